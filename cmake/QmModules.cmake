@@ -1,0 +1,66 @@
+# One line per deliverable:
+#   qm_add_module(PRODUCT vessarin LAYOUT stereo NAME "QM Vessarin Reverb Stereo"
+#                 CODE VsrS CATEGORY "Fx|Reverb")
+# The effect's code lives in the static library <product>_processor, compiled once and shared by
+# all its builds; only a small generated translation unit (the factory entry with the build's
+# channel layout) and JUCE's VST3 client wrapper are compiled per module.
+set(QM_MANUFACTURER_CODE Qmwd)
+set(QM_COMPANY_NAME Quillmoor)
+set(QM_VERSION 1.0.0)
+set(QM_BUNDLE_DIR "${CMAKE_BINARY_DIR}/VST3")
+add_custom_target(qm_all_modules)
+
+function(qm_add_module)
+    cmake_parse_arguments(ARG "TEST_ONLY" "PRODUCT;LAYOUT;NAME;CODE;CATEGORY;LIBRARY;HEADER" "" ${ARGN})
+    foreach(required PRODUCT LAYOUT NAME CODE CATEGORY)
+        if(NOT ARG_${required})
+            message(FATAL_ERROR "qm_add_module: ${required} is missing")
+        endif()
+    endforeach()
+    if(NOT ARG_LAYOUT MATCHES "^(stereo|mono|monoToStereo)$")
+        message(FATAL_ERROR "qm_add_module: unknown layout ${ARG_LAYOUT}")
+    endif()
+    if(NOT ARG_HEADER)
+        set(ARG_HEADER effects/${ARG_PRODUCT}/CreateProcessor.h)
+    endif()
+    if(NOT ARG_LIBRARY)
+        set(ARG_LIBRARY ${ARG_PRODUCT}_processor)
+    endif()
+
+    string(REGEX REPLACE "[^A-Za-z0-9]" "" target "${ARG_NAME}")
+    string(REPLACE "|" ";" categories "${ARG_CATEGORY}")
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_NAME}"
+        COMPANY_NAME "${QM_COMPANY_NAME}"
+        VERSION ${QM_VERSION}
+        PLUGIN_MANUFACTURER_CODE ${QM_MANUFACTURER_CODE}
+        PLUGIN_CODE ${ARG_CODE}
+        FORMATS VST3
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        VST3_CATEGORIES ${categories}
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+
+    set(entry "${CMAKE_CURRENT_BINARY_DIR}/${target}_Entry.cpp")
+    set(QM_ENTRY_PRODUCT ${ARG_PRODUCT})
+    set(QM_ENTRY_HEADER ${ARG_HEADER})
+    set(QM_ENTRY_LAYOUT ${ARG_LAYOUT})
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/ModuleEntry.cpp.in" "${entry}" @ONLY)
+    target_sources(${target} PRIVATE "${entry}")
+    target_link_libraries(${target} PUBLIC ${ARG_LIBRARY} qm_juce)
+
+    # Bundles land in <build>/VST3/<name>.vst3 (JUCE appends the format folder).
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+                                               ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+    if(NOT ARG_TEST_ONLY)
+        add_dependencies(qm_all_modules ${target}_VST3)
+    endif()
+    # The module test host reads this table: bundle, identity and layout of every module.
+    set_property(GLOBAL APPEND PROPERTY QM_MODULE_TABLE
+        "${ARG_NAME}|${ARG_CODE}|${ARG_CATEGORY}|${ARG_LAYOUT}|${ARG_PRODUCT}")
+    set_property(GLOBAL APPEND PROPERTY QM_MODULE_TARGETS ${target}_VST3)
+endfunction()

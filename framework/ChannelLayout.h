@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qmfx
+{
+/** The channel layout of one build of an effect; each module's own translation unit hands it to
+    the effect's processor, so an effect's code is compiled once for all its builds. */
+enum class ChannelLayout
+{
+    stereo,
+    mono,
+    monoToStereo
+};
+
+inline int numInputChannels (ChannelLayout layout) noexcept
+{
+    return layout == ChannelLayout::stereo ? 2 : 1;
+}
+
+inline int numOutputChannels (ChannelLayout layout) noexcept
+{
+    return layout == ChannelLayout::mono ? 1 : 2;
+}
+/** Buses "Input" and "Output" of a build. AudioProcessor::BusesProperties is protected, so a
+    processor names it: `juce::AudioProcessor (qmfx::busesFor<BusesProperties> (layout))`. */
+template <typename BusesProperties>
+BusesProperties busesFor (ChannelLayout layout)
+{
+    const auto set = [] (int channels)
+    { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
+    return BusesProperties()
+        .withInput ("Input", set (numInputChannels (layout)), true)
+        .withOutput ("Output", set (numOutputChannels (layout)), true);
+}
+} // namespace qmfx

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Readers that turn typed value text into numbers and switch states. Products' text-to-value
+    functions are built on them. */
+namespace qmfx
+{
+/** Minus sign (U+2212) and en dash (U+2013) become "-", then the text is trimmed and lower-cased. */
+juce::String normaliseValueText (const juce::String& text);
+
+/** Reads a leading decimal number ("," counts as the decimal point); whatever follows is ignored.
+    Writes `out` and returns true only when at least one digit was read. */
+bool parseNumber (const juce::String& text, double& out);
+
+/** 1 for on-words ("on", "in", "yes", ...), 0 for off-words ("off", "bypass", ...), else fallback. */
+int parseSwitchText (const juce::String& text, int fallback);
+
+/** True when the text, after signs and white space, begins with a digit or a decimal point that is
+    followed by a digit. Decides whether a typed text is meant as a number. */
+bool startsWithNumber (const juce::String& text);
+} // namespace qmfx

@@ -1,0 +1,55 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qmtest
+{
+juce::File& configHomeFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+
+juce::File configHome()
+{
+    return configHomeFolder();
+}
+
+void clearConfigHome()
+{
+    configHomeFolder().deleteRecursively();
+    configHomeFolder().createDirectory();
+}
+
+void pumpMessages (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+} // namespace qmtest
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    // Every test process gets its own config home before anything reads it.
+    auto& home = qmtest::configHomeFolder();
+    home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+               .getNonexistentChildFile ("qm-config-", "", false);
+    home.createDirectory();
+    setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    home.deleteRecursively();
+    return result;
+}
