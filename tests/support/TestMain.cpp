@@ -38,10 +38,13 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     // Every test process gets its own config home before anything reads it.
+    // mkdtemp: test processes run in parallel and must never share a folder.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("qm-config-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        return 2;
     auto& home = qmtest::configHomeFolder();
-    home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("qm-config-", "", false);
-    home.createDirectory();
+    home = juce::File (pattern);
     setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
