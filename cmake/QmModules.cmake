@@ -7,7 +7,6 @@
 set(QM_MANUFACTURER_CODE Qmwd)
 set(QM_COMPANY_NAME Quillmoor)
 set(QM_VERSION 1.0.0)
-set(QM_BUNDLE_DIR "${CMAKE_BINARY_DIR}/VST3")
 add_custom_target(qm_all_modules)
 
 function(qm_add_module)
@@ -53,14 +52,19 @@ function(qm_add_module)
     target_sources(${target} PRIVATE "${entry}")
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARY} qm_juce)
 
-    # Bundles land in <build>/VST3/<name>.vst3 (JUCE appends the format folder).
-    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+    # Shipped bundles land in <build>/VST3/<name>.vst3 (JUCE appends the format folder); test-only
+    # ones in <build>/test-modules/VST3, so nobody installs them by accident.
+    set(output_root "${CMAKE_BINARY_DIR}")
+    if(ARG_TEST_ONLY)
+        set(output_root "${CMAKE_BINARY_DIR}/test-modules")
+    endif()
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${output_root}"
                                                ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
     if(NOT ARG_TEST_ONLY)
         add_dependencies(qm_all_modules ${target}_VST3)
     endif()
     # The module test host reads this table: bundle, identity and layout of every module.
     set_property(GLOBAL APPEND PROPERTY QM_MODULE_TABLE
-        "${ARG_NAME}|${ARG_CODE}|${ARG_CATEGORY}|${ARG_LAYOUT}|${ARG_PRODUCT}")
+        "${ARG_NAME}|${ARG_CODE}|${ARG_CATEGORY}|${ARG_LAYOUT}|${ARG_PRODUCT}|${output_root}/VST3/${ARG_NAME}.vst3")
     set_property(GLOBAL APPEND PROPERTY QM_MODULE_TARGETS ${target}_VST3)
 endfunction()

@@ -9,6 +9,8 @@ cmake --build build --target qm_all_modules
 
 echo
 echo "Modules built in $(pwd)/build/VST3:"
-find build/VST3 -maxdepth 1 -name '*.vst3' -printf '  %f\n' | sort
+if [ -d build/VST3 ]; then
+    find build/VST3 -maxdepth 1 -name '*.vst3' -printf '  %f\n' | sort
+fi
 echo
 echo "To install them for your DAW:  mkdir -p ~/.vst3 && cp -r build/VST3/*.vst3 ~/.vst3/"
