@@ -1,6 +1,7 @@
 #include "tests/skeleton/SkeletonAudioProcessor.h"
 
 #include "tests/skeleton/CreateProcessor.h"
+#include "tests/skeleton/SkeletonEditor.h"
 
 #include <cmath>
 
@@ -136,6 +137,11 @@ void SkeletonAudioProcessor::applyPendingProgram()
     const int index = presetState.takePendingFactoryIndex();
     if (index >= 0 && index < getNumFactoryPresets())
         applyFactoryPreset (index);
+}
+
+juce::AudioProcessorEditor* SkeletonAudioProcessor::createEditor()
+{
+    return new SkeletonEditor (*this);
 }
 
 juce::String SkeletonAudioProcessor::getFactoryPresetName (int index) const

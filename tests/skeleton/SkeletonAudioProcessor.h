@@ -43,8 +43,8 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypass.get(); }
     int getNumPrograms() override { return getNumFactoryPresets(); }
     int getCurrentProgram() override { return getCurrentFactoryIndex(); }
@@ -83,7 +83,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<juce::AudioParameterBool> bypass;
-    qmfx::ui::EditorScaleState editorScale { 1.0f };
+    qmfx::ui::EditorScaleState editorScale { 0.85f };
     qmfx::PresetState<Values> presetState;
     juce::SmoothedValue<float> smoothedGain;
 };

@@ -1,0 +1,107 @@
+#include "tests/skeleton/SkeletonEditor.h"
+
+#include "framework/ui/FamilyFont.h"
+#include "tests/skeleton/SkeletonAudioProcessor.h"
+
+namespace
+{
+const char* const shownParameters[] = { "power", "gain", "mix" };
+} // namespace
+
+qmfx::ui::BarTheme SkeletonEditor::theme()
+{
+    return { juce::Colour (0xffe6ecef), juce::Colour (0xff4fc3dc), juce::Colour (0xffb5eefa),
+             "SKELETON TEST  MONO", "SKELETON TEST  STEREO" };
+}
+
+SkeletonEditor::SkeletonEditor (SkeletonAudioProcessor& processorIn)
+    : juce::AudioProcessorEditor (processorIn), processor (processorIn), lookAndFeel (theme()),
+      presetBar (processorIn, theme(), processorIn.getTotalNumOutputChannels()),
+      faceplate (processorIn.getParameters(), theme()),
+      sizer (*this, processorIn.getEditorScale(), processorIn.getPresetStore(), baseWidth, baseHeight)
+{
+    setLookAndFeel (&lookAndFeel);
+
+    addAndMakeVisible (root);
+    root.addAndMakeVisible (presetBar);
+    root.addAndMakeVisible (faceplate);
+    root.setBounds (0, 0, baseWidth, baseHeight);
+    presetBar.setBounds (0, 0, baseWidth, barHeight);
+    faceplate.setBounds (0, barHeight, baseWidth, baseHeight - barHeight);
+
+    sizer.open();
+    startTimer (33);
+}
+
+SkeletonEditor::~SkeletonEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void SkeletonEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff0e1012));
+}
+
+void SkeletonEditor::resized()
+{
+    sizer.editorResized();
+    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) baseWidth));
+}
+
+void SkeletonEditor::timerCallback()
+{
+    faceplate.update();
+    presetBar.refresh();
+}
+
+SkeletonEditor::Faceplate::Faceplate (juce::AudioProcessorValueTreeState& parametersIn,
+                                      const qmfx::ui::BarTheme& themeIn)
+    : parameters (parametersIn), theme (themeIn)
+{
+    setInterceptsMouseClicks (false, false);
+    update();
+}
+
+void SkeletonEditor::Faceplate::update()
+{
+    juce::StringArray now;
+    for (const auto* id : shownParameters)
+        now.add (parameters.getParameter (id)->getCurrentValueAsText());
+    if (now != shown)
+    {
+        shown = now;
+        repaint();
+    }
+}
+
+void SkeletonEditor::Faceplate::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff1c2024), bounds.getY(),
+                                                       juce::Colour (0xff111315), bounds.getBottom()));
+    g.fillRect (bounds);
+
+    const float column = bounds.getWidth() / (float) std::size (shownParameters);
+    for (size_t i = 0; i < std::size (shownParameters); ++i)
+    {
+        const auto* parameter = parameters.getParameter (shownParameters[i]);
+        const float cx = column * ((float) i + 0.5f);
+        const auto cell = juce::Rectangle<float> (column * (float) i + 18.0f, 40.0f, column - 36.0f, 180.0f);
+
+        g.setColour (juce::Colour (0xff15181b));
+        g.fillRoundedRectangle (cell, 6.0f);
+        g.setColour (theme.textColour.withAlpha ((juce::uint8) 0x2e));
+        g.drawRoundedRectangle (cell.reduced (0.5f), 6.0f, 1.0f);
+
+        qmfx::ui::drawCentredText (g, parameter->getName (32).toUpperCase(), cx, 80.0f, 23.0f,
+                                   theme.textColour.withAlpha ((juce::uint8) 0xb2), 0.12f);
+        qmfx::ui::drawCentredText (g, i < (size_t) shown.size() ? shown[(int) i] : juce::String(), cx, 150.0f, 46.0f,
+                                   theme.accentColour, 0.03f);
+        const auto label = parameter->getLabel();
+        if (label.isNotEmpty())
+            qmfx::ui::drawCentredText (g, label, cx, 195.0f, 20.0f, theme.textColour.withAlpha ((juce::uint8) 0x80),
+                                       0.06f);
+    }
+}
