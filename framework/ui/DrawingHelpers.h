@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** Drawing shared by every product's faceplate and widgets: blurred path shadows and screw heads.
+    All run on the message thread in the caller's logical coordinates. */
+namespace qmfx::ui
+{
+/** Physical pixels per logical pixel of the context, never below 0.25. */
+float devicePixelScale (juce::Graphics& g);
+
+/** Draws a blurred black copy of `path`, offset by (dx, dy), at the given opacity; nothing else.
+    The blur is three box passes over an alpha picture at device resolution, so it looks the same
+    at every editor scale. */
+void drawPathShadow (juce::Graphics& g, const juce::Path& path, float dx, float dy,
+                     float blurRadius, float opacity);
+
+/** A shadowed, shaded screw head of radius r with a cross slot; angle 0 is a horizontal bar and
+    positive angles turn clockwise on screen. */
+void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle);
+
+/** The pieces of `drawPathShadow`, exposed so their sizes can be checked. */
+namespace shadow
+{
+    /** Margin around the path's bounds, in logical pixels: 2 × blur radius + 2. */
+    float margin (float blurRadius);
+
+    /** Box radius in device pixels: scale × blur radius / 1.7, rounded, at least 1. */
+    int boxRadius (float blurRadius, float scale);
+
+    /** Alpha byte of the shadow colour: 0 at or below opacity 0, 255 at or above 1. */
+    juce::uint8 alpha (float opacity);
+
+    /** The path filled in white into a single-channel picture covering its bounds plus the margin
+        at `scale` device pixels per logical pixel, then blurred. Never smaller than 1 × 1. */
+    juce::Image renderMask (const juce::Path& path, float blurRadius, float scale);
+
+    /** Three box-blur passes of radius r over one line of n values, edges clamped. */
+    void blurLine (juce::uint8* line, int n, int stride, int r, std::vector<int>& a, std::vector<int>& b);
+} // namespace shadow
+} // namespace qmfx::ui
