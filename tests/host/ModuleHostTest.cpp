@@ -1,7 +1,9 @@
 // Loads every built module through JUCE's VST3 hosting, as a DAW would, and checks what every
 // module must do. Effects add their own expectations through the product column of the table.
 #include "ModuleTable.h"
+#include "framework/ui/EditorSettings.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <dlfcn.h>
 
 namespace
@@ -326,6 +329,78 @@ TEST (ModuleHostSkeleton, GainPresetScalesSignal)
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
     EXPECT_NEAR (buffer.getSample (0, 4799), 0.5f * juce::Decibels::decibelsToGain (-12.0f), 1.0e-4f);
+}
+
+// The skeleton's editor as a host shows it: a window embedding the module's view, resized
+// from the host side. Editor.xml lives in the same config home the module reads.
+TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
+{
+    const ModuleInfo* skeleton = nullptr;
+    for (const auto& row : qmtest::moduleTable)
+        if (juce::String (row.product) == "skeleton")
+            skeleton = &row;
+    ASSERT_NE (skeleton, nullptr);
+
+    qmtest::tolerateX11Errors();
+    qmtest::clearConfigHome();
+    const qmfx::PresetStore store ("Skeleton", "SkeletonPreset");
+    const auto settings = qmfx::ui::editorSettingsFile (store);
+
+    const auto pumpUntil = [] (const std::function<bool()>& done)
+    {
+        for (int waited = 0; ! done() && waited < 3000; waited += 10)
+            qmtest::pumpMessages (10);
+        return done();
+    };
+    const auto openWindow = [] (juce::AudioPluginInstance& plugin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
+        if (window != nullptr)
+        {
+            window->addToDesktop (0);
+            window->setVisible (true);
+            qmtest::pumpMessages (100);
+        }
+        return window;
+    };
+
+    auto plugin = instantiate (*skeleton);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    {
+        auto window = openWindow (*plugin);
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 765); // design size 900 x 360 at the default 0.85
+        EXPECT_EQ (window->getHeight(), 306);
+
+        // A host resize: nothing written at once, the file follows once the size settles.
+        window->setSize (1080, 432);
+        EXPECT_EQ (window->getWidth(), 1080);
+        EXPECT_FALSE (settings.exists());
+        ASSERT_TRUE (pumpUntil ([&] { return settings.existsAsFile(); }));
+        EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.2f);
+
+        // Closing right after a resize still writes it.
+        window->setSize (1350, 540);
+        EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.2f);
+    }
+    qmtest::pumpMessages (50);
+    EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.5f);
+
+    // The instance's own scale beats the file; a new instance reads the file.
+    ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.7f));
+    {
+        auto window = openWindow (*plugin);
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 1350);
+        EXPECT_EQ (window->getHeight(), 540);
+    }
+    auto fresh = instantiate (*skeleton);
+    ASSERT_NE (fresh, nullptr);
+    auto window = openWindow (*fresh);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 630);
+    EXPECT_EQ (window->getHeight(), 252);
 }
 
 std::string testName (const ::testing::TestParamInfo<ModuleInfo>& param)
