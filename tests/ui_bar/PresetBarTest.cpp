@@ -1,6 +1,7 @@
 #include "framework/ui/PresetBar.h"
 #include "framework/ui/SharedTooltipWindow.h"
 #include "tests/skeleton/SkeletonEditor.h"
+#include "tests/support/X11Errors.h"
 #include "tests/ui_bar/TestHosts.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,43 @@ TEST_F (PresetBarTest, SaveAndCancelButtons)
     EXPECT_FALSE (bar.isEditing());
     EXPECT_TRUE (qmtest::presetFolder().getChildFile ("Kept.xml").existsAsFile());
     EXPECT_EQ (processor.getCurrentPresetName(), "Kept");
+}
+
+TEST_F (PresetBarTest, NameBoxShowsTheMenuAndADismissedMenuChangesNothing)
+{
+    qmtest::tolerateX11Errors();
+    bar.setBounds (0, 0, 1200, 30);
+    bar.addToDesktop (0);
+    bar.setVisible (true);
+    const int count = processor.getPresetChangeCount();
+
+    // Checked before the message loop runs: on a display without a window manager the menu
+    // would soon close itself, as menus do while the application is in the background.
+    bar.getNameBox().onClick();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was showing";
+    qmtest::pumpMessages (50);
+    EXPECT_EQ (processor.getPresetChangeCount(), count);
+    EXPECT_FALSE (bar.isEditing());
+}
+
+TEST_F (PresetBarTest, MenuOfADestroyedBarGoesWithIt)
+{
+    qmtest::tolerateX11Errors();
+    auto& desktop = juce::Desktop::getInstance();
+    const int windows = desktop.getNumComponents();
+
+    auto doomed = std::make_unique<PresetBar> (processor, SkeletonEditor::theme(), 2);
+    doomed->setBounds (0, 0, 1200, 30);
+    doomed->addToDesktop (0);
+    doomed->setVisible (true);
+    doomed->showMenu();
+    ASSERT_EQ (desktop.getNumComponents(), windows + 2) << "the bar and its menu";
+
+    const int count = processor.getPresetChangeCount();
+    doomed.reset();
+    qmtest::pumpMessages (100);
+    EXPECT_EQ (desktop.getNumComponents(), windows) << "the menu closed with its bar";
+    EXPECT_EQ (processor.getPresetChangeCount(), count);
 }
 
 TEST_F (PresetBarTest, BypassIsOneGestureAndItsLightFollows)

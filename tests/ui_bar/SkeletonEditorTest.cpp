@@ -1,3 +1,5 @@
+#include "framework/ui/FamilyFont.h"
+#include "framework/ui/PresetBarDrawing.h"
 #include "tests/skeleton/SkeletonEditor.h"
 #include "tests/ui_bar/TestHosts.h"
 
@@ -98,5 +100,34 @@ TEST_F (SkeletonEditorTest, RendersTheBarInTheFamilyStyle)
     const auto expected = juce::Colour (0xff0b0c0d).interpolatedWith (SkeletonEditor::theme().accentColour, 0.30f);
     EXPECT_NEAR (fill.getFloatBlue(), expected.getFloatBlue(), 0.02f);
     EXPECT_NEAR (fill.getFloatGreen(), expected.getFloatGreen(), 0.02f);
+}
+
+TEST_F (SkeletonEditorTest, EditedLongNameEndsInEllipsisAndKeepsTheMark)
+{
+    const juce::String longName = "A very long preset name that cannot fit in the name box at all ok";
+    ASSERT_TRUE (processor.saveUserPreset (longName));
+    auto* gain = processor.getParameters().getParameter ("gain");
+    gain->setValueNotifyingHost (gain->convertTo0to1 (5.0f));
+
+    SkeletonEditor editor (processor);
+    auto& box = editor.getPresetBar().getNameBox();
+    ASSERT_TRUE (box.edited);
+    ASSERT_EQ (box.name, qmfx::PresetStore::sanitiseName (longName));
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    keepRender (image, "skeleton_editor_edited");
+
+    // "edited" sits at the end of the text area in the accent colour, before the menu triangle.
+    const auto b = box.getBounds();
+    const auto accent = SkeletonEditor::theme().accentColour;
+    const int markWidth = (int) qmfx::ui::textWidth (qmfx::ui::familyFont (23.0f, 0.03f), "edited");
+    int accentPixels = 0;
+    for (int y = b.getY() + 4; y < b.getBottom() - 4; ++y)
+        for (int x = b.getRight() - 45 - markWidth; x < b.getRight() - 45; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            accentPixels += (std::abs (c.getRed() - accent.getRed()) < 40 && std::abs (c.getBlue() - accent.getBlue()) < 40
+                             && c.getBlue() > 150) ? 1 : 0;
+        }
+    EXPECT_GT (accentPixels, 20);
 }
 } // namespace
