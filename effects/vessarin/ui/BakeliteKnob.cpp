@@ -1,0 +1,130 @@
+#include "effects/vessarin/ui/BakeliteKnob.h"
+
+#include "effects/vessarin/ui/ArtworkCache.h"
+#include "effects/vessarin/ui/ControlDrawing.h"
+#include "effects/vessarin/ui/KnobTravel.h"
+#include "framework/ui/DrawingHelpers.h"
+
+namespace vessarin::ui
+{
+namespace
+{
+constexpr float dragPixels = 240.0f;     // a 240 px drag sweeps the whole travel
+constexpr float fineDragPixels = 1200.0f; // with shift
+constexpr float wheelStep = 0.02f;       // fifty notches end to end
+constexpr float fineWheelStep = 0.004f;
+} // namespace
+
+BakeliteKnob::BakeliteKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
+                            juce::Point<float> anchor, float knobDiameter, float centre)
+    : ParamControl (parameter, valueBubble, anchor),
+      diameter (knobDiameter),
+      centreValue (centre)
+{
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+}
+
+BakeliteKnob::~BakeliteKnob() = default;
+
+float BakeliteKnob::currentNormalisedValue() const
+{
+    const auto& range = param.getNormalisableRange();
+    return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
+}
+
+float BakeliteKnob::plainValueForTravel (float t) const
+{
+    const float v = juce::jlimit (0.0f, 1.0f, travelToValue (centreValue, t));
+    const auto& range = param.getNormalisableRange();
+    return range.snapToLegalValue (range.convertFrom0to1 (v));
+}
+
+void BakeliteKnob::mouseDown (const juce::MouseEvent& e)
+{
+    if (isResetClick (e.mods))
+    {
+        // A reset press: the default goes out at once and the rest of the press is ignored.
+        resetPending = true;
+        resetToDefault();
+        return;
+    }
+
+    resetPending = false;
+    dragging = true;
+    travel = valueToTravel (centreValue, currentNormalisedValue());
+    lastDragY = e.position.y;
+    attachment.beginGesture();
+    showBubble();
+}
+
+void BakeliteKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (resetPending || ! dragging)
+        return;
+
+    const float delta = (lastDragY - e.position.y) / (e.mods.isShiftDown() ? fineDragPixels : dragPixels);
+    lastDragY = e.position.y;
+    travel = juce::jlimit (0.0f, 1.0f, travel + delta);
+    attachment.setValueAsPartOfGesture (plainValueForTravel (travel));
+    showBubble();
+}
+
+void BakeliteKnob::mouseUp (const juce::MouseEvent&)
+{
+    if (dragging)
+        attachment.endGesture();
+    dragging = false;
+    resetPending = false;
+    showBubble();
+}
+
+void BakeliteKnob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! isResetClick (e.mods) && onDoubleClick)
+        onDoubleClick();
+}
+
+void BakeliteKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const float step = e.mods.isShiftDown() ? fineWheelStep : wheelStep;
+    const float direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
+    const float t = juce::jlimit (0.0f, 1.0f, valueToTravel (centreValue, currentNormalisedValue()) + step * direction);
+    setValueAsCompleteGesture (plainValueForTravel (t));
+    showBubble();
+}
+
+bool BakeliteKnob::hitTest (int x, int y)
+{
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    return centre.getDistanceFrom ({ (float) x, (float) y }) <= diameter / 2.0f + 2.0f;
+}
+
+void BakeliteKnob::renderBodyImage (float pixelScale)
+{
+    bodyImageScale = pixelScale;
+    bodyImage = makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
+    juce::Graphics g (bodyImage);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    drawKnobBody (g, centre.x, centre.y, diameter, juce::Colour (palette::knobBody));
+}
+
+void BakeliteKnob::resized()
+{
+    // The body is drawn at the component's centre: a new size needs a new picture.
+    bodyImage = {};
+    bodyImageScale = 0.0f;
+}
+
+void BakeliteKnob::paint (juce::Graphics& g)
+{
+    const float s = qmfx::ui::devicePixelScale (g);
+    if (artworkNeedsRender (bodyImage, bodyImageScale, s))
+        renderBodyImage (s);
+    drawArtworkImage (g, bodyImage, bodyImageScale);
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    drawKnobPointer (g, centre.x, centre.y, diameter,
+                     travelToAngle (valueToTravel (centreValue, currentNormalisedValue())));
+}
+} // namespace vessarin::ui
