@@ -369,7 +369,7 @@ void PresetBar::beginNameEdit()
     saveButton.setVisible (true);
     cancelButton.setVisible (true);
     updateButtonVisibility();
-    nameEditor.grabKeyboardFocus();
+    grabNameEditorFocus();
     nameEditor.selectAll();
     repaint();
 }
@@ -379,12 +379,19 @@ void PresetBar::commitNameEdit()
     const auto name = PresetStore::sanitiseName (nameEditor.getText());
     if (name.isEmpty())
     {
-        nameEditor.grabKeyboardFocus();
+        grabNameEditorFocus();
         return;
     }
 
     host.saveUserPreset (name);
     endNameEdit();
+}
+
+void PresetBar::grabNameEditorFocus()
+{
+    // Focus can only go to a component on screen; a bar not yet shown keeps the editor open anyway.
+    if (nameEditor.isShowing())
+        nameEditor.grabKeyboardFocus();
 }
 
 void PresetBar::endNameEdit()

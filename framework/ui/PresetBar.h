@@ -125,6 +125,7 @@ public:
 
 private:
     void openUserFolder();
+    void grabNameEditorFocus();
     void deleteShownPreset (const juce::String& name);
 
     PresetHost& host;
