@@ -3,6 +3,7 @@
 #include "tests/skeleton/SkeletonEditor.h"
 #include "tests/ui_bar/TestHosts.h"
 
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -186,5 +187,20 @@ TEST_F (MenuResultTest, DeleteFromAMenuWithoutUserPresetDoesNothing)
     bar.handleMenuResult (PresetMenu::deleteId, menu);
     EXPECT_TRUE (qmtest::presetFolder().getChildFile ("Hall.xml").existsAsFile());
     EXPECT_EQ (processor.getCurrentPresetName(), "Hall");
+}
+TEST_F (MenuResultTest, OpenFolderCreatesTheFolder)
+{
+    // No file browser is started from a test: with an empty PATH xdg-open is not found.
+    const juce::String path = juce::CharPointer_UTF8 (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    const auto emptyBin = qmtest::configHome().getChildFile ("empty-bin");
+    emptyBin.createDirectory();
+    setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1);
+
+    ASSERT_FALSE (qmtest::presetFolder().exists());
+    bar.handleMenuResult (PresetMenu::openFolderId, PresetMenu::build (processor));
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    EXPECT_TRUE (qmtest::presetFolder().isDirectory());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Unity");
 }
 } // namespace
