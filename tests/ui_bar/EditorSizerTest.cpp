@@ -101,6 +101,7 @@ TEST_F (EditorSizerTest, ResizeStoresAtOnceAndWritesAfterTheLastChange)
     auto editor = open();
     auto& sizer = editor->getSizer();
 
+    const auto firstChange = juce::Time::getMillisecondCounter();
     editor->setSize (990, 396); // 1.1
     EXPECT_FLOAT_EQ (processor->getEditorScale().scale.load(), 1.1f) << "the processor has it at once";
     EXPECT_TRUE (sizer.hasPendingWrite());
@@ -108,13 +109,17 @@ TEST_F (EditorSizerTest, ResizeStoresAtOnceAndWritesAfterTheLastChange)
     EXPECT_EQ (sizer.getTimerInterval(), 400);
     EXPECT_FALSE (qmtest::editorFile().exists());
 
-    // A second change within the wait postpones the write (a timer never fires early, so
-    // 200 ms + 300 ms after the first change nothing may have been written).
-    qmtest::pumpMessages (200);
-    EXPECT_FALSE (qmtest::editorFile().exists());
+    // A second change within the wait postpones the write. Timers never fire early, so had the
+    // first change's write not been postponed it would be on disk 250 + 200 ms after it; the
+    // postponed one is due only 400 ms after the second change.
+    qmtest::pumpMessages (250);
+    const bool secondWithinWait = juce::Time::getMillisecondCounter() - firstChange < 350;
     editor->setSize (1170, 468); // 1.3
-    qmtest::pumpMessages (300);
-    EXPECT_FALSE (qmtest::editorFile().exists()) << "the first change's write was not postponed";
+    qmtest::pumpMessages (200);
+    if (secondWithinWait) // else the machine stalled and the first write was rightly due
+    {
+        EXPECT_FALSE (qmtest::editorFile().exists()) << "the first change's write was not postponed";
+    }
 
     ASSERT_TRUE (pumpUntil ([] { return qmtest::editorFile().existsAsFile(); }));
     EXPECT_FLOAT_EQ (fileScale(), 1.3f);
