@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vessarin::dsp
+{
+/** Zero-latency convolution of one or two channels with fixed responses.
+
+    Stereo: left out = LL * left in + RL * right in, right out = LR * left in + RR * right in.
+    Mono: left out = LL * left in; the right channel is never touched.
+
+    The first 256 taps run as a direct dot product per sample; the rest is cut into 256-sample
+    partitions applied in the frequency domain once per 256 input samples (uniformly partitioned
+    overlap-save with a 512-point FFT). The frequency-domain result lands exactly in the next 256
+    output samples, so head and partitions together are the exact linear convolution, with no
+    added delay. Single precision throughout.
+
+    `load` allocates (build thread); `process`, `reset` and `scaleState` never allocate and run on
+    whichever thread owns the convolver (the audio thread once the engine is published). */
+class PartitionedConvolver
+{
+public:
+    static constexpr int partitionSize = 256;
+    static constexpr int fftSize = 512;
+    static constexpr int binCount = fftSize / 2 + 1; // 257 non-negative frequencies
+    static constexpr int spectrumHalf = 260;         // bins padded to a multiple of four
+    static constexpr int spectrumSize = 2 * spectrumHalf; // real parts, then imaginary parts
+
+    PartitionedConvolver();
+    ~PartitionedConvolver();
+
+    /** Loads the responses (only `ll` when mono). All share the partition count of `ll`: shorter
+        ones are padded with zeros, longer ones cut. An empty `ll` loads nothing. */
+    void load (const std::vector<float>& ll, const std::vector<float>& lr,
+               const std::vector<float>& rl, const std::vector<float>& rr, bool stereo);
+
+    /** n samples; inR/outR are used only when stereo; out may equal in. With nothing loaded the
+        outputs are silence. */
+    void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** Clears every signal memory (histories, spectra, input blocks, overlap). */
+    void reset() noexcept;
+
+    /** Multiplies every signal memory by s (the gate's renormalisation). */
+    void scaleState (float s) noexcept;
+
+    bool isStereo() const noexcept { return stereo; }
+    int getBlockCount() const noexcept { return blockCount; }
+
+private:
+    enum Path { LL = 0, LR = 1, RL = 2, RR = 3 };
+
+    void runPartitions() noexcept;
+    void transformInput (const std::vector<float>& block, std::vector<float>& ring) noexcept;
+    void inverseToOverlap (std::vector<float>& work, std::vector<float>& overlap) noexcept;
+
+    bool stereo = true;
+    int blockCount = 0;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::array<std::vector<float>, 4> headKernels;     // 256 each, time-reversed
+    std::vector<float> historyL, historyR;             // 512: doubled rings of the last 256 inputs
+    int historyIndex = 0;
+    std::array<std::vector<float>, 4> partitions;      // (P - 1) spectra each, back to back
+    std::vector<float> spectrumRingL, spectrumRingR;   // (P - 1) input-window spectra
+    int ringPosition = 0;
+    std::vector<float> inputBlockL, inputBlockR;       // 512: previous and current block
+    std::vector<float> fftBuffer;                      // 1024
+    std::vector<float> workL, workR;                   // 1024 transform + 520 accumulator
+    std::vector<float> overlapL, overlapR;             // 256
+    int blockPosition = 0;
+};
+} // namespace vessarin::dsp

@@ -1,0 +1,195 @@
+#include "effects/vessarin/dsp/PartitionedConvolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+using vessarin::dsp::PartitionedConvolver;
+
+namespace
+{
+std::vector<float> noise (size_t n, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    std::vector<float> x (n);
+    for (auto& v : x)
+        v = u (rng);
+    return x;
+}
+
+/** y += h * x in double precision, the plain way. */
+void directConvolve (const std::vector<float>& h, const std::vector<float>& x, std::vector<double>& y)
+{
+    for (size_t t = 0; t < x.size(); ++t)
+    {
+        const auto xt = (double) x[t];
+        const auto count = std::min (h.size(), y.size() - t);
+        double* out = y.data() + t;
+        for (size_t i = 0; i < count; ++i)
+            out[i] += (double) h[i] * xt;
+    }
+}
+
+double relativeError (const std::vector<float>& y, const std::vector<double>& reference)
+{
+    double peak = 0.0, worst = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i)
+    {
+        peak = std::max (peak, std::abs (reference[i]));
+        worst = std::max (worst, std::abs ((double) y[i] - reference[i]));
+    }
+    return peak > 0.0 ? worst / peak : worst;
+}
+
+struct Responses
+{
+    std::vector<float> ll, lr, rl, rr;
+};
+
+Responses makeResponses (size_t length)
+{
+    return { noise (length, 1), noise (length, 2), noise (length, 3), noise (length, 4) };
+}
+
+/** Runs the convolver over the input in blocks of `block`, in place or into separate buffers. */
+void run (PartitionedConvolver& c, const std::vector<float>& inL, const std::vector<float>& inR,
+          std::vector<float>& outL, std::vector<float>& outR, int block, bool inPlace)
+{
+    const auto n = inL.size();
+    outL.assign (n, 0.0f);
+    outR.assign (n, 0.0f);
+    if (inPlace)
+    {
+        outL = inL;
+        outR = inR;
+    }
+    for (size_t start = 0; start < n; start += (size_t) block)
+    {
+        const auto count = (int) std::min ((size_t) block, n - start);
+        const float* srcL = inPlace ? outL.data() + start : inL.data() + start;
+        const float* srcR = inPlace ? outR.data() + start : inR.data() + start;
+        c.process (srcL, srcR, outL.data() + start, outR.data() + start, count);
+    }
+}
+} // namespace
+
+TEST (PartitionedConvolver, EqualsDirectConvolutionWithoutLatency)
+{
+    for (const size_t length : { 1, 255, 256, 257, 513, 5000, 24000 })
+    {
+        const auto responses = makeResponses (length);
+        const auto samples = length + 1300; // every partition, then a few blocks of pure tail
+        auto inL = noise (samples, 10);
+        auto inR = noise (samples, 11);
+        std::fill (inL.end() - 700, inL.end(), 0.0f); // let the tail ring out past a block edge
+        std::fill (inR.end() - 700, inR.end(), 0.0f);
+
+        std::vector<double> monoL (samples, 0.0), stereoL (samples, 0.0), stereoR (samples, 0.0);
+        directConvolve (responses.ll, inL, monoL);
+        stereoL = monoL;
+        directConvolve (responses.rl, inR, stereoL);
+        directConvolve (responses.lr, inL, stereoR);
+        directConvolve (responses.rr, inR, stereoR);
+
+        for (const bool stereo : { false, true })
+            for (const int block : { 1, 7, 256, 512 })
+                for (const bool inPlace : { false, true })
+                {
+                    SCOPED_TRACE (testing::Message() << "length " << length << (stereo ? " stereo" : " mono")
+                                                     << " block " << block << (inPlace ? " in place" : ""));
+                    PartitionedConvolver c;
+                    c.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo);
+                    EXPECT_EQ (c.getBlockCount(), (int) ((length + 255) / 256));
+
+                    std::vector<float> outL, outR;
+                    run (c, inL, inR, outL, outR, block, inPlace);
+                    EXPECT_LE (relativeError (outL, stereo ? stereoL : monoL), 1.0e-5);
+                    if (stereo)
+                    {
+                        EXPECT_LE (relativeError (outR, stereoR), 1.0e-5);
+                    }
+                }
+    }
+}
+
+TEST (PartitionedConvolver, ImpulseGivesTheResponseFromTheFirstSample)
+{
+    for (const size_t length : { 3, 256, 257, 1000 })
+    {
+        const auto ll = noise (length, 7);
+        PartitionedConvolver c;
+        c.load (ll, {}, {}, {}, false);
+        std::vector<float> x (length + 300, 0.0f), y (length + 300, 1.0f);
+        x[0] = 1.0f;
+        c.process (x.data(), nullptr, y.data(), nullptr, (int) x.size());
+        EXPECT_EQ (y[0], ll[0]);
+        for (size_t k = 0; k < x.size(); ++k)
+            ASSERT_NEAR (y[k], k < length ? ll[k] : 0.0f, 1.0e-6f) << "length " << length << " sample " << k;
+    }
+}
+
+TEST (PartitionedConvolver, MonoNeverTouchesTheRightChannel)
+{
+    const auto responses = makeResponses (700);
+    PartitionedConvolver c;
+    c.load (responses.ll, responses.lr, responses.rl, responses.rr, false);
+    EXPECT_FALSE (c.isStereo());
+
+    const auto inL = noise (2000, 3);
+    std::vector<float> sentinelIn (2000, 7.0f), sentinelOut (2000, 9.0f), outL (2000);
+    c.process (inL.data(), sentinelIn.data(), outL.data(), sentinelOut.data(), 2000);
+    EXPECT_TRUE (std::all_of (sentinelOut.begin(), sentinelOut.end(), [] (float v) { return v == 9.0f; }));
+
+    // The right input was not mixed in either: the left output is LL * left alone.
+    std::vector<double> reference (2000, 0.0);
+    directConvolve (responses.ll, inL, reference);
+    EXPECT_LE (relativeError (outL, reference), 1.0e-5);
+}
+
+TEST (PartitionedConvolver, NothingLoadedIsSilence)
+{
+    PartitionedConvolver c;
+    c.load ({}, {}, {}, {}, true);
+    EXPECT_EQ (c.getBlockCount(), 0);
+    const auto in = noise (300, 1);
+    std::vector<float> outL (300, 1.0f), outR (300, 1.0f);
+    c.process (in.data(), in.data(), outL.data(), outR.data(), 300);
+    EXPECT_TRUE (std::all_of (outL.begin(), outL.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_TRUE (std::all_of (outR.begin(), outR.end(), [] (float v) { return v == 0.0f; }));
+}
+
+TEST (PartitionedConvolver, ScaleStateScalesWhatIsStillToCome)
+{
+    const auto responses = makeResponses (3000);
+    PartitionedConvolver a, b;
+    a.load (responses.ll, responses.lr, responses.rl, responses.rr, true);
+    b.load (responses.ll, responses.lr, responses.rl, responses.rr, true);
+
+    const auto inL = noise (1000, 5), inR = noise (1000, 6);
+    std::vector<float> outL (1000), outR (1000);
+    a.process (inL.data(), inR.data(), outL.data(), outR.data(), 1000);
+    b.process (inL.data(), inR.data(), outL.data(), outR.data(), 1000);
+
+    a.scaleState (0.25f);
+    const std::vector<float> silence (3500, 0.0f);
+    std::vector<float> aL (3500), aR (3500), bL (3500), bR (3500);
+    a.process (silence.data(), silence.data(), aL.data(), aR.data(), 3500);
+    b.process (silence.data(), silence.data(), bL.data(), bR.data(), 3500);
+
+    double peak = 0.0;
+    for (auto v : bL)
+        peak = std::max (peak, (double) std::abs (v));
+    ASSERT_GT (peak, 1.0);
+    for (size_t i = 0; i < aL.size(); ++i)
+    {
+        ASSERT_NEAR (aL[i], 0.25f * bL[i], 1.0e-6 * peak) << i;
+        ASSERT_NEAR (aR[i], 0.25f * bR[i], 1.0e-6 * peak) << i;
+    }
+
+    a.reset();
+    a.process (silence.data(), silence.data(), aL.data(), aR.data(), 3500);
+    EXPECT_TRUE (std::all_of (aL.begin(), aL.end(), [] (float v) { return v == 0.0f; }));
+}
