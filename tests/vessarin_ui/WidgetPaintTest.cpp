@@ -41,8 +41,7 @@ TEST (WidgetPaint, TinySizesPaintWithoutFailing)
 
 TEST (WidgetPaint, PanelRendersAtOneAndOneAndAHalf)
 {
-    // Set QM_RENDER_DIR to keep the pictures for a look.
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("QM_RENDER_DIR", {});
+    // qm_render draws the same panels ("vessarin-panel-stereo", "vessarin-panel-mono") for a look.
     for (const int mode : { 2, 1 })
         for (const float scale : { 1.0f, 1.5f })
         {
@@ -50,19 +49,10 @@ TEST (WidgetPaint, PanelRendersAtOneAndOneAndAHalf)
             const auto image = paintAt (panel, scale);
             EXPECT_EQ (image.getWidth(), (int) std::ceil (1200.0f * scale));
             EXPECT_EQ (image.getHeight(), (int) std::ceil (560.0f * scale));
-            // Everything is opaque: the panel covers the whole area.
-            EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() - 2).getAlpha(), 255);
-
-            if (folder.isNotEmpty())
-            {
-                const auto file = juce::File (folder).getChildFile (juce::String ("vessarin-panel-") + (mode == 2 ? "stereo" : "mono")
-                                                                     + "-" + juce::String (scale, 1) + ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (out.openedOk());
-                juce::PNGImageFormat png;
-                ASSERT_TRUE (png.writeImageToStream (image, out));
-            }
+            // The panel covers the whole area.
+            for (const auto& p : { juce::Point<int> (0, 0), juce::Point<int> (image.getWidth() / 2, image.getHeight() - 1),
+                                   juce::Point<int> (image.getWidth() - 1, image.getHeight() / 2) })
+                EXPECT_EQ (image.getPixelAt (p.x, p.y).getAlpha(), 255) << p.toString();
         }
 }
 } // namespace
