@@ -12,6 +12,10 @@ namespace vessarin
     whose typed text is read by its own reader, with one rule shared by every product: text the
     reader cannot read leaves the parameter where it is.
 
+    ValueParameter, ChoiceParameter and SwitchParameter are built on it. They are written once here
+    and later products use them under their own namespace through using-declarations, so a
+    variation a product needs becomes an option of the shared class, never a copy.
+
     The reader turns text into a plain value and answers NaN when it cannot read it. Hosts and the
     value entry call getValueForText on any thread; the reader must touch no shared mutable state. */
 template <typename Base>

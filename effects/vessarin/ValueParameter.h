@@ -13,7 +13,7 @@ namespace vessarin
       AudioProcessorValueTreeState's text helpers) falls back to the default instead, since it
       has no current value to keep.
 
-    No unit label: the unit is part of the value text. Later products use this class as is. */
+    No unit label: the unit is part of the value text. */
 class ValueParameter : public KeepOnUnknown<juce::AudioParameterFloat>
 {
 public:
