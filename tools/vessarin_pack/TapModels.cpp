@@ -30,7 +30,7 @@ struct Room
 
 Room roomFor (const std::string& type)
 {
-    if (type == "Room")    return { { 9.0, 7.0, 3.2 }, 0.0, 1.2 };
+    if (type == "Room")    return { { 9.0, 7.0, 3.2 }, 0.0, 0.8 };
     if (type == "Chamber") return { { 14.0, 9.0, 5.0 }, 0.5, 0.6 };
     if (type == "Hall1")   return { { 38.0, 24.0, 15.0 }, 1.5, 0.9 };
     if (type == "Hall2")   return { { 30.0, 20.0, 12.0 }, 1.0, 1.1 };
@@ -332,7 +332,7 @@ std::array<double, bandCount> colour (const SetSpec& spec, double tMs, const Roo
         if (isRoom)
         {
             db += model.lowLiftDb / (1.0 + (f / 180.0) * (f / 180.0));
-            db -= model.wallLossDb8k * std::pow (f / 8000.0, 0.9) * std::min (reflections, 25.0);
+            db -= model.wallLossDb8k * std::pow (f / 8000.0, 0.9) * std::min (reflections, 12.0);
             db -= 0.0025 * std::pow (f / 1000.0, 1.7) * speedOfSound * tS;
         }
         else if (spec.type == "Plate1" || spec.type == "Plate2")

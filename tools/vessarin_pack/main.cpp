@@ -10,7 +10,8 @@
 //   (beta = exp(-0.0805 V / (S T)), held in 0.3..0.95). Images are traced up to the mixing time
 //   (2 sqrt(V) ms, 15..120 ms); after it a stochastic continuation draws Poisson arrivals of density
 //   4 pi c^3 t^2 / V with Gaussian amplitudes whose RMS falls as 1/(ct) and at the Eyring rate.
-//   Density above the pack's tap budget (5127 per list) is thinned with the energy kept.
+//   Density above a budget of about 1400 arrivals per set (more with diffusion, never above
+//   5127 per list) is thinned, with the energy kept.
 // * Plate, non-linear, gated, reverse and echo sets come from their own envelopes: a plate's
 //   dense exponential decay, a non-linear flat burst cut after 70..300 ms, a gated burst cut after
 //   60..260 ms, a reverse swell rising to 60..300 ms, and for the echo type discrete slaps every
@@ -22,10 +23,11 @@
 //   degrees (0, 0.12, 0.3, 0.6, 1.2, 2, 3 m): the same-side list is the left microphone, the cross
 //   list the right one, for a source on the left.
 // * Band shapes (26 third-octave bands) add a low lift per type, wall loss per reflection met
-//   (up to 1.2 dB at 8 kHz) and air absorption (0.0025 (f/1 kHz)^1.7 dB/m) at the set's
-//   energy-weighted mean time; segmented sets carry the shapes at 40 ms, 115 ms and the late part.
-//   The treble-frequency law is a share (0.3..0.45, cross x1.15) of the difference of first-order
-//   roll-offs at the treble frequency and at 2008 Hz; the "_hf" sets are the 40% sets with it applied.
+//   (0.5..1.1 dB at 8 kHz, at most 12 reflections) and air absorption (0.0025 (f/1 kHz)^1.7 dB/m)
+//   at the set's energy-weighted mean time; segmented sets carry the shapes at 40 ms, 115 ms and
+//   the late part. The treble-frequency law is a share (0.3..0.45, cross x1.15) of the difference
+//   of first-order roll-offs at the treble frequency and at 2008 Hz; the "_hf" sets are the 40%
+//   sets with it applied.
 // * Tail templates: six delay lines spread 0.62..1.38 around a per-type mean (Room 38 ms .. Church
 //   120 ms at size 100), snapped to distinct primes at 48 kHz; three diffusion stages of prime
 //   delays around 1.1, 2.7 and 5.9 ms with lattice coefficients 0.4..0.74 and random orthogonal
@@ -34,8 +36,12 @@
 //   lengths (8 log10 of the size-factor ratio).
 // * Decay shaping: slope 60 / (c decay sizeFactor) dB/s and hold h sizeFactor decay^0.6 s per type
 //   (Hall1 c = 60/42.26, h = 0.36); gated tables fall linearly to 0 at decay 3.5 from 19.42 dB and
-//   13.28 dB/s at 0.04 for the 0.31 s table. Damping laws (fit_damp*) are first-order shelf laws
-//   with mild exponents around 1.
+//   13.28 dB/s at 0.04 for the 0.31 s table.
+// * Damping laws (k, p, q, fx): low 0.92, 1.05, 0.12, 0.15; mild high 1.1, 0.95, -, 0.2; strong
+//   high 0.85, 1.1, 0.25, 0.35, blended over treble decays 0.3..0.6. These are set by hand around
+//   the neutral law (1, 1, 0, 0), not fitted to measurements.
+// * Echo: the period is a round trip proportional to the size factor, placed so that size 70.4 at
+//   decorrelation 4 gives the measured pick of 4569 samples; 1.5% shorter per decorrelation step.
 //
 // Usage: vessarin_pack_gen <output file> [threads]
 
