@@ -6,12 +6,6 @@ namespace qmfx::ui
 {
 namespace
 {
-struct FamilyFaces
-{
-    juce::Typeface::Ptr semiBold;
-    juce::Typeface::Ptr regular;
-};
-
 juce::Typeface::Ptr createFace (const char* data, unsigned size)
 {
     if (size == 0)
@@ -26,19 +20,27 @@ juce::Typeface::Ptr createFace (const char* data, unsigned size)
     return face;
 }
 
-const FamilyFaces& faces()
+/** Both faces, made together (SemiBold first) by a thread-safe one-time initialisation. They are
+    released with JUCE's shutdown, when the module's last user goes, so their glyph caches never
+    outlive JUCE's own font machinery (and its leak checks). */
+class FamilyFaces : private juce::DeletedAtShutdown
 {
-    // Both faces together, SemiBold first; a function-local static is a thread-safe one-time
-    // initialisation and lives until the module is unloaded.
-    static const FamilyFaces instance = []
+public:
+    FamilyFaces()
+        : semiBold (createFace (BarlowCondensedSemiBold_ttf, BarlowCondensedSemiBold_ttfSize)),
+          regular (createFace (BarlowCondensedRegular_ttf, BarlowCondensedRegular_ttfSize))
     {
-        FamilyFaces f;
-        f.semiBold = createFace (BarlowCondensedSemiBold_ttf, BarlowCondensedSemiBold_ttfSize);
-        f.regular = createFace (BarlowCondensedRegular_ttf, BarlowCondensedRegular_ttfSize);
-        return f;
-    }();
-    return instance;
-}
+    }
+
+    ~FamilyFaces() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr semiBold;
+    const juce::Typeface::Ptr regular;
+
+    JUCE_DECLARE_SINGLETON (FamilyFaces, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (FamilyFaces)
 
 const juce::String& fallbackFontName()
 {
@@ -55,8 +57,8 @@ const juce::String& fallbackFontName()
 
 juce::Typeface::Ptr familyTypeface (bool regularWeight)
 {
-    const auto& f = faces();
-    return regularWeight ? f.regular : f.semiBold;
+    const auto* faces = FamilyFaces::getInstance();
+    return regularWeight ? faces->regular : faces->semiBold;
 }
 
 juce::Font fallbackFamilyFont (float height, float kerning, bool regularWeight)

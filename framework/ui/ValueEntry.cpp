@@ -69,7 +69,9 @@ void ValueEntry::showFor (juce::RangedAudioParameter& parameter, juce::Point<flo
 
     setVisible (true);
     toFront (false);
-    grabKeyboardFocus();
+    // Focus exists only on screen; an editor not yet shown opens the entry unfocused.
+    if (isShowing())
+        grabKeyboardFocus();
     selectAll();
 
     detachClickAway();

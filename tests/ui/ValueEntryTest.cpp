@@ -252,8 +252,8 @@ TEST (ValueEntry, ForgetsAListenedParentThatWasDeleted)
         parent->addChildComponent (entry);
         entry.showFor (*processor.gain, { 100.0f, 40.0f }, 60.0f, 20.0f);
         EXPECT_EQ (entry.getListenedParent(), parent.get());
-        parent->removeChildComponent (&entry);
-    }
+    } // the parent goes, the entry (owned elsewhere) stays
+    EXPECT_EQ (entry.getParentComponent(), nullptr);
     EXPECT_EQ (entry.getListenedParent(), nullptr);
     entry.dismiss();
     EXPECT_FALSE (entry.isVisible());

@@ -54,7 +54,7 @@ juce::Image renderComponent (juce::Component& component, float scale)
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
-    if (! image.isValid())
+    if (! image.isValid() || ! file.getParentDirectory().isDirectory())
         return false;
 
     juce::MemoryOutputStream png;
