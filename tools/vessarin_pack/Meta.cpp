@@ -1,5 +1,6 @@
 #include "Meta.h"
 
+#include "DampingFit.h"
 #include "Model.h"
 #include "NumberFormat.h"
 #include "Random.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 
 namespace vessarin::pack
 {
@@ -266,21 +268,36 @@ Json law (std::initializer_list<std::pair<const char*, double>> members)
 
 Json damping()
 {
+    // The three shelf laws are fitted at once; each fit is a pure function of its grid.
+    auto mild = std::async (std::launch::async, [] { return fitHighLaw ({ 0.6, 0.7, 0.8, 0.9, 1.0 }, false); });
+    auto strong = std::async (std::launch::async, [] { return fitHighLaw ({ 0.1, 0.15, 0.2, 0.25, 0.3 }, true); });
+    const auto low = fitLowLaw ({ 0.1, 0.25, 0.5, 0.75, 1.25, 1.5, 2.0 });
+    const auto high6 = mild.get();
+    const auto high72 = strong.get();
+
     Json o = Json::object();
     Json damp = Json::object();
-    damp.set ("T_ref", 2.4);
-    damp.set ("bands_hz", numbers ({ 63, 125, 250, 500, 1000, 2000, 4000, 8000 }));
+    damp.set ("T_ref", 2.0);
     damp.set ("line_ms", 71.854166666);
+    damp.set ("bands_hz", numbers ({ 63, 125, 250, 500, 1000, 2000, 4000, 8000 }));
     o.set ("DAMP", std::move (damp));
+
+    // fx, the share of one pass whose colour is given to a line's input, is set by hand.
     Json f6 = Json::object();
-    f6.set ("HR", law ({ { "k", 1.1 }, { "p", 0.95 }, { "fx", 0.2 } }));
+    f6.set ("HR", law ({ { "k", roundTo (high6.k, 3) }, { "p", roundTo (high6.p, 3) }, { "fx", 0.2 } }));
+    f6.set ("ratios", numbers ({ 0.6, 1.0 }));
+    f6.set ("rms_log_err", roundTo (high6.rmsError, 4));
     o.set ("fit_damp6", std::move (f6));
     Json f20 = Json::object();
-    f20.set ("LR", law ({ { "k", 0.92 }, { "p", 1.05 }, { "q", 0.12 }, { "fx", 0.15 } }));
+    f20.set ("LR", law ({ { "k", roundTo (low.k, 3) }, { "p", roundTo (low.p, 3) }, { "q", roundTo (low.q, 3) }, { "fx", 0.15 } }));
+    f20.set ("ratios", numbers ({ 0.1, 2.0 }));
+    f20.set ("rms_log_err", roundTo (low.rmsError, 4));
     o.set ("fit_damp20", std::move (f20));
     Json f72 = Json::object();
-    f72.set ("HR", law ({ { "k", 0.85 }, { "p", 1.1 }, { "q", 0.25 }, { "fx", 0.35 } }));
+    f72.set ("HR", law ({ { "k", roundTo (high72.k, 3) }, { "p", roundTo (high72.p, 3) }, { "q", roundTo (high72.q, 3) }, { "fx", 0.35 } }));
     f72.set ("blend", numbers ({ 0.3, 0.6 }));
+    f72.set ("ratios", numbers ({ 0.1, 0.3 }));
+    f72.set ("rms_log_err", roundTo (high72.rmsError, 4));
     o.set ("fit_damp72", std::move (f72));
     o.set ("HR_BLEND", numbers ({ 0.3, 0.6 }));
     Json hr = Json::object();

@@ -37,9 +37,11 @@
 // * Decay shaping: slope 60 / (c decay sizeFactor) dB/s and hold h sizeFactor decay^0.6 s per type
 //   (Hall1 c = 60/42.26, h = 0.36); gated tables fall linearly to 0 at decay 3.5 from 19.42 dB and
 //   13.28 dB/s at 0.04 for the 0.31 s table.
-// * Damping laws (k, p, q, fx): low 0.92, 1.05, 0.12, 0.15; mild high 1.1, 0.95, -, 0.2; strong
-//   high 0.85, 1.1, 0.25, 0.35, blended over treble decays 0.3..0.6. These are set by hand around
-//   the neutral law (1, 1, 0, 0), not fitted to measurements.
+// * Damping laws (k, p, q of the low law, the mild and the strong high law) are least-squares fits
+//   over one representative 71.85 ms line at T = 2 s: the decay-time ratio of the damped line
+//   should move from 1 to the set ratio through a second-order transition centred on the corner
+//   (corners 100..1000 Hz low, 1000..8000 Hz high; ratios 0.1..2 low, 0.6..1 mild, 0.1..0.3
+//   strong, blended over 0.3..0.6). fx, the input colour share, is set by hand (0.15, 0.2, 0.35).
 // * Echo: the period is a round trip proportional to the size factor, placed so that size 70.4 at
 //   decorrelation 4 gives the measured pick of 4569 samples; 1.5% shorter per decorrelation step.
 //
