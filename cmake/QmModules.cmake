@@ -54,6 +54,9 @@ function(qm_add_module)
 
     # Shipped bundles land in <build>/VST3/<name>.vst3 (JUCE appends the format folder); test-only
     # ones in <build>/test-modules/VST3, so nobody installs them by accident.
+    # Nothing from the static libraries leaks into the module's dynamic symbol table.
+    target_link_options(${target}_VST3 PRIVATE "LINKER:--exclude-libs,ALL")
+
     set(output_root "${CMAKE_BINARY_DIR}")
     if(ARG_TEST_ONLY)
         set(output_root "${CMAKE_BINARY_DIR}/test-modules")

@@ -1,10 +1,11 @@
 # Embeds a file in a static library through an assembler .incbin, so large blobs never become
-# giant C arrays. Declares `extern const char <symbol>[]; extern const unsigned <symbol>Size;`.
+# giant C arrays. The symbols are hidden: each module keeps its own copy to itself. Declares `extern const char <symbol>[]; extern const unsigned <symbol>Size;`.
 function(qm_embed_binary target symbol file)
     set(asm "${CMAKE_CURRENT_BINARY_DIR}/${symbol}_embed.S")
     file(WRITE "${asm}.in"
 "    .section .rodata.${symbol},\"a\",@progbits
     .global ${symbol}
+    .hidden ${symbol}
     .type ${symbol}, @object
     .balign 8
 ${symbol}:
@@ -13,6 +14,7 @@ ${symbol}_end:
     .byte 0
     .balign 4
     .global ${symbol}Size
+    .hidden ${symbol}Size
     .type ${symbol}Size, @object
 ${symbol}Size:
     .int ${symbol}_end - ${symbol}
