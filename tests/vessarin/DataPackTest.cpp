@@ -150,6 +150,25 @@ TEST (DataPack, EntriesPointIntoAlignedPayloads)
         EXPECT_EQ (reinterpret_cast<const float*> (a->data)[i], gains[i]);
 }
 
+TEST (DataPack, MetaNestedBeyondTheParserStackIsRefused)
+{
+    // JUCE's parser recurses per level; a crafted meta must not be able to exhaust the stack.
+    const auto deep = std::string (200000, '[');
+    const auto refused = parse (PackBuilder().text ("meta", deep).floats ("x", { 1.0f }).build());
+    EXPECT_EQ (refused.error, "meta: nested deeper than 256 levels");
+    EXPECT_TRUE (refused.meta.isVoid());
+    EXPECT_NE (refused.find ("x"), nullptr);
+
+    // Deep but within the limit parses; brackets inside strings do not count.
+    const auto nested = std::string (200, '[') + std::string (200, ']');
+    const auto withStrings = "{\"a\": \"" + std::string (300, '[') + "\\\"\", \"b\": '" + std::string (300, '{') + "'}";
+    for (const auto& text : { nested, withStrings })
+    {
+        const auto pack = parse (PackBuilder().text ("meta", text).build());
+        EXPECT_TRUE (pack.ok) << pack.error;
+    }
+}
+
 TEST (DataPack, FirstEntryOfANameWins)
 {
     const auto pack = parse (PackBuilder().text ("meta", goodMeta).floats ("x", { 1.0f }).floats ("x", { 2.0f, 3.0f }).build());

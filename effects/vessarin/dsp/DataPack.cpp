@@ -26,6 +26,40 @@ uint64_t roundUpTo8 (uint64_t x) noexcept
     return (x + 7) & ~(uint64_t) 7;
 }
 
+/** JUCE's JSON parser recurses once per nesting level, so a crafted meta of a few hundred
+    kilobytes of "[" would overflow the stack. The model nests a handful of levels; anything beyond
+    this is refused before parsing. */
+constexpr int maxMetaNesting = 256;
+
+/** The deepest nesting of arrays and objects, counted the way the parser tokenises: strings open
+    with " or ' and end at the same unescaped quote. Stops counting once past the limit. */
+bool nestingWithinLimit (const char* text, uint64_t length) noexcept
+{
+    int depth = 0;
+    char quote = 0;
+    for (uint64_t i = 0; i < length; ++i)
+    {
+        const auto c = text[i];
+        if (quote != 0)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxMetaNesting)
+                return false;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return true;
+}
+
 uint64_t elementSize (int32_t type) noexcept
 {
     if (type == DataPack::float64Type)
@@ -103,13 +137,16 @@ void DataPack::parse (size_t resourceSize)
         return;
     }
 
+    const auto* jsonText = reinterpret_cast<const char*> (metaEntry->data);
+    if (! nestingWithinLimit (jsonText, metaEntry->count))
+    {
+        error = "meta: nested deeper than " + juce::String (maxMetaNesting) + " levels";
+        return;
+    }
+
     juce::String text;
     if (metaEntry->count > 0)
-    {
-        const auto* start = reinterpret_cast<const char*> (metaEntry->data);
-        text = juce::String (juce::CharPointer_UTF8 (start),
-                             juce::CharPointer_UTF8 (start + metaEntry->count));
-    }
+        text = juce::String (juce::CharPointer_UTF8 (jsonText), juce::CharPointer_UTF8 (jsonText + metaEntry->count));
 
     juce::var parsed;
     const auto result = juce::JSON::parse (text, parsed);
