@@ -12,39 +12,36 @@ constexpr double pi = 3.141592653589793;
 constexpr double lineSamples = 3449.0;   // a representative line, 71.85 ms at 48 kHz
 constexpr double t60 = 2.0;
 
-/** First-order shelf of linear gain g at DC (low) or Nyquist (high), half of it in dB at fc. */
-double shelfMagnitude (bool low, double fc, double g, double f)
+/** A first-order shelf of linear gain g at DC (low) or at Nyquist (high), half of it in dB at fc. */
+struct Shelf
 {
-    if (std::abs (g - 1.0) < 1e-12)
-        return 1.0;
-    const double K = std::tan (pi * std::min (fc, 0.49 * fs) / fs), s = std::sqrt (g);
-    double b0, b1, a1;
-    if (low)
-    {
-        b0 = (K * s + 1) / (K / s + 1);
-        b1 = (K * s - 1) / (K / s + 1);
-        a1 = (K / s - 1) / (K / s + 1);
-    }
-    else
-    {
-        b0 = g * (K / s + 1) / (K * s + 1);
-        b1 = g * (K / s - 1) / (K * s + 1);
-        a1 = (K * s - 1) / (K * s + 1);
-    }
-    const std::complex<double> z = std::polar (1.0, -2.0 * pi * f / fs);
-    return std::abs ((b0 + b1 * z) / (1.0 + a1 * z));
-}
+    double b0 = 1, b1 = 0, a1 = 0;
 
-/** Decay-time ratio at f of a line damped by the law with ratio r at corner fc. */
-double predictedRatio (bool low, const ShelfLaw& law, double r, double fc, double f)
-{
-    const double gain = std::pow (10.0, -3.0 * lineSamples / (t60 * fs));
-    const double shelfRatio = std::pow (r, law.p);
-    const double g = std::pow (10.0, -3.0 * lineSamples / (t60 * fs * shelfRatio));
-    const double corner = fc * std::pow (r, law.q) * law.k;
-    const double h = shelfMagnitude (low, corner, g / gain, f);
-    return std::log (gain) / std::log (std::max (1e-30, gain * h));
-}
+    Shelf (bool low, double fc, double g)
+    {
+        if (std::abs (g - 1.0) < 1e-12)
+            return;
+        const double K = std::tan (pi * std::min (fc, 0.49 * fs) / fs), s = std::sqrt (g);
+        if (low)
+        {
+            b0 = (K * s + 1) / (K / s + 1);
+            b1 = (K * s - 1) / (K / s + 1);
+            a1 = (K / s - 1) / (K / s + 1);
+        }
+        else
+        {
+            b0 = g * (K / s + 1) / (K * s + 1);
+            b1 = g * (K / s - 1) / (K * s + 1);
+            a1 = (K * s - 1) / (K * s + 1);
+        }
+    }
+
+    double magnitude (std::complex<double> z) const { return std::abs ((b0 + b1 * z) / (1.0 + a1 * z)); }
+};
+
+constexpr int frequencyCount = 25;
+
+double frequencyAt (int i) { return 40.0 * std::pow (2.0, i * 0.35); }   // 40 Hz .. about 13 kHz
 
 double targetRatio (bool low, double r, double fc, double f)
 {
@@ -53,20 +50,33 @@ double targetRatio (bool low, double r, double fc, double f)
     return 1.0 + (r - 1.0) * share;
 }
 
+/** RMS natural-log error between the decay-time ratio of the damped line and the target. */
 double error (bool low, const ShelfLaw& law, const std::vector<double>& ratios)
 {
+    static const auto zs = []
+    {
+        std::vector<std::complex<double>> z;
+        for (int i = 0; i < frequencyCount; ++i)
+            z.push_back (std::polar (1.0, -2.0 * pi * frequencyAt (i) / fs));
+        return z;
+    }();
     const double corners[2][4] = { { 100, 250, 500, 1000 }, { 1000, 2008, 4000, 8000 } };
+    const double gain = std::pow (10.0, -3.0 * lineSamples / (t60 * fs));
     double sum = 0;
     int n = 0;
     for (double fc : corners[low ? 0 : 1])
         for (double r : ratios)
-            for (int i = 0; i < 25; ++i)
+        {
+            const double g = std::pow (10.0, -3.0 * lineSamples / (t60 * fs * std::pow (r, law.p)));
+            const Shelf shelf (low, fc * std::pow (r, law.q) * law.k, g / gain);
+            for (int i = 0; i < frequencyCount; ++i)
             {
-                const double f = 40.0 * std::pow (2.0, i * 0.35);   // 40 Hz .. about 13 kHz
-                const double e = std::log (predictedRatio (low, law, r, fc, f)) - std::log (targetRatio (low, r, fc, f));
+                const double predicted = std::log (gain) / std::log (std::max (1e-30, gain * shelf.magnitude (zs[(size_t) i])));
+                const double e = std::log (predicted) - std::log (targetRatio (low, r, fc, frequencyAt (i)));
                 sum += e * e;
                 ++n;
             }
+        }
     return std::sqrt (sum / n);
 }
 
