@@ -173,7 +173,7 @@ TEST (PartitionedConvolver, ScaleStateScalesWhatIsStillToCome)
     a.process (inL.data(), inR.data(), outL.data(), outR.data(), 1000);
     b.process (inL.data(), inR.data(), outL.data(), outR.data(), 1000);
 
-    a.scaleState (0.25f);
+    a.scaleState (0.25);
     const std::vector<float> silence (3500, 0.0f);
     std::vector<float> aL (3500), aR (3500), bL (3500), bR (3500);
     a.process (silence.data(), silence.data(), aL.data(), aR.data(), 3500);

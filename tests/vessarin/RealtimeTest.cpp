@@ -61,7 +61,7 @@ TEST (Realtime, ConvolverProcessingNeitherAllocatesNorLocks)
         qmtest::RealtimeGuard guard;
         for (int block = 0; block < 4; ++block)
             c.process (left.data() + block * 512, right.data() + block * 512, left.data() + block * 512, right.data() + block * 512, 512);
-        c.scaleState (0.5f);
+        c.scaleState (0.5);
         c.reset();
         EXPECT_EQ (guard.hits(), 0) << (stereo ? "stereo" : "mono");
     }

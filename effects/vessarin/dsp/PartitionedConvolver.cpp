@@ -126,10 +126,10 @@ void PartitionedConvolver::reset() noexcept
     blockPosition = 0;
 }
 
-void PartitionedConvolver::scaleState (float s) noexcept
+void PartitionedConvolver::scaleState (double s) noexcept
 {
     for (auto* v : { &historyL, &historyR, &spectrumRingL, &spectrumRingR, &inputBlockL, &inputBlockR, &overlapL, &overlapR })
-        scaleAll (*v, s);
+        scaleAll (*v, (float) s);
 }
 
 void PartitionedConvolver::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept

@@ -46,7 +46,7 @@ public:
     void reset() noexcept;
 
     /** Multiplies every signal memory by s (the gate's renormalisation). */
-    void scaleState (float s) noexcept;
+    void scaleState (double s) noexcept;
 
     bool isStereo() const noexcept { return stereo; }
     int getBlockCount() const noexcept { return blockCount; }
