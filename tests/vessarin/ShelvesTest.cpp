@@ -251,7 +251,7 @@ TEST (HighFrequencyLaw, InterpolatesRowsInLogFrequency)
 TEST (HighFrequencyLaw, AbsentOrMalformedLawLeavesTheOutputs)
 {
     const auto pack = packWithLaw();
-    for (const auto* key : { "Hall1", "Broken" })
+    for (const auto* key : { "Hall1", "Broken", "" })
     {
         std::vector<double> s { 42.0 }, x { 43.0 };
         EXPECT_FALSE (highFrequencyLaw (key, 3000.0, s, x, pack)) << key;

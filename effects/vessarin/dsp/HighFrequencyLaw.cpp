@@ -22,6 +22,8 @@ bool highFrequencyLaw (const std::string& modelKey, double trebleFreqHz,
                        std::vector<double>& sameSide, std::vector<double>& crossSide,
                        const DataPack& pack)
 {
+    if (modelKey.empty()) // JUCE identifiers cannot be empty
+        return false;
     const auto law = pack.meta["hf_law"][juce::Identifier (juce::String (modelKey))];
     if (! law.isObject())
         return false;
