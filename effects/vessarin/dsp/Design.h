@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class var;
+}
+
 namespace vessarin::dsp
 {
+class DataPack;
+
 /** The tail network a design asks for: which measured network, which gain curve. */
 struct TailNetSpec
 {
@@ -74,5 +81,10 @@ struct Design
     /** The first step of every design road: the type key (type clamped to 0..11) and the
         settings' free values. */
     void applySettings (const ReverbSettings& settings);
+
+    /** The decay shaping: below a decay of 3.5 fills the detector, slope, hold and (gated type
+        with a gated table) step from the pack's measured tables. Nothing changes at 3.5. */
+    void shapeDecay (const juce::var* gatedTable = nullptr);
+    void shapeDecay (const juce::var* gatedTable, const DataPack& pack);
 };
 } // namespace vessarin::dsp

@@ -28,6 +28,9 @@ double interpolate (double x, const std::vector<double>& xs, const std::vector<d
     const auto n = std::min (xs.size(), ys.size());
     if (n == 0)
         return 0.0;
+    // A NaN would pass both end tests and send the search past the end.
+    if (std::isnan (x))
+        return ys.front();
     if (x <= xs.front())
         return ys.front();
     if (x >= xs[n - 1])
