@@ -96,9 +96,10 @@ void convolver (benchmark::State& state)
     vessarin::dsp::PartitionedConvolver partitioned;
     partitioned.load (responses[0], responses[1], responses[2], responses[3], stereo);
 
-    // The direct reference is slow: a few blocks once, outside the measured loop.
+    // The direct reference is slow: measured once, outside the benchmark loop, after a warm-up block.
     DirectConvolver direct (responses, stereo);
-    const auto directNs = nanosecondsPerSample (direct, input, outL, outR, 4);
+    nanosecondsPerSample (direct, input, outL, outR, 1);
+    const auto directNs = nanosecondsPerSample (direct, input, outL, outR, 16);
 
     int64_t blocks = 0;
     std::chrono::duration<double, std::nano> elapsed {};
