@@ -1,7 +1,7 @@
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/dsp/DesignFromSettings.h"
 #include "effects/vessarin/dsp/DesignHelpers.h"
-#include "effects/vessarin/dsp/MakeDesign.h"
+#include "effects/vessarin/dsp/DesignAssembly.h"
 #include "effects/vessarin/dsp/MetaAccess.h"
 #include "effects/vessarin/dsp/ReferencePresets.h"
 

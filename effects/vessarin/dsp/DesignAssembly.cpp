@@ -1,4 +1,4 @@
-#include "effects/vessarin/dsp/MakeDesign.h"
+#include "effects/vessarin/dsp/DesignAssembly.h"
 
 #include "effects/vessarin/dsp/DesignFromSettings.h"
 #include "effects/vessarin/dsp/DesignHelpers.h"
