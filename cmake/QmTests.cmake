@@ -1,14 +1,19 @@
 # One test executable per product plus one for the framework:
 #   qm_add_test_suite(framework SOURCES a.cpp b.cpp LIBS qmfx)
-# Tests are built without fast-math so NaN checks survive.
+# Tests are built without fast-math so NaN checks survive. Suites that put windows on screen say
+# ON_SCREEN: keyboard focus is global to the one Xvfb display, so those tests never run side by side.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(qm_add_test_suite name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "ON_SCREEN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name}_tests ${ARG_SOURCES})
     target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest qm_warnings)
     target_compile_options(${name}_tests PRIVATE -fno-fast-math)
+    set(properties LABELS ${name})
+    if(ARG_ON_SCREEN)
+        list(APPEND properties RESOURCE_LOCK x11_display_focus)
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${name})
+        PROPERTIES ${properties})
 endfunction()
