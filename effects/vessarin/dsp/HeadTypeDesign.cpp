@@ -133,7 +133,7 @@ void designGatedType (const ReverbSettings& s, Design& d, const DataPack& pack)
     d.headMs = 300.0;
 
     const auto sizeLevels = metaPath (pack.meta, { "decay", "Gated_size_level" });
-    const auto correction = interpolate (sizeFactor (s.size), { 0.475, 0.72, 0.9874 },
+    const auto correction = interpolate (sizeFactor (s.size), { sizeFactor (25.0), sizeFactor (60.0), sizeFactor (98.2) },
                                          { meanSizeLevel (sizeLevels, "S25_"), meanSizeLevel (sizeLevels, "S60_"), 0.0 });
 
     d.tailNet = readTailNetSpec (metaPath (pack.meta, { "presets", "six60", "tail", "net" }));
