@@ -1,0 +1,243 @@
+#include "tests/vessarin/EngineTestSignals.h"
+
+#include "effects/vessarin/dsp/EngineHost.h"
+#include "tests/support/RealtimeGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace vessarin::dsp;
+using namespace enginetest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** Waits (bounded) until the host's build thread has finished with `generation`. */
+bool waitForGeneration (const EngineHost& host, int generation)
+{
+    for (int i = 0; i < 3000 && host.getBuiltGeneration() < generation; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    return host.getBuiltGeneration() >= generation;
+}
+
+/** Runs `in` through the host in blocks of `block` samples (both channels carry the input). */
+std::vector<float> runHost (EngineHost& host, const std::vector<float>& in, int block, const ReverbSettings& settings,
+                            bool active, bool offline, std::vector<float>* right = nullptr)
+{
+    std::vector<float> out (in.size());
+    juce::AudioBuffer<float> buffer (2, block);
+    for (size_t o = 0; o < in.size(); o += (size_t) block)
+    {
+        const auto m = (int) std::min ((size_t) block, in.size() - o);
+        buffer.setSize (2, m, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, in.data() + o, m);
+        host.process (buffer, settings, active, offline);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + m, out.begin() + (long) o);
+        if (right != nullptr)
+        {
+            right->resize (in.size());
+            std::copy (buffer.getReadPointer (1), buffer.getReadPointer (1) + m, right->begin() + (long) o);
+        }
+    }
+    return out;
+}
+
+/** A host with its first engine built and taken. */
+std::unique_ptr<EngineHost> readyHost (const ReverbSettings& settings, bool stereo = true)
+{
+    auto host = std::make_unique<EngineHost> (stereo);
+    host->prepare (rate, settings, true);
+    std::vector<float> silence (512, 0.0f);
+    runHost (*host, silence, 512, settings, true, true); // offline: waits for the build
+    return host;
+}
+} // namespace
+
+// Changing only live fields never builds; a design field does.
+TEST (EngineHost, LiveFieldChangesNeverBuild)
+{
+    ReverbSettings settings;
+    auto host = readyHost (settings);
+    ASSERT_EQ (host->getBuildCount(), 1);
+
+    const auto in = noise (512, 1);
+    auto live = settings;
+    const std::vector<std::function<void (ReverbSettings&)>> changes {
+        [] (ReverbSettings& s) { s.wetdry = 40.0; },  [] (ReverbSettings& s) { s.early = -12.0; },
+        [] (ReverbSettings& s) { s.tail = -6.0; },    [] (ReverbSettings& s) { s.output = -3.0; },
+        [] (ReverbSettings& s) { s.predelay = 30.0; }, [] (ReverbSettings& s) { s.predelay = -10.0; },
+        [] (ReverbSettings& s) { s.lowEqFreq = 300.0; }, [] (ReverbSettings& s) { s.lowEqGain = 4.0; },
+        [] (ReverbSettings& s) { s.highEqFreq = 3000.0; }, [] (ReverbSettings& s) { s.highEqGain = -2.0; },
+    };
+    for (const auto& change : changes)
+    {
+        change (live);
+        runHost (*host, in, 512, live, true, true);
+    }
+    runHost (*host, in, 512, live, true, false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (250)); // the build thread wakes at least every 100 ms
+    EXPECT_EQ (host->getBuildCount(), 1);
+
+    live.time = 3.1;
+    runHost (*host, in, 512, live, true, true);
+    EXPECT_EQ (host->getBuildCount(), 2);
+}
+
+// Posts that arrive while the build thread is busy collapse into one build of the newest settings.
+TEST (EngineHost, ABurstOfDesignChangesBuildsOnce)
+{
+    ReverbSettings settings;
+    auto host = readyHost (settings);
+    const auto before = host->getBuildCount();
+
+    auto s = settings;
+    int last = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        s.time = 1.0 + 0.1 * i;
+        last = host->postSettings (s);
+    }
+    ASSERT_TRUE (waitForGeneration (*host, last));
+    // The first post may find the thread idle and start a build at once; the other nineteen are
+    // collapsed into the one that follows it.
+    EXPECT_GE (host->getBuildCount() - before, 1);
+    EXPECT_LE (host->getBuildCount() - before, 2);
+
+    // The newest settings are the ones built: posting them again builds nothing.
+    ASSERT_TRUE (waitForGeneration (*host, host->postSettings (s)));
+    EXPECT_LE (host->getBuildCount() - before, 2);
+}
+
+// Power off: 480 samples after the switch (10 ms at 48 kHz) the output is the input exactly,
+// and stays so.
+TEST (EngineHost, PowerOffGivesTheExactInputAfterTheRamp)
+{
+    ReverbSettings settings;
+    settings.wetdry = 50.0;
+    auto host = readyHost (settings);
+    runHost (*host, noise (4800, 2), 64, settings, true, false);
+
+    const auto in = noise (4800, 3);
+    std::vector<float> right;
+    const auto out = runHost (*host, in, 64, settings, false, false, &right);
+    EXPECT_NE (out[10], in[10]) << "the ramp starts from the processed output";
+    for (size_t i = 480; i < in.size(); ++i)
+    {
+        ASSERT_EQ (out[i], in[i]) << "sample " << i;
+        ASSERT_EQ (right[i], in[i]) << "sample " << i;
+    }
+}
+
+// Offline rendering waits for the first engine and plays it at full level at once: the first
+// block equals the engine's own output, with no fade-in.
+TEST (EngineHost, OfflineRenderingPlaysTheFirstBlockAtFullLevel)
+{
+    auto settings = settingsOfType (3); // Chamber
+    settings.wetdry = 100.0;
+    EngineHost host (true);
+    host.prepare (rate, settings, true);
+
+    std::vector<float> in (512, 0.0f);
+    in[0] = 1.0f;
+    std::vector<float> right;
+    const auto out = runHost (host, in, 512, settings, true, true, &right);
+
+    auto engine = builtEngine (settings, rate, true);
+    ASSERT_NE (engine, nullptr);
+    std::vector<float> refL, refR;
+    runInChunks (*engine, in, 512, refL, refR);
+    EXPECT_EQ (out, refL);
+    EXPECT_EQ (right, refR);
+}
+
+// The host's output does not depend on the host's block size.
+TEST (EngineHost, OutputDoesNotDependOnTheBlockSize)
+{
+    auto settings = settingsOfType (8); // Gated, with its decay gate
+    settings.wetdry = 70.0;
+    settings.predelay = -5.0;
+    const auto in = noise (5000, 4);
+    std::vector<float> reference;
+    for (const int block : { 512, 37, 1, 700 })
+    {
+        EngineHost host (true);
+        host.prepare (rate, settings, true);
+        const auto out = runHost (host, in, block, settings, true, true);
+        if (block == 512)
+            reference = out;
+        else
+            EXPECT_EQ (out, reference) << "block " << block;
+    }
+}
+
+// A negative predelay delays the dry path: -20 ms is 960 samples at 48 kHz.
+TEST (EngineHost, NegativePredelayDelaysTheDryPath)
+{
+    ReverbSettings settings;
+    settings.wetdry = 0.0;
+    settings.predelay = -20.0;
+    auto host = readyHost (settings);
+    std::vector<float> in (2048, 0.0f);
+    in[0] = 1.0f;
+    const auto out = runHost (*host, in, 256, settings, true, false);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ (out[i], i == 960 ? 1.0f : 0.0f) << "sample " << i;
+}
+
+// The audio thread neither allocates, frees nor locks, through design and live changes, posts,
+// engine swaps, crossfades and power switches.
+TEST (EngineHost, AudioThreadNeitherAllocatesFreesNorLocks)
+{
+    ReverbSettings settings;
+    auto host = readyHost (settings);
+    juce::AudioBuffer<float> buffer (2, 64);
+    const auto in = noise (64, 5);
+    const auto startBuilds = host->getBuildCount();
+
+    int hits = 0;
+    for (int block = 0; block < 3000; ++block)
+    {
+        auto s = settings;
+        s.type = (block / 400) % 12;            // a new design every 400 blocks
+        s.wetdry = 50.0 + 40.0 * ((block / 7) % 2);
+        s.predelay = (block / 90) % 2 == 0 ? 12.0 : -8.0;
+        s.highEqGain = (block / 50) % 2 == 0 ? -3.0 : 0.0;
+        const bool active = (block / 333) % 4 != 3;
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, in.data(), 64);
+        {
+            qmtest::RealtimeGuard guard;
+            host->process (buffer, s, active, false);
+            hits += guard.hits();
+        }
+        if (block % 50 == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2)); // lets builds arrive
+    }
+    EXPECT_EQ (hits, 0);
+    EXPECT_GT (host->getBuildCount(), startBuilds) << "engines were swapped in while guarded";
+}
+
+// Every engine is deleted, on a build thread, also when hosts are destroyed during builds or
+// after preparing at new rates.
+TEST (EngineHost, EveryEngineIsDeletedOnTheBuildThread)
+{
+    const auto offBefore = EngineHost::deletionsOffBuildThread();
+    {
+        auto host = readyHost (ReverbSettings {});
+        host->prepare (96000.0, settingsOfType (7, 4.0), true); // the old engine retires
+        runHost (*host, noise (1024, 6), 256, settingsOfType (7, 4.0), true, true);
+        host->prepare (44100.0, settingsOfType (1), true);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        EngineHost host (i != 1);
+        host.prepare (192000.0, settingsOfType (7, 8.0), true); // long residual head: destroyed mid-build
+    }
+    EXPECT_EQ (Engine::liveCount(), 0);
+    EXPECT_EQ (EngineHost::deletionsOffBuildThread(), offBefore);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "effects/vessarin/dsp/DesignAssembly.h"
+#include "effects/vessarin/dsp/Engine.h"
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace enginetest
+{
+/** Seeded white noise in [-amplitude, amplitude]. */
+inline std::vector<float> noise (size_t n, unsigned seed, float amplitude = 0.5f)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> u (-amplitude, amplitude);
+    std::vector<float> x (n);
+    for (auto& v : x)
+        v = u (rng);
+    return x;
+}
+
+/** Settings of one reverb type, otherwise the defaults. */
+inline vessarin::dsp::ReverbSettings settingsOfType (int type, double time = 2.4)
+{
+    vessarin::dsp::ReverbSettings s;
+    s.type = type;
+    s.time = time;
+    return s;
+}
+
+/** An engine built for the settings, or null when the build failed. */
+inline std::unique_ptr<vessarin::dsp::Engine> builtEngine (const vessarin::dsp::ReverbSettings& settings,
+                                                           double rate, bool stereo)
+{
+    auto engine = std::make_unique<vessarin::dsp::Engine>();
+    if (! vessarin::dsp::buildEngine (*engine, vessarin::dsp::makeDesign (settings), rate, stereo))
+        return nullptr;
+    return engine;
+}
+
+/** Runs the engine over the input in chunks of `chunk` samples (right input = left input). */
+inline void runInChunks (vessarin::dsp::Engine& engine, const std::vector<float>& in, int chunk,
+                         std::vector<float>& outL, std::vector<float>& outR)
+{
+    const auto n = (int) in.size();
+    outL.assign (in.size(), 0.0f);
+    outR.assign (in.size(), 0.0f);
+    for (int o = 0; o < n; o += chunk)
+    {
+        const auto m = std::min (chunk, n - o);
+        engine.process (in.data() + o, in.data() + o, outL.data() + o, outR.data() + o, m, nullptr);
+    }
+}
+} // namespace enginetest
