@@ -128,13 +128,15 @@ bool fitTailVoicing (const TailNetSpec& spec, const Design& design, double fs, T
 
     for (size_t j = 0; j < (size_t) tailLineCount; ++j)
     {
-        voicing.lineDelay[j] = roundedSamples (fs * lines[j] / 1000.0);
+        // Stretching only the first line can bring the others below zero at small sizes: a line
+        // is held at one sample, as the diffusion lines are, so no loop gains instead of losing.
+        voicing.lineDelay[j] = std::max (1, roundedSamples (fs * lines[j] / 1000.0));
         const auto d = damp (voicing.lineDelay[j]);
         voicing.lineGain[j] = d.gain;
         voicing.lineLow[j] = d.low;
         voicing.lineHigh[j] = d.high;
     }
-    voicing.onsetDelay = roundedSamples (fs * onset / 1000.0);
+    voicing.onsetDelay = std::max (0, roundedSamples (fs * onset / 1000.0));
     const auto cK = a[0] * a[1] * a[2];
 
     const auto diffusionMs = metaMember (t, "D_ms");
