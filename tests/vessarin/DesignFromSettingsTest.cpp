@@ -196,6 +196,8 @@ TEST (DesignFromSettings, Gated)
     const auto r2 = metaNumber (metaPath (burst, { "S98.2_T1_D2", "R" }));
     EXPECT_NEAR (mid.decayRate, 0.5 * (r1 + r2), 1e-9);
     EXPECT_EQ (designFromSettings (typed (gated, 70, 0.9, 0, 0, 3.5)).decayRate, 0.0); // never shaped at 3.5
+    // Between the members "2" and "3.5" the rebuilt table runs from the burst slope to 0.
+    EXPECT_NEAR (designFromSettings (typed (gated, 70, 0.9, 0, 0, 2.75)).decayRate, 0.5 * r2, 1e-9);
     const auto jumps = metaPath (meta(), { "decay", "Gated_tab", "1" });
     EXPECT_NEAR (mid.decayJump, gateShapeFromTable (jumps, 1.5).jump, 1e-12);
 

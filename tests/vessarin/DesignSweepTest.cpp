@@ -2,10 +2,12 @@
 #include "effects/vessarin/dsp/EarlyReflections.h"
 #include "effects/vessarin/dsp/MetaAccess.h"
 #include "effects/vessarin/dsp/ResonantTaps.h"
+#include "effects/vessarin/dsp/TailNetwork.h"
 #include "effects/vessarin/dsp/TailVoicingFit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -77,11 +79,11 @@ TEST (DesignSweep, EveryDesignBuildsEveryPart)
     int designs = 0;
 
     for (int type = 0; type < 12; ++type)
-        for (const auto size : { 5.0, 40.0, 55.0, 100.0 })
-            for (const auto time : { 0.1, 0.9, 2.4, 12.0 })
+        for (const auto size : { 1.0, 40.0, 55.0, 100.0 })
+            for (const auto time : { 0.1, 0.9, 2.4, 20.0 })
                 for (const auto decorrelation : { 0, 3, 6 })
                     for (const auto diffusion : { 0.0, 50.0, 100.0 })
-                        for (const auto decay : { 0.3, 2.0, 3.5 })
+                        for (const auto decay : { 0.04, 2.0, 3.5 })
                         {
                             ReverbSettings s;
                             s.type = type;
@@ -147,4 +149,50 @@ TEST (DesignSweep, EveryDesignBuildsEveryPart)
         buildResonantTaps (size, time, 2008.0, fs, (int) (0.6 * fs), ll, lr, rl, rr);
         ASSERT_TRUE (allFinite (ll) && allFinite (lr)) << size << " " << time;
     }
+}
+
+// The damping controls at their ends: every voiced network still loses energy on every path.
+TEST (DesignSweep, ExtremeDampingStaysStable)
+{
+    for (int type = 0; type < 12; ++type)
+        for (const auto size : { 1.0, 100.0 })
+            for (const auto time : { 0.1, 20.0 })
+                for (const auto& [bassDecay, trebleDecay] : { std::pair { 0.1, 2.0 }, { 2.0, 0.1 }, { 2.0, 2.0 } })
+                    for (const auto& [bassFreq, trebleFreq] : { std::pair { 16.0, 1000.0 }, { 1600.0, 21000.0 } })
+                    {
+                        ReverbSettings s;
+                        s.type = type;
+                        s.size = size;
+                        s.time = time;
+                        s.bassDecay = bassDecay;
+                        s.trebleDecay = trebleDecay;
+                        s.bassFreq = bassFreq;
+                        s.trebleFreq = trebleFreq;
+                        const auto d = makeDesign (s);
+                        if (d.tailKind == 1)
+                            continue;
+                        TailVoicing v;
+                        ASSERT_TRUE (fitTailVoicing (d.tailNet, d, fs, v));
+                        ASSERT_TRUE (allFinite (v)) << designKey (d);
+                        const auto poleInside = [] (const FirstOrderSection& f) { return std::abs (f.a1) <= 1.0; };
+                        for (size_t j = 0; j < 6; ++j)
+                        {
+                            ASSERT_LT (v.lineGain[j], 1.0) << designKey (d);
+                            ASSERT_TRUE (poleInside (v.lineLow[j]) && poleInside (v.lineHigh[j])) << designKey (d);
+                        }
+
+                        TailNetwork network;
+                        network.prepare (v);
+                        // One second: a growing network puts more energy into its last quarter than
+                        // into the three before it.
+                        const int n = (int) fs;
+                        std::vector<double> in ((size_t) n, 0.0), outL ((size_t) n), outR ((size_t) n);
+                        in[0] = 1.0;
+                        network.process (in.data(), in.data(), outL.data(), outR.data(), n);
+                        double early = 0.0, late = 0.0;
+                        for (size_t k = 0; k < (size_t) n; ++k)
+                            ((int) k < 3 * n / 4 ? early : late) += outL[k] * outL[k] + outR[k] * outR[k];
+                        ASSERT_TRUE (std::isfinite (early) && std::isfinite (late)) << designKey (d);
+                        ASSERT_LT (late, early) << designKey (d);
+                    }
 }
