@@ -68,6 +68,10 @@ void resonanceFilter (double sampleRate, ResonantStage& stage, double c, double 
         for (auto& v : *component)
         {
             u = u * q + previous;
+            // The running sum dies away over the long silent stretches; held at zero before it
+            // turns denormal (build threads run without flush-to-zero).
+            if (std::abs (u) < 1.0e-200)
+                u = 0.0;
             previous = v;
             v = (v + scaledC * u) * gain;
         }
