@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 #include <cmath>
 
 using namespace vessarin::dsp;
@@ -304,4 +305,40 @@ TEST (MakeDesign, DesignKeyIgnoresTheLocale)
     const auto during = designKey (makeDesign (s));
     std::setlocale (LC_ALL, saved.c_str());
     EXPECT_EQ (before, during);
+}
+
+// The build threads, the display's analysis thread and the message thread design at once.
+TEST (MakeDesign, ConcurrentDesignsAgreeWithSerialOnes)
+{
+    std::vector<ReverbSettings> all;
+    for (int type = 0; type < 12; ++type)
+        for (const auto decay : { 0.5, 3.5 })
+        {
+            ReverbSettings s;
+            s.type = type;
+            s.size = 30.0 + 5.0 * type;
+            s.time = 0.3 + 0.4 * type;
+            s.decay = decay;
+            all.push_back (s);
+        }
+    all.push_back (ReverbSettings {});
+
+    std::vector<juce::String> serial;
+    for (const auto& s : all)
+        serial.push_back (designKey (makeDesign (s)));
+
+    std::vector<std::vector<juce::String>> results (4);
+    std::vector<std::thread> threads;
+    for (auto& r : results)
+        threads.emplace_back ([&all, &r]
+        {
+            for (int round = 0; round < 5; ++round)
+                for (const auto& s : all)
+                    r.push_back (designKey (makeDesign (s)));
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& r : results)
+        for (size_t i = 0; i < r.size(); ++i)
+            ASSERT_EQ (r[i], serial[i % serial.size()]);
 }
