@@ -824,14 +824,17 @@ void Display::drawReverbContents (juce::Graphics& g, juce::Rectangle<float> r) c
 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (roundedRect (left - 2.0f, top - 2.0f, width + 4.0f, B - top + 2.0f));
+        // One shadow under all bars: a blurred shadow per bar costs a mask each, and up to a few
+        // hundred bars made this panel the slowest part of the paint.
+        juce::Path all;
+        for (const auto& bar : bars)
+            all.addRectangle (bar.x - 0.75f, bar.y, 1.5f, B - bar.y);
+        qmfx::ui::drawPathShadow (g, all, 0.0f, 1.0f, 2.0f, 0.32f);
         for (const auto& bar : bars)
         {
-            juce::Path rect;
-            rect.addRectangle (bar.x - 0.75f, bar.y, 1.5f, B - bar.y);
-            qmfx::ui::drawPathShadow (g, rect, 0.0f, 1.0f, 2.0f, 0.32f);
             g.setGradientFill (juce::ColourGradient (juce::Colour (colours::barTop), 0.0f, bar.y,
                                                      juce::Colour (colours::barBottom), 0.0f, B, false));
-            g.fillPath (rect);
+            g.fillRect (juce::Rectangle<float> (bar.x - 0.75f, bar.y, 1.5f, B - bar.y));
         }
     }
 
