@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace vessarin::ui
 {
@@ -140,31 +139,6 @@ Display::~Display()
     bubble.hideFor (this);
 }
 
-void Display::lock() const noexcept
-{
-    int expected = 0;
-    if (spin.compare_exchange_strong (expected, 1, std::memory_order_acquire))
-        return;
-    for (int i = 0; i < 20; ++i)
-    {
-        expected = 0;
-        if (spin.compare_exchange_strong (expected, 1, std::memory_order_acquire))
-            return;
-    }
-    for (;;)
-    {
-        std::this_thread::yield();
-        expected = 0;
-        if (spin.compare_exchange_strong (expected, 1, std::memory_order_acquire))
-            return;
-    }
-}
-
-void Display::unlock() const noexcept
-{
-    spin.store (0, std::memory_order_release);
-}
-
 dsp::ReverbSettings Display::settingsFrom (const std::array<float, numWatched>& v)
 {
     dsp::ReverbSettings s;
@@ -265,10 +239,11 @@ void Display::refresh()
 
 void Display::takeOverDesign (const juce::String& key, const dsp::ReverbSettings& settings)
 {
-    lock();
-    request = settings;
-    requestKey = key;
-    unlock();
+    {
+        const dsp::SpinLockGuard guard (lock);
+        request = settings;
+        requestKey = key;
+    }
     ++requestCount;
     notify();
 }
@@ -282,25 +257,26 @@ void Display::run()
         if (threadShouldExit())
             break;
 
-        lock();
-        if (requestKey == analysedKey)
+        dsp::ReverbSettings settings;
+        juce::String key;
         {
-            unlock();
-            continue;
+            const dsp::SpinLockGuard guard (lock);
+            if (requestKey == analysedKey)
+                continue;
+            settings = request;
+            key = requestKey;
         }
-        const auto settings = request;
-        const auto key = requestKey;
-        unlock();
 
         auto result = dsp::analyseDecay (settings, analysisRate, stop);
         // An abandoned measurement is incomplete: it never stands for its design.
         if (threadShouldExit())
             break;
 
-        lock();
-        analysis = std::move (result);
-        analysedKey = key;
-        unlock();
+        {
+            const dsp::SpinLockGuard guard (lock);
+            analysis = std::move (result);
+            analysedKey = key;
+        }
 
         juce::MessageManager::callAsync ([display = self]
         {
@@ -312,18 +288,14 @@ void Display::run()
 
 juce::String Display::getAnalysedKey() const
 {
-    lock();
-    auto key = analysedKey;
-    unlock();
-    return key;
+    const dsp::SpinLockGuard guard (lock);
+    return analysedKey;
 }
 
 std::vector<double> Display::getAnalysis() const
 {
-    lock();
-    auto copy = analysis;
-    unlock();
-    return copy;
+    const dsp::SpinLockGuard guard (lock);
+    return analysis;
 }
 
 bool Display::setView (int newView)

@@ -3,6 +3,7 @@
 #include "effects/vessarin/dsp/DecayAnalysis.h"
 #include "effects/vessarin/dsp/FirstOrderSection.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
+#include "effects/vessarin/dsp/SpinLock.h"
 #include "framework/ui/ValueBubble.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -154,9 +155,6 @@ private:
     void drawReverbContents (juce::Graphics& g, juce::Rectangle<float> r) const;
     void drawFrequencyContents (juce::Graphics& g, int panel, juce::Rectangle<float> r) const;
 
-    void lock() const noexcept;
-    void unlock() const noexcept;
-
     juce::AudioProcessorValueTreeState& tree;
     qmfx::ui::ValueBubble& bubble;
     std::array<std::atomic<float>*, numWatched> rawValues {};
@@ -171,8 +169,8 @@ private:
     juce::String designKey;
     int requestCount = 0;
 
-    // Shared with the analysis thread, under the spin lock.
-    mutable std::atomic<int> spin { 0 };
+    // Shared with the analysis thread, under the spin lock (the engine host's pattern).
+    mutable dsp::SpinLock lock;
     std::vector<double> analysis;
     juce::String analysedKey;
     juce::String requestKey;
