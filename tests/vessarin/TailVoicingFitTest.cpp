@@ -258,3 +258,34 @@ TEST (TailVoicingFit, TrebleLawBlend)
         EXPECT_NEAR (v.lineHigh[0].a1, expected.high.a1, 1e-12) << ratio;
     }
 }
+
+TEST (TailVoicingFit, MalformedTemplatesAreRefused)
+{
+    const auto copyOfPack = []
+    {
+        DataPack copy;
+        copy.meta = juce::JSON::parse (juce::JSON::toString (meta()));
+        return copy;
+    };
+    const auto d = designFor ("tail_aria11", 1.0);
+
+    auto shortLines = copyOfPack();
+    shortLines.meta["tails"]["tail_aria11"].getDynamicObject()->setProperty ("lines_ms", juce::Array<juce::var> { 10.0, 20.0 });
+    TailVoicing v;
+    EXPECT_FALSE (fitTailVoicing (d.tailNet, d, 48000.0, v, shortLines));
+
+    // The input tap of kind 2 on channel 0, line 4 is measured against that line's main gain;
+    // a main gain of 0 drops it instead of giving it an infinite gain.
+    auto silentMain = copyOfPack();
+    auto* main = silentMain.meta["tails"]["tail_aria11"]["main"].getArray();
+    ASSERT_NE (main, nullptr);
+    for (auto& entry : *main)
+        if ((int) entry[0] == 0 && (int) entry[1] == 4)
+            entry.getArray()->set (2, 0.0);
+    TailVoicing full, dropped;
+    ASSERT_TRUE (fitTailVoicing (d.tailNet, d, 48000.0, full));
+    ASSERT_TRUE (fitTailVoicing (d.tailNet, d, 48000.0, dropped, silentMain));
+    EXPECT_EQ (dropped.inputTaps.size() + 1, full.inputTaps.size());
+    for (const auto& tap : dropped.inputTaps)
+        EXPECT_TRUE (std::isfinite (tap.gain));
+}

@@ -206,8 +206,9 @@ bool fitTailVoicing (const TailNetSpec& spec, const Design& design, double fs, T
             const auto l = (int32_t) metaNumber (metaElement (e, 3));
             const auto d = roundedSamples (fs * metaNumber (metaElement (e, 4)) / 1000.0);
             const auto v = metaNumber (metaElement (e, 5));
-            // A tap on a line or channel the network does not have is dropped.
-            if (c < 0 || c > 1 || l < 0 || l >= tailLineCount)
+            // A tap on a line or channel the network does not have is dropped, and so is an input
+            // tap measured against a main gain of 0 (it would need an infinite gain).
+            if (c < 0 || c > 1 || l < 0 || l >= tailLineCount || (kind >= 2 && mainGain[c][l] == 0.0))
                 continue;
             switch (kind)
             {
