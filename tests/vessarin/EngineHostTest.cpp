@@ -175,6 +175,26 @@ TEST (EngineHost, OutputDoesNotDependOnTheBlockSize)
     }
 }
 
+// Preparing at a new rate and straight back again (as hosts do when they probe) still ends with
+// an engine for the rate in use, although the build thread may see only the last request.
+TEST (EngineHost, AQuickReturnToTheOldRateStillBuildsAnEngine)
+{
+    auto settings = settingsOfType (2);
+    auto host = readyHost (settings);
+    for (int round = 0; round < 5; ++round)
+    {
+        host->prepare (96000.0, settings, true);
+        host->prepare (rate, settings, true);
+        std::vector<float> in (1024, 0.0f);
+        in[0] = 1.0f;
+        const auto out = runHost (*host, in, 512, settings, true, true);
+        double peak = 0.0;
+        for (auto x : out)
+            peak = std::max (peak, (double) std::abs (x));
+        EXPECT_GT (peak, 1e-4) << "round " << round;
+    }
+}
+
 // A negative predelay delays the dry path: -20 ms is 960 samples at 48 kHz.
 TEST (EngineHost, NegativePredelayDelaysTheDryPath)
 {

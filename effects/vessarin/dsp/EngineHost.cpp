@@ -116,6 +116,9 @@ void EngineHost::buildGeneration()
     }
     const auto rate = buildSampleRate.load();
 
+    if (forgetCurrentKey.exchange (false))
+        currentKey = {};
+
     const auto design = makeDesign (settings);
     const auto key = designKey (design) + "@" + juce::String (formatNumber (rate));
     if (key != currentKey)
@@ -212,6 +215,9 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
 
     if (newRate != sampleRate)
     {
+        // The engine of the last build may be among those retired here; without forgetting its
+        // key, a quick return to the old rate would find the key unchanged and build nothing.
+        forgetCurrentKey.store (true);
         retireSlot (current);
         retireSlot (previous);
         retireSlot (fading);

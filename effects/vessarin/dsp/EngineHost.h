@@ -94,6 +94,7 @@ private:
     juce::WaitableEvent builtEvent;
     WakeSignal wake;
     std::atomic<bool> exitRequested { false };
+    std::atomic<bool> forgetCurrentKey { false }; // the audio side dropped the last engine built
     std::atomic<bool> buildThreadDone { false }; // its last store: the destructor's view of its work
 
     Engine* current = nullptr;
