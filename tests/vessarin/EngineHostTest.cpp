@@ -155,6 +155,31 @@ TEST (EngineHost, OfflineRenderingPlaysTheFirstBlockAtFullLevel)
     EXPECT_EQ (right, refR);
 }
 
+// In realtime the first engine fades in: its input gain rises as sin over 20 ms (960 samples).
+TEST (EngineHost, ARealtimeFirstEngineFadesInOver20Ms)
+{
+    auto settings = settingsOfType (5); // Plate1
+    EngineHost host (true);
+    host.prepare (rate, settings, true);
+    for (int i = 0; i < 3000 && host.getBuildCount() == 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    ASSERT_EQ (host.getBuildCount(), 1);
+
+    const auto in = noise (2048, 8);
+    std::vector<float> right;
+    const auto out = runHost (host, in, 256, settings, true, false, &right);
+
+    auto engine = builtEngine (settings, rate, true);
+    ASSERT_NE (engine, nullptr);
+    std::vector<float> gain (in.size(), 1.0f), refL (in.size()), refR (in.size());
+    for (size_t i = 0; i < 960; ++i)
+        gain[i] = (float) std::sin ((double) i / 960.0 * juce::MathConstants<double>::halfPi);
+    for (size_t o = 0; o < in.size(); o += 256)
+        engine->process (in.data() + o, in.data() + o, refL.data() + o, refR.data() + o, 256, gain.data() + o);
+    EXPECT_EQ (out, refL);
+    EXPECT_EQ (right, refR);
+}
+
 // The host's output does not depend on the host's block size.
 TEST (EngineHost, OutputDoesNotDependOnTheBlockSize)
 {

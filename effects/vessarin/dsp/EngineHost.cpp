@@ -127,8 +127,8 @@ void EngineHost::buildGeneration()
         if (buildEngine (*engine, design, rate, stereo, &exitRequested))
         {
             currentKey = key;
-            ++buildCount;
             deleteEngine (pending.exchange (engine, std::memory_order_acq_rel)); // never taken: replaced
+            ++buildCount; // after the hand-over: a count that has risen means an engine is there
         }
         else
         {
