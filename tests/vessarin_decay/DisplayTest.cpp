@@ -361,6 +361,25 @@ TEST_F (DisplayFixture, GesturesWrapEveryDrag)
     }
 }
 
+// An editor closed in the middle of a drag still ends the host gestures it began.
+TEST_F (DisplayFixture, ClosingDuringADragEndsItsGestures)
+{
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { open += starting ? 1 : -1; }
+        int open = 0;
+    } predelay;
+    tree.parameter ("predelay").addListener (&predelay);
+    const auto p = display->handlePosition (4);
+    display->mouseDown (mouseAt (p));
+    display->mouseDrag (mouseAt (p + juce::Point<float> (15.0f, 0.0f), true));
+    EXPECT_EQ (predelay.open, 1);
+    display.reset();
+    EXPECT_EQ (predelay.open, 0);
+    tree.parameter ("predelay").removeListener (&predelay);
+}
+
 TEST_F (DisplayFixture, HoverShowsTheHandleInTheBubble)
 {
     const auto p = display->handlePosition (7);

@@ -78,7 +78,12 @@ int roundedIndex (float value, int high)
     return juce::jlimit (0, high, (int) std::round (value));
 }
 
-// One element of a pack array as a double, whatever its stored width.
+bool isNumberArray (const dsp::DataPack::Entry* entry)
+{
+    return entry != nullptr && (entry->type == dsp::DataPack::float64Type || entry->type == dsp::DataPack::float32Type);
+}
+
+// One element of a 32- or 64-bit float array as a double.
 double packElement (const dsp::DataPack::Entry& entry, uint64_t i)
 {
     if (entry.type == dsp::DataPack::float64Type)
@@ -136,6 +141,15 @@ Display::~Display()
     signalThreadShouldExit();
     notify();
     waitForThreadToExit (-1);
+
+    // Closed in the middle of a drag: the host still gets the end of its gestures.
+    if (draggedHandle >= 0)
+    {
+        if (auto* x = xParameter (draggedHandle))
+            x->endChangeGesture();
+        if (auto* y = yParameter (draggedHandle))
+            y->endChangeGesture();
+    }
     bubble.hideFor (this);
 }
 
@@ -199,7 +213,7 @@ void Display::refresh()
         const auto& pack = dsp::DataPack::instance();
         const auto* times = pack.find ("er/" + design.erSetName + "/tS_t");
         const auto* amplitudes = pack.find ("er/" + design.erSetName + "/tS_a");
-        if (times != nullptr && amplitudes != nullptr)
+        if (isNumberArray (times) && isNumberArray (amplitudes))
         {
             // Both arrays are read only as far as both reach.
             const auto count = std::min (times->count, amplitudes->count);
