@@ -393,6 +393,13 @@ TEST_F (DisplayFixture, HoverShowsTheHandleInTheBubble)
     display->mouseMove (mouseAt ({ 2.0f, 2.0f }));
     EXPECT_EQ (display->getHoveredHandle(), -1);
     EXPECT_TRUE (bubble.getText().isEmpty());
+
+    // Leaving the display straight from a handle takes its value away too.
+    display->mouseMove (mouseAt (p));
+    EXPECT_FALSE (bubble.getText().isEmpty());
+    display->mouseExit (mouseAt ({ -5.0f, p.y }));
+    EXPECT_EQ (display->getHoveredHandle(), -1);
+    EXPECT_TRUE (bubble.getText().isEmpty());
 }
 
 // Only a change of the design key posts a request; live values only redraw.

@@ -574,6 +574,9 @@ void Display::mouseMove (const juce::MouseEvent& e)
 void Display::mouseExit (const juce::MouseEvent&)
 {
     hoveredHandle = -1;
+    // Leaving straight from a handle would otherwise leave its value on screen.
+    if (draggedHandle < 0)
+        bubble.hideFor (this);
     repaint();
 }
 
