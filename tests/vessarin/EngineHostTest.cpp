@@ -180,6 +180,75 @@ TEST (EngineHost, ARealtimeFirstEngineFadesInOver20Ms)
     EXPECT_EQ (right, refR);
 }
 
+// A new design crossfades: over 20 ms the new engine's input rises as sin and the old one's falls
+// as cos; afterwards the old engine keeps ringing without input. The host's output is the sum of
+// the two engines run that way, sample for sample.
+TEST (EngineHost, ANewDesignCrossfadesAndTheOldEngineRingsOut)
+{
+    const auto first = settingsOfType (2);  // Room
+    auto second = settingsOfType (6);       // Plate2
+    auto host = readyHost (first);          // engine A has seen 512 samples of silence
+    const auto before = host->getBuildCount();
+
+    const auto in = noise (512, 9);
+    const auto out0 = runHost (*host, in, 512, second, true, false); // posts; A plays on
+    for (int i = 0; i < 3000 && host->getBuildCount() == before; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    ASSERT_EQ (host->getBuildCount(), before + 1);
+
+    const auto later = noise (96 * 128, 10);
+    const auto out = runHost (*host, later, 128, second, true, false);
+
+    auto a = builtEngine (first, rate, true);
+    auto b = builtEngine (second, rate, true);
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+    std::vector<float> silence (512, 0.0f), scratchL (512), scratchR (512);
+    a->process (silence.data(), silence.data(), scratchL.data(), scratchR.data(), 512, nullptr);
+    a->process (in.data(), in.data(), scratchL.data(), scratchR.data(), 512, nullptr);
+    EXPECT_EQ (out0, scratchL) << "A alone until B is taken";
+
+    std::vector<float> fadeIn (later.size(), 1.0f), fadeOut (later.size(), 0.0f);
+    for (size_t i = 0; i < 960; ++i)
+    {
+        const auto angle = (double) i / 960.0 * juce::MathConstants<double>::halfPi;
+        fadeIn[i] = (float) std::sin (angle);
+        fadeOut[i] = (float) std::cos (angle);
+    }
+    std::vector<float> bL (later.size()), bR (later.size()), aL (later.size()), aR (later.size());
+    for (size_t o = 0; o < later.size(); o += 128)
+    {
+        b->process (later.data() + o, later.data() + o, bL.data() + o, bR.data() + o, 128, fadeIn.data() + o);
+        a->process (later.data() + o, later.data() + o, aL.data() + o, aR.data() + o, 128, fadeOut.data() + o);
+    }
+    double ringing = 0.0;
+    for (size_t i = 0; i < later.size(); ++i)
+    {
+        ASSERT_EQ (out[i], bL[i] + aL[i]) << "sample " << i;
+        if (i > 2000)
+            ringing = std::max (ringing, (double) std::abs (aL[i]));
+    }
+    EXPECT_GT (ringing, 1e-4) << "the old engine's tail is still heard after the crossfade";
+}
+
+// The mono build runs channel 0 only and leaves any other channel alone.
+TEST (EngineHost, MonoBuildLeavesOtherChannelsAlone)
+{
+    ReverbSettings settings;
+    auto host = readyHost (settings, false);
+    const auto in = noise (1024, 12);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    buffer.copyFrom (0, 0, in.data(), 1024);
+    buffer.copyFrom (1, 0, in.data(), 1024);
+    host->process (buffer, settings, true, false);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), in[(size_t) i]);
+    double peak = 0.0;
+    for (int i = 0; i < 1024; ++i)
+        peak = std::max (peak, (double) std::abs (buffer.getSample (0, i) - in[(size_t) i]));
+    EXPECT_GT (peak, 1e-3) << "channel 0 is processed";
+}
+
 // The host's output does not depend on the host's block size.
 TEST (EngineHost, OutputDoesNotDependOnTheBlockSize)
 {
