@@ -1,6 +1,7 @@
 // Loads every built module through JUCE's VST3 hosting, as a DAW would, and checks what every
 // module must do. Effects add their own expectations through the product column of the table.
 #include "ModuleTable.h"
+#include "effects/vessarin/FactoryPresets.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
@@ -11,8 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <thread>
+#include <vector>
 #include <dlfcn.h>
 
 namespace
@@ -401,6 +408,404 @@ TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getWidth(), 630);
     EXPECT_EQ (window->getHeight(), 252);
+}
+
+// ---- The reverb's own expectations -------------------------------------------------------------
+
+std::vector<const ModuleInfo*> reverbModules()
+{
+    std::vector<const ModuleInfo*> rows;
+    for (const auto& row : qmtest::moduleTable)
+        if (juce::String (row.product) == "vessarin")
+            rows.push_back (&row);
+    return rows;
+}
+
+bool isStereo (const ModuleInfo& info) { return juce::String (info.layout) == "stereo"; }
+
+juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    for (auto* p : plugin.getParameters())
+        if (paramId (p) == vst3Id (id))
+            return p;
+    return nullptr;
+}
+
+// JUCE's client writes the module's own block first in the component stream, then its private data.
+juce::MemoryBlock moduleBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hosted, block;
+    plugin.getStateInformation (hosted);
+    if (auto head = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
+        if (auto* component = head->getChildByName ("IComponent"))
+            block.fromBase64Encoding (component->getAllSubText());
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin)
+{
+    const auto block = moduleBlock (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock hosted;
+    juce::AudioProcessor::copyXmlToBinary (head, hosted);
+    plugin.setStateInformation (hosted.getData(), (int) hosted.getSize());
+}
+
+const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id)
+{
+    if (const auto* tree = state.getChildByName ("PARAMETERS"))
+        for (const auto* entry : tree->getChildIterator())
+            if (entry->getStringAttribute ("id") == id)
+                return entry;
+    return nullptr;
+}
+
+// Offline rendering waits for each engine build, so every block below hears a finished engine.
+std::unique_ptr<juce::AudioPluginInstance> preparedReverb (const ModuleInfo& info, double rate, int block)
+{
+    auto plugin = instantiate (info, rate, block);
+    if (plugin != nullptr)
+    {
+        plugin->setNonRealtime (true);
+        plugin->prepareToPlay (rate, block);
+    }
+    return plugin;
+}
+
+// Runs `input` (one channel, copied to every input channel) through in blocks; returns channel 0.
+std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<float>& input, int block)
+{
+    const int channels = plugin.getTotalNumOutputChannels();
+    std::vector<float> out;
+    out.reserve (input.size());
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min ((size_t) block, input.size() - start);
+        buffer.setSize (channels, n, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, input[start + (size_t) i]);
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                EXPECT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "block " << block;
+        for (int i = 0; i < n; ++i)
+            out.push_back (buffer.getSample (0, i));
+    }
+    return out;
+}
+
+double energy (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < std::min (to, x.size()); ++i)
+        sum += (double) x[i] * x[i];
+    return sum;
+}
+
+TEST (ModuleHostVessarin, ParametersIdsNamesRangesDefaultsAndTexts)
+{
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        const char* defaultText;
+        const char* lowText;
+        const char* highText;
+        int steps; // 0 for continuous
+    };
+    const Row rows[] = {
+        { "type", "Type", "Hall 1", "Hall 1", "Resonant", 12 },
+        { "predelay", "Predelay", "0.0 ms", "-160.0 ms", "160.0 ms", 0 },
+        { "time", "Time", "2.40 s", "0.10 s", "20.00 s", 0 },
+        { "size", "Size", "100.0 %", "1.0 %", "100.0 %", 0 },
+        { "diffusion", "Diffusion", "0.0 %", "0.0 %", "100.0 %", 0 },
+        { "early", "Early Reflections", "-2.0 dB", "Off", "0.0 dB", 0 },
+        { "tail", "Tail", "0.0 dB", "Off", "0.0 dB", 0 },
+        { "wetdry", "Wet-Dry", "100 %", "0 %", "100 %", 0 },
+        { "bass_freq", "Bass Freq", "492 Hz", "16 Hz", "1.60 kHz", 0 },
+        { "bass_decay", "Bass Decay", "1.00 x", "0.10 x", "2.00 x", 0 },
+        { "treble_freq", "Treble Freq", "2.01 kHz", "1.00 kHz", "21.00 kHz", 0 },
+        { "treble_decay", "Treble Decay", "0.60 x", "0.10 x", "2.00 x", 0 },
+        { "low_eq_freq", "Low EQ Freq", "156 Hz", "16 Hz", "1.60 kHz", 0 },
+        { "low_eq_gain", "Low EQ Gain", "0.0 dB", "-24.0 dB", "12.0 dB", 0 },
+        { "high_eq_freq", "High EQ Freq", "5.72 kHz", "1.00 kHz", "21.00 kHz", 0 },
+        { "high_eq_gain", "High EQ Gain", "-10.7 dB", "-24.0 dB", "12.0 dB", 0 },
+        { "output", "Output", "0.0 dB", "-24.0 dB", "0.0 dB", 0 },
+        { "power", "Power", "On", "Off", "On", 2 },
+        { "decay", "Decay", "Linear", "0.04", "Linear", 0 },
+        { "decorrelation", "Decorrelation", "0", "0", "6", 7 },
+    };
+    // Typed text: readable text lands (clamped), unreadable text keeps the value.
+    const std::array<std::array<const char*, 3>, 15> typed { {
+        { "predelay", "0.02 s", "20.0 ms" }, { "predelay", "1 s", "160.0 ms" }, { "time", "300ms", "0.30 s" },
+        { "time", "2,5", "2.50 s" }, { "time", "abc", "2.50 s" }, { "treble_freq", "12 kHz", "12.00 kHz" },
+        { "bass_freq", "20k", "1.60 kHz" }, { "early", "Offset", "Off" }, { "decay", "lin", "Linear" },
+        { "type", "Echo Verb", "Echo" }, { "type", "7", "Echo" }, { "type", "reso", "Resonant" },
+        { "power", "maybe", "On" }, { "power", "off", "Off" }, { "decorrelation", "Var: 3", "3" },
+    } };
+
+    const auto modules = reverbModules();
+    ASSERT_EQ (modules.size(), 2u);
+    for (const auto* info : modules)
+    {
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        const int count = isStereo (*info) ? 20 : 19;
+
+        juce::StringArray expected, ids;
+        for (int i = 0; i < count; ++i)
+            expected.add (vst3Id (rows[i].id));
+        expected.add (vst3Id ("bypass"));
+        expected.add (programParameterId);
+        for (auto* p : plugin->getParameters())
+            ids.add (paramId (p));
+        EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (",")) << info->name;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& row = rows[i];
+            auto* p = parameter (*plugin, row.id);
+            ASSERT_NE (p, nullptr) << row.id;
+            EXPECT_EQ (p->getName (64), row.name);
+            EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
+            EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
+            EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
+            EXPECT_EQ (p->isDiscrete(), row.steps > 0) << row.id;
+            if (row.steps > 0)
+            {
+                EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
+            }
+        }
+        for (const auto& [id, text, shown] : typed)
+        {
+            auto* p = parameter (*plugin, id);
+            if (p == nullptr)
+                continue; // decorrelation in the mono build
+            p->setValueNotifyingHost (p->getValueForText (text));
+            EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
+        }
+    }
+}
+
+TEST (ModuleHostVessarin, ProgramsApplyTheirRowsButNeverPowerOrBypass)
+{
+    const char* names[] = { "Default", "Plate - Lead Vocal", "Room - Tight Drums", "Room - Medium Space",
+                            "Room - Small Booth", "Studio - Live Room", "Hall - Large Concert", "Hall - Grand Wide",
+                            "Chamber - Bright Long", "Spring - Vintage Tank", "Plate - Vocal Medium",
+                            "Church - Stone Nave", "Drums - Nonlinear Slap", "FX - Reverse Swell",
+                            "Drums - Gated Snare", "Guitar - Warm Chamber", "Piano - Concert Hall",
+                            "Strings - Cathedral", "Ambience - Short Room", "Vocal - Dark Hall" };
+    for (const auto* info : reverbModules())
+    {
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_EQ (plugin->getNumPrograms(), 20);
+        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
+        plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+        const auto& presets = vessarin::factoryPresets();
+        for (int i = 19; i >= 0; --i)
+        {
+            EXPECT_EQ (plugin->getProgramName (i), names[i]);
+            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
+            host.join();
+            EXPECT_EQ (plugin->getCurrentProgram(), i);
+            qmtest::pumpMessages (80); // the processor's 33 ms timer applies it
+
+            const auto state = moduleState (*plugin);
+            ASSERT_NE (state, nullptr);
+            EXPECT_EQ (state->getStringAttribute ("presetName"), names[i]);
+            EXPECT_EQ (state->getIntAttribute ("program"), i);
+            EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
+            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
+
+            const auto& row = presets[(size_t) i].values;
+            EXPECT_EQ (paramEntry (*state, "type")->getIntAttribute ("value"), row.type);
+            for (const auto& field : vessarin::presetFloatFields())
+                EXPECT_TRUE (vessarin::nearlyEqual ((float) paramEntry (*state, field.parameterId)->getDoubleAttribute ("value"),
+                                                    row.*(field.member)))
+                    << names[i] << " " << field.parameterId;
+            if (const auto* decorrelation = paramEntry (*state, "decorrelation"))
+            {
+                EXPECT_EQ (decorrelation->getIntAttribute ("value"), row.decorrelation);
+            }
+            else
+            {
+                EXPECT_FALSE (isStereo (*info));
+            }
+        }
+    }
+}
+
+TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
+{
+    for (const auto* info : reverbModules())
+    {
+        auto a = instantiate (*info);
+        ASSERT_NE (a, nullptr);
+        a->setCurrentProgram (4);
+        qmtest::pumpMessages (50);
+        parameter (*a, "size")->setValueNotifyingHost (0.3f);
+        qmtest::pumpMessages (50);
+
+        const auto block = moduleBlock (*a);
+        ASSERT_GT (block.getSize(), 8u);
+        EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getTagName(), "VessarinState");
+        const juce::StringArray order { "version", "program", "presetName", "userPreset", "view" };
+        ASSERT_EQ (state->getNumAttributes(), order.size());
+        for (int i = 0; i < order.size(); ++i)
+            EXPECT_EQ (state->getAttributeName (i), order[i]);
+        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
+        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
+
+        auto b = instantiate (*info);
+        ASSERT_NE (b, nullptr);
+        restoreModuleBlock (*b, block);
+        qmtest::pumpMessages (50);
+        EXPECT_EQ (b->getCurrentProgram(), 4);
+        EXPECT_EQ (parameter (*b, "size")->getCurrentValueAsText(), parameter (*a, "size")->getCurrentValueAsText());
+        EXPECT_EQ (moduleState (*b)->toString(), state->toString());
+
+        struct Row
+        {
+            const char* attributes;
+            const char* program;
+            const char* scale; // "" when left out
+        };
+        for (const auto& row : { Row { "program=\"25\" uiScale=\"3\"", "19", "2.0" },
+                                 Row { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
+                                 Row { "program=\"7\" uiScale=\"-1\"", "7", "" } })
+        {
+            const auto element = juce::parseXML (juce::String ("<VessarinState version=\"1\" ") + row.attributes + "/>");
+            juce::MemoryBlock crafted;
+            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
+            restoreModuleBlock (*b, crafted);
+            const auto restored = moduleState (*b);
+            ASSERT_NE (restored, nullptr);
+            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
+            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
+        }
+
+        // Eight bytes, or another magic number: nothing changes.
+        const auto before = moduleState (*b)->toString();
+        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
+        auto badMagic = block;
+        static_cast<char*> (badMagic.getData())[1] = 'X';
+        restoreModuleBlock (*b, badMagic);
+        EXPECT_EQ (moduleState (*b)->toString(), before);
+    }
+}
+
+TEST (ModuleHostVessarin, ImpulseResponsesOfEveryFactoryPresetAreFiniteAndDecay)
+{
+    constexpr double rate = 48000.0;
+    const size_t second = (size_t) rate;
+    for (const auto* info : reverbModules())
+    {
+        auto plugin = preparedReverb (*info, rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        {
+            plugin->setCurrentProgram (i); // reaches the module through the host's parameter dispatch
+            qmtest::pumpMessages (60);
+            ASSERT_EQ (moduleState (*plugin)->getStringAttribute ("presetName"), plugin->getProgramName (i));
+            plugin->prepareToPlay (rate, 512);
+            // 100 ms of silence lets the new engine's 20 ms fade-in pass before the impulse.
+            const size_t start = second / 10;
+            std::vector<float> input (start + 3 * second, 0.0f);
+            input[start] = 1.0f;
+            auto out = render (*plugin, input, 512);
+            out.erase (out.begin(), out.begin() + (std::ptrdiff_t) start);
+
+            const double early = energy (out, 0, second);
+            const double late = energy (out, 2 * second, 3 * second);
+            EXPECT_GT (early, 1.0e-4) << plugin->getProgramName (i);
+            EXPECT_LT (late, 0.25 * early) << plugin->getProgramName (i);
+        }
+    }
+}
+
+TEST (ModuleHostVessarin, PowerOffPassesInputAndBadInputNeverBecomesNaN)
+{
+    for (const auto* info : reverbModules())
+    {
+        auto plugin = preparedReverb (*info, 48000.0, 256);
+        ASSERT_NE (plugin, nullptr);
+        const int channels = plugin->getTotalNumOutputChannels();
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (channels, 256);
+
+        // Non-finite samples in any channel: the block and everything after stay finite, and the
+        // reverb still answers an impulse afterwards.
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        const auto inf = std::numeric_limits<float>::infinity();
+        for (float bad : { nan, inf, -inf })
+        {
+            buffer.clear();
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.setSample (ch, 7 + ch, bad);
+            plugin->processBlock (buffer, midi);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << bad;
+        }
+        std::vector<float> impulse ((size_t) 48000, 0.0f);
+        impulse[0] = 1.0f;
+        EXPECT_GT (energy (render (*plugin, impulse, 256), 0, impulse.size()), 1.0e-4);
+
+        // Power off: after the 10 ms ramp the output is the input, sample for sample.
+        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
+        qmtest::pumpMessages (20);
+        juce::Random random (11);
+        for (int round = 0; round < 8; ++round)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            const juce::AudioBuffer<float> input (buffer);
+            plugin->processBlock (buffer, midi);
+            if (round < 4)
+                continue;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << ch << " " << i;
+        }
+    }
+}
+
+TEST (ModuleHostVessarin, BlockSizesAndRates)
+{
+    for (const auto* info : reverbModules())
+    {
+        for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        {
+            auto plugin = preparedReverb (*info, rate, 4096);
+            ASSERT_NE (plugin, nullptr);
+            for (int block : { 1, 7, 64, 511, 512, 513, 4096 })
+            {
+                // A 10 ms noise burst, then 0.2 s of tail: the tail must ring at every rate.
+                juce::Random random (block);
+                std::vector<float> input ((size_t) (0.21 * rate), 0.0f);
+                for (size_t i = 0; i < (size_t) (0.01 * rate); ++i)
+                    input[i] = random.nextFloat() - 0.5f;
+                const auto out = render (*plugin, input, block);
+                EXPECT_GT (energy (out, (size_t) (0.05 * rate), out.size()), 1.0e-6) << rate << " " << block;
+            }
+            plugin->releaseResources();
+        }
+    }
 }
 
 std::string testName (const ::testing::TestParamInfo<ModuleInfo>& param)
