@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using vessarin::ui::Display;
 using decaytest::ReverbTree;
@@ -177,6 +178,19 @@ TEST_F (DisplayFixture, TimeAxisLegends)
         // A grid line for every tick, labelled or not.
         EXPECT_EQ (ticks.size(), display->timeTicks (false).size());
     }
+}
+
+// A host may send anything: a time that is not a number still gives a finite axis.
+TEST_F (DisplayFixture, TimeAxisSurvivesANonNumber)
+{
+    tree.parameter ("time").setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    display->tick();
+    ASSERT_TRUE (std::isnan (display->getParameters()[Display::time]));
+    EXPECT_DOUBLE_EQ (display->timeSpan(), 0.25);
+    EXPECT_EQ (display->timeTicks (false).size(), 6u);
+    juce::Image image (juce::Image::ARGB, 954, 208, true);
+    juce::Graphics g (image);
+    display->paintEntireComponent (g, false);
 }
 
 TEST_F (DisplayFixture, HandlePositionsFollowTheParameters)

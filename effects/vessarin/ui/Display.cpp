@@ -367,7 +367,9 @@ juce::Rectangle<float> Display::panelBounds (int panel) const
 double Display::timeSpan() const
 {
     const double p = std::max ((double) parameters[predelay], 0.0) / 1000.0;
-    return std::max (p + 1.15 * (double) parameters[time], 0.25);
+    const double span = p + 1.15 * (double) parameters[time];
+    // A value that is not a number would leave the tick loop without an end.
+    return std::isfinite (span) ? std::max (span, 0.25) : 0.25;
 }
 
 float Display::valueToY (int panel, double v) const
