@@ -457,6 +457,14 @@ void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBl
     plugin.setStateInformation (hosted.getData(), (int) hosted.getSize());
 }
 
+// Runs the message loop until `done` holds, for at most about 3 s on a stalled machine.
+bool pumpUntilTrue (const std::function<bool()>& done)
+{
+    for (int waited = 0; ! done() && waited < 3000; waited += 10)
+        qmtest::pumpMessages (10);
+    return done();
+}
+
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id)
 {
     if (const auto* tree = state.getChildByName ("PARAMETERS"))
@@ -619,11 +627,10 @@ TEST (ModuleHostVessarin, ProgramsApplyTheirRowsButNeverPowerOrBypass)
             std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
             host.join();
             EXPECT_EQ (plugin->getCurrentProgram(), i);
-            qmtest::pumpMessages (80); // the processor's 33 ms timer applies it
+            // The host hands the change to the module's controller on the message thread.
+            ASSERT_TRUE (pumpUntilTrue ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == names[i]; }));
 
             const auto state = moduleState (*plugin);
-            ASSERT_NE (state, nullptr);
-            EXPECT_EQ (state->getStringAttribute ("presetName"), names[i]);
             EXPECT_EQ (state->getIntAttribute ("program"), i);
             EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
             EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
@@ -652,10 +659,10 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
     {
         auto a = instantiate (*info);
         ASSERT_NE (a, nullptr);
-        a->setCurrentProgram (4);
-        qmtest::pumpMessages (50);
+        a->setCurrentProgram (4); // "Room - Small Booth", size 8.5
+        ASSERT_TRUE (pumpUntilTrue ([&] { return moduleState (*a)->getIntAttribute ("program") == 4; }));
         parameter (*a, "size")->setValueNotifyingHost (0.3f);
-        qmtest::pumpMessages (50);
+        ASSERT_TRUE (pumpUntilTrue ([&] { return paramEntry (*moduleState (*a), "size")->getDoubleAttribute ("value") > 30.0; }));
 
         const auto block = moduleBlock (*a);
         ASSERT_GT (block.getSize(), 8u);
@@ -673,8 +680,7 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);
         restoreModuleBlock (*b, block);
-        qmtest::pumpMessages (50);
-        EXPECT_EQ (b->getCurrentProgram(), 4);
+        ASSERT_TRUE (pumpUntilTrue ([&] { return b->getCurrentProgram() == 4; }));
         EXPECT_EQ (parameter (*b, "size")->getCurrentValueAsText(), parameter (*a, "size")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
@@ -719,8 +725,7 @@ TEST (ModuleHostVessarin, ImpulseResponsesOfEveryFactoryPresetAreFiniteAndDecay)
         for (int i = 0; i < plugin->getNumPrograms(); ++i)
         {
             plugin->setCurrentProgram (i); // reaches the module through the host's parameter dispatch
-            qmtest::pumpMessages (60);
-            ASSERT_EQ (moduleState (*plugin)->getStringAttribute ("presetName"), plugin->getProgramName (i));
+            ASSERT_TRUE (pumpUntilTrue ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == plugin->getProgramName (i); }));
             plugin->prepareToPlay (rate, 512);
             // 100 ms of silence lets the new engine's 20 ms fade-in pass before the impulse.
             const size_t start = second / 10;

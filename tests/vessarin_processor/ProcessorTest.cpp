@@ -208,7 +208,8 @@ TEST_P (Processor, ProgramFromAnotherThreadWaitsForTheTimer)
     EXPECT_TRUE (isNear (plain (p, "time"), 2.4f));
     EXPECT_EQ (p.getPresetChangeCount(), 0);
 
-    qmtest::pumpMessages (150);
+    for (int waited = 0; p.getPresetChangeCount() == 0 && waited < 3000; waited += 10)
+        qmtest::pumpMessages (10); // the 33 ms timer
     EXPECT_EQ (p.getCurrentPresetName(), "Studio - Live Room");
     EXPECT_TRUE (isNear (plain (p, "time"), 1.1f));
     EXPECT_EQ (p.getPresetChangeCount(), 1); // only the last of the two
