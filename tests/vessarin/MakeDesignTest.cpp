@@ -145,7 +145,7 @@ TEST (MakeDesign, ReferenceMatching)
 TEST (MakeDesign, StoredDecorrelationIsTruncated)
 {
     // A copy of the pack's meta whose "aria51" stores a decorrelation of 4.9.
-    auto copy = DataPack (nullptr, 0);
+    DataPack copy;
     copy.meta = juce::JSON::parse (juce::JSON::toString (meta()));
     copy.meta["presets"]["aria51"].getDynamicObject()->setProperty ("decor", 4.9);
     EXPECT_TRUE (matchesReferencePreset ("aria51", settingsOf (1, 88.4, 2.22, 4, 492, 0.77, 9721, 0.49, 80.5), copy));
