@@ -8,7 +8,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick locales
 )
 
 missing=()
