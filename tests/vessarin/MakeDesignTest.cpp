@@ -69,16 +69,18 @@ bool switchToCommaLocale()
             return true;
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qm_vessarin_locale");
-    folder.createDirectory();
-    const auto target = folder.getChildFile ("de_DE.UTF-8");
-    if (! target.isDirectory())
-    {
-        juce::ChildProcess localedef;
-        if (! localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8", target.getFullPathName() }))
-            return false;
-        localedef.waitForProcessToFinish (120000);
-    }
     setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
+    const auto target = folder.getChildFile ("de_DE.UTF-8");
+    if (target.isDirectory() && std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr)
+        return true;
+
+    // Absent or left half-made by an interrupted run: compile it afresh.
+    target.deleteRecursively();
+    folder.createDirectory();
+    juce::ChildProcess localedef;
+    if (! localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8", target.getFullPathName() }))
+        return false;
+    localedef.waitForProcessToFinish (120000);
     return std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
