@@ -813,6 +813,26 @@ TEST (ModuleHostVessarin, BlockSizesAndRates)
     }
 }
 
+TEST (ModuleHostVessarin, EditorOpensAndCloses)
+{
+    qmtest::tolerateX11Errors();
+    for (const auto* info : reverbModules())
+    {
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->hasEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        qmtest::pumpMessages (50);
+        EXPECT_GT (window->getWidth(), 0);
+        EXPECT_GT (window->getHeight(), 0);
+        window.reset();
+        qmtest::pumpMessages (20);
+    }
+}
+
 std::string testName (const ::testing::TestParamInfo<ModuleInfo>& param)
 {
     return juce::String (param.param.name).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
