@@ -249,3 +249,63 @@ TEST (Engine, LiveParametersActAsAsked)
     engine->setParams (p, false);
     EXPECT_EQ (engine->targetDelay, 0) << "a negative predelay leaves the engine at zero";
 }
+
+// Silence in gives silence out, and settings at the ends of their ranges give finite, bounded
+// output without denormals, for every type.
+TEST (Engine, SilenceAndParameterExtremes)
+{
+    ReverbSettings low, high;
+    low.time = 0.1;
+    low.size = 1.0;
+    low.bassDecay = low.trebleDecay = 0.1;
+    low.bassFreq = low.lowEqFreq = 16.0;
+    low.trebleFreq = low.highEqFreq = 1000.0;
+    low.lowEqGain = low.highEqGain = -24.0;
+    low.early = low.tail = -40.0;
+    low.output = -24.0;
+    low.predelay = -160.0;
+    low.decay = 0.04;
+    high.time = 20.0;
+    high.diffusion = 100.0;
+    high.bassDecay = high.trebleDecay = 2.0;
+    high.bassFreq = high.lowEqFreq = 1600.0;
+    high.trebleFreq = high.highEqFreq = 21000.0;
+    high.lowEqGain = high.highEqGain = 12.0;
+    high.early = high.tail = 0.0;
+    high.predelay = 160.0;
+    high.decorrelation = 6;
+
+    const auto in = noise (24000, 13);
+    for (int type = 0; type < typeCount; ++type)
+        for (auto settings : { low, high })
+        {
+            settings.type = type;
+            SCOPED_TRACE (typeKeys()[(size_t) type] + (settings.time < 1.0 ? " low" : " high"));
+            auto engine = builtEngine (settings, 48000.0, true);
+            ASSERT_NE (engine, nullptr);
+
+            std::vector<float> silence (4096, 0.0f), outL, outR;
+            runInChunks (*engine, silence, 512, outL, outR);
+            EXPECT_EQ (peakOf (outL) + peakOf (outR), 0.0);
+
+            std::vector<float> signal (in);
+            signal.resize (96000, 0.0f);
+            runInChunks (*engine, signal, 512, outL, outR);
+            bool sound = true;
+            for (size_t i = 0; i < outL.size(); ++i)
+                for (const auto x : { outL[i], outR[i] })
+                    sound = sound && std::isfinite (x) && (x == 0.0f || std::abs (x) >= 1.17549435e-38f);
+            EXPECT_TRUE (sound) << "finite and never denormal";
+
+            // A 20 s reverb fed half a second of loud noise rings loud, but once the input has
+            // stopped it never grows.
+            auto energy = [&] (size_t from, size_t to)
+            {
+                double e = 0.0;
+                for (size_t i = from; i < to; ++i)
+                    e += (double) outL[i] * outL[i] + (double) outR[i] * outR[i];
+                return e;
+            };
+            EXPECT_LE (energy (84000, 96000), energy (72000, 84000) * 1.001);
+        }
+}

@@ -30,7 +30,7 @@ void EchoNetwork::prepare (const EchoVoicing& newVoicing)
 {
     voicing = newVoicing;
     auto nonNegative = [] (int32_t& d) { d = std::max (d, 0); };
-    nonNegative (voicing.loopDelay);
+    voicing.loopDelay = std::max (voicing.loopDelay, 1); // the loop reads what it wrote at least one sample ago
     int64_t longest = voicing.loopDelay;
     for (auto& stage : voicing.stageDelay)
         for (auto& d : stage)

@@ -19,7 +19,8 @@ namespace vessarin::dsp
 class EchoNetwork
 {
 public:
-    /** Copies the voicing, sizes every buffer and clears. Negative delays count as 0. */
+    /** Copies the voicing, sizes every buffer and clears. Negative delays count as 0, a loop delay
+        below 1 as 1. */
     void prepare (const EchoVoicing& voicing);
 
     /** n samples; inR may be null (right input silent), outR may be null (not written). */
