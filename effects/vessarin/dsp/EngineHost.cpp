@@ -44,7 +44,8 @@ bool sameParams (const EngineParams& a, const EngineParams& b) noexcept
 
 int dryDelayFor (double predelayMs, double rate) noexcept
 {
-    return predelayMs < 0.0 ? (int) std::nearbyint (-predelayMs * rate / 1000.0) : 0;
+    // Held to a second before the conversion: the ring's reach clamps it further.
+    return predelayMs < 0.0 ? (int) std::nearbyint (std::min (-predelayMs, 1000.0) * rate / 1000.0) : 0;
 }
 } // namespace
 

@@ -21,7 +21,8 @@ int32_t predelaySamples (double ms, double sampleRate) noexcept
 {
     if (! (ms > 0.0))
         return 0;
-    return (int32_t) std::nearbyint (ms * sampleRate / 1000.0);
+    // Held to a second before the conversion: the ring's reach clamps it further.
+    return (int32_t) std::nearbyint (std::min (ms, 1000.0) * sampleRate / 1000.0);
 }
 } // namespace
 
