@@ -787,6 +787,13 @@ TEST (ModuleHostVessarin, PowerOffPassesInputAndBadInputNeverBecomesNaN)
                 for (int i = 0; i < 256; ++i)
                     ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << ch << " " << i;
         }
+
+        // Passed through, a bad sample still arrives as silence.
+        buffer.setSample (0, 5, nan);
+        buffer.setSample (channels - 1, 6, inf);
+        plugin->processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getSample (0, 5), 0.0f);
+        EXPECT_EQ (buffer.getSample (channels - 1, 6), 0.0f);
     }
 }
 
