@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace vessarin::ui
 {
@@ -131,7 +132,7 @@ Display::Display (juce::AudioProcessorValueTreeState& parameterTree, qmfx::ui::V
 
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
     refresh();
-    startThread (juce::Thread::Priority::low);
+    threadStarted = startThread (juce::Thread::Priority::low);
 }
 
 Display::~Display()
@@ -141,6 +142,8 @@ Display::~Display()
     signalThreadShouldExit();
     notify();
     waitForThreadToExit (-1);
+    while (threadStarted && ! loopEnded.load (std::memory_order_acquire))
+        std::this_thread::yield();
 
     // Closed in the middle of a drag: the host still gets the end of its gestures.
     if (draggedHandle >= 0)
@@ -298,6 +301,7 @@ void Display::run()
                 d->repaint();
         });
     }
+    loopEnded.store (true, std::memory_order_release);
 }
 
 juce::String Display::getAnalysedKey() const

@@ -178,6 +178,10 @@ private:
 
     // Made on the message thread; the thread copies it to post its repaint.
     juce::Component::SafePointer<Display> self;
+    // Set by the loop as its last step: the destructor's acquire of it orders everything the
+    // loop did before the members go, also for tools that cannot see JUCE's own thread exit.
+    std::atomic<bool> loopEnded { false };
+    bool threadStarted = false;
 
     juce::Image background;
     float backgroundScale = 0.0f;
