@@ -7,6 +7,7 @@
 #include "effects/vessarin/PresetFiles.h"
 #include "effects/vessarin/PresetParameters.h"
 #include "effects/vessarin/dsp/DataPack.h"
+#include "effects/vessarin/ui/VessarinEditor.h"
 
 #include <cmath>
 
@@ -226,7 +227,7 @@ VessarinAudioProcessor::MeterReading VessarinAudioProcessor::takeMeterReading() 
 
 juce::AudioProcessorEditor* VessarinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VessarinEditor (*this);
 }
 
 void VessarinAudioProcessor::setPlainValue (const juce::String& id, float plainValue)
