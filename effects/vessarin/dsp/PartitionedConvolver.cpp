@@ -6,53 +6,8 @@ namespace vessarin::dsp
 {
 namespace
 {
-constexpr int fftOrder = 9;
-constexpr int transformFloats = 2 * PartitionedConvolver::fftSize; // JUCE's real transforms need 2N
-constexpr int accumulatorOffset = transformFloats;
-constexpr int workSize = transformFloats + PartitionedConvolver::spectrumSize; // 1544
-
-/** Eight independent sums so the compiler can keep them in vector registers without reordering
-    a single floating-point sum. */
-inline float dot256 (const float* __restrict a, const float* __restrict b) noexcept
-{
-    float s[8] = {};
-    for (int m = 0; m < PartitionedConvolver::partitionSize; m += 8)
-        for (int j = 0; j < 8; ++j)
-            s[j] += a[m + j] * b[m + j];
-    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
-}
-
-/** acc += x * h per bin, on split spectra. */
-inline void multiplyAccumulate (const float* __restrict x, const float* __restrict h, float* __restrict acc) noexcept
-{
-    constexpr int half = PartitionedConvolver::spectrumHalf;
-    const float* xr = x;
-    const float* xi = x + half;
-    const float* hr = h;
-    const float* hi = h + half;
-    float* ar = acc;
-    float* ai = acc + half;
-    for (int k = 0; k < half; ++k)
-    {
-        ar[k] += xr[k] * hr[k] - xi[k] * hi[k];
-        ai[k] += xr[k] * hi[k] + xi[k] * hr[k];
-    }
-}
-
-/** JUCE's interleaved bins 0 .. 256 into a split spectrum (bins 257 .. 259 zero). */
-inline void splitSpectrum (const float* interleaved, float* spectrum) noexcept
-{
-    for (int k = 0; k < PartitionedConvolver::binCount; ++k)
-    {
-        spectrum[k] = interleaved[2 * k];
-        spectrum[PartitionedConvolver::spectrumHalf + k] = interleaved[2 * k + 1];
-    }
-    for (int k = PartitionedConvolver::binCount; k < PartitionedConvolver::spectrumHalf; ++k)
-    {
-        spectrum[k] = 0.0f;
-        spectrum[PartitionedConvolver::spectrumHalf + k] = 0.0f;
-    }
-}
+constexpr int accumulatorOffset = PartitionedConvolver::fftSize;
+constexpr int workSize = PartitionedConvolver::fftSize + PartitionedConvolver::spectrumSize; // 1032
 
 void scaleAll (std::vector<float>& v, float s) noexcept
 {
@@ -73,9 +28,9 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
         return;
 
     if (fft == nullptr)
-        fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+        fft = std::make_unique<convolverKernels::RealTransform>();
 
-    fftBuffer.assign (transformFloats, 0.0f);
+    std::vector<float> segment ((size_t) fftSize, 0.0f);
     const auto spectra = (size_t) (blockCount - 1);
     const std::array<const std::vector<float>*, 4> responses { &ll, &lr, &rl, &rr };
 
@@ -96,11 +51,9 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
         partitions[k].assign (spectra * spectrumSize, 0.0f);
         for (size_t l = 0; l < spectra; ++l)
         {
-            std::fill (fftBuffer.begin(), fftBuffer.end(), 0.0f);
             for (size_t i = 0; i < (size_t) partitionSize; ++i)
-                fftBuffer[i] = tap ((l + 1) * partitionSize + i);
-            fft->performRealOnlyForwardTransform (fftBuffer.data(), true);
-            splitSpectrum (fftBuffer.data(), partitions[k].data() + l * spectrumSize);
+                segment[i] = tap ((l + 1) * partitionSize + i); // the second half stays zero
+            fft->forward (segment.data(), partitions[k].data() + l * spectrumSize);
         }
     }
 
@@ -156,19 +109,22 @@ void PartitionedConvolver::process (const float* inL, const float* inR, float* o
 
         historyL[(size_t) historyIndex] = historyL[(size_t) historyIndex + partitionSize] = xL;
         const float* hL = historyL.data() + historyIndex + 1; // oldest first
-        float yL = dot256 (headKernels[LL].data(), hL);
+        float yL;
 
         if (stereo)
         {
             historyR[(size_t) historyIndex] = historyR[(size_t) historyIndex + partitionSize] = xR;
             const float* hR = historyR.data() + historyIndex + 1;
-            yL += dot256 (headKernels[RL].data(), hR);
+            float yR;
+            convolverKernels::headDotsStereo (headKernels[LL].data(), headKernels[LR].data(), headKernels[RL].data(),
+                                              headKernels[RR].data(), hL, hR, yL, yR);
             if (twoChannels)
-            {
-                const float yR = dot256 (headKernels[LR].data(), hL) + dot256 (headKernels[RR].data(), hR);
                 outR[i] = yR + overlapR[(size_t) blockPosition];
-            }
             inputBlockR[(size_t) (partitionSize + blockPosition)] = xR;
+        }
+        else
+        {
+            yL = convolverKernels::headDot (headKernels[LL].data(), hL);
         }
 
         outL[i] = yL + overlapL[(size_t) blockPosition];
@@ -190,24 +146,9 @@ void PartitionedConvolver::process (const float* inL, const float* inR, float* o
     }
 }
 
-void PartitionedConvolver::transformInput (const std::vector<float>& block, std::vector<float>& ring) noexcept
-{
-    std::copy (block.begin(), block.end(), fftBuffer.begin());
-    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
-    fft->performRealOnlyForwardTransform (fftBuffer.data(), true);
-    splitSpectrum (fftBuffer.data(), ring.data() + (size_t) ringPosition * spectrumSize);
-}
-
 void PartitionedConvolver::inverseToOverlap (std::vector<float>& work, std::vector<float>& overlap) noexcept
 {
-    const float* acc = work.data() + accumulatorOffset;
-    for (int k = 0; k < binCount; ++k)
-    {
-        work[(size_t) (2 * k)] = acc[k];
-        work[(size_t) (2 * k + 1)] = acc[spectrumHalf + k];
-    }
-    // JUCE fills the negative frequencies itself and scales by 1/N.
-    fft->performRealOnlyInverseTransform (work.data());
+    fft->inverse (work.data() + accumulatorOffset, work.data());
     std::copy (work.begin() + partitionSize, work.begin() + fftSize, overlap.begin());
 }
 
@@ -215,33 +156,20 @@ void PartitionedConvolver::runPartitions() noexcept
 {
     const int spectra = blockCount - 1;
     ringPosition = (ringPosition + spectra - 1) % spectra;
+    const auto newest = (size_t) ringPosition * spectrumSize;
 
-    transformInput (inputBlockL, spectrumRingL);
-    if (stereo)
-        transformInput (inputBlockR, spectrumRingR);
-
+    fft->forward (inputBlockL.data(), spectrumRingL.data() + newest);
     float* accL = workL.data() + accumulatorOffset;
-    std::fill (accL, accL + spectrumSize, 0.0f);
-    float* accR = nullptr;
     if (stereo)
     {
-        accR = workR.data() + accumulatorOffset;
-        std::fill (accR, accR + spectrumSize, 0.0f);
+        fft->forward (inputBlockR.data(), spectrumRingR.data() + newest);
+        convolverKernels::accumulateStereo (spectrumRingL.data(), spectrumRingR.data(), partitions[LL].data(),
+                                            partitions[LR].data(), partitions[RL].data(), partitions[RR].data(),
+                                            spectra, ringPosition, accL, workR.data() + accumulatorOffset);
     }
-
-    for (int l = 0; l < spectra; ++l)
+    else
     {
-        const auto r = (size_t) ((ringPosition + l) % spectra); // l = 0 is the newest window
-        const auto offset = (size_t) l * spectrumSize;
-        const float* xL = spectrumRingL.data() + r * spectrumSize;
-        multiplyAccumulate (xL, partitions[LL].data() + offset, accL);
-        if (stereo)
-        {
-            const float* xR = spectrumRingR.data() + r * spectrumSize;
-            multiplyAccumulate (xR, partitions[RL].data() + offset, accL);
-            multiplyAccumulate (xL, partitions[LR].data() + offset, accR);
-            multiplyAccumulate (xR, partitions[RR].data() + offset, accR);
-        }
+        convolverKernels::accumulateMono (spectrumRingL.data(), partitions[LL].data(), spectra, ringPosition, accL);
     }
 
     inverseToOverlap (workL, overlapL);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "effects/vessarin/dsp/ConvolverKernels.h"
 
 #include <array>
 #include <memory>
@@ -19,16 +19,20 @@ namespace vessarin::dsp
     output samples, so head and partitions together are the exact linear convolution, with no
     added delay. Single precision throughout.
 
+    Cost: the partition spectra are transformed once at load; per block each channel costs one
+    forward and one inverse real transform (each a 256-point complex one, see convolverKernels)
+    and the spectrum products run bins-outermost with the sums in registers.
+
     `load` allocates (build thread); `process`, `reset` and `scaleState` never allocate and run on
     whichever thread owns the convolver (the audio thread once the engine is published). */
 class PartitionedConvolver
 {
 public:
-    static constexpr int partitionSize = 256;
-    static constexpr int fftSize = 512;
-    static constexpr int binCount = fftSize / 2 + 1; // 257 non-negative frequencies
-    static constexpr int spectrumHalf = 260;         // bins padded to a multiple of four
-    static constexpr int spectrumSize = 2 * spectrumHalf; // real parts, then imaginary parts
+    static constexpr int partitionSize = convolverKernels::headLength;
+    static constexpr int fftSize = convolverKernels::transformSize;
+    static constexpr int binCount = convolverKernels::binCount;         // 257 non-negative frequencies
+    static constexpr int spectrumHalf = convolverKernels::spectrumHalf; // bins padded to a multiple of four
+    static constexpr int spectrumSize = convolverKernels::spectrumSize; // real parts, then imaginary parts
 
     PartitionedConvolver();
     ~PartitionedConvolver();
@@ -55,12 +59,11 @@ private:
     enum Path { LL = 0, LR = 1, RL = 2, RR = 3 };
 
     void runPartitions() noexcept;
-    void transformInput (const std::vector<float>& block, std::vector<float>& ring) noexcept;
     void inverseToOverlap (std::vector<float>& work, std::vector<float>& overlap) noexcept;
 
     bool stereo = true;
     int blockCount = 0;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<convolverKernels::RealTransform> fft;
     std::array<std::vector<float>, 4> headKernels;     // 256 each, time-reversed
     std::vector<float> historyL, historyR;             // 512: doubled rings of the last 256 inputs
     int historyIndex = 0;
@@ -68,8 +71,7 @@ private:
     std::vector<float> spectrumRingL, spectrumRingR;   // (P - 1) input-window spectra
     int ringPosition = 0;
     std::vector<float> inputBlockL, inputBlockR;       // 512: previous and current block
-    std::vector<float> fftBuffer;                      // 1024
-    std::vector<float> workL, workR;                   // 1024 transform + 520 accumulator
+    std::vector<float> workL, workR;                   // 512 samples + 520 accumulator
     std::vector<float> overlapL, overlapR;             // 256
     int blockPosition = 0;
 };

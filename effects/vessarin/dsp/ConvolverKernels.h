@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <complex>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+/** The inner loops of the partitioned convolver, kept apart so each can be checked against a
+    plain implementation of the same maths. All run on the convolver's thread and never allocate.
+
+    A spectrum is split: 260 real parts then 260 imaginary parts of bins 0 .. 256 of a 512-point
+    real transform (bins 257 .. 259 zero, so every loop runs in whole four-wide vectors). */
+namespace vessarin::dsp::convolverKernels
+{
+constexpr int headLength = 256;
+constexpr int transformSize = 512;
+constexpr int binCount = transformSize / 2 + 1;
+constexpr int spectrumHalf = 260;
+constexpr int spectrumSize = 2 * spectrumHalf;
+
+/** Four floats in one vector register (SSE on x86, NEON on ARM) through the compiler's vector
+    extension: left to itself the compiler spills the many running sums below. */
+using Float4 = float __attribute__ ((vector_size (16)));
+
+inline Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof v); // unaligned: the history windows start at any sample
+    return v;
+}
+
+inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+
+/** ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)) of the eight lanes of a and b. */
+inline float sumLanes (Float4 a, Float4 b) noexcept
+{
+    return ((a[0] + a[1]) + (a[2] + a[3])) + ((b[0] + b[1]) + (b[2] + b[3]));
+}
+
+/** Σ kernel[m]·history[m] over the 256 head taps as eight interleaved partial sums (lane j takes
+    the taps m ≡ j mod 8), so the adds form eight independent chains. */
+inline float headDot (const float* kernel, const float* history) noexcept
+{
+    Float4 a {}, b {};
+    for (int m = 0; m < headLength; m += 8)
+    {
+        a += load4 (kernel + m) * load4 (history + m);
+        b += load4 (kernel + m + 4) * load4 (history + m + 4);
+    }
+    return sumLanes (a, b);
+}
+
+/** The four stereo head dots in one pass: each history vector is loaded once for two kernels,
+    and the 32 running sums give the adds enough independent chains to run at throughput rather
+    than latency. Each dot sums exactly as `headDot` does.
+    yL = LL·hL + RL·hR, yR = LR·hL + RR·hR. */
+inline void headDotsStereo (const float* ll, const float* lr, const float* rl, const float* rr,
+                            const float* hL, const float* hR, float& yL, float& yR) noexcept
+{
+    Float4 llA {}, llB {}, lrA {}, lrB {}, rlA {}, rlB {}, rrA {}, rrB {};
+    for (int m = 0; m < headLength; m += 8)
+    {
+        const auto l0 = load4 (hL + m), l1 = load4 (hL + m + 4);
+        const auto r0 = load4 (hR + m), r1 = load4 (hR + m + 4);
+        llA += load4 (ll + m) * l0;
+        llB += load4 (ll + m + 4) * l1;
+        lrA += load4 (lr + m) * l0;
+        lrB += load4 (lr + m + 4) * l1;
+        rlA += load4 (rl + m) * r0;
+        rlB += load4 (rl + m + 4) * r1;
+        rrA += load4 (rr + m) * r0;
+        rrB += load4 (rr + m + 4) * r1;
+    }
+    yL = sumLanes (llA, llB) + sumLanes (rlA, rlB);
+    yR = sumLanes (lrA, lrB) + sumLanes (rrA, rrB);
+}
+
+/** acc = Σ over l of x[(newest + l) mod count] · h[l] (complex products per bin, l in order), for
+    `count` ring spectra and partition spectra stored back to back. One pass per partition over
+    the (cache-resident) accumulator, four bins at a time, so every spectrum is read in order. */
+void accumulateMono (const float* ring, const float* partitions, int count, int newest, float* acc) noexcept;
+
+/** The stereo form: accL = Σ xL·LL + xR·RL, accR = Σ xL·LR + xR·RR, each pair added in that
+    order; the four products of a partition share one pass, so each input spectrum is read once. */
+void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
+                       const float* rl, const float* rr, int count, int newest,
+                       float* accL, float* accR) noexcept;
+
+/** The 512-point real transform as one 256-point complex transform of the even and odd samples
+    (packed as real and imaginary parts) and a twiddle pass that separates them: half the work of
+    handing JUCE the real signal as a 512-point complex one. Forward then inverse returns the input. */
+class RealTransform
+{
+public:
+    /** Allocates the transform, the twiddles and the work buffers. */
+    RealTransform();
+
+    /** 512 samples to a split spectrum of 520 floats. */
+    void forward (const float* samples, float* spectrum) noexcept;
+
+    /** A split spectrum back to 512 samples, scaled by 1/512 (the inverse of `forward`). */
+    void inverse (const float* spectrum, float* samples) noexcept;
+
+private:
+    juce::dsp::FFT half;                             // 256 points
+    std::vector<std::complex<float>> twiddle;        // e^(-2πik/512), k = 0 .. 256
+    std::vector<std::complex<float>> packed, transformed; // 256 each
+};
+} // namespace vessarin::dsp::convolverKernels
