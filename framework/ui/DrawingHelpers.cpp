@@ -1,5 +1,6 @@
 #include "framework/ui/DrawingHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qmfx::ui
@@ -59,6 +60,118 @@ void blurLine (juce::uint8* line, int n, int stride, int r, std::vector<int>& a,
         line[k * stride] = (juce::uint8) juce::jlimit (0, 255, a[(size_t) k]);
 }
 
+namespace
+{
+/** Exact integer division by a box width through a float multiply, so whole rows of it run as
+    vector code: with d = 2r + 1 <= maxFastWidth and sums of at most 255·d, ((sum + 0.5) / d) lies
+    at least 0.5 / d from an integer, far more than the float rounding error (under 3.1e-5), so
+    truncating the product gives sum / d exactly. Wider boxes take the integer division. */
+constexpr int maxFastWidth = 4095;
+
+struct BoxDivider
+{
+    explicit BoxDivider (int widthIn) : width (widthIn), inverse (1.0f / (float) widthIn) {}
+
+    int operator() (int sum) const noexcept
+    {
+        return width <= maxFastWidth ? (int) (((float) sum + 0.5f) * inverse) : sum / width;
+    }
+
+    int width;
+    float inverse;
+};
+
+/** The three row passes of `blurLine` on one row, edges replicated into a padding of r + 1 values
+    on each side instead of clamping every index. `a` and `b` hold n + 2r + 2 values. */
+void blurRow (const juce::uint8* line, int pixelStride, int n, int r, const BoxDivider& divide,
+              int* a, int* b, int* out) noexcept
+{
+    int* p = a + r;
+    int* q = b + r;
+    for (int k = 0; k < n; ++k)
+        p[k] = line[k * pixelStride];
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        std::fill (p - r, p, p[0]);
+        std::fill (p + n, p + n + r + 1, p[n - 1]);
+        int sum = 0;
+        for (int k = -r; k <= r; ++k)
+            sum += p[k];
+        int* target = pass == 2 ? out : q;
+        for (int k = 0; k < n; ++k)
+        {
+            target[k] = divide (sum);
+            sum += p[k + r + 1] - p[k - r];
+        }
+        std::swap (p, q);
+    }
+}
+
+/** One column pass over the whole picture at once: a running sum per column, advanced row by row,
+    so every access is sequential and each row's update is one vector loop. */
+void blurColumns (const int* __restrict src, int* __restrict dst, int* __restrict sums, int w, int h, int r,
+                  const BoxDivider& divide) noexcept
+{
+    std::fill (sums, sums + w, 0);
+    for (int k = -r; k <= r; ++k)
+    {
+        const int* row = src + (size_t) juce::jlimit (0, h - 1, k) * (size_t) w;
+        for (int x = 0; x < w; ++x)
+            sums[x] += row[x];
+    }
+    for (int y = 0; y < h; ++y)
+    {
+        const int* add = src + (size_t) juce::jmin (y + r + 1, h - 1) * (size_t) w;
+        const int* sub = src + (size_t) juce::jmax (y - r, 0) * (size_t) w;
+        int* out = dst + (size_t) y * (size_t) w;
+        if (divide.width <= maxFastWidth)
+            for (int x = 0; x < w; ++x)
+            {
+                out[x] = (int) (((float) sums[x] + 0.5f) * divide.inverse);
+                sums[x] += add[x] - sub[x];
+            }
+        else
+            for (int x = 0; x < w; ++x)
+            {
+                out[x] = sums[x] / divide.width;
+                sums[x] += add[x] - sub[x];
+            }
+    }
+}
+} // namespace
+
+void blurPicture (juce::Image& picture, int r)
+{
+    juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+    const int w = data.width, h = data.height;
+    if (w <= 0 || h <= 0)
+        return;
+    r = juce::jmax (0, r);
+    const BoxDivider divide (2 * r + 1);
+
+    const auto area = (size_t) w * (size_t) h;
+    std::vector<int> plane (area), other (area), sums ((size_t) w);
+    std::vector<int> a ((size_t) (w + 2 * r + 2)), b (a.size());
+    for (int y = 0; y < h; ++y)
+        blurRow (data.getLinePointer (y), data.pixelStride, w, r, divide, a.data(), b.data(),
+                 plane.data() + (size_t) y * (size_t) w);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        blurColumns (plane.data(), other.data(), sums.data(), w, h, r, divide);
+        std::swap (plane, other);
+    }
+
+    for (int y = 0; y < h; ++y)
+    {
+        auto* line = data.getLinePointer (y);
+        const int* row = plane.data() + (size_t) y * (size_t) w;
+        for (int x = 0; x < w; ++x)
+            line[x * data.pixelStride] = (juce::uint8) juce::jlimit (0, 255, row[x]);
+    }
+}
+
 juce::Image renderMask (const juce::Path& path, float blurRadius, float scale)
 {
     const auto b = path.getBounds();
@@ -76,14 +189,7 @@ juce::Image renderMask (const juce::Path& path, float blurRadius, float scale)
         pg.fillPath (path, juce::AffineTransform::translation (m - b.getX(), m - b.getY()).scaled (scale));
     }
 
-    const int r = boxRadius (blurRadius, scale);
-    juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
-    std::vector<int> a, tmp;
-    for (int y = 0; y < h; ++y)
-        blurLine (data.getLinePointer (y), w, data.pixelStride, r, a, tmp);
-    for (int x = 0; x < w; ++x)
-        blurLine (data.getPixelPointer (x, 0), h, data.lineStride, r, a, tmp);
-
+    blurPicture (picture, boxRadius (blurRadius, scale));
     return picture;
 }
 } // namespace shadow

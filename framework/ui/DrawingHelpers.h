@@ -37,7 +37,12 @@ namespace shadow
         at `scale` device pixels per logical pixel, then blurred. Never smaller than 1 × 1. */
     juce::Image renderMask (const juce::Path& path, float blurRadius, float scale);
 
-    /** Three box-blur passes of radius r over one line of n values, edges clamped. */
+    /** Every row, then every column, of the picture through `blurLine`'s three passes of radius
+        r, with the same integer results; the rows and columns are walked in memory order. */
+    void blurPicture (juce::Image& picture, int r);
+
+    /** Three box-blur passes of radius r over one line of n values, edges clamped: the plain
+        form of the blur, which `blurPicture` must match. */
     void blurLine (juce::uint8* line, int n, int stride, int r, std::vector<int>& a, std::vector<int>& b);
 } // namespace shadow
 } // namespace qmfx::ui

@@ -85,6 +85,42 @@ TEST (PathShadow, BlurSpreadsTheEdgeAndKeepsTheMass)
     EXPECT_NEAR (mass / 255.0, 400.0, 400.0 * 0.04);
 }
 
+TEST (PathShadow, PictureBlurEqualsThePlainLineBlur)
+{
+    // The whole-picture blur against the plain form: blurLine over every row, then every column.
+    struct Case
+    {
+        int w, h, r;
+    };
+    for (const auto& c : { Case { 1, 1, 1 }, Case { 3, 2, 4 }, Case { 37, 23, 1 }, Case { 64, 40, 3 },
+                           Case { 120, 17, 9 }, Case { 9, 150, 12 }, Case { 50, 50, 2100 } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + " r " + juce::String (c.r));
+        juce::Image picture (juce::Image::SingleChannel, c.w, c.h, true);
+        juce::Random random (c.w * 1000 + c.r);
+        {
+            juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) // solid blocks and noise: edges and every value
+                    data.getPixelPointer (x, y)[0] = (juce::uint8) ((x / 7 + y / 5) % 3 == 0 ? 255 : random.nextInt (256));
+        }
+        auto reference = picture.createCopy();
+        {
+            juce::Image::BitmapData data (reference, juce::Image::BitmapData::readWrite);
+            std::vector<int> a, b;
+            for (int y = 0; y < c.h; ++y)
+                shadow::blurLine (data.getLinePointer (y), c.w, data.pixelStride, c.r, a, b);
+            for (int x = 0; x < c.w; ++x)
+                shadow::blurLine (data.getPixelPointer (x, 0), c.h, data.lineStride, c.r, a, b);
+        }
+
+        shadow::blurPicture (picture, c.r);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), reference.getPixelAt (x, y).getAlpha()) << x << ", " << y;
+    }
+}
+
 TEST (PathShadow, DrawsOffsetBlackAtTheOpacityAndNothingElse)
 {
     juce::Path square;
