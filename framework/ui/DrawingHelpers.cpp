@@ -207,6 +207,10 @@ void drawPathShadow (juce::Graphics& g, const juce::Path& path, float dx, float 
     const auto picture = shadow::renderMask (path, blurRadius, s);
 
     g.saveState();
+    // Low quality lets the renderer place the picture at the nearest device pixel with a plain
+    // blit; any other quality resamples the whole picture whenever the origin falls between
+    // pixels, as a curve's bounds almost always do. The blurred edge hides the half-pixel step.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.reduceClipRegion (picture, juce::AffineTransform::scale (1.0f / s)
                                      .translated (b.getX() + dx - m, b.getY() + dy - m));
     g.setColour (juce::Colours::black.withAlpha (alpha));

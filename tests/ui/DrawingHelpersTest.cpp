@@ -155,6 +155,38 @@ TEST (PathShadow, DrawsOffsetBlackAtTheOpacityAndNothingElse)
     EXPECT_TRUE (uitest::inkBounds (untouched, juce::Colours::black, 256).isEmpty());
 }
 
+TEST (PathShadow, PictureLandsOnTheNearestDevicePixel)
+{
+    // The blurred picture is placed by a plain blit: an origin between device pixels draws exactly
+    // as the nearest whole-pixel origin does, at every scale.
+    juce::Path square;
+    square.addRectangle (30.0f, 30.0f, 20.0f, 20.0f);
+    struct Case
+    {
+        float scale, dx, dy, nearestDx, nearestDy;
+    };
+    for (const auto& c : { Case { 1.0f, 6.3f, 8.7f, 6.0f, 9.0f }, Case { 2.0f, 6.3f, 8.1f, 6.5f, 8.0f },
+                           Case { 1.5f, 1.1f, 0.2f, 4.0f / 3.0f, 0.0f } })
+    {
+        SCOPED_TRACE (c.scale);
+        const auto draw = [&c, &square] (float dx, float dy)
+        {
+            juce::Image image (juce::Image::ARGB, (int) (100 * c.scale), (int) (100 * c.scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            drawPathShadow (g, square, dx, dy, 2.0f, 0.5f);
+            return image;
+        };
+        const auto between = draw (c.dx, c.dy), nearest = draw (c.nearestDx, c.nearestDy);
+        int differing = 0;
+        for (int y = 0; y < between.getHeight(); ++y)
+            for (int x = 0; x < between.getWidth(); ++x)
+                differing += between.getPixelAt (x, y) != nearest.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (uitest::inkBounds (between, juce::Colours::black, 256).getWidth(), 0);
+    }
+}
+
 TEST (Screw, ShowsShadowRimHeadAndCrossSlot)
 {
     const float cx = 50.0f, cy = 50.0f, r = 20.0f;
