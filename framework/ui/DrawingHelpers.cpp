@@ -72,72 +72,52 @@ struct BoxDivider
 {
     explicit BoxDivider (int widthIn) : width (widthIn), inverse (1.0f / (float) widthIn) {}
 
-    int operator() (int sum) const noexcept
-    {
-        return width <= maxFastWidth ? (int) (((float) sum + 0.5f) * inverse) : sum / width;
-    }
-
     int width;
     float inverse;
 };
 
-/** The three row passes of `blurLine` on one row, edges replicated into a padding of r + 1 values
-    on each side instead of clamping every index. `a` and `b` hold n + 2r + 2 values. */
-void blurRow (const juce::uint8* line, int pixelStride, int n, int r, const BoxDivider& divide,
-              int* a, int* b, int* out) noexcept
-{
-    int* p = a + r;
-    int* q = b + r;
-    for (int k = 0; k < n; ++k)
-        p[k] = line[k * pixelStride];
-
-    for (int pass = 0; pass < 3; ++pass)
-    {
-        std::fill (p - r, p, p[0]);
-        std::fill (p + n, p + n + r + 1, p[n - 1]);
-        int sum = 0;
-        for (int k = -r; k <= r; ++k)
-            sum += p[k];
-        int* target = pass == 2 ? out : q;
-        for (int k = 0; k < n; ++k)
-        {
-            target[k] = divide (sum);
-            sum += p[k + r + 1] - p[k - r];
-        }
-        std::swap (p, q);
-    }
-}
-
-/** One column pass over the whole picture at once: a running sum per column, advanced row by row,
-    so every access is sequential and each row's update is one vector loop. */
-void blurColumns (const int* __restrict src, int* __restrict dst, int* __restrict sums, int w, int h, int r,
-                  const BoxDivider& divide) noexcept
+/** One column pass over a w × h plane of bytes: a running sum per column, advanced row by row, so
+    every access is sequential and each row's update is one vector loop. An average of bytes is a
+    byte, so the planes between passes stay bytes; only the sums need ints. */
+void blurColumns (const juce::uint8* __restrict src, juce::uint8* __restrict dst, int* __restrict sums,
+                  int w, int h, int r, const BoxDivider& divide) noexcept
 {
     std::fill (sums, sums + w, 0);
     for (int k = -r; k <= r; ++k)
     {
-        const int* row = src + (size_t) juce::jlimit (0, h - 1, k) * (size_t) w;
+        const auto* row = src + (size_t) juce::jlimit (0, h - 1, k) * (size_t) w;
         for (int x = 0; x < w; ++x)
             sums[x] += row[x];
     }
     for (int y = 0; y < h; ++y)
     {
-        const int* add = src + (size_t) juce::jmin (y + r + 1, h - 1) * (size_t) w;
-        const int* sub = src + (size_t) juce::jmax (y - r, 0) * (size_t) w;
-        int* out = dst + (size_t) y * (size_t) w;
+        const auto* add = src + (size_t) juce::jmin (y + r + 1, h - 1) * (size_t) w;
+        const auto* sub = src + (size_t) juce::jmax (y - r, 0) * (size_t) w;
+        auto* out = dst + (size_t) y * (size_t) w;
         if (divide.width <= maxFastWidth)
             for (int x = 0; x < w; ++x)
             {
-                out[x] = (int) (((float) sums[x] + 0.5f) * divide.inverse);
+                out[x] = (juce::uint8) (int) (((float) sums[x] + 0.5f) * divide.inverse);
                 sums[x] += add[x] - sub[x];
             }
         else
             for (int x = 0; x < w; ++x)
             {
-                out[x] = sums[x] / divide.width;
+                out[x] = (juce::uint8) (sums[x] / divide.width);
                 sums[x] += add[x] - sub[x];
             }
     }
+}
+
+/** dst (w × h) = the transpose of src (h × w, with the given strides), in tiles that stay in cache. */
+void transpose (const juce::uint8* src, int srcLineStride, int srcPixelStride, juce::uint8* dst, int w, int h) noexcept
+{
+    constexpr int tile = 32;
+    for (int y0 = 0; y0 < h; y0 += tile)
+        for (int x0 = 0; x0 < w; x0 += tile)
+            for (int x = x0; x < juce::jmin (w, x0 + tile); ++x)
+                for (int y = y0; y < juce::jmin (h, y0 + tile); ++y)
+                    dst[(size_t) x * (size_t) h + (size_t) y] = src[(size_t) y * (size_t) srcLineStride + (size_t) (x * srcPixelStride)];
 }
 } // namespace
 
@@ -150,13 +130,20 @@ void blurPicture (juce::Image& picture, int r)
     r = juce::jmax (0, r);
     const BoxDivider divide (2 * r + 1);
 
+    // The row passes run as column passes over the transposed picture, so they too advance a
+    // whole line of independent sums at a time instead of one serial sum per row.
     const auto area = (size_t) w * (size_t) h;
-    std::vector<int> plane (area), other (area), sums ((size_t) w);
-    std::vector<int> a ((size_t) (w + 2 * r + 2)), b (a.size());
-    for (int y = 0; y < h; ++y)
-        blurRow (data.getLinePointer (y), data.pixelStride, w, r, divide, a.data(), b.data(),
-                 plane.data() + (size_t) y * (size_t) w);
+    std::vector<juce::uint8> plane (area), other (area);
+    std::vector<int> sums ((size_t) juce::jmax (w, h));
+    transpose (data.getLinePointer (0), data.lineStride, data.pixelStride, plane.data(), w, h);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        blurColumns (plane.data(), other.data(), sums.data(), h, w, r, divide);
+        std::swap (plane, other);
+    }
 
+    transpose (plane.data(), h, 1, other.data(), h, w);
+    std::swap (plane, other);
     for (int pass = 0; pass < 3; ++pass)
     {
         blurColumns (plane.data(), other.data(), sums.data(), w, h, r, divide);
@@ -166,9 +153,9 @@ void blurPicture (juce::Image& picture, int r)
     for (int y = 0; y < h; ++y)
     {
         auto* line = data.getLinePointer (y);
-        const int* row = plane.data() + (size_t) y * (size_t) w;
+        const auto* row = plane.data() + (size_t) y * (size_t) w;
         for (int x = 0; x < w; ++x)
-            line[x * data.pixelStride] = (juce::uint8) juce::jlimit (0, 255, row[x]);
+            line[x * data.pixelStride] = row[x];
     }
 }
 
