@@ -1,6 +1,9 @@
 // The reverb editor's paint cost: one 33 ms tick with moving meters and rising peaks, painted
 // through the window's own repaint (what a host sees every tick), and the whole editor painted
-// into an image (a window exposure). Scales 1 and 2. Needs a display: xvfb-run -a.
+// into an image (a window exposure). Scales 1 and 2. Needs a display large enough for the window
+// at scale 2, without shared-memory images so that every tick's paint reaches the window at once:
+//   xvfb-run -a -s "-screen 0 2560x1440x24 -extension MIT-SHM" vessarin_editor_bench
+// The "paints" counter is the share of ticks whose paint reached the window (1 when all did).
 
 #include "effects/vessarin/VessarinAudioProcessor.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
@@ -61,6 +64,15 @@ void BM_EditorTick (benchmark::State& state)
         state.SkipWithError ("no window peer (run under xvfb-run -a)");
         return;
     }
+    // A click-through probe over the left meter counts the paints that reached the window.
+    struct Probe : juce::Component
+    {
+        int n = 0;
+        void paint (juce::Graphics&) override { ++n; }
+    } probe;
+    probe.setInterceptsMouseClicks (false, false);
+    editor.getContent().addAndMakeVisible (probe);
+    probe.setBounds (1012, 308, 122, 64);
     int tick = 0;
     for (auto _ : state)
     {
@@ -68,8 +80,16 @@ void BM_EditorTick (benchmark::State& state)
             editor.resetPeaks(); // keeps the peak counters moving
         editor.update (0.033f, readingAt (tick++));
         peer->performAnyPendingRepaintsNow();
+
+        // A shared-memory paint is confirmed through the message loop; until it is, the peer
+        // paints nothing more.
+        state.PauseTiming();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (8);
+        state.ResumeTiming();
     }
     state.counters["scale"] = (double) state.range (0);
+    state.counters["paints"] = (double) probe.n / (double) tick;
+    editor.getContent().removeChildComponent (&probe);
 }
 
 void BM_EditorFullPaint (benchmark::State& state)

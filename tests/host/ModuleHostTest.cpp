@@ -2,6 +2,7 @@
 // module must do. Effects add their own expectations through the product column of the table.
 #include "ModuleTable.h"
 #include "effects/vessarin/FactoryPresets.h"
+#include "effects/vessarin/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
@@ -21,6 +22,8 @@
 #include <thread>
 #include <vector>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -837,6 +840,228 @@ TEST (ModuleHostVessarin, EditorOpensAndCloses)
         EXPECT_GT (window->getHeight(), 0);
         window.reset();
         qmtest::pumpMessages (20);
+    }
+}
+
+// ---- The reverb's editor through the host ------------------------------------------------------
+
+// Opens a module's editor the way a host shows it: a window embedding the module's view.
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
+    if (window != nullptr)
+    {
+        window->addToDesktop (0);
+        window->setVisible (true);
+        qmtest::pumpMessages (60);
+    }
+    return window;
+}
+
+// Threads of this process. (Thread names cannot tell the display's thread: Linux refuses names
+// longer than 15 characters, and "Vessarin damping" has 16.)
+int threadCount()
+{
+    return (int) juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size();
+}
+
+// A joined thread may take a moment to leave the process's task list.
+bool threadsSettleAt (int count)
+{
+    for (int i = 0; i < 300 && threadCount() > count; ++i)
+        juce::Thread::sleep (10);
+    return threadCount() <= count;
+}
+
+/** Sends what the process writes to stderr into a file while it lives: JUCE inside a module logs
+    there, for example when a thread is killed by force. */
+struct StderrCapture
+{
+    StderrCapture()
+    {
+        std::fflush (stderr);
+        saved = dup (2);
+        const int fd = open (file.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2 (fd, 2);
+        close (fd);
+    }
+    ~StderrCapture() { restore(); }
+    juce::String text()
+    {
+        restore();
+        return file.getFile().loadFileAsString();
+    }
+    void restore()
+    {
+        if (saved >= 0)
+        {
+            std::fflush (stderr);
+            dup2 (saved, 2);
+            close (saved);
+            saved = -1;
+        }
+    }
+    juce::TemporaryFile file;
+    int saved = -1;
+};
+
+bool keepsAspect (const juce::Component& window)
+{
+    return std::abs ((double) window.getWidth() / window.getHeight() - 1200.0 / 590.0) < 0.01;
+}
+
+// Both builds open at 1020 x 502 with a fresh config home, are resized by the host only within
+// 600 x 295 .. 2400 x 1180 at the design's aspect ratio, and find their scale again: in the
+// instance, in the host state of a new instance and in Editor.xml for a new instance without one.
+TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = vessarin::presetStore();
+    for (const auto* info : reverbModules())
+    {
+        SCOPED_TRACE (info->name);
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 1020);
+            EXPECT_EQ (window->getHeight(), 502);
+
+            const struct
+            {
+                int w, h, expectedW, expectedH;
+            } sizes[] {
+                { 300, 150, 600, 295 },     // below the minimum
+                { 5000, 2460, 2400, 1180 }, // above the maximum
+                { 1800, 885, 1800, 885 },
+            };
+            for (const auto& s : sizes)
+            {
+                window->setSize (s.w, s.h);
+                qmtest::pumpMessages (20);
+                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
+                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
+            }
+            // A free-form size comes back at the design's aspect ratio, within the limits.
+            window->setSize (1500, 600);
+            qmtest::pumpMessages (20);
+            EXPECT_TRUE (keepsAspect (*window)) << window->getWidth() << " x " << window->getHeight();
+            EXPECT_GE (window->getWidth(), 600);
+            EXPECT_LE (window->getWidth(), 2400);
+
+            window->setSize (1800, 885);
+            ASSERT_TRUE (pumpUntilTrue ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::pumpMessages (20);
+
+        // The instance keeps its scale for the next editor.
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 1800);
+            EXPECT_EQ (window->getHeight(), 885);
+        }
+        const auto block = moduleBlock (*plugin);
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+
+        // The host state beats the user's file; without a state the file is read.
+        ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.7f));
+        auto restored = instantiate (*info);
+        ASSERT_NE (restored, nullptr);
+        restoreModuleBlock (*restored, block);
+        qmtest::pumpMessages (20);
+        {
+            auto window = openEditorWindow (*restored);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 1800);
+            EXPECT_EQ (window->getHeight(), 885);
+        }
+        auto fresh = instantiate (*info);
+        ASSERT_NE (fresh, nullptr);
+        {
+            auto window = openEditorWindow (*fresh);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 840);
+            EXPECT_EQ (window->getHeight(), 413);
+        }
+        qmtest::pumpMessages (20);
+    }
+}
+
+// Fifty editors opened and closed while their decay displays measure a new design each time:
+// every close waits for its "Vessarin damping" thread to end by itself, none is left behind, and
+// the module never logs a thread killed by force.
+TEST (ModuleHostVessarin, EditorOpenedAndClosedFiftyTimesWhileAnalysesRunLeavesNoThread)
+{
+    qmtest::tolerateX11Errors();
+    qmtest::clearConfigHome();
+    for (const auto* info : reverbModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        auto* time = parameter (*plugin, "time");
+        ASSERT_NE (time, nullptr);
+        // One editor first, so that the threads JUCE starts once per process already run. While no
+        // editor is open the module's client runs a message thread of its own, which it stops
+        // while an editor is attached: an open editor's count holds its analysis thread instead.
+        openEditorWindow (*plugin).reset();
+        int closedCount = threadCount();
+        for (int i = 0; i < 30; ++i)
+        {
+            qmtest::pumpMessages (10);
+            closedCount = std::min (closedCount, threadCount());
+        }
+
+        StderrCapture capture;
+        for (int i = 0; i < 50; ++i)
+        {
+            // A new design each time; long times keep a measurement running when the window closes.
+            time->setValueNotifyingHost (0.55f + 0.008f * (float) i);
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            EXPECT_LE (threadCount(), closedCount + 1);
+            window.reset();
+            // A thread left behind by any close would raise the count for good.
+            EXPECT_TRUE (threadsSettleAt (closedCount)) << "after close " << i << ": " << threadCount();
+        }
+        qmtest::pumpMessages (100);
+        const auto logged = capture.text();
+        EXPECT_FALSE (logged.containsIgnoreCase ("kill")) << logged;
+        EXPECT_TRUE (threadsSettleAt (closedCount));
+    }
+}
+
+// The view lives in the processor: an editor opened on a restored state shows it and leaves it
+// in the host state as it found it.
+TEST (ModuleHostVessarin, EditorKeepsTheViewOfTheHostState)
+{
+    qmtest::tolerateX11Errors();
+    qmtest::clearConfigHome();
+    for (const auto* info : reverbModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_EQ (moduleState (*plugin)->getIntAttribute ("view"), 3);
+        for (int view : { 1, 0, 2 })
+        {
+            auto state = moduleState (*plugin);
+            ASSERT_NE (state, nullptr);
+            state->setAttribute ("view", view);
+            juce::MemoryBlock block;
+            juce::AudioProcessor::copyXmlToBinary (*state, block);
+            restoreModuleBlock (*plugin, block);
+            qmtest::pumpMessages (20);
+            {
+                auto window = openEditorWindow (*plugin);
+                ASSERT_NE (window, nullptr);
+            }
+            qmtest::pumpMessages (20);
+            EXPECT_EQ (moduleState (*plugin)->getIntAttribute ("view"), view);
+        }
     }
 }
 
