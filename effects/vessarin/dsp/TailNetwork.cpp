@@ -22,16 +22,32 @@ void scaleAll (std::vector<double>& v, double s) noexcept
         x *= s;
 }
 
-template <size_t N>
-void scaleStates (std::array<SectionState, N>& states, double s) noexcept
+} // namespace
+
+void TailNetwork::SectionBank::setCoefficients (const std::array<FirstOrderSection, tailLineCount>& sections) noexcept
 {
-    for (auto& state : states)
+    for (size_t j = 0; j < (size_t) tailLineCount; ++j)
     {
-        state.x1 *= s;
-        state.y1 *= s;
+        b0[j] = sections[j].b0;
+        b1[j] = sections[j].b1;
+        a1[j] = sections[j].a1;
     }
 }
-} // namespace
+
+void TailNetwork::SectionBank::clear() noexcept
+{
+    x1 = {};
+    y1 = {};
+}
+
+void TailNetwork::SectionBank::scale (double s) noexcept
+{
+    for (size_t j = 0; j < (size_t) tailLineCount; ++j)
+    {
+        x1[j] *= s;
+        y1[j] *= s;
+    }
+}
 
 void TailNetwork::prepare (const TailVoicing& newVoicing)
 {
@@ -81,6 +97,36 @@ void TailNetwork::prepare (const TailVoicing& newVoicing)
     }
     inputRingL.assign (inputSize, 0.0);
     inputRingR.assign (inputSize, 0.0);
+
+    lineLow.setCoefficients (voicing.lineLow);
+    lineHigh.setCoefficients (voicing.lineHigh);
+    inputLow.setCoefficients (voicing.inputLow);
+    inputHigh.setCoefficients (voicing.inputHigh);
+    for (size_t stage = 0; stage < (size_t) tailStageCount; ++stage)
+    {
+        diffusionLow[stage].setCoefficients (voicing.diffusionLow[stage]);
+        diffusionHigh[stage].setCoefficients (voicing.diffusionHigh[stage]);
+        for (size_t r = 0; r < (size_t) tailLineCount; ++r)
+            for (size_t k = 0; k < (size_t) tailLineCount; ++k)
+                mixColumns[stage][k][r] = voicing.mixMatrix[stage][r][k];
+    }
+
+    // Taps resolved once: ring, line slot and the whole delay (a tap's own plus its channel's).
+    const auto onsetL = (uint32_t) (voicing.onsetDelay + voicing.leftInputDelay);
+    const auto onsetR = (uint32_t) voicing.onsetDelay;
+    inputTaps.clear();
+    for (const auto& tap : voicing.inputTaps)
+        inputTaps.push_back ({ tap.input == 0 ? inputRingL.data() : inputRingR.data(),
+                               (uint32_t) tap.delay + (tap.input == 0 ? onsetL : onsetR), tap.gain,
+                               (tap.target == 0 ? 0 : (size_t) tailLineCount) + (size_t) tap.line % tailLineCount });
+    for (auto& taps : outputTaps)
+        taps.clear();
+    for (const auto& tap : voicing.outputTaps)
+    {
+        const auto line = (size_t) tap.line % tailLineCount;
+        outputTaps[tap.channel == 0 ? 0 : 1].push_back ({ tap.source == 0 ? lineBuffers[line].data() : dampedBuffers[line].data(),
+                                                          (uint32_t) tap.delay, tap.gain, 0 });
+    }
     clear();
 }
 
@@ -96,8 +142,13 @@ void TailNetwork::clear() noexcept
     std::fill (inputRingL.begin(), inputRingL.end(), 0.0);
     std::fill (inputRingR.begin(), inputRingR.end(), 0.0);
 
-    lineLowState = lineHighState = inputLowState = inputHighState = {};
-    diffusionLowState = diffusionHighState = {};
+    for (auto* bank : { &lineLow, &lineHigh, &inputLow, &inputHigh })
+        bank->clear();
+    for (size_t stage = 0; stage < (size_t) tailStageCount; ++stage)
+    {
+        diffusionLow[stage].clear();
+        diffusionHigh[stage].clear();
+    }
     sampleCounter = 0;
 }
 
@@ -113,14 +164,12 @@ void TailNetwork::scaleState (double s) noexcept
     scaleAll (inputRingL, s);
     scaleAll (inputRingR, s);
 
-    scaleStates (lineLowState, s);
-    scaleStates (lineHighState, s);
-    scaleStates (inputLowState, s);
-    scaleStates (inputHighState, s);
-    for (int stage = 0; stage < tailStageCount; ++stage)
+    for (auto* bank : { &lineLow, &lineHigh, &inputLow, &inputHigh })
+        bank->scale (s);
+    for (size_t stage = 0; stage < (size_t) tailStageCount; ++stage)
     {
-        scaleStates (diffusionLowState[(size_t) stage], s);
-        scaleStates (diffusionHighState[(size_t) stage], s);
+        diffusionLow[stage].scale (s);
+        diffusionHigh[stage].scale (s);
     }
 }
 
@@ -140,6 +189,7 @@ void TailNetwork::process (const double* inL, const double* inR, double* outL, d
     const auto& v = voicing;
     const auto onsetL = (uint32_t) (v.onsetDelay + v.leftInputDelay);
     const auto onsetR = (uint32_t) v.onsetDelay;
+    constexpr auto lines = (size_t) tailLineCount;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -150,67 +200,65 @@ void TailNetwork::process (const double* inL, const double* inR, double* outL, d
 
         const auto left = inputRingL[(n - onsetL) & inputRingMask];
         const auto right = inputRingR[(n - onsetR) & inputRingMask];
-        std::array<double, tailLineCount> a { left, right, right, left, left, right };
-        std::array<double, tailLineCount> b {};
+        // Slots 0..5 enter before each line, 6..11 go straight into the line buffers.
+        std::array<double, 2 * tailLineCount> feed { left, right, right, left, left, right };
+        for (const auto& tap : inputTaps)
+            feed[tap.slot] += tap.ring[(n - tap.delay) & inputRingMask] * tap.gain;
 
-        for (const auto& tap : v.inputTaps)
+        PerLine x;
+        std::copy (feed.begin(), feed.begin() + tailLineCount, x.begin());
+        if (v.inputColourOn != 0)
         {
-            const auto value = tap.input == 0 ? inputRingL[(n - (uint32_t) tap.delay - onsetL) & inputRingMask]
-                                              : inputRingR[(n - (uint32_t) tap.delay - onsetR) & inputRingMask];
-            auto& target = tap.target == 0 ? a : b;
-            target[(size_t) tap.line % tailLineCount] += value * tap.gain;
+            inputLow.process (x);
+            inputHigh.process (x);
         }
-
-        std::array<double, tailLineCount> y;
-        for (size_t j = 0; j < (size_t) tailLineCount; ++j)
-        {
-            auto x = a[j];
-            if (v.inputColourOn != 0)
-            {
-                x = inputLowState[j].process (v.inputLow[j], x);
-                x = inputHighState[j].process (v.inputHigh[j], x);
-            }
-            auto value = lineBuffers[j][(n - (uint32_t) v.lineDelay[j]) & lineMask] * v.lineGain[j] + x;
-            value = lineLowState[j].process (v.lineLow[j], value);
-            value = lineHighState[j].process (v.lineHigh[j], value);
-            y[j] = value;
-            dampedBuffers[j][n & lineMask] = value;
-        }
+        PerLine y;
+        for (size_t j = 0; j < lines; ++j)
+            y[j] = lineBuffers[j][(n - (uint32_t) v.lineDelay[j]) & lineMask] * v.lineGain[j] + x[j];
+        lineLow.process (y);
+        lineHigh.process (y);
+        for (size_t j = 0; j < lines; ++j)
+            dampedBuffers[j][n & lineMask] = y[j];
 
         for (size_t s = 0; s < (size_t) tailStageCount; ++s)
         {
             const auto coef = v.diffusionCoef[s];
             auto& buffers = diffusionBuffers[s];
-            std::array<double, tailLineCount> p, w;
-            for (size_t j = 0; j < (size_t) tailLineCount; ++j)
+            PerLine p, w;
+            for (size_t j = 0; j < lines; ++j)
+                p[j] = buffers[j][(n - (uint32_t) v.diffusionDelay[s][j]) & diffusionMask] * v.diffusionGain[s][j];
+            diffusionLow[s].process (p);
+            diffusionHigh[s].process (p);
+            for (size_t j = 0; j < lines; ++j)
+                w[j] = y[j] - coef * p[j];
+
+            // Every row's sum runs over the columns in order, as a dot product per row would; the
+            // rows advance together so each step is a vector operation.
+            PerLine sum {};
+            for (size_t k = 0; k < lines; ++k)
             {
-                auto delayed = buffers[j][(n - (uint32_t) v.diffusionDelay[s][j]) & diffusionMask] * v.diffusionGain[s][j];
-                delayed = diffusionLowState[s][j].process (v.diffusionLow[s][j], delayed);
-                delayed = diffusionHighState[s][j].process (v.diffusionHigh[s][j], delayed);
-                p[j] = delayed;
-                w[j] = y[j] - coef * delayed;
+                const auto& column = mixColumns[s][k];
+                for (size_t r = 0; r < lines; ++r)
+                    sum[r] += column[r] * w[k];
             }
-            for (size_t r = 0; r < (size_t) tailLineCount; ++r)
-            {
-                const auto& row = v.mixMatrix[s][r];
-                double sum = 0.0;
-                for (size_t k = 0; k < (size_t) tailLineCount; ++k)
-                    sum += row[k] * w[k];
-                buffers[r][n & diffusionMask] = sum;
-            }
-            for (size_t j = 0; j < (size_t) tailLineCount; ++j)
+            for (size_t r = 0; r < lines; ++r)
+                buffers[r][n & diffusionMask] = sum[r];
+            for (size_t j = 0; j < lines; ++j)
                 y[j] = coef * w[j] + p[j];
         }
 
-        for (size_t j = 0; j < (size_t) tailLineCount; ++j)
-            lineBuffers[j][n & lineMask] = y[j] + b[j];
+        for (size_t j = 0; j < lines; ++j)
+            lineBuffers[j][n & lineMask] = y[j] + feed[lines + j];
 
-        double o[2] = { 0.0, 0.0 };
-        for (const auto& tap : v.outputTaps)
+        // One running sum per channel in a register: a sum indexed by channel would go through
+        // memory and wait on the previous tap's store.
+        double o[2];
+        for (size_t c = 0; c < 2; ++c)
         {
-            const auto& ring = tap.source == 0 ? lineBuffers[(size_t) tap.line % tailLineCount]
-                                               : dampedBuffers[(size_t) tap.line % tailLineCount];
-            o[tap.channel == 0 ? 0 : 1] += ring[(n - (uint32_t) tap.delay) & lineMask] * tap.gain;
+            double sum = 0.0;
+            for (const auto& tap : outputTaps[c])
+                sum += tap.ring[(n - tap.delay) & lineMask] * tap.gain;
+            o[c] = sum;
         }
         outL[i] = o[0] * v.tailLevel;
         if (outR != nullptr)

@@ -3,6 +3,7 @@
 #include "effects/vessarin/dsp/TailVoicing.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,38 @@ public:
 
 private:
     using Ring = std::vector<double>;
+    using PerLine = std::array<double, tailLineCount>;
+
+    /** One first-order section per line, side by side, so a step over the six lines is one vector
+        loop; each lane computes exactly what `SectionState::process` does. */
+    struct SectionBank
+    {
+        PerLine b0 {}, b1 {}, a1 {}, x1 {}, y1 {};
+
+        void setCoefficients (const std::array<FirstOrderSection, tailLineCount>& sections) noexcept;
+        void clear() noexcept;
+        void scale (double s) noexcept;
+
+        void process (PerLine& v) noexcept
+        {
+            for (size_t j = 0; j < (size_t) tailLineCount; ++j)
+            {
+                const auto y = b0[j] * v[j] + (b1[j] * x1[j] - a1[j] * y1[j]);
+                x1[j] = v[j];
+                y1[j] = y;
+                v[j] = y;
+            }
+        }
+    };
+
+    /** An input or output tap with its ring, line slot and total delay resolved at prepare. */
+    struct ResolvedTap
+    {
+        const double* ring;
+        uint32_t delay;
+        double gain;
+        size_t slot; // input taps: 0..5 before the line, 6..11 after the diffusion; output taps: unused
+    };
 
     TailVoicing voicing;
 
@@ -51,9 +84,12 @@ private:
     Ring inputRingL, inputRingR;
     uint32_t inputRingMask = 0;
 
-    std::array<SectionState, tailLineCount> lineLowState {}, lineHighState {};
-    std::array<SectionState, tailLineCount> inputLowState {}, inputHighState {};
-    std::array<std::array<SectionState, tailLineCount>, tailStageCount> diffusionLowState {}, diffusionHighState {};
+    std::array<std::array<PerLine, tailLineCount>, tailStageCount> mixColumns {}; // [stage][column][row]
+    std::vector<ResolvedTap> inputTaps;
+    std::array<std::vector<ResolvedTap>, 2> outputTaps; // per channel, each in the voicing's order
+
+    SectionBank lineLow, lineHigh, inputLow, inputHigh;
+    std::array<SectionBank, tailStageCount> diffusionLow, diffusionHigh;
 
     int64_t sampleCounter = 0;
 };
