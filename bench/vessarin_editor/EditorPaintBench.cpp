@@ -106,10 +106,29 @@ void BM_EditorFullPaint (benchmark::State& state)
     }
     state.counters["scale"] = (double) scale;
 }
+
+// The share of the decay display in a whole paint (it repaints alone on every drag step of a handle).
+void BM_DisplayPaint (benchmark::State& state)
+{
+    OnScreenEditor screen ((float) state.range (0));
+    auto& display = screen.editor->getDisplay();
+    const float scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (display.getWidth() * scale),
+                       juce::roundToInt (display.getHeight() * scale), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        display.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+    state.counters["scale"] = (double) scale;
+}
 } // namespace
 
 BENCHMARK (BM_EditorTick)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DisplayPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
