@@ -76,23 +76,28 @@ TEST (ConvolverKernels, HeadDotsEqualPlainSums)
 TEST (ConvolverKernels, MultiplyAccumulateEqualsPlainComplexSum)
 {
     using C = std::complex<double>;
-    for (const auto& [count, newest] : { std::pair { 1, 0 }, std::pair { 3, 2 }, std::pair { 7, 4 }, std::pair { 20, 0 } })
+    struct Case
+    {
+        int count, ringSize, newest;
+    };
+    for (const auto& [count, ringSize, newest] : { Case { 1, 1, 0 }, Case { 3, 3, 2 }, Case { 7, 7, 4 }, Case { 20, 20, 0 },
+                                                  Case { 4, 9, 7 }, Case { 0, 5, 3 } })
     {
         SCOPED_TRACE (count);
-        const auto size = (size_t) (count * kernels::spectrumSize);
+        const auto size = (size_t) (ringSize * kernels::spectrumSize);
         const auto ringL = noise (size, 11), ringR = noise (size, 12);
         const auto ll = noise (size, 13), lr = noise (size, 14), rl = noise (size, 15), rr = noise (size, 16);
         std::vector<float> mono (kernels::spectrumSize, 9.0f), accL (kernels::spectrumSize, 9.0f), accR (kernels::spectrumSize, 9.0f);
-        kernels::accumulateMono (ringL.data(), ll.data(), count, newest, mono.data());
-        kernels::accumulateStereo (ringL.data(), ringR.data(), ll.data(), lr.data(), rl.data(), rr.data(), count, newest,
-                                   accL.data(), accR.data());
+        kernels::accumulateMono (ringL.data(), ll.data(), count, ringSize, newest, mono.data());
+        kernels::accumulateStereo (ringL.data(), ringR.data(), ll.data(), lr.data(), rl.data(), rr.data(), count, ringSize,
+                                   newest, accL.data(), accR.data());
 
         for (int k = 0; k < kernels::spectrumHalf; ++k)
         {
             C sumMono, sumL, sumR;
             for (int l = 0; l < count; ++l)
             {
-                const auto r = (size_t) ((newest + l) % count) * kernels::spectrumSize;
+                const auto r = (size_t) ((newest + l) % ringSize) * kernels::spectrumSize;
                 const auto h = (size_t) l * kernels::spectrumSize;
                 const auto xL = bin (ringL.data() + r, k), xR = bin (ringR.data() + r, k);
                 sumMono += xL * bin (ll.data() + h, k);

@@ -115,6 +115,59 @@ TEST (PartitionedConvolver, EqualsDirectConvolutionWithoutLatency)
     }
 }
 
+TEST (PartitionedConvolver, SilentLatePartitionsStillGiveTheDirectConvolution)
+{
+    // Responses padded with zeros (the products stop after the last partition with a tap): the
+    // longest non-zero response of the four sets where they stop, in mono only LL counts.
+    struct Case
+    {
+        size_t length, llEnd, lrEnd, rlEnd, rrEnd;
+    };
+    for (const auto& c : { Case { 6000, 1000, 1000, 1000, 1000 }, Case { 6000, 300, 200, 5990, 100 },
+                           Case { 6000, 200, 100, 100, 2049 }, Case { 3000, 256, 0, 0, 0 }, Case { 3000, 0, 0, 0, 0 } })
+    {
+        auto responses = makeResponses (c.length);
+        std::fill (responses.ll.begin() + (long) c.llEnd, responses.ll.end(), 0.0f);
+        std::fill (responses.lr.begin() + (long) c.lrEnd, responses.lr.end(), 0.0f);
+        std::fill (responses.rl.begin() + (long) c.rlEnd, responses.rl.end(), 0.0f);
+        std::fill (responses.rr.begin() + (long) c.rrEnd, responses.rr.end(), 0.0f);
+        const auto samples = c.length + 1300;
+        auto inL = noise (samples, 12);
+        auto inR = noise (samples, 13);
+
+        std::vector<double> monoL (samples, 0.0), stereoL (samples, 0.0), stereoR (samples, 0.0);
+        directConvolve (responses.ll, inL, monoL);
+        stereoL = monoL;
+        directConvolve (responses.rl, inR, stereoL);
+        directConvolve (responses.lr, inL, stereoR);
+        directConvolve (responses.rr, inR, stereoR);
+
+        for (const bool stereo : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "ends " << c.llEnd << " " << c.lrEnd << " " << c.rlEnd << " " << c.rrEnd
+                                             << (stereo ? " stereo" : " mono"));
+            PartitionedConvolver conv;
+            conv.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo);
+            EXPECT_EQ (conv.getBlockCount(), (int) ((c.length + 255) / 256));
+            std::vector<float> outL, outR;
+            run (conv, inL, inR, outL, outR, 100, false);
+            const auto peak = [] (const std::vector<double>& v) { double p = 0.0; for (auto x : v) p = std::max (p, std::abs (x)); return p; };
+            if (peak (stereo ? stereoL : monoL) == 0.0)
+            {
+                EXPECT_TRUE (std::all_of (outL.begin(), outL.end(), [] (float x) { return x == 0.0f; }));
+            }
+            else
+            {
+                EXPECT_LE (relativeError (outL, stereo ? stereoL : monoL), 1.0e-5);
+            }
+            if (stereo && peak (stereoR) > 0.0)
+            {
+                EXPECT_LE (relativeError (outR, stereoR), 1.0e-5);
+            }
+        }
+    }
+}
+
 TEST (PartitionedConvolver, ImpulseGivesTheResponseFromTheFirstSample)
 {
     for (const size_t length : { 3, 256, 257, 1000 })

@@ -20,7 +20,7 @@ inline void productInto (const float* x, const float* h, Float4& re, Float4& im)
 }
 } // namespace
 
-void accumulateMono (const float* ring, const float* partitions, int count, int newest, float* acc) noexcept
+void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
 {
     std::fill (acc, acc + spectrumSize, 0.0f);
     int r = newest;
@@ -35,13 +35,13 @@ void accumulateMono (const float* ring, const float* partitions, int count, int 
             store4 (acc + k, re);
             store4 (acc + spectrumHalf + k, im);
         }
-        if (++r == count)
+        if (++r == ringSize)
             r = 0;
     }
 }
 
 void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
-                       const float* rl, const float* rr, int count, int newest,
+                       const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept
 {
     std::fill (accL, accL + spectrumSize, 0.0f);
@@ -66,7 +66,7 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
             store4 (accR + k, reR);
             store4 (accR + spectrumHalf + k, imR);
         }
-        if (++r == count)
+        if (++r == ringSize)
             r = 0;
     }
 }

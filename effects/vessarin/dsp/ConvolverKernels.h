@@ -77,15 +77,16 @@ inline void headDotsStereo (const float* ll, const float* lr, const float* rl, c
     yR = sumLanes (lrA, lrB) + sumLanes (rrA, rrB);
 }
 
-/** acc = Σ over l of x[(newest + l) mod count] · h[l] (complex products per bin, l in order), for
-    `count` ring spectra and partition spectra stored back to back. One pass per partition over
-    the (cache-resident) accumulator, four bins at a time, so every spectrum is read in order. */
-void accumulateMono (const float* ring, const float* partitions, int count, int newest, float* acc) noexcept;
+/** acc = Σ over l < count of x[(newest + l) mod ringSize] · h[l] (complex products per bin, l in
+    order), for a ring of `ringSize` spectra and `count` <= ringSize partition spectra stored back
+    to back. One pass per partition over the (cache-resident) accumulator, four bins at a time,
+    so every spectrum is read in order. */
+void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept;
 
 /** The stereo form: accL = Σ xL·LL + xR·RL, accR = Σ xL·LR + xR·RR, each pair added in that
     order; the four products of a partition share one pass, so each input spectrum is read once. */
 void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
-                       const float* rl, const float* rr, int count, int newest,
+                       const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept;
 
 /** The 512-point real transform as one 256-point complex transform of the even and odd samples

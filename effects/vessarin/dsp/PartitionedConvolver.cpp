@@ -34,6 +34,20 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
     const auto spectra = (size_t) (blockCount - 1);
     const std::array<const std::vector<float>*, 4> responses { &ll, &lr, &rl, &rr };
 
+    // Partitions after the last one with a non-zero tap add nothing; the products stop there.
+    activePartitions = 0;
+    for (size_t k = 0; k < (stereo ? 4u : 1u); ++k)
+    {
+        const auto& response = *responses[k];
+        const auto end = std::min (response.size(), (size_t) blockCount * partitionSize);
+        for (size_t i = end; i > (size_t) partitionSize; --i)
+            if (response[i - 1] != 0.0f)
+            {
+                activePartitions = std::max (activePartitions, (int) ((i - 1) / partitionSize));
+                break;
+            }
+    }
+
     for (size_t k = 0; k < 4; ++k)
     {
         headKernels[k].clear();
@@ -165,11 +179,12 @@ void PartitionedConvolver::runPartitions() noexcept
         fft->forward (inputBlockR.data(), spectrumRingR.data() + newest);
         convolverKernels::accumulateStereo (spectrumRingL.data(), spectrumRingR.data(), partitions[LL].data(),
                                             partitions[LR].data(), partitions[RL].data(), partitions[RR].data(),
-                                            spectra, ringPosition, accL, workR.data() + accumulatorOffset);
+                                            activePartitions, spectra, ringPosition, accL, workR.data() + accumulatorOffset);
     }
     else
     {
-        convolverKernels::accumulateMono (spectrumRingL.data(), partitions[LL].data(), spectra, ringPosition, accL);
+        convolverKernels::accumulateMono (spectrumRingL.data(), partitions[LL].data(), activePartitions, spectra,
+                                          ringPosition, accL);
     }
 
     inverseToOverlap (workL, overlapL);
