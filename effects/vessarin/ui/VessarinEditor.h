@@ -20,6 +20,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 /** The reverb's editor: the preset bar over the faceplate with the decay display, 17 knobs, the
