@@ -115,18 +115,24 @@ TEST (PartitionedConvolver, EqualsDirectConvolutionWithoutLatency)
     }
 }
 
-TEST (PartitionedConvolver, SilentLatePartitionsStillGiveTheDirectConvolution)
+TEST (PartitionedConvolver, PaddedOrSymmetricResponsesStillGiveTheDirectConvolution)
 {
     // Responses padded with zeros (the products stop after the last partition with a tap): the
-    // longest non-zero response of the four sets where they stop, in mono only LL counts.
+    // longest non-zero response of the four sets where they stop, in mono only LL counts. Equal
+    // cross responses share their spectra.
     struct Case
     {
         size_t length, llEnd, lrEnd, rlEnd, rrEnd;
+        bool equalCross;
     };
-    for (const auto& c : { Case { 6000, 1000, 1000, 1000, 1000 }, Case { 6000, 300, 200, 5990, 100 },
-                           Case { 6000, 200, 100, 100, 2049 }, Case { 3000, 256, 0, 0, 0 }, Case { 3000, 0, 0, 0, 0 } })
+    for (const auto& c : { Case { 6000, 1000, 1000, 1000, 1000, false }, Case { 6000, 300, 200, 5990, 100, false },
+                           Case { 6000, 200, 100, 100, 2049, false }, Case { 3000, 256, 0, 0, 0, false },
+                           Case { 3000, 0, 0, 0, 0, false }, Case { 6000, 6000, 6000, 6000, 6000, true },
+                           Case { 6000, 1000, 4000, 4000, 2000, true } })
     {
         auto responses = makeResponses (c.length);
+        if (c.equalCross)
+            responses.rl = responses.lr;
         std::fill (responses.ll.begin() + (long) c.llEnd, responses.ll.end(), 0.0f);
         std::fill (responses.lr.begin() + (long) c.lrEnd, responses.lr.end(), 0.0f);
         std::fill (responses.rl.begin() + (long) c.rlEnd, responses.rl.end(), 0.0f);

@@ -34,6 +34,10 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
     const auto spectra = (size_t) (blockCount - 1);
     const std::array<const std::vector<float>*, 4> responses { &ll, &lr, &rl, &rr };
 
+    // Equal cross responses (a symmetric room) share one set of spectra: a smaller working set
+    // for the products, which are bound by memory traffic.
+    sharedCross = stereo && lr == rl;
+
     // Partitions after the last one with a non-zero tap add nothing; the products stop there.
     activePartitions = 0;
     for (size_t k = 0; k < (stereo ? 4u : 1u); ++k)
@@ -62,6 +66,8 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
         for (size_t i = 0; i < (size_t) partitionSize; ++i)
             headKernels[k][(size_t) partitionSize - 1 - i] = tap (i);
 
+        if (k == RL && sharedCross)
+            continue;
         partitions[k].assign (spectra * spectrumSize, 0.0f);
         for (size_t l = 0; l < spectra; ++l)
         {
@@ -178,7 +184,7 @@ void PartitionedConvolver::runPartitions() noexcept
     {
         fft->forward (inputBlockR.data(), spectrumRingR.data() + newest);
         convolverKernels::accumulateStereo (spectrumRingL.data(), spectrumRingR.data(), partitions[LL].data(),
-                                            partitions[LR].data(), partitions[RL].data(), partitions[RR].data(),
+                                            partitions[LR].data(), partitions[sharedCross ? LR : RL].data(), partitions[RR].data(),
                                             activePartitions, spectra, ringPosition, accL, workR.data() + accumulatorOffset);
     }
     else

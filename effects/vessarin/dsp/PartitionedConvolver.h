@@ -64,6 +64,7 @@ private:
     bool stereo = true;
     int blockCount = 0;
     int activePartitions = 0;                          // partitions up to the last non-zero one (<= P - 1)
+    bool sharedCross = false;                          // RL equals LR: its spectra are LR's
     std::unique_ptr<convolverKernels::RealTransform> fft;
     std::array<std::vector<float>, 4> headKernels;     // 256 each, time-reversed
     std::vector<float> historyL, historyR;             // 512: doubled rings of the last 256 inputs
