@@ -56,6 +56,8 @@ function(qm_add_module)
     # ones in <build>/test-modules/VST3, so nobody installs them by accident.
     # Nothing from the static libraries leaks into the module's dynamic symbol table.
     target_link_options(${target}_VST3 PRIVATE "LINKER:--exclude-libs,ALL")
+    # Sanitizer builds link the sanitizer runtimes into the module too (it links with --no-undefined).
+    target_link_options(${target}_VST3 PRIVATE $<TARGET_PROPERTY:qm_warnings,INTERFACE_LINK_OPTIONS>)
 
     set(output_root "${CMAKE_BINARY_DIR}")
     if(ARG_TEST_ONLY)
