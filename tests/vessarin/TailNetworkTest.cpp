@@ -91,6 +91,94 @@ double decaySlopeDbPerSecond (const std::vector<double>& energy, double rate)
     return (count * sxy - sx * sy) / (count * sxx - sx * sx);
 }
 
+/** The network written the plain way, one sample, line and tap at a time, straight from the
+    description: the reference for the vectorised process. */
+class PlainTailNetwork
+{
+public:
+    explicit PlainTailNetwork (const TailVoicing& voicing) : v (voicing)
+    {
+        for (auto& ring : lines)
+            ring.assign (size, 0.0);
+        for (auto& ring : damped)
+            ring.assign (size, 0.0);
+        for (auto& stage : diffusion)
+            for (auto& ring : stage)
+                ring.assign (size, 0.0);
+        inputs[0].assign (size, 0.0);
+        inputs[1].assign (size, 0.0);
+    }
+
+    void process (const double* inL, const double* inR, double* outL, double* outR, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i, ++n)
+        {
+            inputs[0][at (0)] = inL[i];
+            inputs[1][at (0)] = inR != nullptr ? inR[i] : 0.0;
+            const int onset[2] { v.onsetDelay + v.leftInputDelay, v.onsetDelay };
+            const auto left = inputs[0][at (onset[0])], right = inputs[1][at (onset[1])];
+            double a[6] { left, right, right, left, left, right }, b[6] {};
+            for (const auto& tap : v.inputTaps)
+            {
+                const int c = tap.input == 0 ? 0 : 1;
+                (tap.target == 0 ? a : b)[tap.line % 6] += inputs[(size_t) c][at (tap.delay + onset[c])] * tap.gain;
+            }
+
+            double y[6];
+            for (size_t j = 0; j < 6; ++j)
+            {
+                auto x = a[j];
+                if (v.inputColourOn != 0)
+                    x = inputHigh[j].process (v.inputHigh[j], inputLow[j].process (v.inputLow[j], x));
+                auto value = lines[j][at (v.lineDelay[j])] * v.lineGain[j] + x;
+                value = lineHigh[j].process (v.lineHigh[j], lineLow[j].process (v.lineLow[j], value));
+                y[j] = damped[j][at (0)] = value;
+            }
+            for (size_t s = 0; s < 3; ++s)
+            {
+                double p[6], w[6];
+                for (size_t j = 0; j < 6; ++j)
+                {
+                    auto d = diffusion[s][j][at (v.diffusionDelay[s][j])] * v.diffusionGain[s][j];
+                    d = diffusionHigh[s][j].process (v.diffusionHigh[s][j], diffusionLow[s][j].process (v.diffusionLow[s][j], d));
+                    p[j] = d;
+                    w[j] = y[j] - v.diffusionCoef[s] * d;
+                }
+                for (size_t r = 0; r < 6; ++r)
+                {
+                    double sum = 0.0;
+                    for (size_t k = 0; k < 6; ++k)
+                        sum += v.mixMatrix[s][r][k] * w[k];
+                    diffusion[s][r][at (0)] = sum;
+                }
+                for (size_t j = 0; j < 6; ++j)
+                    y[j] = v.diffusionCoef[s] * w[j] + p[j];
+            }
+            for (size_t j = 0; j < 6; ++j)
+                lines[j][at (0)] = y[j] + b[j];
+
+            double o[2] {};
+            for (const auto& tap : v.outputTaps)
+                o[tap.channel == 0 ? 0 : 1] += (tap.source == 0 ? lines : damped)[(size_t) tap.line % 6][at (tap.delay)] * tap.gain;
+            outL[i] = o[0] * v.tailLevel;
+            if (outR != nullptr)
+                outR[i] = o[1] * v.tailLevel;
+        }
+    }
+
+private:
+    static constexpr size_t size = 8192; // longer than every delay of the test voicings
+    size_t at (int delay) const { return (n + size - (size_t) delay) % size; }
+
+    TailVoicing v;
+    size_t n = 0;
+    std::array<std::vector<double>, 6> lines, damped;
+    std::array<std::array<std::vector<double>, 6>, 3> diffusion;
+    std::array<std::vector<double>, 2> inputs;
+    std::array<SectionState, 6> inputLow {}, inputHigh {}, lineLow {}, lineHigh {};
+    std::array<std::array<SectionState, 6>, 3> diffusionLow {}, diffusionHigh {};
+};
+
 std::vector<double> noise (size_t n, unsigned seed)
 {
     std::mt19937 rng (seed);
@@ -282,4 +370,52 @@ TEST (TailNetwork, EdgeCases)
     TailNetwork unprepared;
     unprepared.process (in.data(), in.data(), outL.data(), outR.data(), 100);
     EXPECT_EQ (outL[0], 0.0);
+}
+
+TEST (TailNetwork, EqualsThePlainPerLineNetwork)
+{
+    // Every path of the network: input colour, input taps before and after the diffusion on both
+    // channels, output taps from both sources, a missing right input and output, block splits.
+    auto v = decayingVoicing (2.0, 48000.0, 1.3, 0.6);
+    v.onsetDelay = 37;
+    v.leftInputDelay = 11;
+    v.tailLevel = 0.7;
+    for (size_t j = 0; j < 6; ++j)
+    {
+        v.inputLow[j] = shelfForGain (true, 300.0, 1.2 + 0.1 * (double) j, 48000.0);
+        v.inputHigh[j] = shelfForGain (false, 6000.0, 0.7, 48000.0);
+    }
+    v.inputTaps = { { 0, 2, 120, 0.5, 0 }, { 1, 9, 240, -0.4, 1 }, { 0, 3, 7, 0.25, 1 }, { 1, 2, 300, 0.3, 0 } };
+    for (auto& tap : v.outputTaps)
+        tap.source = tap.delay % 2;
+
+    for (const bool colour : { true, false })
+    {
+        SCOPED_TRACE (colour ? "input colour" : "no input colour");
+        v.inputColourOn = colour ? 1 : 0;
+        TailNetwork net;
+        net.prepare (v);
+        PlainTailNetwork plain (v);
+
+        const auto inL = noise (6000, 21), inR = noise (6000, 22);
+        std::vector<double> outL (6000), outR (6000), refL (6000), refR (6000);
+        int start = 0;
+        for (const int block : { 1, 300, 64, 2000, 3635 })
+        {
+            const bool rightSilent = block == 64; // no right input, no right output
+            net.process (inL.data() + start, rightSilent ? nullptr : inR.data() + start, outL.data() + start,
+                         rightSilent ? nullptr : outR.data() + start, block);
+            plain.process (inL.data() + start, rightSilent ? nullptr : inR.data() + start, refL.data() + start,
+                           rightSilent ? nullptr : refR.data() + start, block);
+            start += block;
+        }
+        double peak = 0.0, worst = 0.0;
+        for (size_t i = 0; i < outL.size(); ++i)
+        {
+            peak = std::max ({ peak, std::abs (refL[i]), std::abs (refR[i]) });
+            worst = std::max ({ worst, std::abs (outL[i] - refL[i]), std::abs (outR[i] - refR[i]) });
+        }
+        EXPECT_GT (peak, 0.1);
+        EXPECT_LE (worst, 1e-12 * peak);
+    }
 }
