@@ -21,7 +21,9 @@ namespace vessarin::dsp
 
     Cost: the partition spectra are transformed once at load; per block each channel costs one
     forward and one inverse real transform (each a 256-point complex one, see convolverKernels)
-    and the spectrum products run bins-outermost with the sums in registers.
+    and the spectrum products, which stop after the last partition with a tap; equal cross
+    responses share their spectra. The products are bound by memory traffic, the head by
+    multiply-adds.
 
     `load` allocates (build thread); `process`, `reset` and `scaleState` never allocate and run on
     whichever thread owns the convolver (the audio thread once the engine is published). */
