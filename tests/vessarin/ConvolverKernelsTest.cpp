@@ -70,6 +70,25 @@ TEST (ConvolverKernels, HeadDotsEqualPlainSums)
         const std::vector<float> zeros (256, 0.0f);
         kernels::headDotsStereo (ll.data(), zeros.data(), zeros.data(), zeros.data(), hL, hR, yLOnly, unused);
         EXPECT_EQ (yLOnly, kernels::headDot (ll.data(), hL) + 0.0f) << offset;
+
+        // A tap range sums only those taps.
+        for (const auto& [begin, end] : { std::pair { 0, 8 }, std::pair { 200, 256 }, std::pair { 40, 96 }, std::pair { 64, 64 } })
+        {
+            double plainL = 0.0, plainR = 0.0;
+            for (int m = begin; m < end; ++m)
+            {
+                plainL += (double) ll[(size_t) m] * hL[m] + (double) rl[(size_t) m] * hR[m];
+                plainR += (double) lr[(size_t) m] * hL[m] + (double) rr[(size_t) m] * hR[m];
+            }
+            float rangeL = 1.0f, rangeR = 1.0f;
+            kernels::headDotsStereo (ll.data(), lr.data(), rl.data(), rr.data(), hL, hR, rangeL, rangeR, begin, end);
+            EXPECT_NEAR (rangeL, plainL, 1e-4) << begin << ".." << end;
+            EXPECT_NEAR (rangeR, plainR, 1e-4) << begin << ".." << end;
+            double plainMono = 0.0;
+            for (int m = begin; m < end; ++m)
+                plainMono += (double) ll[(size_t) m] * hL[m];
+            EXPECT_NEAR (kernels::headDot (ll.data(), hL, begin, end), plainMono, 1e-4) << begin << ".." << end;
+        }
     }
 }
 

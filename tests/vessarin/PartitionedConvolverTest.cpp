@@ -174,6 +174,63 @@ TEST (PartitionedConvolver, PaddedOrSymmetricResponsesStillGiveTheDirectConvolut
     }
 }
 
+TEST (PartitionedConvolver, SilentHeadTapsStillGiveTheDirectConvolution)
+{
+    // Head taps that are zero in every response are skipped in groups of eight: leading silence
+    // up to a first reflection, a silent head, silence after the first taps, in any response.
+    struct Case
+    {
+        size_t length;
+        std::array<std::pair<size_t, size_t>, 4> silent; // [from, to) zeroed in LL, LR, RL, RR
+    };
+    const std::pair<size_t, size_t> none { 0, 0 };
+    for (const auto& c : { Case { 3000, { { { 0, 201 }, { 0, 201 }, { 0, 201 }, { 0, 201 } } } },
+                           Case { 3000, { { { 0, 256 }, { 0, 256 }, { 0, 256 }, { 0, 256 } } } },
+                           Case { 200, { { { 0, 256 }, { 0, 256 }, { 0, 256 }, { 0, 256 } } } },
+                           Case { 3000, { { { 0, 256 }, none, { 0, 256 }, { 0, 256 } } } },
+                           Case { 3000, { { { 3, 256 }, { 0, 256 }, { 0, 256 }, { 17, 256 } } } },
+                           Case { 3000, { { { 0, 100 }, { 50, 256 }, { 0, 256 }, { 0, 130 } } } },
+                           Case { 3000, { { { 0, 250 }, { 0, 256 }, { 0, 256 }, { 0, 256 } } } } })
+    {
+        auto responses = makeResponses (c.length);
+        const std::array<std::vector<float>*, 4> all { &responses.ll, &responses.lr, &responses.rl, &responses.rr };
+        for (size_t k = 0; k < 4; ++k)
+            std::fill (all[k]->begin() + (long) std::min (c.silent[k].first, c.length),
+                       all[k]->begin() + (long) std::min (c.silent[k].second, c.length), 0.0f);
+        const auto samples = c.length + 1300;
+        const auto inL = noise (samples, 14), inR = noise (samples, 15);
+
+        std::vector<double> monoL (samples, 0.0), stereoL (samples, 0.0), stereoR (samples, 0.0);
+        directConvolve (responses.ll, inL, monoL);
+        stereoL = monoL;
+        directConvolve (responses.rl, inR, stereoL);
+        directConvolve (responses.lr, inL, stereoR);
+        directConvolve (responses.rr, inR, stereoR);
+
+        for (const bool stereo : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "length " << c.length << " LL silent to " << c.silent[0].second
+                                             << (stereo ? " stereo" : " mono"));
+            PartitionedConvolver conv;
+            conv.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo);
+            std::vector<float> outL, outR;
+            run (conv, inL, inR, outL, outR, 37, false);
+            for (const auto& [out, reference] : { std::pair { &outL, stereo ? &stereoL : &monoL }, std::pair { &outR, &stereoR } })
+            {
+                if (out == &outR && ! stereo)
+                    continue;
+                double peak = 0.0, worst = 0.0;
+                for (size_t i = 0; i < reference->size(); ++i)
+                {
+                    peak = std::max (peak, std::abs ((*reference)[i]));
+                    worst = std::max (worst, std::abs ((double) (*out)[i] - (*reference)[i]));
+                }
+                EXPECT_LE (worst, 1.0e-5 * std::max (peak, 1.0));
+            }
+        }
+    }
+}
+
 TEST (PartitionedConvolver, ImpulseGivesTheResponseFromTheFirstSample)
 {
     for (const size_t length : { 3, 256, 257, 1000 })

@@ -39,12 +39,13 @@ inline float sumLanes (Float4 a, Float4 b) noexcept
     return ((a[0] + a[1]) + (a[2] + a[3])) + ((b[0] + b[1]) + (b[2] + b[3]));
 }
 
-/** Σ kernel[m]·history[m] over the 256 head taps as eight interleaved partial sums (lane j takes
+/** Σ kernel[m]·history[m] over the head taps m in [begin, end) (multiples of 8; the taps outside
+    are zero, so the full 256 give the same sum) as eight interleaved partial sums (lane j takes
     the taps m ≡ j mod 8), so the adds form eight independent chains. */
-inline float headDot (const float* kernel, const float* history) noexcept
+inline float headDot (const float* kernel, const float* history, int begin = 0, int end = headLength) noexcept
 {
     Float4 a {}, b {};
-    for (int m = 0; m < headLength; m += 8)
+    for (int m = begin; m < end; m += 8)
     {
         a += load4 (kernel + m) * load4 (history + m);
         b += load4 (kernel + m + 4) * load4 (history + m + 4);
@@ -52,15 +53,16 @@ inline float headDot (const float* kernel, const float* history) noexcept
     return sumLanes (a, b);
 }
 
-/** The four stereo head dots in one pass: each history vector is loaded once for two kernels,
-    and the 32 running sums give the adds enough independent chains to run at throughput rather
-    than latency. Each dot sums exactly as `headDot` does.
+/** The four stereo head dots over the taps [begin, end) in one pass: each history vector is
+    loaded once for two kernels, and the 32 running sums give the adds enough independent chains
+    to run at throughput rather than latency. Each dot sums exactly as `headDot` does.
     yL = LL·hL + RL·hR, yR = LR·hL + RR·hR. */
 inline void headDotsStereo (const float* ll, const float* lr, const float* rl, const float* rr,
-                            const float* hL, const float* hR, float& yL, float& yR) noexcept
+                            const float* hL, const float* hR, float& yL, float& yR,
+                            int begin = 0, int end = headLength) noexcept
 {
     Float4 llA {}, llB {}, lrA {}, lrB {}, rlA {}, rlB {}, rrA {}, rrB {};
-    for (int m = 0; m < headLength; m += 8)
+    for (int m = begin; m < end; m += 8)
     {
         const auto l0 = load4 (hL + m), l1 = load4 (hL + m + 4);
         const auto r0 = load4 (hR + m), r1 = load4 (hR + m + 4);

@@ -34,6 +34,30 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
     const auto spectra = (size_t) (blockCount - 1);
     const std::array<const std::vector<float>*, 4> responses { &ll, &lr, &rl, &rr };
 
+    // The head runs only over the eight-tap groups that hold a non-zero tap of some response:
+    // early responses start with silence up to the first reflection, residual heads are often
+    // silent throughout.
+    headBegin = headEnd = 0;
+    {
+        int first = partitionSize, last = -1;
+        for (size_t k = 0; k < (stereo ? 4u : 1u); ++k)
+        {
+            const auto& response = *responses[k];
+            for (int i = 0; i < partitionSize && i < (int) response.size(); ++i)
+                if (response[(size_t) i] != 0.0f)
+                {
+                    const int m = partitionSize - 1 - i; // kernels are stored time-reversed
+                    first = std::min (first, m);
+                    last = std::max (last, m);
+                }
+        }
+        if (last >= 0)
+        {
+            headBegin = first & ~7;
+            headEnd = (last + 8) & ~7;
+        }
+    }
+
     // Equal cross responses (a symmetric room) share one set of spectra: a smaller working set
     // for the products, which are bound by memory traffic.
     sharedCross = stereo && lr == rl;
@@ -137,14 +161,14 @@ void PartitionedConvolver::process (const float* inL, const float* inR, float* o
             const float* hR = historyR.data() + historyIndex + 1;
             float yR;
             convolverKernels::headDotsStereo (headKernels[LL].data(), headKernels[LR].data(), headKernels[RL].data(),
-                                              headKernels[RR].data(), hL, hR, yL, yR);
+                                              headKernels[RR].data(), hL, hR, yL, yR, headBegin, headEnd);
             if (twoChannels)
                 outR[i] = yR + overlapR[(size_t) blockPosition];
             inputBlockR[(size_t) (partitionSize + blockPosition)] = xR;
         }
         else
         {
-            yL = convolverKernels::headDot (headKernels[LL].data(), hL);
+            yL = convolverKernels::headDot (headKernels[LL].data(), hL, headBegin, headEnd);
         }
 
         outL[i] = yL + overlapL[(size_t) blockPosition];

@@ -22,7 +22,8 @@ namespace vessarin::dsp
     Cost: the partition spectra are transformed once at load; per block each channel costs one
     forward and one inverse real transform (each a 256-point complex one, see convolverKernels)
     and the spectrum products, which stop after the last partition with a tap; equal cross
-    responses share their spectra. The products are bound by memory traffic, the head by
+    responses share their spectra. The head skips the eight-tap groups that are zero in every
+    response. The products are bound by memory traffic, the head by
     multiply-adds.
 
     `load` allocates (build thread); `process`, `reset` and `scaleState` never allocate and run on
@@ -71,6 +72,7 @@ private:
     std::array<std::vector<float>, 4> headKernels;     // 256 each, time-reversed
     std::vector<float> historyL, historyR;             // 512: doubled rings of the last 256 inputs
     int historyIndex = 0;
+    int headBegin = 0, headEnd = 0;                    // kernel taps [begin, end) that can be non-zero
     std::array<std::vector<float>, 4> partitions;      // (P - 1) spectra each, back to back
     std::vector<float> spectrumRingL, spectrumRingR;   // (P - 1) input-window spectra
     int ringPosition = 0;
