@@ -71,43 +71,63 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
     }
 }
 
+namespace
+{
+/** Four complex values (eight interleaved floats) split into real and imaginary parts. */
+inline void deinterleave (const float* p, Float4& re, Float4& im) noexcept
+{
+    const auto a = load4 (p), b = load4 (p + 4);
+    re = __builtin_shufflevector (a, b, 0, 2, 4, 6);
+    im = __builtin_shufflevector (a, b, 1, 3, 5, 7);
+}
+
+inline Float4 reversed (Float4 v) noexcept { return __builtin_shufflevector (v, v, 3, 2, 1, 0); }
+} // namespace
+
 RealTransform::RealTransform()
-    : half (8), twiddle ((size_t) binCount), packed ((size_t) halfSize), transformed ((size_t) halfSize)
+    : half (8), twiddleRe ((size_t) halfSize), twiddleIm ((size_t) halfSize), packed ((size_t) halfSize),
+      transformed ((size_t) halfSize + 1)
 {
     static_assert (1 << 8 == halfSize, "the complex transform has half the real length");
-    for (size_t k = 0; k < twiddle.size(); ++k)
+    for (size_t k = 0; k < (size_t) halfSize; ++k)
     {
         const double phase = -2.0 * juce::MathConstants<double>::pi * (double) k / (double) transformSize;
-        twiddle[k] = { (float) std::cos (phase), (float) std::sin (phase) };
+        twiddleRe[k] = (float) std::cos (phase);
+        twiddleIm[k] = (float) std::sin (phase);
     }
 }
 
 void RealTransform::forward (const float* samples, float* spectrum) noexcept
 {
-    for (int n = 0; n < halfSize; ++n)
-        packed[(size_t) n] = { samples[2 * n], samples[2 * n + 1] };
+    // std::complex<float> is laid out as two floats, so the samples are z[n] = x[2n] + i·x[2n+1] as they stand.
+    std::copy (samples, samples + transformSize, reinterpret_cast<float*> (packed.data()));
     half.perform (packed.data(), transformed.data(), false);
+    transformed[halfSize] = transformed[0];
 
-    // With Z the transform of z[n] = x[2n] + i·x[2n+1]: E[k] = (Z[k] + Z*[256-k]) / 2 is the even
-    // samples' transform, O[k] = (Z[k] - Z*[256-k]) / 2i the odd ones', and X[k] = E[k] + W^k·O[k].
-    // Complex products are written out: std::complex's operator* checks for NaN on every call.
+    // With Z the transform of z: E[k] = (Z[k] + Z*[256-k]) / 2 is the even samples' transform,
+    // O[k] = (Z[k] - Z*[256-k]) / 2i the odd ones', and X[k] = E[k] + W^k·O[k]; four bins at a
+    // time, Z[256-k] read backwards.
+    const auto* z = reinterpret_cast<const float*> (transformed.data());
     float* re = spectrum;
     float* im = spectrum + spectrumHalf;
+    const Float4 half4 { 0.5f, 0.5f, 0.5f, 0.5f };
+    for (int k = 0; k < halfSize; k += lanes)
+    {
+        Float4 zr, zi, cr, ci;
+        deinterleave (z + 2 * k, zr, zi);
+        deinterleave (z + 2 * (halfSize - k - 3), cr, ci);
+        cr = reversed (cr);
+        ci = reversed (ci);
+        const auto er = half4 * (zr + cr), ei = half4 * (zi - ci);
+        const auto or_ = half4 * (zi + ci), oi = -half4 * (zr - cr);
+        const auto wr = load4 (twiddleRe.data() + k), wi = load4 (twiddleIm.data() + k);
+        store4 (re + k, er + (wr * or_ - wi * oi));
+        store4 (im + k, ei + (wr * oi + wi * or_));
+    }
     const auto z0 = transformed[0];
-    re[0] = z0.real() + z0.imag();
     im[0] = 0.0f;
     re[halfSize] = z0.real() - z0.imag();
     im[halfSize] = 0.0f;
-    for (int k = 1; k < halfSize; ++k)
-    {
-        const auto zk = transformed[(size_t) k];
-        const auto zc = transformed[(size_t) (halfSize - k)];
-        const float er = 0.5f * (zk.real() + zc.real()), ei = 0.5f * (zk.imag() - zc.imag());
-        const float or_ = 0.5f * (zk.imag() + zc.imag()), oi = -0.5f * (zk.real() - zc.real());
-        const auto w = twiddle[(size_t) k];
-        re[k] = er + (w.real() * or_ - w.imag() * oi);
-        im[k] = ei + (w.real() * oi + w.imag() * or_);
-    }
     for (int k = binCount; k < spectrumHalf; ++k)
         re[k] = im[k] = 0.0f;
 }
@@ -119,21 +139,22 @@ void RealTransform::inverse (const float* spectrum, float* samples) noexcept
     // once the halves are folded.
     const float* re = spectrum;
     const float* im = spectrum + spectrumHalf;
-    for (int k = 0; k < halfSize; ++k)
+    auto* p = reinterpret_cast<float*> (packed.data());
+    const Float4 half4 { 0.5f, 0.5f, 0.5f, 0.5f };
+    for (int k = 0; k < halfSize; k += lanes)
     {
-        const float xr = re[k], xi = im[k];
-        const float cr = re[halfSize - k], ci = -im[halfSize - k];
-        const float er = 0.5f * (xr + cr), ei = 0.5f * (xi + ci);
-        const float dr = 0.5f * (xr - cr), di = 0.5f * (xi - ci);
-        const auto w = twiddle[(size_t) k];
-        const float or_ = dr * w.real() + di * w.imag(), oi = di * w.real() - dr * w.imag();
-        packed[(size_t) k] = { er - oi, ei + or_ };
+        const auto xr = load4 (re + k), xi = load4 (im + k);
+        const auto cr = reversed (load4 (re + halfSize - k - 3)), ci = -reversed (load4 (im + halfSize - k - 3));
+        const auto er = half4 * (xr + cr), ei = half4 * (xi + ci);
+        const auto dr = half4 * (xr - cr), di = half4 * (xi - ci);
+        const auto wr = load4 (twiddleRe.data() + k), wi = load4 (twiddleIm.data() + k);
+        const auto or_ = dr * wr + di * wi, oi = di * wr - dr * wi;
+        const auto zr = er - oi, zi = ei + or_;
+        store4 (p + 2 * k, __builtin_shufflevector (zr, zi, 0, 4, 1, 5));
+        store4 (p + 2 * k + 4, __builtin_shufflevector (zr, zi, 2, 6, 3, 7));
     }
     half.perform (packed.data(), transformed.data(), true);
-    for (int n = 0; n < halfSize; ++n)
-    {
-        samples[2 * n] = transformed[(size_t) n].real();
-        samples[2 * n + 1] = transformed[(size_t) n].imag();
-    }
+    const auto* z = reinterpret_cast<const float*> (transformed.data()); // x[2n] + i·x[2n+1] = z[n]
+    std::copy (z, z + transformSize, samples);
 }
 } // namespace vessarin::dsp::convolverKernels

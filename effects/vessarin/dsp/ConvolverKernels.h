@@ -108,7 +108,8 @@ public:
 
 private:
     juce::dsp::FFT half;                             // 256 points
-    std::vector<std::complex<float>> twiddle;        // e^(-2πik/512), k = 0 .. 256
-    std::vector<std::complex<float>> packed, transformed; // 256 each
+    std::vector<float> twiddleRe, twiddleIm;         // e^(-2πik/512), k = 0 .. 255
+    std::vector<std::complex<float>> packed;         // 256
+    std::vector<std::complex<float>> transformed;    // 256, and a copy of bin 0 as bin 256
 };
 } // namespace vessarin::dsp::convolverKernels
