@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ValueText.h"
+#include "tests/support/BareProcessor.h"
 #include "tests/support/X11Errors.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,32 +51,15 @@ public:
     }
 };
 
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public qmtest::BareProcessor
 {
 public:
-    TestProcessor()
+    TestProcessor() : qmtest::BareProcessor ("Test")
     {
         addParameter (gain = new NumberParameter ("gain", { -24.0f, 24.0f, 0.1f }, 0.0f, "dB"));
         addParameter (time = new NumberParameter ("time", { 0.0f, 500.0f }, 250.0f, "ms"));
         addParameter (mode = new WordParameter ("mode", { "Room", "Hall", "Plate" }, 0));
     }
-
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     NumberParameter* gain = nullptr;
     NumberParameter* time = nullptr;

@@ -2,6 +2,7 @@
 
 #include "framework/PresetHost.h"
 #include "tests/skeleton/SkeletonAudioProcessor.h"
+#include "tests/support/BareProcessor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,12 +35,12 @@ public:
 };
 
 /** A processor with a "power" parameter of the given kind and no bypass parameter. */
-class PowerOnlyProcessor : public juce::AudioProcessor, public InertPresetHost
+class PowerOnlyProcessor : public BareProcessor, public InertPresetHost
 {
 public:
     enum class Kind { boolean, choice, upperCaseId, none };
 
-    explicit PowerOnlyProcessor (Kind kind)
+    explicit PowerOnlyProcessor (Kind kind) : BareProcessor ("PowerOnly")
     {
         // A parameter named like power but not ranged-by-id comes first, so the search has to skip it.
         addParameter (new juce::AudioParameterFloat (juce::ParameterID { "powerish", 1 }, "Powerish", 0.0f, 1.0f, 1.0f));
@@ -69,22 +70,7 @@ public:
         return nullptr;
     }
 
-    const juce::String getName() const override { return "PowerOnly"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return "Init"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** Records what a parameter tells its listeners, in order: "begin", "value <v>", "end". */

@@ -5,24 +5,12 @@
 #include "framework/PresetHost.h"
 
 ParameterHost::ParameterHost (qmfx::ChannelLayout layout)
-    : juce::AudioProcessor (qmfx::busesFor<BusesProperties> (layout)),
-      parameters (*this, nullptr, "PARAMETERS", vessarin::createParameterLayout (layout)),
+    : qmtest::ParameterTreeProcessor ("ParameterHost", qmfx::busesFor<BusesProperties> (layout),
+                                      vessarin::createParameterLayout (layout)),
       bypass (qmfx::createBypassParameter())
 {
     bookkeeping.presetName = vessarin::factoryPresets().front().name;
     bookkeeping.loaded = vessarin::readPresetValues (parameters);
-}
-
-juce::RangedAudioParameter& ParameterHost::parameter (const juce::String& id)
-{
-    auto* p = parameters.getParameter (id);
-    jassert (p != nullptr);
-    return *p;
-}
-
-float ParameterHost::plain (const juce::String& id)
-{
-    return parameters.getRawParameterValue (id)->load();
 }
 
 void ParameterHost::setPlain (const juce::String& id, float plainValue)

@@ -47,7 +47,7 @@ TEST (ArtworkCache, WidgetsFollowTheRule)
     knob.setBounds (0, 0, 66, 66);
     VuMeter meter ("L");
     meter.setBounds (0, 0, 122, 64);
-    Faceplate faceplate (processor.state, 2);
+    Faceplate faceplate (processor.parameters, 2);
     faceplate.setBounds (0, 0, 1200, 560);
 
     const Cached widgets[] = {
@@ -88,7 +88,7 @@ TEST (ArtworkCache, WidgetsFollowTheRule)
 TEST (ArtworkCache, FaceplateAtOneAndAHalf)
 {
     TestProcessor processor;
-    Faceplate faceplate (processor.state, 1);
+    Faceplate faceplate (processor.parameters, 1);
     faceplate.setBounds (0, 0, 1200, 560);
     paintAt (faceplate, 1.5f);
     const auto first = faceplate.getImage();

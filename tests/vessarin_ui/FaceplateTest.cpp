@@ -11,7 +11,7 @@ namespace
 juce::Image renderFaceplate (int channelMode, float scale)
 {
     TestProcessor processor (channelMode);
-    Faceplate faceplate (processor.state, channelMode);
+    Faceplate faceplate (processor.parameters, channelMode);
     faceplate.setBounds (0, 0, 1200, 560);
     return paintAt (faceplate, scale);
 }
@@ -25,7 +25,7 @@ int channelDistance (juce::Colour a, juce::Colour b)
 TEST (Faceplate, IgnoresTheMouse)
 {
     TestProcessor processor;
-    Faceplate faceplate (processor.state, 2);
+    Faceplate faceplate (processor.parameters, 2);
     bool self = true, children = true;
     faceplate.getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);

@@ -19,7 +19,7 @@ juce::Image paintAt (juce::Component& component, float scale)
 
 PanelFixture::PanelFixture (int channelMode)
     : processor (channelMode),
-      faceplate (processor.state, channelMode),
+      faceplate (processor.parameters, channelMode),
       meters { vessarin::ui::VuMeter (channelMode == 2 ? "L" : ""), vessarin::ui::VuMeter ("R") }
 {
     setSize (1200, 560);

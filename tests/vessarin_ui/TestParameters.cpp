@@ -1,6 +1,7 @@
 #include "tests/vessarin_ui/TestParameters.h"
 
 #include <cmath>
+#include <memory>
 
 namespace vessarin_ui_test
 {
@@ -61,17 +62,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout (int channelMode)
 } // namespace
 
 TestProcessor::TestProcessor (int channelMode)
-    : state (*this, nullptr, "PARAMETERS", layout (channelMode))
+    : qmtest::ParameterTreeProcessor ("WidgetTest", layout (channelMode))
 {
-}
-
-TestProcessor::~TestProcessor() = default;
-
-juce::RangedAudioParameter& TestProcessor::parameter (const juce::String& id)
-{
-    auto* p = state.getParameter (id);
-    jassert (p != nullptr);
-    return *p;
 }
 
 GestureCounter::GestureCounter (juce::AudioProcessorParameter& parameter)

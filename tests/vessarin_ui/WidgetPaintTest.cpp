@@ -25,7 +25,7 @@ TEST (WidgetPaint, TinySizesPaintWithoutFailing)
     lamp.brightness = 1.0f;
     ViewKey key ("DAMPING");
     key.selected = true;
-    Faceplate faceplate (processor.state, 2);
+    Faceplate faceplate (processor.parameters, 2);
     juce::Component* widgets[] = { &knob, &selector, &lever, &meter, &counter, &lamp, &key, &faceplate };
 
     for (const int size : { 0, 10 })
