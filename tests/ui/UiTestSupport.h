@@ -2,7 +2,7 @@
 
 #include "framework/ValueText.h"
 #include "tests/support/BareProcessor.h"
-#include "tests/support/X11Errors.h"
+#include "tests/support/OnScreen.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -146,10 +146,8 @@ struct DesktopWindow : juce::Component
 {
     DesktopWindow (int w, int h)
     {
-        qmtest::tolerateX11Errors();
         setBounds (40, 40, w, h);
-        addToDesktop (0);
-        setVisible (true);
+        qmtest::showOnDesktop (*this);
     }
     ~DesktopWindow() override { removeFromDesktop(); }
 };

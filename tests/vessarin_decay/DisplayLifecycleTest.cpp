@@ -1,42 +1,15 @@
 #include "effects/vessarin/ui/Display.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 #include "tests/vessarin_decay/ReverbTree.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 using vessarin::ui::Display;
 
 namespace
 {
-int threadCount()
-{
-    int n = 0;
-    if (auto* dir = opendir ("/proc/self/task"))
-    {
-        while (auto* entry = readdir (dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir (dir);
-    }
-    return n;
-}
-
-/** Collects what JUCE logs; a thread killed by force is logged. */
-struct LogCatcher : juce::Logger
-{
-    LogCatcher() { juce::Logger::setCurrentLogger (this); }
-    ~LogCatcher() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock sl (lock);
-        messages.add (message);
-    }
-    juce::CriticalSection lock;
-    juce::StringArray messages;
-};
-
 /** A window like the editor's, holding the display. */
 struct Window : juce::Component
 {
@@ -48,8 +21,7 @@ struct Window : juce::Component
         addAndMakeVisible (display);
         addAndMakeVisible (bubble);
         bubble.setBounds (getLocalBounds());
-        addToDesktop (0);
-        setVisible (true);
+        qmtest::showOnDesktop (*this);
     }
 
     qmfx::ui::ValueBubble bubble { juce::Colour (0xffffe2a0) };
@@ -64,16 +36,15 @@ TEST (DisplayLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoT
 {
     qmtest::tolerateX11Errors();
     decaytest::ReverbTree tree;
-    LogCatcher log;
+    qmtest::LogCatcher log;
     // One window first, so that JUCE's own service threads (its timer thread) already run.
     {
         Window warmUp (tree.parameters);
         qmtest::pumpMessages (20);
     }
     // The warm-up display's thread may linger a moment after it was joined; the main and timer threads stay.
-    for (int i = 0; i < 500 && threadCount() > 2; ++i)
-        juce::Thread::sleep (10);
-    const int before = threadCount();
+    qmtest::threadsSettleAt (2);
+    const int before = qmtest::threadCount();
 
     for (int i = 0; i < 50; ++i)
     {
@@ -87,10 +58,8 @@ TEST (DisplayLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoT
     }
     qmtest::pumpMessages (100);
 
-    // A joined thread may take a moment to leave the process's task list.
-    for (int i = 0; i < 500 && threadCount() > before; ++i)
-        juce::Thread::sleep (10);
-    EXPECT_LE (threadCount(), before);
+    qmtest::threadsSettleAt (before);
+    EXPECT_LE (qmtest::threadCount(), before);
     const juce::ScopedLock sl (log.lock);
     for (const auto& m : log.messages)
         EXPECT_FALSE (m.containsIgnoreCase ("kill")) << m;
@@ -103,7 +72,7 @@ TEST (DisplayLifecycle, ClosingDuringAMeasurementAbandonsIt)
     decaytest::ReverbTree tree;
     tree.setPlain ("time", 20.0f);
     qmfx::ui::ValueBubble bubble { juce::Colour (0xffffe2a0) };
-    LogCatcher log;
+    qmtest::LogCatcher log;
     {
         Display display (tree.parameters, bubble);
         display.setSize (954, 208);

@@ -2,13 +2,13 @@
 #include "effects/vessarin/dsp/DesignAssembly.h"
 #include "effects/vessarin/ui/KnobLayout.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dirent.h>
 #include <memory>
 #include <string>
 
@@ -79,32 +79,6 @@ bool inTree (juce::Component& c, juce::Component& ancestor)
 {
     return ancestor.isParentOf (&c) && c.isVisible();
 }
-
-int threadCount()
-{
-    int n = 0;
-    if (auto* dir = opendir ("/proc/self/task"))
-    {
-        while (auto* entry = readdir (dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir (dir);
-    }
-    return n;
-}
-
-/** Collects what JUCE logs; a thread killed by force is logged. */
-struct LogCatcher : juce::Logger
-{
-    LogCatcher() { juce::Logger::setCurrentLogger (this); }
-    ~LogCatcher() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock sl (lock);
-        messages.add (message);
-    }
-    juce::CriticalSection lock;
-    juce::StringArray messages;
-};
 } // namespace
 
 // ---- Construction and layout -------------------------------------------------------------------
@@ -535,17 +509,15 @@ TEST (EditorLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoTh
     qmtest::tolerateX11Errors();
     qmtest::clearConfigHome();
     VessarinAudioProcessor processor (qmfx::ChannelLayout::stereo);
-    LogCatcher log;
+    qmtest::LogCatcher log;
     {
         std::unique_ptr<juce::AudioProcessorEditor> warmUp (processor.createEditorIfNeeded());
-        warmUp->addToDesktop (0);
-        warmUp->setVisible (true);
+        qmtest::showOnDesktop (*warmUp);
         qmtest::pumpMessages (50);
     }
-    for (int i = 0; i < 500 && threadCount() > 3; ++i)
-        juce::Thread::sleep (10);
+    qmtest::threadsSettleAt (3);
     qmtest::pumpMessages (50);
-    const int before = threadCount();
+    const int before = qmtest::threadCount();
 
     for (int i = 0; i < 50; ++i)
     {
@@ -553,8 +525,7 @@ TEST (EditorLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoTh
         processor.setPlainValue ("time", 2.0f + 0.37f * (float) i);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        qmtest::showOnDesktop (*editor);
         qmtest::pumpMessages (i % 5 == 0 ? 40 : 3);
         EXPECT_TRUE (dynamic_cast<VessarinEditor&> (*editor).getDisplay().isThreadRunning());
         editor.reset();
@@ -562,9 +533,8 @@ TEST (EditorLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoTh
     }
     qmtest::pumpMessages (100);
 
-    for (int i = 0; i < 500 && threadCount() > before; ++i)
-        juce::Thread::sleep (10);
-    EXPECT_LE (threadCount(), before);
+    qmtest::threadsSettleAt (before);
+    EXPECT_LE (qmtest::threadCount(), before);
     const juce::ScopedLock sl (log.lock);
     for (const auto& m : log.messages)
         EXPECT_FALSE (m.containsIgnoreCase ("kill")) << m;
