@@ -32,15 +32,7 @@ Design makeDesign (const ReverbSettings& settings, const DataPack& pack)
             d.decayRate = 0.0;
             d.decayHold = 0.0;
             d.decayJump = 0.0;
-            if (d.typeName == "Gated")
-            {
-                const auto table = referenceGatedTable (pack);
-                d.shapeDecay (table.isVoid() ? nullptr : &table, pack);
-            }
-            else
-            {
-                d.shapeDecay (nullptr, pack);
-            }
+            shapeReferenceDecay (d, pack);
         }
         return d;
     }

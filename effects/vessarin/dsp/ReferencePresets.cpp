@@ -90,6 +90,19 @@ juce::var referenceGatedTable (const DataPack& pack)
     return metaPath (pack.meta, { "decay", "Gated_tab", "0.31" });
 }
 
+void shapeReferenceDecay (Design& d, const DataPack& pack)
+{
+    if (d.typeName == "Gated")
+    {
+        const auto table = referenceGatedTable (pack);
+        d.shapeDecay (table.isVoid() ? nullptr : &table, pack);
+    }
+    else
+    {
+        d.shapeDecay (nullptr, pack);
+    }
+}
+
 Design designFromPreset (const std::string& key, const DataPack& pack)
 {
     const auto p = presetObject (key, pack);
@@ -138,15 +151,7 @@ Design designFromPreset (const std::string& key, const DataPack& pack)
         d.tailNet = readTailNetSpec (tail);
     }
 
-    if (d.typeName == "Gated")
-    {
-        const auto table = referenceGatedTable (pack);
-        d.shapeDecay (table.isVoid() ? nullptr : &table, pack);
-    }
-    else
-    {
-        d.shapeDecay (nullptr, pack);
-    }
+    shapeReferenceDecay (d, pack);
     return d;
 }
 } // namespace vessarin::dsp

@@ -27,4 +27,8 @@ Design designFromPreset (const std::string& key, const DataPack& pack = DataPack
 /** The gated table the reference road shapes a gated design with: meta "decay" -> "Gated_tab" ->
     "0.31" (void when missing). */
 juce::var referenceGatedTable (const DataPack& pack = DataPack::instance());
+
+/** Shapes a design's decay as the reference road does: a gated design with the reference gated
+    table (none when the pack lacks it), any other type with none. */
+void shapeReferenceDecay (Design& design, const DataPack& pack = DataPack::instance());
 } // namespace vessarin::dsp
