@@ -4,6 +4,7 @@
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -64,6 +65,63 @@ juce::String layoutSuffix (const ModuleInfo& info)
 {
     const juce::String layout = info.layout;
     return layout == "mono" ? "Mono" : layout == "monoToStereo" ? "Mono-Stereo" : "Stereo";
+}
+
+const ModuleInfo* skeletonModule()
+{
+    for (const auto& row : qmtest::moduleTable)
+        if (juce::String (row.product) == "skeleton")
+            return &row;
+    return nullptr;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
+
+// Uniform noise in -0.5 .. 0.5 on every channel.
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+}
+
+// Runs the message loop until `done` holds, for at most about 3 s on a stalled machine.
+bool pumpUntilTrue (const std::function<bool()>& done)
+{
+    for (int waited = 0; ! done() && waited < 3000; waited += 10)
+        qmtest::pumpMessages (10);
+    return done();
+}
+
+// Opens a module's editor the way a host shows it: a window embedding the module's view.
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin, int settleMs = 60)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
+    if (window != nullptr)
+    {
+        qmtest::showOnDesktop (*window);
+        qmtest::pumpMessages (settleMs);
+    }
+    return window;
+}
+
+// Opens the module's editor, checks its size and closes it again.
+::testing::AssertionResult editorOpensAt (juce::AudioPluginInstance& plugin, int width, int height, int settleMs = 60)
+{
+    const auto window = openEditorWindow (plugin, settleMs);
+    if (window == nullptr)
+        return ::testing::AssertionFailure() << "no editor";
+    if (window->getWidth() != width || window->getHeight() != height)
+        return ::testing::AssertionFailure() << "opened at " << window->getWidth() << " x " << window->getHeight()
+                                             << ", expected " << width << " x " << height;
+    return ::testing::AssertionSuccess();
 }
 
 class ModuleHost : public ::testing::TestWithParam<ModuleInfo>
@@ -266,9 +324,7 @@ TEST_P (ModuleHost, ProcessesOddBlocksAtEveryRate)
                     buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (t + i) / rate));
             t += block;
             plugin->processBlock (buffer, midi);
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < block; ++i)
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << rate << " " << block;
+            ASSERT_TRUE (allFinite (buffer)) << rate << " " << block;
         }
         plugin->releaseResources();
     }
@@ -289,9 +345,7 @@ TEST_P (ModuleHost, NonFiniteInputGivesFiniteOutput)
         plugin->processBlock (buffer, midi);
         buffer.clear();
         plugin->processBlock (buffer, midi);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < 256; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        ASSERT_TRUE (allFinite (buffer));
     }
 }
 
@@ -306,9 +360,7 @@ TEST_P (ModuleHost, HostBypassPassesInputThrough)
     juce::AudioBuffer<float> buffer (channels, 128);
     juce::MidiBuffer midi;
     juce::Random random (7);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < 128; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+    fillWithNoise (buffer, random);
     juce::AudioBuffer<float> input (buffer);
     plugin->processBlock (buffer, midi);
 
@@ -320,10 +372,7 @@ TEST_P (ModuleHost, HostBypassPassesInputThrough)
 
 TEST (ModuleHostSkeleton, GainPresetScalesSignal)
 {
-    const ModuleInfo* skeleton = nullptr;
-    for (const auto& row : qmtest::moduleTable)
-        if (juce::String (row.product) == "skeleton")
-            skeleton = &row;
+    const auto* skeleton = skeletonModule();
     ASSERT_NE (skeleton, nullptr);
 
     auto plugin = instantiate (*skeleton);
@@ -345,40 +394,20 @@ TEST (ModuleHostSkeleton, GainPresetScalesSignal)
 // from the host side. Editor.xml lives in the same config home the module reads.
 TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
 {
-    const ModuleInfo* skeleton = nullptr;
-    for (const auto& row : qmtest::moduleTable)
-        if (juce::String (row.product) == "skeleton")
-            skeleton = &row;
+    const auto* skeleton = skeletonModule();
     ASSERT_NE (skeleton, nullptr);
 
     qmtest::tolerateX11Errors();
     qmtest::clearConfigHome();
     const qmfx::PresetStore store ("Skeleton", "SkeletonPreset");
     const auto settings = qmfx::ui::editorSettingsFile (store);
-
-    const auto pumpUntil = [] (const std::function<bool()>& done)
-    {
-        for (int waited = 0; ! done() && waited < 3000; waited += 10)
-            qmtest::pumpMessages (10);
-        return done();
-    };
-    const auto openWindow = [] (juce::AudioPluginInstance& plugin)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
-        if (window != nullptr)
-        {
-            window->addToDesktop (0);
-            window->setVisible (true);
-            qmtest::pumpMessages (100);
-        }
-        return window;
-    };
+    constexpr int settleMs = 100;
 
     auto plugin = instantiate (*skeleton);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
     {
-        auto window = openWindow (*plugin);
+        auto window = openEditorWindow (*plugin, settleMs);
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window->getWidth(), 765); // design size 900 x 360 at the default 0.85
         EXPECT_EQ (window->getHeight(), 306);
@@ -387,7 +416,7 @@ TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
         window->setSize (1080, 432);
         EXPECT_EQ (window->getWidth(), 1080);
         EXPECT_FALSE (settings.exists());
-        ASSERT_TRUE (pumpUntil ([&] { return settings.existsAsFile(); }));
+        ASSERT_TRUE (pumpUntilTrue ([&] { return settings.existsAsFile(); }));
         EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.2f);
 
         // Closing right after a resize still writes it.
@@ -399,18 +428,10 @@ TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
 
     // The instance's own scale beats the file; a new instance reads the file.
     ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.7f));
-    {
-        auto window = openWindow (*plugin);
-        ASSERT_NE (window, nullptr);
-        EXPECT_EQ (window->getWidth(), 1350);
-        EXPECT_EQ (window->getHeight(), 540);
-    }
+    ASSERT_TRUE (editorOpensAt (*plugin, 1350, 540, settleMs));
     auto fresh = instantiate (*skeleton);
     ASSERT_NE (fresh, nullptr);
-    auto window = openWindow (*fresh);
-    ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getWidth(), 630);
-    EXPECT_EQ (window->getHeight(), 252);
+    ASSERT_TRUE (editorOpensAt (*fresh, 630, 252, settleMs));
 }
 
 // ---- The reverb's own expectations -------------------------------------------------------------
@@ -460,14 +481,6 @@ void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBl
     plugin.setStateInformation (hosted.getData(), (int) hosted.getSize());
 }
 
-// Runs the message loop until `done` holds, for at most about 3 s on a stalled machine.
-bool pumpUntilTrue (const std::function<bool()>& done)
-{
-    for (int waited = 0; ! done() && waited < 3000; waited += 10)
-        qmtest::pumpMessages (10);
-    return done();
-}
-
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id)
 {
     if (const auto* tree = state.getChildByName ("PARAMETERS"))
@@ -505,9 +518,7 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
             for (int i = 0; i < n; ++i)
                 buffer.setSample (ch, i, input[start + (size_t) i]);
         plugin.processBlock (buffer, midi);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                EXPECT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "block " << block;
+        EXPECT_TRUE (allFinite (buffer)) << "block " << block;
         for (int i = 0; i < n; ++i)
             out.push_back (buffer.getSample (0, i));
     }
@@ -765,9 +776,7 @@ TEST (ModuleHostVessarin, PowerOffPassesInputAndBadInputNeverBecomesNaN)
             for (int ch = 0; ch < channels; ++ch)
                 buffer.setSample (ch, 7 + ch, bad);
             plugin->processBlock (buffer, midi);
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << bad;
+            ASSERT_TRUE (allFinite (buffer)) << bad;
         }
         std::vector<float> impulse ((size_t) 48000, 0.0f);
         impulse[0] = 1.0f;
@@ -779,9 +788,7 @@ TEST (ModuleHostVessarin, PowerOffPassesInputAndBadInputNeverBecomesNaN)
         juce::Random random (11);
         for (int round = 0; round < 8; ++round)
         {
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            fillWithNoise (buffer, random);
             const juce::AudioBuffer<float> input (buffer);
             plugin->processBlock (buffer, midi);
             if (round < 4)
@@ -831,11 +838,8 @@ TEST (ModuleHostVessarin, EditorOpensAndCloses)
         auto plugin = instantiate (*info);
         ASSERT_NE (plugin, nullptr);
         ASSERT_TRUE (plugin->hasEditor());
-        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+        auto window = openEditorWindow (*plugin, 50);
         ASSERT_NE (window, nullptr);
-        window->addToDesktop (0);
-        window->setVisible (true);
-        qmtest::pumpMessages (50);
         EXPECT_GT (window->getWidth(), 0);
         EXPECT_GT (window->getHeight(), 0);
         window.reset();
@@ -844,34 +848,6 @@ TEST (ModuleHostVessarin, EditorOpensAndCloses)
 }
 
 // ---- The reverb's editor through the host ------------------------------------------------------
-
-// Opens a module's editor the way a host shows it: a window embedding the module's view.
-std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
-    if (window != nullptr)
-    {
-        window->addToDesktop (0);
-        window->setVisible (true);
-        qmtest::pumpMessages (60);
-    }
-    return window;
-}
-
-// Threads of this process. (Thread names cannot tell the display's thread: Linux refuses names
-// longer than 15 characters, and "Vessarin damping" has 16.)
-int threadCount()
-{
-    return (int) juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size();
-}
-
-// A joined thread may take a moment to leave the process's task list.
-bool threadsSettleAt (int count)
-{
-    for (int i = 0; i < 300 && threadCount() > count; ++i)
-        juce::Thread::sleep (10);
-    return threadCount() <= count;
-}
 
 /** Sends what the process writes to stderr into a file while it lives: JUCE inside a module logs
     there, for example when a thread is killed by force. */
@@ -957,12 +933,7 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
         qmtest::pumpMessages (20);
 
         // The instance keeps its scale for the next editor.
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 1800);
-            EXPECT_EQ (window->getHeight(), 885);
-        }
+        ASSERT_TRUE (editorOpensAt (*plugin, 1800, 885));
         const auto block = moduleBlock (*plugin);
         EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
 
@@ -972,20 +943,10 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
         ASSERT_NE (restored, nullptr);
         restoreModuleBlock (*restored, block);
         qmtest::pumpMessages (20);
-        {
-            auto window = openEditorWindow (*restored);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 1800);
-            EXPECT_EQ (window->getHeight(), 885);
-        }
+        ASSERT_TRUE (editorOpensAt (*restored, 1800, 885));
         auto fresh = instantiate (*info);
         ASSERT_NE (fresh, nullptr);
-        {
-            auto window = openEditorWindow (*fresh);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 840);
-            EXPECT_EQ (window->getHeight(), 413);
-        }
+        ASSERT_TRUE (editorOpensAt (*fresh, 840, 413));
         qmtest::pumpMessages (20);
     }
 }
@@ -995,6 +956,7 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
 // the module never logs a thread killed by force.
 TEST (ModuleHostVessarin, EditorOpenedAndClosedFiftyTimesWhileAnalysesRunLeavesNoThread)
 {
+    constexpr int threadTries = 300; // 10 ms each
     qmtest::tolerateX11Errors();
     qmtest::clearConfigHome();
     for (const auto* info : reverbModules())
@@ -1008,11 +970,11 @@ TEST (ModuleHostVessarin, EditorOpenedAndClosedFiftyTimesWhileAnalysesRunLeavesN
         // editor is open the module's client runs a message thread of its own, which it stops
         // while an editor is attached: an open editor's count holds its analysis thread instead.
         openEditorWindow (*plugin).reset();
-        int closedCount = threadCount();
+        int closedCount = qmtest::threadCount();
         for (int i = 0; i < 30; ++i)
         {
             qmtest::pumpMessages (10);
-            closedCount = std::min (closedCount, threadCount());
+            closedCount = std::min (closedCount, qmtest::threadCount());
         }
 
         StderrCapture capture;
@@ -1022,15 +984,15 @@ TEST (ModuleHostVessarin, EditorOpenedAndClosedFiftyTimesWhileAnalysesRunLeavesN
             time->setValueNotifyingHost (0.55f + 0.008f * (float) i);
             auto window = openEditorWindow (*plugin);
             ASSERT_NE (window, nullptr);
-            EXPECT_LE (threadCount(), closedCount + 1);
+            EXPECT_LE (qmtest::threadCount(), closedCount + 1);
             window.reset();
             // A thread left behind by any close would raise the count for good.
-            EXPECT_TRUE (threadsSettleAt (closedCount)) << "after close " << i << ": " << threadCount();
+            EXPECT_TRUE (qmtest::threadsSettleAt (closedCount, threadTries)) << "after close " << i << ": " << qmtest::threadCount();
         }
         qmtest::pumpMessages (100);
         const auto logged = capture.text();
         EXPECT_FALSE (logged.containsIgnoreCase ("kill")) << logged;
-        EXPECT_TRUE (threadsSettleAt (closedCount));
+        EXPECT_TRUE (qmtest::threadsSettleAt (closedCount, threadTries));
     }
 }
 
