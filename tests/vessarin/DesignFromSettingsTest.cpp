@@ -4,6 +4,7 @@
 #include "effects/vessarin/dsp/DesignHelpers.h"
 #include "effects/vessarin/dsp/HeadTypeDesign.h"
 #include "effects/vessarin/dsp/MetaAccess.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ enum Type { hall1, hall2, room, chamber, church, plate1, plate2, reverse, gated,
 ReverbSettings typed (int type, double size = 100.0, double time = 2.4, int decorrelation = 0, double diffusion = 0.0,
                       double decay = 3.5)
 {
-    ReverbSettings s;
-    s.type = type;
-    s.size = size;
-    s.time = time;
-    s.decorrelation = decorrelation;
-    s.diffusion = diffusion;
-    s.decay = decay;
+    auto s = vessarintest::settingsWith ({ type, size, time, decorrelation, diffusion, decay });
     s.trebleDecay = 0.55; // away from every reference preset
     return s;
 }

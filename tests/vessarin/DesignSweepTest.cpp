@@ -4,6 +4,7 @@
 #include "effects/vessarin/dsp/ResonantTaps.h"
 #include "effects/vessarin/dsp/TailNetwork.h"
 #include "effects/vessarin/dsp/TailVoicingFit.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -85,14 +86,7 @@ TEST (DesignSweep, EveryDesignBuildsEveryPart)
                     for (const auto diffusion : { 0.0, 50.0, 100.0 })
                         for (const auto decay : { 0.04, 2.0, 3.5 })
                         {
-                            ReverbSettings s;
-                            s.type = type;
-                            s.size = size;
-                            s.time = time;
-                            s.decorrelation = decorrelation;
-                            s.diffusion = diffusion;
-                            s.decay = decay;
-                            const auto d = makeDesign (s);
+                            const auto d = makeDesign (vessarintest::settingsWith ({ type, size, time, decorrelation, diffusion, decay }));
                             ++designs;
                             ASSERT_TRUE (designIsFinite (d));
                             const auto key = designKey (d);

@@ -1,25 +1,15 @@
 #include "effects/vessarin/dsp/Fft.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 using namespace vessarin::dsp;
 
 namespace
 {
 constexpr double twoPi = 6.28318530717958647692;
-
-std::vector<double> noise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> u (-1.0, 1.0);
-    std::vector<double> x (n);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
-}
 
 /** One bin of the DFT, summed directly (the phase index is reduced modulo N for accuracy). */
 void naiveBin (const std::vector<double>& re, const std::vector<double>& im, size_t k, double sign,
@@ -61,7 +51,7 @@ TEST (Fft, RealTransformMatchesANaiveDftAndRoundTrips)
     for (size_t n = 2; n <= 65536; n *= 2)
     {
         SCOPED_TRACE (n);
-        const auto x = noise (n, (unsigned) n);
+        const auto x = vessarintest::noise<double> (n, (unsigned) n);
         const auto spectrum = forwardRealFft (x);
         ASSERT_EQ (spectrum.re.size(), n / 2 + 1);
         ASSERT_EQ (spectrum.im.size(), n / 2 + 1);
@@ -90,7 +80,7 @@ TEST (Fft, ComplexTransformMatchesANaiveDftBothWays)
     for (size_t n : { (size_t) 1, (size_t) 2, (size_t) 8, (size_t) 64, (size_t) 1024, (size_t) 32768 })
     {
         SCOPED_TRACE (n);
-        auto re = noise (n, 11), im = noise (n, 12);
+        auto re = vessarintest::noise<double> (n, 11), im = vessarintest::noise<double> (n, 12);
         const auto re0 = re, im0 = im;
         ASSERT_TRUE (complexFft (re, im, FftDirection::forward));
         for (auto k : binsToCheck (n))

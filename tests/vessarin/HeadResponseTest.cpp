@@ -2,6 +2,7 @@
 #include "effects/vessarin/dsp/EarlyReflections.h"
 #include "effects/vessarin/dsp/TailNetwork.h"
 #include "effects/vessarin/dsp/TailVoicingFit.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +75,7 @@ double energyDb (const std::vector<double>& x, double fromMs, double toMs)
 
 ReverbSettings typed (int type, double size, double time, double diffusion, double decay)
 {
-    ReverbSettings s;
-    s.type = type;
-    s.size = size;
-    s.time = time;
-    s.diffusion = diffusion;
-    s.decay = decay;
-    return s;
+    return vessarintest::settingsWith ({ type, size, time, 0, diffusion, decay });
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "effects/vessarin/dsp/DesignAssembly.h"
 #include "effects/vessarin/dsp/MetaAccess.h"
 #include "effects/vessarin/dsp/ReferencePresets.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,11 @@ namespace
 ReverbSettings settingsOf (int type, double size, double time, int decorrelation, double bassFreq, double bassDecay,
                            double trebleFreq, double trebleDecay, double diffusion)
 {
-    ReverbSettings s;
-    s.type = type;
-    s.size = size;
-    s.time = time;
-    s.decorrelation = decorrelation;
+    auto s = vessarintest::settingsWith ({ type, size, time, decorrelation, diffusion });
     s.bassFreq = bassFreq;
     s.bassDecay = bassDecay;
     s.trebleFreq = trebleFreq;
     s.trebleDecay = trebleDecay;
-    s.diffusion = diffusion;
     return s;
 }
 

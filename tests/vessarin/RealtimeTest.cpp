@@ -2,24 +2,15 @@
 #include "effects/vessarin/dsp/Shelves.h"
 #include "effects/vessarin/dsp/TailNetwork.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 using namespace vessarin::dsp;
 
 namespace
 {
-std::vector<float> noise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
-}
+using vessarintest::noise;
 
 TailVoicing someVoicing()
 {
