@@ -2,26 +2,18 @@
 // precision: head dot products, spectrum multiply-accumulate over a ring, and the 512-point real
 // transform (built on a 256-point complex one) against a direct DFT and JUCE's own real transform.
 #include "effects/vessarin/dsp/ConvolverKernels.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <random>
 
 namespace kernels = vessarin::dsp::convolverKernels;
 
 namespace
 {
-std::vector<float> noise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
-}
+using vessarintest::noise;
 
 double plainDot (const float* a, const float* b)
 {

@@ -1,24 +1,16 @@
 #include "effects/vessarin/dsp/PartitionedConvolver.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 using vessarin::dsp::PartitionedConvolver;
 
 namespace
 {
-std::vector<float> noise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
-}
+using vessarintest::noise;
 
 /** y += h * x in double precision, the plain way. */
 void directConvolve (const std::vector<float>& h, const std::vector<float>& x, std::vector<double>& y)

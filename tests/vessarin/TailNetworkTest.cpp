@@ -1,10 +1,10 @@
 #include "effects/vessarin/dsp/Shelves.h"
 #include "effects/vessarin/dsp/TailNetwork.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 using namespace vessarin::dsp;
 
@@ -181,12 +181,7 @@ private:
 
 std::vector<double> noise (size_t n, unsigned seed)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> u (-1.0, 1.0);
-    std::vector<double> x (n);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
+    return vessarintest::noise<double> (n, seed);
 }
 } // namespace
 
