@@ -2,9 +2,9 @@
 
 #include "effects/vessarin/dsp/DesignAssembly.h"
 #include "effects/vessarin/dsp/Engine.h"
+#include "tests/vessarin/DspTestHelpers.h"
 
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace enginetest
@@ -12,12 +12,7 @@ namespace enginetest
 /** Seeded white noise in [-amplitude, amplitude]. */
 inline std::vector<float> noise (size_t n, unsigned seed, float amplitude = 0.5f)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> u (-amplitude, amplitude);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
+    return vessarintest::noise (n, seed, amplitude);
 }
 
 /** Settings of one reverb type, otherwise the defaults. */
