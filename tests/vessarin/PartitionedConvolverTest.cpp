@@ -41,6 +41,24 @@ struct Responses
     std::vector<float> ll, lr, rl, rr;
 };
 
+struct DirectOutputs
+{
+    std::vector<double> monoL, stereoL, stereoR;
+};
+
+/** The mono output (LL) and both stereo outputs (LL + RL, LR + RR), convolved the plain way. */
+DirectOutputs directOutputs (const Responses& responses, const std::vector<float>& inL,
+                             const std::vector<float>& inR, size_t samples)
+{
+    DirectOutputs out { std::vector<double> (samples, 0.0), {}, std::vector<double> (samples, 0.0) };
+    directConvolve (responses.ll, inL, out.monoL);
+    out.stereoL = out.monoL;
+    directConvolve (responses.rl, inR, out.stereoL);
+    directConvolve (responses.lr, inL, out.stereoR);
+    directConvolve (responses.rr, inR, out.stereoR);
+    return out;
+}
+
 Responses makeResponses (size_t length)
 {
     return { noise (length, 1), noise (length, 2), noise (length, 3), noise (length, 4) };
@@ -79,12 +97,7 @@ TEST (PartitionedConvolver, EqualsDirectConvolutionWithoutLatency)
         std::fill (inL.end() - 700, inL.end(), 0.0f); // let the tail ring out past a block edge
         std::fill (inR.end() - 700, inR.end(), 0.0f);
 
-        std::vector<double> monoL (samples, 0.0), stereoL (samples, 0.0), stereoR (samples, 0.0);
-        directConvolve (responses.ll, inL, monoL);
-        stereoL = monoL;
-        directConvolve (responses.rl, inR, stereoL);
-        directConvolve (responses.lr, inL, stereoR);
-        directConvolve (responses.rr, inR, stereoR);
+        const auto [monoL, stereoL, stereoR] = directOutputs (responses, inL, inR, samples);
 
         for (const bool stereo : { false, true })
             for (const int block : { 1, 7, 256, 512 })
@@ -133,12 +146,7 @@ TEST (PartitionedConvolver, PaddedOrSymmetricResponsesStillGiveTheDirectConvolut
         auto inL = noise (samples, 12);
         auto inR = noise (samples, 13);
 
-        std::vector<double> monoL (samples, 0.0), stereoL (samples, 0.0), stereoR (samples, 0.0);
-        directConvolve (responses.ll, inL, monoL);
-        stereoL = monoL;
-        directConvolve (responses.rl, inR, stereoL);
-        directConvolve (responses.lr, inL, stereoR);
-        directConvolve (responses.rr, inR, stereoR);
+        const auto [monoL, stereoL, stereoR] = directOutputs (responses, inL, inR, samples);
 
         for (const bool stereo : { false, true })
         {
@@ -192,12 +200,7 @@ TEST (PartitionedConvolver, SilentHeadTapsStillGiveTheDirectConvolution)
         const auto samples = c.length + 1300;
         const auto inL = noise (samples, 14), inR = noise (samples, 15);
 
-        std::vector<double> monoL (samples, 0.0), stereoL (samples, 0.0), stereoR (samples, 0.0);
-        directConvolve (responses.ll, inL, monoL);
-        stereoL = monoL;
-        directConvolve (responses.rl, inR, stereoL);
-        directConvolve (responses.lr, inL, stereoR);
-        directConvolve (responses.rr, inR, stereoR);
+        const auto [monoL, stereoL, stereoR] = directOutputs (responses, inL, inR, samples);
 
         for (const bool stereo : { false, true })
         {
