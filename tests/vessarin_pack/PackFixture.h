@@ -17,4 +17,16 @@ inline const PackFile& embedded()
     }();
     return file;
 }
+
+inline const juce::var& meta() { return embedded().meta; }
+
+/** The member names of a JSON object, in the order they stand in the text. */
+inline std::vector<std::string> memberNames (const juce::var& object)
+{
+    std::vector<std::string> names;
+    if (auto* o = object.getDynamicObject())
+        for (const auto& p : o->getProperties())
+            names.push_back (p.name.toString().toStdString());
+    return names;
+}
 } // namespace packtest

@@ -7,10 +7,11 @@
 
 using packtest::at;
 using packtest::embedded;
+using packtest::memberNames;
+using packtest::meta;
 
 namespace
 {
-const juce::var& meta() { return embedded().meta; }
 
 juce::var path (const std::vector<std::string>& keys)
 {
@@ -20,14 +21,6 @@ juce::var path (const std::vector<std::string>& keys)
     return v;
 }
 
-std::vector<std::string> memberNames (const juce::var& object)
-{
-    std::vector<std::string> names;
-    if (auto* o = object.getDynamicObject())
-        for (const auto& p : o->getProperties())
-            names.push_back (p.name.toString().toStdString());
-    return names;
-}
 
 bool isNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble() || v.isBool(); }
 } // namespace

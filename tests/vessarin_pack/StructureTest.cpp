@@ -9,10 +9,11 @@
 
 using packtest::at;
 using packtest::embedded;
+using packtest::memberNames;
+using packtest::meta;
 
 namespace
 {
-const juce::var& meta() { return embedded().meta; }
 
 std::string g (double v)
 {
@@ -21,14 +22,6 @@ std::string g (double v)
     return text;
 }
 
-std::vector<std::string> memberNames (const juce::var& object)
-{
-    std::vector<std::string> names;
-    if (auto* o = object.getDynamicObject())
-        for (const auto& p : o->getProperties())
-            names.push_back (p.name.toString().toStdString());
-    return names;
-}
 
 const std::set<std::string>& setNames()
 {
