@@ -1027,11 +1027,6 @@ TEST (ModuleHostVessarin, EditorKeepsTheViewOfTheHostState)
     }
 }
 
-std::string testName (const ::testing::TestParamInfo<ModuleInfo>& param)
-{
-    return juce::String (param.param.name).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        .toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P (AllModules, ModuleHost, ::testing::ValuesIn (qmtest::moduleTable), testName);
+INSTANTIATE_TEST_SUITE_P (AllModules, ModuleHost, ::testing::ValuesIn (qmtest::moduleTable),
+                          [] (const auto& param) { return qmtest::moduleTestName (param.param); });
 } // namespace
