@@ -254,26 +254,8 @@ TEST (Engine, LiveParametersActAsAsked)
 // output without denormals, for every type.
 TEST (Engine, SilenceAndParameterExtremes)
 {
-    ReverbSettings low, high;
-    low.time = 0.1;
-    low.size = 1.0;
-    low.bassDecay = low.trebleDecay = 0.1;
-    low.bassFreq = low.lowEqFreq = 16.0;
-    low.trebleFreq = low.highEqFreq = 1000.0;
-    low.lowEqGain = low.highEqGain = -24.0;
-    low.early = low.tail = -40.0;
-    low.output = -24.0;
-    low.predelay = -160.0;
-    low.decay = 0.04;
-    high.time = 20.0;
-    high.diffusion = 100.0;
-    high.bassDecay = high.trebleDecay = 2.0;
-    high.bassFreq = high.lowEqFreq = 1600.0;
-    high.trebleFreq = high.highEqFreq = 21000.0;
-    high.lowEqGain = high.highEqGain = 12.0;
-    high.early = high.tail = 0.0;
-    high.predelay = 160.0;
-    high.decorrelation = 6;
+    const auto low = lowestSettings();
+    const auto high = highestSettings();
 
     const auto in = noise (24000, 13);
     for (int type = 0; type < typeCount; ++type)

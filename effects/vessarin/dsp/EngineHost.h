@@ -66,6 +66,13 @@ public:
     /** Generation the build thread has finished with. */
     int getBuiltGeneration() const noexcept { return builtGeneration.load(); }
 
+    /** Generation of the settings last handed to the build thread (by a post, a prepare or a block). */
+    int getPostedGeneration() const noexcept { return postedGeneration.load(); }
+
+    /** Waits until the build thread has finished with `generation` (built it, or found nothing to
+        build), for at most `timeoutMs`; true when it has. Never on the audio thread. */
+    bool waitForGeneration (int generation, int timeoutMs);
+
 private:
     static constexpr int parkedCapacity = 8;
 
