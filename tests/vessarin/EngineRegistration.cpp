@@ -56,8 +56,8 @@ std::vector<std::pair<std::string, ReverbSettings>> namedSettings()
     for (int type = 0; type < (int) keys.size(); ++type)
     {
         for (auto [name, settings] : { std::pair { "default", ReverbSettings {} },
-                                       std::pair { "lowest", enginetest::lowestSettings() },
-                                       std::pair { "highest", enginetest::highestSettings() } })
+                                       std::pair { "lowest", enginetest::rangeEndSettings (false) },
+                                       std::pair { "highest", enginetest::rangeEndSettings (true) } })
         {
             settings.type = type;
             named.emplace_back (keys[(size_t) type] + "_" + name, settings);

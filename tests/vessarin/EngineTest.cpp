@@ -254,8 +254,8 @@ TEST (Engine, LiveParametersActAsAsked)
 // output without denormals, for every type.
 TEST (Engine, SilenceAndParameterExtremes)
 {
-    const auto low = lowestSettings();
-    const auto high = highestSettings();
+    const auto low = rangeEndSettings (false);
+    const auto high = rangeEndSettings (true);
 
     const auto in = noise (24000, 13);
     for (int type = 0; type < typeCount; ++type)

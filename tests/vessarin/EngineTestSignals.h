@@ -24,37 +24,23 @@ inline vessarin::dsp::ReverbSettings settingsOfType (int type, double time = 2.4
     return s;
 }
 
-/** Every parameter at the low end of its range (type and power aside). */
-inline vessarin::dsp::ReverbSettings lowestSettings()
+/** Every parameter at the low or the high end of its range (type and power aside). */
+inline vessarin::dsp::ReverbSettings rangeEndSettings (bool high)
 {
-    vessarin::dsp::ReverbSettings low;
-    low.time = 0.1;
-    low.size = 1.0;
-    low.bassDecay = low.trebleDecay = 0.1;
-    low.bassFreq = low.lowEqFreq = 16.0;
-    low.trebleFreq = low.highEqFreq = 1000.0;
-    low.lowEqGain = low.highEqGain = -24.0;
-    low.early = low.tail = -40.0;
-    low.output = -24.0;
-    low.predelay = -160.0;
-    low.decay = 0.04;
-    return low;
-}
-
-/** Every parameter at the high end of its range (type and power aside). */
-inline vessarin::dsp::ReverbSettings highestSettings()
-{
-    vessarin::dsp::ReverbSettings high;
-    high.time = 20.0;
-    high.diffusion = 100.0;
-    high.bassDecay = high.trebleDecay = 2.0;
-    high.bassFreq = high.lowEqFreq = 1600.0;
-    high.trebleFreq = high.highEqFreq = 21000.0;
-    high.lowEqGain = high.highEqGain = 12.0;
-    high.early = high.tail = 0.0;
-    high.predelay = 160.0;
-    high.decorrelation = 6;
-    return high;
+    vessarin::dsp::ReverbSettings s;
+    s.time = high ? 20.0 : 0.1;
+    s.size = high ? 100.0 : 1.0;
+    s.diffusion = high ? 100.0 : 0.0;
+    s.bassDecay = s.trebleDecay = high ? 2.0 : 0.1;
+    s.bassFreq = s.lowEqFreq = high ? 1600.0 : 16.0;
+    s.trebleFreq = s.highEqFreq = high ? 21000.0 : 1000.0;
+    s.lowEqGain = s.highEqGain = high ? 12.0 : -24.0;
+    s.early = s.tail = high ? 0.0 : -40.0;
+    s.output = high ? 0.0 : -24.0;
+    s.predelay = high ? 160.0 : -160.0;
+    s.decay = high ? 3.5 : 0.04;
+    s.decorrelation = high ? 6 : 0;
+    return s;
 }
 
 /** An engine built for the settings, or null when the build failed. */
