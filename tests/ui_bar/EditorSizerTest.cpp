@@ -101,7 +101,10 @@ TEST_F (EditorSizerTest, ResizeStoresAtOnceAndWritesAfterTheLastChange)
     auto editor = open();
     auto& sizer = editor->getSizer();
 
-    const auto firstChange = juce::Time::getMillisecondCounter();
+    // The settle time runs on a clock the test sets, and the test calls the timer itself: no
+    // machine is too slow for it.
+    juce::uint32 now = 10000;
+    sizer.setClockForTesting ([&now] { return now; });
     editor->setSize (990, 396); // 1.1
     EXPECT_FLOAT_EQ (processor->getEditorScale().scale.load(), 1.1f) << "the processor has it at once";
     EXPECT_TRUE (sizer.hasPendingWrite());
@@ -109,19 +112,19 @@ TEST_F (EditorSizerTest, ResizeStoresAtOnceAndWritesAfterTheLastChange)
     EXPECT_EQ (sizer.getTimerInterval(), 400);
     EXPECT_FALSE (qmtest::editorFile().exists());
 
-    // A second change within the wait postpones the write. Timers never fire early, so had the
-    // first change's write not been postponed it would be on disk 250 + 200 ms after it; the
-    // postponed one is due only 400 ms after the second change.
-    qmtest::pumpMessages (250);
-    const bool secondWithinWait = juce::Time::getMillisecondCounter() - firstChange < 350;
+    // A second change within the wait postpones the write to 400 ms after it.
+    now += 250;
     editor->setSize (1170, 468); // 1.3
-    qmtest::pumpMessages (200);
-    if (secondWithinWait) // else the machine stalled and the first write was rightly due
-    {
-        EXPECT_FALSE (qmtest::editorFile().exists()) << "the first change's write was not postponed";
-    }
-
-    ASSERT_TRUE (pumpUntil ([] { return qmtest::editorFile().existsAsFile(); }));
+    now += 200; // the first change's write would be due by now
+    sizer.timerCallback();
+    EXPECT_FALSE (qmtest::editorFile().exists()) << "the first change's write was not postponed";
+    EXPECT_TRUE (sizer.hasPendingWrite());
+    now += 199;
+    sizer.timerCallback();
+    EXPECT_FALSE (qmtest::editorFile().exists());
+    now += 1;
+    sizer.timerCallback();
+    ASSERT_TRUE (qmtest::editorFile().existsAsFile());
     EXPECT_FLOAT_EQ (fileScale(), 1.3f);
     EXPECT_FALSE (sizer.hasPendingWrite());
     EXPECT_FALSE (sizer.isTimerRunning());
@@ -131,6 +134,12 @@ TEST_F (EditorSizerTest, ResizeStoresAtOnceAndWritesAfterTheLastChange)
     EXPECT_EQ (editor->getPresetBar().getWidth(), baseW);
     EXPECT_EQ (editor->getPresetBar().getParentComponent()->getTransform(),
                juce::AffineTransform::scale (1170.0f / (float) baseW));
+
+    // On JUCE's own clock and timer the write comes by itself.
+    sizer.setClockForTesting ([] { return juce::Time::getMillisecondCounter(); });
+    editor->setSize (1260, 504); // 1.4
+    ASSERT_TRUE (pumpUntil ([this] { return std::abs (fileScale() - 1.4f) < 1.0e-4f; }));
+    EXPECT_FALSE (sizer.hasPendingWrite());
 }
 
 TEST_F (EditorSizerTest, TinyResizeChangesNothing)

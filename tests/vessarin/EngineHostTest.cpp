@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using namespace vessarin::dsp;
 using namespace enginetest;
@@ -16,12 +14,18 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** Waits (bounded) until the host's build thread has finished with `generation`. */
-bool waitForGeneration (const EngineHost& host, int generation)
+constexpr int buildTimeoutMs = 60000; // a bound for a stuck build thread, never reached otherwise
+
+/** Waits until the host's build thread has finished with `generation`. */
+bool waitForGeneration (EngineHost& host, int generation)
 {
-    for (int i = 0; i < 3000 && host.getBuiltGeneration() < generation; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    return host.getBuiltGeneration() >= generation;
+    return host.waitForGeneration (generation, buildTimeoutMs);
+}
+
+/** Waits until the build thread has finished with everything posted so far. */
+bool waitForPosted (EngineHost& host)
+{
+    return waitForGeneration (host, host.getPostedGeneration());
 }
 
 /** Runs `in` through the host in blocks of `block` samples (both channels carry the input). */
@@ -80,7 +84,8 @@ TEST (EngineHost, LiveFieldChangesNeverBuild)
         runHost (*host, in, 512, live, true, true);
     }
     runHost (*host, in, 512, live, true, false);
-    std::this_thread::sleep_for (std::chrono::milliseconds (250)); // the build thread wakes at least every 100 ms
+    // Whatever the blocks posted has been built by now.
+    ASSERT_TRUE (waitForPosted (*host));
     EXPECT_EQ (host->getBuildCount(), 1);
 
     live.time = 3.1;
@@ -161,8 +166,7 @@ TEST (EngineHost, ARealtimeFirstEngineFadesInOver20Ms)
     auto settings = settingsOfType (5); // Plate1
     EngineHost host (true);
     host.prepare (rate, settings, true);
-    for (int i = 0; i < 3000 && host.getBuildCount() == 0; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    ASSERT_TRUE (waitForPosted (host));
     ASSERT_EQ (host.getBuildCount(), 1);
 
     const auto in = noise (2048, 8);
@@ -197,20 +201,14 @@ TEST (EngineHost, ANewDesignCrossfadesAndTheOldEngineRingsOut)
     a->process (silence.data(), silence.data(), scratchL.data(), scratchR.data(), 512, nullptr);
     a->process (in.data(), in.data(), scratchL.data(), scratchR.data(), 512, nullptr);
 
-    // The block that posts normally plays A alone; only when the audio thread is held up past a
-    // whole build does B arrive within that very block. That scheduling is not this test's case, so
-    // such a run is repeated on a fresh host.
-    std::unique_ptr<EngineHost> host;
-    std::vector<float> out0;
-    for (int attempt = 0; attempt < 5 && out0 != scratchL; ++attempt)
-    {
-        host = readyHost (first); // engine A has seen 512 samples of silence
-        const auto before = host->getBuildCount();
-        out0 = runHost (*host, in, 512, second, true, false); // posts; A plays on
-        for (int i = 0; i < 3000 && host->getBuildCount() == before; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        ASSERT_EQ (host->getBuildCount(), before + 1);
-    }
+    // B is held back until the posting block has run: that block plays A alone.
+    auto host = readyHost (first); // engine A has seen 512 samples of silence
+    const auto before = host->getBuildCount();
+    host->holdBuildsForTesting (true);
+    const auto out0 = runHost (*host, in, 512, second, true, false); // posts; A plays on
+    host->holdBuildsForTesting (false);
+    ASSERT_TRUE (waitForPosted (*host));
+    ASSERT_EQ (host->getBuildCount(), before + 1);
     ASSERT_EQ (out0, scratchL) << "A alone until B is taken";
 
     const auto later = noise (96 * 128, 10);
@@ -340,8 +338,10 @@ TEST (EngineHost, AudioThreadNeitherAllocatesFreesNorLocks)
             host->process (buffer, s, active, false);
             hits += guard.hits();
         }
-        if (block % 50 == 0)
-            std::this_thread::sleep_for (std::chrono::milliseconds (2)); // lets builds arrive
+        if (block % 400 == 0)
+        {
+            ASSERT_TRUE (waitForPosted (*host)); // the new design's engine arrives in the next block
+        }
     }
     EXPECT_EQ (hits, 0);
     EXPECT_GT (host->getBuildCount(), startBuilds) << "engines were swapped in while guarded";

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <chrono>
 #include <thread>
 
 namespace
@@ -509,18 +508,19 @@ TEST_P (Processor, BlockProcessingNeitherAllocatesNorLocks)
     juce::AudioBuffer<float> buffer (channels, 512);
     juce::MidiBuffer midi;
 
-    // Wait for the first engine: at 100 % wet, any output to an impulse is the engine's.
+    // The first engine: an offline block waits for its build. At 100 % wet, any output to an
+    // impulse is the engine's.
+    p.setNonRealtime (true);
     bool engineRuns = false;
-    for (int attempt = 0; attempt < 1000 && ! engineRuns; ++attempt)
+    for (int block = 0; block < 4 && ! engineRuns; ++block)
     {
         buffer.clear();
-        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (0, 0, block == 0 ? 1.0f : 0.0f);
         p.processBlock (buffer, midi);
         engineRuns = buffer.getMagnitude (0, 0, 512) > 0.0f;
-        if (! engineRuns)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
     ASSERT_TRUE (engineRuns);
+    p.setNonRealtime (false);
 
     // Live and design changes inside the guarded blocks: mix, EQ and a rebuild request.
     juce::Random random (3);

@@ -93,7 +93,7 @@ void EngineHost::run()
     {
         wake.wait (buildWakeIntervalMs);
         drainRetired();
-        while (! exitRequested.load() && builtGeneration.load() < postedGeneration.load())
+        while (! exitRequested.load() && ! buildsHeld.load() && builtGeneration.load() < postedGeneration.load())
         {
             buildGeneration();
             drainRetired(); // engines retired during a long build do not pile up
@@ -288,6 +288,12 @@ bool EngineHost::waitForGeneration (int generation, int timeoutMs)
         builtEvent.wait ((int) std::ceil (left)); // signalled after every generation
     }
     return true;
+}
+
+void EngineHost::holdBuildsForTesting (bool hold)
+{
+    buildsHeld.store (hold);
+    wake.post();
 }
 
 void EngineHost::reset (bool isActive)
