@@ -92,30 +92,40 @@ void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
             buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 }
 
-// Runs the message loop until `done` holds, for at most about 3 s on a stalled machine.
-bool pumpUntilTrue (const std::function<bool()>& done)
+// JUCE's client writes the module's own block first in the component stream, then its private data.
+juce::MemoryBlock moduleBlock (juce::AudioPluginInstance& plugin)
 {
-    for (int waited = 0; ! done() && waited < 3000; waited += 10)
-        qmtest::pumpMessages (10);
-    return done();
+    juce::MemoryBlock hosted, block;
+    plugin.getStateInformation (hosted);
+    if (auto head = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
+        if (auto* component = head->getChildByName ("IComponent"))
+            block.fromBase64Encoding (component->getAllSubText());
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin)
+{
+    const auto block = moduleBlock (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
 // Opens a module's editor the way a host shows it: a window embedding the module's view.
-std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin, int settleMs = 60)
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
     if (window != nullptr)
     {
         qmtest::showOnDesktop (*window);
-        qmtest::pumpMessages (settleMs);
+        EXPECT_TRUE (qmtest::pumpUntil ([&] { return window->isShowing(); }));
+        qmtest::drainMessages();
     }
     return window;
 }
 
 // Opens the module's editor, checks its size and closes it again.
-::testing::AssertionResult editorOpensAt (juce::AudioPluginInstance& plugin, int width, int height, int settleMs = 60)
+::testing::AssertionResult editorOpensAt (juce::AudioPluginInstance& plugin, int width, int height)
 {
-    const auto window = openEditorWindow (plugin, settleMs);
+    const auto window = openEditorWindow (plugin);
     if (window == nullptr)
         return ::testing::AssertionFailure() << "no editor";
     if (window->getWidth() != width || window->getHeight() != height)
@@ -267,7 +277,7 @@ TEST_P (ModuleHost, ProgramsHaveNames)
         ASSERT_EQ (plugin->getNumPrograms(), 3);
         EXPECT_EQ (plugin->getProgramName (1), "Quiet");
         plugin->setCurrentProgram (2);
-        qmtest::pumpMessages (100);
+        EXPECT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getIntAttribute ("program") == 2; }));
         EXPECT_EQ (plugin->getCurrentProgram(), 2);
     }
 }
@@ -277,10 +287,13 @@ TEST_P (ModuleHost, StateRoundTripsIntoFreshInstance)
     auto a = instantiate (info());
     ASSERT_NE (a, nullptr);
 
-    // Move every parameter off its default, then copy the state into a fresh instance.
+    // Move every parameter off its default, then copy the state into a fresh instance. The
+    // program parameter stays: the module applies a program later, on its own timer (programs
+    // have tests of their own).
     for (auto* p : a->getParameters())
-        p->setValueNotifyingHost (std::fmod (p->getDefaultValue() + 0.37f, 1.0f));
-    qmtest::pumpMessages (50);
+        if (paramId (p) != programParameterId)
+            p->setValueNotifyingHost (std::fmod (p->getDefaultValue() + 0.37f, 1.0f));
+    qmtest::drainMessages();
 
     juce::MemoryBlock state;
     a->getStateInformation (state);
@@ -289,7 +302,14 @@ TEST_P (ModuleHost, StateRoundTripsIntoFreshInstance)
     auto b = instantiate (info());
     ASSERT_NE (b, nullptr);
     b->setStateInformation (state.getData(), (int) state.getSize());
-    qmtest::pumpMessages (50);
+    const auto sameTexts = [&]
+    {
+        for (int i = 0; i < std::min (a->getParameters().size(), b->getParameters().size()); ++i)
+            if (a->getParameters()[i]->getCurrentValueAsText() != b->getParameters()[i]->getCurrentValueAsText())
+                return false;
+        return true;
+    };
+    qmtest::pumpUntil (sameTexts, 2000);
 
     ASSERT_EQ (a->getParameters().size(), b->getParameters().size());
     for (int i = 0; i < a->getParameters().size(); ++i)
@@ -377,8 +397,8 @@ TEST (ModuleHostSkeleton, GainPresetScalesSignal)
 
     auto plugin = instantiate (*skeleton);
     ASSERT_NE (plugin, nullptr);
-    plugin->setCurrentProgram (1); // "Quiet": -12 dB
-    qmtest::pumpMessages (100);
+    plugin->setCurrentProgram (1); // "Quiet": -12 dB, applied by the module's timer
+    ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getDoubleAttribute ("gain") == -12.0; }));
     plugin->prepareToPlay (48000.0, 4800);
 
     juce::AudioBuffer<float> buffer (2, 4800);
@@ -401,13 +421,12 @@ TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
     qmtest::clearConfigHome();
     const qmfx::PresetStore store ("Skeleton", "SkeletonPreset");
     const auto settings = qmfx::ui::editorSettingsFile (store);
-    constexpr int settleMs = 100;
 
     auto plugin = instantiate (*skeleton);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
     {
-        auto window = openEditorWindow (*plugin, settleMs);
+        auto window = openEditorWindow (*plugin);
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window->getWidth(), 765); // design size 900 x 360 at the default 0.85
         EXPECT_EQ (window->getHeight(), 306);
@@ -416,22 +435,22 @@ TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
         window->setSize (1080, 432);
         EXPECT_EQ (window->getWidth(), 1080);
         EXPECT_FALSE (settings.exists());
-        ASSERT_TRUE (pumpUntilTrue ([&] { return settings.existsAsFile(); }));
+        ASSERT_TRUE (qmtest::pumpUntil ([&] { return settings.existsAsFile(); }));
         EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.2f);
 
         // Closing right after a resize still writes it.
         window->setSize (1350, 540);
         EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.2f);
     }
-    qmtest::pumpMessages (50);
+    EXPECT_TRUE (qmtest::pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-6f; }));
     EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (store), 1.5f);
 
     // The instance's own scale beats the file; a new instance reads the file.
     ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.7f));
-    ASSERT_TRUE (editorOpensAt (*plugin, 1350, 540, settleMs));
+    ASSERT_TRUE (editorOpensAt (*plugin, 1350, 540));
     auto fresh = instantiate (*skeleton);
     ASSERT_NE (fresh, nullptr);
-    ASSERT_TRUE (editorOpensAt (*fresh, 630, 252, settleMs));
+    ASSERT_TRUE (editorOpensAt (*fresh, 630, 252));
 }
 
 // ---- The reverb's own expectations -------------------------------------------------------------
@@ -453,23 +472,6 @@ juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, con
         if (paramId (p) == vst3Id (id))
             return p;
     return nullptr;
-}
-
-// JUCE's client writes the module's own block first in the component stream, then its private data.
-juce::MemoryBlock moduleBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hosted, block;
-    plugin.getStateInformation (hosted);
-    if (auto head = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
-        if (auto* component = head->getChildByName ("IComponent"))
-            block.fromBase64Encoding (component->getAllSubText());
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin)
-{
-    const auto block = moduleBlock (plugin);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
 void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
@@ -642,7 +644,7 @@ TEST (ModuleHostVessarin, ProgramsApplyTheirRowsButNeverPowerOrBypass)
             host.join();
             EXPECT_EQ (plugin->getCurrentProgram(), i);
             // The host hands the change to the module's controller on the message thread.
-            ASSERT_TRUE (pumpUntilTrue ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == names[i]; }));
+            ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == names[i]; }));
 
             const auto state = moduleState (*plugin);
             EXPECT_EQ (state->getIntAttribute ("program"), i);
@@ -674,9 +676,9 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
         auto a = instantiate (*info);
         ASSERT_NE (a, nullptr);
         a->setCurrentProgram (4); // "Room - Small Booth", size 8.5
-        ASSERT_TRUE (pumpUntilTrue ([&] { return moduleState (*a)->getIntAttribute ("program") == 4; }));
+        ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 4; }));
         parameter (*a, "size")->setValueNotifyingHost (0.3f);
-        ASSERT_TRUE (pumpUntilTrue ([&] { return paramEntry (*moduleState (*a), "size")->getDoubleAttribute ("value") > 30.0; }));
+        ASSERT_TRUE (qmtest::pumpUntil ([&] { return paramEntry (*moduleState (*a), "size")->getDoubleAttribute ("value") > 30.0; }));
 
         const auto block = moduleBlock (*a);
         ASSERT_GT (block.getSize(), 8u);
@@ -694,7 +696,7 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);
         restoreModuleBlock (*b, block);
-        ASSERT_TRUE (pumpUntilTrue ([&] { return b->getCurrentProgram() == 4; }));
+        ASSERT_TRUE (qmtest::pumpUntil ([&] { return b->getCurrentProgram() == 4; }));
         EXPECT_EQ (parameter (*b, "size")->getCurrentValueAsText(), parameter (*a, "size")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
@@ -739,7 +741,7 @@ TEST (ModuleHostVessarin, ImpulseResponsesOfEveryFactoryPresetAreFiniteAndDecay)
         for (int i = 0; i < plugin->getNumPrograms(); ++i)
         {
             plugin->setCurrentProgram (i); // reaches the module through the host's parameter dispatch
-            ASSERT_TRUE (pumpUntilTrue ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == plugin->getProgramName (i); }));
+            ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == plugin->getProgramName (i); }));
             plugin->prepareToPlay (rate, 512);
             // 100 ms of silence lets the new engine's 20 ms fade-in pass before the impulse.
             const size_t start = second / 10;
@@ -784,7 +786,7 @@ TEST (ModuleHostVessarin, PowerOffPassesInputAndBadInputNeverBecomesNaN)
 
         // Power off: after the 10 ms ramp the output is the input, sample for sample.
         parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        qmtest::pumpMessages (20);
+        qmtest::drainMessages();
         juce::Random random (11);
         for (int round = 0; round < 8; ++round)
         {
@@ -838,12 +840,12 @@ TEST (ModuleHostVessarin, EditorOpensAndCloses)
         auto plugin = instantiate (*info);
         ASSERT_NE (plugin, nullptr);
         ASSERT_TRUE (plugin->hasEditor());
-        auto window = openEditorWindow (*plugin, 50);
+        auto window = openEditorWindow (*plugin);
         ASSERT_NE (window, nullptr);
         EXPECT_GT (window->getWidth(), 0);
         EXPECT_GT (window->getHeight(), 0);
         window.reset();
-        qmtest::pumpMessages (20);
+        qmtest::drainMessages();
     }
 }
 
@@ -916,21 +918,21 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
             for (const auto& s : sizes)
             {
                 window->setSize (s.w, s.h);
-                qmtest::pumpMessages (20);
+                qmtest::pumpUntil ([&] { return std::abs (window->getWidth() - s.expectedW) <= 1; }, 2000);
                 EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
                 EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
             }
             // A free-form size comes back at the design's aspect ratio, within the limits.
             window->setSize (1500, 600);
-            qmtest::pumpMessages (20);
+            qmtest::pumpUntil ([&] { return keepsAspect (*window); }, 2000);
             EXPECT_TRUE (keepsAspect (*window)) << window->getWidth() << " x " << window->getHeight();
             EXPECT_GE (window->getWidth(), 600);
             EXPECT_LE (window->getWidth(), 2400);
 
             window->setSize (1800, 885);
-            ASSERT_TRUE (pumpUntilTrue ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+            ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
         }
-        qmtest::pumpMessages (20);
+        qmtest::drainMessages();
 
         // The instance keeps its scale for the next editor.
         ASSERT_TRUE (editorOpensAt (*plugin, 1800, 885));
@@ -942,12 +944,12 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
         auto restored = instantiate (*info);
         ASSERT_NE (restored, nullptr);
         restoreModuleBlock (*restored, block);
-        qmtest::pumpMessages (20);
+        ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (moduleState (*restored)->getDoubleAttribute ("uiScale") - 1.5) < 1.0e-4; }));
         ASSERT_TRUE (editorOpensAt (*restored, 1800, 885));
         auto fresh = instantiate (*info);
         ASSERT_NE (fresh, nullptr);
         ASSERT_TRUE (editorOpensAt (*fresh, 840, 413));
-        qmtest::pumpMessages (20);
+        qmtest::drainMessages();
     }
 }
 
@@ -989,7 +991,7 @@ TEST (ModuleHostVessarin, EditorOpenedAndClosedFiftyTimesWhileAnalysesRunLeavesN
             // A thread left behind by any close would raise the count for good.
             EXPECT_TRUE (qmtest::threadsSettleAt (closedCount, threadTries)) << "after close " << i << ": " << qmtest::threadCount();
         }
-        qmtest::pumpMessages (100);
+        qmtest::drainMessages();
         const auto logged = capture.text();
         EXPECT_FALSE (logged.containsIgnoreCase ("kill")) << logged;
         EXPECT_TRUE (qmtest::threadsSettleAt (closedCount, threadTries));
@@ -1016,12 +1018,12 @@ TEST (ModuleHostVessarin, EditorKeepsTheViewOfTheHostState)
             juce::MemoryBlock block;
             juce::AudioProcessor::copyXmlToBinary (*state, block);
             restoreModuleBlock (*plugin, block);
-            qmtest::pumpMessages (20);
+            ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getIntAttribute ("view") == view; }));
             {
                 auto window = openEditorWindow (*plugin);
                 ASSERT_NE (window, nullptr);
             }
-            qmtest::pumpMessages (20);
+            qmtest::drainMessages();
             EXPECT_EQ (moduleState (*plugin)->getIntAttribute ("view"), view);
         }
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace qmfx::ui;
@@ -123,13 +125,13 @@ TEST_F (ControlFixture, BubbleFollowsAutomationOnlyWhileHovered)
     ResetKnob knob (*processor.gain, bubble, { 40.0f, 10.0f });
 
     processor.gain->setValueNotifyingHost (processor.gain->convertTo0to1 (3.0f));
-    qmtest::pumpMessages (30);
+    qmtest::pumpUntil ([&] { return std::abs (knob.getValue() - 3.0f) < 1.0e-3f; });
     EXPECT_FLOAT_EQ (knob.getValue(), 3.0f);
     EXPECT_TRUE (bubble.getText().isEmpty());
 
     knob.mouseEnter (uitest::eventOn (knob));
     processor.gain->setValueNotifyingHost (processor.gain->convertTo0to1 (-7.5f));
-    qmtest::pumpMessages (30);
+    qmtest::pumpUntil ([&] { return std::abs (knob.getValue() + 7.5f) < 1.0e-3f; });
     EXPECT_FLOAT_EQ (knob.getValue(), -7.5f);
     EXPECT_EQ (bubble.getText(), "-7.5 dB");
     EXPECT_GE (knob.deliveries, 2);
@@ -181,11 +183,11 @@ TEST_F (ControlFixture, CtrlOrAltClickResetsToTheDefaultAsOneGesture)
     {
         SCOPED_TRACE (c.name);
         processor.time->setValueNotifyingHost (processor.time->convertTo0to1 (40.0f));
-        qmtest::pumpMessages (10);
+        qmtest::pumpUntil ([&] { return std::abs (knob.getValue() - 40.0f) < 1.0e-3f; });
         counter.begins = counter.ends = counter.values = 0;
 
         uitest::clickAt (window, { 50.0f, 50.0f }, c.mods);
-        qmtest::pumpMessages (10);
+        qmtest::drainMessages();
 
         EXPECT_EQ (counter.begins, c.resets ? 1 : 0);
         EXPECT_EQ (counter.ends, c.resets ? 1 : 0);
@@ -196,7 +198,7 @@ TEST_F (ControlFixture, CtrlOrAltClickResetsToTheDefaultAsOneGesture)
 
     // At the default already, a reset click sends nothing.
     processor.time->setValueNotifyingHost (static_cast<juce::RangedAudioParameter*> (processor.time)->getDefaultValue());
-    qmtest::pumpMessages (10);
+    qmtest::pumpUntil ([&] { return std::abs (knob.getValue() - 250.0f) < 1.0e-3f; });
     counter.begins = counter.ends = counter.values = 0;
     uitest::clickAt (window, { 50.0f, 50.0f }, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
     uitest::clickAt (window, { 50.0f, 50.0f }, juce::ModifierKeys (juce::ModifierKeys::altModifier));

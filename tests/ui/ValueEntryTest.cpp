@@ -197,7 +197,7 @@ TEST_F (EntryFixture, EscapeClickAwayAndFocusLossCloseWithoutChange)
     open (*processor.gain);
     ASSERT_TRUE (entry.hasKeyboardFocus (true));
     other.grabKeyboardFocus();
-    qmtest::pumpMessages (30);
+    qmtest::pumpUntil ([&] { return ! entry.isVisible(); });
     EXPECT_FALSE (entry.isVisible());
 
     EXPECT_EQ (counter.begins + counter.ends + counter.values, 0);
@@ -218,7 +218,7 @@ TEST_F (EntryFixture, ClicksOnTheEntryAndItsChildrenKeepItOpen)
         ASSERT_TRUE (hit == &entry || entry.isParentOf (hit));
 
         uitest::clickAt (window, origin + at);
-        qmtest::pumpMessages (20);
+        qmtest::drainMessages();
         EXPECT_TRUE (entry.isVisible());
         EXPECT_EQ (entry.getTarget(), processor.time);
         EXPECT_EQ (entry.getListenedParent(), &window);
@@ -232,7 +232,7 @@ TEST_F (EntryFixture, ReopeningForAnotherControlSurvivesTheEarlierFocusLoss)
     ASSERT_TRUE (entry.hasKeyboardFocus (true));
     entry.dismiss();
     open (*processor.time);
-    qmtest::pumpMessages (30);
+    qmtest::drainMessages();
 
     EXPECT_TRUE (entry.isVisible());
     EXPECT_EQ (entry.getTarget(), processor.time);

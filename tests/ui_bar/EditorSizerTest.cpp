@@ -14,18 +14,6 @@ using qmfx::ui::EditorSizer;
 
 constexpr int baseW = SkeletonEditor::baseWidth, baseH = SkeletonEditor::baseHeight;
 
-bool pumpUntil (const std::function<bool()>& done, int limitMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        qmtest::pumpMessages (10);
-    }
-    return true;
-}
-
 class EditorSizerTest : public ::testing::Test
 {
 protected:
@@ -138,7 +126,7 @@ TEST_F (EditorSizerTest, ResizeStoresAtOnceAndWritesAfterTheLastChange)
     // On JUCE's own clock and timer the write comes by itself.
     sizer.setClockForTesting ([] { return juce::Time::getMillisecondCounter(); });
     editor->setSize (1260, 504); // 1.4
-    ASSERT_TRUE (pumpUntil ([this] { return std::abs (fileScale() - 1.4f) < 1.0e-4f; }));
+    ASSERT_TRUE (qmtest::pumpUntil ([this] { return std::abs (fileScale() - 1.4f) < 1.0e-4f; }));
     EXPECT_FALSE (sizer.hasPendingWrite());
 }
 
@@ -162,7 +150,7 @@ TEST_F (EditorSizerTest, SizeResetWritesAtOnce)
     ASSERT_TRUE (editor->getSizer().hasPendingWrite());
 
     editor->getPresetBar().getResetButton().triggerClick();
-    qmtest::pumpMessages (30);
+    qmtest::drainMessages();
     EXPECT_EQ (editor->getWidth(), 765);
     EXPECT_EQ (editor->getHeight(), 306);
     EXPECT_FLOAT_EQ (processor->getEditorScale().scale.load(), 0.85f);
@@ -258,7 +246,7 @@ TEST_F (EditorSizerTest, DragPictureStandsInForTheChildren)
     EXPECT_EQ (picture.getBounds(), editor->getLocalBounds());
     EXPECT_EQ (picture.snapshot.getWidth(), 765) << "the snapshot is not taken again";
     sizer.repaintWindowNow();
-    qmtest::pumpMessages (20);
+    qmtest::drainMessages();
 
     sizer.hideDragPicture();
     EXPECT_FALSE (sizer.isPictureShown());

@@ -80,7 +80,7 @@ TEST_F (PresetBarTest, SaveAsFromFactoryPresetStoresTheCleanedName)
 
     bar.getNameEditor().setText ("  My/Preset  ");
     bar.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    qmtest::pumpMessages (30); // the text editor posts its Return
+    qmtest::drainMessages(); // the text editor posts its Return
 
     EXPECT_FALSE (bar.isEditing());
     EXPECT_TRUE (qmtest::presetFolder().getChildFile ("MyPreset.xml").existsAsFile());
@@ -110,7 +110,7 @@ TEST_F (PresetBarTest, UnusableNameKeepsTheEditorOpenUntilEscape)
     EXPECT_TRUE (processor.getPresetStore().listUserPresets().isEmpty());
 
     bar.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    qmtest::pumpMessages (30);
+    qmtest::drainMessages();
     EXPECT_FALSE (bar.isEditing());
     EXPECT_TRUE (bar.getNameBox().isVisible());
     EXPECT_FALSE (bar.getNameEditor().isVisible());
@@ -121,14 +121,14 @@ TEST_F (PresetBarTest, SaveAndCancelButtons)
     bar.beginNameEdit();
     bar.getNameEditor().setText ("Kept");
     bar.getCancelButton().triggerClick();
-    qmtest::pumpMessages (50);
+    qmtest::drainMessages();
     EXPECT_FALSE (bar.isEditing());
     EXPECT_FALSE (qmtest::presetFolder().getChildFile ("Kept.xml").exists());
 
     bar.beginNameEdit();
     bar.getNameEditor().setText ("Kept");
     bar.getSaveButton().triggerClick();
-    qmtest::pumpMessages (50);
+    qmtest::drainMessages();
     EXPECT_FALSE (bar.isEditing());
     EXPECT_TRUE (qmtest::presetFolder().getChildFile ("Kept.xml").existsAsFile());
     EXPECT_EQ (processor.getCurrentPresetName(), "Kept");
@@ -146,7 +146,7 @@ TEST_F (PresetBarTest, NameBoxShowsTheMenuAndADismissedMenuChangesNothing)
     // would soon close itself, as menus do while the application is in the background.
     bar.getNameBox().onClick();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was showing";
-    qmtest::pumpMessages (50);
+    qmtest::drainMessages();
     EXPECT_EQ (processor.getPresetChangeCount(), count);
     EXPECT_FALSE (bar.isEditing());
 }
@@ -166,7 +166,7 @@ TEST_F (PresetBarTest, MenuOfADestroyedBarGoesWithIt)
 
     const int count = processor.getPresetChangeCount();
     doomed.reset();
-    qmtest::pumpMessages (100);
+    qmtest::pumpUntil ([&] { return desktop.getNumComponents() == windows; });
     EXPECT_EQ (desktop.getNumComponents(), windows) << "the menu closed with its bar";
     EXPECT_EQ (processor.getPresetChangeCount(), count);
 }
@@ -179,7 +179,7 @@ TEST_F (PresetBarTest, BypassIsOneGestureAndItsLightFollows)
     {
         qmtest::ParameterRecorder recorder (bypass);
         bar.getBypassButton().triggerClick();
-        qmtest::pumpMessages (50);
+        qmtest::drainMessages();
         EXPECT_EQ (recorder.events.joinIntoString (","), "begin,value 1.00,end");
     }
     EXPECT_FLOAT_EQ (bypass.getValue(), 1.0f);

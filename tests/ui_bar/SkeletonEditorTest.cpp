@@ -55,7 +55,7 @@ TEST_F (SkeletonEditorTest, ProcessorMakesTheEditorWithBarAndSizer)
 
     // The editor's timer keeps the bar in step with the processor.
     processor.selectFactoryPreset (1);
-    qmtest::pumpMessages (120);
+    EXPECT_TRUE (qmtest::pumpUntil ([&] { return skeleton.getPresetBar().getNameBox().name == "Quiet"; }));
     EXPECT_EQ (skeleton.getPresetBar().getNameBox().name, "Quiet");
     processor.editorBeingDeleted (editor.get());
 }

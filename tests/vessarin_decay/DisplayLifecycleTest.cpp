@@ -40,7 +40,7 @@ TEST (DisplayLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoT
     // One window first, so that JUCE's own service threads (its timer thread) already run.
     {
         Window warmUp (tree.parameters);
-        qmtest::pumpMessages (20);
+        qmtest::drainMessages();
     }
     // The warm-up display's thread may linger a moment after it was joined; the main and timer threads stay.
     qmtest::threadsSettleAt (2);
@@ -52,11 +52,11 @@ TEST (DisplayLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoT
         // times make a measurement still run when the window closes.
         tree.setPlain ("time", 2.0f + 0.37f * (float) i);
         auto window = std::make_unique<Window> (tree.parameters);
-        qmtest::pumpMessages (i % 4 == 0 ? 30 : 2);
+        qmtest::pumpUntil ([&] { return window->display.isThreadRunning(); });
         EXPECT_TRUE (window->display.isThreadRunning());
         window.reset();
     }
-    qmtest::pumpMessages (100);
+    qmtest::drainMessages();
 
     qmtest::threadsSettleAt (before);
     EXPECT_LE (qmtest::threadCount(), before);
@@ -76,10 +76,10 @@ TEST (DisplayLifecycle, ClosingDuringAMeasurementAbandonsIt)
     {
         Display display (tree.parameters, bubble);
         display.setSize (954, 208);
-        qmtest::pumpMessages (60);
+        qmtest::pumpUntil ([&] { return display.isThreadRunning(); });
         EXPECT_TRUE (display.isThreadRunning());
     }
-    qmtest::pumpMessages (20);
+    qmtest::drainMessages();
     const juce::ScopedLock sl (log.lock);
     EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
 }

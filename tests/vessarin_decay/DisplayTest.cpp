@@ -490,8 +490,7 @@ TEST_F (DisplayFixture, DampingCurveFromModelThenMeasurement)
         EXPECT_DOUBLE_EQ (display->dampingAt (3000.0), model);
     }
 
-    for (int i = 0; i < 2000 && display->getAnalysedKey() != display->getDesignKey(); ++i)
-        qmtest::pumpMessages (10);
+    qmtest::pumpUntil ([&] { return display->getAnalysedKey() == display->getDesignKey(); });
     ASSERT_EQ (display->getAnalysedKey(), display->getDesignKey());
     const auto r = display->getAnalysis();
     ASSERT_EQ (r.size(), 8u);
@@ -505,8 +504,7 @@ TEST_F (DisplayFixture, DampingCurveFromModelThenMeasurement)
 TEST_F (DisplayFixture, AnEchoDesignKeepsTheModelCurve)
 {
     set ("type", 10.0f);
-    for (int i = 0; i < 2000 && display->getAnalysedKey() != display->getDesignKey(); ++i)
-        qmtest::pumpMessages (10);
+    qmtest::pumpUntil ([&] { return display->getAnalysedKey() == display->getDesignKey(); });
     ASSERT_EQ (display->getAnalysedKey(), display->getDesignKey());
     EXPECT_TRUE (display->getAnalysis().empty());
     const auto& v = display->getParameters();

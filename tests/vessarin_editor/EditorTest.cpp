@@ -513,10 +513,10 @@ TEST (EditorLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoTh
     {
         std::unique_ptr<juce::AudioProcessorEditor> warmUp (processor.createEditorIfNeeded());
         qmtest::showOnDesktop (*warmUp);
-        qmtest::pumpMessages (50);
+        qmtest::drainMessages();
     }
     qmtest::threadsSettleAt (3);
-    qmtest::pumpMessages (50);
+    qmtest::drainMessages();
     const int before = qmtest::threadCount();
 
     for (int i = 0; i < 50; ++i)
@@ -526,12 +526,13 @@ TEST (EditorLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoTh
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         qmtest::showOnDesktop (*editor);
-        qmtest::pumpMessages (i % 5 == 0 ? 40 : 3);
-        EXPECT_TRUE (dynamic_cast<VessarinEditor&> (*editor).getDisplay().isThreadRunning());
+        auto& display = dynamic_cast<VessarinEditor&> (*editor).getDisplay();
+        qmtest::pumpUntil ([&] { return display.isThreadRunning(); });
+        EXPECT_TRUE (display.isThreadRunning());
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
-    qmtest::pumpMessages (100);
+    qmtest::drainMessages();
 
     qmtest::threadsSettleAt (before);
     EXPECT_LE (qmtest::threadCount(), before);

@@ -207,8 +207,7 @@ TEST_P (Processor, ProgramFromAnotherThreadWaitsForTheTimer)
     EXPECT_TRUE (isNear (plain (p, "time"), 2.4f));
     EXPECT_EQ (p.getPresetChangeCount(), 0);
 
-    for (int waited = 0; p.getPresetChangeCount() == 0 && waited < 3000; waited += 10)
-        qmtest::pumpMessages (10); // the 33 ms timer
+    EXPECT_TRUE (qmtest::pumpUntil ([&p] { return p.getPresetChangeCount() != 0; })); // the 33 ms timer
     EXPECT_EQ (p.getCurrentPresetName(), "Studio - Live Room");
     EXPECT_TRUE (isNear (plain (p, "time"), 1.1f));
     EXPECT_EQ (p.getPresetChangeCount(), 1); // only the last of the two
@@ -366,7 +365,7 @@ TEST_P (Processor, SavingTheStateAppliesAPendingProgram)
     EXPECT_TRUE (isNear (plain (p, "time"), 4.99f));
     EXPECT_EQ (p.getPresetChangeCount(), 1);
 
-    qmtest::pumpMessages (100); // consumed: the timer has nothing left to apply
+    p.applyPendingProgram(); // what the timer does next: consumed, nothing left to apply
     EXPECT_EQ (p.getPresetChangeCount(), 1);
 }
 
