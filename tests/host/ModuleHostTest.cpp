@@ -3,6 +3,7 @@
 #include "ModuleTable.h"
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/PresetFiles.h"
+#include "framework/PlainValues.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
@@ -277,7 +278,7 @@ TEST_P (ModuleHost, ProgramsHaveNames)
         ASSERT_EQ (plugin->getNumPrograms(), 3);
         EXPECT_EQ (plugin->getProgramName (1), "Quiet");
         plugin->setCurrentProgram (2);
-        EXPECT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getIntAttribute ("program") == 2; }));
+        EXPECT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == plugin->getProgramName (2); }));
         EXPECT_EQ (plugin->getCurrentProgram(), 2);
     }
 }
@@ -398,7 +399,7 @@ TEST (ModuleHostSkeleton, GainPresetScalesSignal)
     auto plugin = instantiate (*skeleton);
     ASSERT_NE (plugin, nullptr);
     plugin->setCurrentProgram (1); // "Quiet": -12 dB, applied by the module's timer
-    ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getDoubleAttribute ("gain") == -12.0; }));
+    ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == "Quiet"; }));
     plugin->prepareToPlay (48000.0, 4800);
 
     juce::AudioBuffer<float> buffer (2, 4800);
@@ -654,7 +655,7 @@ TEST (ModuleHostVessarin, ProgramsApplyTheirRowsButNeverPowerOrBypass)
             const auto& row = presets[(size_t) i].values;
             EXPECT_EQ (paramEntry (*state, "type")->getIntAttribute ("value"), row.type);
             for (const auto& field : vessarin::presetFloatFields())
-                EXPECT_TRUE (vessarin::nearlyEqual ((float) paramEntry (*state, field.parameterId)->getDoubleAttribute ("value"),
+                EXPECT_TRUE (qmfx::nearlyEqual ((float) paramEntry (*state, field.parameterId)->getDoubleAttribute ("value"),
                                                     row.*(field.member)))
                     << names[i] << " " << field.parameterId;
             if (const auto* decorrelation = paramEntry (*state, "decorrelation"))
