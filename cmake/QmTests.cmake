@@ -27,3 +27,13 @@ function(qm_add_engine_registration source)
     target_sources(engines_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
     target_link_libraries(engines_tests PRIVATE ${ARG_LIBS})
 endfunction()
+
+# A product's own module-level cases join the module test host's program (tests/host), which runs
+# them beside the checks every module passes:
+#   qm_add_module_host_cases(host/ModuleHostVessarinTest.cpp LIBS vessarin_processor)
+# tests/host is configured after the products, and collects what they listed here.
+function(qm_add_module_host_cases source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QM_MODULE_HOST_SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    set_property(GLOBAL APPEND PROPERTY QM_MODULE_HOST_LIBS ${ARG_LIBS})
+endfunction()
