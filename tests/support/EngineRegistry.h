@@ -13,8 +13,7 @@
 //     class MyAdapter : public qmtest::EngineAdapter { ... };   // wraps the engine
 //     const qmtest::EngineRegistration registration {
 //         "my_engine", std::vector<std::pair<std::string, MySettings>> { { "default", {} }, { "high", highSettings() } },
-//         std::function ([] (const MySettings& s, int channels) -> std::unique_ptr<qmtest::EngineAdapter>
-//                        { return std::make_unique<MyAdapter> (s, channels); }),
+//         [] (const MySettings& s, int channels) { return std::make_unique<MyAdapter> (s, channels); },
 //         { 1, 2 } };
 //
 // and one line in that folder's CMakeLists.txt:
@@ -67,15 +66,16 @@ void registerEngineCases (std::vector<EngineCase> cases);
 class EngineRegistration
 {
 public:
-    template <typename Settings>
+    /** `factory (settings, channels)` makes an adapter (a unique_ptr to any EngineAdapter). */
+    template <typename Settings, typename Factory>
     EngineRegistration (const std::string& engine, std::vector<std::pair<std::string, Settings>> namedSettings,
-                        std::function<std::unique_ptr<EngineAdapter> (const Settings&, int channels)> factory,
-                        std::vector<int> channelCounts = { 2 })
+                        Factory factory, std::vector<int> channelCounts = { 2 })
     {
         std::vector<EngineCase> cases;
         for (const auto& [name, settings] : namedSettings)
             for (const auto channels : channelCounts)
-                cases.push_back ({ engine, name, channels, [factory, s = settings, channels] { return factory (s, channels); } });
+                cases.push_back ({ engine, name, channels,
+                                   [factory, s = settings, channels]() -> std::unique_ptr<EngineAdapter> { return factory (s, channels); } });
         registerEngineCases (std::move (cases));
     }
 };

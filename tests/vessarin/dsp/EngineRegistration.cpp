@@ -68,8 +68,7 @@ std::vector<std::pair<std::string, ReverbSettings>> namedSettings()
 
 const qmtest::EngineRegistration registration {
     "vessarin", namedSettings(),
-    std::function ([] (const ReverbSettings& s, int channels) -> std::unique_ptr<qmtest::EngineAdapter>
-                   { return std::make_unique<ReverbAdapter> (s, channels); }),
+    [] (const ReverbSettings& s, int channels) { return std::make_unique<ReverbAdapter> (s, channels); },
     { 2, 1 }
 };
 } // namespace
