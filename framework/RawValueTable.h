@@ -28,6 +28,15 @@ public:
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
     }
 
+    /** Every value, by the table's index: the per-block snapshot. */
+    std::array<float, Size> snapshot() const noexcept
+    {
+        std::array<float, Size> result {};
+        for (size_t i = 0; i < Size; ++i)
+            result[i] = get (i);
+        return result;
+    }
+
     /** On when the raw value is at least 0.5. */
     bool isOn (size_t index) const noexcept { return get (index) >= 0.5f; }
 

@@ -103,7 +103,7 @@ TEST (MakeDesign, DefaultSettingsDesignTheDefaultReference)
     EXPECT_EQ (d.tailKind, 0);
     EXPECT_EQ (d.tailNet.irName, "tail_six00");
     EXPECT_EQ (d.tailNet.curveName, "Hall1_S100");
-    // The preset's own high EQ corner (5723.1) is nearly the settings' 5723 and stays.
+    // The preset's own high EQ corner equals the settings' default 5723.1 and stays.
     EXPECT_DOUBLE_EQ (d.highEqFreq, 5723.1);
 
     auto off = ReverbSettings {};
