@@ -2,6 +2,7 @@
 
 #include "framework/ChoiceParameter.h"
 #include "framework/ParameterText.h"
+#include "framework/RawValueTable.h"
 #include "framework/SwitchParameter.h"
 #include "framework/ValueParameter.h"
 #include "framework/ValueText.h"
@@ -85,13 +86,7 @@ std::unique_ptr<ChoiceParameter> choice (ParameterIndex index, const juce::Strin
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray list = []
-    {
-        juce::StringArray ids;
-        for (const auto& info : parameterTable)
-            ids.add (info.id);
-        return ids;
-    }();
+    static const juce::StringArray list = qmfx::tableIds (parameterTable);
     return list;
 }
 
