@@ -55,8 +55,7 @@ const juce::String VessarinAudioProcessor::getName() const
 
 bool VessarinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    const auto expected = channelMode == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
+    return qmfx::isLayoutOf (layout, busLayoutOf (channelMode));
 }
 
 bool VessarinAudioProcessor::isActive() const noexcept
