@@ -10,6 +10,15 @@ float devicePixelScale (juce::Graphics& g)
     return juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
+juce::uint8 alphaByte (float opacity)
+{
+    if (opacity <= 0.0f)
+        return 0;
+    if (opacity >= 1.0f)
+        return 255;
+    return (juce::uint8) std::nearbyint (opacity * 255.0f);
+}
+
 namespace shadow
 {
 float margin (float blurRadius)
@@ -24,11 +33,7 @@ int boxRadius (float blurRadius, float scale)
 
 juce::uint8 alpha (float opacity)
 {
-    if (opacity <= 0.0f)
-        return 0;
-    if (opacity >= 1.0f)
-        return 255;
-    return (juce::uint8) std::nearbyint (opacity * 255.0f);
+    return alphaByte (opacity);
 }
 
 void blurLine (juce::uint8* line, int n, int stride, int r, std::vector<int>& a, std::vector<int>& b)

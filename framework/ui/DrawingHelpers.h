@@ -11,6 +11,10 @@ namespace qmfx::ui
 /** Physical pixels per logical pixel of the context, never below 0.25. */
 float devicePixelScale (juce::Graphics& g);
 
+/** Opacity 0..1 as an alpha byte: 0 at or below 0, 255 at or above 1, else rounded, halves to
+    even. */
+juce::uint8 alphaByte (float opacity);
+
 /** Draws a blurred black copy of `path`, offset by (dx, dy), at the given opacity; nothing else.
     The blur is three box passes over an alpha picture at device resolution, so it looks the same
     at every editor scale. */
