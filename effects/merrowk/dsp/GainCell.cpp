@@ -1,0 +1,185 @@
+#include "effects/merrowk/dsp/GainCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace merrowk::dsp
+{
+namespace
+{
+// Colouration constants per revision, with the blend's dB limits also as linear peak levels so
+// the blend needs a logarithm only between them.
+struct Colour
+{
+    double blendStartDb, blendEndDb;
+    double negativeLimit, positiveLimit;
+    double evenGain, oddGain;
+    double kneeExponent;
+    double blendStartLinear, blendEndLinear;
+};
+
+Colour makeColour (double start, double end, double negative, double positive, double even, double odd,
+                   double knee) noexcept
+{
+    return { start, end, negative, positive, even, odd, knee, std::pow (10.0, start / 20.0) - 1e-30,
+             std::pow (10.0, end / 20.0) - 1e-30 };
+}
+
+const Colour colours[2] {
+    makeColour (-0.4, 5.051645057189397, 0.6303883903413486, 5.975689413946666, 0.04321580066871535,
+                0.04352801253471311, 8.707780590445477),
+    makeColour (-0.4, 9.0, 0.65, 6.0, 0.0448, 0.0467, 8.0),
+};
+
+constexpr double tiny = 1e-30;
+constexpr double fastShare = 0.29613433172622283;
+constexpr double slowShare = 0.7038656682737772;
+constexpr double relaxationWeight = 0.3830987211438458;
+constexpr double relaxationNorm = 1.383098721143846;
+constexpr double attackDiffExponent = 0.6189307314052839;
+constexpr double attackLevelExponent = -0.7024769618491206;
+constexpr double decibelsToLog = 0.11512925464970229; // ln(10) / 20
+
+inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
+
+// N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D. The Late knee has
+// e = 8, which three squarings and three square roots give exactly.
+inline double softClip (double x, const Colour& c) noexcept
+{
+    const auto limit = x < 0.0 ? c.negativeLimit : c.positiveLimit;
+    const auto z = std::abs (x) / limit;
+    if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
+        return x;
+    if (c.kneeExponent == 8.0)
+    {
+        const auto z2 = z * z;
+        const auto z4 = z2 * z2;
+        return x / std::sqrt (std::sqrt (std::sqrt (1.0 + z4 * z4)));
+    }
+    return x / std::pow (1.0 + std::pow (z, c.kneeExponent), 1.0 / c.kneeExponent);
+}
+} // namespace
+
+void GainCell::setModel (int newRatio, int newRevision, bool newCompression) noexcept
+{
+    ratio = std::clamp (newRatio, 0, Curves::numRatios - 1);
+    revision = std::clamp (newRevision, 0, 1);
+    compression = newCompression;
+    curve = &Curves::get().gainReduction[(size_t) Curves::gainReductionIndex (revision, ratio)];
+    offset = Curves::offset (revision, ratio);
+}
+
+void GainCell::clear() noexcept
+{
+    fast = reservoir = slow = attackIncrement = 0.0;
+    for (int j = 0; j < 2; ++j)
+        lowpassState[j] = highpassState[j] = dcState[j] = bumpState1[j] = bumpState2[j] = squareHighpassState[j]
+            = peakFollower[j] = 0.0;
+    gainReduction = 0.0;
+}
+
+void GainCell::process (const double* input, int n, double inputGain, const Ballistics& ballistics,
+                        const FilterSet& filters, double* output) noexcept
+{
+    double staged[2] {}, filtered[2] {};
+    for (int j = 0; j < n; ++j)
+    {
+        const auto x = input[j];
+        const auto v = filters.lowpassA * x + lowpassState[j];
+        lowpassState[j] = flushed (filters.lowpassA * x - filters.lowpassC * v);
+        staged[j] = x * inputGain;
+        filtered[j] = v * inputGain;
+    }
+
+    // The gain comes from the stores as the previous frame left them.
+    double g = 1.0;
+    gainReduction = 0.0;
+    if (compression)
+    {
+        const auto level = fastShare * fast + slowShare * slow;
+        if (level > 0.0)
+        {
+            const auto position = 4.0 * (20.0 * std::log10 (level + offset) + 40.0);
+            gainReduction = std::max (0.0, Curves::gainReductionAt (*curve, position));
+            g = std::exp (-gainReduction * decibelsToLog);
+        }
+
+        double peak = 0.0;
+        for (int j = 0; j < n; ++j)
+            peak = std::max (peak, std::abs (g * staged[j]));
+
+        const auto s = slow;
+        slow = ballistics.m11 * s + ballistics.m12 * reservoir;
+        reservoir = ballistics.m21 * s + ballistics.m22 * reservoir;
+
+        const auto rel = peak - offset;
+
+        const auto h = (relaxationWeight * fast + slow) / relaxationNorm;
+        fast = h + (fast - h) * filters.relaxation;
+        slow = h + (slow - h) * filters.relaxation;
+
+        const auto diff = rel - fast;
+        double w = 0.0;
+        if (diff > 0.0)
+        {
+            // The charge grows with the overshoot and shrinks with the level already reached; as
+            // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
+            w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep * std::pow (diff / 0.1, attackDiffExponent)
+                                                 * std::pow (rel / 0.1, attackLevelExponent))
+                          : diff;
+        }
+        attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
+        if (attackIncrement > 0.0)
+            fast += attackIncrement;
+
+        fast = flushed (fast);
+        reservoir = flushed (reservoir);
+        slow = flushed (slow);
+        attackIncrement = flushed (attackIncrement);
+    }
+    else
+    {
+        fast = reservoir = slow = attackIncrement = 0.0;
+    }
+
+    const auto r = revision;
+    const auto& c = colours[r];
+    const auto hpK = filters.highpassK[r], hpP = filters.highpassP[r];
+    const auto sqK = filters.squareHighpassK[r], sqP = filters.squareHighpassP[r];
+    const auto release = filters.peakRelease[r];
+    for (int j = 0; j < n; ++j)
+    {
+        const auto u = g * filtered[j];
+
+        const auto a = hpK * u + highpassState[j];
+        highpassState[j] = flushed (-hpK * u - hpP * a);
+
+        const auto u2 = u * u;
+        const auto b = sqK * u2 + squareHighpassState[j];
+        squareHighpassState[j] = flushed (-sqK * u2 - sqP * b);
+
+        const auto magnitude = std::abs (u);
+        const auto decayed = release * peakFollower[j];
+        peakFollower[j] = magnitude > decayed ? magnitude : flushed (decayed);
+
+        const auto follower = peakFollower[j];
+        double beta = 0.0;
+        if (follower >= c.blendEndLinear)
+            beta = 1.0;
+        else if (follower > c.blendStartLinear)
+            beta = std::clamp ((20.0 * std::log10 (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
+                               0.0, 1.0);
+
+        const auto shaped = u + c.oddGain * u * magnitude + c.evenGain * ((1.0 - beta) * a * a + beta * b);
+        const auto y = softClip (shaped, c);
+
+        const auto z = y + dcState[j];
+        dcState[j] = flushed (0.99995 * z - y);
+
+        const auto out = filters.bumpB0 * z + bumpState1[j];
+        bumpState1[j] = flushed (filters.bumpB1 * z - filters.bumpA1 * out + bumpState2[j]);
+        bumpState2[j] = flushed (filters.bumpB2 * z - filters.bumpA2 * out);
+        output[j] = out;
+    }
+}
+} // namespace merrowk::dsp
