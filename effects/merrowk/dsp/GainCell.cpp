@@ -124,8 +124,9 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         {
             // The charge grows with the overshoot and shrinks with the level already reached; as
             // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
-            w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep * std::pow (diff / 0.1, attackDiffExponent)
-                                                 * std::pow (rel / 0.1, attackLevelExponent))
+            w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep
+                                                 * std::exp (attackDiffExponent * std::log (diff / 0.1)
+                                                             + attackLevelExponent * std::log (rel / 0.1)))
                           : diff;
         }
         attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
@@ -142,44 +143,77 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         fast = reservoir = slow = attackIncrement = 0.0;
     }
 
+    // Colouration. Both channels run side by side (a silent second channel of a mono frame stays
+    // exactly 0), in branch-free steps the compiler pairs into two-lane vector instructions.
     const auto r = revision;
     const auto& c = colours[r];
     const auto hpK = filters.highpassK[r], hpP = filters.highpassP[r];
     const auto sqK = filters.squareHighpassK[r], sqP = filters.squareHighpassP[r];
     const auto release = filters.peakRelease[r];
-    for (int j = 0; j < n; ++j)
+    if (n < 2)
+        filtered[1] = 0.0;
+
+    double u[2], a[2], b[2], magnitude[2], beta[2], shaped[2], y[2];
+    for (int j = 0; j < 2; ++j)
     {
-        const auto u = g * filtered[j];
-
-        const auto a = hpK * u + highpassState[j];
-        highpassState[j] = flushed (-hpK * u - hpP * a);
-
-        const auto u2 = u * u;
-        const auto b = sqK * u2 + squareHighpassState[j];
-        squareHighpassState[j] = flushed (-sqK * u2 - sqP * b);
-
-        const auto magnitude = std::abs (u);
+        u[j] = g * filtered[j];
+        a[j] = hpK * u[j] + highpassState[j];
+        highpassState[j] = flushed (-hpK * u[j] - hpP * a[j]);
+        const auto u2 = u[j] * u[j];
+        b[j] = sqK * u2 + squareHighpassState[j];
+        squareHighpassState[j] = flushed (-sqK * u2 - sqP * b[j]);
+        magnitude[j] = std::abs (u[j]);
         const auto decayed = release * peakFollower[j];
-        peakFollower[j] = magnitude > decayed ? magnitude : flushed (decayed);
-
-        const auto follower = peakFollower[j];
-        double beta = 0.0;
-        if (follower >= c.blendEndLinear)
-            beta = 1.0;
-        else if (follower > c.blendStartLinear)
-            beta = std::clamp ((20.0 * std::log10 (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
-                               0.0, 1.0);
-
-        const auto shaped = u + c.oddGain * u * magnitude + c.evenGain * ((1.0 - beta) * a * a + beta * b);
-        const auto y = softClip (shaped, c);
-
-        const auto z = y + dcState[j];
-        dcState[j] = flushed (0.99995 * z - y);
-
-        const auto out = filters.bumpB0 * z + bumpState1[j];
-        bumpState1[j] = flushed (filters.bumpB1 * z - filters.bumpA1 * out + bumpState2[j]);
-        bumpState2[j] = flushed (filters.bumpB2 * z - filters.bumpA2 * out);
-        output[j] = out;
+        peakFollower[j] = magnitude[j] > decayed ? magnitude[j] : flushed (decayed);
     }
+
+    // The blend between the two even-order sources needs a logarithm only between its limits.
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto follower = peakFollower[j];
+        beta[j] = 0.0;
+        if (follower >= c.blendEndLinear)
+            beta[j] = 1.0;
+        else if (follower > c.blendStartLinear)
+            beta[j] = std::clamp ((20.0 * std::log10 (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
+                                  0.0, 1.0);
+    }
+
+    for (int j = 0; j < 2; ++j)
+        shaped[j] = u[j] + c.oddGain * u[j] * magnitude[j] + c.evenGain * ((1.0 - beta[j]) * a[j] * a[j] + beta[j] * b[j]);
+
+    if (c.kneeExponent == 8.0)
+    {
+        // (1 + z^8)^(-1/8) by three squarings and three square roots, exact for the Late knee;
+        // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
+        for (int j = 0; j < 2; ++j)
+        {
+            const auto inverseLimit = shaped[j] < 0.0 ? 1.0 / c.negativeLimit : 1.0 / c.positiveLimit;
+            const auto z = shaped[j] * inverseLimit;
+            const auto z2 = z * z;
+            const auto z4 = z2 * z2;
+            const auto p = z4 * z4;
+            y[j] = p < 1e-6 ? shaped[j] * (1.0 - 0.125 * p) : shaped[j] / std::sqrt (std::sqrt (std::sqrt (1.0 + p)));
+        }
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            y[j] = softClip (shaped[j], c);
+        if (n < 2)
+            y[1] = 0.0;
+    }
+
+    double out[2];
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto z = y[j] + dcState[j];
+        dcState[j] = flushed (0.99995 * z - y[j]);
+        out[j] = filters.bumpB0 * z + bumpState1[j];
+        bumpState1[j] = flushed (filters.bumpB1 * z - filters.bumpA1 * out[j] + bumpState2[j]);
+        bumpState2[j] = flushed (filters.bumpB2 * z - filters.bumpA2 * out[j]);
+    }
+    for (int j = 0; j < n; ++j)
+        output[j] = out[j];
 }
 } // namespace merrowk::dsp
