@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 
 namespace merrowk
 {
@@ -22,15 +21,6 @@ struct PresetValues
     /** Not edited: levels, mix and trim within 0.05, knob positions within 0.005, the rest equal. */
     bool nearlyEquals (const PresetValues& other) const noexcept;
 };
-
-struct FactoryPreset
-{
-    const char* name;
-    PresetValues values;
-};
-
-constexpr int numFactoryPresets = 17;
-extern const std::array<FactoryPreset, numFactoryPresets> factoryPresets;
 
 /** Writes the record as attributes "input" … "trim" (ratio, revision and compression as words). */
 void presetToXml (juce::XmlElement& element, const PresetValues& values);

@@ -1,4 +1,4 @@
-#include "effects/merrowk/PresetValues.h"
+#include "effects/merrowk/FactoryPresets.h"
 #include "tests/merrowk/EngineTestHelpers.h"
 
 #include <juce_dsp/juce_dsp.h>
