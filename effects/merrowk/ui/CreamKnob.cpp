@@ -1,6 +1,7 @@
 #include "effects/merrowk/ui/CreamKnob.h"
 
 #include "effects/merrowk/ui/KnobDrawing.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 
 namespace merrowk::ui
@@ -119,7 +120,7 @@ void CreamKnob::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto cx = w / 2.0f, cy = h / 2.0f;
     const auto s = qmfx::ui::devicePixelScale (g);
-    if (bodyImage.isNull() || std::abs (s - imageScale) > 0.01f)
+    if (qmfx::ui::artworkNeedsRender (bodyImage, imageScale, s))
     {
         imageScale = s;
         bodyImage = renderLayer (w, h, s, [&] (juce::Graphics& layer) { drawKnobBody (layer, cx, cy, diameter); });

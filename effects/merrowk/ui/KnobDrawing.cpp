@@ -1,6 +1,7 @@
 #include "effects/merrowk/ui/KnobDrawing.h"
 
 #include "effects/merrowk/ui/PanelStyle.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
@@ -92,8 +93,7 @@ void drawKnobPointer (juce::Graphics& g, float cx, float cy, float diameter, flo
 
 juce::Image renderLayer (float width, float height, float pixelScale, const std::function<void (juce::Graphics&)>& draw)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (width * pixelScale)),
-                       juce::jmax (1, (int) std::ceil (height * pixelScale)), true);
+    auto image = qmfx::ui::makeArtworkImage (width, height, pixelScale);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     draw (g);

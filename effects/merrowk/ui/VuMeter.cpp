@@ -1,6 +1,7 @@
 #include "effects/merrowk/ui/VuMeter.h"
 
 #include "effects/merrowk/ui/PanelStyle.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
@@ -95,7 +96,7 @@ void VuMeter::paint (juce::Graphics& g)
     const auto W = (float) getWidth(), H = (float) getHeight();
     const auto cx = W / 2.0f, py = H + 20.0f;
     const auto s = qmfx::ui::devicePixelScale (g);
-    if (litFace.isNull() || std::abs (s - faceScale) > 0.01f)
+    if (qmfx::ui::artworkNeedsRender (litFace, faceScale, s))
         renderFace (s);
 
     const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, W, H);
