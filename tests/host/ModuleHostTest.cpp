@@ -439,14 +439,16 @@ TEST (ModuleHostSkeleton, EditorOpensAtStoredScaleAndKeepsIt)
 
 // ---- The reverb's own expectations -------------------------------------------------------------
 
-std::vector<const ModuleInfo*> reverbModules()
+std::vector<const ModuleInfo*> productModules (const char* product)
 {
     std::vector<const ModuleInfo*> rows;
     for (const auto& row : qmtest::moduleTable)
-        if (juce::String (row.product) == "vessarin")
+        if (juce::String (row.product) == product)
             rows.push_back (&row);
     return rows;
 }
+
+std::vector<const ModuleInfo*> reverbModules() { return productModules ("vessarin"); }
 
 bool isStereo (const ModuleInfo& info) { return juce::String (info.layout) == "stereo"; }
 
@@ -536,18 +538,69 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
     return sum;
 }
 
+// One row of a product's parameter table as a host sees it.
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    const char* defaultText;
+    const char* lowText;
+    const char* highText;
+    int steps;                   // 0 for continuous
+    const char* label = nullptr; // not checked when null
+};
+
+// The module's parameters in order (then the bypass and the program parameter) with their rows.
+void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count)
+{
+    juce::StringArray expected, ids;
+    for (int i = 0; i < count; ++i)
+        expected.add (vst3Id (rows[i].id));
+    expected.add (vst3Id ("bypass"));
+    expected.add (programParameterId);
+    for (auto* p : plugin.getParameters())
+        ids.add (paramId (p));
+    EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (","));
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& row = rows[i];
+        auto* p = parameter (plugin, row.id);
+        ASSERT_NE (p, nullptr) << row.id;
+        EXPECT_EQ (p->getName (64), row.name);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
+        EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
+        EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
+        EXPECT_EQ (p->isDiscrete(), row.steps > 0) << row.id;
+        if (row.steps > 0)
+        {
+            EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
+        }
+        if (row.label != nullptr)
+        {
+            EXPECT_EQ (p->getLabel(), row.label) << row.id;
+        }
+    }
+}
+
+// Typed texts {id, typed, shown}: readable text lands, unreadable text keeps the value.
+// Parameters the build lacks are skipped.
+template <size_t N>
+void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::array<std::array<const char*, 3>, N>& typed)
+{
+    for (const auto& [id, text, shown] : typed)
+    {
+        auto* p = parameter (plugin, id);
+        if (p == nullptr)
+            continue;
+        p->setValueNotifyingHost (p->getValueForText (juce::String (juce::CharPointer_UTF8 (text))));
+        EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
+    }
+}
+
 TEST (ModuleHostVessarin, ParametersIdsNamesRangesDefaultsAndTexts)
 {
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        const char* defaultText;
-        const char* lowText;
-        const char* highText;
-        int steps; // 0 for continuous
-    };
-    const Row rows[] = {
+    const ParameterRow rows[] = {
         { "type", "Type", "Hall 1", "Hall 1", "Resonant", 12 },
         { "predelay", "Predelay", "0.0 ms", "-160.0 ms", "160.0 ms", 0 },
         { "time", "Time", "2.40 s", "0.10 s", "20.00 s", 0 },
@@ -586,38 +639,8 @@ TEST (ModuleHostVessarin, ParametersIdsNamesRangesDefaultsAndTexts)
         ASSERT_NE (plugin, nullptr);
         const int count = isStereo (*info) ? 20 : 19;
 
-        juce::StringArray expected, ids;
-        for (int i = 0; i < count; ++i)
-            expected.add (vst3Id (rows[i].id));
-        expected.add (vst3Id ("bypass"));
-        expected.add (programParameterId);
-        for (auto* p : plugin->getParameters())
-            ids.add (paramId (p));
-        EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (",")) << info->name;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& row = rows[i];
-            auto* p = parameter (*plugin, row.id);
-            ASSERT_NE (p, nullptr) << row.id;
-            EXPECT_EQ (p->getName (64), row.name);
-            EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
-            EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
-            EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
-            EXPECT_EQ (p->isDiscrete(), row.steps > 0) << row.id;
-            if (row.steps > 0)
-            {
-                EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
-            }
-        }
-        for (const auto& [id, text, shown] : typed)
-        {
-            auto* p = parameter (*plugin, id);
-            if (p == nullptr)
-                continue; // decorrelation in the mono build
-            p->setValueNotifyingHost (p->getValueForText (text));
-            EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
-        }
+        expectParameterRows (*plugin, rows, count);
+        expectTypedTexts (*plugin, typed); // decorrelation only in the stereo build
     }
 }
 
@@ -884,6 +907,23 @@ struct StderrCapture
     int saved = -1;
 };
 
+// A host resizes the editor window to each size in turn; the editor lands on the expected one.
+struct SizeStep
+{
+    int w, h, expectedW, expectedH;
+};
+
+void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
+{
+    for (const auto& s : steps)
+    {
+        window.setSize (s.w, s.h);
+        qmtest::pumpMessages (20);
+        EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
+        EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
+    }
+}
+
 bool keepsAspect (const juce::Component& window)
 {
     return std::abs ((double) window.getWidth() / window.getHeight() - 1200.0 / 590.0) < 0.01;
@@ -908,21 +948,11 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
             EXPECT_EQ (window->getWidth(), 1020);
             EXPECT_EQ (window->getHeight(), 502);
 
-            const struct
-            {
-                int w, h, expectedW, expectedH;
-            } sizes[] {
-                { 300, 150, 600, 295 },     // below the minimum
-                { 5000, 2460, 2400, 1180 }, // above the maximum
-                { 1800, 885, 1800, 885 },
-            };
-            for (const auto& s : sizes)
-            {
-                window->setSize (s.w, s.h);
-                qmtest::pumpMessages (20);
-                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-            }
+            expectResizes (*window, {
+                                        { 300, 150, 600, 295 },     // below the minimum
+                                        { 5000, 2460, 2400, 1180 }, // above the maximum
+                                        { 1800, 885, 1800, 885 },
+                                    });
             // A free-form size comes back at the design's aspect ratio, within the limits.
             window->setSize (1500, 600);
             qmtest::pumpMessages (20);
@@ -1041,34 +1071,17 @@ INSTANTIATE_TEST_SUITE_P (AllModules, ModuleHost, ::testing::ValuesIn (qmtest::m
 
 // ---- The FET compressor's own expectations ------------------------------------------------------
 
-std::vector<const ModuleInfo*> fetModules()
-{
-    std::vector<const ModuleInfo*> rows;
-    for (const auto& row : qmtest::moduleTable)
-        if (juce::String (row.product) == "merrowk")
-            rows.push_back (&row);
-    return rows;
-}
+std::vector<const ModuleInfo*> fetModules() { return productModules ("merrowk"); }
 
 TEST (ModuleHostMerrowk, ParametersIdsNamesRangesDefaultsAndTexts)
 {
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        const char* defaultText;
-        const char* lowText;
-        const char* highText;
-        const char* label;
-        int steps; // 0 for continuous
-    };
-    const Row rows[] = {
-        { "input", "Input", "-30.0 dB", "-inf", "0.0 dB", "dB", 0 },    { "output", "Output", "-18.0 dB", "-inf", "0.0 dB", "dB", 0 },
-        { "attack", "Attack", "4.00", "1.00", "7.00", "", 0 },           { "release", "Release", "4.00", "1.00", "7.00", "", 0 },
-        { "ratio", "Ratio", "4:1", "4:1", "All", "", 5 },                 { "revision", "Revision", "Late", "Early", "Late", "", 2 },
-        { "compression", "Compression", "On", "Off", "On", "", 2 },      { "hum", "Hum", "Off", "Off", "60 Hz", "", 3 },
-        { "meter", "Meter", "GR", "Input", "Output", "", 3 },            { "mix", "Mix", "100.0 %", "0.0 %", "100.0 %", "%", 0 },
-        { "trim", "Trim", "0.0 dB", "-18.0 dB", "+18.0 dB", "dB", 0 },    { "power", "Power", "On", "Off", "On", "", 2 },
+    const ParameterRow rows[] = {
+        { "input", "Input", "-30.0 dB", "-inf", "0.0 dB", 0, "dB" },    { "output", "Output", "-18.0 dB", "-inf", "0.0 dB", 0, "dB" },
+        { "attack", "Attack", "4.00", "1.00", "7.00", 0, "" },           { "release", "Release", "4.00", "1.00", "7.00", 0, "" },
+        { "ratio", "Ratio", "4:1", "4:1", "All", 5, "" },                 { "revision", "Revision", "Late", "Early", "Late", 2, "" },
+        { "compression", "Compression", "On", "Off", "On", 2, "" },      { "hum", "Hum", "Off", "Off", "60 Hz", 3, "" },
+        { "meter", "Meter", "GR", "Input", "Output", 3, "" },            { "mix", "Mix", "100.0 %", "0.0 %", "100.0 %", 0, "%" },
+        { "trim", "Trim", "0.0 dB", "-18.0 dB", "+18.0 dB", 0, "dB" },    { "power", "Power", "On", "Off", "On", 2, "" },
     };
     const std::array<std::array<const char*, 3>, 14> typed { {
         { "input", "12", "-12.0 dB" },       { "input", "-59.96", "-inf" },    { "output", "-6 dB", "-6.0 dB" },
@@ -1085,39 +1098,12 @@ TEST (ModuleHostMerrowk, ParametersIdsNamesRangesDefaultsAndTexts)
         SCOPED_TRACE (info->name);
         auto plugin = instantiate (*info);
         ASSERT_NE (plugin, nullptr);
-        juce::StringArray expected, ids;
-        for (const auto& row : rows)
-            expected.add (vst3Id (row.id));
-        expected.add (vst3Id ("bypass"));
-        expected.add (programParameterId);
-        for (auto* p : plugin->getParameters())
-            ids.add (paramId (p));
-        EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (","));
-
-        for (const auto& row : rows)
-        {
-            auto* p = parameter (*plugin, row.id);
-            ASSERT_NE (p, nullptr) << row.id;
-            EXPECT_EQ (p->getName (64), row.name);
-            EXPECT_EQ (p->getLabel(), row.label) << row.id;
-            EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
-            EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
-            EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
-            if (row.steps > 0)
-            {
-                EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
-            }
-        }
+        expectParameterRows (*plugin, rows, 12);
         EXPECT_NEAR (parameter (*plugin, "input")->getDefaultValue(), 0.375f, 1e-6f);
         EXPECT_EQ (parameter (*plugin, "input")->getText (0.375f, 64), "-30.0 dB");
         EXPECT_EQ (parameter (*plugin, "input")->getText (0.5f, 64), "-24.0 dB");
 
-        for (const auto& [id, text, shown] : typed)
-        {
-            auto* p = parameter (*plugin, id);
-            p->setValueNotifyingHost (p->getValueForText (juce::String (juce::CharPointer_UTF8 (text))));
-            EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
-        }
+        expectTypedTexts (*plugin, typed);
     }
 }
 
@@ -1279,17 +1265,7 @@ TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRe
             ASSERT_NE (window, nullptr);
             EXPECT_EQ (window->getWidth(), 883);
             EXPECT_EQ (window->getHeight(), 396);
-            const struct
-            {
-                int w, h, expectedW, expectedH;
-            } sizes[] { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } };
-            for (const auto& s : sizes)
-            {
-                window->setSize (s.w, s.h);
-                qmtest::pumpMessages (20);
-                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-            }
+            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
             ASSERT_TRUE (pumpUntilTrue ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
         }
         qmtest::pumpMessages (20);

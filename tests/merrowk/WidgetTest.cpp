@@ -6,6 +6,7 @@
 #include "effects/merrowk/ui/SlideSwitch.h"
 #include "effects/merrowk/ui/VuBallistics.h"
 #include "tests/support/BareProcessor.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout widgetLayout()
     return layout;
 }
 
-/** Counts the host gestures and value changes of one parameter. */
-struct Gestures : private juce::AudioProcessorParameter::Listener
-{
-    explicit Gestures (juce::AudioProcessorParameter& p) : param (p) { param.addListener (this); }
-    ~Gestures() override { param.removeListener (this); }
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-    juce::AudioProcessorParameter& param;
-    int begins = 0, ends = 0, changes = 0;
-};
+using Gestures = uitest::GestureCounter;
 
 const juce::ModifierKeys plain, shift (juce::ModifierKeys::shiftModifier), ctrl (juce::ModifierKeys::ctrlModifier),
     alt (juce::ModifierKeys::altModifier);
@@ -121,7 +113,7 @@ TEST_F (Widgets, KnobResetClick)
         drag (knob, -100.0f, mods);
         EXPECT_FLOAT_EQ (processor.plain ("input"), -30.0f);
         EXPECT_EQ (g.begins, 1);
-        EXPECT_EQ (g.changes, 1);
+        EXPECT_EQ (g.values, 1);
     }
 
     auto& ratio = processor.parameter ("ratio");
