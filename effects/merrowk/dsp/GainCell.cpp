@@ -39,6 +39,7 @@ constexpr double relaxationNorm = 1.383098721143846;
 constexpr double attackDiffExponent = 0.6189307314052839;
 constexpr double attackLevelExponent = -0.7024769618491206;
 constexpr double decibelsToLog = 0.11512925464970229; // ln(10) / 20
+constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): glibc's log is much faster than its log10
 
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 
@@ -99,7 +100,7 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         const auto level = fastShare * fast + slowShare * slow;
         if (level > 0.0)
         {
-            const auto position = 4.0 * (20.0 * std::log10 (level + offset) + 40.0);
+            const auto position = 4.0 * (logToDecibels * std::log (level + offset) + 40.0);
             gainReduction = std::max (0.0, Curves::gainReductionAt (*curve, position));
             g = std::exp (-gainReduction * decibelsToLog);
         }
@@ -175,7 +176,7 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         if (follower >= c.blendEndLinear)
             beta[j] = 1.0;
         else if (follower > c.blendStartLinear)
-            beta[j] = std::clamp ((20.0 * std::log10 (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
+            beta[j] = std::clamp ((logToDecibels * std::log (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
                                   0.0, 1.0);
     }
 
