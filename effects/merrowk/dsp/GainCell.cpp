@@ -16,13 +16,14 @@ struct Colour
     double evenGain, oddGain;
     double kneeExponent;
     double blendStartLinear, blendEndLinear;
+    double inverseNegativeLimit, inversePositiveLimit;
 };
 
 Colour makeColour (double start, double end, double negative, double positive, double even, double odd,
                    double knee) noexcept
 {
     return { start, end, negative, positive, even, odd, knee, std::pow (10.0, start / 20.0) - 1e-30,
-             std::pow (10.0, end / 20.0) - 1e-30 };
+             std::pow (10.0, end / 20.0) - 1e-30, 1.0 / negative, 1.0 / positive };
 }
 
 const Colour colours[2] {
@@ -43,21 +44,19 @@ constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): glibc's lo
 
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 
-// N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D. The Late knee has
-// e = 8, which three squarings and three square roots give exactly.
+// N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D, for a knee that is not
+// 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
+// exp(-log1p(p) / e), cheaper than two calls of pow; below p = 1e-6 the root's series 1 - p/e
+// is exact to double precision.
 inline double softClip (double x, const Colour& c) noexcept
 {
-    const auto limit = x < 0.0 ? c.negativeLimit : c.positiveLimit;
-    const auto z = std::abs (x) / limit;
+    const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
     if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
         return x;
-    if (c.kneeExponent == 8.0)
-    {
-        const auto z2 = z * z;
-        const auto z4 = z2 * z2;
-        return x / std::sqrt (std::sqrt (std::sqrt (1.0 + z4 * z4)));
-    }
-    return x / std::pow (1.0 + std::pow (z, c.kneeExponent), 1.0 / c.kneeExponent);
+    const auto p = std::exp (c.kneeExponent * std::log (z));
+    if (p < 1e-6)
+        return x * (1.0 - p / c.kneeExponent);
+    return x * std::exp (-std::log1p (p) / c.kneeExponent);
 }
 } // namespace
 
@@ -189,7 +188,7 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
         for (int j = 0; j < 2; ++j)
         {
-            const auto inverseLimit = shaped[j] < 0.0 ? 1.0 / c.negativeLimit : 1.0 / c.positiveLimit;
+            const auto inverseLimit = shaped[j] < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit;
             const auto z = shaped[j] * inverseLimit;
             const auto z2 = z * z;
             const auto z4 = z2 * z2;
