@@ -4,7 +4,6 @@
 //   xvfb-run -a -s "-screen 0 2560x1440x24 -extension MIT-SHM" merrowk_editor_bench
 #include "effects/merrowk/MerrowkAudioProcessor.h"
 #include "effects/merrowk/ui/MerrowkEditor.h"
-#include "tests/support/X11Errors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,15 +49,3 @@ void BM_EditorTick (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_EditorTick)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    qmtest::tolerateX11Errors();
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
