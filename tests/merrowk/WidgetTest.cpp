@@ -6,7 +6,7 @@
 #include "effects/merrowk/ui/SlideSwitch.h"
 #include "effects/merrowk/ui/VuBallistics.h"
 #include "tests/support/BareProcessor.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/framework/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
