@@ -19,84 +19,6 @@ namespace
 {
 using namespace qmtest;
 
-// One row of a product's parameter table as a host sees it.
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    const char* defaultText;
-    const char* lowText;
-    const char* highText;
-    int steps;                   // 0 for continuous
-    const char* label = nullptr; // not checked when null
-};
-
-// The module's parameters in order (then the bypass and the program parameter) with their rows.
-void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count)
-{
-    juce::StringArray expected, ids;
-    for (int i = 0; i < count; ++i)
-        expected.add (vst3Id (rows[i].id));
-    expected.add (vst3Id ("bypass"));
-    expected.add (programParameterId);
-    for (auto* p : plugin.getParameters())
-        ids.add (paramId (p));
-    EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (","));
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& row = rows[i];
-        auto* p = parameter (plugin, row.id);
-        ASSERT_NE (p, nullptr) << row.id;
-        EXPECT_EQ (p->getName (64), row.name);
-        EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
-        EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
-        EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
-        EXPECT_EQ (p->isDiscrete(), row.steps > 0) << row.id;
-        if (row.steps > 0)
-        {
-            EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
-        }
-        if (row.label != nullptr)
-        {
-            EXPECT_EQ (p->getLabel(), row.label) << row.id;
-        }
-    }
-}
-
-// Typed texts {id, typed, shown}: readable text lands, unreadable text keeps the value.
-// Parameters the build lacks are skipped.
-template <size_t N>
-void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::array<std::array<const char*, 3>, N>& typed)
-{
-    for (const auto& [id, text, shown] : typed)
-    {
-        auto* p = parameter (plugin, id);
-        if (p == nullptr)
-            continue;
-        p->setValueNotifyingHost (p->getValueForText (juce::String (juce::CharPointer_UTF8 (text))));
-        EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
-    }
-}
-
-// A host resizes the editor window to each size in turn; the editor lands on the expected one.
-struct SizeStep
-{
-    int w, h, expectedW, expectedH;
-};
-
-void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
-{
-    for (const auto& s : steps)
-    {
-        window.setSize (s.w, s.h);
-        qmtest::pumpMessages (20);
-        EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
-        EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
-    }
-}
-
-
 std::vector<const ModuleInfo*> fetModules() { return modulesOf ("merrowk"); }
 
 TEST (ModuleHostMerrowk, ParametersIdsNamesRangesDefaultsAndTexts)
@@ -109,13 +31,13 @@ TEST (ModuleHostMerrowk, ParametersIdsNamesRangesDefaultsAndTexts)
         { "meter", "Meter", "GR", "Input", "Output", 3, "" },            { "mix", "Mix", "100.0 %", "0.0 %", "100.0 %", 0, "%" },
         { "trim", "Trim", "0.0 dB", "-18.0 dB", "+18.0 dB", 0, "dB" },    { "power", "Power", "On", "Off", "On", 2, "" },
     };
-    const std::array<std::array<const char*, 3>, 14> typed { {
+    const std::vector<std::array<const char*, 3>> typed {
         { "input", "12", "-12.0 dB" },       { "input", "-59.96", "-inf" },    { "output", "-6 dB", "-6.0 dB" },
         { "attack", "500 us", "2.00" },      { "attack", "500\xc2\xb5s", "2.00" }, { "release", "2 s", "2.00" },
         { "ratio", "10", "12:1" },           { "ratio", "nonsense", "12:1" },  { "revision", "A", "Early" },
         { "revision", "0", "Early" },        { "hum", "50", "50 Hz" },         { "meter", "what", "GR" },
         { "compression", "Bypassed.", "Off" }, { "compression", "maybe", "Off" },
-    } };
+    };
 
     const auto modules = fetModules();
     ASSERT_EQ (modules.size(), 2u);
