@@ -44,6 +44,21 @@ constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): glibc's lo
 
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 
+// Two doubles as one vector (GCC and Clang vector extensions): the two channels of the
+// colouration run as its lanes. Comparisons give lane masks that select with ?:.
+using Lanes = double __attribute__ ((vector_size (16)));
+
+inline Lanes lanes (double x) noexcept { return Lanes { x, x }; }
+inline Lanes load (const double* p) noexcept { return Lanes { p[0], p[1] }; }
+inline void store (double* p, Lanes v) noexcept
+{
+    p[0] = v[0];
+    p[1] = v[1];
+}
+inline Lanes absolute (Lanes x) noexcept { return x < lanes (0.0) ? -x : x; }
+inline Lanes flushed (Lanes x) noexcept { return absolute (x) < lanes (tiny) ? lanes (0.0) : x; }
+inline Lanes squareRoot (Lanes x) noexcept { return Lanes { std::sqrt (x[0]), std::sqrt (x[1]) }; }
+
 // N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D, for a knee that is not
 // 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
 // exp(-log1p(p) / e), cheaper than two calls of pow; below p = 1e-6 the root's series 1 - p/e
@@ -143,35 +158,31 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         fast = reservoir = slow = attackIncrement = 0.0;
     }
 
-    // Colouration. Both channels run side by side (a silent second channel of a mono frame stays
-    // exactly 0), in branch-free steps the compiler pairs into two-lane vector instructions.
+    // Colouration. Both channels run as the two lanes of one vector (a silent second channel of a
+    // mono frame stays exactly 0); only the blend's logarithm and the Early knee go lane by lane.
     const auto r = revision;
     const auto& c = colours[r];
-    const auto hpK = filters.highpassK[r], hpP = filters.highpassP[r];
-    const auto sqK = filters.squareHighpassK[r], sqP = filters.squareHighpassP[r];
-    const auto release = filters.peakRelease[r];
-    if (n < 2)
-        filtered[1] = 0.0;
+    const Lanes g2 = lanes (g);
+    const Lanes u = g2 * Lanes { filtered[0], n < 2 ? 0.0 : filtered[1] };
 
-    double u[2], a[2], b[2], magnitude[2], beta[2], shaped[2], y[2];
-    for (int j = 0; j < 2; ++j)
-    {
-        u[j] = g * filtered[j];
-        a[j] = hpK * u[j] + highpassState[j];
-        highpassState[j] = flushed (-hpK * u[j] - hpP * a[j]);
-        const auto u2 = u[j] * u[j];
-        b[j] = sqK * u2 + squareHighpassState[j];
-        squareHighpassState[j] = flushed (-sqK * u2 - sqP * b[j]);
-        magnitude[j] = std::abs (u[j]);
-        const auto decayed = release * peakFollower[j];
-        peakFollower[j] = magnitude[j] > decayed ? magnitude[j] : flushed (decayed);
-    }
+    const Lanes hpK = lanes (filters.highpassK[r]), hpP = lanes (filters.highpassP[r]);
+    const Lanes a = hpK * u + load (highpassState);
+    store (highpassState, flushed (-hpK * u - hpP * a));
+
+    const Lanes sqK = lanes (filters.squareHighpassK[r]), sqP = lanes (filters.squareHighpassP[r]);
+    const Lanes u2 = u * u;
+    const Lanes b = sqK * u2 + load (squareHighpassState);
+    store (squareHighpassState, flushed (-sqK * u2 - sqP * b));
+
+    const Lanes magnitude = absolute (u);
+    const Lanes decayed = lanes (filters.peakRelease[r]) * load (peakFollower);
+    store (peakFollower, magnitude > decayed ? magnitude : flushed (decayed));
 
     // The blend between the two even-order sources needs a logarithm only between its limits.
+    Lanes beta = lanes (0.0);
     for (int j = 0; j < 2; ++j)
     {
         const auto follower = peakFollower[j];
-        beta[j] = 0.0;
         if (follower >= c.blendEndLinear)
             beta[j] = 1.0;
         else if (follower > c.blendStartLinear)
@@ -179,40 +190,32 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
                                   0.0, 1.0);
     }
 
-    for (int j = 0; j < 2; ++j)
-        shaped[j] = u[j] + c.oddGain * u[j] * magnitude[j] + c.evenGain * ((1.0 - beta[j]) * a[j] * a[j] + beta[j] * b[j]);
+    const Lanes shaped = u + lanes (c.oddGain) * u * magnitude + lanes (c.evenGain) * ((lanes (1.0) - beta) * a * a + beta * b);
 
+    Lanes y;
     if (c.kneeExponent == 8.0)
     {
         // (1 + z^8)^(-1/8) by three squarings and three square roots, exact for the Late knee;
         // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
-        for (int j = 0; j < 2; ++j)
-        {
-            const auto inverseLimit = shaped[j] < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit;
-            const auto z = shaped[j] * inverseLimit;
-            const auto z2 = z * z;
-            const auto z4 = z2 * z2;
-            const auto p = z4 * z4;
-            y[j] = p < 1e-6 ? shaped[j] * (1.0 - 0.125 * p) : shaped[j] / std::sqrt (std::sqrt (std::sqrt (1.0 + p)));
-        }
+        const Lanes z = shaped * (shaped < lanes (0.0) ? lanes (c.inverseNegativeLimit) : lanes (c.inversePositiveLimit));
+        const Lanes z2 = z * z;
+        const Lanes z4 = z2 * z2;
+        const Lanes p = z4 * z4;
+        const Lanes root = squareRoot (squareRoot (squareRoot (lanes (1.0) + p)));
+        y = p < lanes (1e-6) ? shaped * (lanes (1.0) - lanes (0.125) * p) : shaped / root;
     }
     else
     {
+        y = lanes (0.0);
         for (int j = 0; j < n; ++j)
             y[j] = softClip (shaped[j], c);
-        if (n < 2)
-            y[1] = 0.0;
     }
 
-    double out[2];
-    for (int j = 0; j < 2; ++j)
-    {
-        const auto z = y[j] + dcState[j];
-        dcState[j] = flushed (0.99995 * z - y[j]);
-        out[j] = filters.bumpB0 * z + bumpState1[j];
-        bumpState1[j] = flushed (filters.bumpB1 * z - filters.bumpA1 * out[j] + bumpState2[j]);
-        bumpState2[j] = flushed (filters.bumpB2 * z - filters.bumpA2 * out[j]);
-    }
+    const Lanes z = y + load (dcState);
+    store (dcState, flushed (lanes (0.99995) * z - y));
+    const Lanes out = lanes (filters.bumpB0) * z + load (bumpState1);
+    store (bumpState1, flushed (lanes (filters.bumpB1) * z - lanes (filters.bumpA1) * out + load (bumpState2)));
+    store (bumpState2, flushed (lanes (filters.bumpB2) * z - lanes (filters.bumpA2) * out));
     for (int j = 0; j < n; ++j)
         output[j] = out[j];
 }
