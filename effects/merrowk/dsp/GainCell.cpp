@@ -96,15 +96,13 @@ void GainCell::clear() noexcept
 void GainCell::process (const double* input, int n, double inputGain, const Ballistics& ballistics,
                         const FilterSet& filters, double* output) noexcept
 {
-    double staged[2] {}, filtered[2] {};
-    for (int j = 0; j < n; ++j)
-    {
-        const auto x = input[j];
-        const auto v = filters.lowpassA * x + lowpassState[j];
-        lowpassState[j] = flushed (filters.lowpassA * x - filters.lowpassC * v);
-        staged[j] = x * inputGain;
-        filtered[j] = v * inputGain;
-    }
+    // A mono frame runs a silent second lane, whose states stay exactly 0.
+    const Lanes x { input[0], n < 2 ? 0.0 : input[1] };
+    const Lanes lowpassA = lanes (filters.lowpassA);
+    const Lanes v = lowpassA * x + load (lowpassState);
+    store (lowpassState, flushed (lowpassA * x - lanes (filters.lowpassC) * v));
+    const Lanes staged = x * lanes (inputGain);
+    const Lanes filtered = v * lanes (inputGain);
 
     // The gain comes from the stores as the previous frame left them.
     double g = 1.0;
@@ -119,9 +117,8 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
             g = std::exp (-gainReduction * decibelsToLog);
         }
 
-        double peak = 0.0;
-        for (int j = 0; j < n; ++j)
-            peak = std::max (peak, std::abs (g * staged[j]));
+        const Lanes heard = absolute (lanes (g) * staged);
+        const auto peak = std::max (heard[0], heard[1]);
 
         const auto s = slow;
         slow = ballistics.m11 * s + ballistics.m12 * reservoir;
@@ -163,7 +160,7 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
     const auto r = revision;
     const auto& c = colours[r];
     const Lanes g2 = lanes (g);
-    const Lanes u = g2 * Lanes { filtered[0], n < 2 ? 0.0 : filtered[1] };
+    const Lanes u = g2 * filtered;
 
     const Lanes hpK = lanes (filters.highpassK[r]), hpP = lanes (filters.highpassP[r]);
     const Lanes a = hpK * u + load (highpassState);
