@@ -46,13 +46,4 @@ BusesProperties busesFor (ChannelLayout layout)
         .withOutput ("Output", channelSetOf (numOutputChannels (layout)), true);
 }
 
-/** The bus-layout test of a build: exactly its own channel sets on the main input and output bus
-    (a missing bus counts as an empty set, which never matches). */
-inline bool isLayoutSupported (const juce::AudioProcessor::BusesLayout& buses, ChannelLayout layout)
-{
-    const auto set = [] (int channels)
-    { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
-    return buses.getMainInputChannelSet() == set (numInputChannels (layout))
-           && buses.getMainOutputChannelSet() == set (numOutputChannels (layout));
-}
 } // namespace qmfx

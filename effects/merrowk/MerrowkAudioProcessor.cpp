@@ -130,7 +130,7 @@ void MerrowkAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer, int n) 
 
 bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return qmfx::isLayoutSupported (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
 }
 
 juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()

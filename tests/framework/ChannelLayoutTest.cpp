@@ -38,6 +38,6 @@ TEST (ChannelLayout, LayoutSupportedOnlyForTheBuildsOwnSets)
         { qmfx::ChannelLayout::stereo, Set::create5point1(), Set::create5point1(), false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (qmfx::isLayoutSupported (buses (c.in, c.out), c.layout), c.supported)
+        EXPECT_EQ (qmfx::isLayoutOf (buses (c.in, c.out), c.layout), c.supported)
             << (int) c.layout << " " << c.in.getDescription() << " -> " << c.out.getDescription();
 }
