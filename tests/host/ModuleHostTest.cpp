@@ -278,8 +278,15 @@ TEST_P (ModuleHost, StateRoundTripsIntoFreshInstance)
     ASSERT_NE (a, nullptr);
 
     // Move every parameter off its default, then copy the state into a fresh instance.
+    // Stepped parameters get a value a quarter step above a step: the VST3 wrapper truncates
+    // a program value to its index where its text rounds, and both must name the same step.
     for (auto* p : a->getParameters())
-        p->setValueNotifyingHost (std::fmod (p->getDefaultValue() + 0.37f, 1.0f));
+    {
+        auto v = std::fmod (p->getDefaultValue() + 0.37f, 1.0f);
+        if (const auto steps = p->getNumSteps(); steps > 1 && steps < 1000)
+            v = juce::jmin (1.0f, (std::round (v * (float) (steps - 1)) + 0.25f) / (float) (steps - 1));
+        p->setValueNotifyingHost (v);
+    }
     qmtest::pumpMessages (50);
 
     juce::MemoryBlock state;
