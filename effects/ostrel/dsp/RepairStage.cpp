@@ -49,7 +49,7 @@ void RepairStage::prepare (const RateConfig& c)
     correction.assign (r, 0.0);
 
     const int n = config.fftSize();
-    fft = std::make_unique<juce::dsp::FFT> (config.fftOrder);
+    fft = std::make_unique<StageFft> (config.fftOrder);
     fftInput.assign ((size_t) n, {});
     fftSpectrum.assign ((size_t) n, {});
     fftProduct.assign ((size_t) n, {});
@@ -60,7 +60,7 @@ void RepairStage::prepare (const RateConfig& c)
         if (kernel != nullptr)
             for (int i = 0; i < length; ++i)
                 in[(size_t) i] = { kernel[i], 0.0f };
-        fft->perform (in.data(), out.data(), false);
+        fft->forward (in.data(), out.data());
         return out;
     };
     const auto sp = spectrumOf (config.primaryKernel);
@@ -155,14 +155,17 @@ void RepairStage::filterBands() noexcept
             const float x = (p >= 0 && p < inputCount) ? input[(size_t) (p & mask)] : 0.0f;
             fftInput[(size_t) i] = { x, 0.0f };
         }
-        fft->perform (fftInput.data(), fftSpectrum.data(), false);
+        fft->forward (fftInput.data(), fftSpectrum.data());
 
         for (int k = 0; k < 3; ++k)
         {
             const Complex* pair = pairSpectra[k].data();
             for (int b = 0; b < n; ++b)
-                fftProduct[(size_t) b] = fftSpectrum[(size_t) b] * pair[b];
-            fft->perform (fftProduct.data(), fftOutput.data(), true);
+            {
+                const Complex x = fftSpectrum[(size_t) b], y = pair[b];
+                fftProduct[(size_t) b] = { x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real() };
+            }
+            fft->inverse (fftProduct.data(), fftOutput.data());
             for (int i = 0; i < hop; ++i)
             {
                 const auto dst = (size_t) ((filteredEnd + i) & mask);

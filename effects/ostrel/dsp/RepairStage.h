@@ -1,8 +1,7 @@
 #pragma once
 
 #include "RateConfig.h"
-
-#include <juce_dsp/juce_dsp.h>
+#include "StageFft.h"
 
 #include <algorithm>
 #include <complex>
@@ -134,7 +133,7 @@ private:
     std::vector<uint8_t> bandBits, detections;
     std::vector<double> correction;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<StageFft> fft;
     using Complex = std::complex<float>;
     std::vector<Complex> fftInput, fftSpectrum, fftProduct, fftOutput;
     std::vector<Complex> pairSpectra[3];
