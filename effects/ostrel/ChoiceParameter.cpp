@@ -7,22 +7,8 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& parameterId,
                                   const juce::StringArray& choiceNames,
                                   int defaultIndex,
                                   IndexToText indexToText,
-                                  TextToIndex indexReader)
-    : vessarin::KeepOnUnknown<juce::AudioParameterChoice> (
-        [indexReader] (const juce::String& text)
-        {
-            const int index = indexReader (text, -1);
-            return index < 0 ? std::nanf ("") : (float) index;
-        },
-        parameterId,
-        parameterName,
-        choiceNames,
-        defaultIndex,
-        juce::AudioParameterChoiceAttributes()
-            .withStringFromValueFunction ([indexToText] (int index, int) { return indexToText (index); })
-            .withValueFromStringFunction ([indexReader, defaultIndex] (const juce::String& text)
-                                          { return indexReader (text, defaultIndex); })),
-      textToIndex (indexReader)
+                                  TextToIndex textToIndex)
+    : qmfx::ChoiceParameter (parameterId, parameterName, choiceNames, defaultIndex, textToIndex, indexToText)
 {
 }
 

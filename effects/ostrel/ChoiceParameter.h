@@ -1,12 +1,12 @@
 #pragma once
 
-#include "effects/vessarin/KeepOnUnknown.h"
+#include "framework/ChoiceParameter.h"
 
 namespace ostrel
 {
-/** A parameter choosing one entry of a list, with the product's index text and reader; typed text
-    that names no entry keeps the choice. */
-class ChoiceParameter : public vessarin::KeepOnUnknown<juce::AudioParameterChoice>
+/** The framework's choice parameter with the crackle remover's argument order (index text before
+    the reader) and plain text functions. */
+class ChoiceParameter : public qmfx::ChoiceParameter
 {
 public:
     using IndexToText = juce::String (*) (int index);
@@ -15,12 +15,10 @@ public:
 
     ChoiceParameter (const juce::ParameterID& parameterId,
                      const juce::String& parameterName,
-                     const juce::StringArray& choices,
+                     const juce::StringArray& choiceNames,
                      int defaultIndex,
                      IndexToText indexToText,
                      TextToIndex textToIndex);
     ~ChoiceParameter() override;
-
-    const TextToIndex textToIndex;
 };
 } // namespace ostrel

@@ -3,54 +3,28 @@
 #include "effects/ostrel/CreateProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
-#include "effects/vessarin/HostState.h"
-#include "effects/vessarin/PresetParameters.h"
 
-#include <cmath>
 
 namespace
 {
-constexpr int presetTimerMs = 33;
 constexpr const char* stateTag = "OstrelState";
-constexpr const char* loadedTag = "Loaded";
-enum RawIndex
-{
-    rawThreshold,
-    rawReduction,
-    rawMonitor,
-    rawPower
-};
 
 int channelModeOf (qmfx::ChannelLayout layout) noexcept
 {
     return layout == qmfx::ChannelLayout::mono ? 1 : 2;
 }
 
+// The crackle remover is built stereo-in/stereo-out or mono-in/mono-out only.
 qmfx::ChannelLayout busLayoutOf (int channelMode) noexcept
 {
     return channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
 }
 
-bool isMessageThread()
+const juce::StringArray& parameterIds()
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
-// Raises a peak without ever lowering it: the editor's exchange is the only thing that resets it.
-void raiseTo (std::atomic<float>& stored, float value) noexcept
-{
-    float seen = stored.load (std::memory_order_relaxed);
-    while (value > seen && ! stored.compare_exchange_weak (seen, value, std::memory_order_relaxed))
-    {
-    }
-}
-
-// The library's lenient boolean attribute: 1, t, T, y or Y after white space.
-bool boolAttribute (const juce::XmlElement& e, const char* name)
-{
-    const auto t = e.getStringAttribute (name).trimStart();
-    return t.isNotEmpty() && juce::String ("1tTyY").containsChar (t[0]);
+    static const juce::StringArray list { ostrel::ids::threshold, ostrel::ids::reduction, ostrel::ids::monitor,
+                                          ostrel::ids::power };
+    return list;
 }
 } // namespace
 
@@ -63,29 +37,22 @@ juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
 } // namespace ostrel
 
 OstrelAudioProcessor::OstrelAudioProcessor (qmfx::ChannelLayout layout)
-    : juce::AudioProcessor (qmfx::busesFor<BusesProperties> (busLayoutOf (channelModeOf (layout)))),
-      bypassParameter (qmfx::createBypassParameter()),
-      parameters (*this, nullptr, "PARAMETERS", ostrel::createParameterLayout()),
+    : qmfx::EffectProcessor<ostrel::PresetSettings> (qmfx::busesFor<BusesProperties> (busLayoutOf (channelModeOf (layout))),
+                                                     ostrel::createParameterLayout(), defaultEditorScale),
+      channelMode (channelModeOf (layout)),
       displayAudio ((size_t) displayCapacity, 0.0f),
-      displayRemoved ((size_t) displayCapacity, 0.0f),
-      channelMode (channelModeOf (layout))
+      displayRemoved ((size_t) displayCapacity, 0.0f)
 {
-    const char* idList[] = { ostrel::ids::threshold, ostrel::ids::reduction, ostrel::ids::monitor, ostrel::ids::power };
-    for (size_t i = 0; i < rawValues.size(); ++i)
-        rawValues[i] = parameters.getRawParameterValue (idList[i]);
-
-    applyPreset (ostrel::factoryPresets[0].settings);
-    presetState.reset (0, ostrel::factoryPresets[0].name, currentPreset());
-
+    raw.attach (parameters, parameterIds());
     writeControls (makeBlockControls());
     engine.prepare (48000.0, channelMode, 512);
     setLatencySamples (engine.latencySamples());
-    startTimer (presetTimerMs);
+    startPresetHandling (true);
 }
 
 OstrelAudioProcessor::~OstrelAudioProcessor()
 {
-    stopTimer();
+    stopPresetHandling();
 }
 
 const juce::String OstrelAudioProcessor::getName() const
@@ -99,19 +66,13 @@ bool OstrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) co
     return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
 }
 
-float OstrelAudioProcessor::raw (int index) const noexcept
-{
-    const auto* v = rawValues[(size_t) index];
-    return v != nullptr ? v->load (std::memory_order_relaxed) : 0.0f;
-}
-
 ostrel::EngineControls OstrelAudioProcessor::makeEngineControls() const noexcept
 {
     ostrel::EngineControls c;
-    c.threshold = juce::jlimit (0.0, 100.0, (double) raw (rawThreshold));
-    c.reduction = juce::jlimit (0.0, 100.0, (double) raw (rawReduction));
-    c.monitorDifference = raw (rawMonitor) > 0.5f;
-    c.enabled = raw (rawPower) > 0.5f;
+    c.threshold = juce::jlimit (0.0, 100.0, (double) raw.get (rawThreshold));
+    c.reduction = juce::jlimit (0.0, 100.0, (double) raw.get (rawReduction));
+    c.monitorDifference = raw.get (rawMonitor) > 0.5f;
+    c.enabled = raw.get (rawPower) > 0.5f;
     return c;
 }
 
@@ -167,12 +128,12 @@ void OstrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         pushDisplay (engine.dryMixData(), engine.removedMixData(), len);
     }
 
-    raiseTo (removedPeak, engine.removedPeak);
+    removedPeak.raise (engine.removedPeak);
     engine.removedPeak = 0.0f;
     for (int ch = 0; ch < n; ++ch)
     {
         const float p = buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (ch, 0, numSamples);
-        raiseTo (outputPeak[(size_t) ch], p);
+        outputPeak[(size_t) ch].raise (p);
     }
 }
 
@@ -204,100 +165,58 @@ juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void OstrelAudioProcessor::setPlainValue (const juce::String& id, float plainValue)
+juce::String OstrelAudioProcessor::factoryPresetName (int index) const
 {
-    vessarin::setPlainValue (parameters, id, plainValue);
-}
-
-ostrel::PresetSettings OstrelAudioProcessor::currentPreset() const
-{
-    ostrel::PresetSettings s;
-    s.threshold = raw (rawThreshold);
-    s.reduction = raw (rawReduction);
-    s.monitor = raw (rawMonitor) > 0.5f ? 1 : 0;
-    return s;
-}
-
-void OstrelAudioProcessor::applyPreset (const ostrel::PresetSettings& s)
-{
-    setPlainValue (ostrel::ids::threshold, s.threshold);
-    setPlainValue (ostrel::ids::reduction, s.reduction);
-    setPlainValue (ostrel::ids::monitor, (float) s.monitor);
-}
-
-juce::String OstrelAudioProcessor::getFactoryPresetName (int index) const
-{
-    if (index < 0 || index >= ostrel::kNumFactoryPresets)
-        return {};
     return ostrel::factoryPresets[(size_t) index].name;
 }
 
-void OstrelAudioProcessor::applyFactoryPreset (int index)
+ostrel::PresetSettings OstrelAudioProcessor::factoryPresetValues (int index) const
 {
-    if (index < 0 || index >= ostrel::kNumFactoryPresets)
-        return;
-    const auto& preset = ostrel::factoryPresets[(size_t) index];
-    applyPreset (preset.settings);
-    presetState.commit (preset.name, false, currentPreset());
+    return ostrel::factoryPresets[(size_t) index].settings;
 }
 
-void OstrelAudioProcessor::changeProgram (int index)
+void OstrelAudioProcessor::forEachPresetValue (const ostrel::PresetSettings& values,
+                                               const qmfx::PlainValueVisitor& visit) const
 {
-    presetState.setCurrentFactoryIndex (index);
-    if (isMessageThread())
-        applyFactoryPreset (index);
-    else
-        presetState.setPendingFactoryIndex (index);
+    visit (ostrel::ids::threshold, values.threshold);
+    visit (ostrel::ids::reduction, values.reduction);
+    visit (ostrel::ids::monitor, (float) values.monitor);
 }
 
-void OstrelAudioProcessor::setCurrentProgram (int index)
+ostrel::PresetSettings OstrelAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
 {
-    if (index >= 0 && index < ostrel::kNumFactoryPresets)
-        changeProgram (index);
+    ostrel::PresetSettings s;
+    s.threshold = plainOf (ostrel::ids::threshold, 0.0f);
+    s.reduction = plainOf (ostrel::ids::reduction, 0.0f);
+    s.monitor = plainOf (ostrel::ids::monitor, 0.0f) > 0.5f ? 1 : 0;
+    return s;
 }
 
-void OstrelAudioProcessor::selectFactoryPreset (int index)
+bool OstrelAudioProcessor::presetValuesEqual (const ostrel::PresetSettings& current,
+                                              const ostrel::PresetSettings& loaded) const
 {
-    setCurrentProgram (index);
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    return ostrel::settingsEqual (current, loaded);
 }
 
-void OstrelAudioProcessor::timerCallback()
+ostrel::PresetSettings OstrelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
 {
-    const int index = presetState.takePendingFactoryIndex();
-    if (index >= 0 && index < ostrel::kNumFactoryPresets)
-        applyFactoryPreset (index);
+    ostrel::PresetSettings s;
+    ostrel::presetFromXml (element, s);
+    return s;
 }
 
-bool OstrelAudioProcessor::loadUserPreset (const juce::String& name)
+std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::presetFileElement (const ostrel::PresetSettings& values) const
 {
-    const auto xml = ostrel::presetStore().readUserPreset (name);
-    if (xml == nullptr)
-        return false;
-    ostrel::PresetSettings settings;
-    ostrel::presetFromXml (*xml, settings);
-    applyPreset (settings);
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, currentPreset());
-    return true;
+    return ostrel::presetElement (values, {});
 }
 
 bool OstrelAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    const auto settings = currentPreset();
-    if (! ostrel::writePresetFile (name, settings))
+    const auto values = currentPresetValues();
+    if (! ostrel::writePresetFile (name, values))
         return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, settings);
+    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
     return true;
-}
-
-void OstrelAudioProcessor::clearUserPreset()
-{
-    presetState.commit ("Untitled", false, currentPreset());
-}
-
-bool OstrelAudioProcessor::isEdited() const
-{
-    return ! ostrel::settingsEqual (currentPreset(), presetState.snapshot().loaded);
 }
 
 qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
@@ -307,71 +226,30 @@ qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
 
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    // A program the host queued but the timer has not applied yet is what the host expects saved.
-    timerCallback();
-    const auto preset = presetState.snapshot();
-
-    juce::XmlElement root (stateTag);
-    root.setAttribute ("version", 1);
-    root.setAttribute ("program", getCurrentFactoryIndex());
-    root.setAttribute ("presetName", preset.name);
-    root.setAttribute ("userPreset", preset.userPreset ? 1 : 0);
-    const float scale = editorScale.scale.load();
-    if (scale > 0.0f)
-        root.setAttribute ("uiScale", (double) scale);
-    if (bypassParameter->get())
-        root.setAttribute ("bypass", 1);
-
-    auto* loaded = root.createNewChildElement (loadedTag);
-    ostrel::presetToXml (*loaded, preset.loaded);
-
-    const auto tree = parameters.copyState();
-    if (auto xml = tree.createXml())
-        root.addChildElement (xml.release());
-    copyXmlToBinary (root, block);
+    const auto saved = stateForSave();
+    const auto element = makeStateElement (
+        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { ostrel::presetToXml (loaded, saved.loaded); },
+        saved.parameterState);
+    copyXmlToBinary (*element, block);
 }
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = getXmlFromBinary (data, sizeInBytes);
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
     if (root == nullptr || ! root->hasTagName (stateTag))
         return;
+    if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
+        qmfx::restoreParameterTree (parameters, *tree, parameterIds());
 
-    if (const auto* tree = root->getChildByName (parameters.state.getType()))
+    const auto record = qmfx::readHostStateAttributes (*root, ostrel::kNumFactoryPresets,
+                                                       [this] (int i) { return factoryPresetName (i); });
+    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
     {
-        parameters.replaceState (juce::ValueTree::fromXml (*tree));
-        for (const char* id : { ostrel::ids::threshold, ostrel::ids::reduction, ostrel::ids::monitor, ostrel::ids::power })
-        {
-            if (parameters.getParameter (id) == nullptr)
-                continue;
-            for (const auto* param : tree->getChildIterator())
-                if (param->getStringAttribute ("id") == id && param->hasAttribute ("value"))
-                {
-                    const double v = param->getDoubleAttribute ("value");
-                    if (std::isfinite (v))
-                        setPlainValue (id, (float) v);
-                    break;
-                }
-        }
+        const auto loaded = presetFromFile (*loadedElement);
+        restorePresetState (record, &loaded);
     }
-
-    const int program = juce::jlimit (0, ostrel::kNumFactoryPresets - 1, root->getStringAttribute ("program").getIntValue());
-    presetState.setCurrentFactoryIndex (program);
-    presetState.setPendingFactoryIndex (-1);
-
-    const auto name = root->hasAttribute ("presetName") ? root->getStringAttribute ("presetName")
-                                                        : juce::String (ostrel::factoryPresets[(size_t) program].name);
-    const bool user = boolAttribute (*root, "userPreset");
-
-    float scale = 0.0f;
-    if (root->hasAttribute ("uiScale"))
-        scale = qmfx::ui::clampEditorScale ((float) root->getDoubleAttribute ("uiScale"));
-    editorScale.scale.store (scale);
-
-    vessarin::restoreBypass (*bypassParameter, boolAttribute (*root, "bypass"));
-
-    ostrel::PresetSettings loaded = currentPreset();
-    if (const auto* l = root->getChildByName (loadedTag))
-        ostrel::presetFromXml (*l, loaded);
-    presetState.commit (name, user, loaded);
+    else
+    {
+        restorePresetState (record, nullptr);
+    }
 }

@@ -2,12 +2,9 @@
 
 #include "effects/ostrel/PresetSettings.h"
 #include "effects/ostrel/dsp/CrackleEngine.h"
-#include "framework/ChannelLayout.h"
-#include "framework/PresetHost.h"
-#include "framework/PresetState.h"
-#include "framework/ui/EditorScaleState.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
+#include "framework/RawValueTable.h"
 
 #include <array>
 #include <atomic>
@@ -27,16 +24,13 @@ struct EngineControls
 
 /** The crackle remover's plug-in instance, built once per channel mode (stereo 2, mono 1).
 
-    The audio thread reads the four raw parameter values once per block into the engine's
-    controls, runs the engine in pieces of its prepared block size, and hands the editor what it
-    shows: the removed part's peak and the output peaks (raised by compare-and-swap, taken by the
-    editor's exchange) and the display samples through a single-reader, single-writer FIFO.
-
-    Presets and host state run on the message thread or the host's state threads; program indexes,
-    the change count and the editor scale are atomics, and the preset bookkeeping (name, user flag,
-    values at the last load) sits behind qmfx::PresetState's lock, so a state save on a host thread
-    never races the preset bar. Program changes from other threads wait for the 33 ms timer. */
-class OstrelAudioProcessor : public juce::AudioProcessor, public qmfx::PresetHost, private juce::Timer
+    Presets, programs, host state and the editor scale are the framework's (qmfx::EffectProcessor);
+    this class adds the engine and what the editor shows. The audio thread reads the four raw
+    parameter values once per block into the engine's controls, runs the engine in pieces of its
+    prepared block size and hands over the removed part's peak and the output peaks (raised by
+    compare-and-swap, taken by the editor's exchange) and the display samples through a
+    single-reader, single-writer FIFO of 65536 (one slot always free; a full queue drops). */
+class OstrelAudioProcessor : public qmfx::EffectProcessor<ostrel::PresetSettings>
 {
 public:
     explicit OstrelAudioProcessor (qmfx::ChannelLayout layout);
@@ -54,80 +48,65 @@ public:
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
     void reset() override;
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter.get(); }
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
-    int getNumPrograms() override { return ostrel::kNumFactoryPresets; }
-    int getCurrentProgram() override { return getCurrentFactoryIndex(); }
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override { return getFactoryPresetName (index); }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
-    // qmfx::PresetHost
-    int getNumFactoryPresets() const override { return ostrel::kNumFactoryPresets; }
-    int getCurrentFactoryIndex() const override { return presetState.getCurrentFactoryIndex(); }
-    void selectFactoryPreset (int index) override;
-    juce::String getFactoryPresetName (int index) const override;
-    bool loadUserPreset (const juce::String& name) override;
+    // qmfx::PresetHost: the user preset file also carries the preset's name.
     bool saveUserPreset (const juce::String& name) override;
-    void clearUserPreset() override;
-    juce::String getCurrentPresetName() const override { return presetState.name(); }
-    bool isUserPresetActive() const override { return presetState.isUserPreset(); }
-    bool isEdited() const override;
-    int getPresetChangeCount() const override { return presetState.getChangeCount(); }
     qmfx::PresetStore& getPresetStore() const override;
 
-    /** Threshold and reduction clamped to 0..100, monitor and power above 0.5. */
+    /** Threshold and reduction clamped to 0..100, monitor and power above 0.5. Any thread. */
     ostrel::EngineControls makeEngineControls() const noexcept;
     /** The same with enabled also requiring bypass off: what every engine write uses. */
     ostrel::EngineControls makeBlockControls() const noexcept;
 
-    ostrel::PresetSettings currentPreset() const;
-    void applyPreset (const ostrel::PresetSettings& settings);
-    void applyFactoryPreset (int index);
-    /** Sets one parameter by id from a plain value (snapped, normalised, sent to the host only
-        when it changes). Unknown ids are ignored. */
-    void setPlainValue (const juce::String& id, float plainValue);
-
     // For the editor (message thread).
     int getChannelMode() const noexcept { return channelMode; }
-    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
-    qmfx::ui::EditorScaleState& getEditorScale() noexcept { return editorScale; }
-    float takeRemovedPeak() noexcept { return removedPeak.exchange (0.0f); }
-    float takeOutputPeak (int channel) noexcept { return outputPeak[(size_t) (channel & 1)].exchange (0.0f); }
+    float takeRemovedPeak() noexcept { return removedPeak.take(); }
+    float takeOutputPeak (int channel) noexcept { return outputPeak[(size_t) (channel & 1)].take(); }
     double getSampleRateForDisplay() const noexcept { return sampleRate.load(); }
     /** Moves up to maxCount waiting display samples (oldest first) into the two arrays; the
         editor is the only reader. */
     int readDisplay (float* audio, float* removed, int maxCount) noexcept;
     int displayReady() const noexcept { return displayFifo.getNumReady(); }
-
-    const ostrel::dsp::CrackleEngine& getEngine() const noexcept { return engine; }
+    /** Current plain values for the editor's status key and lamps. */
+    float rawValue (size_t index) const noexcept { return raw.get (index); }
 
     static constexpr int displayCapacity = 65536;
     static constexpr float defaultEditorScale = 0.79f;
+    enum RawIndex : size_t
+    {
+        rawThreshold,
+        rawReduction,
+        rawMonitor,
+        rawPower
+    };
+
+protected:
+    int factoryPresetCount() const override { return ostrel::kNumFactoryPresets; }
+    juce::String factoryPresetName (int index) const override;
+    ostrel::PresetSettings factoryPresetValues (int index) const override;
+    void forEachPresetValue (const ostrel::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
+    ostrel::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const ostrel::PresetSettings& current, const ostrel::PresetSettings& loaded) const override;
+    ostrel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const ostrel::PresetSettings& values) const override;
 
 private:
-    void timerCallback() override;
-    void changeProgram (int index);
     void writeControls (const ostrel::EngineControls& c) noexcept;
     void pushDisplay (const float* audio, const float* removed, int count) noexcept;
-    float raw (int index) const noexcept;
 
-    std::unique_ptr<juce::AudioParameterBool> bypassParameter;
-    juce::AudioProcessorValueTreeState parameters;
-    qmfx::ui::EditorScaleState editorScale { defaultEditorScale };
-    std::atomic<float> removedPeak { 0.0f };
-    std::array<std::atomic<float>, 2> outputPeak {};
+    const int channelMode;
+    qmfx::RawValueTable<4> raw;
+    qmfx::PeakHandOver removedPeak;
+    std::array<qmfx::PeakHandOver, 2> outputPeak;
     juce::AbstractFifo displayFifo { displayCapacity };
     std::vector<float> displayAudio, displayRemoved;
     std::atomic<double> sampleRate { 48000.0 };
-    const int channelMode;
     ostrel::dsp::CrackleEngine engine;
-    std::array<std::atomic<float>*, 4> rawValues {};
-    qmfx::PresetState<ostrel::PresetSettings> presetState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelAudioProcessor)
 };

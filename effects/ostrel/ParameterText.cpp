@@ -1,21 +1,13 @@
 #include "effects/ostrel/ParameterText.h"
 
+#include "framework/ParameterText.h"
 #include "framework/ValueText.h"
 
-#include <cmath>
 
 namespace ostrel
 {
 namespace
 {
-juce::String normalisedWithoutDots (const juce::String& text)
-{
-    auto t = qmfx::normaliseValueText (text);
-    while (t.endsWithChar ('.'))
-        t = t.dropLastCharacters (1);
-    return t;
-}
-
 bool startsWithAny (const juce::String& t, std::initializer_list<const char*> words)
 {
     for (const auto* w : words)
@@ -27,15 +19,12 @@ bool startsWithAny (const juce::String& t, std::initializer_list<const char*> wo
 
 juce::String amountToText (float value)
 {
-    double r = std::round ((double) value * 10.0) / 10.0;
-    if (std::abs (r) < 0.05)
-        r = 0.0;
-    return juce::String (r, 1);
+    return qmfx::roundedText (value, 1, {});
 }
 
 float textToAmount (const juce::String& text, float fallback)
 {
-    const auto t = normalisedWithoutDots (text);
+    const auto t = qmfx::normaliseTypedText (text);
     if (startsWithAny (t, { "max", "full" }))
         return 100.0f;
     if (startsWithAny (t, { "off", "min", "none" }))
@@ -53,7 +42,7 @@ juce::String monitorModeText (int index)
 
 int textToMonitorMode (const juce::String& text, int fallback)
 {
-    const auto t = normalisedWithoutDots (text);
+    const auto t = qmfx::normaliseTypedText (text);
     if (startsWithAny (t, { "diff", "removed", "crackle", "listen" }) || t == "1")
         return 1;
     if (startsWithAny (t, { "audio", "normal", "out", "clean" }) || t == "0")

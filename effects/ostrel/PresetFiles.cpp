@@ -48,15 +48,21 @@ void presetFromXml (const juce::XmlElement& element, PresetSettings& settings)
                            : 0;
 }
 
+std::unique_ptr<juce::XmlElement> presetElement (const PresetSettings& settings, const juce::String& name)
+{
+    auto element = std::make_unique<juce::XmlElement> ("OstrelPreset");
+    element->setAttribute ("version", "1");
+    if (name.isNotEmpty())
+        element->setAttribute ("name", name);
+    presetToXml (*element, settings);
+    return element;
+}
+
 bool writePresetFile (const juce::String& name, const PresetSettings& settings)
 {
     const auto sanitised = qmfx::PresetStore::sanitiseName (name);
     if (sanitised.isEmpty())
         return false;
-    juce::XmlElement element ("OstrelPreset");
-    element.setAttribute ("version", "1");
-    element.setAttribute ("name", sanitised);
-    presetToXml (element, settings);
-    return presetStore().writeUserPreset (name, element);
+    return presetStore().writeUserPreset (name, *presetElement (settings, sanitised));
 }
 } // namespace ostrel

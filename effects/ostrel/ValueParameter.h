@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/vessarin/KeepOnUnknown.h"
+#include "framework/ValueParameter.h"
 
 namespace ostrel
 {
-/** A continuous parameter with the product's value text, text reader and unit label, on the
-    suite's shared keep-on-unknown rule: typed text the reader cannot read keeps the value. The
-    hum and breath removers use this class under their own namespaces. */
-class ValueParameter : public vessarin::KeepOnUnknown<juce::AudioParameterFloat>
+/** The framework's value parameter with the crackle remover's argument order (label before the
+    text functions) and plain text functions. The hum and breath removers use this class under
+    their own namespaces. */
+class ValueParameter : public qmfx::ValueParameter
 {
 public:
     using ValueToText = juce::String (*) (float value);
@@ -16,13 +16,11 @@ public:
 
     ValueParameter (const juce::ParameterID& parameterId,
                     const juce::String& parameterName,
-                    juce::NormalisableRange<float> range,
+                    juce::NormalisableRange<float> valueRange,
                     float defaultValue,
-                    const juce::String& label,
+                    const juce::String& unitLabel,
                     ValueToText valueToText,
                     TextToValue textToValue);
     ~ValueParameter() override;
-
-    const TextToValue textToValue;
 };
 } // namespace ostrel

@@ -4,6 +4,7 @@
 #include "tests/ostrel/CrackleSignals.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
