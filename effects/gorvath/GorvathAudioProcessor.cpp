@@ -9,9 +9,7 @@
 
 namespace
 {
-constexpr int timerMs = 33;
 constexpr const char* stateTag = "GorvathState";
-constexpr const char* loadedTag = "Loaded";
 
 enum RawIndex
 {
@@ -53,31 +51,11 @@ juce::StringArray rawIds()
     return ids;
 }
 
-const juce::XmlElement* findParam (const juce::XmlElement& tree, const juce::String& id)
-{
-    for (const auto* child : tree.getChildWithTagNameIterator ("PARAM"))
-        if (child->getStringAttribute ("id") == id)
-            return child;
-    return nullptr;
-}
-
-// A restored value that is no finite number is dropped, so that parameter keeps its default.
-void dropValuesThatAreNotNumbers (juce::XmlElement& tree)
-{
-    for (auto* child : tree.getChildWithTagNameIterator ("PARAM"))
-    {
-        const auto text = child->getStringAttribute ("value");
-        if (child->hasAttribute ("value")
-            && (! qmfx::startsWithNumber (text) || ! std::isfinite (text.getDoubleValue())))
-            child->removeAttribute ("value");
-    }
-}
 } // namespace
 
 GorvathAudioProcessor::GorvathAudioProcessor (qmfx::ChannelLayout layout)
-    : juce::AudioProcessor (qmfx::busesFor<BusesProperties> (busLayoutOf (layout))),
-      bypassParameter (qmfx::createBypassParameter()),
-      parameters (*this, nullptr, "PARAMETERS", gorvath::createParameterLayout()),
+    : EffectProcessor (qmfx::busesFor<BusesProperties> (busLayoutOf (layout)), gorvath::createParameterLayout(),
+                       defaultEditorScale),
       channelMode (channelModeOf (layout))
 {
     const auto ids = rawIds();
@@ -87,18 +65,15 @@ GorvathAudioProcessor::GorvathAudioProcessor (qmfx::ChannelLayout layout)
     for (int n = 1; n <= gorvath::numCuts; ++n)
         parameters.addParameterListener (gorvath::cutParameterId (n), this);
 
-    const auto& first = gorvath::factoryPresets().front();
-    applyPreset (first.settings);
-    presetState.reset (0, first.name, currentPreset());
-
     engine.settings = makeBlockSettings();
     engine.prepare (48000.0, channelMode);
-    startTimer (timerMs);
+    // Program 0 is applied through the link-safe visitor, so the link state starts in step.
+    startPresetHandling (true);
 }
 
 GorvathAudioProcessor::~GorvathAudioProcessor()
 {
-    stopTimer();
+    stopPresetHandling();
     cancelPendingUpdate();
     for (int n = 1; n <= gorvath::numCuts; ++n)
         parameters.removeParameterListener (gorvath::cutParameterId (n), this);
@@ -192,7 +167,7 @@ void GorvathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     engine.process (buffer.getArrayOfWritePointers(), n, buffer.getNumSamples());
 }
 
-void GorvathAudioProcessor::runCutLink() noexcept
+void GorvathAudioProcessor::runCutLink() const noexcept
 {
     if (presetApplyDepth > 0)
         return;
@@ -205,7 +180,7 @@ void GorvathAudioProcessor::runCutLink() noexcept
     pendingPushMask.fetch_or (mask);
 }
 
-void GorvathAudioProcessor::resyncCutLink() noexcept
+void GorvathAudioProcessor::resyncCutLink() const noexcept
 {
     for (int i = 0; i < 8; ++i)
     {
@@ -242,7 +217,7 @@ void GorvathAudioProcessor::parameterChanged (const juce::String&, float)
 {
     // Off the message thread the next block (or the next message-thread step) links instead;
     // pushingCuts belongs to the message thread, so the thread is tested first.
-    if (! isMessageThread() || pushingCuts)
+    if (! ::isMessageThread() || pushingCuts)
         return;
     {
         const gorvath::CutLinkLock::Scoped hold (lock);
@@ -262,120 +237,77 @@ void GorvathAudioProcessor::timerCallback()
     flushLinkedCuts();
 }
 
-void GorvathAudioProcessor::setPlainValue (const juce::String& id, float plainValue)
+juce::String GorvathAudioProcessor::factoryPresetName (int index) const
 {
-    auto* p = parameters.getParameter (id);
-    if (p == nullptr)
-        return;
-    const auto& range = p->getNormalisableRange();
-    const auto normalised = range.convertTo0to1 (range.snapToLegalValue (plainValue));
-    if (normalised != p->getValue())
-        p->setValueNotifyingHost (normalised);
+    return gorvath::factoryPresets()[(size_t) index].name;
 }
 
-gorvath::PresetSettings GorvathAudioProcessor::currentPreset() const
+gorvath::PresetSettings GorvathAudioProcessor::factoryPresetValues (int index) const
 {
-    gorvath::PresetSettings s;
-    s.highPass = raw (rawHighPass) > 0.5f;
-    s.highPassSlope = raw (rawSlope) > 0.5f ? 1 : 0;
-    s.highPassFreq = raw (rawHighPassFreq);
-    s.humFreq = raw (rawHumFreq);
-    s.q = raw (rawQ);
-    for (int i = 0; i < 8; ++i)
-        s.cuts[(size_t) i] = raw (rawCut1 + i);
-    s.link = getLinkMode();
-    s.monitor = raw (rawMonitor) > 0.5f ? 1 : 0;
-    return s;
+    return gorvath::factoryPresets()[(size_t) index].settings;
 }
 
-void GorvathAudioProcessor::applyPreset (const gorvath::PresetSettings& p)
+void GorvathAudioProcessor::forEachPresetValue (const gorvath::PresetSettings& p,
+                                                const qmfx::PlainValueVisitor& visit) const
 {
+    // A preset sets each cut as it stands: the link logic sleeps while the values go in and then
+    // takes them all as its new starting point.
     const gorvath::CutLinkLock::Scoped hold (lock);
     ++presetApplyDepth;
-    setPlainValue (gorvath::ids::highPass, p.highPass ? 1.0f : 0.0f);
-    setPlainValue (gorvath::ids::highPassSlope, (float) p.highPassSlope);
-    setPlainValue (gorvath::ids::highPassFreq, p.highPassFreq);
-    setPlainValue (gorvath::ids::humFreq, p.humFreq);
-    setPlainValue (gorvath::ids::q, p.q);
-    setPlainValue (gorvath::ids::link, (float) p.link);
-    setPlainValue (gorvath::ids::monitor, (float) p.monitor);
+    visit (gorvath::ids::highPass, p.highPass ? 1.0f : 0.0f);
+    visit (gorvath::ids::highPassSlope, (float) p.highPassSlope);
+    visit (gorvath::ids::highPassFreq, p.highPassFreq);
+    visit (gorvath::ids::humFreq, p.humFreq);
+    visit (gorvath::ids::q, p.q);
+    visit (gorvath::ids::link, (float) p.link);
+    visit (gorvath::ids::monitor, (float) p.monitor);
     for (int n = 1; n <= gorvath::numCuts; ++n)
-        setPlainValue (gorvath::cutParameterId (n), p.cuts[(size_t) n - 1]);
+        visit (gorvath::cutParameterId (n), p.cuts[(size_t) n - 1]);
     --presetApplyDepth;
     resyncCutLink();
 }
 
-juce::String GorvathAudioProcessor::getFactoryPresetName (int index) const
+gorvath::PresetSettings GorvathAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
 {
-    if (index < 0 || index >= numPrograms)
-        return {};
-    return gorvath::factoryPresets()[(size_t) index].name;
+    gorvath::PresetSettings s;
+    s.highPass = plainOf (gorvath::ids::highPass, 0.0f) > 0.5f;
+    s.highPassSlope = plainOf (gorvath::ids::highPassSlope, 0.0f) > 0.5f ? 1 : 0;
+    s.highPassFreq = plainOf (gorvath::ids::highPassFreq, 20.0f);
+    s.humFreq = plainOf (gorvath::ids::humFreq, 60.0f);
+    s.q = plainOf (gorvath::ids::q, 30.0f);
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        s.cuts[(size_t) n - 1] = plainOf (gorvath::cutParameterId (n), 0.0f);
+    s.link = juce::jlimit (0, 2, (int) std::lround (plainOf (gorvath::ids::link, 0.0f)));
+    s.monitor = plainOf (gorvath::ids::monitor, 0.0f) > 0.5f ? 1 : 0;
+    return s;
 }
 
-void GorvathAudioProcessor::applyFactoryPreset (int index)
+bool GorvathAudioProcessor::presetValuesEqual (const gorvath::PresetSettings& current,
+                                               const gorvath::PresetSettings& loaded) const
 {
-    const auto& preset = gorvath::factoryPresets()[(size_t) index];
-    applyPreset (preset.settings);
-    presetState.commit (preset.name, false, currentPreset());
+    return gorvath::settingsEqual (current, loaded);
 }
 
-void GorvathAudioProcessor::changeProgram (int index)
+gorvath::PresetSettings GorvathAudioProcessor::presetFromFile (const juce::XmlElement& element) const
 {
-    presetState.setCurrentFactoryIndex (index);
-    if (isMessageThread())
-        applyFactoryPreset (index);
-    else
-        presetState.setPendingFactoryIndex (index);
+    return gorvath::presetFromXml (element);
 }
 
-void GorvathAudioProcessor::setCurrentProgram (int index)
+std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::presetFileElement (const gorvath::PresetSettings& values) const
 {
-    if (index >= 0 && index < numPrograms)
-        changeProgram (index);
-}
-
-void GorvathAudioProcessor::selectFactoryPreset (int index)
-{
-    if (index >= 0 && index < numPrograms)
-        changeProgram (index);
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
-}
-
-void GorvathAudioProcessor::applyPendingProgram()
-{
-    const auto index = presetState.takePendingFactoryIndex();
-    if (index >= 0 && index < numPrograms)
-        applyFactoryPreset (index);
-}
-
-bool GorvathAudioProcessor::loadUserPreset (const juce::String& name)
-{
-    const auto element = gorvath::presetStore().readUserPreset (name);
-    if (element == nullptr)
-        return false;
-    applyPreset (gorvath::presetFromXml (*element));
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, currentPreset());
-    return true;
+    return gorvath::presetFileElement ({}, values);
 }
 
 bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)
 {
+    // Partners still waiting to be pushed are stored at their linked values; the file carries
+    // the preset's own name, which the framework's save does not know.
     flushLinkedCuts();
     const auto record = currentPreset();
     if (! gorvath::writePresetFile (name, record))
         return false;
     presetState.commit (qmfx::PresetStore::sanitiseName (name), true, record);
     return true;
-}
-
-void GorvathAudioProcessor::clearUserPreset()
-{
-    presetState.commit ("Untitled", false, currentPreset());
-}
-
-bool GorvathAudioProcessor::isEdited() const
-{
-    return ! gorvath::settingsEqual (currentPreset(), presetState.snapshot().loaded);
 }
 
 qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
@@ -385,79 +317,55 @@ qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
 
 void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    // A program the host queued but the timer has not applied yet is what the host expects saved.
-    applyPendingProgram();
+    auto saved = stateForSave();
 
+    // Partner cuts still waiting to be pushed are saved at their linked values.
     float cuts[8];
     {
         const gorvath::CutLinkLock::Scoped hold (lock);
         runCutLink();
         std::copy (std::begin (linkedCuts), std::end (linkedCuts), cuts);
     }
-
-    const auto preset = presetState.snapshot();
-    juce::XmlElement root (stateTag);
-    root.setAttribute ("version", 1);
-    root.setAttribute ("program", getCurrentFactoryIndex());
-    root.setAttribute ("presetName", preset.name);
-    root.setAttribute ("userPreset", preset.userPreset ? 1 : 0);
-    if (const auto scale = editorScale.scale.load(); scale > 0.0f)
-        root.setAttribute ("uiScale", (double) scale);
-    if (bypassed())
-        root.setAttribute ("bypass", 1);
-
-    gorvath::presetToXml (*root.createNewChildElement (loadedTag), preset.loaded);
-
-    // Partner cuts still waiting to be pushed are saved at their linked values.
-    auto tree = parameters.copyState();
-    for (auto child : tree)
+    for (auto child : saved.parameterState)
         for (int n = 1; n <= gorvath::numCuts; ++n)
             if (child.getProperty ("id").toString() == gorvath::cutParameterId (n))
                 child.setProperty ("value", cuts[n - 1], nullptr);
-    root.addChildElement (tree.createXml().release());
 
-    copyXmlToBinary (root, block);
+    const auto element = makeStateElement (
+        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { gorvath::presetToXml (loaded, saved.loaded); },
+        saved.parameterState);
+    copyXmlToBinary (*element, block);
 }
 
 void GorvathAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-    const auto root = getXmlFromBinary (data, sizeInBytes);
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
     if (root == nullptr || ! root->hasTagName (stateTag))
         return;
 
-    if (auto* tree = root->getChildByName (parameters.state.getType()))
+    if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
     {
-        dropValuesThatAreNotNumbers (*tree);
         const gorvath::CutLinkLock::Scoped hold (lock);
         ++presetApplyDepth;
-        parameters.replaceState (juce::ValueTree::fromXml (*tree));
         // Switches and choices are set again through the parameters so that hosts see them move.
-        for (const char* id : { gorvath::ids::highPass, gorvath::ids::highPassSlope, gorvath::ids::link,
-                                gorvath::ids::monitor, gorvath::ids::power })
-            if (const auto* entry = findParam (*tree, id); entry != nullptr && entry->hasAttribute ("value"))
-                setPlainValue (id, (float) entry->getDoubleAttribute ("value"));
+        qmfx::restoreParameterTree (parameters, *tree,
+                                    { gorvath::ids::highPass, gorvath::ids::highPassSlope, gorvath::ids::link,
+                                      gorvath::ids::monitor, gorvath::ids::power });
         --presetApplyDepth;
         resyncCutLink();
     }
 
-    const auto program = juce::jlimit (0, numPrograms - 1, root->getIntAttribute ("program", 0));
-    presetState.setCurrentFactoryIndex (program);
-    presetState.setPendingFactoryIndex (-1);
-    const auto name = root->hasAttribute ("presetName") ? root->getStringAttribute ("presetName")
-                                                        : getFactoryPresetName (program);
-    const auto user = root->getBoolAttribute ("userPreset", false);
-
-    const auto scale = (float) root->getDoubleAttribute ("uiScale", 0.0);
-    editorScale.scale.store (qmfx::ui::clampEditorScale (scale));
-
-    const auto bypass = root->getBoolAttribute ("bypass", false);
-    if (bypassed() != bypass)
-        bypassParameter->setValueNotifyingHost (bypass ? 1.0f : 0.0f);
-
-    const auto* loaded = root->getChildByName (loadedTag);
-    presetState.commit (name, user, loaded != nullptr ? gorvath::presetFromXml (*loaded) : currentPreset());
+    const auto record = qmfx::readHostStateAttributes (*root, numPrograms,
+                                                       [this] (int index) { return factoryPresetName (index); });
+    if (const auto* loaded = qmfx::childIgnoringCase (*root, qmfx::loadedTag))
+    {
+        const auto values = gorvath::presetFromXml (*loaded);
+        restorePresetState (record, &values);
+    }
+    else
+    {
+        restorePresetState (record, nullptr);
+    }
 }
 
 juce::AudioProcessorEditor* GorvathAudioProcessor::createEditor()

@@ -5,31 +5,25 @@
 #include "effects/gorvath/PresetSettings.h"
 #include "effects/gorvath/dsp/HumFilterBank.h"
 #include "framework/ChannelLayout.h"
-#include "framework/PresetHost.h"
-#include "framework/PresetState.h"
-#include "framework/ui/EditorScaleState.h"
+#include "framework/EffectProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
-/** The hum remover's plug-in instance, built once per channel mode (stereo 2, mono 1).
+/** The hum remover's plug-in instance, built once per channel mode (stereo 2, mono 1), on the
+    framework's effect processor (programs, preset bookkeeping, host-state pieces).
 
-    Besides the template every restoration product follows (programs, preset bookkeeping, host
-    state, pending-program timer), it keeps the eight harmonic cuts linked: in "Linked" or "Odd
-    Even" mode a moved cut shifts its group, the engine uses the linked values at once and the
-    partner parameters are pushed to the host later from the message thread (the async update or
-    the next timer tick), never from the audio thread.
+    Its own addition is the cut link: in "Linked" or "Odd Even" mode a moved cut shifts its group.
+    The engine uses the linked values from the next block on; the partner parameters are pushed to
+    the host later from the message thread (the async update or the next timer tick), never from
+    the audio thread.
 
     Threads: processBlock on the audio thread reads atomics and only tries the cut-link lock (a
     lock without system calls); presets, timer, async update and editor run on the message thread;
-    hosts may save or restore state and change programs from their own threads, so program
-    indexes, change count and editor scale are atomics and the preset name, flag and loaded record
-    sit in qmfx::PresetState. */
-class GorvathAudioProcessor : public juce::AudioProcessor,
-                              public qmfx::PresetHost,
-                              private juce::Timer,
+    hosts may save or restore state and change programs from their own threads. */
+class GorvathAudioProcessor : public qmfx::EffectProcessor<gorvath::PresetSettings>,
                               private juce::AsyncUpdater,
                               private juce::AudioProcessorValueTreeState::Listener
 {
@@ -49,30 +43,14 @@ public:
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
     void reset() override;
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter.get(); }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return numPrograms; }
-    int getCurrentProgram() override { return getCurrentFactoryIndex(); }
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override { return getFactoryPresetName (index); }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     // qmfx::PresetHost
-    int getNumFactoryPresets() const override { return numPrograms; }
-    int getCurrentFactoryIndex() const override { return presetState.getCurrentFactoryIndex(); }
-    void selectFactoryPreset (int index) override;
-    juce::String getFactoryPresetName (int index) const override;
-    bool loadUserPreset (const juce::String& name) override;
     bool saveUserPreset (const juce::String& name) override;
-    void clearUserPreset() override;
-    juce::String getCurrentPresetName() const override { return presetState.name(); }
-    bool isUserPresetActive() const override { return presetState.isUserPreset(); }
-    bool isEdited() const override;
-    int getPresetChangeCount() const override { return presetState.getChangeCount(); }
     qmfx::PresetStore& getPresetStore() const override;
 
     /** Engine settings from the parameters and the linked cuts; active = power on. Any thread. */
@@ -81,13 +59,7 @@ public:
     gorvath::dsp::HumSettings makeBlockSettings() const noexcept;
 
     /** The filter settings a preset would store now. */
-    gorvath::PresetSettings currentPreset() const;
-    /** Sets the preset's parameters (never input gain, power or bypass) and takes the cuts as
-        they are, without linking. Message thread (or a host's state thread). */
-    void applyPreset (const gorvath::PresetSettings& preset);
-    /** Sets one parameter from a plain value: snapped, normalised, sent to the host only when it
-        changes. Unknown ids are ignored. */
-    void setPlainValue (const juce::String& id, float plainValue);
+    gorvath::PresetSettings currentPreset() const { return currentPresetValues(); }
 
     /** The "link" value rounded and clamped to 0..2. */
     int getLinkMode() const noexcept;
@@ -97,8 +69,6 @@ public:
     float getEffectiveCut (int index) const noexcept { return effectiveCuts[(size_t) index].load(); }
 
     int getChannelMode() const noexcept { return channelMode; }
-    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
-    qmfx::ui::EditorScaleState& getEditorScale() noexcept { return editorScale; }
     gorvath::dsp::HumFilterBank& getEngine() noexcept { return engine; }
     /** The engine's rate, 48000 before the host prepares us. Any thread. */
     double getSampleRateForDisplay() const noexcept;
@@ -107,37 +77,41 @@ public:
     static constexpr float defaultEditorScale = 0.84f;
 
 private:
+    // qmfx::EffectProcessor content
+    int factoryPresetCount() const override { return numPrograms; }
+    juce::String factoryPresetName (int index) const override;
+    gorvath::PresetSettings factoryPresetValues (int index) const override;
+    void forEachPresetValue (const gorvath::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
+    gorvath::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const gorvath::PresetSettings& current, const gorvath::PresetSettings& loaded) const override;
+    gorvath::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const gorvath::PresetSettings& values) const override;
+
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 
-    void applyFactoryPreset (int index);
-    void changeProgram (int index);
-    void applyPendingProgram();
     /** Caller holds the lock. */
-    void runCutLink() noexcept;
-    void resyncCutLink() noexcept;
+    void runCutLink() const noexcept;
+    void resyncCutLink() const noexcept;
     float raw (int index) const noexcept { return rawValues[(size_t) index]->load (std::memory_order_relaxed); }
     bool bypassed() const noexcept { return bypassParameter->get(); }
 
-    std::unique_ptr<juce::AudioParameterBool> bypassParameter;
-    juce::AudioProcessorValueTreeState parameters;
-    qmfx::ui::EditorScaleState editorScale { defaultEditorScale };
     const int channelMode;
     gorvath::dsp::HumFilterBank engine;
     // Raw values in layout order: hp, hp_slope, hp_freq, freq, q, cut1..cut8, link, monitor,
     // input_gain, power.
     std::array<std::atomic<float>*, 17> rawValues {};
 
-    gorvath::CutLinkLock lock;
-    float linkedCuts[8] {};
-    float seenCuts[8] {};
-    std::array<std::atomic<float>, 8> effectiveCuts {};
-    std::atomic<int> pendingPushMask { 0 };
+    // The link state. Applying a preset goes through the const visitor of the framework, which
+    // holds the lock and raises presetApplyDepth around the parameter changes: hence mutable.
+    mutable gorvath::CutLinkLock lock;
+    mutable float linkedCuts[8] {};
+    mutable float seenCuts[8] {};
+    mutable std::array<std::atomic<float>, 8> effectiveCuts {};
+    mutable std::atomic<int> pendingPushMask { 0 };
     bool pushingCuts = false;
-    int presetApplyDepth = 0;
-
-    qmfx::PresetState<gorvath::PresetSettings> presetState;
+    mutable int presetApplyDepth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GorvathAudioProcessor)
 };

@@ -60,15 +60,21 @@ void presetToXml (juce::XmlElement& e, const PresetSettings& s)
     e.setAttribute ("monitor", monitorText (s.monitor));
 }
 
+std::unique_ptr<juce::XmlElement> presetFileElement (const juce::String& name, const PresetSettings& settings)
+{
+    auto e = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
+    e->setAttribute ("version", 1);
+    if (name.isNotEmpty())
+        e->setAttribute ("name", name);
+    presetToXml (*e, settings);
+    return e;
+}
+
 bool writePresetFile (const juce::String& name, const PresetSettings& settings)
 {
     const auto clean = qmfx::PresetStore::sanitiseName (name);
     if (clean.isEmpty())
         return false;
-    juce::XmlElement e (presetStore().getRootTag());
-    e.setAttribute ("version", 1);
-    e.setAttribute ("name", clean);
-    presetToXml (e, settings);
-    return presetStore().writeUserPreset (clean, e);
+    return presetStore().writeUserPreset (clean, *presetFileElement (clean, settings));
 }
 } // namespace gorvath

@@ -16,6 +16,9 @@ PresetSettings presetFromXml (const juce::XmlElement& element);
 /** Sets the record's attributes ("highPass" .. "monitor") on an existing element. */
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings);
 
+/** The "GorvathPreset" element: "version" 1, "name" (when given), then the record. */
+std::unique_ptr<juce::XmlElement> presetFileElement (const juce::String& name, const PresetSettings& settings);
+
 /** Writes a user-preset file; false for a name the store cannot use or a failed write. */
 bool writePresetFile (const juce::String& name, const PresetSettings& settings);
 

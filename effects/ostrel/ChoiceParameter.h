@@ -1,22 +1,24 @@
 #pragma once
 
-#include "effects/vessarin/KeepOnUnknown.h"
+#include "framework/ChoiceParameter.h"
 
 namespace ostrel
 {
-/** A parameter choosing one of a list of texts, shown by `indexToText` and read by `textToIndex`
-    with the current index as fallback (text it cannot read keeps the choice; an index outside the
-    list is clamped). Later products use it under their own namespace. */
-class ChoiceParameter : public vessarin::KeepOnUnknown<juce::AudioParameterChoice>
+/** The framework's choice parameter with the crackle remover's argument order (index text before
+    the reader) and plain text functions. */
+class ChoiceParameter : public qmfx::ChoiceParameter
 {
 public:
     using IndexToText = juce::String (*) (int index);
+    /** Text to index; answers `fallback` for text that names no entry. */
     using TextToIndex = int (*) (const juce::String& text, int fallback);
 
-    ChoiceParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& choices,
-                     int defaultIndex, IndexToText indexToText, TextToIndex textToIndex);
+    ChoiceParameter (const juce::ParameterID& parameterId,
+                     const juce::String& parameterName,
+                     const juce::StringArray& choiceNames,
+                     int defaultIndex,
+                     IndexToText indexToText,
+                     TextToIndex textToIndex);
     ~ChoiceParameter() override;
-
-    const TextToIndex textToIndex;
 };
 } // namespace ostrel

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "effects/vessarin/KeepOnUnknown.h"
+#include "framework/SwitchParameter.h"
 
 namespace ostrel
 {
-/** An on/off parameter with the family's switch words: on-words ("on", "yes", "enabled", ...)
-    switch it on, off-words ("off", "no", "bypassed", ...) off, whole words only; anything else
-    keeps the state. Later products use it under their own namespace. */
-class SwitchParameter : public vessarin::KeepOnUnknown<juce::AudioParameterBool>
+/** The framework's switch with the library's "On"/"Off" texts and the suite's switch words. */
+class SwitchParameter : public qmfx::SwitchParameter
 {
 public:
-    SwitchParameter (const juce::ParameterID& id, const juce::String& name, bool defaultValue);
+    SwitchParameter (const juce::ParameterID& parameterId, const juce::String& parameterName, bool defaultValue)
+        : qmfx::SwitchParameter (parameterId, parameterName, defaultValue)
+    {
+    }
 };
 } // namespace ostrel

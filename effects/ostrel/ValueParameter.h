@@ -1,23 +1,26 @@
 #pragma once
 
-#include "effects/vessarin/KeepOnUnknown.h"
+#include "framework/ValueParameter.h"
 
 namespace ostrel
 {
-/** A continuous number parameter with the product's own value text, unit label and text reader.
-    Typed text goes through `textToValue` with the current value as fallback, so text it cannot
-    read keeps the value; hosts show `valueToText` of the plain value. Later products use it under
-    their own namespace. */
-class ValueParameter : public vessarin::KeepOnUnknown<juce::AudioParameterFloat>
+/** The framework's value parameter with the crackle remover's argument order (label before the
+    text functions) and plain text functions. The hum and breath removers use this class under
+    their own namespaces. */
+class ValueParameter : public qmfx::ValueParameter
 {
 public:
     using ValueToText = juce::String (*) (float value);
+    /** Text to plain value; answers `fallback` for text it cannot read. */
     using TextToValue = float (*) (const juce::String& text, float fallback);
 
-    ValueParameter (const juce::ParameterID& id, const juce::String& name, juce::NormalisableRange<float> range,
-                    float defaultValue, const juce::String& label, ValueToText valueToText, TextToValue textToValue);
+    ValueParameter (const juce::ParameterID& parameterId,
+                    const juce::String& parameterName,
+                    juce::NormalisableRange<float> valueRange,
+                    float defaultValue,
+                    const juce::String& unitLabel,
+                    ValueToText valueToText,
+                    TextToValue textToValue);
     ~ValueParameter() override;
-
-    const TextToValue textToValue;
 };
 } // namespace ostrel

@@ -1,7 +1,7 @@
 #include "effects/gorvath/ui/BakeliteKnob.h"
 
 #include "effects/gorvath/ui/ControlDrawing.h"
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
@@ -90,7 +90,7 @@ void BakeliteKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
 void BakeliteKnob::paint (juce::Graphics& g)
 {
     const auto s = qmfx::ui::devicePixelScale (g);
-    if (vessarin::ui::artworkNeedsRender (faceImage, faceImageScale, s))
+    if (qmfx::ui::artworkNeedsRender (faceImage, faceImageScale, s))
         renderImage (s);
     g.drawImage (faceImage, getLocalBounds().toFloat());
 
@@ -104,7 +104,7 @@ void BakeliteKnob::paint (juce::Graphics& g)
 void BakeliteKnob::renderImage (float s)
 {
     faceImageScale = s;
-    faceImage = vessarin::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), s);
+    faceImage = qmfx::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), s);
     juce::Graphics g (faceImage);
     g.addTransform (juce::AffineTransform::scale (s));
 

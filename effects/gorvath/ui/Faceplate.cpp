@@ -2,7 +2,7 @@
 
 #include "effects/gorvath/ui/FaceplateDrawing.h"
 #include "effects/ostrel/ui/Screw.h"
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 #include "framework/ui/MakerMark.h"
@@ -33,7 +33,7 @@ Faceplate::~Faceplate() = default;
 void Faceplate::paint (juce::Graphics& g)
 {
     const auto s = qmfx::ui::devicePixelScale (g);
-    if (vessarin::ui::artworkNeedsRender (image, renderedScale, s))
+    if (qmfx::ui::artworkNeedsRender (image, renderedScale, s))
         render (s);
     if (! g.getClipBounds().isEmpty())
         g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
@@ -42,7 +42,7 @@ void Faceplate::paint (juce::Graphics& g)
 void Faceplate::render (float s)
 {
     renderedScale = s;
-    image = vessarin::ui::makeArtworkImage ((float) width, (float) height, s);
+    image = qmfx::ui::makeArtworkImage ((float) width, (float) height, s);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (s));
 

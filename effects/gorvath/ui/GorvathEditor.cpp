@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int tickMs = 33;
-constexpr float maxTickSeconds = 0.2f;
 constexpr float meterFallDbPerSecond = 24.0f;
 
 float gainToDecibels (float x)
@@ -99,13 +97,12 @@ GorvathEditor::GorvathEditor (GorvathAudioProcessor& p)
     sizer.open();
 
     update (0.0f);
-    lastTick = juce::Time::getMillisecondCounterHiRes();
-    startTimer (tickMs);
+    tick.start();
 }
 
 GorvathEditor::~GorvathEditor()
 {
-    stopTimer();
+    tick.stop();
     setLookAndFeel (nullptr);
 }
 
@@ -146,20 +143,6 @@ void GorvathEditor::resized()
     sizer.editorResized();
     const auto s = (float) getWidth() / (float) designWidth;
     root.setTransform (juce::AffineTransform::scale (s, s));
-}
-
-float GorvathEditor::tickSeconds (double nowMs, double lastMs) noexcept
-{
-    const auto seconds = (nowMs - lastMs) / 1000.0;
-    return seconds > 0.0 ? (float) juce::jmin (seconds, (double) maxTickSeconds) : 0.0f;
-}
-
-void GorvathEditor::timerCallback()
-{
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    const auto dt = tickSeconds (now, lastTick);
-    lastTick = now;
-    update (dt);
 }
 
 juce::String GorvathEditor::makeDisplayKey() const

@@ -12,6 +12,7 @@
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
+#include "framework/ui/FrameTick.h"
 #include "framework/ui/PresetBar.h"
 #include "framework/ui/ValueBubble.h"
 #include "framework/ui/ValueEntry.h"
@@ -23,10 +24,10 @@ class GorvathAudioProcessor;
 
 /** The hum remover's editor: the preset bar over a 1160 x 600 panel with the faceplate, the
     response display, four knobs, eight cut faders, the link selector, three levers, the monitor
-    button, power and clip lamps and the output meters. A 33 ms timer takes the engine's meters,
+    button, power and clip lamps and the output meters. A 33 ms frame tick takes the engine's meters,
     keeps the lamps, meters and dimming in step with the power lever, repaints the display only
     when its curve or readouts would change and refreshes the preset bar. Message thread only. */
-class GorvathEditor : public juce::AudioProcessorEditor, private juce::Timer
+class GorvathEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit GorvathEditor (GorvathAudioProcessor& processor);
@@ -49,9 +50,6 @@ public:
     void openEntry (int index);
     void clearClipLatch();
 
-    /** Elapsed seconds between two high-resolution clock readings in ms, clamped to 0..0.2. */
-    static float tickSeconds (double nowMs, double lastMs) noexcept;
-
     // For tests and the render tool.
     qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
     gorvath::ui::Display& getDisplay() noexcept { return display; }
@@ -70,7 +68,6 @@ public:
     int getDisplayRepaints() const noexcept { return displayRepaints; }
 
 private:
-    void timerCallback() override;
     void makeKnob (const char* id, float cx, float cy, float diameter, int entryIndex);
     std::unique_ptr<gorvath::ui::ChromeLever> makeLever (const juce::String& id, float x);
     juce::RangedAudioParameter& parameter (const juce::String& id) const;
@@ -95,7 +92,7 @@ private:
     qmfx::ui::EditorSizer sizer;
     float meterDbLeft = -150.0f, meterDbRight = -150.0f;
     bool clipLatched = false;
-    double lastTick = 0.0;
+    qmfx::ui::FrameTick tick { [this] (float seconds) { update (seconds); } };
     juce::String displayKey;
     int displayRepaints = 0;
 
