@@ -1,5 +1,6 @@
 #include "effects/gorvath/ParameterText.h"
 
+#include "framework/ParameterText.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -33,17 +34,10 @@ bool isAny (const juce::String& t, std::initializer_list<const char*> words)
 }
 } // namespace
 
-juce::String oneDecimalText (double value)
-{
-    auto r = std::round (value * 10.0) / 10.0;
-    if (std::abs (r) < 0.05)
-        r = 0.0;
-    return juce::String (r, 1);
-}
-
-juce::String frequencyText (float value) { return oneDecimalText (value) + " Hz"; }
-juce::String qText (float value) { return oneDecimalText (value); }
-juce::String decibelText (float value) { return oneDecimalText (value) + " dB"; }
+juce::String oneDecimalText (double value) { return qmfx::roundedText ((float) value, 1, {}); }
+juce::String frequencyText (float value) { return qmfx::roundedText (value, 1, "Hz"); }
+juce::String qText (float value) { return qmfx::roundedText (value, 1, {}); }
+juce::String decibelText (float value) { return qmfx::roundedText (value, 1, "dB"); }
 juce::String slopeText (int index) { return index == 1 ? "24 dB/oct" : "12 dB/oct"; }
 juce::String linkText (int index) { return index == 2 ? "Linked" : index == 1 ? "Odd Even" : "Unlinked"; }
 juce::String monitorText (int index) { return index == 1 ? "Inverse" : "Audio"; }

@@ -15,16 +15,6 @@ juce::NormalisableRange<float> linear (float start, float end) { return { start,
 
 juce::String cutParameterId (int n) { return "cut" + juce::String (n); }
 
-juce::NormalisableRange<float> logRange (float start, float end)
-{
-    return { start, end,
-             [] (float s, float e, float x) { return s * std::pow (e / s, juce::jlimit (0.0f, 1.0f, x)); },
-             [] (float s, float e, float v) {
-                 return juce::jlimit (0.0f, 1.0f, std::log (juce::jlimit (s, e, v) / s) / std::log (e / s));
-             },
-             [] (float s, float e, float v) { return juce::jlimit (s, e, v); } };
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

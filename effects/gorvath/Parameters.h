@@ -3,6 +3,7 @@
 #include "effects/ostrel/ChoiceParameter.h"
 #include "effects/ostrel/SwitchParameter.h"
 #include "effects/ostrel/ValueParameter.h"
+#include "framework/ParameterText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,7 +33,7 @@ inline constexpr int numCuts = 8;
 juce::String cutParameterId (int n);
 
 /** start..end mapped logarithmically: the middle of the control is the geometric mean. */
-juce::NormalisableRange<float> logRange (float start, float end);
+using qmfx::logRange;
 
 /** The seventeen parameters in layout order (the framework's "bypass" is kept by the processor). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
