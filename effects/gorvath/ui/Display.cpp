@@ -25,8 +25,16 @@ void Display::setActive (bool isActive)
     if (isActive != active)
     {
         active = isActive;
+        screenCache.invalidate();
+        glassCache.invalidate();
         repaint();
     }
+}
+
+void Display::resized()
+{
+    screenCache.invalidate();
+    glassCache.invalidate();
 }
 
 dsp::HumSettings Display::settings() const { return processor.makeEngineSettings(); }
@@ -128,13 +136,11 @@ void Display::setParameterValue (juce::RangedAudioParameter& p, float plainValue
     p.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
 }
 
-void Display::paint (juce::Graphics& g)
+void Display::paintScreen (juce::Graphics& g) const
 {
-    const auto s = settings();
-    const auto fs = sampleRate();
-    const auto A = active ? 1.0f : 0.38f;
+    const auto A = alpha();
     const auto W = (float) getWidth(), H = (float) getHeight();
-    const auto plotW = plotWidth(), plotH = plotHeight();
+    const auto plotW = plotWidth();
 
     g.setColour (juce::Colour (0xff040a06).withMultipliedAlpha (A));
     g.fillRoundedRectangle (0.0f, 0.0f, W, H, 12.0f);
@@ -144,8 +150,7 @@ void Display::paint (juce::Graphics& g)
 
     {
         juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (juce::Rectangle<float> (38.0f, 25.0f, plotW, plotH + 2.0f).getSmallestIntegerContainer());
-
+        g.reduceClipRegion (juce::Rectangle<float> (38.0f, 25.0f, plotW, plotHeight() + 2.0f).getSmallestIntegerContainer());
         if (H - 22.0f > 26.0f)
             for (double decade : { 10.0, 100.0, 1000.0 })
                 for (int m = 1; m <= 9; ++m)
@@ -162,6 +167,47 @@ void Display::paint (juce::Graphics& g)
                 g.setColour (grid.withAlpha ((db == 0 ? 0.75f : db % 12 == 0 ? 0.40f : 0.16f) * A));
                 g.fillRect (38.0f, std::round (decibelsToY (db)), plotW, 1.0f);
             }
+    }
+
+    g.setFont (qmfx::ui::familyFont (12.0f, 0.0f));
+    g.setColour (green.withAlpha (0.7f * A));
+    const std::pair<double, const char*> labels[] = { { 10, "10" },   { 20, "20" },   { 50, "50" },
+                                                      { 100, "100" }, { 200, "200" }, { 500, "500" },
+                                                      { 1000, "1k" }, { 2000, "2k" }, { 4000, "4k" } };
+    for (auto& [f, text] : labels)
+    {
+        const auto x = juce::jlimit (46.0f, W - 22.0f, frequencyToX (f));
+        g.drawText (text, juce::Rectangle<float> (x - 30.0f, H - 22.0f, 60.0f, 24.0f), juce::Justification::centred, false);
+    }
+    for (int v : { 0, -12, -24, -36, -48, -60 })
+        qmfx::ui::drawCentredText (g, juce::String (v), 19.0f, decibelsToY (v), 12.0f, green.withAlpha (0.7f * A), 0.0f);
+    qmfx::ui::drawCentredText (g, "dB", 19.0f, 26.0f, 12.0f, green.withAlpha (0.55f * A), 0.0f);
+}
+
+void Display::paintGlass (juce::Graphics& g) const
+{
+    const auto A = alpha();
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (13.0f / 255.0f * A), 0.0f, 0.0f,
+                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.45f * H, false));
+    g.fillRoundedRectangle (2.0f, 2.0f, W - 4.0f, H - 4.0f, 12.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.8f * A));
+    g.drawRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 12.0f, 1.0f);
+}
+
+void Display::paint (juce::Graphics& g)
+{
+    const auto s = settings();
+    const auto fs = sampleRate();
+    const auto A = alpha();
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    const auto plotW = plotWidth(), plotH = plotHeight();
+
+    screenCache.draw (g, W, H, [this] (juce::Graphics& cg, float) { paintScreen (cg); });
+
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (juce::Rectangle<float> (38.0f, 25.0f, plotW, plotH + 2.0f).getSmallestIntegerContainer());
 
         if (s.highPassOn)
         {
@@ -224,20 +270,6 @@ void Display::paint (juce::Graphics& g)
         g.fillPath (tri);
     }
 
-    g.setFont (qmfx::ui::familyFont (12.0f, 0.0f));
-    g.setColour (green.withAlpha (0.7f * A));
-    const std::pair<double, const char*> labels[] = { { 10, "10" },   { 20, "20" },   { 50, "50" },
-                                                      { 100, "100" }, { 200, "200" }, { 500, "500" },
-                                                      { 1000, "1k" }, { 2000, "2k" }, { 4000, "4k" } };
-    for (auto& [f, text] : labels)
-    {
-        const auto x = juce::jlimit (46.0f, W - 22.0f, frequencyToX (f));
-        g.drawText (text, juce::Rectangle<float> (x - 30.0f, H - 22.0f, 60.0f, 24.0f), juce::Justification::centred, false);
-    }
-    for (int v : { 0, -12, -24, -36, -48, -60 })
-        qmfx::ui::drawCentredText (g, juce::String (v), 19.0f, decibelsToY (v), 12.0f, green.withAlpha (0.7f * A), 0.0f);
-    qmfx::ui::drawCentredText (g, "dB", 19.0f, 26.0f, 12.0f, green.withAlpha (0.55f * A), 0.0f);
-
     static const char* linkWords[] = { "UNLINKED", "ODD / EVEN", "LINKED" };
     auto readout = "HUM " + juce::String (s.humFreq, 1) + " Hz    Q " + juce::String (s.q, 1) + "    "
                    + linkWords[processor.getLinkMode()];
@@ -252,11 +284,7 @@ void Display::paint (juce::Graphics& g)
     g.setColour (green.withAlpha ((s.highPassOn ? 0.9f : 0.5f) * A));
     g.drawText (hp, juce::Rectangle<float> (W - 314.0f, 4.0f, 300.0f, 18.0f), juce::Justification::centredRight, false);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (13.0f / 255.0f * A), 0.0f, 0.0f,
-                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.45f * H, false));
-    g.fillRoundedRectangle (2.0f, 2.0f, W - 4.0f, H - 4.0f, 12.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.8f * A));
-    g.drawRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 12.0f, 1.0f);
+    glassCache.draw (g, W, H, [this] (juce::Graphics& cg, float) { paintGlass (cg); });
 }
 
 void Display::mouseMove (const juce::MouseEvent& e)

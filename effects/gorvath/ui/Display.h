@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/gorvath/dsp/HumSettings.h"
+#include "framework/ui/ArtworkCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,6 +42,7 @@ public:
     static void setParameterValue (juce::RangedAudioParameter& parameter, float plainValue);
 
     void paint (juce::Graphics&) override;
+    void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -56,7 +58,14 @@ private:
     float plotWidth() const { return (float) getWidth() - 52.0f; }
     float plotHeight() const { return (float) getHeight() - 48.0f; }
 
+    // The static layers, cached per pixel scale and power state: the screen with its glow, grids
+    // and scale labels under the curve, and the glass over it.
+    void paintScreen (juce::Graphics& g) const;
+    void paintGlass (juce::Graphics& g) const;
+    float alpha() const { return active ? 1.0f : 0.38f; }
+
     GorvathAudioProcessor& processor;
+    qmfx::ui::ArtworkCache screenCache, glassCache;
     bool active = true;
     int hoverIndex = -1;
     int dragIndex = -1;

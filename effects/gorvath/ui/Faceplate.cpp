@@ -36,7 +36,7 @@ void Faceplate::paint (juce::Graphics& g)
     if (qmfx::ui::artworkNeedsRender (image, renderedScale, s))
         render (s);
     if (! g.getClipBounds().isEmpty())
-        g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        qmfx::ui::drawArtworkImage (g, image, renderedScale);
 }
 
 void Faceplate::render (float s)
