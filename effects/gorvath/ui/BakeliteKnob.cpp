@@ -15,7 +15,7 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 BakeliteKnob::BakeliteKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                             juce::Point<float> anchor, float knobDiameter)
-    : vessarin::ui::BakeliteKnob (parameter, valueBubble, anchor, knobDiameter, -1.0f)
+    : VerticalDrag (parameter, valueBubble, anchor, knobDiameter, -1.0f)
 {
 }
 
@@ -26,64 +26,11 @@ float BakeliteKnob::pointerAngle (float n)
     return juce::jlimit (0.0f, 1.0f, n) * 5.2359877f - 2.6179938f;
 }
 
-float BakeliteKnob::normalised() const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (value));
-}
-
-float BakeliteKnob::plainOf (float n) const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, n)));
-}
-
-void BakeliteKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-    }
-    else
-    {
-        resetClick = false;
-        dragging = true;
-        dragValue = normalised();
-        lastDragY = e.position.y;
-        attachment.beginGesture();
-    }
-    showBubble();
-}
-
-void BakeliteKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick || ! dragging)
-        return;
-    const auto dy = e.position.y - lastDragY;
-    lastDragY = e.position.y;
-    dragValue = juce::jlimit (0.0f, 1.0f, dragValue - dy / (e.mods.isShiftDown() ? fineDragPixels : dragPixels));
-    attachment.setValueAsPartOfGesture (plainOf (dragValue));
-}
-
-void BakeliteKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
 void BakeliteKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto step = e.mods.isShiftDown() ? fineWheelStep : wheelStep;
     const auto direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
-    setValueAsCompleteGesture (plainOf (normalised() + direction * step));
+    setValueAsCompleteGesture (plainValueOf (normalisedValue() + direction * step));
     showBubble();
 }
 
@@ -96,7 +43,7 @@ void BakeliteKnob::paint (juce::Graphics& g)
 
     const auto c = getLocalBounds().toFloat().getCentre();
     const auto r = getDiameter() / 2.0f;
-    const auto a = pointerAngle (normalised());
+    const auto a = pointerAngle (normalisedValue());
     drawPointerLine (g, c.x, c.y, a, 0.7f * r + 1.5f, r - 2.0f, 2.4f);
     drawPointerLine (g, c.x, c.y, a, 0.21f * r, 0.49f * r, 2.0f);
 }

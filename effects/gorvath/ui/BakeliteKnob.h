@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/gorvath/ui/VerticalDrag.h"
 #include "effects/vessarin/ui/BakeliteKnob.h"
 
 namespace gorvath::ui
@@ -9,16 +10,13 @@ namespace gorvath::ui
     by 0.02 (0.002 with shift); a plain double-click asks for the value entry. The round hit area
     and the double-click are the reverb knob's. The face is cached per pixel scale; the pointer is
     drawn live. Message thread only. */
-class BakeliteKnob : public vessarin::ui::BakeliteKnob
+class BakeliteKnob : public VerticalDrag<vessarin::ui::BakeliteKnob>
 {
 public:
     BakeliteKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
                   float diameter);
     ~BakeliteKnob() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
 
@@ -30,18 +28,14 @@ public:
     const juce::Image& getFaceImage() const { return faceImage; }
     float getFaceImageScale() const { return faceImageScale; }
 
-    static constexpr float dragPixels = 300.0f;
+    static constexpr float fullDragPixels = 300.0f;
     static constexpr float fineDragPixels = 2000.0f;
     static constexpr float wheelStep = 0.02f;
     static constexpr float fineWheelStep = 0.002f;
 
 private:
-    float normalised() const;
-    float plainOf (float normalisedValue) const;
+    float dragPixels (bool shift) const override { return shift ? fineDragPixels : fullDragPixels; }
 
-    bool resetClick = false;
-    float dragValue = 0.0f;
-    float lastDragY = 0.0f;
     juce::Image faceImage;
     float faceImageScale = 0.0f;
 

@@ -11,7 +11,7 @@ namespace gorvath::ui
 {
 ChromeFader::ChromeFader (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                           juce::Point<float> anchor)
-    : ParamControl (parameter, valueBubble, anchor)
+    : VerticalDrag (parameter, valueBubble, anchor)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
@@ -35,52 +35,6 @@ float ChromeFader::capCentreY (float n)
 juce::Point<float> ChromeFader::entryAnchor() const
 {
     return { (float) getX() + (float) getWidth() / 2.0f, (float) getY() + 191.0f };
-}
-
-float ChromeFader::normalised() const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (value));
-}
-
-void ChromeFader::mouseDown (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-        showBubble();
-        return;
-    }
-    resetClick = false;
-    dragValue = normalised();
-    lastY = e.position.y;
-    dragging = true;
-    attachment.beginGesture();
-    showBubble();
-}
-
-void ChromeFader::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick || ! dragging)
-        return;
-    dragValue = juce::jlimit (0.0f, 1.0f, dragValue - (e.position.y - lastY) / (travel * (e.mods.isShiftDown() ? 6.0f : 1.0f)));
-    lastY = e.position.y;
-    const auto& range = param.getNormalisableRange();
-    attachment.setValueAsPartOfGesture (range.snapToLegalValue (range.convertFrom0to1 (dragValue)));
-}
-
-void ChromeFader::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
 }
 
 void ChromeFader::mouseDoubleClick (const juce::MouseEvent& e)
@@ -114,7 +68,7 @@ void ChromeFader::paint (juce::Graphics& g)
     g.setColour (black (0x80));
     g.drawRoundedRectangle (slot, 2.6f, 0.7f);
 
-    const auto y = capCentreY (normalised());
+    const auto y = capCentreY (normalisedValue());
     const juce::Rectangle<float> capRect (c - 13.0f, y - 7.0f, 26.0f, 14.0f);
     juce::Path cap;
     cap.addRoundedRectangle (capRect, 3.0f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
+#include "effects/gorvath/ui/VerticalDrag.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ namespace gorvath::ui
     slot. The cap travels 142 px; a drag moves it pixel for pixel (six times finer with shift); a
     wheel notch moves 1 dB (0.1 with shift); ctrl- or alt-click resets; a plain double-click asks
     for the value entry. Message thread only. */
-class ChromeFader : public qmfx::ui::ParamControl
+class ChromeFader : public VerticalDrag<qmfx::ui::ParamControl>
 {
 public:
     ChromeFader (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor);
@@ -27,9 +27,6 @@ public:
     /** The centre of the value window, in the parent's coordinates. */
     juce::Point<float> entryAnchor() const;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
@@ -38,12 +35,9 @@ public:
     static constexpr float travel = 142.0f;
 
 private:
-    float normalised() const;
+    float dragPixels (bool shift) const override { return shift ? 6.0f * travel : travel; }
 
-    bool resetClick = false;
     bool active = true;
-    float dragValue = 0.0f;
-    float lastY = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChromeFader)
 };

@@ -17,10 +17,27 @@ const juce::Colour legend (plate::legend);
 const juce::Colour caption (plate::caption);
 const juce::Rectangle<float> plateArea (44.0f, 0.0f, 1072.0f, 600.0f);
 
-void text (juce::Graphics& g, const char* t, float x, float y, float h, juce::Colour c, float k)
+/** A legend: its text, centre, height, legend (major) or caption colour, kerning. */
+struct Legend
 {
-    drawShadowedText (g, t, x, y, h, c, k);
-}
+    const char* text;
+    float x, y, height;
+    bool major;
+    float kerning;
+    bool stereoOnly = false;
+};
+
+const Legend legends[] = {
+    { "HUM FREQ", 142, 448, 14, true, 0.1f }, { "Hz", 142, 463, 12, false, 0.06f },
+    { "Q", 254, 448, 14, true, 0.1f },        { "INPUT", 142, 568, 13, true, 0.1f },
+    { "dB", 142, 583, 12, false, 0.06f },     { "LINK", 244, 568, 13, true, 0.1f },
+    { "dB", 327, 513, 12, false, 0.06f },     { "FILTER", 746, 448, 13, true, 0.1f },
+    { "SLOPE", 810, 448, 13, true, 0.1f },    { "dB/oct", 810, 463, 12, false, 0.06f },
+    { "FREQ", 892, 448, 13, true, 0.1f },     { "INVERSE", 994, 358, 12, false, 0.06f },
+    { "MONITOR", 994, 448, 13, true, 0.1f },  { "POWER", 1070, 448, 13, true, 0.1f },
+    { "L", 725, 507, 12, false, 0.06f },      { "R", 725, 525, 12, false, 0.06f, true },
+    { "OUTPUT", 836, 568, 13, true, 0.1f },   { "CLIP", 964, 540, 12, false, 0.06f },
+};
 } // namespace
 
 Faceplate::Faceplate (int mode) : channelMode (mode)
@@ -131,7 +148,7 @@ void Faceplate::render (float s)
         drawTick (g, 244.0f, 516.0f, 23.0f, 30.0f, a, 1.6f, legend);
         const auto x = 244.0f + 40.0f * std::sin (a) + 6.0f * (float) (i - 1);
         const auto y = 516.0f - 40.0f * std::cos (a);
-        text (g, linkLabels[i], x, y, 12.0f, caption, 0.04f);
+        drawShadowedText (g, linkLabels[i], x, y, 12.0f, caption, 0.04f);
     }
 
     // 14-16: harmonic section, numbers and fader scale.
@@ -155,29 +172,13 @@ void Faceplate::render (float s)
     drawKnobScale (g, 892.0f, 386.0f, 52.0f, [] (double v) { return (float) ((v - 4.0) / 96.0); },
                    { 4, 20, 40, 60, 80, 100 }, { 4, 20, 40, 60, 80, 100 }, {});
 
-    // 19: legends.
-    text (g, "HUM FREQ", 142.0f, 448.0f, 14.0f, legend, 0.1f);
-    text (g, "Hz", 142.0f, 463.0f, 12.0f, caption, 0.06f);
-    text (g, "Q", 254.0f, 448.0f, 14.0f, legend, 0.1f);
-    text (g, "INPUT", 142.0f, 568.0f, 13.0f, legend, 0.1f);
-    text (g, "dB", 142.0f, 583.0f, 12.0f, caption, 0.06f);
-    text (g, "LINK", 244.0f, 568.0f, 13.0f, legend, 0.1f);
-    text (g, "dB", 327.0f, 513.0f, 12.0f, caption, 0.06f);
+    // 19: legends, and the position words of the three switch columns.
+    for (const auto& l : legends)
+        if (! l.stereoOnly || channelMode == 2)
+            drawShadowedText (g, l.text, l.x, l.y, l.height, l.major ? legend : caption, l.kerning);
     drawSwitchLegends (g, 746.0f, "ON", "OFF");
     drawSwitchLegends (g, 810.0f, "24", "12");
-    text (g, "FILTER", 746.0f, 448.0f, 13.0f, legend, 0.1f);
-    text (g, "SLOPE", 810.0f, 448.0f, 13.0f, legend, 0.1f);
-    text (g, "dB/oct", 810.0f, 463.0f, 12.0f, caption, 0.06f);
-    text (g, "FREQ", 892.0f, 448.0f, 13.0f, legend, 0.1f);
-    text (g, "INVERSE", 994.0f, 358.0f, 12.0f, caption, 0.06f);
-    text (g, "MONITOR", 994.0f, 448.0f, 13.0f, legend, 0.1f);
     drawSwitchLegends (g, 1070.0f, "ON", "OFF");
-    text (g, "POWER", 1070.0f, 448.0f, 13.0f, legend, 0.1f);
-    text (g, "L", 725.0f, 507.0f, 12.0f, caption, 0.06f);
-    if (channelMode == 2)
-        text (g, "R", 725.0f, 525.0f, 12.0f, caption, 0.06f);
-    text (g, "OUTPUT", 836.0f, 568.0f, 13.0f, legend, 0.1f);
-    text (g, "CLIP", 964.0f, 540.0f, 12.0f, caption, 0.06f);
 
     // 20: meter scale.
     for (int v : { -30, -20, -10, -6, -3, 0 })
