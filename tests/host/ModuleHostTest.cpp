@@ -494,6 +494,31 @@ void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBl
     plugin.setStateInformation (hosted.getData(), (int) hosted.getSize());
 }
 
+// A restore table for a module's host state: each row's attributes on a crafted "<stateTag>"
+// element, and the "program" and "uiScale" the module then saves ("" when left out).
+struct RestoreRow
+{
+    const char* attributes;
+    const char* program;
+    const char* scale;
+};
+
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag,
+                         std::initializer_list<RestoreRow> rows)
+{
+    for (const auto& row : rows)
+    {
+        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
+        juce::MemoryBlock crafted;
+        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
+        restoreModuleBlock (plugin, crafted);
+        const auto restored = moduleState (plugin);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
+        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
+    }
+}
+
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id)
 {
     if (const auto* tree = state.getChildByName ("PARAMETERS"))
@@ -711,25 +736,10 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (parameter (*b, "size")->getCurrentValueAsText(), parameter (*a, "size")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
-        struct Row
-        {
-            const char* attributes;
-            const char* program;
-            const char* scale; // "" when left out
-        };
-        for (const auto& row : { Row { "program=\"25\" uiScale=\"3\"", "19", "2.0" },
-                                 Row { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
-                                 Row { "program=\"7\" uiScale=\"-1\"", "7", "" } })
-        {
-            const auto element = juce::parseXML (juce::String ("<VessarinState version=\"1\" ") + row.attributes + "/>");
-            juce::MemoryBlock crafted;
-            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-            restoreModuleBlock (*b, crafted);
-            const auto restored = moduleState (*b);
-            ASSERT_NE (restored, nullptr);
-            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-        }
+        expectRestoreTable (*b, "VessarinState",
+                            { { "program=\"25\" uiScale=\"3\"", "19", "2.0" },
+                              { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
+                              { "program=\"7\" uiScale=\"-1\"", "7", "" } });
 
         // Eight bytes, or another magic number: nothing changes.
         const auto before = moduleState (*b)->toString();
@@ -1189,25 +1199,10 @@ TEST (ModuleHostGorvath, StateRoundTripAndRestoreTable)
         EXPECT_EQ (parameter (*b, "q")->getCurrentValueAsText(), parameter (*a, "q")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
-        struct Row
-        {
-            const char* attributes;
-            const char* program;
-            const char* scale;
-        };
-        for (const auto& row : { Row { "program=\"99\" uiScale=\"5\"", "15", "2.0" },
-                                 Row { "program=\"-3\" uiScale=\"0.1\"", "0", "0.5" },
-                                 Row { "program=\"7\"", "7", "" } })
-        {
-            const auto element = juce::parseXML (juce::String ("<GorvathState version=\"1\" ") + row.attributes + "/>");
-            juce::MemoryBlock crafted;
-            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-            restoreModuleBlock (*b, crafted);
-            const auto restored = moduleState (*b);
-            ASSERT_NE (restored, nullptr);
-            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-        }
+        expectRestoreTable (*b, "GorvathState",
+                            { { "program=\"99\" uiScale=\"5\"", "15", "2.0" },
+                              { "program=\"-3\" uiScale=\"0.1\"", "0", "0.5" },
+                              { "program=\"7\"", "7", "" } });
 
         // Short, bad and foreign blocks change nothing.
         const auto before = moduleState (*b)->toString();
