@@ -147,6 +147,7 @@ void GorvathAudioProcessor::reset()
 void GorvathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
     if (! buffer.hasBeenCleared())
         for (int ch = n; ch < buffer.getNumChannels(); ++ch)
@@ -217,7 +218,8 @@ void GorvathAudioProcessor::parameterChanged (const juce::String&, float)
 {
     // Off the message thread the next block (or the next message-thread step) links instead;
     // pushingCuts belongs to the message thread, so the thread is tested first.
-    if (! ::isMessageThread() || pushingCuts)
+    if (juce::Thread::getCurrentThreadId() == audioThread.load (std::memory_order_relaxed) || ! ::isMessageThread()
+        || pushingCuts)
         return;
     {
         const gorvath::CutLinkLock::Scoped hold (lock);

@@ -111,6 +111,9 @@ private:
     mutable std::array<std::atomic<float>, 8> effectiveCuts {};
     mutable std::atomic<int> pendingPushMask { 0 };
     bool pushingCuts = false;
+    // The thread of the last block: automation arriving there is left to the block without
+    // asking JUCE which thread is the message thread (that question takes a mutex).
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     mutable int presetApplyDepth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GorvathAudioProcessor)
