@@ -22,11 +22,6 @@ juce::Path circle (float cx, float cy, float r)
     return p;
 }
 
-juce::uint8 channel (float v)
-{
-    return (juce::uint8) juce::jlimit (0, 255, (int) std::lround (v));
-}
-
 juce::Colour blend (juce::Colour a, juce::Colour b, float t)
 {
     return a.interpolatedWith (b, juce::jlimit (0.0f, 1.0f, t));
@@ -40,18 +35,6 @@ void strokeLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, 
     g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 } // namespace
-
-juce::Colour lightened (juce::Colour c, float k)
-{
-    auto f = [k] (juce::uint8 v) { return channel (255.0f - (255.0f - (float) v) * k); };
-    return juce::Colour (f (c.getRed()), f (c.getGreen()), f (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour scaled (juce::Colour c, float k)
-{
-    auto f = [k] (juce::uint8 v) { return channel ((float) v * k); };
-    return juce::Colour (f (c.getRed()), f (c.getGreen()), f (c.getBlue()), c.getAlpha());
-}
 
 juce::Colour black (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0, alpha); }
 juce::Colour white (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 255, (juce::uint8) 255, (juce::uint8) 255, alpha); }

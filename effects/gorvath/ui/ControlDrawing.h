@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/vessarin/ui/ControlDrawing.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** Shared drawing of the hum remover's controls: chrome, bakelite and lit glass. Angles are radians
@@ -21,11 +23,11 @@ namespace colours
     constexpr juce::uint32 unlit = 0xff3a2c0a;
 } // namespace colours
 
-/** Each channel moved towards white: 255 - (255 - c) * k; alpha kept. */
-juce::Colour lightened (juce::Colour c, float k);
+/** Each channel moved towards white: 255 - (255 - c) * k; alpha kept (the reverb's operation). */
+inline juce::Colour lightened (juce::Colour c, float k) { return vessarin::ui::brightenedBy (c, k); }
 
-/** Each channel scaled by k; alpha kept. */
-juce::Colour scaled (juce::Colour c, float k);
+/** Each channel scaled by k; alpha kept (the reverb's operation). */
+inline juce::Colour scaled (juce::Colour c, float k) { return vessarin::ui::darkenedBy (c, k); }
 
 /** Black or white with an alpha byte. */
 juce::Colour black (juce::uint8 alpha);
