@@ -18,8 +18,9 @@ void drawPathShadow (juce::Graphics& g, const juce::Path& path, float dx, float 
                      float blurRadius, float opacity);
 
 /** A shadowed, shaded screw head of radius r with a cross slot; angle 0 is a horizontal bar and
-    positive angles turn clockwise on screen. */
-void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle);
+    positive angles turn clockwise on screen. `dark` selects the black finish (darker head, black
+    slot, fainter slot highlight) used on nameplates. */
+void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle, bool dark = false);
 
 /** The pieces of `drawPathShadow`, exposed so their sizes can be checked. */
 namespace shadow
