@@ -1,7 +1,6 @@
 #include "effects/ostrel/ui/Indicators.h"
 
 #include "effects/ostrel/ui/Palette.h"
-#include "framework/ParameterText.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
@@ -115,7 +114,8 @@ juce::String OutputBar::peakText() const
         return "--";
     if (peakDb > 0.0f)
         return "OVER";
-    return qmfx::roundedText (peakDb, 1, {});
+    // A peak just below 0 dB keeps its sign ("-0.0"): it is not over.
+    return juce::String ((double) peakDb, 1);
 }
 
 void OutputBar::mouseDown (const juce::MouseEvent&)
