@@ -1216,4 +1216,29 @@ TEST (ModuleHostOstrel, HeavyCrackleProcessesWithoutAllocationOrLocks)
         EXPECT_EQ (hits[1], hits[0]) << info->name;
     }
 }
+
+TEST (ModuleHostOstrel, EditorOpensAtItsDefaultScaleResizesWithinLimitsAndKeepsTheScale)
+{
+    for (const auto* info : crackleModules())
+    {
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (editorOpensAt (*plugin, 916, 498));
+        {
+            const auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            window->setSize (1740, 945);
+            qmtest::pumpMessages (60);
+            window->setSize (5000, 5000);
+            qmtest::pumpMessages (60);
+            EXPECT_LE (window->getWidth(), 2320);
+            window->setSize (1740, 945);
+            qmtest::pumpMessages (60);
+        }
+        qmtest::pumpMessages (60);
+        ASSERT_TRUE (editorOpensAt (*plugin, 1740, 945));
+        EXPECT_FLOAT_EQ (qmfx::ui::readEditorScale (ostrel::presetStore()), 1.5f);
+    }
+}
 } // namespace
