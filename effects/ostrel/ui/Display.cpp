@@ -214,17 +214,27 @@ void Display::paint (juce::Graphics& g)
         g.setColour (alpha (amber, 0.75f));
         g.strokePath (envelope, juce::PathStrokeType (0.8f));
 
-        g.setColour (alpha (pale, 0.8f));
+        // Bars and dots are gathered into a few paths (one per colour and alpha step) and
+        // filled once each: thousands of separate small fills cost a frame's budget.
         const float barWidth = juce::jmax (0.8f * w, 1.2f);
+        juce::Path bars;
         for (int k = 0; k < filled; ++k)
         {
             const auto& rec = historyRecord (k);
             if (rec.removedMax - rec.removedMin >= 0.00001f)
-                g.drawLine (x (k), y (rec.removedMin), x (k), y (rec.removedMax), barWidth);
+            {
+                const float top = y (rec.removedMax), bottom = y (rec.removedMin);
+                bars.addRectangle (x (k) - 0.5f * barWidth, top, barWidth, juce::jmax (bottom - top, 0.0f));
+            }
         }
+        g.setColour (alpha (pale, 0.8f));
+        g.fillPath (bars);
 
+        constexpr int alphaSteps = 64;
+        // The dots are 1.6 x 2.6 px at scale 1 with a 0.7 px corner; drawn as plain rectangles
+        // they look the same and cost a fraction of rounded paths.
+        std::array<juce::RectangleList<float>, 2 * alphaSteps> dots;
         const float dw = juce::jmax (0.85f * w, 1.4f), dh = juce::jmax (0.7f * Q / bandCount, 1.6f);
-        const float corner = 0.45f * juce::jmin (dw, dh);
         for (int k = 0; k < filled; ++k)
         {
             const auto& rec = historyRecord (k);
@@ -233,10 +243,17 @@ void Display::paint (juce::Graphics& g)
                 const float intensity = levelToIntensity (rec.bandLevels[m]);
                 if (intensity <= 0.02f)
                     continue;
-                g.setColour (alpha (intensity > 0.75f ? pale : amber, 0.75f * intensity + 0.25f));
+                const int step = juce::jlimit (0, alphaSteps - 1, (int) std::lround ((0.75f * intensity + 0.25f) * (alphaSteps - 1)));
                 const float cy = B - ((float) m + 0.5f) * Q / bandCount;
-                g.fillRoundedRectangle (x (k) - 0.5f * dw, cy - 0.5f * dh, dw, dh, corner);
+                dots[(size_t) ((intensity > 0.75f ? alphaSteps : 0) + step)].addWithoutMerging ({ x (k) - 0.5f * dw, cy - 0.5f * dh, dw, dh });
             }
+        }
+        for (int i = 0; i < 2 * alphaSteps; ++i)
+        {
+            if (dots[(size_t) i].isEmpty())
+                continue;
+            g.setColour (alpha (i >= alphaSteps ? pale : amber, (float) (i % alphaSteps) / (alphaSteps - 1)));
+            g.fillRectList (dots[(size_t) i]);
         }
     }
 
