@@ -164,10 +164,9 @@ juce::String Display::peakReadout() const
     return "REMOVED  --";
 }
 
-void Display::paint (juce::Graphics& g)
+void Display::paintBackground (juce::Graphics& g, float b) const
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    const float b = active ? 1.0f : dimmedFactor;
     auto alpha = [b] (juce::Colour c, float a) { return c.withAlpha (juce::jlimit (0.0f, 1.0f, a * b)); };
 
     g.setColour (body);
@@ -176,9 +175,7 @@ void Display::paint (juce::Graphics& g)
     g.fillRoundedRectangle (0.0f, 0.0f, W, H, 12.0f);
 
     const float P = W - 60.0f, U = (H - 62.0f) * 0.46f, C = 26.0f + 0.5f * U;
-    const float L = 38.0f + U, Q = H - 24.0f - L, B = L + Q, w = P / historySize;
-    auto x = [&] (int k) { return 46.0f + ((float) (k + historySize - filled) + 0.5f) * w; };
-    auto y = [&] (float v) { return C - 0.5f * U * juce::jlimit (-1.0f, 1.0f, v); };
+    const float L = 38.0f + U, Q = H - 24.0f - L, B = L + Q;
     auto yf = [&] (double f) { return B - (float) (std::log (f / lowestBandHz) / std::log (bandSpan)) * Q; };
     auto r = [] (float v) { return (float) std::lround (v); };
 
@@ -199,6 +196,43 @@ void Display::paint (juce::Graphics& g)
     g.setColour (alpha (grid, 0.28f));
     for (const double f : { 500.0, 1000.0, 2000.0, 5000.0, 10000.0 })
         g.fillRect (46.0f, r (yf (f)), P, 1.0f);
+
+    // The labels sit outside the panes, so drawing them under the history changes nothing.
+    auto centred = [&] (const juce::String& text, float cx, float cy, float height, float kerning, juce::Colour colour)
+    {
+        g.setColour (colour);
+        g.setFont (qmfx::ui::familyFont (height, kerning));
+        g.drawText (text, juce::Rectangle<float> (cx - 300.0f, cy - 12.0f, 600.0f, 24.0f), juce::Justification::centred, false);
+    };
+    for (const int t : { 10, 8, 6, 4, 2, 0 })
+    {
+        const float tx = juce::jlimit (64.0f, 46.0f + P - 16.0f, 46.0f + (1.0f - (float) t / 10.0f) * P);
+        centred (t > 0 ? "-" + juce::String (t) + " s" : juce::String ("NOW"), tx, H - 12.0f, 12.0f, 0.02f, alpha (amber, 0.7f));
+    }
+    const std::pair<double, const char*> freqLabels[] = { { 500.0, "500" }, { 1000.0, "1k" }, { 2000.0, "2k" }, { 5000.0, "5k" }, { 10000.0, "10k" } };
+    for (const auto& [f, label] : freqLabels)
+        centred (label, 23.0f, juce::jlimit (L + 6.0f, juce::jmax (L + 6.0f, B - 6.0f), yf (f)), 12.0f, 0.0f, alpha (amber, 0.7f));
+    centred ("Hz", 23.0f, L - 6.0f, 12.0f, 0.0f, alpha (amber, 0.5f));
+    centred ("IN", 23.0f, C, 12.0f, 0.04f, alpha (amber, 0.6f));
+}
+
+void Display::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const float b = active ? 1.0f : dimmedFactor;
+    auto alpha = [b] (juce::Colour c, float a) { return c.withAlpha (juce::jlimit (0.0f, 1.0f, a * b)); };
+
+    if (backgroundActive != active)
+    {
+        backgroundActive = active;
+        background.invalidate();
+    }
+    background.draw (g, W, H, [this, b] (juce::Graphics& bg, float) { paintBackground (bg, b); });
+
+    const float P = W - 60.0f, U = (H - 62.0f) * 0.46f, C = 26.0f + 0.5f * U;
+    const float L = 38.0f + U, Q = H - 24.0f - L, B = L + Q, w = P / historySize;
+    auto x = [&] (int k) { return 46.0f + ((float) (k + historySize - filled) + 0.5f) * w; };
+    auto y = [&] (float v) { return C - 0.5f * U * juce::jlimit (-1.0f, 1.0f, v); };
 
     if (filled > 0)
     {
@@ -256,23 +290,6 @@ void Display::paint (juce::Graphics& g)
             g.fillRectList (dots[(size_t) i]);
         }
     }
-
-    auto centred = [&] (const juce::String& text, float cx, float cy, float height, float kerning, juce::Colour colour)
-    {
-        g.setColour (colour);
-        g.setFont (qmfx::ui::familyFont (height, kerning));
-        g.drawText (text, juce::Rectangle<float> (cx - 300.0f, cy - 12.0f, 600.0f, 24.0f), juce::Justification::centred, false);
-    };
-    for (const int t : { 10, 8, 6, 4, 2, 0 })
-    {
-        const float tx = juce::jlimit (64.0f, 46.0f + P - 16.0f, 46.0f + (1.0f - (float) t / 10.0f) * P);
-        centred (t > 0 ? "-" + juce::String (t) + " s" : juce::String ("NOW"), tx, H - 12.0f, 12.0f, 0.02f, alpha (amber, 0.7f));
-    }
-    const std::pair<double, const char*> freqLabels[] = { { 500.0, "500" }, { 1000.0, "1k" }, { 2000.0, "2k" }, { 5000.0, "5k" }, { 10000.0, "10k" } };
-    for (const auto& [f, label] : freqLabels)
-        centred (label, 23.0f, juce::jlimit (L + 6.0f, juce::jmax (L + 6.0f, B - 6.0f), yf (f)), 12.0f, 0.0f, alpha (amber, 0.7f));
-    centred ("Hz", 23.0f, L - 6.0f, 12.0f, 0.0f, alpha (amber, 0.5f));
-    centred ("IN", 23.0f, C, 12.0f, 0.04f, alpha (amber, 0.6f));
 
     const bool listening = processor.rawValue (OstrelAudioProcessor::rawMonitor) > 0.5f;
     g.setFont (qmfx::ui::familyFont (13.0f, 0.06f));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
+
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,6 +40,7 @@ public:
 
     void pushSamples (const float* audio, const float* removed, int count, double sampleRate);
     void paint (juce::Graphics&) override;
+    void resized() override { background.invalidate(); }
 
     /** Written by the editor: true while power is on; off dims the drawing to 0.38. */
     bool active = true;
@@ -61,6 +64,8 @@ private:
     void prepareAnalysis (double rate);
     void resetHistory();
     void analyseFrame();
+    /** Body, glow, grids and labels: everything that moves only with power and size. */
+    void paintBackground (juce::Graphics& g, float dim) const;
 
     OstrelAudioProcessor& processor;
     std::vector<HistoryRecord> history;
@@ -73,5 +78,7 @@ private:
     float removedPeakDb = -150.0f;
     std::array<float, peakFrames> peakRing {};
     int peakIndex = 0;
+    qmfx::ui::ArtworkCache background;
+    bool backgroundActive = true;
 };
 } // namespace ostrel::ui
