@@ -94,7 +94,7 @@ TEST (PackRoomResponse, EarlyFieldHasOneEnvelopeAndEndsInTime)
     EXPECT_NEAR (shortRoom.decayDbPerS, 300.0, 60.0);
     EXPECT_NEAR (longRoom.decayDbPerS, 300.0, 60.0);
     for (const char* set : { "erg_Hall1_S100_Dc3_T2.4_D0", "erg_Plate1_S70_Dc0_T2.4_D0", "erg_EchoVerb_S100_Dc6_T2.4_D0" })
-        EXPECT_LT (measure (set).lastMs, 330.0) << set;
+        EXPECT_LT (measure (set).lastMs, 260.0) << set;
     EXPECT_LT (measure ("Hall1_er_S100_Dc0_D0_T2.4_p0").lastMs, 200.0);
 }
 

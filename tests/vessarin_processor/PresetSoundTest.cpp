@@ -155,8 +155,15 @@ TEST_P (PresetSoundTest, EveryFactoryPresetHasAProfessionalLevelAndBalance)
         EXPECT_LE (s.powerGainDb, 6.0);
         EXPECT_LT (s.peakDbfs, 0.0);
         EXPECT_LE (s.dcGainDb, 0.0);
-        const auto bassLift = 10.0 * std::log10 (std::max (1.0, (double) preset.values.bassDecay))
-                            + std::max (0.0, (double) preset.values.lowEqGain);
+        // The allowance grows by what the preset itself asks for: a longer bass decay, a low EQ
+        // boost, and a treble EQ that already takes from the 1 kHz band (closed at -24 dB it is
+        // the first-order low-pass at f / sqrt 3).
+        const auto& v = preset.values;
+        const bool lowPass = v.highEqGain <= -24.0f;
+        const auto x2 = std::pow (1000.0 / (lowPass ? v.highEqFreq / std::sqrt (3.0) : (double) v.highEqFreq), 2.0);
+        const auto g2 = lowPass ? 0.0 : std::pow (10.0, v.highEqGain / 10.0);
+        const auto bassLift = 10.0 * std::log10 (std::max (1.0, (double) v.bassDecay)) + std::max (0.0, (double) v.lowEqGain)
+                            - 10.0 * std::log10 ((1.0 + g2 * x2) / (1.0 + x2));
         for (size_t b = 0; b < 4; ++b)
             EXPECT_LE (s.octaves[b], 6.0 + bassLift) << octaveCentres()[b] << " Hz";
     }

@@ -20,7 +20,7 @@ constexpr double diffuseFloorPerSecond = 2500.0;
 // arrival, whatever time the set was made for, so the tail network alone carries the set decay
 // time, and it has faded out by `earlyEndMs` at the latest.
 constexpr double earlyDecayDbPerS = 300.0;
-constexpr double earlyEndMs = 320.0;
+constexpr double earlyEndMs = 250.0;
 constexpr double earlyBinMs = 2.0;
 
 /** One arrival at the microphone pair: time, signed amplitude and unit direction it comes from. */

@@ -19,7 +19,7 @@
 //   time's rate. A head's right microphone hears the arrivals with signs of its own.
 // * The early field has one envelope of its own, whatever time a set was made for: every 2 ms of a
 //   list is scaled to an exponential decay of 300 dB/s from the first arrival (faster where a set
-//   is short), down to -60 dB and tapered to silence by 320 ms or 20 ms before the engine's cut.
+//   is short), down to -60 dB and tapered to silence by 250 ms or 20 ms before the engine's cut.
 //   The tail network alone carries the set decay time; the field neither steps nor gaps.
 // * Levels: every early set carries unit energy through its band-shape filters over both lists
 //   (the power gain of a stereo input; the filters' power taken as the geometric mean of 44.1 and
