@@ -32,12 +32,7 @@ struct Case
 
 ReverbSettings settingsFor (const Case& c, double earlyDb, double tailDb)
 {
-    ReverbSettings s;
-    s.type = c.type;
-    s.size = c.size;
-    s.time = c.time;
-    s.diffusion = c.diffusion;
-    s.decorrelation = c.decorrelation;
+    auto s = vessarintest::settingsWith ({ c.type, c.size, c.time, c.decorrelation, c.diffusion });
     s.early = earlyDb;
     s.tail = tailDb;
     s.output = 0.0;
