@@ -21,6 +21,7 @@ constexpr double diffuseFloorPerSecond = 2500.0;
 // time, and it has faded out by `earlyEndMs` at the latest.
 constexpr double earlyDecayDbPerS = 300.0;
 constexpr double earlyEndMs = 250.0;
+constexpr double headTypeEarlyEndMs = 150.0;
 constexpr double earlyBinMs = 2.0;
 
 /** One arrival at the microphone pair: time, signed amplitude and unit direction it comes from. */
@@ -443,8 +444,14 @@ std::vector<double> tapPowers (const std::vector<double>& timesMs, const std::ve
 }
 
 /** Where a set's early field has faded out (ms): before the engine cuts the set (its length less
-    20 ms) and by `earlyEndMs`. */
-double earlyEndOf (const SetSpec& spec) { return std::min (spec.lengthMs - 20.0, earlyEndMs); }
+    20 ms) and by `earlyEndMs` (`headTypeEarlyEndMs` for the reverse and gated types). */
+double earlyEndOf (const SetSpec& spec)
+{
+    // Under a reverse or gated head the early field is a short attack: it ends sooner, and the
+    // engine's early convolver has less to do for the two types that also run a head.
+    const bool underHead = spec.type == "Reverse" || spec.type == "Gated";
+    return std::min (spec.lengthMs - 20.0, underHead ? headTypeEarlyEndMs : earlyEndMs);
+}
 
 /** Relative energy density of the early field at t ms: full at the first arrival, then the early
     decay (faster where the set is short) down to 60 dB below its start, and a raised-cosine taper
@@ -596,9 +603,11 @@ TapSet generateBase (const SetSpec& given)
                     set.crossSegments.push_back (v);
             }
         }
-        // The own early set of a head preset plays under its head, and the two share the unit.
+        // The own early set of a head preset plays under its head and stays a third of it; a gated
+        // head, the loudest burst of the type, carries 0.8 of the unit (the gated tail behind it
+        // the rest).
         const bool underHead = spec.kind == SetSpec::Kind::reference && (spec.type == "Reverse" || spec.type == "Gated");
-        normalise (set, spec.segmented, underHead ? 0.5 : 1.0);
+        normalise (set, spec.segmented, underHead ? 0.3 : spec.kind == SetSpec::Kind::gatedHead ? 0.8 : 1.0);
         return set;
     }
 }

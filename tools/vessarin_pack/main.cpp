@@ -19,12 +19,13 @@
 //   time's rate. A head's right microphone hears the arrivals with signs of its own.
 // * The early field has one envelope of its own, whatever time a set was made for: every 2 ms of a
 //   list is scaled to an exponential decay of 300 dB/s from the first arrival (faster where a set
-//   is short), down to -60 dB and tapered to silence by 250 ms or 20 ms before the engine's cut.
-//   The tail network alone carries the set decay time; the field neither steps nor gaps.
+//   is short), down to -60 dB and tapered to silence by 250 ms (150 ms for the reverse and gated
+//   types, whose heads follow) or 20 ms before the engine's cut. The tail network alone carries
+//   the set decay time; the field neither steps nor gaps.
 // * Levels: every early set carries unit energy through its band-shape filters over both lists
 //   (the power gain of a stereo input; the filters' power taken as the geometric mean of 44.1 and
-//   192 kHz), heads too (a head preset's own early set half of it), and each list sums to exactly
-//   zero, so the field passes no DC. The treble-frequency law is offset to keep the power.
+//   192 kHz), heads too (gated heads 0.8 of it, a head preset's own early set 0.3), and each list
+//   sums to exactly zero, so the field passes no DC. The treble-frequency law keeps the power.
 // * Diffusion turns every reflection into a cluster of 1 + diffusion/20 arrivals spread over
 //   up to 0.4..2.4 ms. Decorrelation is the spacing of a pair of sub-cardioids splayed +-55
 //   degrees (0, 0.12, 0.3, 0.6, 1.2, 2, 3 m): the same-side list is the left microphone, the cross
