@@ -68,14 +68,14 @@ struct TypeVoice
 
 TypeVoice voiceFor (const std::string& type)
 {
-    if (type == "Hall1")     return { 95, 14, { 0.62, 0.58, 0.55 }, true };
-    if (type == "Hall2")     return { 85, 12, { 0.63, 0.6, 0.56 }, true };
-    if (type == "Church")    return { 120, 22, { 0.6, 0.57, 0.54 }, true };
-    if (type == "Chamber")   return { 60, 6, { 0.64, 0.6, 0.57 }, true };
+    if (type == "Hall1")     return { 65, 14, { 0.62, 0.58, 0.55 }, true };
+    if (type == "Hall2")     return { 60, 12, { 0.63, 0.6, 0.56 }, true };
+    if (type == "Church")    return { 75, 22, { 0.6, 0.57, 0.54 }, true };
+    if (type == "Chamber")   return { 48, 6, { 0.64, 0.6, 0.57 }, true };
     if (type == "Room")      return { 38, 2.5, { 0.58, 0.55, 0.5 }, false };
     if (type == "Plate1")    return { 30, 0.8, { 0.72, 0.7, 0.68 }, false };
     if (type == "Plate2")    return { 26, 0.8, { 0.74, 0.71, 0.69 }, false };
-    return { 45, 4, { 0.5, 0.45, 0.4 }, false };   // NonLinear
+    return { 35, 4, { 0.5, 0.45, 0.4 }, false };   // NonLinear
 }
 
 constexpr int maxMatrixDraws = 200;

@@ -35,7 +35,7 @@
 //   the field is as bright as the tail it hands over to; segmented sets carry the shapes at 40 ms,
 //   115 ms and the late part.
 // * Tail templates: six delay lines spread 0.62..1.38 around a per-type mean (Room 38 ms .. Church
-//   120 ms at size 100), snapped to distinct primes at 48 kHz; three diffusion stages of prime
+//   75 ms at size 100), snapped to distinct primes at 48 kHz; three diffusion stages of prime
 //   delays around 1.6, 3.9 and 8.5 ms with lattice coefficients 0.4..0.74 and random orthogonal
 //   6x6 mixing matrices (Gram-Schmidt of Gaussian rows), drawn until the loop keeps its modes away
 //   from 0 Hz. The engine's own tail network, run here at flat damping, measures each template's
