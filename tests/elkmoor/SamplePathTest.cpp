@@ -301,3 +301,38 @@ TEST (BreathEngineCorpus, HeldOutBreathsFallAndSpeechStays)
     RecordProperty ("breathsLowered", std::to_string (breathsLowered) + "/" + std::to_string (breaths));
     RecordProperty ("speechWindowsKept", std::to_string (windowsKept) + "/" + std::to_string (windows));
 }
+
+TEST (BreathEngineLongQuiet, RoomNoiseLongerThanTheRingsIsLeftAloneAndBreathsAfterItFall)
+{
+    // 30 s of room noise (more frames than the rings hold) as one growing quiet event, then speech
+    // with a breath.
+    const double rate = 48000.0;
+    const auto scene = ratedScene (rate, 91, -40.0);
+    for (double noiseDb : { -85.0, -70.0, -60.0 })
+    {
+        std::vector<float> x ((size_t) (30.0 * rate));
+        uint32_t r = 5;
+        double lp = 0.0;
+        const double g = std::pow (10.0, noiseDb / 20.0) * 2.2;
+        for (auto& v : x)
+        {
+            r ^= r << 13;
+            r ^= r >> 17;
+            r ^= r << 5;
+            lp = 0.7 * lp + 0.3 * ((double) r * 0x1p-31 - 1.0);
+            v = (float) (lp * g);
+        }
+        const auto offset = (int64_t) x.size();
+        x.insert (x.end(), scene.x.begin(), scene.x.end());
+        auto engine = preparedEngine (rate);
+        const auto out = run (*engine, x);
+        const int latency = engine->latency();
+
+        EXPECT_NEAR (changeDb (x, out, latency, (int64_t) (2.0 * rate), offset - latency), 0.0, 0.01) << noiseDb;
+        const int64_t quarter = (scene.breathEnd - scene.breathStart) / 4;
+        EXPECT_GE (-changeDb (x, out, latency, offset + scene.breathStart + quarter, offset + scene.breathEnd - quarter), 60.0)
+            << noiseDb;
+        EXPECT_LT (worstWindowChangeDb (x, out, latency, rate, offset + scene.phrase1Start, offset + scene.phrase1End), 0.1)
+            << noiseDb;
+    }
+}

@@ -251,6 +251,14 @@ Corpus makeCorpus (uint64_t seed, const CorpusOptions& options)
         // Gap before the phrase: its floor, then pause, breath, pause (or pause alone).
         silentFloor = options.allowSilentFloor && rng.chance (0.3);
         floorDb = rng.uniform (-90.0, -60.0);
+        if (rng.chance (0.12))
+        {
+            // A long stretch of the room alone.
+            const bool wasSilent = silentFloor;
+            silentFloor = false;
+            push (Kind::pause, std::vector<double> ((size_t) (rng.uniform (2.0, 6.0) * fs), 0.0), -200.0);
+            silentFloor = wasSilent;
+        }
         const double phrasePeak = rng.uniform (-30.0, -6.0);
         if (rng.chance (0.8))
         {

@@ -12,7 +12,8 @@ namespace elkmoor::corpus
     per-vowel frequencies and a smooth envelope), optionally preceded by a fricative (white noise
     through a high resonance: "s", "sh" or "f"-like) or a plosive (closure, then a decaying burst),
     and optionally followed by a fricative. A phrase is scaled so that its peak lies between -30
-    and -6 dBFS. Between phrases lies a gap: usually pause, breath, pause; sometimes pause alone.
+    and -6 dBFS. Between phrases lies a gap: usually pause, breath, pause; sometimes pause alone;
+    now and then the room alone for 2-6 s.
     A breath is aspiration noise through two broad low resonances and a weak high one, 150-700 ms
     long, with a raised-cosine rise and fall, its peak 15-35 dB under the previous phrase's peak.
     Each gap has a floor of room noise (low-passed white noise, -90 to -60 dBFS) or digital
