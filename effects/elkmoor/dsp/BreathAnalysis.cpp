@@ -18,6 +18,7 @@ constexpr int longWindow = 1063;
 constexpr int maxLag = 551;
 constexpr int minLag = 35;            // 1260 Hz
 constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
+constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
 constexpr double voicedAperiodicity = 0.25;
 constexpr double breathyThreshold = 40.0;
 } // namespace
@@ -80,10 +81,16 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     const int f = ring (k);
     const int64_t c = hop * k + 64;
 
+    // Every sample the frame reads, 128k - 448 ... 128k + 870, copied out of the ring once.
+    const int64_t first = hop * k + spectrumOffset;
+    for (int i = 0; i < frameSpan; ++i)
+        frameSamples[(size_t) i] = sampleAt (first + i);
+    const double* x = frameSamples.data();
+
     double e = 0.0;
     for (int i = 0; i < spectrumSize; ++i)
     {
-        const double s = sampleAt (hop * k + spectrumOffset + i);
+        const double s = x[i];
         spectrum[(size_t) i] = { s * window[(size_t) i], 0.0 };
         e += s * s;
     }
@@ -117,35 +124,32 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
 
     // Periodicity: cumulative-mean-normalised difference over lags 1 .. 551, the correlation of
     // the short window against the long one computed by FFT.
-    const int64_t w0 = c - 256;
+    // Both windows are real, so one complex transform carries both: the long window as the real
+    // part, the short as the imaginary part, separated by the transform's conjugate symmetry.
+    const double* w = x + (c - 256 - first);
     for (int i = 0; i < corrSize; ++i)
-    {
-        const double s = i < longWindow ? sampleAt (w0 + i) : 0.0;
-        corrLong[(size_t) i] = { s, 0.0 };
-        corrShort[(size_t) i] = { i < shortWindow ? s : 0.0, 0.0 };
-    }
+        corrLong[(size_t) i] = { i < longWindow ? w[i] : 0.0, i < shortWindow ? w[i] : 0.0 };
     fft2048.transform (corrLong.data(), false);
-    fft2048.transform (corrShort.data(), false);
+    const auto* z = reinterpret_cast<const double*> (corrLong.data());
+    auto* product = reinterpret_cast<double*> (corrShort.data());
     for (int i = 0; i < corrSize; ++i)
     {
-        const auto a = corrLong[(size_t) i];
-        const auto b = corrShort[(size_t) i];
-        corrShort[(size_t) i] = { a.real() * b.real() + a.imag() * b.imag(), a.imag() * b.real() - a.real() * b.imag() };
+        const int j = (corrSize - i) & (corrSize - 1);
+        const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
+        const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
+        const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
+        product[2 * i] = lr * sr + li * si;     // long * conj (short)
+        product[2 * i + 1] = li * sr - lr * si;
     }
     fft2048.transform (corrShort.data(), true);
 
     double h = 0.0;
     for (int i = 0; i < shortWindow; ++i)
-    {
-        const double s = sampleAt (w0 + i);
-        h += s * s;
-    }
+        h += w[i] * w[i];
     double kEnergy = h, cumulative = 0.0, minimum = 1e300;
     for (int tau = 1; tau <= maxLag; ++tau)
     {
-        const double incoming = sampleAt (w0 + 511 + tau);
-        const double outgoing = sampleAt (w0 + tau - 1);
-        kEnergy += incoming * incoming - outgoing * outgoing;
+        kEnergy += w[511 + tau] * w[511 + tau] - w[tau - 1] * w[tau - 1];
         const double r = corrShort[(size_t) tau].real() / corrSize;
         const double d = std::max (0.0, kEnergy + h - 2.0 * r);
         cumulative += d;

@@ -54,6 +54,7 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     corrLong.assign (2048, {});
     corrShort.assign (2048, {});
     scratch.assign (1024, 0.0);
+    frameSamples.assign (870 + 448 + 1, 0.0);
 
     window.resize (1024);
     for (size_t i = 0; i < window.size(); ++i)

@@ -178,8 +178,10 @@ public:
     std::array<int, bandCount> bandStart {}, bandEnd {};
     int flatStart = 0, flatEnd = 0;
     Fft fft1024, fft2048;
-    std::vector<std::complex<double>> spectrum, corrLong, corrShort;
+    std::vector<std::complex<double>> spectrum;
+    std::vector<std::complex<double>> corrLong, corrShort; // both windows packed and transformed; their cross spectrum, then correlation
     std::vector<double> scratch;
+    std::vector<double> frameSamples; // the samples one frame reads, in order
 
     // Event stage.
     std::vector<Segment> segments;

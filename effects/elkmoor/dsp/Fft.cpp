@@ -37,23 +37,37 @@ void Fft::transform (std::complex<double>* data, bool inverse) const noexcept
         if (i < bitReverse[(size_t) i])
             std::swap (data[i], data[bitReverse[(size_t) i]]);
 
-    for (int span = 2; span <= n; span <<= 1)
+    // std::complex<double> is two doubles; plain arithmetic avoids the library's NaN-checking
+    // multiplication. The first stage needs no twiddles.
+    auto* d = reinterpret_cast<double*> (data);
+    for (int p = 0; p < 2 * n; p += 4)
+    {
+        const double ar = d[p], ai = d[p + 1], br = d[p + 2], bi = d[p + 3];
+        d[p] = ar + br;
+        d[p + 1] = ai + bi;
+        d[p + 2] = ar - br;
+        d[p + 3] = ai - bi;
+    }
+
+    const double sign = inverse ? -1.0 : 1.0;
+    const auto* tw = reinterpret_cast<const double*> (twiddles.data());
+    for (int span = 4; span <= n; span <<= 1)
     {
         const int half = span / 2;
         const int stride = n / span;
         for (int p = 0; p < n; p += span)
         {
+            double* lo = d + 2 * p;
+            double* hi = d + 2 * (p + half);
             for (int i = 0; i < half; ++i)
             {
-                auto tw = twiddles[(size_t) (i * stride)];
-                if (inverse)
-                    tw = std::conj (tw);
-                // Written out: std::complex multiplication goes through a NaN-checking library call.
-                const auto& b = data[p + half + i];
-                const std::complex<double> t { tw.real() * b.real() - tw.imag() * b.imag(),
-                                               tw.real() * b.imag() + tw.imag() * b.real() };
-                data[p + half + i] = data[p + i] - t;
-                data[p + i] += t;
+                const double wr = tw[2 * i * stride], wi = sign * tw[2 * i * stride + 1];
+                const double br = hi[2 * i], bi = hi[2 * i + 1];
+                const double tr = wr * br - wi * bi, ti = wr * bi + wi * br;
+                hi[2 * i] = lo[2 * i] - tr;
+                hi[2 * i + 1] = lo[2 * i + 1] - ti;
+                lo[2 * i] += tr;
+                lo[2 * i + 1] += ti;
             }
         }
     }
