@@ -3,6 +3,7 @@
 #include "ModuleTable.h"
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/PresetFiles.h"
+#include "framework/PlainValues.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
@@ -652,7 +653,7 @@ TEST (ModuleHostVessarin, ProgramsApplyTheirRowsButNeverPowerOrBypass)
             const auto& row = presets[(size_t) i].values;
             EXPECT_EQ (paramEntry (*state, "type")->getIntAttribute ("value"), row.type);
             for (const auto& field : vessarin::presetFloatFields())
-                EXPECT_TRUE (vessarin::nearlyEqual ((float) paramEntry (*state, field.parameterId)->getDoubleAttribute ("value"),
+                EXPECT_TRUE (qmfx::nearlyEqual ((float) paramEntry (*state, field.parameterId)->getDoubleAttribute ("value"),
                                                     row.*(field.member)))
                     << names[i] << " " << field.parameterId;
             if (const auto* decorrelation = paramEntry (*state, "decorrelation"))

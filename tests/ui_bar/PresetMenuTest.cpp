@@ -3,6 +3,7 @@
 #include "tests/skeleton/SkeletonEditor.h"
 #include "tests/ui_bar/TestHosts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -204,3 +205,41 @@ TEST_F (MenuResultTest, OpenFolderCreatesTheFolder)
     EXPECT_EQ (processor.getCurrentPresetName(), "Unity");
 }
 } // namespace
+
+// A preset file copied in by hand whose name sanitising would change ("Café Hall.xml") is, once
+// loaded, the preset the bar shows, ticks, deletes and steps from: that very file, never a
+// factory preset or another file "Caf Hall.xml".
+TEST_F (MenuResultTest, HandCopiedPresetWithAnUnsanitisedNameIsThatVeryFile)
+{
+    qmtest::saveUserPresets (processor, { "Bright", "Caf Hall", "Zeta" });
+    const auto copied = qmtest::presetFolder().getChildFile (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Hall.xml"));
+    ASSERT_TRUE (qmtest::presetFolder().getChildFile ("Bright.xml").copyFileTo (copied));
+    const juce::String name (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Hall"));
+
+    ASSERT_TRUE (processor.loadUserPreset (name));
+    EXPECT_EQ (processor.getCurrentPresetName(), name);
+    EXPECT_TRUE (processor.isUserPresetActive());
+    bar.refresh();
+    EXPECT_EQ (bar.getNameBox().name, name);
+
+    const auto menu = PresetMenu::build (processor);
+    const auto ticked = std::find_if (menu.user.begin(), menu.user.end(), [] (const auto& item) { return item.ticked; });
+    ASSERT_NE (ticked, menu.user.end());
+    EXPECT_EQ (ticked->text, name);
+    EXPECT_EQ (menu.presetToDelete, name);
+
+    // Stepping moves to its neighbours in the listed order, not to a factory preset.
+    const auto listed = processor.getPresetStore().listUserPresets();
+    const int at = listed.indexOf (name);
+    ASSERT_GE (at, 0);
+    bar.step (1);
+    EXPECT_TRUE (processor.isUserPresetActive());
+    EXPECT_EQ (processor.getCurrentPresetName(), listed[(at + 1) % listed.size()]);
+    bar.step (-1);
+    EXPECT_EQ (processor.getCurrentPresetName(), name);
+
+    bar.handleMenuResult (PresetMenu::deleteId, PresetMenu::build (processor));
+    EXPECT_FALSE (copied.exists());
+    EXPECT_TRUE (qmtest::presetFolder().getChildFile ("Caf Hall.xml").existsAsFile());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Untitled");
+}

@@ -107,8 +107,8 @@ inline void restorePresetIdentity (SkeletonAudioProcessor& processor, const juce
 {
     juce::XmlElement xml ("SkeletonState");
     xml.setAttribute ("program", program);
-    xml.setAttribute ("preset", name);
-    xml.setAttribute ("user", user ? 1 : 0);
+    xml.setAttribute ("presetName", name);
+    xml.setAttribute ("userPreset", user ? 1 : 0);
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     processor.setStateInformation (block.getData(), (int) block.getSize());

@@ -1,4 +1,5 @@
 #include "effects/vessarin/Parameters.h"
+#include "framework/ParameterText.h"
 #include "tests/vessarin_processor/ParameterHost.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST (ParameterLayout, KindsAndChoiceLists)
 
 TEST (ParameterLayout, LogRangeMapsAndClamps)
 {
-    const auto range = vessarin::logRange (16.0f, 1600.0f);
+    const auto range = qmfx::logRange (16.0f, 1600.0f);
     struct Case
     {
         float x;

@@ -1,4 +1,4 @@
-#include "effects/vessarin/ParameterText.h"
+#include "framework/ParameterText.h"
 #include "effects/vessarin/Parameters.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +16,25 @@ TEST (ParameterText, ValueTexts)
         const char* expected;
     };
     const Case cases[] = {
-        { vessarin::numberText (100.0f, 0, "%"), "100 %" },
-        { vessarin::numberText (37.5f, 0, "%"), "37.5 %" },
-        { vessarin::numberText (0.125f, 0, "%"), "0.125 %" },
-        { vessarin::numberText (12.5f, 1, ""), "12.5" },
-        { vessarin::numberText (1.0f, 2, "x"), "1.00 x" },
-        { vessarin::numberText (-10.7f, 1, "dB"), "-10.7 dB" },
-        { vessarin::millisecondsText (-20.0f), "-20.0 ms" },
-        { vessarin::secondsText (2.4f), "2.40 s" },
-        { vessarin::levelText (-2.0f), "-2.0 dB" },
-        { vessarin::levelText (-40.0f), "Off" },
-        { vessarin::levelText (-41.0f), "Off" },
-        { vessarin::levelText (-39.95f), "-40.0 dB" },
-        { vessarin::frequencyText (492.0f), "492 Hz" },
-        { vessarin::frequencyText (999.7f), "1000 Hz" },
-        { vessarin::frequencyText (492.5f), "492 Hz" }, // ties to even
-        { vessarin::frequencyText (493.5f), "494 Hz" },
-        { vessarin::frequencyText (1000.0f), "1.00 kHz" },
-        { vessarin::frequencyText (2008.0f), "2.01 kHz" },
-        { vessarin::frequencyText (5723.1f), "5.72 kHz" },
+        { qmfx::numberText (100.0f, 0, "%"), "100 %" },
+        { qmfx::numberText (37.5f, 0, "%"), "37.5 %" },
+        { qmfx::numberText (0.125f, 0, "%"), "0.125 %" },
+        { qmfx::numberText (12.5f, 1, ""), "12.5" },
+        { qmfx::numberText (1.0f, 2, "x"), "1.00 x" },
+        { qmfx::numberText (-10.7f, 1, "dB"), "-10.7 dB" },
+        { qmfx::millisecondsText (-20.0f), "-20.0 ms" },
+        { qmfx::secondsText (2.4f), "2.40 s" },
+        { qmfx::levelText (-2.0f), "-2.0 dB" },
+        { qmfx::levelText (-40.0f), "Off" },
+        { qmfx::levelText (-41.0f), "Off" },
+        { qmfx::levelText (-39.95f), "-40.0 dB" },
+        { qmfx::frequencyText (492.0f), "492 Hz" },
+        { qmfx::frequencyText (999.7f), "1000 Hz" },
+        { qmfx::frequencyText (492.5f), "492 Hz" }, // ties to even
+        { qmfx::frequencyText (493.5f), "494 Hz" },
+        { qmfx::frequencyText (1000.0f), "1.00 kHz" },
+        { qmfx::frequencyText (2008.0f), "2.01 kHz" },
+        { qmfx::frequencyText (5723.1f), "5.72 kHz" },
         { vessarin::decayText (3.5f), "Linear" },
         { vessarin::decayText (3.4999f), "Linear" },
         { vessarin::decayText (3.4998f), "3.50" },
@@ -48,23 +48,23 @@ TEST (ParameterText, ReadersAnswerNaNForUnreadableText)
 {
     for (const char* text : { "", "abc", ".", "+", "ms", "kHz" })
     {
-        EXPECT_TRUE (std::isnan (vessarin::readNumber (text))) << text;
-        EXPECT_TRUE (std::isnan (vessarin::readMilliseconds (text))) << text;
-        EXPECT_TRUE (std::isnan (vessarin::readSeconds (text))) << text;
-        EXPECT_TRUE (std::isnan (vessarin::readFrequency (text))) << text;
+        EXPECT_TRUE (std::isnan (qmfx::readNumber (text))) << text;
+        EXPECT_TRUE (std::isnan (qmfx::readMilliseconds (text))) << text;
+        EXPECT_TRUE (std::isnan (qmfx::readSeconds (text))) << text;
+        EXPECT_TRUE (std::isnan (qmfx::readFrequency (text))) << text;
         EXPECT_TRUE (std::isnan (vessarin::readDecay (text))) << text;
     }
-    EXPECT_TRUE (std::isnan (vessarin::readLevel ("abc")));
-    EXPECT_EQ (vessarin::readLevel ("off", -60.0f), -60.0f);
+    EXPECT_TRUE (std::isnan (qmfx::readLevel ("abc")));
+    EXPECT_EQ (qmfx::readLevel ("off", -60.0f), -60.0f);
 }
 
 TEST (ParameterText, ReadersNeverOverflowFloat)
 {
     const juce::String digits = juce::String::repeatedString ("9", 60);
-    const float value = vessarin::readNumber (digits);
+    const float value = qmfx::readNumber (digits);
     EXPECT_TRUE (std::isfinite (value));
     EXPECT_EQ (value, std::numeric_limits<float>::max());
-    EXPECT_EQ (vessarin::readFrequency ("-" + digits + "k"), -std::numeric_limits<float>::max());
+    EXPECT_EQ (qmfx::readFrequency ("-" + digits + "k"), -std::numeric_limits<float>::max());
 }
 
 TEST (ParameterText, TypeAndDecorrelationReadersUseTheirFallback)

@@ -1,4 +1,5 @@
 #include "effects/vessarin/PresetParameters.h"
+#include "framework/PlainValues.h"
 #include "tests/vessarin_processor/ParameterHost.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST (PresetParameters, ChoiceValuesRoundHalfAwayFromZero)
         { std::nanf (""), 0 }, { std::numeric_limits<float>::infinity(), 0 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (vessarin::roundChoiceValue (c.raw), c.rounded) << c.raw;
+        EXPECT_EQ (qmfx::roundChoiceValue (c.raw), c.rounded) << c.raw;
 }
 
 TEST (PresetParameters, SetPlainValueSnapsClampsAndNotifiesOnlyOnChange)
@@ -36,24 +37,24 @@ TEST (PresetParameters, SetPlainValueSnapsClampsAndNotifiesOnlyOnChange)
     ChangeCounter counter;
     host.addListener (&counter);
 
-    vessarin::setPlainValue (host.parameters, "size", 55.0f);
+    qmfx::setPlainValue (host.parameters, "size", 55.0f);
     EXPECT_EQ (host.plain ("size"), 55.0f);
     EXPECT_EQ (counter.changes, 1);
 
-    vessarin::setPlainValue (host.parameters, "size", 55.0f);
+    qmfx::setPlainValue (host.parameters, "size", 55.0f);
     EXPECT_EQ (counter.changes, 1);
 
-    vessarin::setPlainValue (host.parameters, "size", 500.0f);
+    qmfx::setPlainValue (host.parameters, "size", 500.0f);
     EXPECT_EQ (host.plain ("size"), 100.0f);
-    vessarin::setPlainValue (host.parameters, "type", 4.4f);
+    qmfx::setPlainValue (host.parameters, "type", 4.4f);
     EXPECT_EQ (host.plain ("type"), 4.0f);
-    vessarin::setPlainValue (host.parameters, "bass_freq", 1.0f);
+    qmfx::setPlainValue (host.parameters, "bass_freq", 1.0f);
     EXPECT_EQ (host.plain ("bass_freq"), 16.0f);
     const int afterSets = counter.changes;
 
-    vessarin::setPlainValue (host.parameters, "size", std::nanf (""));
-    vessarin::setPlainValue (host.parameters, "no_such_id", 1.0f);
-    vessarin::setPlainValue (host.parameters, "bypass", 1.0f);
+    qmfx::setPlainValue (host.parameters, "size", std::nanf (""));
+    qmfx::setPlainValue (host.parameters, "no_such_id", 1.0f);
+    qmfx::setPlainValue (host.parameters, "bypass", 1.0f);
     host.removeListener (&counter);
 
     EXPECT_EQ (counter.changes, afterSets);

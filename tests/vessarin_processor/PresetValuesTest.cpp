@@ -1,5 +1,6 @@
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/PresetValues.h"
+#include "framework/PlainValues.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST (PresetValues, EditedToleranceScalesWithTheReference)
         { std::nanf (""), 1.0f, false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (vessarin::nearlyEqual (c.current, c.reference), c.equal) << c.current << " vs " << c.reference;
+        EXPECT_EQ (qmfx::nearlyEqual (c.current, c.reference), c.equal) << c.current << " vs " << c.reference;
 }
 
 TEST (PresetValues, ComparisonCoversEveryField)
@@ -158,7 +159,7 @@ TEST (PresetValues, FloatAttributeUsesTheGivenDefault)
 {
     juce::XmlElement element ("E");
     element.setAttribute ("a", "1.5");
-    EXPECT_EQ (vessarin::floatAttribute (element, "a", 9.0f), 1.5f);
-    EXPECT_EQ (vessarin::floatAttribute (element, "b", 9.0f), 9.0f);
+    EXPECT_EQ (qmfx::floatAttribute (element, "a", 9.0f), 1.5f);
+    EXPECT_EQ (qmfx::floatAttribute (element, "b", 9.0f), 9.0f);
 }
 } // namespace

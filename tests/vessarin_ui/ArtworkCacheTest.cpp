@@ -1,4 +1,4 @@
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "tests/vessarin_ui/PanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <functional>
 
 using namespace vessarin::ui;
+using namespace qmfx::ui;
 using namespace vessarin_ui_test;
 
 namespace

@@ -1,5 +1,7 @@
 #include "tests/vessarin_ui/TestParameters.h"
 
+#include "framework/ParameterText.h"
+
 #include <cmath>
 #include <memory>
 
@@ -7,14 +9,6 @@ namespace vessarin_ui_test
 {
 namespace
 {
-juce::NormalisableRange<float> logRange (float start, float end)
-{
-    return { start, end,
-             [] (float s, float e, float x) { return (float) (s * std::pow ((double) e / s, (double) x)); },
-             [] (float s, float e, float v) { return (float) (std::log (juce::jlimit (s, e, v) / (double) s) / std::log ((double) e / s)); },
-             nullptr };
-}
-
 std::unique_ptr<juce::AudioParameterFloat> linear (const char* id, float start, float end, float def)
 {
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id,
@@ -23,7 +17,7 @@ std::unique_ptr<juce::AudioParameterFloat> linear (const char* id, float start, 
 
 std::unique_ptr<juce::AudioParameterFloat> logarithmic (const char* id, float start, float end, float def)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, logRange (start, end), def);
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, qmfx::logRange (start, end), def);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout layout (int channelMode)

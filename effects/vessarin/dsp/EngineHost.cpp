@@ -71,7 +71,7 @@ int EngineHost::postSettings (const ReverbSettings& settings)
 {
     int generation;
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         pendingSettings = settings;
         generation = postedGeneration.fetch_add (1) + 1;
     }
@@ -111,7 +111,7 @@ void EngineHost::buildGeneration()
     ReverbSettings settings;
     int generation;
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         settings = pendingSettings;
         generation = postedGeneration.load();
     }
@@ -210,7 +210,7 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
 {
     active.store (isActive);
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         pendingSettings = settings;
     }
 
@@ -242,7 +242,7 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
 
     ReverbSettings s;
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         s = pendingSettings;
     }
     lastSettings = s;

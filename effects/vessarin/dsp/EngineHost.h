@@ -1,10 +1,10 @@
 #pragma once
 
 #include "effects/vessarin/dsp/Engine.h"
-#include "effects/vessarin/dsp/RetireQueue.h"
+#include "framework/realtime/RetireQueue.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
-#include "effects/vessarin/dsp/SpinLock.h"
-#include "effects/vessarin/dsp/WakeSignal.h"
+#include "framework/realtime/SpinLock.h"
+#include "framework/realtime/WakeSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -86,13 +86,13 @@ private:
     const bool stereo;
     double sampleRate = 48000.0;
     std::atomic<double> buildSampleRate { 48000.0 };
-    SpinLock settingsLock;
+    qmfx::realtime::SpinLock settingsLock;
     ReverbSettings pendingSettings;
     std::atomic<bool> active { true };
     std::atomic<int> postedGeneration { 0 };
     std::atomic<int> builtGeneration { 0 };
     juce::WaitableEvent builtEvent;
-    WakeSignal wake;
+    qmfx::realtime::WakeSignal wake;
     std::atomic<bool> exitRequested { false };
     std::atomic<bool> forgetCurrentKey { false }; // the audio side dropped the last engine built
     std::atomic<bool> buildThreadDone { false }; // its last store: the destructor's view of its work
@@ -101,7 +101,7 @@ private:
     Engine* previous = nullptr;
     Engine* fading = nullptr;
     std::atomic<Engine*> pending { nullptr };
-    RetireQueue retireQueue;
+    qmfx::realtime::RetireQueue<Engine> retireQueue;
     std::array<Engine*, parkedCapacity> parked {}; // retired while the queue was full; audio side
     juce::String currentKey;
 

@@ -2,7 +2,7 @@
 
 #include <semaphore.h>
 
-namespace vessarin::dsp
+namespace qmfx::realtime
 {
 /** Wakes a worker thread from any thread, the audio thread included: posting is one atomic
     semaphore increment that never blocks and takes no mutex (JUCE 7's thread notify locks one).
@@ -26,4 +26,4 @@ public:
 private:
     sem_t semaphore;
 };
-} // namespace vessarin::dsp
+} // namespace qmfx::realtime

@@ -1,9 +1,9 @@
-#include "effects/vessarin/dsp/WakeSignal.h"
+#include "framework/realtime/WakeSignal.h"
 
 #include <cerrno>
 #include <ctime>
 
-namespace vessarin::dsp
+namespace qmfx::realtime
 {
 WakeSignal::WakeSignal() noexcept
 {
@@ -41,4 +41,4 @@ bool WakeSignal::wait (int timeoutMs) noexcept
     while (sem_trywait (&semaphore) == 0) {} // collapse the posts that piled up
     return woken;
 }
-} // namespace vessarin::dsp
+} // namespace qmfx::realtime

@@ -1,14 +1,15 @@
-#include "effects/vessarin/ParameterText.h"
+#include "framework/ParameterText.h"
 
 #include "framework/ValueText.h"
 
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
 
-namespace vessarin
+namespace qmfx
 {
 namespace
 {
@@ -21,11 +22,11 @@ float narrow (double value) noexcept
     return (float) juce::jlimit (-largest, largest, value);
 }
 
-juce::String formatNumber (double value, int decimals)
+juce::String formatNumber (double value, int decimals, bool fixed = false)
 {
     std::ostringstream out;
     out.imbue (std::locale::classic());
-    if (decimals > 0)
+    if (decimals > 0 || fixed)
         out << std::fixed << std::setprecision (decimals);
     else
         out << std::setprecision (6); // general format, as "%g"
@@ -42,6 +43,15 @@ juce::String withSuffix (juce::String number, const juce::String& suffix)
 juce::String numberText (float value, int decimals, const juce::String& suffix)
 {
     return withSuffix (formatNumber ((double) value, decimals), suffix);
+}
+
+juce::String roundedText (float value, int decimals, const juce::String& suffix)
+{
+    const double step = std::pow (10.0, (double) juce::jmax (0, decimals));
+    double rounded = std::round ((double) value * step) / step; // std::round: halves away from zero
+    if (std::abs (rounded) < 0.5 / step)
+        rounded = 0.0;
+    return withSuffix (formatNumber (rounded, juce::jmax (0, decimals), true), suffix);
 }
 
 juce::String millisecondsText (float ms) { return numberText (ms, 1, "ms"); }
@@ -66,16 +76,16 @@ juce::String frequencyText (float hz)
 float readNumber (const juce::String& text)
 {
     double value = 0.0;
-    return qmfx::parseNumber (text, value) ? narrow (value) : notANumber();
+    return parseNumber (text, value) ? narrow (value) : notANumber();
 }
 
 float readMilliseconds (const juce::String& text)
 {
     double value = 0.0;
-    if (! qmfx::parseNumber (text, value))
+    if (! parseNumber (text, value))
         return notANumber();
 
-    const auto t = qmfx::normaliseValueText (text);
+    const auto t = normaliseValueText (text);
     if (t.endsWith ("s") && ! t.endsWith ("ms"))
         value *= 1000.0;
     return narrow (value);
@@ -84,17 +94,17 @@ float readMilliseconds (const juce::String& text)
 float readSeconds (const juce::String& text)
 {
     double value = 0.0;
-    if (! qmfx::parseNumber (text, value))
+    if (! parseNumber (text, value))
         return notANumber();
 
-    if (qmfx::normaliseValueText (text).contains ("ms"))
+    if (normaliseValueText (text).contains ("ms"))
         value /= 1000.0;
     return narrow (value);
 }
 
 float readLevel (const juce::String& text, float offDb)
 {
-    if (qmfx::normaliseValueText (text).startsWith ("off"))
+    if (normaliseValueText (text).startsWith ("off"))
         return offDb;
     return readNumber (text);
 }
@@ -102,11 +112,35 @@ float readLevel (const juce::String& text, float offDb)
 float readFrequency (const juce::String& text)
 {
     double value = 0.0;
-    if (! qmfx::parseNumber (text, value))
+    if (! parseNumber (text, value))
         return notANumber();
 
-    if (qmfx::normaliseValueText (text).containsChar ('k'))
+    if (normaliseValueText (text).containsChar ('k'))
         value *= 1000.0;
     return narrow (value);
 }
-} // namespace vessarin
+juce::NormalisableRange<float> logRange (float start, float end, float interval)
+{
+    std::function<float (float, float, float)> snap;
+    if (interval > 0.0f)
+        snap = [interval] (float s, float e, float v)
+        {
+            const double stepped = std::round ((double) v / (double) interval) * (double) interval;
+            return (float) juce::jlimit ((double) s, (double) e, stepped);
+        };
+
+    return { start,
+             end,
+             [] (float s, float e, float x)
+             {
+                 const double t = juce::jlimit (0.0, 1.0, (double) x);
+                 return (float) ((double) s * std::pow ((double) e / (double) s, t));
+             },
+             [] (float s, float e, float v)
+             {
+                 const double clamped = juce::jlimit ((double) s, (double) e, (double) v);
+                 return (float) (std::log (clamped / (double) s) / std::log ((double) e / (double) s));
+             },
+             std::move (snap) };
+}
+} // namespace qmfx

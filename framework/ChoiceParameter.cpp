@@ -1,27 +1,34 @@
-#include "effects/vessarin/ChoiceParameter.h"
+#include "framework/ChoiceParameter.h"
 
-namespace vessarin
+#include "framework/PlainValues.h"
+
+namespace qmfx
 {
 namespace
 {
 juce::AudioParameterChoiceAttributes makeAttributes (const juce::StringArray& entries,
                                                      ChoiceParameter::IndexReader indexReader,
+                                                     ChoiceParameter::IndexToText indexToText,
                                                      int defaultIndex)
 {
     return juce::AudioParameterChoiceAttributes()
         .withStringFromValueFunction (
-            [entries] (int index, int)
-            { return entries.isEmpty() ? juce::String() : entries[juce::jlimit (0, entries.size() - 1, index)]; })
+            [entries, indexToText = std::move (indexToText)] (int index, int)
+            {
+                if (indexToText != nullptr)
+                    return indexToText (index);
+                return entries.isEmpty() ? juce::String() : entries[juce::jlimit (0, entries.size() - 1, index)];
+            })
         .withValueFromStringFunction ([indexReader = std::move (indexReader), defaultIndex] (const juce::String& text)
                                       { return indexReader != nullptr ? indexReader (text, defaultIndex) : defaultIndex; });
 }
 
-ChoiceParameter::Reader makeTypedReader (ChoiceParameter::IndexReader indexReader)
+TextReader makeTypedReader (ChoiceParameter::IndexReader indexReader)
 {
-    return [indexReader = std::move (indexReader)] (const juce::String& text)
+    return [indexReader = std::move (indexReader)] (const juce::String& text, float current)
     {
-        const int index = indexReader != nullptr ? indexReader (text, -1) : -1;
-        return index < 0 ? std::nanf ("") : (float) index;
+        const int fallback = roundChoiceValue (current);
+        return indexReader != nullptr ? (float) indexReader (text, fallback) : (float) fallback;
     };
 }
 } // namespace
@@ -30,13 +37,14 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& parameterId,
                                   const juce::String& parameterName,
                                   const juce::StringArray& entries,
                                   int defaultIndex,
-                                  IndexReader indexReader)
+                                  IndexReader indexReader,
+                                  IndexToText indexToText)
     : KeepOnUnknown<juce::AudioParameterChoice> (makeTypedReader (indexReader),
                                                  parameterId,
                                                  parameterName,
                                                  entries,
                                                  defaultIndex,
-                                                 makeAttributes (entries, indexReader, defaultIndex))
+                                                 makeAttributes (entries, indexReader, std::move (indexToText), defaultIndex))
 {
 }
-} // namespace vessarin
+} // namespace qmfx

@@ -1,19 +1,25 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
-/** Value texts and text readers for number parameters, shared by the products' parameter layouts.
+/** Value texts, text readers and ranges for number parameters, shared by the products' parameter
+    layouts.
 
     Value texts are locale-independent ("." as decimal point). Readers take text as typed, read it
     with the framework's readers (qmfx::parseNumber: case, blanks, "," as decimal point and the
     Unicode minus are all accepted) and answer the plain value, or NaN when they cannot read it.
     Unit words are tested on the normalised (trimmed, lower-cased) text. */
-namespace vessarin
+namespace qmfx
 {
 /** The number with `decimals` decimals, then a blank and the suffix ("12.5 dB"). With 0 decimals
     the number is written in the general format with up to six significant digits and no trailing
     zeros ("100 %", "37.5 %"). An empty suffix adds nothing, not even the blank. */
 juce::String numberText (float value, int decimals, const juce::String& suffix);
+
+/** The value rounded to `decimals` decimals with halves away from zero, printed with exactly that
+    many decimals, then a blank and the suffix ("12.3 dB"). A result that rounds to zero is shown
+    as zero, never as "-0.0". An empty suffix adds nothing. */
+juce::String roundedText (float value, int decimals, const juce::String& suffix);
 
 /** Milliseconds with 1 decimal: "-20.0 ms". */
 juce::String millisecondsText (float ms);
@@ -42,4 +48,10 @@ float readLevel (const juce::String& text, float offDb = -40.0f);
 
 /** Hertz; a text containing "k" is kilohertz ("2.5 kHz" is 2500). */
 float readFrequency (const juce::String& text);
-} // namespace vessarin
+
+/** A range from start to end with the logarithmic mapping v = start * (end/start)^x, computed in
+    double precision (x and the inverse clamped to 0..1). With `interval` 0 there is no snapping,
+    so a legal value is the value clamped to the range; with an interval the legal value is the
+    nearest multiple of it, clamped. The range's own interval stays 0 and its skew 1. */
+juce::NormalisableRange<float> logRange (float start, float end, float interval = 0.0f);
+} // namespace qmfx

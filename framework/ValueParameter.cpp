@@ -1,20 +1,22 @@
-#include "effects/vessarin/ValueParameter.h"
+#include "framework/ValueParameter.h"
 
-namespace vessarin
+namespace qmfx
 {
 namespace
 {
 juce::AudioParameterFloatAttributes makeAttributes (ValueParameter::ToText toText,
-                                                    ValueParameter::Reader reader,
-                                                    float defaultValue)
+                                                    TextReader reader,
+                                                    float defaultValue,
+                                                    const juce::String& label)
 {
     return juce::AudioParameterFloatAttributes()
+        .withLabel (label)
         .withStringFromValueFunction ([toText = std::move (toText)] (float value, int)
                                       { return toText != nullptr ? toText (value) : juce::String (value); })
         .withValueFromStringFunction (
             [reader = std::move (reader), defaultValue] (const juce::String& text)
             {
-                const float value = reader != nullptr ? reader (text) : std::nanf ("");
+                const float value = reader != nullptr ? reader (text, defaultValue) : std::nanf ("");
                 return std::isnan (value) ? defaultValue : value;
             });
 }
@@ -25,13 +27,14 @@ ValueParameter::ValueParameter (const juce::ParameterID& parameterId,
                                 juce::NormalisableRange<float> valueRange,
                                 float defaultValue,
                                 ToText toText,
-                                Reader textReader)
+                                TextReader textReader,
+                                const juce::String& labelText)
     : KeepOnUnknown<juce::AudioParameterFloat> (textReader,
                                                 parameterId,
                                                 parameterName,
                                                 valueRange,
                                                 defaultValue,
-                                                makeAttributes (std::move (toText), textReader, defaultValue))
+                                                makeAttributes (std::move (toText), textReader, defaultValue, labelText))
 {
 }
-} // namespace vessarin
+} // namespace qmfx

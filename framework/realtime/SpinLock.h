@@ -3,10 +3,10 @@
 #include <atomic>
 #include <thread>
 
-namespace vessarin::dsp
+namespace qmfx::realtime
 {
-/** The lock of the two records that threads write in turn (the engine host's settings, the decay
-    display's request). Held only for the copy of a small record. The audio thread calls tryLock
+/** A lock for a small record that threads write in turn (an engine host's settings, a display's
+    request). Held only for the copy of that record. The audio thread calls tryLock
     once and tries again in its next block; other threads call lock, which retries at once a few
     times and then yields its time slice before each try. */
 class SpinLock
@@ -52,4 +52,4 @@ public:
 private:
     SpinLock& lock;
 };
-} // namespace vessarin::dsp
+} // namespace qmfx::realtime
