@@ -1,6 +1,7 @@
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 
 #include "effects/elkmoor/CreateProcessor.h"
+#include "effects/elkmoor/ui/ElkmoorEditor.h"
 #include "framework/HostStateXml.h"
 
 namespace
@@ -93,7 +94,7 @@ bool ElkmoorAudioProcessor::saveUserPreset (const juce::String& name)
 
 juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ElkmoorEditor (*this);
 }
 
 void ElkmoorAudioProcessor::getStateInformation (juce::MemoryBlock& block)
