@@ -3,6 +3,7 @@
 #include "ModuleTable.h"
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/PresetFiles.h"
+#include "effects/elkmoor/Presets.h"
 #include "framework/PlainValues.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/support/OnScreen.h"
@@ -1203,4 +1204,35 @@ TEST (ModuleHostElkmoor, PowerOffOrHostBypassGiveTheDelayedInputAfterTenMs)
             ASSERT_EQ (out[i], in[i - 48000]) << (viaBypass ? "bypass " : "power ") << i;
         EXPECT_EQ (plugin->getLatencySamples(), 48000);
     }
+}
+
+TEST (ModuleHostElkmoor, EditorOpensAtItsDefaultScaleAndResizesWithinItsLimits)
+{
+    qmtest::tolerateX11Errors();
+    const auto* info = breathModule();
+    ASSERT_NE (info, nullptr);
+    qmtest::clearConfigHome();
+    auto plugin = instantiate (*info);
+    ASSERT_NE (plugin, nullptr);
+    {
+        auto window = openEditorWindow (*plugin);
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 854);
+        EXPECT_EQ (window->getHeight(), 489);
+        const struct
+        {
+            int w, h, expectedW, expectedH;
+        } sizes[] { { 300, 150, 480, 275 }, { 5000, 2865, 1920, 1100 }, { 1440, 825, 1440, 825 } };
+        for (const auto& s : sizes)
+        {
+            window->setSize (s.w, s.h);
+            qmtest::pumpMessages (20);
+            EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
+            EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
+        }
+        ASSERT_TRUE (pumpUntilTrue ([&] { return std::abs (qmfx::ui::readEditorScale (elkmoor::presetStore()) - 1.5f) < 1.0e-4f; }));
+    }
+    qmtest::pumpMessages (20);
+    ASSERT_TRUE (editorOpensAt (*plugin, 1440, 825));
+    EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
 }
