@@ -142,16 +142,6 @@ void VessarinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    // A NaN or infinity from the host would poison the engines' feedback state for good and reach
-    // the output through the dry path; it enters as silence instead.
-    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), channelMode); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
-    }
-
     engineHost.process (buffer, makeSettings(), isActive(), isNonRealtime());
     updateMeters (buffer);
 }

@@ -14,6 +14,7 @@ constexpr double roomToneLevel = 1.0e-4; // -80 dBFS peak at full reduction
 constexpr double crossfadeSeconds = 0.01;
 constexpr double fullReductionDb = -79.999999;
 constexpr double minFadeMs = 0.1;
+constexpr double settledGain = 1.0e-12;
 
 inline uint32_t xorshift (uint32_t s) noexcept
 {
@@ -161,7 +162,11 @@ void BreathEngine::process (float* samples, int count) noexcept
             removing = decideFrame ((int64_t) ((double) m * rateRatio) / hop);
         }
 
-        gain = removing ? r + (gain - r) * aDown : 1.0 + (gain - 1.0) * aUp;
+        const double toward = removing ? r : 1.0;
+        gain = toward + (gain - toward) * (removing ? aDown : aUp);
+        // Within -240 dB of its target the gain settles on it, so it never decays into denormals.
+        if (std::abs (gain - toward) < settledGain)
+            gain = toward;
 
         columnRemoving = columnRemoving || removing;
         columnMinGain = std::min (columnMinGain, (float) gain);

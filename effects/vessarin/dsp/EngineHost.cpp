@@ -93,7 +93,7 @@ void EngineHost::run()
     {
         wake.wait (buildWakeIntervalMs);
         drainRetired();
-        while (! exitRequested.load() && builtGeneration.load() < postedGeneration.load())
+        while (! exitRequested.load() && ! buildsHeld.load() && builtGeneration.load() < postedGeneration.load())
         {
             buildGeneration();
             drainRetired(); // engines retired during a long build do not pile up
@@ -277,6 +277,25 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
     wantedGeneration = postSettings (s);
 }
 
+bool EngineHost::waitForGeneration (int generation, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (builtGeneration.load() < generation)
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0)
+            return false;
+        builtEvent.wait ((int) std::ceil (left)); // signalled after every generation
+    }
+    return true;
+}
+
+void EngineHost::holdBuildsForTesting (bool hold)
+{
+    buildsHeld.store (hold);
+    wake.post();
+}
+
 void EngineHost::reset (bool isActive)
 {
     if (isActive)
@@ -329,10 +348,22 @@ void EngineHost::process (juce::AudioBuffer<float>& buffer, const ReverbSettings
 {
     const auto n = buffer.getNumSamples();
     buffer.setNotClear();
-    if (buffer.getNumChannels() < 1 || wetL.empty())
+    if (buffer.getNumChannels() < 1)
         return;
     const float* inL = buffer.getReadPointer (0);
     const float* inR = stereo && buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr;
+
+    // A NaN or infinity from the host would poison the engines' feedback state for good and reach
+    // the output through the dry path; it enters as silence instead.
+    for (int ch = 0; ch < (inR != nullptr ? 2 : 1); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
+    if (wetL.empty())
+        return;
 
     const bool changed = postPending || ! sameDesignFields (settings, lastSettings);
     if (changed && ! nonRealtime)

@@ -66,6 +66,17 @@ public:
     /** Generation the build thread has finished with. */
     int getBuiltGeneration() const noexcept { return builtGeneration.load(); }
 
+    /** Generation of the settings last handed to the build thread (by a post, a prepare or a block). */
+    int getPostedGeneration() const noexcept { return postedGeneration.load(); }
+
+    /** Waits until the build thread has finished with `generation` (built it, or found nothing to
+        build), for at most `timeoutMs`; true when it has. Never on the audio thread. */
+    bool waitForGeneration (int generation, int timeoutMs);
+
+    /** Test gate: while held, the build thread leaves posted settings waiting (a build already
+        running finishes), so a test decides when an engine arrives. */
+    void holdBuildsForTesting (bool hold);
+
 private:
     static constexpr int parkedCapacity = 8;
 
@@ -94,6 +105,7 @@ private:
     juce::WaitableEvent builtEvent;
     qmfx::realtime::WakeSignal wake;
     std::atomic<bool> exitRequested { false };
+    std::atomic<bool> buildsHeld { false };
     std::atomic<bool> forgetCurrentKey { false }; // the audio side dropped the last engine built
     std::atomic<bool> buildThreadDone { false }; // its last store: the destructor's view of its work
 
