@@ -1,6 +1,5 @@
 #include "effects/elkmoor/ui/DomeKnob.h"
 
-#include "effects/elkmoor/ui/WheelStep.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
@@ -15,26 +14,18 @@ constexpr float fineDragPixels = 2000.0f; // with shift
 
 DomeKnob::DomeKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor,
                     float diameterIn)
-    : qmfx::ui::ParamControl (parameter, bubbleIn, anchor), diameter (diameterIn)
+    : GestureControl (parameter, bubbleIn, anchor), diameter (diameterIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
 
 void DomeKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-        showBubble();
+    if (pressStartsReset (e))
         return;
-    }
-    resetClick = false;
-    dragging = true;
     const auto& range = param.getNormalisableRange();
     dragValue = range.convertTo0to1 (range.snapToLegalValue (value));
     lastDragY = e.position.y;
-    attachment.beginGesture();
     showBubble();
 }
 
@@ -47,36 +38,6 @@ void DomeKnob::mouseDrag (const juce::MouseEvent& e)
     dragValue = juce::jlimit (0.0f, 1.0f, dragValue - dy / (e.mods.isShiftDown() ? fineDragPixels : dragPixels));
     const auto& range = param.getNormalisableRange();
     attachment.setValueAsPartOfGesture (range.snapToLegalValue (range.convertFrom0to1 (dragValue)));
-}
-
-void DomeKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
-void DomeKnob::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-        return;
-    hovered = false;
-    dragging = false;
-    bubble.hideFor (this);
-    if (onDoubleClick)
-        onDoubleClick();
-}
-
-void DomeKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
-    hovered = true;
-    showBubble();
 }
 
 bool DomeKnob::hitTest (int x, int y)

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "effects/elkmoor/ui/GestureControl.h"
 #include "framework/ui/ArtworkCache.h"
-#include "framework/ui/ParamControl.h"
-
-#include <functional>
 
 namespace elkmoor::ui
 {
@@ -11,21 +9,16 @@ namespace elkmoor::ui
     value, 300 px across the range (2000 px with shift); ctrl- or alt-click resets as one complete
     gesture; a double-click calls onDoubleClick; the wheel steps (stepByWheel). The body is cached
     per display scale; hits count within diameter / 2 + 2 of the centre. */
-class DomeKnob : public qmfx::ui::ParamControl
+class DomeKnob : public GestureControl
 {
 public:
     DomeKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> anchor, float diameter);
-
-    std::function<void()> onDoubleClick;
 
     /** The knob body at a display scale (the cached picture). */
     void renderCache (juce::Graphics& g, float scale) const;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
     void resized() override { body.invalidate(); }
@@ -34,7 +27,6 @@ public:
 
 private:
     float diameter;
-    bool resetClick = false;
     float dragValue = 0.0f;
     float lastDragY = 0.0f;
     qmfx::ui::ArtworkCache body;

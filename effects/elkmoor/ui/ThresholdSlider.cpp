@@ -1,13 +1,12 @@
 #include "effects/elkmoor/ui/ThresholdSlider.h"
 
-#include "effects/elkmoor/ui/WheelStep.h"
 #include "framework/ui/DrawingHelpers.h"
 
 namespace elkmoor::ui
 {
 ThresholdSlider::ThresholdSlider (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn,
                                   juce::Point<float> anchor, juce::Rectangle<float> trackAreaIn)
-    : qmfx::ui::ParamControl (parameter, bubbleIn, anchor), trackArea (trackAreaIn)
+    : GestureControl (parameter, bubbleIn, anchor), trackArea (trackAreaIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
@@ -30,16 +29,8 @@ void ThresholdSlider::setValueFromY (float y)
 
 void ThresholdSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-        showBubble();
+    if (pressStartsReset (e))
         return;
-    }
-    resetClick = false;
-    dragging = true;
-    attachment.beginGesture();
     const float d = e.position.y - valueToY();
     if (std::abs (d) <= grabDistance)
         grabOffset = d;
@@ -55,36 +46,6 @@ void ThresholdSlider::mouseDrag (const juce::MouseEvent& e)
 {
     if (! resetClick)
         setValueFromY (e.position.y - grabOffset);
-}
-
-void ThresholdSlider::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
-void ThresholdSlider::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-        return;
-    hovered = false;
-    dragging = false;
-    bubble.hideFor (this);
-    if (onDoubleClick)
-        onDoubleClick();
-}
-
-void ThresholdSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
-    hovered = true;
-    showBubble();
 }
 
 void ThresholdSlider::paint (juce::Graphics& g)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
-
-#include <functional>
+#include "effects/elkmoor/ui/GestureControl.h"
 
 namespace elkmoor::ui
 {
@@ -10,7 +8,7 @@ namespace elkmoor::ui
     is the chart's rectangle relative to the slider (only top and height are used), so the thumb
     sits on the chart's threshold line. A click within 11 px of the thumb grabs it without moving
     it; farther away the thumb jumps to the mouse. Ctrl- or alt-click resets; the wheel steps. */
-class ThresholdSlider : public qmfx::ui::ParamControl
+class ThresholdSlider : public GestureControl
 {
 public:
     static constexpr float grabDistance = 11.0f;
@@ -23,18 +21,12 @@ public:
     /** Sets the parameter from a thumb centre y, within the running gesture. */
     void setValueFromY (float y);
 
-    std::function<void()> onDoubleClick;
-
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
 
 private:
     juce::Rectangle<float> trackArea;
-    bool resetClick = false;
     float grabOffset = 0.0f;
 };
 } // namespace elkmoor::ui
