@@ -100,7 +100,10 @@ public:
     {
         const auto values = currentPresetValues();
         const auto element = presetFileElement (values);
-        if (element == nullptr || ! getPresetStore().writeUserPreset (name, *element))
+        if (element == nullptr)
+            return false;
+        auto& store = getPresetStore();
+        if (! (presetFilesCarryName() ? store.writeNamedUserPreset (name, *element) : store.writeUserPreset (name, *element)))
             return false;
 
         // The store writes under the sanitised name.
@@ -247,6 +250,8 @@ protected:
     virtual Values presetFromFile (const juce::XmlElement& element) const = 0;
     /** The preset file's root element for a record. */
     virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const = 0;
+    /** Whether a saved preset file also carries its (sanitised) name in a "name" attribute. */
+    virtual bool presetFilesCarryName() const { return false; }
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}

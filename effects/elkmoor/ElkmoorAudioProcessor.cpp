@@ -82,16 +82,6 @@ void ElkmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.process (data + pos, juce::jmin (engine.maxBlockSize(), buffer.getNumSamples() - pos));
 }
 
-bool ElkmoorAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its sanitised name besides the settings.
-    const auto values = currentPresetValues();
-    if (! elkmoor::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
-}
-
 juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
 {
     return new ElkmoorEditor (*this);

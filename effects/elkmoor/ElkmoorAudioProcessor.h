@@ -42,7 +42,6 @@ public:
 
     // qmfx::PresetHost
     qmfx::PresetStore& getPresetStore() const override { return elkmoor::presetStore(); }
-    bool saveUserPreset (const juce::String& name) override;
 
     /** The engine's settings from the parameters (any thread; one atomic load each). */
     elkmoor::dsp::BreathSettings makeEngineSettings() const noexcept;
@@ -76,8 +75,10 @@ private:
     }
     std::unique_ptr<juce::XmlElement> presetFileElement (const elkmoor::PresetSettings& values) const override
     {
-        return elkmoor::makePresetElement ({}, values);
+        return elkmoor::makePresetElement (values);
     }
+    // The user preset file also carries the preset's name.
+    bool presetFilesCarryName() const override { return true; }
 
     /** Reports the engine's latency to the host when it differs from the one last reported. */
     void reportLatency();

@@ -297,19 +297,14 @@ gorvath::PresetSettings GorvathAudioProcessor::presetFromFile (const juce::XmlEl
 
 std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::presetFileElement (const gorvath::PresetSettings& values) const
 {
-    return gorvath::presetFileElement ({}, values);
+    return gorvath::presetFileElement (values);
 }
 
 bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    // Partners still waiting to be pushed are stored at their linked values; the file carries
-    // the preset's own name, which the framework's save does not know.
+    // Partners still waiting to be pushed are stored at their linked values.
     flushLinkedCuts();
-    const auto record = currentPreset();
-    if (! gorvath::writePresetFile (name, record))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, record);
-    return true;
+    return EffectProcessor::saveUserPreset (name);
 }
 
 qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const

@@ -86,6 +86,8 @@ private:
     bool presetValuesEqual (const gorvath::PresetSettings& current, const gorvath::PresetSettings& loaded) const override;
     gorvath::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const gorvath::PresetSettings& values) const override;
+    // The user preset file also carries the preset's name.
+    bool presetFilesCarryName() const override { return true; }
 
     void timerCallback() override;
     void handleAsyncUpdate() override;

@@ -60,21 +60,16 @@ void presetToXml (juce::XmlElement& e, const PresetSettings& s)
     e.setAttribute ("monitor", monitorText (s.monitor));
 }
 
-std::unique_ptr<juce::XmlElement> presetFileElement (const juce::String& name, const PresetSettings& settings)
+std::unique_ptr<juce::XmlElement> presetFileElement (const PresetSettings& settings)
 {
     auto e = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
     e->setAttribute ("version", 1);
-    if (name.isNotEmpty())
-        e->setAttribute ("name", name);
     presetToXml (*e, settings);
     return e;
 }
 
 bool writePresetFile (const juce::String& name, const PresetSettings& settings)
 {
-    const auto clean = qmfx::PresetStore::sanitiseName (name);
-    if (clean.isEmpty())
-        return false;
-    return presetStore().writeUserPreset (clean, *presetFileElement (clean, settings));
+    return presetStore().writeNamedUserPreset (name, *presetFileElement (settings));
 }
 } // namespace gorvath

@@ -173,16 +173,6 @@ void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInByt
     }
 }
 
-bool MerrowkAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its own name, which the framework's element builder does not know.
-    const auto values = currentPresetValues();
-    if (! merrowk::savePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
-}
-
 qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const
 {
     return merrowk::presetStore();

@@ -13,21 +13,11 @@ qmfx::PresetStore& presetStore()
     return store;
 }
 
-std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values, const juce::String& name)
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values)
 {
     auto element = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
     element->setAttribute ("version", presetFileVersion);
-    if (name.isNotEmpty())
-        element->setAttribute ("name", name);
     presetToXml (*element, values);
     return element;
-}
-
-bool savePresetFile (const juce::String& name, const PresetValues& values)
-{
-    const auto sanitised = qmfx::PresetStore::sanitiseName (name);
-    if (sanitised.isEmpty())
-        return false;
-    return presetStore().writeUserPreset (name, *makePresetElement (values, sanitised));
 }
 } // namespace merrowk

@@ -208,16 +208,7 @@ ostrel::PresetSettings OstrelAudioProcessor::presetFromFile (const juce::XmlElem
 
 std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::presetFileElement (const ostrel::PresetSettings& values) const
 {
-    return ostrel::presetElement (values, {});
-}
-
-bool OstrelAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    const auto values = currentPresetValues();
-    if (! ostrel::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    return ostrel::presetElement (values);
 }
 
 qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const

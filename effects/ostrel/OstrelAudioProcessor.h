@@ -54,8 +54,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
-    // qmfx::PresetHost: the user preset file also carries the preset's name.
-    bool saveUserPreset (const juce::String& name) override;
+    // qmfx::PresetHost
     qmfx::PresetStore& getPresetStore() const override;
 
     /** Threshold and reduction clamped to 0..100, monitor and power above 0.5. Any thread. */
@@ -94,6 +93,8 @@ protected:
     bool presetValuesEqual (const ostrel::PresetSettings& current, const ostrel::PresetSettings& loaded) const override;
     ostrel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const ostrel::PresetSettings& values) const override;
+    // The user preset file also carries the preset's name.
+    bool presetFilesCarryName() const override { return true; }
 
 private:
     void writeControls (const ostrel::EngineControls& c) noexcept;
