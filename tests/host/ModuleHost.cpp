@@ -211,12 +211,28 @@ void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std:
     }
 }
 
+void expectBadBlocksChangeNothing (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& good, const char* foreignTag)
+{
+    const auto state = moduleState (plugin);
+    ASSERT_NE (state, nullptr);
+    const auto before = state->toString();
+    restoreModuleBlock (plugin, juce::MemoryBlock (good.getData(), 8));
+    auto badMagic = good;
+    static_cast<char*> (badMagic.getData())[1] = 'X';
+    restoreModuleBlock (plugin, badMagic);
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (foreignTag), foreign);
+    restoreModuleBlock (plugin, foreign);
+    EXPECT_EQ (moduleState (plugin)->toString(), before);
+}
+
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
 {
     for (const auto& s : steps)
     {
         window.setSize (s.w, s.h);
-        pumpMessages (20);
+        pumpUntil ([&] { return std::abs (window.getWidth() - s.expectedW) <= 1 && std::abs (window.getHeight() - s.expectedH) <= 1; },
+                   2000);
         EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
         EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
     }

@@ -51,6 +51,11 @@ std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin
 /** Hands the module a state block as a host restoring a project would. */
 void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
 
+/** Restores the broken blocks a host may hand over (the first eight bytes of `good`, `good` with
+    another magic number, and a block of another product's state `foreignTag`) and checks that the
+    module's state is what it was. */
+void expectBadBlocksChangeNothing (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& good, const char* foreignTag);
+
 /** The entry of the parameter `id` in a state's "PARAMETERS" tree, or null. */
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id);
 
@@ -89,6 +94,7 @@ struct SizeStep
     int w, h, expectedW, expectedH;
 };
 
-/** Resizes the window to each size in turn and checks where the editor lands. */
+/** Resizes the window to each size in turn and checks where the editor lands (waiting until it
+    is there, or for a while). */
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
 } // namespace qmtest

@@ -194,16 +194,7 @@ TEST (ModuleHostGorvath, StateRoundTripAndRestoreTable)
                               { "program=\"-3\" uiScale=\"0.1\"", "0", "0.5" },
                               { "program=\"7\"", "7", "" } });
 
-        // Short, bad and foreign blocks change nothing.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        juce::MemoryBlock foreign;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VessarinState"), foreign);
-        restoreModuleBlock (*b, foreign);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectBadBlocksChangeNothing (*b, block, "VessarinState");
     }
 }
 
@@ -289,17 +280,7 @@ TEST (ModuleHostGorvath, EditorOpensAtTheDefaultScaleAndResizesWithinItsLimits)
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window->getWidth(), 974);
         EXPECT_EQ (window->getHeight(), 529);
-        const struct
-        {
-            int w, h, expectedW, expectedH;
-        } sizes[] { { 300, 150, 580, 315 }, { 5000, 2700, 2320, 1260 }, { 1160, 630, 1160, 630 } };
-        for (const auto& s : sizes)
-        {
-            window->setSize (s.w, s.h);
-            qmtest::pumpMessages (20);
-            EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-            EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-        }
+        expectResizes (*window, { { 300, 150, 580, 315 }, { 5000, 2700, 2320, 1260 }, { 1160, 630, 1160, 630 } });
         // JUCE's X embedding answers the module window's configure events with an asynchronous
         // call on itself: let those run before the host window goes.
         qmtest::pumpMessages (200);

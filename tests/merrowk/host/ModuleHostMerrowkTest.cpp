@@ -148,16 +148,7 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
             EXPECT_NEAR (snapshot->getDoubleAttribute ("attack"), paramEntry (*restored, "attack")->getDoubleAttribute ("value"), 1e-4);
         }
 
-        // Short, foreign and corrupted blocks change nothing.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        juce::MemoryBlock foreign;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VessarinState"), foreign);
-        restoreModuleBlock (*b, foreign);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectBadBlocksChangeNothing (*b, block, "VessarinState");
     }
 }
 

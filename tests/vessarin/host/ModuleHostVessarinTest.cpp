@@ -187,13 +187,7 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
             EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
         }
 
-        // Eight bytes, or another magic number: nothing changes.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectBadBlocksChangeNothing (*b, block, "GorvathState");
     }
 }
 
