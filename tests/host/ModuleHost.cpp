@@ -237,4 +237,37 @@ void expectResizes (juce::Component& window, std::initializer_list<SizeStep> ste
         EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
     }
 }
+
+std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
+                                                              std::initializer_list<SizeStep> steps,
+                                                              const std::function<bool()>& scaleSaved)
+{
+    clearConfigHome();
+    auto plugin = instantiate (info);
+    if (plugin == nullptr)
+    {
+        ADD_FAILURE() << "no instance";
+        return nullptr;
+    }
+    auto window = openEditorWindow (*plugin);
+    if (window == nullptr)
+    {
+        ADD_FAILURE() << "no editor";
+        return nullptr;
+    }
+    EXPECT_EQ (window->getWidth(), width);
+    EXPECT_EQ (window->getHeight(), height);
+    expectResizes (*window, steps);
+    if (scaleSaved != nullptr && ! pumpUntil (scaleSaved))
+    {
+        ADD_FAILURE() << "the editor scale was not saved";
+        return nullptr;
+    }
+    // JUCE's X embedding answers the module window's configure events with an asynchronous call
+    // on itself: let those run before the host window goes.
+    pumpMessages (200);
+    window.reset();
+    drainMessages();
+    return plugin;
+}
 } // namespace qmtest

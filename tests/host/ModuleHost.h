@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -97,4 +98,11 @@ struct SizeStep
 /** Resizes the window to each size in turn and checks where the editor lands (waiting until it
     is there, or for a while). */
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
+
+/** On a fresh config home, a new instance of the module whose editor window opens at width x
+    height and lands where each step expects; `scaleSaved` (when given) must come true before the
+    window closes. Returns the instance, or null with the failure recorded. */
+std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
+                                                              std::initializer_list<SizeStep> steps,
+                                                              const std::function<bool()>& scaleSaved = {});
 } // namespace qmtest

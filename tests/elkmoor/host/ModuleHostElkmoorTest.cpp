@@ -181,18 +181,9 @@ TEST (ModuleHostElkmoor, EditorOpensAtItsDefaultScaleAndResizesWithinItsLimits)
     qmtest::tolerateX11Errors();
     const auto* info = breathModule();
     ASSERT_NE (info, nullptr);
-    qmtest::clearConfigHome();
-    auto plugin = instantiate (*info);
+    const auto plugin = resizeFreshEditor (*info, 854, 489, { { 300, 150, 480, 275 }, { 5000, 2865, 1920, 1100 }, { 1440, 825, 1440, 825 } },
+                                           [] { return std::abs (qmfx::ui::readEditorScale (elkmoor::presetStore()) - 1.5f) < 1.0e-4f; });
     ASSERT_NE (plugin, nullptr);
-    {
-        auto window = openEditorWindow (*plugin);
-        ASSERT_NE (window, nullptr);
-        EXPECT_EQ (window->getWidth(), 854);
-        EXPECT_EQ (window->getHeight(), 489);
-        expectResizes (*window, { { 300, 150, 480, 275 }, { 5000, 2865, 1920, 1100 }, { 1440, 825, 1440, 825 } });
-        ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (elkmoor::presetStore()) - 1.5f) < 1.0e-4f; }));
-    }
-    qmtest::pumpMessages (20);
     ASSERT_TRUE (editorOpensAt (*plugin, 1440, 825));
     EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
 }

@@ -273,19 +273,8 @@ TEST (ModuleHostGorvath, EditorOpensAtTheDefaultScaleAndResizesWithinItsLimits)
     for (const auto* info : humModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        auto window = openEditorWindow (*plugin);
-        ASSERT_NE (window, nullptr);
-        EXPECT_EQ (window->getWidth(), 974);
-        EXPECT_EQ (window->getHeight(), 529);
-        expectResizes (*window, { { 300, 150, 580, 315 }, { 5000, 2700, 2320, 1260 }, { 1160, 630, 1160, 630 } });
-        // JUCE's X embedding answers the module window's configure events with an asynchronous
-        // call on itself: let those run before the host window goes.
-        qmtest::pumpMessages (200);
-        window.reset();
-        qmtest::pumpMessages (20);
+        EXPECT_NE (resizeFreshEditor (*info, 974, 529, { { 300, 150, 580, 315 }, { 5000, 2700, 2320, 1260 }, { 1160, 630, 1160, 630 } }),
+                   nullptr);
     }
 }
 

@@ -196,18 +196,9 @@ TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRe
     for (const auto* info : fetModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        const auto plugin = resizeFreshEditor (*info, 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } },
+                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; });
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 883);
-            EXPECT_EQ (window->getHeight(), 396);
-            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
         ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
         EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
         auto fresh = instantiate (*info);
