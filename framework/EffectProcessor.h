@@ -56,6 +56,16 @@ public:
 
     ~EffectProcessor() override { stopTimer(); }
 
+    // juce::AudioProcessor: what every effect of the family answers alike (a product with a tail
+    // says how long it is)
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+
     // juce::AudioProcessor: programs and bypass
     int getNumPrograms() override { return getNumFactoryPresets(); }
     int getCurrentProgram() override { return getCurrentFactoryIndex(); }

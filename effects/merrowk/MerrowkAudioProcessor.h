@@ -28,13 +28,8 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void getStateInformation (juce::MemoryBlock& destData) override;

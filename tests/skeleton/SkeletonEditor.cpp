@@ -50,8 +50,7 @@ void SkeletonEditor::paint (juce::Graphics& g)
 
 void SkeletonEditor::resized()
 {
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) baseWidth));
+    sizer.editorResized (root);
 }
 
 void SkeletonEditor::frame (float seconds)

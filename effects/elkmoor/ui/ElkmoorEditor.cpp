@@ -121,8 +121,7 @@ void ElkmoorEditor::paint (juce::Graphics& g)
 
 void ElkmoorEditor::resized()
 {
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) baseWidth));
+    sizer.editorResized (root);
 }
 
 void ElkmoorEditor::update (float dt)

@@ -140,9 +140,7 @@ void GorvathEditor::paint (juce::Graphics& g)
 
 void GorvathEditor::resized()
 {
-    sizer.editorResized();
-    const auto s = (float) getWidth() / (float) designWidth;
-    root.setTransform (juce::AffineTransform::scale (s, s));
+    sizer.editorResized (root);
 }
 
 juce::String GorvathEditor::makeDisplayKey() const

@@ -144,9 +144,7 @@ void MerrowkEditor::paint (juce::Graphics& g)
 
 void MerrowkEditor::resized()
 {
-    sizer.editorResized();
-    const auto scale = (float) getWidth() / (float) designWidth;
-    content.setTransform (juce::AffineTransform::scale (scale));
+    sizer.editorResized (content);
 }
 
 float MerrowkEditor::meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept

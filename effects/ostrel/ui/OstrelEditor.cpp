@@ -118,9 +118,7 @@ void OstrelEditor::paint (juce::Graphics& g)
 
 void OstrelEditor::resized()
 {
-    sizer.editorResized();
-    const float s = (float) getWidth() / (float) designWidth;
-    root.setTransform (juce::AffineTransform::scale (s, s));
+    sizer.editorResized (root);
 }
 
 void OstrelEditor::resetPeakHold()

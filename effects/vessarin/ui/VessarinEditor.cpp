@@ -110,9 +110,7 @@ void VessarinEditor::paint (juce::Graphics& g)
 
 void VessarinEditor::resized()
 {
-    sizer.editorResized();
-    const float s = (float) getWidth() / (float) designWidth;
-    root.setTransform (juce::AffineTransform::scale (s, s));
+    sizer.editorResized (root);
 }
 
 void VessarinEditor::update (float dt)
