@@ -1,34 +1,22 @@
 // The FET compressor's editor as qm_render items, stereo and mono, powered and not.
 
 #include "effects/merrowk/MerrowkAudioProcessor.h"
+#include "tools/render/EditorItem.h"
 #include "tools/render/RenderRegistry.h"
 
 namespace
 {
-/** Owns a processor and its editor for one render, at scale 1 whatever Editor.xml says. */
-class EditorItem : public juce::Component
+/** A processor and its editor for one render, powered or not. */
+class EditorItem : public qmrender::EditorItem<MerrowkAudioProcessor>
 {
 public:
-    EditorItem (qmfx::ChannelLayout layout, bool powered) : processor (layout)
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<MerrowkAudioProcessor> (layout)
     {
-        processor.getEditorScale().scale.store (1.0f);
         if (! powered)
             if (auto* power = processor.getParameters().getParameter ("power"))
                 power->setValueNotifyingHost (0.0f);
-        editor.reset (processor.createEditorIfNeeded());
-        addAndMakeVisible (*editor);
-        setSize (editor->getWidth(), editor->getHeight());
+        openEditor();
     }
-
-    ~EditorItem() override
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-private:
-    MerrowkAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 using Layout = qmfx::ChannelLayout;
