@@ -225,6 +225,34 @@ protected:
         return element;
     }
 
+    /** The state element of a product whose state is the common one: makeStateElement with the
+        loaded record written by `writeLoaded`, after `adjust` (when given) changed what is saved. */
+    std::unique_ptr<juce::XmlElement> commonStateElement (const juce::String& stateTag,
+                                                          const std::function<void (juce::XmlElement&, const Values&)>& writeLoaded,
+                                                          const std::function<void (SavedState&)>& adjust = {})
+    {
+        auto saved = stateForSave();
+        if (adjust != nullptr)
+            adjust (saved);
+        return makeStateElement (
+            stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { writeLoaded (loaded, saved.loaded); },
+            saved.parameterState);
+    }
+
+    /** restorePresetState with the state's "Loaded" element (null when it had none) read by
+        `readLoaded`. */
+    template <typename ReadLoaded>
+    void restorePresetState (const HostStateRecord& record, const juce::XmlElement* loadedElement, ReadLoaded&& readLoaded)
+    {
+        if (loadedElement == nullptr)
+        {
+            restorePresetState (record, nullptr);
+            return;
+        }
+        const Values loaded = readLoaded (*loadedElement);
+        restorePresetState (record, &loaded);
+    }
+
     /** The restore of the common bookkeeping after the parameter tree was restored: program,
         scale and bypass; then one commit of name, flag and the loaded record (the parameters'
         values when the state carried none). A pending program is dropped. */

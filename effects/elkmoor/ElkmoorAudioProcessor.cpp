@@ -89,11 +89,7 @@ juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
 
 void ElkmoorAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr,
-        [&saved] (juce::XmlElement& loaded) { elkmoor::presetToXml (loaded, saved.loaded); }, saved.parameterState);
-    copyXmlToBinary (*element, block);
+    copyXmlToBinary (*commonStateElement (stateTag, elkmoor::presetToXml), block);
 }
 
 void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -107,9 +103,7 @@ void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto record = qmfx::readHostStateAttributes (*root, getNumFactoryPresets(),
                                                        [this] (int index) { return getFactoryPresetName (index); });
-    const auto* loadedElement = qmfx::childIgnoringCase (*root, qmfx::loadedTag);
-    const auto loaded = loadedElement != nullptr ? elkmoor::presetFromXml (*loadedElement) : elkmoor::PresetSettings {};
-    restorePresetState (record, loadedElement != nullptr ? &loaded : nullptr);
+    restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), elkmoor::presetFromXml);
 }
 
 namespace elkmoor

@@ -314,23 +314,21 @@ qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
 
 void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    auto saved = stateForSave();
-
     // Partner cuts still waiting to be pushed are saved at their linked values.
-    float cuts[8];
-    {
-        const gorvath::CutLinkLock::Scoped hold (lock);
-        runCutLink();
-        std::copy (std::begin (linkedCuts), std::end (linkedCuts), cuts);
-    }
-    for (auto child : saved.parameterState)
-        for (int n = 1; n <= gorvath::numCuts; ++n)
-            if (child.getProperty ("id").toString() == gorvath::cutParameterId (n))
-                child.setProperty ("value", cuts[n - 1], nullptr);
-
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { gorvath::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
+    const auto element = commonStateElement (stateTag, gorvath::presetToXml,
+                                             [this] (SavedState& saved)
+                                             {
+                                                 float cuts[8];
+                                                 {
+                                                     const gorvath::CutLinkLock::Scoped hold (lock);
+                                                     runCutLink();
+                                                     std::copy (std::begin (linkedCuts), std::end (linkedCuts), cuts);
+                                                 }
+                                                 for (auto child : saved.parameterState)
+                                                     for (int n = 1; n <= gorvath::numCuts; ++n)
+                                                         if (child.getProperty ("id").toString() == gorvath::cutParameterId (n))
+                                                             child.setProperty ("value", cuts[n - 1], nullptr);
+                                             });
     copyXmlToBinary (*element, block);
 }
 
@@ -354,15 +352,7 @@ void GorvathAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto record = qmfx::readHostStateAttributes (*root, numPrograms,
                                                        [this] (int index) { return factoryPresetName (index); });
-    if (const auto* loaded = qmfx::childIgnoringCase (*root, qmfx::loadedTag))
-    {
-        const auto values = gorvath::presetFromXml (*loaded);
-        restorePresetState (record, &values);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), gorvath::presetFromXml);
 }
 
 juce::AudioProcessorEditor* GorvathAudioProcessor::createEditor()

@@ -140,10 +140,7 @@ juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
 
 std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::createStateElement()
 {
-    const auto saved = stateForSave();
-    return makeStateElement (
-        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { merrowk::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
+    return commonStateElement (stateTag, merrowk::presetToXml);
 }
 
 void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -162,15 +159,7 @@ void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto record = qmfx::readHostStateAttributes (*root, merrowk::numFactoryPresets,
                                                        [] (int index) { return juce::String (merrowk::factoryPresets[(size_t) index].name); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = merrowk::presetFromXml (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePresetState (record, root->getChildByName (qmfx::loadedTag), merrowk::presetFromXml);
 }
 
 qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const

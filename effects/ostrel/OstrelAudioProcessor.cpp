@@ -218,11 +218,7 @@ qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
 
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { ostrel::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
-    copyXmlToBinary (*element, block);
+    copyXmlToBinary (*commonStateElement (stateTag, ostrel::presetToXml), block);
 }
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -235,13 +231,6 @@ void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const auto record = qmfx::readHostStateAttributes (*root, ostrel::kNumFactoryPresets,
                                                        [this] (int i) { return factoryPresetName (i); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = presetFromFile (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePresetState (record, root->getChildByName (qmfx::loadedTag),
+                        [this] (const juce::XmlElement& loaded) { return presetFromFile (loaded); });
 }
