@@ -97,11 +97,7 @@ ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
     entry.applyStyle (juce::Colour (0xff0b0906), juce::Colour (0xffffd890), juce::Colour (0xffffa82a), 14.0f);
     panel.addChildComponent (entry);
 
-    root.setBounds (0, 0, baseWidth, baseHeight);
-    presetBar.setBounds (0, 0, baseWidth, barHeight);
-    panel.setBounds (0, barHeight, baseWidth, baseHeight - barHeight);
-    faceplate.setBounds (0, 0, baseWidth, baseHeight - barHeight);
-    bubble.setBounds (0, 0, baseWidth, baseHeight - barHeight);
+    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, baseWidth, baseHeight, barHeight);
 
     sizer.open();
     update (0.0f);

@@ -88,11 +88,7 @@ GorvathEditor::GorvathEditor (GorvathAudioProcessor& p)
     entry.applyStyle (juce::Colour (0xff0c0d0a), juce::Colour (0xffefe7cf), juce::Colour (0xffffc234), 13.0f);
     panel.addChildComponent (entry);
 
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
+    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
 
     sizer.open();
 

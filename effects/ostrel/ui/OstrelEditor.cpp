@@ -84,11 +84,7 @@ OstrelEditor::OstrelEditor (OstrelAudioProcessor& p)
     entry.applyStyle (juce::Colour (0xff0b0b0c), juce::Colour (0xffd9d9d6), juce::Colour (0xffffc234), 13.0f);
     panel.addChildComponent (entry);
 
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (panel.getLocalBounds());
-    bubble.setBounds (panel.getLocalBounds());
+    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
 
     sizer.open();
     update (0.0f);
