@@ -99,8 +99,7 @@ void presetToXml (juce::XmlElement& element, const PresetSettings& s)
 
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& settings)
 {
-    auto element = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
-    element->setAttribute ("version", "1");
+    auto element = presetStore().makePresetRoot (1);
     presetToXml (*element, settings);
     return element;
 }

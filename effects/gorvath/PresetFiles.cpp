@@ -62,8 +62,7 @@ void presetToXml (juce::XmlElement& e, const PresetSettings& s)
 
 std::unique_ptr<juce::XmlElement> presetFileElement (const PresetSettings& settings)
 {
-    auto e = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
-    e->setAttribute ("version", 1);
+    auto e = presetStore().makePresetRoot (1);
     presetToXml (*e, settings);
     return e;
 }

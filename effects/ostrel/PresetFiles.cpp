@@ -50,8 +50,7 @@ void presetFromXml (const juce::XmlElement& element, PresetSettings& settings)
 
 std::unique_ptr<juce::XmlElement> presetElement (const PresetSettings& settings)
 {
-    auto element = std::make_unique<juce::XmlElement> ("OstrelPreset");
-    element->setAttribute ("version", "1");
+    auto element = presetStore().makePresetRoot (1);
     presetToXml (*element, settings);
     return element;
 }
