@@ -131,6 +131,13 @@ public:
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     const juce::AudioProcessorValueTreeState& getParameters() const noexcept { return parameters; }
     ui::EditorScaleState& getEditorScale() noexcept { return editorScale; }
+    /** The parameter of an id the product declares (the editor binds its controls with it). */
+    juce::RangedAudioParameter& parameterById (const juce::String& id) const
+    {
+        auto* parameter = parameters.getParameter (id);
+        jassert (parameter != nullptr);
+        return *parameter;
+    }
     juce::AudioParameterBool& getBypass() const noexcept { return *bypassParameter; }
 
     /** Sets one parameter by id from a plain value (snapped, normalised, sent to the host only

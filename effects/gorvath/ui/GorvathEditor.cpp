@@ -104,9 +104,7 @@ GorvathEditor::~GorvathEditor()
 
 juce::RangedAudioParameter& GorvathEditor::parameter (const juce::String& id) const
 {
-    auto* p = processor.getParameters().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
+    return processor.parameterById (id);
 }
 
 void GorvathEditor::makeKnob (const char* id, float cx, float cy, float diameter, int entryIndex)

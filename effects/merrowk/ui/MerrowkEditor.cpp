@@ -107,9 +107,7 @@ MerrowkEditor::~MerrowkEditor()
 
 juce::RangedAudioParameter& MerrowkEditor::parameter (const char* id)
 {
-    auto* p = processor.getParameters().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
+    return processor.parameterById (id);
 }
 
 void MerrowkEditor::addKnob (std::unique_ptr<merrowk::ui::CreamKnob>& knob, const char* id, float cx, float cy, float diameter,
