@@ -226,6 +226,36 @@ void expectBadBlocksChangeNothing (juce::AudioPluginInstance& plugin, const juce
     EXPECT_EQ (moduleState (plugin)->toString(), before);
 }
 
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const std::function<void (const juce::XmlElement& restored)>& alsoCheck)
+{
+    for (const auto& row : rows)
+    {
+        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
+        juce::MemoryBlock crafted;
+        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
+        restoreModuleBlock (plugin, crafted);
+        const auto restored = moduleState (plugin);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
+        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
+        if (alsoCheck != nullptr)
+            alsoCheck (*restored);
+    }
+}
+
+void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder)
+{
+    EXPECT_EQ (state.getTagName(), stateTag);
+    ASSERT_EQ (state.getNumAttributes(), attributeOrder.size());
+    for (int i = 0; i < attributeOrder.size(); ++i)
+        EXPECT_EQ (state.getAttributeName (i), attributeOrder[i]);
+    ASSERT_NE (state.getChildElement (0), nullptr);
+    EXPECT_EQ (state.getChildElement (0)->getTagName(), "Loaded");
+    ASSERT_NE (state.getChildElement (1), nullptr);
+    EXPECT_EQ (state.getChildElement (1)->getTagName(), "PARAMETERS");
+}
+
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
 {
     for (const auto& s : steps)

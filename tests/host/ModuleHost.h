@@ -57,6 +57,23 @@ void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBl
     module's state is what it was. */
 void expectBadBlocksChangeNothing (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& good, const char* foreignTag);
 
+/** A restore table: each row's attributes on a crafted "<stateTag>" element, and the "program" and
+    "uiScale" the module then saves ("" when left out). */
+struct RestoreRow
+{
+    const char* attributes;
+    const char* program;
+    const char* scale;
+};
+
+/** Restores each row's crafted state and checks what the module saves then; `alsoCheck` (when
+    given) looks at each saved state too. */
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const std::function<void (const juce::XmlElement& restored)>& alsoCheck = {});
+
+/** A saved state's root: the tag, its attributes in this order, then "Loaded" and "PARAMETERS". */
+void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder);
+
 /** The entry of the parameter `id` in a state's "PARAMETERS" tree, or null. */
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id);
 

@@ -32,31 +32,6 @@ std::vector<const ModuleInfo*> humModules()
     return modulesOf ("gorvath");
 }
 
-// A restore table: each row's attributes on a crafted "<stateTag>" element, and the "program" and
-// "uiScale" the module then saves ("" when left out).
-struct RestoreRow
-{
-    const char* attributes;
-    const char* program;
-    const char* scale;
-};
-
-void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag,
-                         std::initializer_list<RestoreRow> rows)
-{
-    for (const auto& row : rows)
-    {
-        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
-        juce::MemoryBlock crafted;
-        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-        restoreModuleBlock (plugin, crafted);
-        const auto restored = moduleState (plugin);
-        ASSERT_NE (restored, nullptr);
-        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-    }
-}
-
 TEST (ModuleHostGorvath, IdentityLayoutsAndLatency)
 {
     const auto rows = humModules();
@@ -174,13 +149,7 @@ TEST (ModuleHostGorvath, StateRoundTripAndRestoreTable)
         const auto block = moduleBlock (*a);
         const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "GorvathState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
-        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
-        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
+        expectStateLayout (*state, "GorvathState", { "version", "program", "presetName", "userPreset" });
 
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);

@@ -106,17 +106,11 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
         const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "MerrowkState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
+        expectStateLayout (*state, "MerrowkState", { "version", "program", "presetName", "userPreset" });
         const auto* loaded = state->getChildElement (0);
         ASSERT_NE (loaded, nullptr);
-        EXPECT_EQ (loaded->getTagName(), "Loaded");
         EXPECT_EQ (loaded->getDoubleAttribute ("attack"), 3.0) << "the program's value: the edit shows";
         EXPECT_EQ (loaded->getStringAttribute ("ratio"), "12:1");
-        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
 
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);
@@ -125,28 +119,18 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (parameter (*b, "attack")->getCurrentValueAsText(), parameter (*a, "attack")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
-        struct Row
-        {
-            const char* attributes;
-            const char* program;
-            const char* scale; // "" when left out
-        };
-        for (const auto& row : { Row { "program=\"40\" uiScale=\"3\"", "16", "2.0" }, Row { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
-                                 Row { "program=\"7\" uiScale=\"-1\"", "7", "" } })
-        {
-            const auto element = juce::parseXML (juce::String ("<MerrowkState version=\"1\" ") + row.attributes + "/>");
-            juce::MemoryBlock crafted;
-            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-            restoreModuleBlock (*b, crafted);
-            const auto restored = moduleState (*b);
-            ASSERT_NE (restored, nullptr);
-            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-            // Without "Loaded" the snapshot is the restored parameters: not edited.
-            const auto* snapshot = restored->getChildByName ("Loaded");
-            ASSERT_NE (snapshot, nullptr);
-            EXPECT_NEAR (snapshot->getDoubleAttribute ("attack"), paramEntry (*restored, "attack")->getDoubleAttribute ("value"), 1e-4);
-        }
+        expectRestoreTable (*b, "MerrowkState",
+                            { { "program=\"40\" uiScale=\"3\"", "16", "2.0" },
+                              { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
+                              { "program=\"7\" uiScale=\"-1\"", "7", "" } },
+                            [] (const juce::XmlElement& restored)
+                            {
+                                // Without "Loaded" the snapshot is the restored parameters: not edited.
+                                const auto* snapshot = restored.getChildByName ("Loaded");
+                                ASSERT_NE (snapshot, nullptr);
+                                EXPECT_NEAR (snapshot->getDoubleAttribute ("attack"),
+                                             paramEntry (restored, "attack")->getDoubleAttribute ("value"), 1e-4);
+                            });
 
         expectBadBlocksChangeNothing (*b, block, "VessarinState");
     }
