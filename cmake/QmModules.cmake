@@ -9,6 +9,48 @@ set(QM_COMPANY_NAME Quillmoor)
 set(QM_VERSION 1.0.0)
 add_custom_target(qm_all_modules)
 
+# JUCE 7.0.5's VST3 client copies a std::vector (one bus's channel mapping) once per block per input
+# bus, an allocation on the audio thread. The wrapper targets compile against a private copy of that
+# one header with the copy made a reference; configure stops if the line is not there exactly once.
+set(QM_JUCE_CLIENT_OVERRIDES "${CMAKE_BINARY_DIR}/juce-client-overrides")
+function(_qm_make_client_overrides)
+    set(header juce_audio_processors/format_types/juce_VST3Common.h)
+    set(original "${JUCE_MODULES_DIR}/${header}")
+    set(copyLine "            const auto mapping = map[busIndex];\n")
+    set(referenceLine "            const auto& mapping = map[busIndex];\n")
+    file(READ "${original}" text)
+    string(REPLACE "${copyLine}" "" without "${text}")
+    string(LENGTH "${text}" textLength)
+    string(LENGTH "${without}" withoutLength)
+    string(LENGTH "${copyLine}" lineLength)
+    math(EXPR matches "(${textLength} - ${withoutLength}) / ${lineLength}")
+    if(NOT matches EQUAL 1)
+        message(FATAL_ERROR "${original}: the per-block mapping copy was found ${matches} times, "
+                            "expected once; the private copy of the header needs review for this JUCE")
+    endif()
+    string(REPLACE "${copyLine}" "${referenceLine}" patched "${text}")
+    # file(READ) drops the carriage returns of CRLF files; the copy gets them back, so it differs
+    # from the original by the one character.
+    file(READ "${original}" hex HEX)
+    string(FIND "${hex}" "0d0a" crlf)
+    if(NOT crlf EQUAL -1)
+        string(REPLACE "\n" "\r\n" patched "${patched}")
+    endif()
+    set(staged "${QM_JUCE_CLIENT_OVERRIDES}/${header}.new")
+    file(WRITE "${staged}" "${patched}")
+    file(SIZE "${original}" originalSize)
+    file(SIZE "${staged}" stagedSize)
+    math(EXPR expectedSize "${originalSize} + 1")
+    if(NOT stagedSize EQUAL expectedSize)
+        message(FATAL_ERROR "${original}: the private copy is ${stagedSize} bytes, expected ${expectedSize}")
+    endif()
+    # Replaced only when it changes, so a re-configure rebuilds nothing.
+    file(COPY_FILE "${staged}" "${QM_JUCE_CLIENT_OVERRIDES}/${header}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${staged}")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+endfunction()
+_qm_make_client_overrides()
+
 function(qm_add_module)
     cmake_parse_arguments(ARG "TEST_ONLY" "PRODUCT;LAYOUT;NAME;CODE;CATEGORY;LIBRARY;HEADER" "" ${ARGN})
     foreach(required PRODUCT LAYOUT NAME CODE CATEGORY)
@@ -51,6 +93,12 @@ function(qm_add_module)
     configure_file("${PROJECT_SOURCE_DIR}/cmake/ModuleEntry.cpp.in" "${entry}" @ONLY)
     target_sources(${target} PRIVATE "${entry}")
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARY} qm_juce)
+    # The client wrapper finds the private copy of the VST3 client header ahead of Debian's.
+    target_include_directories(${target}_VST3 SYSTEM BEFORE PRIVATE "${QM_JUCE_CLIENT_OVERRIDES}")
+    # The client's one thread_local (a flag read on every parameter change from the host) lives in
+    # static TLS: as dynamic TLS of a loaded module, glibc would allocate it on the audio thread's
+    # first parameter change. One byte of the loader's static reserve per module.
+    target_compile_options(${target}_VST3 PRIVATE -ftls-model=initial-exec)
 
     # Shipped bundles land in <build>/VST3/<name>.vst3 (JUCE appends the format folder); test-only
     # ones in <build>/test-modules/VST3, so nobody installs them by accident.

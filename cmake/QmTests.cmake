@@ -17,3 +17,23 @@ function(qm_add_test_suite name)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ${properties})
 endfunction()
+
+# An effect registers its engine with the engine conformance suite (tests/support/EngineRegistry.h):
+#   qm_add_engine_registration(EngineRegistration.cpp LIBS vessarin_dsp)
+# The file is compiled into the suite's program itself: a registration object in a library would
+# never be linked, nothing referring to it.
+function(qm_add_engine_registration source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    target_sources(engines_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    target_link_libraries(engines_tests PRIVATE ${ARG_LIBS})
+endfunction()
+
+# A product's own module-level cases join the module test host's program (tests/host), which runs
+# them beside the checks every module passes:
+#   qm_add_module_host_cases(host/ModuleHostVessarinTest.cpp LIBS vessarin_processor)
+# tests/host is configured after the products, and collects what they listed here.
+function(qm_add_module_host_cases source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QM_MODULE_HOST_SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    set_property(GLOBAL APPEND PROPERTY QM_MODULE_HOST_LIBS ${ARG_LIBS})
+endfunction()

@@ -63,6 +63,14 @@ juce::File PresetStore::fileForName (const juce::String& name) const
     return folder.getChildFile (sanitiseName (name) + ".xml");
 }
 
+juce::String PresetStore::presetNameFor (const juce::String& name) const
+{
+    const auto folder = userPresetFolder();
+    if (folder != juce::File() && isListedFileName (name) && folder.getChildFile (name + ".xml").existsAsFile())
+        return name;
+    return sanitiseName (name);
+}
+
 std::unique_ptr<juce::XmlElement> PresetStore::readUserPreset (const juce::String& name) const
 {
     const auto file = fileForName (name);

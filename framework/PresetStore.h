@@ -30,6 +30,11 @@ public:
         where sanitising would change it; other names are sanitised. Invalid without a folder. */
     juce::File fileForName (const juce::String& name) const;
 
+    /** The name a preset goes by after it was loaded by `name`: a name that maps to a listed file
+        as it stands (so the shown name, the tick, Delete and stepping all refer to that very file,
+        even a hand-copied "Café Hall.xml"), else the sanitised name. */
+    juce::String presetNameFor (const juce::String& name) const;
+
     /** The parsed preset, or null when the file is missing, unreadable or has another root tag
         (compared without regard to case). */
     std::unique_ptr<juce::XmlElement> readUserPreset (const juce::String& name) const;

@@ -62,11 +62,17 @@ bool parseNumber (const juce::String& text, double& out)
     return true;
 }
 
-int parseSwitchText (const juce::String& text, int fallback)
+juce::String normaliseTypedText (const juce::String& text)
 {
     auto s = normaliseValueText (text);
     while (s.endsWithChar ('.'))
         s = s.dropLastCharacters (1);
+    return s;
+}
+
+int parseSwitchText (const juce::String& text, int fallback)
+{
+    const auto s = normaliseTypedText (text);
 
     static const juce::StringArray onWords { "on", "in", "1", "true", "yes", "enabled", "enable" };
     static const juce::StringArray offWords { "off", "out", "0", "false", "no", "bypass",

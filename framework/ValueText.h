@@ -9,12 +9,21 @@ namespace qmfx
 /** Minus sign (U+2212) and en dash (U+2013) become "-", then the text is trimmed and lower-cased. */
 juce::String normaliseValueText (const juce::String& text);
 
+/** normaliseValueText, then every trailing "." removed: the text word readers compare ("max.",
+    "Manual." read as "max", "manual"). */
+juce::String normaliseTypedText (const juce::String& text);
+
 /** Reads a leading decimal number ("," counts as the decimal point); whatever follows is ignored.
     Writes `out` and returns true only when at least one digit was read. */
 bool parseNumber (const juce::String& text, double& out);
 
-/** 1 for on-words ("on", "in", "yes", ...), 0 for off-words ("off", "bypass", ...), else fallback. */
+/** 1 for on-words ("on", "in", "1", "true", "yes", "enabled", "enable"), 0 for off-words ("off",
+    "out", "0", "false", "no", "bypass", "bypassed", "disabled", "disable"), compared with the whole
+    normalised text after trailing dots are dropped; else fallback. */
 int parseSwitchText (const juce::String& text, int fallback);
+
+/** parseSwitchText with no fallback: 1, 0, or -1 for any other text. */
+inline int tryParseSwitchText (const juce::String& text) { return parseSwitchText (text, -1); }
 
 /** True when the text, after signs and white space, begins with a digit or a decimal point that is
     followed by a digit. Decides whether a typed text is meant as a number. */

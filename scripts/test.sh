@@ -13,4 +13,4 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 # The engine host's threads under ThreadSanitizer: a separate build of the stress test alone.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=thread -DQM_BUILD_BENCH=OFF
 cmake --build build-tsan --target vessarin_engine_stress
-TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/vessarin/vessarin_engine_stress 20
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/vessarin/dsp/vessarin_engine_stress 20

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/vessarin/PresetValues.h"
+#include "framework/HostStateXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,14 +18,10 @@
     The processor calls these on the message thread or the host's state threads. */
 namespace vessarin
 {
-/** Everything the state carries besides the parameter tree. */
-struct HostState
+/** Everything the state carries besides the parameter tree: the framework's record, the view and
+    the values of the preset last loaded. */
+struct HostState : qmfx::HostStateRecord
 {
-    int program = 0;          // factory preset index
-    juce::String presetName;  // current preset name
-    bool userPreset = false;  // the current preset is a user preset file
-    float uiScale = 0.0f;     // editor scale; 0 = not set
-    bool bypass = false;      // the framework bypass parameter is on
     int view = 3;             // the editor's view, 0..3
     PresetValues loaded;      // values of the preset last loaded
 };
@@ -39,7 +36,6 @@ struct RestoredHostState
 };
 
 inline constexpr const char* stateTag = "VessarinState";
-inline constexpr const char* loadedTag = "Loaded";
 inline constexpr int maxView = 3;
 
 /** The "VessarinState" element for the record and a copy of the parameter tree's state. */
@@ -49,18 +45,20 @@ std::unique_ptr<juce::XmlElement> createStateElement (const HostState& state, co
     values flushed into it first), wrapped as the library does. */
 void writeStateBlock (const HostState& state, juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& block);
 
-/** The element in a host block; null when the block is 8 bytes or shorter, begins with another
-    magic number, carries a length that is not above 0 or text that does not parse. */
-std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
+using qmfx::readStateBlock;
+using qmfx::restoreBypass;
 
 /** The parameter tree to restore: the first "PARAMETERS" child of a "VessarinState" root (tag
     compared without regard to case), the root itself when it is "PARAMETERS", else null. */
 const juce::XmlElement* findParameterTree (const juce::XmlElement& root);
 
-/** Replaces the parameter tree's state with the restored tree, then sets "type", "power" and
-    "decorrelation" (where the tree has them) from their restored values with host notification
-    when they differ, so hosts see the switches and choices move. A value that is not a number is
-    dropped: that parameter takes its default. */
+/** The parameters a restore sets again with host notification: "type", "power" and
+    "decorrelation", so hosts see the switches and choices move. */
+const juce::StringArray& notifiedOnRestore();
+
+/** Replaces the parameter tree's state with the restored tree, then sets the parameters of
+    notifiedOnRestore (where the tree has them) from their restored values with host notification
+    when they differ. A value that is not a number is dropped: that parameter takes its default. */
 void restoreParameterTree (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& tree);
 
 /** The bookkeeping of a "VessarinState" root (tag compared without regard to case), with the
@@ -71,7 +69,4 @@ std::optional<RestoredHostState> readHostState (const juce::XmlElement& root);
 
 /** True for "VessarinState" and its case variants. */
 bool isStateElement (const juce::XmlElement& root);
-
-/** Sets the bypass parameter with host notification when its state differs. */
-void restoreBypass (juce::AudioParameterBool& bypass, bool bypassed);
 } // namespace vessarin

@@ -1,15 +1,30 @@
 #include "effects/vessarin/Parameters.h"
 
-#include "effects/vessarin/ChoiceParameter.h"
-#include "effects/vessarin/ParameterText.h"
-#include "effects/vessarin/SwitchParameter.h"
-#include "effects/vessarin/ValueParameter.h"
+#include "framework/ChoiceParameter.h"
+#include "framework/ParameterText.h"
+#include "framework/SwitchParameter.h"
+#include "framework/ValueParameter.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
 
 namespace vessarin
 {
+using qmfx::ChoiceParameter;
+using qmfx::SwitchParameter;
+using qmfx::ValueParameter;
+using qmfx::frequencyText;
+using qmfx::levelText;
+using qmfx::logRange;
+using qmfx::millisecondsText;
+using qmfx::numberText;
+using qmfx::readFrequency;
+using qmfx::readLevel;
+using qmfx::readMilliseconds;
+using qmfx::readNumber;
+using qmfx::readSeconds;
+using qmfx::secondsText;
+
 namespace
 {
 constexpr int versionHint = 1;
@@ -25,10 +40,10 @@ std::unique_ptr<ValueParameter> makeFloat (const char* id,
                                            juce::NormalisableRange<float> range,
                                            float defaultValue,
                                            ValueParameter::ToText toText,
-                                           ValueParameter::Reader reader)
+                                           std::function<float (const juce::String&)> reader)
 {
     return std::make_unique<ValueParameter> (parameterId (id), name, range, defaultValue, std::move (toText),
-                                             std::move (reader));
+                                             qmfx::withoutFallback (std::move (reader)));
 }
 
 std::unique_ptr<ValueParameter>
@@ -73,20 +88,6 @@ const juce::StringArray& typeNames()
     static const juce::StringArray names { "Hall 1",  "Hall 2", "Room",  "Chamber",    "Church", "Plate 1",
                                            "Plate 2", "Reverse", "Gated", "Non-Linear", "Echo",   "Resonant" };
     return names;
-}
-
-juce::NormalisableRange<float> logRange (float start, float end)
-{
-    return { start,
-             end,
-             [] (float s, float e, float x)
-             { return (float) ((double) s * std::pow ((double) e / (double) s, (double) x)); },
-             [] (float s, float e, float v)
-             {
-                 const double clamped = juce::jlimit ((double) s, (double) e, (double) v);
-                 return (float) (std::log (clamped / (double) s) / std::log ((double) e / (double) s));
-             },
-             nullptr };
 }
 
 juce::String decayText (float value)

@@ -52,10 +52,6 @@ const juce::StringArray& typeNames();
 inline constexpr int numTypes = 12;
 inline constexpr int maxDecorrelation = 6;
 
-/** A range from start to end with the logarithmic mapping v = start * (end/start)^x, computed in
-    double precision; no interval, no snapping, so a legal value is the value clamped to the range. */
-juce::NormalisableRange<float> logRange (float start, float end);
-
 /** "Linear" from 3.4999 on (no extra decay), else the value with 2 decimals and no unit. */
 juce::String decayText (float value);
 

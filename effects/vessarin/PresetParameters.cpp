@@ -1,53 +1,37 @@
 #include "effects/vessarin/PresetParameters.h"
 
 #include "effects/vessarin/Parameters.h"
-
-#include <cmath>
+#include "framework/PlainValues.h"
 
 namespace vessarin
 {
-int roundChoiceValue (float raw) noexcept
+void forEachPresetValue (const PresetValues& values, const qmfx::PlainValueVisitor& visit)
 {
-    if (! std::isfinite (raw))
-        return 0;
-    return (int) juce::jlimit (-2147483648.0, 2147483647.0, std::round ((double) raw));
+    visit (ids::type, (float) values.type);
+    for (const auto& field : presetFloatFields())
+        visit (field.parameterId, values.*(field.member));
+    visit (ids::decorrelation, (float) values.decorrelation);
 }
 
-void setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain)
+PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf)
 {
-    auto* parameter = parameters.getParameter (id);
-    if (parameter == nullptr || std::isnan (plain))
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    const float normalised = range.convertTo0to1 (range.snapToLegalValue (plain));
-    const float current = parameter->getValue();
-    // An unordered comparison (a NaN on either side) counts as a difference.
-    if (! (normalised == current))
-        parameter->setValueNotifyingHost (normalised);
+    PresetValues values;
+    values.type = qmfx::roundChoiceValue (plainOf (ids::type, (float) values.type));
+    for (const auto& field : presetFloatFields())
+        values.*(field.member) = plainOf (field.parameterId, values.*(field.member));
+    values.decorrelation = qmfx::roundChoiceValue (plainOf (ids::decorrelation, 0.0f));
+    return values;
 }
 
 PresetValues readPresetValues (const juce::AudioProcessorValueTreeState& parameters)
 {
-    PresetValues values;
-    const auto raw = [&parameters] (const char* id) { return parameters.getRawParameterValue (id); };
-
-    if (auto* type = raw (ids::type))
-        values.type = roundChoiceValue (type->load());
-    for (const auto& field : presetFloatFields())
-        if (auto* value = raw (field.parameterId))
-            values.*(field.member) = value->load();
-    values.decorrelation = 0;
-    if (auto* decorrelation = raw (ids::decorrelation))
-        values.decorrelation = roundChoiceValue (decorrelation->load());
-    return values;
+    return readPresetValues ([&parameters] (const juce::String& id, float fallback)
+                             { return qmfx::plainValue (parameters, id, fallback); });
 }
 
 void applyPresetValues (juce::AudioProcessorValueTreeState& parameters, const PresetValues& values)
 {
-    setPlainValue (parameters, ids::type, (float) values.type);
-    for (const auto& field : presetFloatFields())
-        setPlainValue (parameters, field.parameterId, values.*(field.member));
-    setPlainValue (parameters, ids::decorrelation, (float) values.decorrelation);
+    forEachPresetValue (values, [&parameters] (const juce::String& id, float plain)
+                        { qmfx::setPlainValue (parameters, id, plain); });
 }
 } // namespace vessarin

@@ -1,23 +1,23 @@
 #pragma once
 
 #include "effects/vessarin/PresetValues.h"
+#include "framework/EffectProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The bridge between preset values and the parameter tree, used by the processor's preset and
+/** The bridge between preset values and the parameters, used by the processor's preset and
     state operations (message thread; `readPresetValues` also from the host's state threads). */
 namespace vessarin
 {
-/** Rounds a raw choice value to the nearest integer, halves away from zero; 0 when not finite. */
-int roundChoiceValue (float raw) noexcept;
+/** Visits the parameters a preset sets, in field order: "type", the float fields,
+    "decorrelation". Power and bypass are never among them. */
+void forEachPresetValue (const PresetValues& values, const qmfx::PlainValueVisitor& visit);
 
-/** Sets one parameter from a plain value: snapped to its legal values, normalised, and sent with
-    host notification only when it differs from the current normalised value. Ids the tree lacks
-    and values that are not numbers are ignored. */
-void setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain);
+/** The record from plain values by id: type and decorrelation rounded (not clamped); a field whose
+    parameter the lookup lacks keeps its default, decorrelation 0. */
+PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf);
 
-/** The values the parameters hold now: type and decorrelation rounded (not clamped); a field whose
-    parameter the tree lacks (decorrelation in the mono build) keeps its default. */
+/** The values the parameters hold now (decorrelation 0 in the mono build). */
 PresetValues readPresetValues (const juce::AudioProcessorValueTreeState& parameters);
 
 /** Sets every parameter a preset holds, in field order, decorrelation only where the tree has it.

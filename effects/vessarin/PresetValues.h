@@ -58,21 +58,9 @@ inline constexpr const char* decorrelationKey = "decorrelation";
 /** The values of factory preset 0. */
 PresetValues defaultPresetValues();
 
-/** The tolerance test of one float field: |value - reference| <= max(|reference|, 1) * 0.0001 in
-    single precision, so 0.01 % above 1 in size and 0.0001 below. */
-bool nearlyEqual (float value, float reference) noexcept;
-
-/** The "edited" test: same type, every float field nearlyEqual to the reference, and the same
+/** The "edited" test: same type, every float field qmfx::nearlyEqual to the reference, and the same
     decorrelation when compareDecorrelation is true (the stereo build). */
 bool presetsEqual (const PresetValues& current, const PresetValues& reference, bool compareDecorrelation) noexcept;
-
-/** An integer as preset and state files write them: leading blanks, an optional sign, digits;
-    whatever follows is ignored and text without digits reads 0. Saturates at int's range. */
-int readIntegerText (const juce::String& text);
-
-/** A float attribute read as a decimal number and narrowed to float; `defaultValue` when absent or
-    not a number. Values beyond float's range saturate (the parameters clamp them when applied). */
-float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue);
 
 /** Reads the nineteen keys; an absent key keeps factory preset 0's value. "type" is clamped to
     0..11 and "decorrelation" to 0..6; float values are not range-checked here. Other attributes and

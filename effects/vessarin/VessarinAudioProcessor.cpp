@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int presetTimerMs = 33;
-
 // Layout indexes of the raw value table (the parameter layout's order).
 enum RawIndex
 {
@@ -50,56 +48,29 @@ qmfx::ChannelLayout busLayoutOf (int channelMode) noexcept
 {
     return channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
 }
-
-bool isMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
-// Raises a peak without ever lowering it: the editor's exchange is the only thing that resets it.
-void raiseTo (std::atomic<float>& stored, float value) noexcept
-{
-    float seen = stored.load (std::memory_order_relaxed);
-    while (value > seen && ! stored.compare_exchange_weak (seen, value, std::memory_order_relaxed))
-    {
-    }
-}
-
-void addTo (std::atomic<float>& stored, float value) noexcept
-{
-    float seen = stored.load (std::memory_order_relaxed);
-    while (! stored.compare_exchange_weak (seen, seen + value, std::memory_order_relaxed))
-    {
-    }
-}
 } // namespace
 
 VessarinAudioProcessor::VessarinAudioProcessor (qmfx::ChannelLayout layout)
-    : juce::AudioProcessor (qmfx::busesFor<BusesProperties> (busLayoutOf (channelModeOf (layout)))),
-      parameters (*this, nullptr, "PARAMETERS", vessarin::createParameterLayout (busLayoutOf (channelModeOf (layout)))),
-      bypassParameter (qmfx::createBypassParameter()),
+    : qmfx::EffectProcessor<vessarin::PresetValues> (qmfx::busesFor<BusesProperties> (busLayoutOf (channelModeOf (layout))),
+                                                     vessarin::createParameterLayout (busLayoutOf (channelModeOf (layout))),
+                                                     defaultEditorScale),
       channelMode (channelModeOf (layout)),
       engineHost (channelMode == 2)
 {
     // Read the process-wide data pack here, on the creating thread, rather than on the build thread.
     vessarin::dsp::DataPack::instance();
 
-    const auto& ids = vessarin::parameterIds();
-    for (int i = 0; i < (int) rawValues.size(); ++i)
-        rawValues[(size_t) i] = parameters.getRawParameterValue (ids[i]);
-
-    const auto& presets = vessarin::factoryPresets();
-    presetState.reset (0, presets.front().name, currentPresetValues());
+    rawValues.attach (parameters, vessarin::parameterIds());
+    // The parameters' defaults are factory preset 0's values.
+    startPresetHandling (false);
 
     // The first engine is built for the default rate before the host prepares us.
     postCurrentSettings();
-    startTimer (presetTimerMs);
 }
 
 VessarinAudioProcessor::~VessarinAudioProcessor()
 {
-    stopTimer();
+    stopPresetHandling();
 }
 
 const juce::String VessarinAudioProcessor::getName() const
@@ -113,41 +84,35 @@ bool VessarinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
     return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
 }
 
-float VessarinAudioProcessor::rawValue (int layoutIndex) const noexcept
-{
-    const auto* value = rawValues[(size_t) layoutIndex];
-    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-}
-
 bool VessarinAudioProcessor::isActive() const noexcept
 {
-    return rawValue (rawPower) >= 0.5f && ! bypassParameter->get();
+    return rawValues.isOn (rawPower) && ! bypassParameter->get();
 }
 
 vessarin::dsp::ReverbSettings VessarinAudioProcessor::makeSettings() const noexcept
 {
     vessarin::dsp::ReverbSettings s;
-    s.type = juce::jlimit (0, vessarin::numTypes - 1, vessarin::roundChoiceValue (rawValue (rawType)));
-    s.predelay = rawValue (rawPredelay);
-    s.time = rawValue (rawTime);
-    s.size = rawValue (rawSize);
-    s.diffusion = rawValue (rawDiffusion);
-    s.early = rawValue (rawEarly);
-    s.tail = rawValue (rawTail);
-    s.wetdry = rawValue (rawWetdry);
-    s.output = rawValue (rawOutput);
-    s.bassFreq = rawValue (rawBassFreq);
-    s.bassDecay = rawValue (rawBassDecay);
-    s.trebleFreq = rawValue (rawTrebleFreq);
-    s.trebleDecay = rawValue (rawTrebleDecay);
-    s.lowEqFreq = rawValue (rawLowEqFreq);
-    s.lowEqGain = rawValue (rawLowEqGain);
-    s.highEqFreq = rawValue (rawHighEqFreq);
-    s.highEqGain = rawValue (rawHighEqGain);
-    s.decay = rawValue (rawDecay);
+    s.type = juce::jlimit (0, vessarin::numTypes - 1, qmfx::roundChoiceValue (rawValues.get (rawType)));
+    s.predelay = rawValues.get (rawPredelay);
+    s.time = rawValues.get (rawTime);
+    s.size = rawValues.get (rawSize);
+    s.diffusion = rawValues.get (rawDiffusion);
+    s.early = rawValues.get (rawEarly);
+    s.tail = rawValues.get (rawTail);
+    s.wetdry = rawValues.get (rawWetdry);
+    s.output = rawValues.get (rawOutput);
+    s.bassFreq = rawValues.get (rawBassFreq);
+    s.bassDecay = rawValues.get (rawBassDecay);
+    s.trebleFreq = rawValues.get (rawTrebleFreq);
+    s.trebleDecay = rawValues.get (rawTrebleDecay);
+    s.lowEqFreq = rawValues.get (rawLowEqFreq);
+    s.lowEqGain = rawValues.get (rawLowEqGain);
+    s.highEqFreq = rawValues.get (rawHighEqFreq);
+    s.highEqGain = rawValues.get (rawHighEqGain);
+    s.decay = rawValues.get (rawDecay);
     s.decorrelation = channelMode == 2
                           ? juce::jlimit (0, vessarin::maxDecorrelation,
-                                          vessarin::roundChoiceValue (rawValue (rawDecorrelation)))
+                                          qmfx::roundChoiceValue (rawValues.get (rawDecorrelation)))
                           : 0;
     return s;
 }
@@ -177,16 +142,6 @@ void VessarinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    // A NaN or infinity from the host would poison the engines' feedback state for good and reach
-    // the output through the dry path; it enters as silence instead.
-    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), channelMode); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
-    }
-
     engineHost.process (buffer, makeSettings(), isActive(), isNonRealtime());
     updateMeters (buffer);
 }
@@ -206,8 +161,8 @@ void VessarinAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffe
                 peak = magnitude;
             sumSq += data[i] * data[i];
         }
-        raiseTo (meterPeak[(size_t) ch], peak);
-        addTo (meterSquareSum[(size_t) ch], sumSq / (float) juce::jmax (n, 1));
+        meterPeak[(size_t) ch].raise (peak);
+        meterSquareSum[(size_t) ch].add (sumSq / (float) juce::jmax (n, 1));
     }
     meterBlocks.fetch_add (1, std::memory_order_relaxed);
 }
@@ -218,8 +173,8 @@ VessarinAudioProcessor::MeterReading VessarinAudioProcessor::takeMeterReading() 
     reading.blocks = meterBlocks.exchange (0);
     for (size_t ch = 0; ch < 2; ++ch)
     {
-        reading.peak[ch] = meterPeak[ch].exchange (0.0f);
-        const float sum = meterSquareSum[ch].exchange (0.0f);
+        reading.peak[ch] = meterPeak[ch].take();
+        const float sum = meterSquareSum[ch].take();
         reading.meanSquare[ch] = reading.blocks > 0 ? sum / (float) reading.blocks : 0.0f;
     }
     return reading;
@@ -230,103 +185,54 @@ juce::AudioProcessorEditor* VessarinAudioProcessor::createEditor()
     return new VessarinEditor (*this);
 }
 
-void VessarinAudioProcessor::setPlainValue (const juce::String& id, float plainValue)
-{
-    vessarin::setPlainValue (parameters, id, plainValue);
-}
-
-vessarin::PresetValues VessarinAudioProcessor::currentPresetValues() const
-{
-    return vessarin::readPresetValues (parameters);
-}
-
-int VessarinAudioProcessor::applyPresetValues (const vessarin::PresetValues& values)
-{
-    vessarin::applyPresetValues (parameters, values);
-    // Presets reach the engine at once, without waiting for the next audio block.
-    engineHost.setActive (isActive());
-    return engineHost.postSettings (makeSettings());
-}
-
-int VessarinAudioProcessor::getNumFactoryPresets() const
+int VessarinAudioProcessor::factoryPresetCount() const
 {
     return (int) vessarin::factoryPresets().size();
 }
 
-juce::String VessarinAudioProcessor::getFactoryPresetName (int index) const
+juce::String VessarinAudioProcessor::factoryPresetName (int index) const
 {
-    const auto& presets = vessarin::factoryPresets();
-    if (index < 0 || index >= (int) presets.size())
-        return {};
-    return presets[(size_t) index].name;
+    return vessarin::factoryPresets()[(size_t) index].name;
 }
 
-void VessarinAudioProcessor::applyFactoryPreset (int index)
+vessarin::PresetValues VessarinAudioProcessor::factoryPresetValues (int index) const
 {
-    const auto& preset = vessarin::factoryPresets()[(size_t) index];
-    applyPresetValues (preset.values);
-    presetState.commit (preset.name, false, currentPresetValues());
+    return vessarin::factoryPresets()[(size_t) index].values;
 }
 
-void VessarinAudioProcessor::changeProgram (int index)
+void VessarinAudioProcessor::forEachPresetValue (const vessarin::PresetValues& values,
+                                                 const qmfx::PlainValueVisitor& visit) const
 {
-    presetState.setCurrentFactoryIndex (index);
-    if (isMessageThread())
-        applyFactoryPreset (index);
-    else
-        presetState.setPendingFactoryIndex (index);
+    vessarin::forEachPresetValue (values, visit);
 }
 
-void VessarinAudioProcessor::setCurrentProgram (int index)
+vessarin::PresetValues VessarinAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
 {
-    if (index >= 0 && index < getNumFactoryPresets())
-        changeProgram (index);
+    return vessarin::readPresetValues (plainOf);
 }
 
-void VessarinAudioProcessor::selectFactoryPreset (int index)
+bool VessarinAudioProcessor::presetValuesEqual (const vessarin::PresetValues& current,
+                                                const vessarin::PresetValues& loaded) const
 {
-    if (index >= 0 && index < getNumFactoryPresets())
-        changeProgram (index);
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    return vessarin::presetsEqual (current, loaded, channelMode == 2);
 }
 
-void VessarinAudioProcessor::applyPendingProgram()
-{
-    const int index = presetState.takePendingFactoryIndex();
-    if (index >= 0 && index < getNumFactoryPresets())
-        applyFactoryPreset (index);
-}
-
-bool VessarinAudioProcessor::loadUserPreset (const juce::String& name)
+vessarin::PresetValues VessarinAudioProcessor::presetFromFile (const juce::XmlElement& element) const
 {
     vessarin::PresetValues values;
-    if (! vessarin::loadPresetFile (name, values))
-        return false;
-
-    applyPresetValues (values);
-    // The loaded reference is what the parameters hold after their own clamping and snapping.
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, currentPresetValues());
-    return true;
+    vessarin::presetFromXml (element, values);
+    return values;
 }
 
-bool VessarinAudioProcessor::saveUserPreset (const juce::String& name)
+std::unique_ptr<juce::XmlElement> VessarinAudioProcessor::presetFileElement (const vessarin::PresetValues& values) const
 {
-    const auto values = currentPresetValues();
-    if (! vessarin::savePresetFile (name, values))
-        return false;
-
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    return vessarin::makePresetElement (values);
 }
 
-void VessarinAudioProcessor::clearUserPreset()
+void VessarinAudioProcessor::presetValuesApplied()
 {
-    presetState.commit ("Untitled", false, currentPresetValues());
-}
-
-bool VessarinAudioProcessor::isEdited() const
-{
-    return ! vessarin::presetsEqual (currentPresetValues(), presetState.snapshot().loaded, channelMode == 2);
+    // Presets reach the engine at once, without waiting for the next audio block.
+    postCurrentSettings();
 }
 
 qmfx::PresetStore& VessarinAudioProcessor::getPresetStore() const
@@ -336,24 +242,17 @@ qmfx::PresetStore& VessarinAudioProcessor::getPresetStore() const
 
 void VessarinAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    // A program the host queued but the timer has not applied yet is what the host expects saved.
-    applyPendingProgram();
-
-    const auto preset = presetState.snapshot();
+    const auto saved = stateForSave();
     vessarin::HostState state;
-    state.program = getCurrentFactoryIndex();
-    state.presetName = preset.name;
-    state.userPreset = preset.userPreset;
-    state.uiScale = scaleState.scale.load();
-    state.bypass = bypassParameter->get();
+    static_cast<qmfx::HostStateRecord&> (state) = saved.record;
     state.view = view.load();
-    state.loaded = preset.loaded;
-    vessarin::writeStateBlock (state, parameters, block);
+    state.loaded = saved.loaded;
+    copyXmlToBinary (*vessarin::createStateElement (state, saved.parameterState), block);
 }
 
 void VessarinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = vessarin::readStateBlock (data, sizeInBytes);
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
     if (root == nullptr)
         return;
 
@@ -362,20 +261,13 @@ void VessarinAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     if (const auto restored = vessarin::readHostState (*root))
     {
-        const auto& state = restored->state;
-        presetState.setCurrentFactoryIndex (state.program);
-        presetState.setPendingFactoryIndex (-1);
-        scaleState.scale.store (state.uiScale);
-        vessarin::restoreBypass (*bypassParameter, state.bypass);
-        view.store (state.view);
-        presetState.commit (state.presetName, state.userPreset,
-                            restored->hasLoaded ? state.loaded : currentPresetValues());
+        view.store (restored->state.view);
+        restorePresetState (restored->state, restored->hasLoaded ? &restored->state.loaded : nullptr);
     }
     else
     {
         // Any parsed element counts as a restore, whatever it carried.
-        const auto preset = presetState.snapshot();
-        presetState.commit (preset.name, preset.userPreset, preset.loaded);
+        recommitPresetState();
     }
 
     postCurrentSettings();

@@ -107,6 +107,8 @@ void EditorSizer::editorResized()
         scaleState.scale.store (clampEditorScale (a));
         pendingScale = a;
         pendingWrite = true;
+        // A drag writes on the release of the corner; any other change 400 ms after the last.
+        writeDueMs = clock() + (pictureShown ? 0u : (juce::uint32) settleWriteMs);
         startTimer (pictureShown ? dragPollMs : settleWriteMs);
     }
 
@@ -126,11 +128,22 @@ void EditorSizer::timerCallback()
     // The write waits for the release of the corner.
     if (isAnyMouseButtonDown())
         return;
+    // Differences, so that the counter's wrap does no harm.
+    if (const auto early = (int) (writeDueMs - clock()); early > 0)
+    {
+        startTimer (early);
+        return;
+    }
 
     stopTimer();
     hideDragPicture();
     pendingWrite = false;
     writeEditorScale (store, pendingScale);
+}
+
+void EditorSizer::setClockForTesting (std::function<juce::uint32()> newClock)
+{
+    clock = std::move (newClock);
 }
 
 void EditorSizer::resetToDefaultScale()

@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace qmfx::ui
 {
 class PresetBar;
@@ -54,6 +56,10 @@ public:
     const juce::ComponentBoundsConstrainer& getConstrainer() const noexcept { return constrainer; }
     const DragPicture& getDragPicture() const noexcept { return dragPicture; }
 
+    /** Test gate: the millisecond clock the settle time is measured on (JUCE's counter by
+        default), so a test decides when a write is due instead of racing the machine. */
+    void setClockForTesting (std::function<juce::uint32()> clock);
+
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
@@ -76,6 +82,8 @@ private:
     float pendingScale = 0.0f;
     int lastWidth = 0, lastHeight = 0;
     int savedRenderer = -1;
+    juce::uint32 writeDueMs = 0;
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     DragPicture dragPicture;
     juce::Array<juce::WeakReference<juce::Component>> hiddenChildren;

@@ -59,10 +59,12 @@ TEST_F (PresetHostTest, OutOfRangeChangesNothingButNotifiesHost)
 {
     ProgramChangeCounter counter;
     processor.addListener (&counter);
+    int selections = 0;
     for (int index : { -1, 3 })
     {
         processor.selectFactoryPreset (index);
-        qmtest::pumpMessages (50);
+        ++selections;
+        EXPECT_TRUE (qmtest::pumpUntil ([&] { return counter.notices >= selections; })); // the timer's tick
     }
     processor.removeListener (&counter);
 
@@ -79,7 +81,7 @@ TEST_F (PresetHostTest, SelectFromAnotherThreadAppliesOnTimerTick)
     EXPECT_FLOAT_EQ (gain(), 0.0f);
     EXPECT_EQ (processor.getPresetChangeCount(), 0);
 
-    qmtest::pumpMessages (120);
+    EXPECT_TRUE (qmtest::pumpUntil ([this] { return processor.getPresetChangeCount() != 0; })); // the timer's tick
     EXPECT_FLOAT_EQ (gain(), 6.0f);
     EXPECT_EQ (processor.getCurrentPresetName(), "Blend");
     EXPECT_EQ (processor.getPresetChangeCount(), 1);

@@ -8,46 +8,20 @@
 namespace
 {
 constexpr double gainRampSeconds = 0.02;
-constexpr float editedTolerance = 1.0e-4f;
-
-juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "power", 1 }, "Power",
-                                                            true));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { "gain", 1 }, "Gain", juce::NormalisableRange<float> (-24.0f, 24.0f, 0.01f),
-        0.0f, juce::AudioParameterFloatAttributes().withLabel ("dB")));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { "mix", 1 }, "Mix", juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f), 1.0f));
-    return layout;
-}
-
-qmfx::PresetStore& skeletonStore()
-{
-    static qmfx::PresetStore store ("Skeleton", "SkeletonPreset");
-    return store;
-}
+constexpr const char* stateTag = "SkeletonState";
 } // namespace
 
-const std::array<SkeletonAudioProcessor::FactoryPreset, 3> SkeletonAudioProcessor::factoryPresets { {
-    { "Unity", { 0.0f, 1.0f } },
-    { "Quiet", { -12.0f, 1.0f } },
-    { "Blend", { 6.0f, 0.5f } },
-} };
-
 SkeletonAudioProcessor::SkeletonAudioProcessor (qmfx::ChannelLayout layout)
-    : juce::AudioProcessor (qmfx::busesFor<BusesProperties> (layout)),
-      parameters (*this, nullptr, "PARAMETERS", makeLayout()),
-      bypass (qmfx::createBypassParameter())
+    : qmfx::EffectProcessor<skeleton::PresetValues> (qmfx::busesFor<BusesProperties> (layout),
+                                                     skeleton::createParameterLayout(), defaultEditorScale)
 {
-    presetState.reset (0, factoryPresets[0].name, currentValues());
-    startTimer (33);
+    raw.attach (parameters, skeleton::parameterIds());
+    startPresetHandling (false);
 }
 
 SkeletonAudioProcessor::~SkeletonAudioProcessor()
 {
-    stopTimer();
+    stopPresetHandling();
 }
 
 bool SkeletonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -60,8 +34,7 @@ bool SkeletonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void SkeletonAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     smoothedGain.reset (sampleRate, gainRampSeconds);
-    smoothedGain.setCurrentAndTargetValue (
-        juce::Decibels::decibelsToGain (parameters.getRawParameterValue ("gain")->load()));
+    smoothedGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (raw.get (skeleton::gainIndex)));
 }
 
 void SkeletonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -69,74 +42,34 @@ void SkeletonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     juce::ScopedNoDenormals noDenormals;
 
     const int inputs = getTotalNumInputChannels();
-    const int outputs = getTotalNumOutputChannels();
+    const int outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     for (int ch = inputs; ch < outputs; ++ch)
         buffer.copyFrom (ch, 0, buffer, 0, 0, buffer.getNumSamples());
 
-    const bool active = parameters.getRawParameterValue ("power")->load() > 0.5f && ! bypass->get();
-    if (! active)
-        return;
-
-    const float mix = parameters.getRawParameterValue ("mix")->load();
-    smoothedGain.setTargetValue (
-        juce::Decibels::decibelsToGain (parameters.getRawParameterValue ("gain")->load()));
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    if (raw.isOn (skeleton::powerIndex) && ! bypassParameter->get())
     {
-        const float wet = smoothedGain.getNextValue();
-        const float gain = mix * wet + (1.0f - mix);
-        for (int ch = 0; ch < outputs; ++ch)
+        const float mix = raw.get (skeleton::mixIndex);
+        smoothedGain.setTargetValue (juce::Decibels::decibelsToGain (raw.get (skeleton::gainIndex)));
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            auto* data = buffer.getWritePointer (ch);
-            const float y = data[i] * gain;
-            data[i] = std::isfinite (y) ? y : 0.0f;
+            const float gain = mix * smoothedGain.getNextValue() + (1.0f - mix);
+            for (int ch = 0; ch < outputs; ++ch)
+            {
+                auto* data = buffer.getWritePointer (ch);
+                const float y = data[i] * gain;
+                data[i] = std::isfinite (y) ? y : 0.0f;
+            }
         }
     }
+
+    for (int ch = 0; ch < juce::jmin (outputs, 2); ++ch)
+        outputPeak[(size_t) ch].raise (buffer.getMagnitude (ch, 0, buffer.getNumSamples()));
 }
 
-SkeletonAudioProcessor::Values SkeletonAudioProcessor::currentValues() const
+std::array<float, 2> SkeletonAudioProcessor::takeOutputPeaks() noexcept
 {
-    return { parameters.getRawParameterValue ("gain")->load(),
-             parameters.getRawParameterValue ("mix")->load() };
-}
-
-void SkeletonAudioProcessor::applyValues (const Values& values)
-{
-    const auto set = [this] (const char* id, float value)
-    {
-        auto* parameter = parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
-    set ("gain", values.gainDb);
-    set ("mix", values.mix);
-}
-
-void SkeletonAudioProcessor::applyFactoryPreset (int index)
-{
-    applyValues (factoryPresets[(size_t) index].values);
-    presetState.commit (factoryPresets[(size_t) index].name, false, currentValues());
-}
-
-void SkeletonAudioProcessor::selectFactoryPreset (int index)
-{
-    if (index >= 0 && index < getNumFactoryPresets())
-    {
-        presetState.setCurrentFactoryIndex (index);
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        if (mm != nullptr && mm->isThisTheMessageThread())
-            applyFactoryPreset (index);
-        else
-            presetState.setPendingFactoryIndex (index);
-    }
-
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
-}
-
-void SkeletonAudioProcessor::applyPendingProgram()
-{
-    const int index = presetState.takePendingFactoryIndex();
-    if (index >= 0 && index < getNumFactoryPresets())
-        applyFactoryPreset (index);
+    return { outputPeak[0].take(), outputPeak[1].take() };
 }
 
 juce::AudioProcessorEditor* SkeletonAudioProcessor::createEditor()
@@ -144,98 +77,30 @@ juce::AudioProcessorEditor* SkeletonAudioProcessor::createEditor()
     return new SkeletonEditor (*this);
 }
 
-juce::String SkeletonAudioProcessor::getFactoryPresetName (int index) const
-{
-    if (index < 0 || index >= getNumFactoryPresets())
-        return {};
-    return factoryPresets[(size_t) index].name;
-}
-
-std::unique_ptr<juce::XmlElement> SkeletonAudioProcessor::presetElement() const
-{
-    const auto values = currentValues();
-    auto xml = std::make_unique<juce::XmlElement> (getPresetStore().getRootTag());
-    xml->setAttribute ("gain", values.gainDb);
-    xml->setAttribute ("mix", values.mix);
-    return xml;
-}
-
-bool SkeletonAudioProcessor::loadUserPreset (const juce::String& name)
-{
-    const auto xml = getPresetStore().readUserPreset (name);
-    if (xml == nullptr)
-        return false;
-
-    const auto current = currentValues();
-    applyValues ({ (float) xml->getDoubleAttribute ("gain", current.gainDb),
-                   (float) xml->getDoubleAttribute ("mix", current.mix) });
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, currentValues());
-    return true;
-}
-
-bool SkeletonAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    if (! getPresetStore().writeUserPreset (name, *presetElement()))
-        return false;
-
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, currentValues());
-    return true;
-}
-
-void SkeletonAudioProcessor::clearUserPreset()
-{
-    presetState.commit ("Untitled", false, currentValues());
-}
-
-bool SkeletonAudioProcessor::isEdited() const
-{
-    const auto loaded = presetState.snapshot().loaded;
-    const auto now = currentValues();
-    return std::abs (loaded.gainDb - now.gainDb) > editedTolerance
-           || std::abs (loaded.mix - now.mix) > editedTolerance;
-}
-
-qmfx::PresetStore& SkeletonAudioProcessor::getPresetStore() const
-{
-    return skeletonStore();
-}
-
 void SkeletonAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const auto preset = presetState.snapshot();
-    const auto values = currentValues();
-
-    juce::XmlElement xml ("SkeletonState");
-    xml.setAttribute ("program", getCurrentFactoryIndex());
-    xml.setAttribute ("preset", preset.name);
-    xml.setAttribute ("user", preset.userPreset ? 1 : 0);
-    xml.setAttribute ("uiScale", (double) editorScale.scale.load());
-    xml.setAttribute ("bypass", bypass->get() ? 1 : 0);
-    xml.setAttribute ("power", parameters.getRawParameterValue ("power")->load() > 0.5f ? 1 : 0);
-    xml.setAttribute ("gain", values.gainDb);
-    xml.setAttribute ("mix", values.mix);
-    copyXmlToBinary (xml, block);
+    const auto saved = stateForSave();
+    const auto element = makeStateElement (
+        stateTag, saved.record, nullptr,
+        [&saved] (juce::XmlElement& loaded) { skeleton::presetToXml (loaded, saved.loaded); },
+        saved.parameterState);
+    copyXmlToBinary (*element, block);
 }
 
 void SkeletonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName ("SkeletonState"))
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTag))
         return;
 
-    const auto current = currentValues();
-    applyValues ({ (float) xml->getDoubleAttribute ("gain", current.gainDb),
-                   (float) xml->getDoubleAttribute ("mix", current.mix) });
+    if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
+        qmfx::restoreParameterTree (parameters, *tree, { skeleton::parameterTable[skeleton::powerIndex].id });
 
-    auto* power = parameters.getParameter ("power");
-    power->setValueNotifyingHost (xml->getIntAttribute ("power", 1) != 0 ? 1.0f : 0.0f);
-    bypass->setValueNotifyingHost (xml->getIntAttribute ("bypass", 0) != 0 ? 1.0f : 0.0f);
-
-    editorScale.scale.store (qmfx::ui::clampEditorScale ((float) xml->getDoubleAttribute ("uiScale", 0.0)));
-    presetState.setCurrentFactoryIndex (
-        juce::jlimit (0, getNumFactoryPresets() - 1, xml->getIntAttribute ("program", 0)));
-    presetState.commit (xml->getStringAttribute ("preset", "Untitled"), xml->getIntAttribute ("user", 0) != 0,
-                        currentValues());
+    const auto record = qmfx::readHostStateAttributes (*root, getNumFactoryPresets(),
+                                                       [this] (int index) { return getFactoryPresetName (index); });
+    const auto* loadedElement = qmfx::childIgnoringCase (*root, qmfx::loadedTag);
+    const auto loaded = loadedElement != nullptr ? skeleton::presetFromXml (*loadedElement) : skeleton::PresetValues {};
+    restorePresetState (record, loadedElement != nullptr ? &loaded : nullptr);
 }
 
 namespace skeleton

@@ -1,35 +1,24 @@
 #pragma once
 
 #include "framework/ChannelLayout.h"
-#include "framework/PresetHost.h"
-#include "framework/PresetState.h"
-#include "framework/ui/EditorScaleState.h"
+#include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
+#include "framework/RawValueTable.h"
+#include "tests/skeleton/SkeletonParameters.h"
+#include "tests/skeleton/SkeletonPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 
-/** A minimal effect used only by tests: a gain with a wet/dry mix, a "power" switch, the
-    framework bypass, three factory presets, user presets and host state. It exercises every
-    framework road a real product takes. */
-class SkeletonAudioProcessor : public juce::AudioProcessor,
-                               public qmfx::PresetHost,
-                               private juce::Timer
+/** A minimal effect used only by tests and as the worked example of a product: a gain with a
+    wet/dry mix, a "power" switch, the framework bypass, three factory presets, user presets, host
+    state "SkeletonState" and an output peak meter. Everything shared is the framework's
+    (qmfx::EffectProcessor); this class holds only the skeleton's content. */
+class SkeletonAudioProcessor : public qmfx::EffectProcessor<skeleton::PresetValues>
 {
 public:
-    struct Values
-    {
-        float gainDb = 0.0f;
-        float mix = 1.0f;
-    };
-
-    struct FactoryPreset
-    {
-        const char* name;
-        Values values;
-    };
-
-    static const std::array<FactoryPreset, 3> factoryPresets;
+    static constexpr float defaultEditorScale = 0.85f;
 
     explicit SkeletonAudioProcessor (qmfx::ChannelLayout layout);
     ~SkeletonAudioProcessor() override;
@@ -39,51 +28,49 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypass.get(); }
-    int getNumPrograms() override { return getNumFactoryPresets(); }
-    int getCurrentProgram() override { return getCurrentFactoryIndex(); }
-    void setCurrentProgram (int index) override { selectFactoryPreset (index); }
-    const juce::String getProgramName (int index) override { return getFactoryPresetName (index); }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // qmfx::PresetHost
-    int getNumFactoryPresets() const override { return (int) factoryPresets.size(); }
-    int getCurrentFactoryIndex() const override { return presetState.getCurrentFactoryIndex(); }
-    void selectFactoryPreset (int index) override;
-    juce::String getFactoryPresetName (int index) const override;
-    bool loadUserPreset (const juce::String& name) override;
-    bool saveUserPreset (const juce::String& name) override;
-    void clearUserPreset() override;
-    juce::String getCurrentPresetName() const override { return presetState.name(); }
-    bool isUserPresetActive() const override { return presetState.isUserPreset(); }
-    bool isEdited() const override;
-    int getPresetChangeCount() const override { return presetState.getChangeCount(); }
-    qmfx::PresetStore& getPresetStore() const override;
+    qmfx::PresetStore& getPresetStore() const override { return skeleton::presetStore(); }
 
-    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
-    qmfx::ui::EditorScaleState& getEditorScale() noexcept { return editorScale; }
-
-    /** Applies a pending factory program; public so tests can stand in for the timer. */
-    void applyPendingProgram();
+    /** Largest output magnitude per channel since the last call (editor timer). */
+    std::array<float, 2> takeOutputPeaks() noexcept;
 
 private:
-    void timerCallback() override { applyPendingProgram(); }
-    Values currentValues() const;
-    void applyValues (const Values&);
-    void applyFactoryPreset (int index);
-    std::unique_ptr<juce::XmlElement> presetElement() const;
+    // qmfx::EffectProcessor content
+    int factoryPresetCount() const override { return (int) skeleton::factoryPresets().size(); }
+    juce::String factoryPresetName (int index) const override { return skeleton::factoryPresets()[(size_t) index].name; }
+    skeleton::PresetValues factoryPresetValues (int index) const override { return skeleton::factoryPresets()[(size_t) index].values; }
+    void forEachPresetValue (const skeleton::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override
+    {
+        skeleton::forEachPresetValue (values, visit);
+    }
+    skeleton::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
+    {
+        return skeleton::readPresetValues (plainOf);
+    }
+    bool presetValuesEqual (const skeleton::PresetValues& current, const skeleton::PresetValues& loaded) const override
+    {
+        return skeleton::presetsEqual (current, loaded);
+    }
+    skeleton::PresetValues presetFromFile (const juce::XmlElement& element) const override
+    {
+        return skeleton::presetFromXml (element);
+    }
+    std::unique_ptr<juce::XmlElement> presetFileElement (const skeleton::PresetValues& values) const override
+    {
+        return skeleton::makePresetElement (values);
+    }
 
-    juce::AudioProcessorValueTreeState parameters;
-    std::unique_ptr<juce::AudioParameterBool> bypass;
-    qmfx::ui::EditorScaleState editorScale { 0.85f };
-    qmfx::PresetState<Values> presetState;
+    qmfx::RawValueTable<skeleton::numParameters> raw;
     juce::SmoothedValue<float> smoothedGain;
+    std::array<qmfx::PeakHandOver, 2> outputPeak;
 };

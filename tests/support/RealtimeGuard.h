@@ -17,6 +17,10 @@ public:
     int allocations() const noexcept;
     int frees() const noexcept;
     int locks() const noexcept;
+    /** Locks that found the mutex held by another thread (each also counts in `locks`). */
+    int contendedLocks() const noexcept;
+    /** How many different mutexes were locked. */
+    int distinctMutexes() const noexcept;
     int hits() const noexcept { return allocations() + frees() + locks(); }
 };
 } // namespace qmtest

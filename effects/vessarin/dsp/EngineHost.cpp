@@ -71,7 +71,7 @@ int EngineHost::postSettings (const ReverbSettings& settings)
 {
     int generation;
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         pendingSettings = settings;
         generation = postedGeneration.fetch_add (1) + 1;
     }
@@ -93,7 +93,7 @@ void EngineHost::run()
     {
         wake.wait (buildWakeIntervalMs);
         drainRetired();
-        while (! exitRequested.load() && builtGeneration.load() < postedGeneration.load())
+        while (! exitRequested.load() && ! buildsHeld.load() && builtGeneration.load() < postedGeneration.load())
         {
             buildGeneration();
             drainRetired(); // engines retired during a long build do not pile up
@@ -111,7 +111,7 @@ void EngineHost::buildGeneration()
     ReverbSettings settings;
     int generation;
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         settings = pendingSettings;
         generation = postedGeneration.load();
     }
@@ -210,7 +210,7 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
 {
     active.store (isActive);
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         pendingSettings = settings;
     }
 
@@ -242,7 +242,7 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
 
     ReverbSettings s;
     {
-        SpinLockGuard guard (settingsLock);
+        qmfx::realtime::SpinLockGuard guard (settingsLock);
         s = pendingSettings;
     }
     lastSettings = s;
@@ -275,6 +275,25 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
     firstAfterPrepare = true;
 
     wantedGeneration = postSettings (s);
+}
+
+bool EngineHost::waitForGeneration (int generation, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (builtGeneration.load() < generation)
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0)
+            return false;
+        builtEvent.wait ((int) std::ceil (left)); // signalled after every generation
+    }
+    return true;
+}
+
+void EngineHost::holdBuildsForTesting (bool hold)
+{
+    buildsHeld.store (hold);
+    wake.post();
 }
 
 void EngineHost::reset (bool isActive)
@@ -329,10 +348,22 @@ void EngineHost::process (juce::AudioBuffer<float>& buffer, const ReverbSettings
 {
     const auto n = buffer.getNumSamples();
     buffer.setNotClear();
-    if (buffer.getNumChannels() < 1 || wetL.empty())
+    if (buffer.getNumChannels() < 1)
         return;
     const float* inL = buffer.getReadPointer (0);
     const float* inR = stereo && buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr;
+
+    // A NaN or infinity from the host would poison the engines' feedback state for good and reach
+    // the output through the dry path; it enters as silence instead.
+    for (int ch = 0; ch < (inR != nullptr ? 2 : 1); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
+    if (wetL.empty())
+        return;
 
     const bool changed = postPending || ! sameDesignFields (settings, lastSettings);
     if (changed && ! nonRealtime)

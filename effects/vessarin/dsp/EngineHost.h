@@ -1,10 +1,10 @@
 #pragma once
 
 #include "effects/vessarin/dsp/Engine.h"
-#include "effects/vessarin/dsp/RetireQueue.h"
+#include "framework/realtime/RetireQueue.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
-#include "effects/vessarin/dsp/SpinLock.h"
-#include "effects/vessarin/dsp/WakeSignal.h"
+#include "framework/realtime/SpinLock.h"
+#include "framework/realtime/WakeSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -66,6 +66,17 @@ public:
     /** Generation the build thread has finished with. */
     int getBuiltGeneration() const noexcept { return builtGeneration.load(); }
 
+    /** Generation of the settings last handed to the build thread (by a post, a prepare or a block). */
+    int getPostedGeneration() const noexcept { return postedGeneration.load(); }
+
+    /** Waits until the build thread has finished with `generation` (built it, or found nothing to
+        build), for at most `timeoutMs`; true when it has. Never on the audio thread. */
+    bool waitForGeneration (int generation, int timeoutMs);
+
+    /** Test gate: while held, the build thread leaves posted settings waiting (a build already
+        running finishes), so a test decides when an engine arrives. */
+    void holdBuildsForTesting (bool hold);
+
 private:
     static constexpr int parkedCapacity = 8;
 
@@ -86,14 +97,15 @@ private:
     const bool stereo;
     double sampleRate = 48000.0;
     std::atomic<double> buildSampleRate { 48000.0 };
-    SpinLock settingsLock;
+    qmfx::realtime::SpinLock settingsLock;
     ReverbSettings pendingSettings;
     std::atomic<bool> active { true };
     std::atomic<int> postedGeneration { 0 };
     std::atomic<int> builtGeneration { 0 };
     juce::WaitableEvent builtEvent;
-    WakeSignal wake;
+    qmfx::realtime::WakeSignal wake;
     std::atomic<bool> exitRequested { false };
+    std::atomic<bool> buildsHeld { false };
     std::atomic<bool> forgetCurrentKey { false }; // the audio side dropped the last engine built
     std::atomic<bool> buildThreadDone { false }; // its last store: the destructor's view of its work
 
@@ -101,7 +113,7 @@ private:
     Engine* previous = nullptr;
     Engine* fading = nullptr;
     std::atomic<Engine*> pending { nullptr };
-    RetireQueue retireQueue;
+    qmfx::realtime::RetireQueue<Engine> retireQueue;
     std::array<Engine*, parkedCapacity> parked {}; // retired while the queue was full; audio side
     juce::String currentKey;
 

@@ -1,6 +1,6 @@
 #include "effects/vessarin/ui/BakeliteKnob.h"
 
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "effects/vessarin/ui/ControlDrawing.h"
 #include "effects/vessarin/ui/KnobTravel.h"
 #include "framework/ui/DrawingHelpers.h"
@@ -102,7 +102,7 @@ bool BakeliteKnob::hitTest (int x, int y)
 void BakeliteKnob::renderBodyImage (float pixelScale)
 {
     bodyImageScale = pixelScale;
-    bodyImage = makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
+    bodyImage = qmfx::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
     juce::Graphics g (bodyImage);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     const auto centre = getLocalBounds().toFloat().getCentre();
@@ -119,9 +119,9 @@ void BakeliteKnob::resized()
 void BakeliteKnob::paint (juce::Graphics& g)
 {
     const float s = qmfx::ui::devicePixelScale (g);
-    if (artworkNeedsRender (bodyImage, bodyImageScale, s))
+    if (qmfx::ui::artworkNeedsRender (bodyImage, bodyImageScale, s))
         renderBodyImage (s);
-    drawArtworkImage (g, bodyImage, bodyImageScale);
+    qmfx::ui::drawArtworkImage (g, bodyImage, bodyImageScale);
 
     const auto centre = getLocalBounds().toFloat().getCentre();
     drawKnobPointer (g, centre.x, centre.y, diameter,

@@ -4,7 +4,7 @@
 #include "effects/vessarin/dsp/DesignAssembly.h"
 #include "effects/vessarin/dsp/ResonantTaps.h"
 #include "effects/vessarin/dsp/Shelves.h"
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
@@ -257,7 +257,7 @@ void Display::refresh()
 void Display::takeOverDesign (const juce::String& key, const dsp::ReverbSettings& settings)
 {
     {
-        const dsp::SpinLockGuard guard (lock);
+        const qmfx::realtime::SpinLockGuard guard (lock);
         request = settings;
         requestKey = key;
     }
@@ -277,7 +277,7 @@ void Display::run()
         dsp::ReverbSettings settings;
         juce::String key;
         {
-            const dsp::SpinLockGuard guard (lock);
+            const qmfx::realtime::SpinLockGuard guard (lock);
             if (requestKey == analysedKey)
                 continue;
             settings = request;
@@ -290,7 +290,7 @@ void Display::run()
             break;
 
         {
-            const dsp::SpinLockGuard guard (lock);
+            const qmfx::realtime::SpinLockGuard guard (lock);
             analysis = std::move (result);
             analysedKey = key;
         }
@@ -306,13 +306,13 @@ void Display::run()
 
 juce::String Display::getAnalysedKey() const
 {
-    const dsp::SpinLockGuard guard (lock);
+    const qmfx::realtime::SpinLockGuard guard (lock);
     return analysedKey;
 }
 
 std::vector<double> Display::getAnalysis() const
 {
-    const dsp::SpinLockGuard guard (lock);
+    const qmfx::realtime::SpinLockGuard guard (lock);
     return analysis;
 }
 
@@ -636,7 +636,7 @@ void Display::resized()
 void Display::renderBackground (float pixelScale)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    background = makeArtworkImage (W, H, pixelScale);
+    background = qmfx::ui::makeArtworkImage (W, H, pixelScale);
     backgroundScale = pixelScale;
     backgroundPowered = poweredOn;
 
@@ -683,9 +683,9 @@ void Display::paint (juce::Graphics& g)
 
         // The screen and its glow are costly and change only with size, scale and power.
         const float s = qmfx::ui::devicePixelScale (g);
-        if (artworkNeedsRender (background, backgroundScale, s) || backgroundPowered != poweredOn)
+        if (qmfx::ui::artworkNeedsRender (background, backgroundScale, s) || backgroundPowered != poweredOn)
             renderBackground (s);
-        drawArtworkImage (g, background, backgroundScale);
+        qmfx::ui::drawArtworkImage (g, background, backgroundScale);
 
         if (poweredOn)
             for (int panel = 0; panel < 3; ++panel)

@@ -3,7 +3,7 @@
 #include "effects/vessarin/dsp/DecayAnalysis.h"
 #include "effects/vessarin/dsp/FirstOrderSection.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
-#include "effects/vessarin/dsp/SpinLock.h"
+#include "framework/realtime/SpinLock.h"
 #include "framework/ui/ValueBubble.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -170,7 +170,7 @@ private:
     int requestCount = 0;
 
     // Shared with the analysis thread, under the spin lock (the engine host's pattern).
-    mutable dsp::SpinLock lock;
+    mutable qmfx::realtime::SpinLock lock;
     std::vector<double> analysis;
     juce::String analysedKey;
     juce::String requestKey;

@@ -1,6 +1,6 @@
 #include "effects/vessarin/ui/Faceplate.h"
 
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "effects/vessarin/ui/KnobLayout.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -165,15 +165,15 @@ void Faceplate::resized()
 void Faceplate::paint (juce::Graphics& g)
 {
     const float s = qmfx::ui::devicePixelScale (g);
-    if (artworkNeedsRender (image, imageScale, s))
+    if (qmfx::ui::artworkNeedsRender (image, imageScale, s))
         render (s);
-    drawArtworkImage (g, image, imageScale);
+    qmfx::ui::drawArtworkImage (g, image, imageScale);
 }
 
 void Faceplate::render (float pixelScale)
 {
     imageScale = pixelScale;
-    image = makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
+    image = qmfx::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     drawArtwork (g, pixelScale);

@@ -11,7 +11,6 @@ namespace
 constexpr juce::uint32 backgroundColour = 0xff17120d;
 constexpr juce::uint32 bubbleColour = 0xffffe2a0;
 
-constexpr float maxTickSeconds = 0.2f;   // a stalled host moves the meters one such step at most
 constexpr double meterSeconds = 0.3;     // time constant of the VU average
 constexpr float vuOffsetDb = 18.0f;      // 0 VU sits at -18 dBFS RMS
 constexpr float vuFloorDb = -60.0f;
@@ -103,8 +102,7 @@ VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
 
     update (0.0f);
     update (0.0f);
-    lastTickMs = juce::Time::getMillisecondCounterHiRes();
-    startTimer (tickMs);
+    frameTick.start();
 }
 
 void VessarinEditor::buildControls()
@@ -200,7 +198,7 @@ void VessarinEditor::placeIndicators()
 
 VessarinEditor::~VessarinEditor()
 {
-    stopTimer();
+    frameTick.stop();
     setLookAndFeel (nullptr);
 }
 
@@ -214,21 +212,6 @@ void VessarinEditor::resized()
     sizer.editorResized();
     const float s = (float) getWidth() / (float) designWidth;
     root.setTransform (juce::AffineTransform::scale (s, s));
-}
-
-float VessarinEditor::tickSeconds (double nowMs, double lastMs) noexcept
-{
-    const double seconds = (nowMs - lastMs) / 1000.0;
-    // A NaN (a clock that never ran) counts as no time.
-    return seconds > 0.0 ? (float) juce::jmin (seconds, (double) maxTickSeconds) : 0.0f;
-}
-
-void VessarinEditor::timerCallback()
-{
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const float dt = tickSeconds (now, lastTickMs);
-    lastTickMs = now;
-    update (dt);
 }
 
 void VessarinEditor::update (float dt)

@@ -12,6 +12,7 @@
 #include "effects/vessarin/ui/VuMeter.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
+#include "framework/ui/FrameTick.h"
 #include "framework/ui/FamilyLookAndFeel.h"
 #include "framework/ui/PresetBar.h"
 #include "framework/ui/ValueBubble.h"
@@ -35,14 +36,13 @@
 
     Message thread only. The processor's meters are taken with atomic exchanges; the display owns
     its analysis thread and waits for it when it goes. */
-class VessarinEditor : public juce::AudioProcessorEditor,
-                       private juce::Timer
+class VessarinEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int designWidth = 1200;
     static constexpr int designHeight = 590;
     static constexpr int barHeight = 30;
-    static constexpr int tickMs = 33;
+    static constexpr int tickMs = qmfx::ui::FrameTick::tickMs;
     static constexpr int numKnobs = 17;
     static constexpr int numViews = 4;
 
@@ -57,7 +57,7 @@ public:
 
     /** Seconds between two ticks from the millisecond clock: a clock that went back counts as 0,
         a stalled host at most 0.2 s. */
-    static float tickSeconds (double nowMs, double lastMs) noexcept;
+    static float tickSeconds (double nowMs, double lastMs) noexcept { return qmfx::ui::FrameTick::secondsBetween (nowMs, lastMs); }
 
     /** One tick of metering and state display over `dt` seconds (0 freezes the smoothing), on
         the meter values the processor gathered since the last tick. */
@@ -99,7 +99,6 @@ public:
     qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
 
 private:
-    void timerCallback() override;
     void buildControls();
     void placeIndicators();
     static void setBrightness (vessarin::ui::Lamp& lamp, float brightness);
@@ -130,7 +129,7 @@ private:
     std::array<float, 2> meanSquare { 0.0f, 0.0f };
     std::array<float, 2> peakHoldDb { -200.0f, -200.0f };
     std::array<bool, 2> clipLatched { false, false };
-    double lastTickMs = 0.0;
+    qmfx::ui::FrameTick frameTick { [this] (float seconds) { update (seconds); } };
 
     std::atomic<float>* predelayValue = nullptr;
 

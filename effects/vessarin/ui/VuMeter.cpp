@@ -1,6 +1,6 @@
 #include "effects/vessarin/ui/VuMeter.h"
 
-#include "effects/vessarin/ui/ArtworkCache.h"
+#include "framework/ui/ArtworkCache.h"
 #include "effects/vessarin/ui/VuScale.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -76,7 +76,7 @@ void VuMeter::renderFace (float pixelScale)
     const float W = (float) getWidth();
     const float H = (float) getHeight();
     faceScale = pixelScale;
-    faceImage = makeArtworkImage (W, H, pixelScale);
+    faceImage = qmfx::ui::makeArtworkImage (W, H, pixelScale);
     juce::Graphics g (faceImage);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
 
@@ -112,9 +112,9 @@ void VuMeter::resized()
 void VuMeter::paint (juce::Graphics& g)
 {
     const float s = qmfx::ui::devicePixelScale (g);
-    if (artworkNeedsRender (faceImage, faceScale, s))
+    if (qmfx::ui::artworkNeedsRender (faceImage, faceScale, s))
         renderFace (s);
-    drawArtworkImage (g, faceImage, faceScale);
+    qmfx::ui::drawArtworkImage (g, faceImage, faceScale);
 
     const auto m = meterGeometry (getLocalBounds().toFloat());
     const float fw = m.windowWidth;

@@ -1,0 +1,286 @@
+#pragma once
+
+#include "framework/ChannelLayout.h"
+#include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
+#include "framework/PresetHost.h"
+#include "framework/PresetState.h"
+#include "framework/ui/EditorScaleState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace qmfx
+{
+/** Visits one (parameter id, plain value) pair of a preset record. */
+using PlainValueVisitor = std::function<void (const juce::String& id, float plain)>;
+/** The plain value of a parameter id; `fallback` when there is no such parameter. */
+using PlainValueLookup = std::function<float (const juce::String& id, float fallback)>;
+
+/** The half of a product processor that every product shares: the parameter tree "PARAMETERS",
+    the framework bypass parameter, the editor-scale record, the host programs (the factory
+    presets), the twelve qmfx::PresetHost operations and the pieces of the host state that are
+    the same everywhere. A product derives from it with its preset record type and supplies only
+    content: its factory presets, how a record maps to parameters, how a record is compared and
+    how it is written to and read from a preset file.
+
+    Programs and the commit flow:
+    - A program requested on the message thread is applied at once. One requested on any other
+      thread sets the current index at once and waits as a pending index for the 33 ms timer.
+    - Every change of the preset identity (name, user flag, the values last loaded) is one commit
+      of the PresetState record, which raises the change count the preset bar polls.
+    - A state save applies a pending program first, on the saving thread, so the host saves the
+      program it asked for and a later edit is never overwritten by the timer.
+
+    Threads: the timer, presets and the editor run on the message thread; hosts may save and
+    restore state and change programs from their own threads. The audio thread touches none of
+    this except the parameters' raw values and the bypass parameter. */
+template <typename Values>
+class EffectProcessor : public juce::AudioProcessor, public PresetHost, private juce::Timer
+{
+public:
+    static constexpr int programTimerMs = 33;
+
+    EffectProcessor (const BusesProperties& buses,
+                     juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                     float defaultEditorScale)
+        : juce::AudioProcessor (buses),
+          parameters (*this, nullptr, parameterTreeTag, std::move (layout)),
+          bypassParameter (createBypassParameter()),
+          editorScale (defaultEditorScale)
+    {
+    }
+
+    ~EffectProcessor() override { stopTimer(); }
+
+    // juce::AudioProcessor: programs and bypass
+    int getNumPrograms() override { return getNumFactoryPresets(); }
+    int getCurrentProgram() override { return getCurrentFactoryIndex(); }
+    void setCurrentProgram (int index) override
+    {
+        if (isFactoryIndex (index))
+            changeProgram (index);
+    }
+    const juce::String getProgramName (int index) override { return getFactoryPresetName (index); }
+    void changeProgramName (int, const juce::String&) override {}
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter.get(); }
+
+    // qmfx::PresetHost (getPresetStore is the product's)
+    int getNumFactoryPresets() const override { return factoryPresetCount(); }
+    int getCurrentFactoryIndex() const override { return presetState.getCurrentFactoryIndex(); }
+
+    void selectFactoryPreset (int index) override
+    {
+        if (isFactoryIndex (index))
+            changeProgram (index);
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    }
+
+    juce::String getFactoryPresetName (int index) const override
+    {
+        return isFactoryIndex (index) ? factoryPresetName (index) : juce::String();
+    }
+
+    bool loadUserPreset (const juce::String& name) override
+    {
+        const auto element = getPresetStore().readUserPreset (name);
+        if (element == nullptr)
+            return false;
+
+        applyPresetValues (presetFromFile (*element));
+        // The loaded reference is what the parameters hold after their own clamping and snapping.
+        presetState.commit (getPresetStore().presetNameFor (name), true, currentPresetValues());
+        return true;
+    }
+
+    bool saveUserPreset (const juce::String& name) override
+    {
+        const auto values = currentPresetValues();
+        const auto element = presetFileElement (values);
+        if (element == nullptr || ! getPresetStore().writeUserPreset (name, *element))
+            return false;
+
+        // The store writes under the sanitised name.
+        presetState.commit (PresetStore::sanitiseName (name), true, values);
+        return true;
+    }
+
+    void clearUserPreset() override { presetState.commit ("Untitled", false, currentPresetValues()); }
+    juce::String getCurrentPresetName() const override { return presetState.name(); }
+    bool isUserPresetActive() const override { return presetState.isUserPreset(); }
+    bool isEdited() const override { return ! presetValuesEqual (currentPresetValues(), presetState.snapshot().loaded); }
+    int getPresetChangeCount() const override { return presetState.getChangeCount(); }
+
+    // For the product, its editor and tests
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameters() const noexcept { return parameters; }
+    ui::EditorScaleState& getEditorScale() noexcept { return editorScale; }
+    juce::AudioParameterBool& getBypass() const noexcept { return *bypassParameter; }
+
+    /** Sets one parameter by id from a plain value (snapped, normalised, sent to the host only
+        when it changes). Unknown ids are ignored. Message thread. */
+    void setPlainValue (const juce::String& id, float plain) { qmfx::setPlainValue (parameters, id, plain); }
+
+    /** The record the parameters hold now. Any thread but the audio thread. */
+    Values currentPresetValues() const
+    {
+        return readPresetValues ([this] (const juce::String& id, float fallback)
+                                 { return plainValue (parameters, id, fallback); });
+    }
+
+    /** Sets every parameter the record holds (never power or bypass), then tells the product.
+        Message thread. */
+    void applyPresetValues (const Values& values)
+    {
+        forEachPresetValue (values, [this] (const juce::String& id, float plain) { setPlainValue (id, plain); });
+        presetValuesApplied();
+    }
+
+    /** Applies the factory program a host queued off the message thread; the timer calls it. */
+    void applyPendingProgram()
+    {
+        const int index = presetState.takePendingFactoryIndex();
+        if (isFactoryIndex (index))
+            applyFactoryPreset (index);
+    }
+
+protected:
+    /** The last step of the product's constructor: the preset bookkeeping starts at factory
+        program 0 (applied to the parameters first when `applyFirstProgram`, for products whose
+        parameter defaults are not that program's values), unedited and uncounted; the timer starts. */
+    void startPresetHandling (bool applyFirstProgram)
+    {
+        if (applyFirstProgram && factoryPresetCount() > 0)
+            applyPresetValues (factoryPresetValues (0));
+        presetState.reset (0, factoryPresetCount() > 0 ? factoryPresetName (0) : juce::String(), currentPresetValues());
+        startTimer (programTimerMs);
+    }
+
+    /** The first step of the product's destructor: no pending program is applied into a product
+        that is going away. */
+    void stopPresetHandling() { stopTimer(); }
+
+    /** What a state save writes: the bookkeeping and a copy of the parameter tree. */
+    struct SavedState
+    {
+        HostStateRecord record;
+        Values loaded {};
+        juce::ValueTree parameterState;
+    };
+
+    /** The state to save now (a pending program is applied first). */
+    SavedState stateForSave()
+    {
+        // A program the host queued but the timer has not applied yet is what the host expects
+        // saved; it is applied here, on the saving thread, and the timer has nothing left to do.
+        applyPendingProgram();
+
+        SavedState saved;
+        const auto preset = presetState.snapshot();
+        saved.record.program = getCurrentFactoryIndex();
+        saved.record.presetName = preset.name;
+        saved.record.userPreset = preset.userPreset;
+        saved.record.uiScale = editorScale.scale.load();
+        saved.record.bypass = bypassParameter->get();
+        saved.loaded = preset.loaded;
+        saved.parameterState = parameters.copyState();
+        return saved;
+    }
+
+    /** The element "<stateTag>" with the common attributes, then `extraAttributes` (the
+        product's own), the "Loaded" child written by `writeLoaded` and the parameter tree. */
+    static std::unique_ptr<juce::XmlElement> makeStateElement (const juce::String& stateTag,
+                                                               const HostStateRecord& record,
+                                                               const std::function<void (juce::XmlElement&)>& extraAttributes,
+                                                               const std::function<void (juce::XmlElement&)>& writeLoaded,
+                                                               const juce::ValueTree& parameterState)
+    {
+        auto element = std::make_unique<juce::XmlElement> (stateTag);
+        writeHostStateAttributes (*element, record);
+        if (extraAttributes != nullptr)
+            extraAttributes (*element);
+
+        auto* loaded = element->createNewChildElement (loadedTag);
+        if (writeLoaded != nullptr)
+            writeLoaded (*loaded);
+
+        if (auto tree = parameterState.createXml())
+            element->addChildElement (tree.release());
+        return element;
+    }
+
+    /** The restore of the common bookkeeping after the parameter tree was restored: program,
+        scale and bypass; then one commit of name, flag and the loaded record (the parameters'
+        values when the state carried none). A pending program is dropped. */
+    void restorePresetState (const HostStateRecord& record, const Values* loaded)
+    {
+        presetState.setCurrentFactoryIndex (record.program);
+        presetState.setPendingFactoryIndex (-1);
+        editorScale.scale.store (record.uiScale);
+        restoreBypass (*bypassParameter, record.bypass);
+        presetState.commit (record.presetName, record.userPreset, loaded != nullptr ? *loaded : currentPresetValues());
+    }
+
+    /** A restore that carried no bookkeeping still counts as one change (the bar notices it). */
+    void recommitPresetState()
+    {
+        const auto preset = presetState.snapshot();
+        presetState.commit (preset.name, preset.userPreset, preset.loaded);
+    }
+
+    // Product content
+    virtual int factoryPresetCount() const = 0;
+    /** Index 0..count-1 only. */
+    virtual juce::String factoryPresetName (int index) const = 0;
+    /** Index 0..count-1 only. */
+    virtual Values factoryPresetValues (int index) const = 0;
+    /** Visits the record's parameters in the order they are applied. */
+    virtual void forEachPresetValue (const Values& values, const PlainValueVisitor& visit) const = 0;
+    /** The record from plain values looked up by id. */
+    virtual Values readPresetValues (const PlainValueLookup& plainOf) const = 0;
+    /** The "edited" test: false when `current` still counts as the loaded preset. */
+    virtual bool presetValuesEqual (const Values& current, const Values& loaded) const = 0;
+    /** The record of a preset file's root element (the store checked its tag). */
+    virtual Values presetFromFile (const juce::XmlElement& element) const = 0;
+    /** The preset file's root element for a record. */
+    virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const = 0;
+    /** Called after a preset's values were set (message thread); products hand them on to their
+        engine here without waiting for the next block. */
+    virtual void presetValuesApplied() {}
+
+    juce::AudioProcessorValueTreeState parameters;
+    const std::unique_ptr<juce::AudioParameterBool> bypassParameter;
+    ui::EditorScaleState editorScale;
+    PresetState<Values> presetState;
+
+private:
+    static bool isMessageThread()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        return mm != nullptr && mm->isThisTheMessageThread();
+    }
+
+    bool isFactoryIndex (int index) const { return index >= 0 && index < factoryPresetCount(); }
+
+    void timerCallback() override { applyPendingProgram(); }
+
+    void applyFactoryPreset (int index)
+    {
+        applyPresetValues (factoryPresetValues (index));
+        presetState.commit (factoryPresetName (index), false, currentPresetValues());
+    }
+
+    /** Program index from any thread: applied here on the message thread, else left pending. */
+    void changeProgram (int index)
+    {
+        presetState.setCurrentFactoryIndex (index);
+        if (isMessageThread())
+            applyFactoryPreset (index);
+        else
+            presetState.setPendingFactoryIndex (index);
+    }
+};
+} // namespace qmfx

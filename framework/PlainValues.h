@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Plain-value helpers shared by every product's processor, presets and host state: setting a
+    parameter from a plain value, reading choices, and the number readers of preset and state
+    files. Message thread or the host's state threads; none of them is for the audio thread
+    except roundChoiceValue. */
+namespace qmfx
+{
+/** Rounds a raw choice value to the nearest integer, halves away from zero; 0 when not finite. */
+int roundChoiceValue (float raw) noexcept;
+
+/** Sets one parameter from a plain value: snapped to its legal values, normalised, and sent with
+    host notification only when it differs from the current normalised value. Ids the tree lacks
+    and values that are not numbers are ignored. */
+void setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain);
+
+/** The plain value a parameter holds now (its raw value); `fallback` when the tree lacks the id. */
+float plainValue (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback = 0.0f);
+
+/** The tolerance test of a stored float: |value - reference| <= max(|reference|, 1) * tolerance
+    in single precision (the default: 0.01 % above 1, 0.0001 below). */
+bool nearlyEqual (float value, float reference, float relativeTolerance = 1.0e-4f) noexcept;
+
+/** An integer as preset and state files write them: leading blanks, an optional sign, digits;
+    whatever follows is ignored and text without digits reads 0. Saturates at int's range. */
+int readIntegerText (const juce::String& text);
+
+/** An integer attribute read by readIntegerText and clamped to minValue..maxValue;
+    `defaultValue` (unclamped) when absent. */
+int integerAttribute (const juce::XmlElement& element, const juce::String& key, int defaultValue, int minValue, int maxValue);
+
+/** A float attribute read as a decimal number and narrowed to float; `defaultValue` when absent or
+    not a number. Values beyond float's range saturate (the parameters clamp them when applied). */
+float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue);
+
+/** A flag attribute: "1", "t(rue)", "y(es)" in any case (after leading blanks) are true; anything
+    else, and an absent attribute, is false. */
+bool flagAttribute (const juce::XmlElement& element, const juce::String& key);
+} // namespace qmfx

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace qmfx
+{
+/** The raw (plain) values of a product's parameters, looked up once by id and read per block
+    with one relaxed atomic load each. Indexes are the positions of the ids in the product's
+    parameter table; a parameter a build lacks (a stereo-only control in the mono build) reads 0.
+    Filled on the message thread at construction; `get` is real-time safe. */
+template <size_t Size>
+class RawValueTable
+{
+public:
+    /** Looks up the first Size ids of `ids`, in order. */
+    void attach (juce::AudioProcessorValueTreeState& parameters, const juce::StringArray& ids)
+    {
+        for (size_t i = 0; i < Size; ++i)
+            values[i] = (int) i < ids.size() ? parameters.getRawParameterValue (ids[(int) i]) : nullptr;
+    }
+
+    float get (size_t index) const noexcept
+    {
+        const auto* value = index < Size ? values[index] : nullptr;
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
+
+    /** On when the raw value is at least 0.5. */
+    bool isOn (size_t index) const noexcept { return get (index) >= 0.5f; }
+
+    bool has (size_t index) const noexcept { return index < Size && values[index] != nullptr; }
+
+private:
+    std::array<std::atomic<float>*, Size> values {};
+};
+} // namespace qmfx

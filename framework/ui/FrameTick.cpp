@@ -1,0 +1,37 @@
+#include "framework/ui/FrameTick.h"
+
+namespace qmfx::ui
+{
+FrameTick::FrameTick (Frame onFrame) : frame (std::move (onFrame)) {}
+
+FrameTick::~FrameTick()
+{
+    stopTimer();
+}
+
+void FrameTick::start()
+{
+    lastTickMs = juce::Time::getMillisecondCounterHiRes();
+    startTimer (tickMs);
+}
+
+void FrameTick::stop()
+{
+    stopTimer();
+}
+
+float FrameTick::secondsBetween (double nowMs, double lastMs) noexcept
+{
+    const double seconds = (nowMs - lastMs) / 1000.0;
+    return seconds > 0.0 ? (float) juce::jmin (seconds, (double) maxTickSeconds) : 0.0f;
+}
+
+void FrameTick::timerCallback()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const float seconds = secondsBetween (now, lastTickMs);
+    lastTickMs = now;
+    if (frame != nullptr)
+        frame (seconds);
+}
+} // namespace qmfx::ui

@@ -1,0 +1,170 @@
+#include "tests/host/ModuleHost.h"
+
+#include "tests/support/OnScreen.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <cmath>
+
+namespace qmtest
+{
+juce::String paramId (juce::AudioProcessorParameter* p)
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+        return hosted->getParameterID();
+    return {};
+}
+
+// A VST3 host sees numeric parameter ids: JUCE's client derives them from the string ids.
+juce::String vst3Id (const juce::String& stringId)
+{
+    return juce::String ((juce::int32) (stringId.hashCode() & 0x7fffffff));
+}
+
+// JUCE's client adds a program-change parameter ('prst') to modules with several programs.
+const juce::String programParameterId = juce::String ((juce::int32) 0x70727374);
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate (const ModuleInfo& info, double rate, int block)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, info.bundle);
+    if (types.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+juce::String layoutSuffix (const ModuleInfo& info)
+{
+    const juce::String layout = info.layout;
+    return layout == "mono" ? "Mono" : layout == "monoToStereo" ? "Mono-Stereo" : "Stereo";
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
+
+// Uniform noise in -0.5 .. 0.5 on every channel.
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+}
+
+// JUCE's client writes the module's own block first in the component stream, then its private data.
+juce::MemoryBlock moduleBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hosted, block;
+    plugin.getStateInformation (hosted);
+    if (auto head = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
+        if (auto* component = head->getChildByName ("IComponent"))
+            block.fromBase64Encoding (component->getAllSubText());
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin)
+{
+    const auto block = moduleBlock (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+// Opens a module's editor the way a host shows it: a window embedding the module's view.
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
+    if (window != nullptr)
+    {
+        qmtest::showOnDesktop (*window);
+        EXPECT_TRUE (qmtest::pumpUntil ([&] { return window->isShowing(); }));
+        qmtest::drainMessages();
+    }
+    return window;
+}
+
+// Opens the module's editor, checks its size and closes it again.
+::testing::AssertionResult editorOpensAt (juce::AudioPluginInstance& plugin, int width, int height)
+{
+    const auto window = openEditorWindow (plugin);
+    if (window == nullptr)
+        return ::testing::AssertionFailure() << "no editor";
+    if (window->getWidth() != width || window->getHeight() != height)
+        return ::testing::AssertionFailure() << "opened at " << window->getWidth() << " x " << window->getHeight()
+                                             << ", expected " << width << " x " << height;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<const ModuleInfo*> modulesOf (const juce::String& product)
+{
+    std::vector<const ModuleInfo*> rows;
+    for (const auto& row : moduleTable)
+        if (product == row.product)
+            rows.push_back (&row);
+    return rows;
+}
+
+juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    for (auto* p : plugin.getParameters())
+        if (paramId (p) == vst3Id (id))
+            return p;
+    return nullptr;
+}
+
+void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock hosted;
+    juce::AudioProcessor::copyXmlToBinary (head, hosted);
+    plugin.setStateInformation (hosted.getData(), (int) hosted.getSize());
+}
+
+const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id)
+{
+    if (const auto* tree = state.getChildByName ("PARAMETERS"))
+        for (const auto* entry : tree->getChildIterator())
+            if (entry->getStringAttribute ("id") == id)
+                return entry;
+    return nullptr;
+}
+
+// Runs `input` (one channel, copied to every input channel) through in blocks; returns channel 0.
+std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<float>& input, int block)
+{
+    const int channels = plugin.getTotalNumOutputChannels();
+    std::vector<float> out;
+    out.reserve (input.size());
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min ((size_t) block, input.size() - start);
+        buffer.setSize (channels, n, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, input[start + (size_t) i]);
+        plugin.processBlock (buffer, midi);
+        EXPECT_TRUE (allFinite (buffer)) << "block " << block;
+        for (int i = 0; i < n; ++i)
+            out.push_back (buffer.getSample (0, i));
+    }
+    return out;
+}
+
+double energy (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < std::min (to, x.size()); ++i)
+        sum += (double) x[i] * x[i];
+    return sum;
+}
+} // namespace qmtest

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the module test host's checks share: loading a module as a DAW does, its parameter ids,
+// its state block and its editor window. The checks every module passes (ModuleHostTest.cpp) and
+// each product's own cases (tests/<product>/..., joined with qm_add_module_host_cases) use them.
+#include "ModuleTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace qmtest
+{
+/** The id a hosted parameter reports (the VST3 parameter id as text). */
+juce::String paramId (juce::AudioProcessorParameter* p);
+
+/** A VST3 host sees numeric parameter ids: JUCE's client derives them from the string ids. */
+juce::String vst3Id (const juce::String& stringId);
+
+/** JUCE's client adds a program-change parameter ('prst') to modules with several programs. */
+extern const juce::String programParameterId;
+
+/** A new instance of the module through JUCE's VST3 hosting; null when the bundle has no class. */
+std::unique_ptr<juce::AudioPluginInstance> instantiate (const ModuleInfo& info, double rate = 48000.0, int block = 512);
+
+/** The suffix of the module's name for its layout ("Stereo", "Mono", "Mono-Stereo"). */
+juce::String layoutSuffix (const ModuleInfo& info);
+
+/** The rows of the module table of one product. */
+std::vector<const ModuleInfo*> modulesOf (const juce::String& product);
+
+/** The hosted parameter with this string id, or null. */
+juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& id);
+
+bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+/** Uniform noise in -0.5 .. 0.5 on every channel. */
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random);
+
+/** The module's own state block, as its processor wrote it (the host's wrapping removed). */
+juce::MemoryBlock moduleBlock (juce::AudioPluginInstance& plugin);
+
+/** The module's state block read as XML; null when it is none. */
+std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin);
+
+/** Hands the module a state block as a host restoring a project would. */
+void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
+
+/** The entry of the parameter `id` in a state's "PARAMETERS" tree, or null. */
+const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id);
+
+/** Opens a module's editor the way a host shows it: a window embedding the module's view. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin);
+
+/** Opens the module's editor, checks its size and closes it again. */
+::testing::AssertionResult editorOpensAt (juce::AudioPluginInstance& plugin, int width, int height);
+
+/** Runs `input` (one channel, copied to every input channel) through in blocks; returns channel 0. */
+std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<float>& input, int block);
+
+/** Sum of squares of x[from, to). */
+double energy (const std::vector<float>& x, size_t from, size_t to);
+} // namespace qmtest

@@ -1,0 +1,82 @@
+#pragma once
+
+// Every effect's signal engine registers here once, and the engine conformance suite
+// (tests/framework/EngineConformanceTest.cpp) runs each registered case at 44.1 to 192 kHz:
+// silence in gives silence out; one block of 512 equals the same input in blocks of 37 and of 1;
+// a reset makes a run repeat exactly; NaN or infinity in gives finite output; no output sample is
+// denormal; process neither allocates, frees nor locks; an engine that reports latency shows that
+// latency on an impulse.
+//
+// Registering an engine: one file in the effect's own tests folder, say
+// tests/<product>/EngineRegistration.cpp, holding an adapter and one registration object,
+//
+//     class MyAdapter : public qmtest::EngineAdapter { ... };   // wraps the engine
+//     const qmtest::EngineRegistration registration {
+//         "my_engine", std::vector<std::pair<std::string, MySettings>> { { "default", {} }, { "high", highSettings() } },
+//         [] (const MySettings& s, int channels) { return std::make_unique<MyAdapter> (s, channels); },
+//         { 1, 2 } };
+//
+// and one line in that folder's CMakeLists.txt:
+//
+//     qm_add_engine_registration(EngineRegistration.cpp LIBS <product>_dsp)
+//
+// The adapter holds the engine and the settings of its case; the cases are the product's own
+// named settings (defaults and parameter extremes), in whatever record the engine takes.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmtest
+{
+/** A neutral view of one effect engine, set up for one case. */
+class EngineAdapter
+{
+public:
+    virtual ~EngineAdapter() = default;
+
+    /** Allocates for the worst case; may wait for work the engine does on other threads. */
+    virtual void prepare (double sampleRate, int channels, int maxBlock) = 0;
+    /** Clears every bit of audio state, so that the same input gives the same output again. */
+    virtual void reset() = 0;
+    /** One block in place, n <= maxBlock. The audio thread's rules hold. */
+    virtual void process (float* const* channels, int numChannels, int n) noexcept = 0;
+    /** The delay the engine reports to the host, in samples. */
+    virtual int latencySamples() const { return 0; }
+};
+
+/** One registered case: an engine with one named set of settings, at one channel count. */
+struct EngineCase
+{
+    std::string engine;
+    std::string settings;
+    int channels = 2;
+    std::function<std::unique_ptr<EngineAdapter>()> make;
+};
+
+/** All cases registered in this process, in registration order. */
+const std::vector<EngineCase>& registeredEngineCases();
+
+/** Adds an engine's cases: every named setting at every channel count. */
+void registerEngineCases (std::vector<EngineCase> cases);
+
+/** A static object in an effect's registration file: its construction registers the engine. */
+class EngineRegistration
+{
+public:
+    /** `factory (settings, channels)` makes an adapter (a unique_ptr to any EngineAdapter). */
+    template <typename Settings, typename Factory>
+    EngineRegistration (const std::string& engine, std::vector<std::pair<std::string, Settings>> namedSettings,
+                        Factory factory, std::vector<int> channelCounts = { 2 })
+    {
+        std::vector<EngineCase> cases;
+        for (const auto& [name, settings] : namedSettings)
+            for (const auto channels : channelCounts)
+                cases.push_back ({ engine, name, channels,
+                                   [factory, s = settings, channels]() -> std::unique_ptr<EngineAdapter> { return factory (s, channels); } });
+        registerEngineCases (std::move (cases));
+    }
+};
+} // namespace qmtest
