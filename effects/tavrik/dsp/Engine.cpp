@@ -196,7 +196,7 @@ void Engine::jumpToTargets() noexcept
         b.solo.current = b.solo.target;
         b.factor = 1;
     }
-    computeCrossoverCoefficients();
+    computeCrossoverCoefficients (true, { true, true, true });
     mix.current = mix.target = powerTarget;
 }
 
@@ -217,17 +217,22 @@ void Engine::updateBandDerived (Band& b, bool cellToo) noexcept
         c.cell = gainCell (knee.current, c.range);
 }
 
-void Engine::computeCrossoverCoefficients() noexcept
+void Engine::computeCrossoverCoefficients (bool qMoved, std::array<bool, 3> moved) noexcept
 {
     const double qv = q.current;
-    // w: where one second-order low-pass of this Q is 3 dB down relative to its natural
-    // frequency, so the two cascaded sections meet the crossover at -6 dB.
-    const double a = 1.0 / (qv * qv) - 2.0;
-    const double w = std::sqrt ((std::sqrt (a * a + 4.0) - a) / 2.0);
+    if (qMoved)
+    {
+        // w: where one second-order low-pass of this Q is 3 dB down relative to its natural
+        // frequency, so the two cascaded sections meet the crossover at -6 dB.
+        const double a = 1.0 / (qv * qv) - 2.0;
+        crossoverWarp = std::sqrt ((std::sqrt (a * a + 4.0) - a) / 2.0);
+    }
     for (std::size_t i = 0; i < 3; ++i)
     {
+        if (! (qMoved || moved[i]))
+            continue;
         const double frequency = std::exp (crossover[i].current);
-        const double g = std::tan (pi * std::min (frequency, 0.49 * sampleRate) / sampleRate) / w;
+        const double g = std::tan (pi * std::min (frequency, 0.49 * sampleRate) / sampleRate) / crossoverWarp;
         auto& c = coefficients[i];
         c.k = 1.0 / qv;
         c.a1 = 1.0 / (1.0 + g * (g + c.k));
@@ -238,12 +243,12 @@ void Engine::computeCrossoverCoefficients() noexcept
 
 void Engine::advanceSmoothing() noexcept
 {
-    bool dirty = false;
-    for (auto& c : crossover)
-        dirty = glideTwoStage (c.stage, c.current, c.target, smooth10) || dirty;
-    dirty = glideTwoStage (q.stage, q.current, q.target, smooth10) || dirty;
-    if (dirty)
-        computeCrossoverCoefficients();
+    std::array<bool, 3> moved {};
+    for (std::size_t i = 0; i < 3; ++i)
+        moved[i] = glideTwoStage (crossover[i].stage, crossover[i].current, crossover[i].target, smooth10);
+    const bool qMoved = glideTwoStage (q.stage, q.current, q.target, smooth10);
+    if (qMoved || moved[0] || moved[1] || moved[2])
+        computeCrossoverCoefficients (qMoved, moved);
 
     const bool kneeMoved = glide (knee.current, knee.target, smooth20, valueEpsilon);
     if (glide (outputGain.current, outputGain.target, smooth20, valueEpsilon))

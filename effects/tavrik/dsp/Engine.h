@@ -96,7 +96,8 @@ private:
     };
 
     void advanceSmoothing() noexcept;
-    void computeCrossoverCoefficients() noexcept;
+    /** Recomputes the coefficients of the crossovers that moved (all of them when Q moved). */
+    void computeCrossoverCoefficients (bool qMoved, std::array<bool, 3> moved) noexcept;
     void updateBandDerived (Band& band, bool cellToo) noexcept;
     double pushPeak (SlidingMax& window, double level) noexcept;
 
@@ -117,6 +118,7 @@ private:
     Smoothed mix;
 
     std::array<Coefficients, 3> coefficients; // low, mid, high
+    double crossoverWarp = 1;                 // follows Q
     std::array<std::array<Section, 8>, 2> sections;
     std::array<SlidingMax, numBands> windows;
     std::int64_t sampleCounter = 0;

@@ -29,14 +29,39 @@ static constexpr double autoReleaseA = 0.09390395809732739, autoReleaseB = 0.314
 // Opto: a band that was deeper recently releases faster, by this factor per dB of difference.
 static constexpr double optoMemoryRate = 0.09722397855043362;
 
-double releaseCurve (double x, const ReleaseCurve& v) noexcept
+namespace
+{
+/** Where a depth falls on the depth grid: the segment's upper index (0 below, 10 above) and the
+    fraction along it. */
+struct DepthPoint
+{
+    std::size_t upper;
+    double fraction;
+};
+
+DepthPoint locateDepth (double x) noexcept
 {
     if (! (x > 0))
-        return v[0];
+        return { 0, 0 };
     for (std::size_t i = 1; i < depthGrid.size(); ++i)
         if (depthGrid[i] >= x)
-            return v[i - 1] + (v[i] - v[i - 1]) * (x - depthGrid[i - 1]) / (depthGrid[i] - depthGrid[i - 1]);
-    return v.back();
+            return { i, (x - depthGrid[i - 1]) / (depthGrid[i] - depthGrid[i - 1]) };
+    return { depthGrid.size(), 0 };
+}
+
+double readCurve (const DepthPoint& at, const ReleaseCurve& v) noexcept
+{
+    if (at.upper == 0)
+        return v[0];
+    if (at.upper >= v.size())
+        return v.back();
+    return v[at.upper - 1] + (v[at.upper] - v[at.upper - 1]) * at.fraction;
+}
+} // namespace
+
+double releaseCurve (double x, const ReleaseCurve& v) noexcept
+{
+    return readCurve (locateDepth (x), v);
 }
 
 double timeCoefficient (double ms, double sampleRate) noexcept
@@ -56,17 +81,24 @@ void computeBallistics (GainComputerBand& band, double attackMs, double releaseM
 double staticGain (const GainComputerBand& band, double peak, double knee) noexcept
 {
     const double e = std::max (peak, 1e-12) * band.thresholdScale;
-    double f = (1.0 + e * band.rangeRoot) / (1.0 + e / band.rangeRoot);
-    if (knee > 1e-6)
+    const double f = (1.0 + e * band.rangeRoot) / (1.0 + e / band.rangeRoot);
+    if (knee <= 1e-6)
+        return f;
+
+    // G = range * table + 20 log10 F, applied as F * 10^(range * table / 20): one exponential
+    // in place of a logarithm and a power per sample.
+    const double y = 20.0 * std::log10 (e);
+    const double correction = band.range * band.cell.interpolate (y);
+    if (y < -40.0)
     {
-        const double y = 20.0 * std::log10 (e);
-        double g = band.range * band.cell.interpolate (y) + 20.0 * std::log10 (f);
+        // Far below the threshold a correction that would turn the gain change against the
+        // range's direction is dropped: no change at all.
+        const double g = correction + 20.0 * std::log10 (f);
         const auto sign = [] (double v) { return (v > 0) - (v < 0); };
-        if (y < -40.0 && sign (g) != sign (band.range))
-            g = 0;
-        f = std::pow (10.0, g / 20.0);
+        if (sign (g) != sign (band.range))
+            return 1.0;
     }
-    return f;
+    return f * std::exp (correction * (std::log (10.0) / 20.0));
 }
 
 double gainFactor (GainComputerBand& band, double peak, const GainComputerContext& context) noexcept
@@ -89,8 +121,8 @@ double gainFactor (GainComputerBand& band, double peak, const GainComputerContex
     else
     {
         const bool opto = context.behavior == 1;
-        double ms = releaseCurve (depth, opto ? optoScale : electroScale) * band.releaseMs
-                    + releaseCurve (depth, opto ? optoOffset : electroOffset);
+        const auto at = locateDepth (depth);
+        double ms = readCurve (at, opto ? optoScale : electroScale) * band.releaseMs + readCurve (at, opto ? optoOffset : electroOffset);
         if (opto && band.depthMemory > depth)
             ms *= std::exp (-optoMemoryRate * (band.depthMemory - depth));
         band.slow += (band.fast - band.slow) * timeCoefficient (std::max (ms, 0.05), context.sampleRate);
