@@ -13,6 +13,12 @@ double roundTo (double v, double step)
     return std::round (v / step) * step;
 }
 
+/** The number in the cleaned text; false when it holds none. */
+bool readNumber (const juce::String& text, double& number)
+{
+    return qmfx::parseNumber (qmfx::normaliseValueText (text), number);
+}
+
 /** The number and the unit after it: the cleaned text without its leading number characters and
     blanks. False when the text holds no number. */
 bool numberAndUnit (const juce::String& text, double& number, juce::String& unit)
@@ -76,9 +82,7 @@ juce::String boolText (bool v, const juce::String& offText, const juce::String& 
 float parseDecibels (const juce::String& text, float fallback, float min, float max)
 {
     double v = 0;
-    if (! qmfx::parseNumber (qmfx::normaliseValueText (text), v))
-        return fallback;
-    return (float) juce::jlimit ((double) min, (double) max, roundTo (v, 0.1));
+    return readNumber (text, v) ? (float) juce::jlimit ((double) min, (double) max, roundTo (v, 0.1)) : fallback;
 }
 
 float parseGainDb (const juce::String& text, float fallback)
@@ -131,9 +135,7 @@ float parseFrequency (const juce::String& text, float fallback, float min, float
 float parseQ (const juce::String& text, float fallback)
 {
     double v = 0;
-    if (! qmfx::parseNumber (qmfx::normaliseValueText (text), v))
-        return fallback;
-    return (float) juce::jlimit (0.1, 0.75, roundTo (std::abs (v), 0.01));
+    return readNumber (text, v) ? (float) juce::jlimit (0.1, 0.75, roundTo (std::abs (v), 0.01)) : fallback;
 }
 
 float parseKnee (const juce::String& text, float fallback)

@@ -1,5 +1,6 @@
 #include "effects/tavrik/ParameterText.h"
 #include "effects/tavrik/Parameters.h"
+#include "tests/support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -62,31 +63,7 @@ TEST (Parameters, IdsNamesAndDefaultsInSlotOrder)
     EXPECT_EQ (parameterIdForIndex (35), "band4_threshold");
     EXPECT_EQ (parameterIdForIndex (36), "power");
 
-    juce::AudioProcessorValueTreeState::ParameterLayout layout = createParameterLayout();
-    struct Host : juce::AudioProcessor
-    {
-        explicit Host (juce::AudioProcessorValueTreeState::ParameterLayout l)
-            : state (*this, nullptr, "PARAMETERS", std::move (l))
-        {
-        }
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-        juce::AudioProcessorValueTreeState state;
-    } host (std::move (layout));
+    qmtest::ParameterTreeProcessor host ("Tavrik", createParameterLayout());
 
     const auto& params = host.getParameters();
     ASSERT_EQ (params.size(), numParameters);
@@ -117,7 +94,7 @@ TEST (Parameters, IdsNamesAndDefaultsInSlotOrder)
                           Row { "band3_threshold", "Band 3 Threshold", "dB", -30.1f, "-30.1 dB" },
                           Row { "power", "Power", "", 0, "Off" } })
     {
-        auto* p = host.state.getParameter (r.id);
+        auto* p = host.parameters.getParameter (r.id);
         ASSERT_NE (p, nullptr) << r.id;
         EXPECT_EQ (p->getName (100), r.name);
         EXPECT_EQ (p->getLabel(), r.label) << r.id;
@@ -125,19 +102,19 @@ TEST (Parameters, IdsNamesAndDefaultsInSlotOrder)
     }
 
     // Typed text: snapped, and unreadable text keeps the current value.
-    auto* release = host.state.getParameter ("band1_release");
+    auto* release = host.parameters.getParameter ("band1_release");
     release->setValueNotifyingHost (release->convertTo0to1 (300));
     EXPECT_NEAR (release->convertFrom0to1 (release->getValueForText ("1.2 sec")), 1200, 0.01);
     EXPECT_NEAR (release->convertFrom0to1 (release->getValueForText ("abc")), 300, 0.01);
-    auto* mid = host.state.getParameter ("mid_crossover");
+    auto* mid = host.parameters.getParameter ("mid_crossover");
     EXPECT_NEAR (mid->convertFrom0to1 (mid->getValueForText ("2.5k")), 2500, 0.5);
-    auto* in = host.state.getParameter ("band2_in");
+    auto* in = host.parameters.getParameter ("band2_in");
     EXPECT_EQ (in->getValueForText ("bypassed"), 0.0f);
     EXPECT_EQ (in->getValueForText ("whatever"), in->getValue());
-    auto* mode = host.state.getParameter ("release_mode");
+    auto* mode = host.parameters.getParameter ("release_mode");
     EXPECT_EQ (mode->getValueForText ("Manual."), 1.0f);
     EXPECT_EQ (mode->getValueForText ("xyz"), mode->getValue());
-    auto* attack = host.state.getParameter ("band1_attack");
+    auto* attack = host.parameters.getParameter ("band1_attack");
     EXPECT_NEAR (attack->convertFrom0to1 (attack->convertTo0to1 (34.987f)), 34.99f, 1e-3f);
 }
 } // namespace tavrik::test

@@ -72,14 +72,7 @@ Crossovers orderCrossovers (double low, double mid, double high) noexcept
 
 Engine::Engine()
 {
-    for (auto& w : windows)
-    {
-        w.values.assign ((std::size_t) ringSize, 0.0);
-        w.indices.assign ((std::size_t) ringSize, 0);
-    }
-    bandDelay.assign ((std::size_t) (8 * halfLookahead), 0.0);
-    outputDelay.assign ((std::size_t) (2 * halfLookahead), 0.0);
-    dryDelay.assign ((std::size_t) (2 * lookahead), 0.0);
+    allocate();
     setSettings (settings);
     jumpToTargets();
 }
@@ -97,15 +90,7 @@ void Engine::prepare (double newSampleRate, int numChannels)
     while (ringSize < window + 2)
         ringSize <<= 1;
     ringMask = ringSize - 1;
-
-    for (auto& w : windows)
-    {
-        w.values.assign ((std::size_t) ringSize, 0.0);
-        w.indices.assign ((std::size_t) ringSize, 0);
-    }
-    bandDelay.assign ((std::size_t) (8 * halfLookahead), 0.0);
-    outputDelay.assign ((std::size_t) (2 * halfLookahead), 0.0);
-    dryDelay.assign ((std::size_t) (2 * lookahead), 0.0);
+    allocate();
 
     smooth20 = timeCoefficient (gainGlideSeconds * 1000.0, sampleRate);
     smooth10 = timeCoefficient (crossoverGlideSeconds * 1000.0, sampleRate);
@@ -118,6 +103,18 @@ void Engine::prepare (double newSampleRate, int numChannels)
     const Settings copy = settings;
     setSettings (copy);
     reset();
+}
+
+void Engine::allocate()
+{
+    for (auto& w : windows)
+    {
+        w.values.assign ((std::size_t) ringSize, 0.0);
+        w.indices.assign ((std::size_t) ringSize, 0);
+    }
+    bandDelay.assign ((std::size_t) (8 * halfLookahead), 0.0);
+    outputDelay.assign ((std::size_t) (2 * halfLookahead), 0.0);
+    dryDelay.assign ((std::size_t) (2 * lookahead), 0.0);
 }
 
 void Engine::reset() noexcept

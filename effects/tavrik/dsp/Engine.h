@@ -95,6 +95,8 @@ private:
         double factor = 1;
     };
 
+    /** Sizes the windows and delay lines for the current lookahead, zeroed. */
+    void allocate();
     void advanceSmoothing() noexcept;
     /** Recomputes the coefficients of the crossovers that moved (all of them when Q moved). */
     void computeCrossoverCoefficients (bool qMoved, std::array<bool, 3> moved) noexcept;
