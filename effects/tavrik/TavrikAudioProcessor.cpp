@@ -1,6 +1,7 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
 
 #include "effects/tavrik/CreateProcessor.h"
+#include "effects/tavrik/ui/TavrikEditor.h"
 #include "framework/HostStateXml.h"
 
 namespace
@@ -116,7 +117,7 @@ void TavrikAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool bypa
 
 juce::AudioProcessorEditor* TavrikAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavrikEditor (*this);
 }
 
 bool TavrikAudioProcessor::saveUserPreset (const juce::String& name)
