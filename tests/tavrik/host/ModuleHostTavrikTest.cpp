@@ -4,6 +4,9 @@
 // test: JUCE's VST3 hosting always hands the module its full bus layout.)
 #include "effects/tavrik/Parameters.h"
 #include "effects/tavrik/Presets.h"
+#include "framework/ui/EditorSettings.h"
+#include "tests/support/OnScreen.h"
+#include "tests/support/X11Errors.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -275,4 +278,88 @@ TEST (ModuleHostTavrik, BlocksOneTo4096AtEveryRateGiveTheSameOutput)
     }
 }
 
+bool keepsAspect (const juce::Component& window)
+{
+    return std::abs ((double) window.getWidth() / window.getHeight() - 1200.0 / 656.0) < 0.01;
+}
+
+// Both builds open at 900 x 492 with a fresh config home, are resized only within 600 x 328 ..
+// 2400 x 1312 at the design's aspect ratio, and keep their scale in the instance, the host state
+// and Editor.xml.
+TEST (ModuleHostTavrik, EditorOpensAtThreeQuartersResizesWithinItsLimitsAndKeepsTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = tavrik::presetStore();
+    for (const auto* info : tavrikModules())
+    {
+        SCOPED_TRACE (info->name);
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 900);
+            EXPECT_EQ (window->getHeight(), 492);
+            const struct
+            {
+                int w, h, expectedW, expectedH;
+            } sizes[] { { 300, 164, 600, 328 }, { 5000, 2734, 2400, 1312 }, { 1800, 984, 1800, 984 } };
+            for (const auto& s : sizes)
+            {
+                window->setSize (s.w, s.h);
+                qmtest::pumpUntil ([&] { return std::abs (window->getWidth() - s.expectedW) <= 1; }, 2000);
+                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
+                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
+            }
+            window->setSize (1500, 600);
+            qmtest::pumpUntil ([&] { return keepsAspect (*window); }, 2000);
+            EXPECT_TRUE (keepsAspect (*window)) << window->getWidth() << " x " << window->getHeight();
+            window->setSize (1800, 984);
+            ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::drainMessages();
+
+        ASSERT_TRUE (editorOpensAt (*plugin, 1800, 984));
+        const auto block = moduleBlock (*plugin);
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.6f));
+        auto restored = instantiate (*info);
+        ASSERT_NE (restored, nullptr);
+        restoreModuleBlock (*restored, block);
+        ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (moduleState (*restored)->getDoubleAttribute ("uiScale") - 1.5) < 1.0e-4; }));
+        ASSERT_TRUE (editorOpensAt (*restored, 1800, 984));
+        auto fresh = instantiate (*info);
+        ASSERT_NE (fresh, nullptr);
+        ASSERT_TRUE (editorOpensAt (*fresh, 720, 394));
+        qmtest::drainMessages();
+    }
+}
+
+TEST (ModuleHostTavrik, EditorOpenedAndClosedFiftyTimesLeavesNoThread)
+{
+    qmtest::tolerateX11Errors();
+    qmtest::clearConfigHome();
+    for (const auto* info : tavrikModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        openEditorWindow (*plugin).reset();
+        int closedCount = qmtest::threadCount();
+        for (int i = 0; i < 30; ++i)
+        {
+            qmtest::pumpMessages (10);
+            closedCount = std::min (closedCount, qmtest::threadCount());
+        }
+        for (int i = 0; i < 50; ++i)
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            window.reset();
+            EXPECT_TRUE (qmtest::threadsSettleAt (closedCount, 300)) << "after close " << i;
+        }
+        qmtest::drainMessages();
+    }
+}
 } // namespace
