@@ -1,6 +1,7 @@
 #include "effects/tavrik/ui/AnoKnob.h"
 
 #include "effects/tavrik/ui/ChromeDrawing.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
@@ -157,8 +158,7 @@ void AnoKnob::paint (juce::Graphics& g)
     if (! bodyImage.isValid() || std::abs (s - bodyImageScale) > 0.01f)
     {
         bodyImageScale = s;
-        bodyImage = juce::Image (juce::Image::ARGB, std::max (1, (int) std::ceil (getWidth() * s)),
-                                 std::max (1, (int) std::ceil (getHeight() * s)), true);
+        bodyImage = qmfx::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), s);
         juce::Graphics ig (bodyImage);
         ig.addTransform (juce::AffineTransform::scale (s));
         renderBody (ig);
@@ -173,7 +173,7 @@ void AnoKnob::paint (juce::Graphics& g)
         g.setGradientFill (halo);
         g.fillEllipse (cx - (r + 13), cy - (r + 13), 2 * (r + 13), 2 * (r + 13));
     }
-    g.drawImage (bodyImage, localBoundsF (*this));
+    qmfx::ui::drawArtworkImage (g, bodyImage, bodyImageScale);
 
     juce::Path ring;
     ring.addEllipse (cx - (r + 2.8f), cy - (r + 2.8f), 2 * (r + 2.8f), 2 * (r + 2.8f));

@@ -146,19 +146,30 @@ void Display::updateResponses()
     }
 }
 
+std::array<double, 4> Display::bandWeights() const
+{
+    // A band that does not take part (another is soloed) weighs 0; an out band passes at 1.
+    std::array<double, 4> weights {};
+    for (int b = 0; b < 4; ++b)
+        if (bandShown (b))
+            weights[(size_t) b] = bandIn (b) ? std::pow (10.0, (plain (bandId (b, "gain")) + bandReduction[(size_t) b]) / 20.0) : 1.0;
+    return weights;
+}
+
+double Display::responseAtIndex (size_t i, const std::array<double, 4>& weights) const
+{
+    std::complex<double> sum;
+    for (size_t b = 0; b < 4; ++b)
+        if (weights[b] != 0.0)
+            sum += bandResponse[b][i] * weights[b];
+    return 20.0 * std::log10 (std::max (std::abs (sum), 1e-9));
+}
+
 double Display::responseAt (double f) const
 {
     const auto above = std::upper_bound (gridFrequencies.begin(), gridFrequencies.end(), f);
     const size_t i = above == gridFrequencies.begin() ? 0 : (size_t) (above - gridFrequencies.begin()) - 1;
-    std::complex<double> sum;
-    for (int b = 0; b < 4; ++b)
-    {
-        if (! bandShown (b))
-            continue;
-        const double d = bandIn (b) ? std::pow (10.0, (plain (bandId (b, "gain")) + bandReduction[(size_t) b]) / 20.0) : 1.0;
-        sum += bandResponse[(size_t) b][i] * d;
-    }
-    return 20.0 * std::log10 (std::max (std::abs (sum), 1e-9));
+    return responseAtIndex (i, bandWeights());
 }
 
 juce::Point<float> Display::bandHandlePosition (int band) const
@@ -445,10 +456,11 @@ void Display::paint (juce::Graphics& g)
         }
 
         juce::Path curve;
+        const auto weights = bandWeights();
         for (int i = 0; i < gridSize; ++i)
         {
             const double f = gridFrequencies[(size_t) i];
-            const juce::Point<float> p (frequencyToX (f), gainToY ((float) responseAt (f)));
+            const juce::Point<float> p (frequencyToX (f), gainToY ((float) responseAtIndex ((size_t) i, weights)));
             if (i == 0)
                 curve.startNewSubPath (p);
             else

@@ -82,6 +82,9 @@ public:
 private:
     float plain (const juce::String& id) const;
     bool anySolo() const;
+    /** Per band the factor its response is summed with: 0 when it does not take part. */
+    std::array<double, 4> bandWeights() const;
+    double responseAtIndex (size_t i, const std::array<double, 4>& weights) const;
     bool bandIn (int band) const;
     bool bandShown (int band) const;
     std::array<double, 3> orderedCrossovers() const;

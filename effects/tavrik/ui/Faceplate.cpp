@@ -30,6 +30,9 @@ void legend (juce::Graphics& g, const juce::String& text, float x, float y, floa
 Faceplate::Faceplate (int mode) : channelMode (mode)
 {
     setInterceptsMouseClicks (false, false);
+    // Every pixel is painted: nothing behind it needs painting, and the cached picture is copied.
+    setOpaque (true);
+    image.setOpaque (true);
 }
 
 void Faceplate::paint (juce::Graphics& g)

@@ -41,17 +41,20 @@ void LitButton::paint (juce::Graphics& g)
         g.fillEllipse (cx - 0.85f * w, cy - 0.6f * w, 1.7f * w, 1.2f * w);
     }
 
-    juce::Path face;
-    face.addRoundedRectangle (bx, by, width, height, 4.0f);
-    qmfx::ui::drawPathShadow (g, face, 1.5f, 3.0f, 4.0f, 0.5f);
-    g.setGradientFill (chromeGradient (bx, by, bx + width, by + height));
-    g.fillPath (face);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 140));
-    g.strokePath (face, juce::PathStrokeType (0.8f));
-
     const float iw = std::max (width - 7, 0.0f), ih = std::max (height - 7, 0.0f), lx = bx + 3.5f, ly = by + 3.5f;
-    g.setColour (juce::Colour (0xff050607));
-    g.fillRoundedRectangle (lx - 1.2f, ly - 1.2f, std::max (iw + 2.4f, 0.0f), std::max (ih + 2.4f, 0.0f), 2.6f);
+    face.draw (g, (float) getWidth(), (float) getHeight(),
+               [this, bx, by, lx, ly, iw, ih] (juce::Graphics& fg, float)
+               {
+                   juce::Path outline;
+                   outline.addRoundedRectangle (bx, by, width, height, 4.0f);
+                   qmfx::ui::drawPathShadow (fg, outline, 1.5f, 3.0f, 4.0f, 0.5f);
+                   fg.setGradientFill (chromeGradient (bx, by, bx + width, by + height));
+                   fg.fillPath (outline);
+                   fg.setColour (juce::Colours::black.withAlpha ((juce::uint8) 140));
+                   fg.strokePath (outline, juce::PathStrokeType (0.8f));
+                   fg.setColour (juce::Colour (0xff050607));
+                   fg.fillRoundedRectangle (lx - 1.2f, ly - 1.2f, std::max (iw + 2.4f, 0.0f), std::max (ih + 2.4f, 0.0f), 2.6f);
+               });
 
     juce::Path lens;
     lens.addRoundedRectangle (lx, ly, iw, ih, 2.2f);
@@ -93,8 +96,13 @@ void ChromeLever::mouseDown (const juce::MouseEvent&)
 void ChromeLever::paint (juce::Graphics& g)
 {
     const auto c = localBoundsF (*this).getCentre();
-    drawLeverBase (g, c.x, c.y, 1.0f);
-    drawLever (g, c.x, c.y, isUp() ? 0.0f : juce::MathConstants<float>::pi, 22.0f, 1.0f);
+    const bool up = isUp();
+    poses[up ? 1 : 0].draw (g, (float) getWidth(), (float) getHeight(),
+                            [c, up] (juce::Graphics& pg, float)
+                            {
+                                drawLeverBase (pg, c.x, c.y, 1.0f);
+                                drawLever (pg, c.x, c.y, up ? 0.0f : juce::MathConstants<float>::pi, 22.0f, 1.0f);
+                            });
 }
 
 std::unique_ptr<ChromeLever> makeChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble,
@@ -173,15 +181,19 @@ void Rocker::paint (juce::Graphics& g)
 {
     const auto c = localBoundsF (*this).getCentre();
     const float x = c.x - 9, y = c.y - 17;
-    juce::Path body;
-    body.addRoundedRectangle (x, y, 18, 34, 3.0f);
-    qmfx::ui::drawPathShadow (g, body, 1.2f, 2.5f, 3.5f, 0.5f);
-    g.setGradientFill (chromeGradient (x, y, x + 18, y + 34));
-    g.fillPath (body);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 140));
-    g.strokePath (body, juce::PathStrokeType (0.7f));
-    g.setColour (juce::Colour (0xff050607));
-    g.fillRoundedRectangle (x + 2.2f, y + 2.2f, 13.6f, 29.6f, 2.2f);
+    body.draw (g, (float) getWidth(), (float) getHeight(),
+               [x, y] (juce::Graphics& bg, float)
+               {
+                   juce::Path outline;
+                   outline.addRoundedRectangle (x, y, 18, 34, 3.0f);
+                   qmfx::ui::drawPathShadow (bg, outline, 1.2f, 2.5f, 3.5f, 0.5f);
+                   bg.setGradientFill (chromeGradient (x, y, x + 18, y + 34));
+                   bg.fillPath (outline);
+                   bg.setColour (juce::Colours::black.withAlpha ((juce::uint8) 140));
+                   bg.strokePath (outline, juce::PathStrokeType (0.7f));
+                   bg.setColour (juce::Colour (0xff050607));
+                   bg.fillRoundedRectangle (x + 2.2f, y + 2.2f, 13.6f, 29.6f, 2.2f);
+               });
     paintHalf (g, { x + 3, y + 3, 12, 14 }, direction == 1, true);
     paintHalf (g, { x + 3, y + 17, 12, 14 }, direction == -1, false);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 204));
@@ -203,13 +215,17 @@ void Lamp::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (rimColour.withAlpha (0.38f * level), cx, cy, rimColour.withAlpha (0.0f), cx + 2.4f * r, cy, true));
         g.fillEllipse (cx - 2.4f * r, cy - 2.4f * r, 4.8f * r, 4.8f * r);
     }
-    juce::Path bezel;
-    bezel.addEllipse (cx - r, cy - r, 2 * r, 2 * r);
-    qmfx::ui::drawPathShadow (g, bezel, 1.0f, 2.0f, 3.0f, 0.45f);
-    g.setGradientFill (chromeGradient (cx - r, cy - r, cx + r, cy + r));
-    g.fillPath (bezel);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 128));
-    g.strokePath (bezel, juce::PathStrokeType (0.6f));
+    bezel.draw (g, (float) getWidth(), (float) getHeight(),
+                [cx, cy, r] (juce::Graphics& bg, float)
+                {
+                    juce::Path ring;
+                    ring.addEllipse (cx - r, cy - r, 2 * r, 2 * r);
+                    qmfx::ui::drawPathShadow (bg, ring, 1.0f, 2.0f, 3.0f, 0.45f);
+                    bg.setGradientFill (chromeGradient (cx - r, cy - r, cx + r, cy + r));
+                    bg.fillPath (ring);
+                    bg.setColour (juce::Colours::black.withAlpha ((juce::uint8) 128));
+                    bg.strokePath (ring, juce::PathStrokeType (0.6f));
+                });
 
     const float rl = 0.68f * r;
     const auto rim = rimColour.interpolatedWith (offColour, 1 - level);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/ParamControl.h"
+
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -24,6 +27,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
+
+private:
+    qmfx::ui::ArtworkCache face; // shadow, chrome face and well: the same in every state
 };
 
 /** A toggle lever, thrown up while the parameter sits at `onValue`. */
@@ -37,6 +43,9 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+private:
+    std::array<qmfx::ui::ArtworkCache, 2> poses; // down, up: the lever with its mount and shadows
 };
 
 std::unique_ptr<ChromeLever> makeChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble,
@@ -64,6 +73,7 @@ public:
 
 private:
     void paintHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper) const;
+    qmfx::ui::ArtworkCache body; // shadow, chrome body and well
 };
 
 /** An indicator lamp; `level` 0..1 is how lit it is. Never takes the mouse. */
@@ -77,5 +87,8 @@ public:
     juce::Colour centreColour, rimColour, offColour;
 
     void paint (juce::Graphics&) override;
+
+private:
+    qmfx::ui::ArtworkCache bezel; // shadow and chrome bezel
 };
 } // namespace tavrik::ui
