@@ -1,6 +1,7 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
 #include "effects/tavrik/ui/Display.h"
 #include "tests/tavrik/EngineTestHelpers.h"
+#include "tests/tavrik/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@ namespace tavrik::test
 {
 namespace
 {
-float plain (TavrikAudioProcessor& p, const juce::String& id)
-{
-    return qmfx::plainValue (p.getParameters(), id, std::nanf (""));
-}
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods.withFlags (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false };
-}
-
 /** The processor's impulse response at a rate (ranges 0: a linear system). */
 std::vector<float> processorResponse (TavrikAudioProcessor& p, double rate)
 {

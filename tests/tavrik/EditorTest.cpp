@@ -1,6 +1,7 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
 #include "effects/tavrik/ui/TavrikEditor.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/tavrik/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@ namespace tavrik::test
 {
 namespace
 {
-float plain (TavrikAudioProcessor& p, const juce::String& id)
-{
-    return qmfx::plainValue (p.getParameters(), id, std::nanf (""));
-}
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods.withFlags (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false };
-}
-
 /** A processor with an open editor, released in the order a host does. */
 struct Fixture
 {

@@ -1,6 +1,7 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/tavrik/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@ namespace tavrik::test
 {
 namespace
 {
-float plain (TavrikAudioProcessor& p, const juce::String& id)
-{
-    return qmfx::plainValue (p.getParameters(), id, std::nanf (""));
-}
-
 juce::MemoryBlock stateBlock (const juce::XmlElement& root)
 {
     juce::MemoryBlock block;

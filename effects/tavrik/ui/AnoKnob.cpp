@@ -13,28 +13,11 @@ namespace
 constexpr float dragPixels = 300.0f, fineDragPixels = 2000.0f;
 } // namespace
 
-void openEntryOnDoubleClick (qmfx::ui::ParamControl& control, const juce::MouseEvent& e, bool& hovered, bool& dragging,
-                             const std::function<void()>& onDoubleClick)
-{
-    if (qmfx::ui::ParamControl::isResetClick (e.mods))
-        return;
-    hovered = false;
-    dragging = false;
-    control.showBubble();
-    if (onDoubleClick != nullptr)
-        onDoubleClick();
-}
-
 AnoKnob::AnoKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                   float diameterIn, juce::Colour colourIn)
-    : qmfx::ui::ParamControl (parameter, valueBubble, anchor), diameter (diameterIn), colour (colourIn)
+    : GestureControl (parameter, valueBubble, anchor), diameter (diameterIn), colour (colourIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-}
-
-float AnoKnob::snap (float plain) const
-{
-    return param.getNormalisableRange().snapToLegalValue (plain);
 }
 
 float AnoKnob::proportionOf (float plain) const
@@ -42,50 +25,18 @@ float AnoKnob::proportionOf (float plain) const
     return juce::jlimit (0.0f, 1.0f, param.getNormalisableRange().convertTo0to1 (snap (plain)));
 }
 
-void AnoKnob::mouseDown (const juce::MouseEvent& e)
+void AnoKnob::pressed (const juce::MouseEvent& e)
 {
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-    }
-    else
-    {
-        resetClick = false;
-        dragging = true;
-        dragProportion = proportionOf (value);
-        lastDragY = e.position.y;
-        attachment.beginGesture();
-    }
-    showBubble();
+    dragProportion = proportionOf (value);
+    lastDragY = e.position.y;
 }
 
-void AnoKnob::mouseDrag (const juce::MouseEvent& e)
+void AnoKnob::dragged (const juce::MouseEvent& e)
 {
-    if (resetClick || ! dragging)
-        return;
     const float dy = e.position.y - lastDragY;
     lastDragY = e.position.y;
     dragProportion = juce::jlimit (0.0f, 1.0f, dragProportion - dy / (e.mods.isShiftDown() ? fineDragPixels : dragPixels));
-    attachment.setValueAsPartOfGesture (snap (param.getNormalisableRange().convertFrom0to1 (dragProportion)));
-}
-
-void AnoKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
-void AnoKnob::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    openEntryOnDoubleClick (*this, e, hovered, dragging, onDoubleClick);
+    sendDuringGesture (param.getNormalisableRange().convertFrom0to1 (dragProportion));
 }
 
 void AnoKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

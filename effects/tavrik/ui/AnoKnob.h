@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
-
-#include <functional>
+#include "effects/tavrik/ui/GestureControl.h"
 
 namespace tavrik::ui
 {
@@ -10,23 +8,18 @@ namespace tavrik::ui
     wheel notch moves 1/160 of it (1/800 with shift) whatever the notch's size, ctrl or alt click
     sets the default as one gesture. The body is cached at the pixel scale; halo and ring follow
     `glow` (the editor's power lighting). */
-class AnoKnob : public qmfx::ui::ParamControl
+class AnoKnob : public GestureControl
 {
 public:
     AnoKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
              float diameter, juce::Colour colour);
 
-    std::function<void()> onDoubleClick;
     float diameter;
     float glow = 1.0f;
     juce::Colour colour;
 
     static constexpr float wheelStep = 0.00625f, fineWheelStep = 0.00125f;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
@@ -35,19 +28,15 @@ public:
     float pointerAngle() const;
 
 private:
-    float snap (float plain) const;
+    void pressed (const juce::MouseEvent&) override;
+    void dragged (const juce::MouseEvent&) override;
     float proportionOf (float plain) const;
     void renderBody (juce::Graphics& g) const;
 
-    bool resetClick = false;
     float dragProportion = 0.0f;
     float lastDragY = 0.0f;
     juce::Image bodyImage;
     float bodyImageScale = 0.0f;
 };
 
-/** The same double-click rule for every control that opens the value entry: ignored with ctrl or
-    alt; otherwise the control lets go of hover and drag, hides the bubble and calls back. */
-void openEntryOnDoubleClick (qmfx::ui::ParamControl& control, const juce::MouseEvent& e, bool& hovered, bool& dragging,
-                             const std::function<void()>& onDoubleClick);
 } // namespace tavrik::ui

@@ -1,6 +1,5 @@
 #include "effects/tavrik/ui/Meters.h"
 
-#include "effects/tavrik/ui/AnoKnob.h"
 #include "effects/tavrik/ui/ChromeDrawing.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -16,7 +15,7 @@ constexpr float repaintStepDb = 0.05f;
 
 BandMeter::BandMeter (juce::RangedAudioParameter& threshold, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                       juce::Colour colourIn, juce::Rectangle<float> columnIn)
-    : qmfx::ui::ParamControl (threshold, valueBubble, anchor), colour (colourIn), column (columnIn)
+    : GestureControl (threshold, valueBubble, anchor), colour (colourIn), column (columnIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
@@ -47,48 +46,6 @@ float BandMeter::yToLevel (float y) const
     if (y < c.getY())
         return 0.0f;
     return -80.0f * std::min ((y - c.getY()) / c.getHeight(), 1.0f);
-}
-
-void BandMeter::mouseDown (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-    }
-    else
-    {
-        resetClick = false;
-        dragging = true;
-        attachment.beginGesture();
-        attachment.setValueAsPartOfGesture (snap (yToLevel (e.position.y)));
-    }
-    showBubble();
-}
-
-void BandMeter::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick || ! dragging)
-        return;
-    attachment.setValueAsPartOfGesture (snap (yToLevel (e.position.y)));
-}
-
-void BandMeter::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
-void BandMeter::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    openEntryOnDoubleClick (*this, e, hovered, dragging, onDoubleClick);
 }
 
 bool BandMeter::hitTest (int xi, int yi)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
+#include "effects/tavrik/ui/GestureControl.h"
 
 #include <functional>
 
@@ -8,14 +8,13 @@
     control, and the output bars with clip marks and a held-peak readout. */
 namespace tavrik::ui
 {
-class BandMeter : public qmfx::ui::ParamControl
+class BandMeter : public GestureControl
 {
 public:
     /** `column` is the meter column in the parent's coordinates. */
     BandMeter (juce::RangedAudioParameter& threshold, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor, juce::Colour colour,
                juce::Rectangle<float> column);
 
-    std::function<void()> onDoubleClick;
     juce::Colour colour;
     juce::Rectangle<float> column;
 
@@ -27,20 +26,17 @@ public:
     float levelToY (float db) const;
     float yToLevel (float y) const;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
 
 private:
+    // The threshold jumps to the press and follows the drag.
+    void pressed (const juce::MouseEvent& e) override { sendDuringGesture (yToLevel (e.position.y)); }
+    void dragged (const juce::MouseEvent& e) override { sendDuringGesture (yToLevel (e.position.y)); }
     juce::Rectangle<float> localColumn() const;
-    float snap (float plain) const { return param.getNormalisableRange().snapToLegalValue (plain); }
 
     float level = -120.0f;
     bool active = true;
-    bool resetClick = false;
 };
 
 /** Output bars and the held peak, drawn in panel coordinates (the origin is shifted by the
