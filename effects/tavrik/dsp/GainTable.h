@@ -37,9 +37,12 @@ struct GainCell
 {
     int kneeIndex = 0, rangeIndex = 0;
     double kneeFraction = 0, rangeFraction = 0;
+    /** The bilinear values of the four surrounding rows, per level column, worked out once when
+        the cell is made (the cell changes only while knee or range glide). */
+    std::array<double, GainTable::numLevels> row {};
 
     /** The bilinear table value at a level column 0..80. */
-    double valueAt (int level) const noexcept;
+    double valueAt (int level) const noexcept { return row[(std::size_t) level]; }
     /** The table value at any level (dB), linear between columns, held beyond the ends. */
     double interpolate (double levelDb) const noexcept;
 };
