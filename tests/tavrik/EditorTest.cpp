@@ -193,6 +193,25 @@ TEST (TavrikMeters, OutputReadoutAndBandMeterRepaintStep)
     EXPECT_NEAR (plain (p, "band1_threshold"), -27.0f, 1e-4f);
 }
 
+TEST (TavrikMeters, ClipMarkFromZeroDecibels)
+{
+    // The clip mark sits at the top of each bar (panel x 1143.2..1148.8, y 394.4..397.6).
+    const auto topPixel = [] (float levelDb)
+    {
+        ui::OutputMeter meter (2);
+        meter.setBounds (1125, 362, 45, 240);
+        meter.setLevels (levelDb, levelDb, levelDb, true);
+        juce::Image image (juce::Image::ARGB, 45, 240, true);
+        juce::Graphics g (image);
+        meter.paintEntireComponent (g, true);
+        return image.getPixelAt (1146 - 1125, 396 - 362);
+    };
+    const juce::Colour clip (0xffe5332a);
+    EXPECT_EQ (topPixel (0.0f), clip);
+    EXPECT_EQ (topPixel (3.0f), clip);
+    EXPECT_NE (topPixel (-0.1f), clip);
+}
+
 TEST (TavrikKnob, DragWheelAndResetClick)
 {
     TavrikAudioProcessor p (qmfx::ChannelLayout::stereo);

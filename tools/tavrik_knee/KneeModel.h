@@ -32,7 +32,7 @@ constexpr double firstKneeMinimum = -0.0045;
 constexpr double midGridTolerance = 0.003;
 /** How far a row's extreme may step back from the previous knee's (only the maximum of the
     steepest cut ranges does, from knee 0.5 to 0.5625). */
-constexpr double extremeSlack = 0.002;
+constexpr double extremeSlack = 0.001;
 
 extern const std::array<double, numKnees> kneeGrid;
 extern const std::array<double, numRanges> rangeGrid;
