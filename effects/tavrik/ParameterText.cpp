@@ -29,6 +29,18 @@ bool numberAndUnit (const juce::String& text, double& number, juce::String& unit
     unit = cleaned.trimCharactersAtStart ("+-0123456789., ").trimStart();
     return true;
 }
+/** The magnitude of the typed number, times `factor` when the unit begins with `prefix`, rounded
+    to `step` and clamped; the fallback when the text holds no number. */
+float readMagnitude (const juce::String& text, float fallback, float min, float max, const char* prefix, double factor, double step)
+{
+    double v = 0;
+    juce::String unit;
+    if (! numberAndUnit (text, v, unit))
+        return fallback;
+    if (unit.startsWith (prefix))
+        v *= factor;
+    return (float) juce::jlimit ((double) min, (double) max, roundTo (std::abs (v), step));
+}
 } // namespace
 
 juce::String decibelText (float v)
@@ -102,13 +114,7 @@ float parseThresholdDb (const juce::String& text, float fallback)
 
 float parseClampedNumber (const juce::String& text, float fallback, float min, float max)
 {
-    double v = 0;
-    juce::String unit;
-    if (! numberAndUnit (text, v, unit))
-        return fallback;
-    if (unit.startsWith ("s"))
-        v *= 1000.0;
-    return (float) juce::jlimit ((double) min, (double) max, roundTo (std::abs (v), 0.01));
+    return readMagnitude (text, fallback, min, max, "s", 1000.0, 0.01);
 }
 
 float parseAttackMs (const juce::String& text, float fallback)
@@ -123,13 +129,7 @@ float parseReleaseMs (const juce::String& text, float fallback)
 
 float parseFrequency (const juce::String& text, float fallback, float min, float max)
 {
-    double v = 0;
-    juce::String unit;
-    if (! numberAndUnit (text, v, unit))
-        return fallback;
-    if (unit.startsWith ("k"))
-        v *= 1000.0;
-    return (float) juce::jlimit ((double) min, (double) max, std::round (std::abs (v)));
+    return readMagnitude (text, fallback, min, max, "k", 1000.0, 1.0);
 }
 
 float parseQ (const juce::String& text, float fallback)
