@@ -259,4 +259,48 @@ TEST (StageRepair, PlausibilityRejectsLouderThanHalfADecibel)
         EXPECT_EQ (stage.shapeAndCheck (2000, 1, values.data(), impulse.data()), accepted) << overDb;
     }
 }
+
+TEST (StageRepair, ClicksCoveredByTheirEventAreInterpolatedAtEveryRate)
+{
+    // The repair half on its own: an event from one sample before a click to two after it (the
+    // range a run of detections on the click itself closes to) brings 1..8-sample clicks on tones
+    // over a noise floor far down at every rate class. Measured 35-43 dB.
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int width = 1; width <= 8; ++width)
+        {
+            const auto config = makeRateConfig (fs);
+            const int n = (int) fs;
+            const auto clean = ostrel::test::tonesOverNoise (n, fs, -12, -60);
+            std::vector<ostrel::test::Click> where;
+            for (int p = 3000; p < n - 3000; p += (int) (fs / 20))
+                where.push_back ({ p, width });
+            const auto c = ostrel::test::clicks (n, where, 0.25, (uint32_t) (11 + width));
+            auto x = clean;
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] += c[i];
+
+            RepairStage stage;
+            stage.prepare (config);
+            int pushed = 0;
+            double clickEnergy = 0.0, leftEnergy = 0.0;
+            std::vector<float> values (64);
+            for (const auto& k : where)
+            {
+                const int upTo = k.position + width + 200;
+                stage.push (x.data() + pushed, upTo - pushed);
+                pushed = upTo;
+                const int start = k.position - 1, end = k.position + width + 1;
+                ASSERT_TRUE (stage.interpolateGap (start, end, values.data())) << fs << " Hz, " << k.position;
+                for (int i = k.position - 4; i < k.position + width + 4; ++i)
+                {
+                    const float out = (i >= start && i <= end) ? values[(size_t) (i - start)] : x[(size_t) i];
+                    const double err = (double) out - clean[(size_t) i];
+                    clickEnergy += (double) c[(size_t) i] * c[(size_t) i];
+                    leftEnergy += err * err;
+                }
+            }
+            const double downDb = 10.0 * std::log10 (clickEnergy / leftEnergy);
+            EXPECT_GT (downDb, 33.0) << fs << " Hz, " << width << "-sample clicks";
+        }
+}
 } // namespace
