@@ -303,4 +303,30 @@ TEST (StageRepair, ClicksCoveredByTheirEventAreInterpolatedAtEveryRate)
             EXPECT_GT (downDb, 33.0) << fs << " Hz, " << width << "-sample clicks";
         }
 }
+
+TEST (StageRepair, CappedHandOverReleasesTheSameSamplesOverSeveralCalls)
+{
+    // A stage releases a predictor block at once; a capped hand-over gives the same samples in the
+    // same order, at most the cap per call.
+    const auto x = ostrel::test::tonesOverNoise (6000, 48000, -12, -60);
+    RepairStage whole, capped;
+    for (auto* s : { &whole, &capped })
+    {
+        s->prepare (makeRateConfig (48000));
+        s->push (x.data(), 3000);
+        s->advance (12.0, 14.0);
+    }
+    std::vector<float> all, parts;
+    whole.emitSafe ([&] (float v) { all.push_back (v); });
+    ASSERT_GT (all.size(), 500u);
+    for (size_t calls = 0; parts.size() < all.size(); ++calls)
+    {
+        const size_t before = parts.size();
+        capped.emitSafe ([&] (float v) { parts.push_back (v); }, 128);
+        ASSERT_LE (parts.size() - before, 128u);
+        ASSERT_GT (parts.size(), before) << "stalled after " << calls << " calls";
+    }
+    EXPECT_EQ (parts, all);
+    EXPECT_EQ (capped.getEmitted(), whole.getEmitted());
+}
 } // namespace
