@@ -38,7 +38,9 @@ Boxcars boxcarsFor (double sampleRate) noexcept
 
 double onePole (double sampleRate, double tau) { return 1.0 - std::exp (-1.0 / (sampleRate * tau)); }
 
-double toDb (double gain) { return -20.0 * std::log10 (std::max (floorGain, gain)); }
+// Reduction in dB of a gain: -20 log10 (gain), floored.
+constexpr double dbPerNeper = 8.685889638065035; // 20 / ln 10
+double toDb (double gain) { return -dbPerNeper * std::log (std::max (floorGain, gain)); }
 
 void raiseAtomic (std::atomic<float>& meter, float value) noexcept
 {
@@ -72,8 +74,12 @@ void Limiter::prepare (double rate, int channelMode)
 
     driven.assign ((size_t) (numChannels * lookahead), 0.0);
     dry.assign ((size_t) (numChannels * lookahead), 0.0);
-    gainRing.assign ((size_t) lookahead + 2, 1.0);
-    queue.assign ((size_t) lookahead + 3, 0);
+    std::int64_t ringSize = 1;
+    while (ringSize < lookahead + 3)
+        ringSize <<= 1;
+    ringMask = ringSize - 1;
+    gainRing.assign ((size_t) ringSize, 1.0);
+    queue.assign ((size_t) ringSize, 0);
 
     computeCoefficients();
     sampleRateRounded = (std::int64_t) std::llround (sampleRate);
@@ -130,8 +136,9 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
 
     const int nch = numChannels;
     const int L = lookahead;
-    const auto ringSize = (std::int64_t) L + 2;
-    const auto queueSize = (std::int64_t) L + 3;
+    const std::int64_t mask = ringMask;
+    double* const ring = gainRing.data();
+    std::int64_t* const indices = queue.data();
     const std::int64_t activeRun = (std::int64_t) L + sampleRateRounded;
 
     std::array<double, 2> inPeak {}, outPeak {};
@@ -164,14 +171,14 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
         const double g = peak > 1.0 ? 1.0 / peak : 1.0;
 
         // Sliding minimum (monotonic queue).
-        gainRing[(size_t) (counter % ringSize)] = g;
-        while (tail > head && gainRing[(size_t) (queue[(size_t) ((tail - 1) % queueSize)] % ringSize)] >= g)
+        ring[counter & mask] = g;
+        while (tail > head && ring[indices[(tail - 1) & mask] & mask] >= g)
             --tail;
-        queue[(size_t) (tail % queueSize)] = counter;
+        indices[tail & mask] = counter;
         ++tail;
-        while (queue[(size_t) (head % queueSize)] <= counter - (L + 1))
+        while (indices[head & mask] <= counter - (L + 1))
             ++head;
-        const double gMin = gainRing[(size_t) (queue[(size_t) (head % queueSize)] % ringSize)];
+        const double gMin = ring[indices[head & mask] & mask];
         const double r = 1.0 - gMin;
 
         programEnvelope += (r - programEnvelope) * (r > programEnvelope ? envelopeAttack : envelopeRelease);
@@ -194,7 +201,7 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
         else
             manualReleaseState += (r - manualReleaseState) * manualCoefficient;
 
-        const double depth = settings.autoRelease ? 1.0 - std::pow (10.0, -autoReleaseState / 20.0) : manualReleaseState;
+        const double depth = settings.autoRelease ? 1.0 - std::exp (-autoReleaseState / dbPerNeper) : manualReleaseState;
         const double G = 1.0 - smoother.push (depth);
         minGain = std::min (minGain, G);
 

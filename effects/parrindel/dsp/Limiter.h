@@ -83,10 +83,12 @@ private:
     std::vector<double> driven, dry;
     int delayPosition = 0;
 
-    // Sliding minimum over the last L + 1 required gains: a ring of L + 2 gains and a monotonic
-    // queue of sample indices (capacity L + 3) with ever-increasing head and tail.
+    // Sliding minimum over the last L + 1 required gains: a ring of gains and a monotonic queue of
+    // sample indices with ever-increasing head and tail. Both rings hold a power of two of at least
+    // L + 3 entries, so a logical position maps to its slot by a mask instead of a division.
     std::vector<double> gainRing;
     std::vector<std::int64_t> queue;
+    std::int64_t ringMask = 0;
     std::int64_t head = 0, tail = 0, counter = 0;
 
     double programEnvelope = 0, reductionLevel = 0, autoReleaseState = 0, manualReleaseState = 0;

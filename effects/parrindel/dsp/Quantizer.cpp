@@ -28,8 +28,25 @@ constexpr Taps none {};
 
 constexpr std::array<int, Quantizer::numWordLengths> wordBits { 24, 22, 20, 18, 16 };
 
-// Rounds to the nearest integer, halves away from zero.
-inline double roundHalfAway (double x) noexcept { return std::round (x); }
+// Rounds to the nearest integer, halves away from zero (std::round without the library call:
+// truncation is exact below 2^52, and the remainder x - t is exact too).
+inline double roundHalfAway (double x) noexcept
+{
+    if (! (std::abs (x) < 4503599627370496.0))
+        return x; // already whole (or not a number)
+    double t = (double) (std::int64_t) x;
+    const double rest = x - t;
+    if (rest >= 0.5)
+        t += 1.0;
+    else if (rest <= -0.5)
+        t -= 1.0;
+    return t;
+}
+
+// Grid steps by word-length index, 2^(1 - bits), and their inverses (exact: powers of two).
+constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 8388608.0, 1.0 / 2097152.0, 1.0 / 524288.0,
+                                                               1.0 / 131072.0, 1.0 / 32768.0 };
+constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0, 32768.0 };
 } // namespace
 
 void Quantizer::reset() noexcept
@@ -45,7 +62,7 @@ int Quantizer::bitsFor (int wordLength) noexcept
     return wordBits[(size_t) std::clamp (wordLength, 0, numWordLengths - 1)];
 }
 
-double Quantizer::stepFor (int wordLength) noexcept { return std::ldexp (1.0, 1 - bitsFor (wordLength)); }
+double Quantizer::stepFor (int wordLength) noexcept { return steps[(size_t) std::clamp (wordLength, 0, numWordLengths - 1)]; }
 
 const std::array<double, Quantizer::numTaps>& Quantizer::shapingCoefficients (int noiseShaping) noexcept
 {
@@ -71,7 +88,8 @@ double Quantizer::nextUniform() noexcept
 double Quantizer::quantize (int channel, double sample, int wordLength, int dither, int noiseShaping, bool active,
                             double limit) noexcept
 {
-    const double step = stepFor (wordLength);
+    const auto w = (size_t) std::clamp (wordLength, 0, numWordLengths - 1);
+    const double step = steps[w];
     const int ch = channel & 1;
     const bool shaping = active && noiseShaping > 0 && noiseShaping <= 3;
 
@@ -80,10 +98,16 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
     {
         const auto& c = shapingCoefficients (noiseShaping);
         const double* e = errors[(size_t) ch].data() + newest[(size_t) ch];
-        double h = 0.0;
-        for (int i = 0; i < numTaps; ++i)
-            h += c[(size_t) i] * e[i];
-        target = sample - h;
+        // Four partial sums: independent chains the processor can overlap.
+        double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
+        for (int i = 0; i < numTaps; i += 4)
+        {
+            h0 += c[(size_t) i] * e[i];
+            h1 += c[(size_t) i + 1] * e[i + 1];
+            h2 += c[(size_t) i + 2] * e[i + 2];
+            h3 += c[(size_t) i + 3] * e[i + 3];
+        }
+        target = sample - ((h0 + h1) + (h2 + h3));
     }
 
     double d = 0.0;
@@ -101,7 +125,7 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
         }
     }
 
-    double y = step * roundHalfAway ((target + d) / step);
+    double y = step * roundHalfAway ((target + d) * inverseSteps[w]);
 
     if (shaping)
     {
@@ -116,7 +140,7 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
     if (limit < noClip)
     {
         if (std::abs (y) > limit)
-            y = std::copysign (std::floor (limit / step) * step, y);
+            y = std::copysign (std::floor (limit * inverseSteps[w]) * step, y);
         y = std::min (y, 1.0 - step);
     }
     return y;

@@ -40,7 +40,11 @@ public:
     /** Takes the newest depth (0..1) and returns the smoothed depth. */
     double push (double depth) noexcept
     {
-        const auto q = (std::int64_t) std::ceil (depth * unit);
+        // Rounded up (depths are 0..1, so the truncation is exact and needs no library call).
+        const double scaled = depth * unit;
+        auto q = (std::int64_t) scaled;
+        if ((double) q < scaled)
+            ++q;
         sumA += q - first[(size_t) posA];
         first[(size_t) posA] = q;
         if (++posA == a)
