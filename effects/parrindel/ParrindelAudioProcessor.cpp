@@ -1,6 +1,7 @@
 #include "effects/parrindel/ParrindelAudioProcessor.h"
 
 #include "effects/parrindel/CreateProcessor.h"
+#include "effects/parrindel/ui/ParrindelEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -150,7 +151,7 @@ void ParrindelAudioProcessor::setLinkedLevel (bool isCeiling, float valueDb)
 
 juce::AudioProcessorEditor* ParrindelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ParrindelEditor (*this);
 }
 
 parrindel::PresetValues ParrindelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
