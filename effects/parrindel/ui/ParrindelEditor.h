@@ -55,6 +55,7 @@ public:
     juce::Component& getContent() noexcept { return content; }
     qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
     qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
+    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
     parrindel::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     parrindel::ui::HalfMoonMeter& getMeter (int i) { return *meters[(size_t) i]; }
     parrindel::ui::ReelCounter* getInputCounter (int i) { return inputCounters[(size_t) i].get(); }
