@@ -120,6 +120,16 @@ void Limiter::reset() noexcept
 
 void Limiter::process (float* const* channels, int numSamples) noexcept
 {
+    // The per-sample loop is compiled for each channel count, so its channel loops unroll.
+    if (numChannels == 1)
+        processChannels<1> (channels, numSamples);
+    else
+        processChannels<2> (channels, numSamples);
+}
+
+template <int nch>
+void Limiter::processChannels (float* const* channels, int numSamples) noexcept
+{
     if (settings.release != rememberedRelease)
     {
         rememberedRelease = settings.release;
@@ -134,7 +144,6 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
         ceilingTarget = std::min (0.999, ceilingTarget);
     const double mixTarget = settings.power ? 1.0 : 0.0;
 
-    const int nch = numChannels;
     const int L = lookahead;
     const std::int64_t mask = ringMask;
     double* const ring = gainRing.data();

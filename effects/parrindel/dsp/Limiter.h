@@ -71,6 +71,8 @@ public:
 
 private:
     void computeCoefficients();
+    template <int nch>
+    void processChannels (float* const* channels, int numSamples) noexcept;
 
     LimiterSettings settings;
     double sampleRate = 48000.0;
