@@ -188,8 +188,9 @@ TEST (LimiterRelease, AutomaticTimeGrowsWithTheHeldReduction)
     {
         const double tau6 = autoReleaseTau (6.0, rate);
         const double tau12 = autoReleaseTau (12.0, rate);
-        RecordProperty ("tau6ms", std::to_string (tau6 * 1000));
-        RecordProperty ("tau12ms", std::to_string (tau12 * 1000));
+        const auto at = std::to_string ((int) rate);
+        RecordProperty ("tau6ms_" + at, std::to_string (tau6 * 1000));
+        RecordProperty ("tau12ms_" + at, std::to_string (tau12 * 1000));
         EXPECT_NEAR (tau6, 0.010, 0.0015) << rate;
         EXPECT_NEAR (tau12, 0.53, 0.08) << rate;
     }
@@ -221,6 +222,7 @@ TEST (LimiterRelease, ManualDepthFallsToATenthInTheReleaseTime)
         while (tenth + (size_t) L + 1 < x.size() && depthAt (tenth) > depthAt (top) / 10.0)
             ++tenth;
         const double seconds = (double) (tenth - top) / rate;
+        RecordProperty ("manual_" + std::to_string ((int) releaseMs) + "ms", std::to_string (seconds * 1000.0));
         EXPECT_NEAR (seconds * 1000.0, releaseMs, releaseMs * 0.15 + 0.7) << releaseMs;
     }
 }
