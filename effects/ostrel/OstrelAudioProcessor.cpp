@@ -3,6 +3,7 @@
 #include "effects/ostrel/CreateProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
+#include "effects/ostrel/ui/OstrelEditor.h"
 
 
 namespace
@@ -162,7 +163,7 @@ int OstrelAudioProcessor::readDisplay (float* audio, float* removed, int maxCoun
 
 juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstrelEditor (*this);
 }
 
 juce::String OstrelAudioProcessor::factoryPresetName (int index) const

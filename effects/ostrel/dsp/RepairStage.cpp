@@ -13,6 +13,23 @@ constexpr double kStatisticScale = 2.332;
 constexpr double kBandGain = 2.5;
 constexpr double kLevelFloor = 1e-12;
 
+// Four partial sums, so the products pipeline (the block's first row is most of its cost).
+double dot (const double* a, const double* b, int n) noexcept
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
 int64_t nextPowerOfTwo (int64_t v)
 {
     int64_t p = 1;
@@ -202,12 +219,7 @@ void RepairStage::whitenPrimaryBand() noexcept
             // Covariance method: the first row directly, the rest by the shift recursion
             // R[j][k] = R[j-1][k-1] + x[24-j] x[24-k] - x[M-j] x[M-k].
             for (int k = 0; k <= order; ++k)
-            {
-                double sum = 0.0;
-                for (int t = order; t < count; ++t)
-                    sum += x[t] * x[t - k];
-                r0[k] = sum;
-            }
+                r0[k] = dot (x + order, x + order - k, count - order);
             auto at = [&] (int j, int k) -> double& { return matrix[(j - 1) * order + (k - 1)]; };
             for (int k = 1; k <= order; ++k)
             {

@@ -1,37 +1,26 @@
-// The crackle remover's own cases in the module test host: parameters and typed text, latency,
-// the default pure delay, the state block and heavy crackle through the real module.
+// The crackle remover's own cases in the module test host: parameters and typed text, latency
+// per rate, the dry path at the defaults, the state block, real-time processing of heavy crackle
+// and its editor.
 #include "effects/ostrel/PresetFiles.h"
-#include "framework/PlainValues.h"
+#include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/ostrel/CrackleSignals.h"
-#include "tests/support/RealtimeGuard.h"
+#include "tests/support/X11Errors.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <limits>
 
 namespace
 {
 using namespace qmtest;
 
-bool pumpUntilTrue (const std::function<bool()>& done)
-{
-    for (int waited = 0; ! done() && waited < 3000; waited += 10)
-        qmtest::pumpMessages (10);
-    return done();
-}
-
 std::vector<const ModuleInfo*> crackleModules()
 {
-    std::vector<const ModuleInfo*> rows;
-    for (const auto& row : qmtest::moduleTable)
-        if (juce::String (row.product) == "ostrel")
-            rows.push_back (&row);
-    return rows;
+    return modulesOf ("ostrel");
 }
+
 
 TEST (ModuleHostOstrel, ParametersIdsNamesOrderDefaultsTextsAndTypedText)
 {
@@ -82,7 +71,7 @@ TEST (ModuleHostOstrel, LatencyPerRateIsKeptWhenOffOrBypassed)
             ASSERT_NE (plugin, nullptr);
             plugin->prepareToPlay (row.rate, 512);
             // The host learns a changed latency through the controller's restart request.
-            pumpUntilTrue ([&] { return plugin->getLatencySamples() == row.latency; });
+            pumpUntil ([&] { return plugin->getLatencySamples() == row.latency; });
             EXPECT_EQ (plugin->getLatencySamples(), row.latency) << info->name << " " << row.rate;
             parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
             if (auto* bypass = plugin->getBypassParameter())
@@ -110,7 +99,7 @@ TEST (ModuleHostOstrel, DefaultsAreAPureDelayAtEveryRateAndBlockSize)
                 ASSERT_NE (plugin, nullptr);
                 plugin->prepareToPlay (rate, block);
                 CrackleEngineLatency expected (rate);
-                pumpUntilTrue ([&] { return plugin->getLatencySamples() == expected.samples; });
+                pumpUntil ([&] { return plugin->getLatencySamples() == expected.samples; });
                 const int latency = plugin->getLatencySamples();
                 ASSERT_EQ (latency, expected.samples);
                 const auto input = ostrel::test::tonesOverNoise (latency + 3000, rate, -12, -60);
@@ -159,40 +148,67 @@ TEST (ModuleHostOstrel, StateBlockRoundTripsAndBadBlocksAreIgnored)
     }
 }
 
-// JUCE's hosting side may allocate or lock around a module's process call; the module itself
-// adds nothing: heavy crackle through "Maximum - Smooth" costs the same hits as the defaults.
-TEST (ModuleHostOstrel, HeavyCrackleProcessesWithoutAllocationOrLocks)
+// Heavy crackle (a click every 24 samples) through "Maximum - Smooth" as a host plays it: the
+// output stays finite and most of the crackle is taken out. (The audio thread's rules are checked
+// on the processor itself and, for every module, on the wrapper path.)
+TEST (ModuleHostOstrel, HeavyCrackleThroughTheHostIsRepaired)
 {
     for (const auto* info : crackleModules())
     {
-        int hits[2] = {};
-        for (int program : { 0, 14 })
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->setCurrentProgram (14);
+        pumpMessages (60);
+        plugin->prepareToPlay (48000, 512);
+        const int latency = 4173;
+        const int n = 48000;
+        const auto clean = ostrel::test::tonesOverNoise (n, 48000, -12, -60);
+        const auto c = ostrel::test::clicks (n, ostrel::test::regularClicks (6000, n - latency - 600, 24, 1), 0.3);
+        std::vector<float> input (clean);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] += c[i];
+        const auto out = render (*plugin, input, 512);
+        double clickEnergy = 0.0, left = 0.0;
+        for (int i = 8000; i < n - latency - 1000; ++i)
         {
-            auto plugin = instantiate (*info);
-            ASSERT_NE (plugin, nullptr);
-            plugin->setCurrentProgram (program);
-            qmtest::pumpMessages (60);
-            plugin->prepareToPlay (48000, 512);
-            auto x = ostrel::test::tonesOverNoise (48000, 48000, -12, -60);
-            const auto c = ostrel::test::clicks (48000, ostrel::test::regularClicks (100, 48000, 24, 8), 0.3);
-            const int channels = plugin->getTotalNumOutputChannels();
-            juce::AudioBuffer<float> buffer (channels, 512);
-            juce::MidiBuffer midi;
-            // One block first, outside the count: it carries the host's queued program change.
-            buffer.clear();
-            plugin->processBlock (buffer, midi);
-            for (int done = 0; done + 512 <= 48000; done += 512)
-            {
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        buffer.setSample (ch, i, x[(size_t) (done + i)] + c[(size_t) (done + i)]);
-                qmtest::RealtimeGuard guard;
-                plugin->processBlock (buffer, midi);
-                hits[program == 0 ? 0 : 1] += guard.hits();
-            }
-            EXPECT_TRUE (allFinite (buffer));
+            clickEnergy += (double) c[(size_t) i] * c[(size_t) i];
+            const double e = out[(size_t) (i + latency)] - clean[(size_t) i];
+            left += e * e;
         }
-        EXPECT_EQ (hits[1], hits[0]) << info->name;
+        EXPECT_GT (10.0 * std::log10 (clickEnergy / (left + 1e-30)), 6.0) << info->name;
+    }
+}
+
+TEST (ModuleHostOstrel, EditorOpensAtItsDefaultScaleResizesWithinLimitsAndKeepsTheScale)
+{
+    tolerateX11Errors();
+    for (const auto* info : crackleModules())
+    {
+        SCOPED_TRACE (info->name);
+        clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 916);
+            EXPECT_EQ (window->getHeight(), 498);
+            const struct
+            {
+                int w, h, expectedW, expectedH;
+            } sizes[] { { 300, 150, 580, 315 }, { 5000, 2715, 2320, 1260 }, { 1740, 945, 1740, 945 } };
+            for (const auto& s : sizes)
+            {
+                window->setSize (s.w, s.h);
+                pumpUntil ([&] { return std::abs (window->getWidth() - s.expectedW) <= 1; }, 2000);
+                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
+                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
+            }
+            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (ostrel::presetStore()) - 1.5f) < 1.0e-4f; }));
+        }
+        drainMessages();
+        // The instance keeps its scale for the next editor.
+        ASSERT_TRUE (editorOpensAt (*plugin, 1740, 945));
     }
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The detection half of a repair stage: band filtering against direct centred convolution, the
 // robust level, the Cholesky solver, the whitened statistic and the grouping of detections.
-#include "CrackleSignals.h"
+#include "tests/ostrel/CrackleSignals.h"
 #include "effects/ostrel/dsp/RepairStage.h"
 #include "effects/ostrel/dsp/StageMaths.h"
 

@@ -1,6 +1,6 @@
 // The crackle engine on signals: latency, the dry path, the cascade keeping up, click repair,
 // channel independence, the difference monitor and the repair-amount glide.
-#include "CrackleSignals.h"
+#include "tests/ostrel/CrackleSignals.h"
 #include "effects/ostrel/dsp/CrackleEngine.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +177,9 @@ TEST_P (ClickRepair, ClicksOnTonesAreRemovedAndCleanMaterialPasses)
         const double downDb = 10.0 * std::log10 (clickEnergy[w] / std::max (leftEnergy[w], 1e-30));
         std::printf ("  %.1f kHz, %d-sample clicks: energy left %.1f dB down\n", fs / 1000.0, w, downDb);
         if (w == 1 && fs < 60000.0)
+        {
             EXPECT_GT (downDb, 30.0);
+        }
         // A repair is never worse than the click it replaces.
         EXPECT_GT (downDb, -1.0) << w;
     }
