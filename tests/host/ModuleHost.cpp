@@ -221,4 +221,42 @@ void expectResizes (juce::Component& window, std::initializer_list<SizeStep> ste
         EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
     }
 }
+
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const char* loadedId)
+{
+    for (const auto& row : rows)
+    {
+        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
+        ASSERT_NE (element, nullptr) << row.attributes;
+        juce::MemoryBlock crafted;
+        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
+        restoreModuleBlock (plugin, crafted);
+        const auto restored = moduleState (plugin);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
+        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
+        if (loadedId != nullptr)
+        {
+            const auto* snapshot = restored->getChildByName ("Loaded");
+            const auto* entry = paramEntry (*restored, loadedId);
+            ASSERT_NE (snapshot, nullptr) << row.attributes;
+            ASSERT_NE (entry, nullptr) << row.attributes;
+            EXPECT_NEAR (snapshot->getDoubleAttribute (loadedId), entry->getDoubleAttribute ("value"), 1e-4) << row.attributes;
+        }
+    }
+}
+
+void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag)
+{
+    const auto before = moduleState (plugin)->toString();
+    restoreModuleBlock (plugin, juce::MemoryBlock (goodBlock.getData(), juce::jmin ((size_t) 8, goodBlock.getSize())));
+    auto badMagic = goodBlock;
+    static_cast<char*> (badMagic.getData())[1] = 'X';
+    restoreModuleBlock (plugin, badMagic);
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (foreignTag), foreign);
+    restoreModuleBlock (plugin, foreign);
+    EXPECT_EQ (moduleState (plugin)->toString(), before);
+}
 } // namespace qmtest

@@ -91,4 +91,23 @@ struct SizeStep
 
 /** Resizes the window to each size in turn and checks where the editor lands. */
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
+
+/** A crafted host state: the root's attributes and the "program" and "uiScale" the module then
+    reports ("" when it leaves uiScale out). */
+struct RestoreRow
+{
+    const char* attributes;
+    const char* program;
+    const char* scale;
+};
+
+/** Restores "<stateTag version="1" attributes/>" for each row and checks what the state reports.
+    With `loadedId`, also that the "Loaded" record (absent from the crafted state) holds that
+    parameter's restored value: a restore without it is not edited. */
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const char* loadedId = nullptr);
+
+/** A cut-short copy of `goodBlock`, one with a broken magic number and the state of another product
+    (`foreignTag`) leave the module's state as it was. */
+void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag);
 } // namespace qmtest

@@ -125,39 +125,14 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (parameter (*b, "attack")->getCurrentValueAsText(), parameter (*a, "attack")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
-        struct Row
-        {
-            const char* attributes;
-            const char* program;
-            const char* scale; // "" when left out
-        };
-        for (const auto& row : { Row { "program=\"40\" uiScale=\"3\"", "16", "2.0" }, Row { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
-                                 Row { "program=\"7\" uiScale=\"-1\"", "7", "" } })
-        {
-            const auto element = juce::parseXML (juce::String ("<MerrowkState version=\"1\" ") + row.attributes + "/>");
-            juce::MemoryBlock crafted;
-            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-            restoreModuleBlock (*b, crafted);
-            const auto restored = moduleState (*b);
-            ASSERT_NE (restored, nullptr);
-            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-            // Without "Loaded" the snapshot is the restored parameters: not edited.
-            const auto* snapshot = restored->getChildByName ("Loaded");
-            ASSERT_NE (snapshot, nullptr);
-            EXPECT_NEAR (snapshot->getDoubleAttribute ("attack"), paramEntry (*restored, "attack")->getDoubleAttribute ("value"), 1e-4);
-        }
+        expectRestoreTable (*b, "MerrowkState",
+                            { { "program=\"40\" uiScale=\"3\"", "16", "2.0" },
+                              { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
+                              { "program=\"7\" uiScale=\"-1\"", "7", "" } },
+                            "attack");
 
         // Short, foreign and corrupted blocks change nothing.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        juce::MemoryBlock foreign;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VessarinState"), foreign);
-        restoreModuleBlock (*b, foreign);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectDamagedBlocksIgnored (*b, block, "VessarinState");
     }
 }
 
