@@ -5,6 +5,7 @@
 #include "effects/merrowk/ui/MerrowkEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
+#include "framework/SilentPartner.h"
 
 namespace
 {
@@ -117,15 +118,7 @@ void MerrowkAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer, int n) 
         engine.process (buffer.getArrayOfWritePointers(), numSamples);
         return;
     }
-    // The stereo engine given one channel: its second channel runs on silence and is dropped.
-    const auto chunk = scratch.getNumSamples();
-    for (int offset = 0; offset < numSamples; offset += chunk)
-    {
-        const auto length = juce::jmin (chunk, numSamples - offset);
-        scratch.clear (0, 0, length);
-        float* channels[2] { buffer.getWritePointer (0, offset), scratch.getWritePointer (0) };
-        engine.process (channels, length);
-    }
+    qmfx::runWithSilentPartner (buffer, scratch, [this] (float* const* channels, int length) { engine.process (channels, length); });
 }
 
 bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,0 +1,211 @@
+#include "effects/hollimar/HollimarAudioProcessor.h"
+
+#include "effects/hollimar/CreateProcessor.h"
+#include "effects/hollimar/PresetFiles.h"
+#include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
+#include "framework/SilentPartner.h"
+
+namespace
+{
+constexpr const char* stateTag = "HollimarState";
+// Before the host's first prepareToPlay a one-channel block is processed in chunks of this.
+constexpr int initialScratchLength = 512;
+
+juce::StringArray idList()
+{
+    juce::StringArray list;
+    for (const auto* id : hollimar::parameterIds)
+        list.add (id);
+    return list;
+}
+} // namespace
+
+HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
+    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), hollimar::createParameterLayout(), defaultEditorScale),
+      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
+      scratch (1, initialScratchLength)
+{
+    rawValues.attach (parameters, idList());
+    startPresetHandling (true);
+    engine.setSettings (makeSettings());
+    engine.prepare (48000.0, channelMode);
+    if (getLatencySamples() != 0)
+        setLatencySamples (0);
+}
+
+HollimarAudioProcessor::~HollimarAudioProcessor()
+{
+    stopPresetHandling();
+}
+
+const juce::String HollimarAudioProcessor::getName() const
+{
+    return channelMode == 1 ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo";
+}
+
+hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
+{
+    using namespace hollimar;
+    EngineSettings s;
+    s.peak = rawValues.get (peakIndex);
+    s.gain = rawValues.get (gainIndex);
+    s.limit = rawValues.get (modeIndex) > 0.5f;
+    s.emphasis = rawValues.get (emphasisIndex);
+    s.hum = juce::jlimit (0, 2, qmfx::roundChoiceValue (rawValues.get (humIndex)));
+    s.mix = rawValues.get (mixIndex);
+    s.trim = rawValues.get (trimIndex);
+    s.active = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
+    return s;
+}
+
+void HollimarAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto n = juce::jmax (1, maximumBlockSize);
+    if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
+        scratch.setSize (1, n);
+    engine.setSettings (makeSettings());
+    engine.prepare (sampleRate, channelMode);
+    if (getLatencySamples() != 0)
+        setLatencySamples (0);
+}
+
+void HollimarAudioProcessor::reset()
+{
+    engine.setSettings (makeSettings());
+    engine.snapPower();
+}
+
+void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = buffer.getNumSamples();
+    const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
+    for (int channel = juce::jmax (0, n); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+    if (n <= 0 || numSamples <= 0)
+        return;
+    engine.setSettings (makeSettings());
+    if (n == channelMode)
+        engine.process (buffer.getArrayOfWritePointers(), numSamples);
+    else
+        qmfx::runWithSilentPartner (buffer, scratch, [this] (float* const* channels, int length) { engine.process (channels, length); });
+}
+
+bool HollimarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+}
+
+std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::createStateElement()
+{
+    const auto saved = stateForSave();
+    return makeStateElement (
+        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { hollimar::presetToXml (loaded, saved.loaded); },
+        saved.parameterState);
+}
+
+void HollimarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (*createStateElement(), destData);
+}
+
+void HollimarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr || ! root->hasTagName (stateTag))
+        return;
+
+    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
+        qmfx::restoreParameterTree (parameters, *tree, { hollimar::ids::power });
+
+    const auto record = qmfx::readHostStateAttributes (*root, hollimar::numFactoryPresets,
+                                                       [] (int index) { return juce::String (hollimar::factoryPresets[(size_t) index].name); });
+    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
+    {
+        const auto loaded = hollimar::presetFromXml (*loadedElement);
+        restorePresetState (record, &loaded);
+    }
+    else
+    {
+        restorePresetState (record, nullptr);
+    }
+}
+
+bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    // The file carries its own name, which the framework's element builder does not know.
+    const auto values = currentPresetValues();
+    if (! hollimar::savePresetFile (name, values))
+        return false;
+    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
+    return true;
+}
+
+qmfx::PresetStore& HollimarAudioProcessor::getPresetStore() const
+{
+    return hollimar::presetStore();
+}
+
+juce::String HollimarAudioProcessor::factoryPresetName (int index) const
+{
+    return hollimar::factoryPresets[(size_t) index].name;
+}
+
+hollimar::PresetValues HollimarAudioProcessor::factoryPresetValues (int index) const
+{
+    return hollimar::factoryPresets[(size_t) index].values;
+}
+
+void HollimarAudioProcessor::forEachPresetValue (const hollimar::PresetValues& v, const qmfx::PlainValueVisitor& visit) const
+{
+    using namespace hollimar;
+    visit (ids::peak, v.peak);
+    visit (ids::gain, v.gain);
+    visit (ids::mode, (float) v.mode);
+    visit (ids::emphasis, v.emphasis);
+    visit (ids::mix, v.mix);
+    visit (ids::trim, v.trim);
+}
+
+hollimar::PresetValues HollimarAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
+{
+    using namespace hollimar;
+    const PresetValues defaults;
+    PresetValues v;
+    v.peak = plainOf (ids::peak, defaults.peak);
+    v.gain = plainOf (ids::gain, defaults.gain);
+    v.mode = plainOf (ids::mode, 0.0f) > 0.5f ? 1 : 0;
+    v.emphasis = plainOf (ids::emphasis, defaults.emphasis);
+    v.mix = plainOf (ids::mix, defaults.mix);
+    v.trim = plainOf (ids::trim, defaults.trim);
+    return v;
+}
+
+bool HollimarAudioProcessor::presetValuesEqual (const hollimar::PresetValues& current, const hollimar::PresetValues& loaded) const
+{
+    return current.nearlyEquals (loaded);
+}
+
+hollimar::PresetValues HollimarAudioProcessor::presetFromFile (const juce::XmlElement& element) const
+{
+    return hollimar::presetFromXml (element);
+}
+
+std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::presetFileElement (const hollimar::PresetValues& values) const
+{
+    return hollimar::makePresetElement (values);
+}
+
+juce::AudioProcessorEditor* HollimarAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+namespace hollimar
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
+{
+    return new HollimarAudioProcessor (layout);
+}
+} // namespace hollimar
