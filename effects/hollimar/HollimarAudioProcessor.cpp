@@ -2,6 +2,7 @@
 
 #include "effects/hollimar/CreateProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
+#include "effects/hollimar/ui/HollimarEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 #include "framework/SilentPartner.h"
@@ -199,7 +200,7 @@ std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::presetFileElement (con
 
 juce::AudioProcessorEditor* HollimarAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HollimarEditor (*this);
 }
 
 namespace hollimar
