@@ -44,6 +44,7 @@ public:
     juce::Component& getContent() noexcept { return content; }
     qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
     qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
+    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
     hollimar::ui::VuMeter& getMeter() noexcept { return meter; }
     hollimar::ui::Knob& getKnob (const juce::String& id);
     hollimar::ui::MeterButton& getMeterKey (int i) { return *meterKeys[(size_t) i]; }

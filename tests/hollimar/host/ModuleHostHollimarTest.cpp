@@ -202,4 +202,33 @@ TEST (ModuleHostHollimar, EveryProgramOnImpulseAndNoise)
         }
     }
 }
+TEST (ModuleHostHollimar, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = hollimar::presetStore();
+    for (const auto* info : hollimarModules())
+    {
+        SCOPED_TRACE (info->name);
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
+            // constrainer from the height, which can land one pixel narrower.
+            EXPECT_NEAR (window->getWidth(), 845, 1);
+            EXPECT_EQ (window->getHeight(), 378);
+            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
+            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::pumpMessages (20);
+        ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        auto fresh = instantiate (*info);
+        ASSERT_NE (fresh, nullptr);
+        ASSERT_TRUE (editorOpensAt (*fresh, 1440, 645)) << "a new instance reads the user's file";
+        qmtest::pumpMessages (20);
+    }
+}
 } // namespace
