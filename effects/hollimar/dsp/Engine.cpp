@@ -91,7 +91,10 @@ inline double saturation (double m) noexcept
     if (! std::isfinite (m))
         return 0.0;
     const auto magnitude = std::abs (m);
-    const auto n = saturationIndexScale * std::asinh (saturationInputScale * magnitude);
+    // asinh through one log: the index only needs absolute accuracy (a few 1e-16), which this
+    // keeps near zero too, at a fraction of the library asinh's cost.
+    const auto z = saturationInputScale * magnitude;
+    const auto n = saturationIndexScale * std::log (z + std::sqrt (z * z + 1.0));
     if (n >= 39.0)
     {
         const auto ea = saturationA[39] * saturationEnd * saturationEnd;
@@ -207,6 +210,14 @@ void Engine::prepare (double newSampleRate, int channels)
         channelState[c] = Channel {};
         channelState[c].noise = seeds[c];
     }
+    for (auto& st : stageState)
+        st = LaneState {};
+    p1 = p2 = previous = Lanes {};
+    lastReduction = -1.0;
+    // The log of the reading is skipped where it would land below the table's first entry; the
+    // margin keeps the shortcut on the safe side of the log's rounding.
+    for (int mode = 0; mode < 2; ++mode)
+        silentEnvelope[mode] = (std::pow (10.0, tables->tables[(size_t) mode].offset / 20.0) - 1e-15) * (1.0 - 1e-9);
     envelope = 0.0;
     gainFactor = 1.0;
     cells[0] = cells[1] = cells[2] = 0.0;
@@ -238,6 +249,8 @@ void Engine::smoothControls() noexcept
 double Engine::lookUpReduction (double envelopeValue) const noexcept
 {
     const auto& table = tables->tables[settings.limit ? 1 : 0];
+    if (envelopeValue < silentEnvelope[settings.limit ? 1 : 0])
+        return std::max (0.0, table.values[0]);
     const auto reading = twentyOverLn10 * std::log (envelopeValue + 1e-15);
     const auto h = (reading - table.offset) / table.step;
     constexpr int last = GainTable::size - 1;
@@ -255,50 +268,88 @@ double Engine::lookUpReduction (double envelopeValue) const noexcept
     return std::max (0.0, g);
 }
 
+void Engine::updateGainElement (double reduction) noexcept
+{
+    // The three cells' targets depend only on the reduction, which often holds still.
+    if (reduction == lastReduction)
+        return;
+    lastReduction = reduction;
+    const auto m = std::exp (reduction * ln10Over20) - 1.0;
+    const auto o = std::exp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
+    const auto t = (1.0 - o) * fastShare;
+    cellGoals[0] = t * m;
+    cellGoals[1] = (1.0 - t - o) * m;
+    cellGoals[2] = o * m;
+}
+
+namespace
+{
+using Lanes = double __attribute__ ((vector_size (16)));
+
+inline Lanes flushedLanes (Lanes x) noexcept
+{
+    const Lanes zero {};
+    return ((x < 1e-30) & (x > -1e-30)) ? zero : x;
+}
+
+inline Lanes absLanes (Lanes x) noexcept
+{
+    return x < 0.0 ? -x : x;
+}
+
+inline Lanes maxLanes (Lanes a, Lanes b) noexcept
+{
+    return a > b ? a : b;
+}
+} // namespace
+
 void Engine::process (float* const* channels, int numSamples) noexcept
 {
     const int n = numChannels;
     double inPeak = 0.0, outPeak = 0.0, largestDivisor = 1.0;
 
+    const auto step = [this] (int s, Lanes x) noexcept
+    {
+        const auto& c = stages[s];
+        auto& st = stageState[s];
+        const Lanes y = c.b0 * x + st.s1;
+        st.s1 = flushedLanes (c.b1 * x - c.a1 * y + st.s2);
+        st.s2 = flushedLanes (c.b2 * x - c.a2 * y);
+        return y;
+    };
+
     for (int i = 0; i < numSamples; ++i)
     {
         smoothControls();
 
-        // Detector: weighting, emphasis, all-pass branches, linked peak.
-        double dry[2] {};
-        double linked = 0.0;
+        // Detector: weighting, emphasis, all-pass branches, peak linked over the lanes.
+        Lanes x {};
         for (int c = 0; c < n; ++c)
         {
-            auto x = (double) channels[c][i];
-            if (! std::isfinite (x))
-                x = 0.0;
-            dry[c] = x;
-            inPeak = std::max (inPeak, std::abs (x));
-            auto& ch = channelState[c];
-            auto u = x;
-            for (int s = 0; s <= emphasisStage; ++s)
-                u = ch.stage[s].process (stages[s], u);
-            ch.p1 = flushed (detector::allPass1 * u + ch.previous - detector::allPass1 * ch.p1);
-            ch.p2 = flushed (detector::allPass2 * u + ch.previous - detector::allPass2 * ch.p2);
-            ch.previous = u;
-            linked = std::max (linked, std::max (std::abs (u), std::max (std::abs (ch.p1), std::abs (ch.p2))));
+            const auto v = (double) channels[c][i];
+            x[c] = std::isfinite (v) ? v : 0.0;
+            inPeak = std::max (inPeak, std::abs (x[c]));
         }
+        Lanes u = x;
+        for (int s = 0; s <= emphasisStage; ++s)
+            u = step (s, u);
+        p1 = flushedLanes (detector::allPass1 * u + previous - detector::allPass1 * p1);
+        p2 = flushedLanes (detector::allPass2 * u + previous - detector::allPass2 * p2);
+        previous = u;
+        const auto level = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
+        const auto linked = std::max (level[0], level[1]);
 
         // The detector hears the output of the previous sample's gain.
         const auto y = linked * gainFactor * drive;
         envelope += (y - envelope) * (y > envelope ? attack : release);
         envelope = flushed (envelope);
-        const auto reduction = lookUpReduction (envelope);
+        updateGainElement (lookUpReduction (envelope));
 
         // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
-        const auto m = std::exp (reduction * ln10Over20) - 1.0;
-        const auto o = std::exp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
-        const auto t = (1.0 - o) * fastShare;
-        const double goals[3] { t * m, (1.0 - t - o) * m, o * m };
         for (int k = 0; k < 3; ++k)
         {
-            const auto rate = goals[k] > cells[k] ? cellRise[k] : cellFall[k];
-            cells[k] = flushed (cells[k] + (goals[k] - cells[k]) * rate);
+            const auto rate = cellGoals[k] > cells[k] ? cellRise[k] : cellFall[k];
+            cells[k] = flushed (cells[k] + (cellGoals[k] - cells[k]) * rate);
         }
         const auto divisor = cells[0] + cells[1] + cells[2] + 1.0;
         gainFactor = 1.0 / divisor;
@@ -327,17 +378,19 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         else if (powerFade > powerGoal)
             powerFade = std::max (powerGoal, powerFade - powerStep);
 
+        // Output: make-up, the saturation added to the gain-reduced signal, output filters, mix, trim.
+        const Lanes j = x * gainFactor * makeUpGain;
+        const Lanes filtered = step (7, step (6, j));
+        const Lanes saturated { saturation (filtered[0]), n > 1 ? saturation (filtered[1]) : 0.0 };
+        const Lanes wet = step (10, step (9, step (8, j + saturated)));
+        const Lanes mixed = ((1.0 - current.mix) * x + current.mix * wet) * trimGain;
+
         for (int c = 0; c < n; ++c)
         {
-            auto& ch = channelState[c];
-            const auto x = dry[c];
-            const auto j = x * gainFactor * makeUpGain;
-            const auto filtered = ch.stage[7].process (stages[7], ch.stage[6].process (stages[6], j));
-            const auto o2 = j + saturation (filtered);
-            const auto wet = ch.stage[10].process (stages[10], ch.stage[9].process (stages[9], ch.stage[8].process (stages[8], o2)));
-            auto out = ((1.0 - current.mix) * x + current.mix * wet) * trimGain;
+            auto out = mixed[c];
             if (humFade > 0.0)
             {
+                auto& ch = channelState[c];
                 const auto u1 = uniform (xorshift (ch.noise));
                 const auto u2 = uniform (xorshift (ch.noise));
                 ch.q1 += (u2 * rumble - ch.q1) * rumbleK1;
@@ -346,7 +399,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
                 out += (u1 * white + tone + (ch.q2 - ch.q3)) * humFade;
             }
             if (powerFade < 1.0)
-                out = (out - x) * powerFade + x;
+                out = (out - x[c]) * powerFade + x[c];
             const auto sample = (float) out;
             channels[c][i] = sample;
             outPeak = std::max (outPeak, (double) std::abs (sample));

@@ -72,13 +72,22 @@ private:
     void smoothControls() noexcept;
     double lookUpReduction (double envelopeValue) const noexcept;
 
+    // The two channels run as the two lanes of one vector (a mono engine leaves lane 1 silent):
+    // every filter of the path is one vector step for both.
+    using Lanes = double __attribute__ ((vector_size (16)));
+
+    struct LaneState
+    {
+        Lanes s1 {}, s2 {};
+    };
+
     struct Channel
     {
-        BiquadState stage[numStages];
-        double p1 = 0.0, p2 = 0.0, previous = 0.0;
         double q1 = 0.0, q2 = 0.0, q3 = 0.0;
         uint32_t noise = 0;
     };
+
+    void updateGainElement (double reduction) noexcept;
 
     double sampleRate = 48000.0;
     int numChannels = 1;
@@ -96,8 +105,13 @@ private:
     Controls target, current;
     double drive = 1.0, makeUpGain = 1.0, trimGain = 1.0;
 
+    LaneState stageState[numStages];
+    Lanes p1 {}, p2 {}, previous {};
     Channel channelState[2];
     double envelope = 0.0;
+    double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
+    double lastReduction = -1.0;     // the gain element's targets follow only a new reduction
+    double cellGoals[3] {};
     double gainFactor = 1.0;
     double cells[3] {};
     double cellRise[3] {}, cellFall[3] {};
