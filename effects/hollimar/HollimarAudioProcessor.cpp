@@ -100,10 +100,7 @@ bool HollimarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::createStateElement()
 {
-    const auto saved = stateForSave();
-    return makeStateElement (
-        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { hollimar::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
+    return plainStateElement (stateTag, hollimar::presetToXml);
 }
 
 void HollimarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -113,34 +110,13 @@ void HollimarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void HollimarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
-        return;
-
-    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { hollimar::ids::power });
-
-    const auto record = qmfx::readHostStateAttributes (*root, hollimar::numFactoryPresets,
-                                                       [] (int index) { return juce::String (hollimar::factoryPresets[(size_t) index].name); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = hollimar::presetFromXml (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePlainState (data, sizeInBytes, stateTag, { hollimar::ids::power }, [] (const juce::XmlElement& e) { return hollimar::presetFromXml (e); });
 }
 
 bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)
 {
     // The file carries its own name, which the framework's element builder does not know.
-    const auto values = currentPresetValues();
-    if (! hollimar::savePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    return saveUserPresetWith (name, hollimar::savePresetFile);
 }
 
 qmfx::PresetStore& HollimarAudioProcessor::getPresetStore() const

@@ -133,10 +133,7 @@ juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
 
 std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::createStateElement()
 {
-    const auto saved = stateForSave();
-    return makeStateElement (
-        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { merrowk::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
+    return plainStateElement (stateTag, merrowk::presetToXml);
 }
 
 void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -146,34 +143,13 @@ void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
-        return;
-
-    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { merrowk::ids::power, merrowk::ids::compression });
-
-    const auto record = qmfx::readHostStateAttributes (*root, merrowk::numFactoryPresets,
-                                                       [] (int index) { return juce::String (merrowk::factoryPresets[(size_t) index].name); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = merrowk::presetFromXml (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePlainState (data, sizeInBytes, stateTag, { merrowk::ids::power, merrowk::ids::compression }, [] (const juce::XmlElement& e) { return merrowk::presetFromXml (e); });
 }
 
 bool MerrowkAudioProcessor::saveUserPreset (const juce::String& name)
 {
     // The file carries its own name, which the framework's element builder does not know.
-    const auto values = currentPresetValues();
-    if (! merrowk::savePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    return saveUserPresetWith (name, merrowk::savePresetFile);
 }
 
 qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const
