@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <string>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -73,6 +76,23 @@ TEST (HollimarTables, BuilderReproducesThe44kOffsetsAndSteps)
     EXPECT_EQ (limit.values.back(), GainCurves::get().curves[1].back());
     for (size_t k = 1; k < compress.values.size(); ++k)
         EXPECT_GE (compress.values[k], compress.values[k - 1]);
+}
+
+// The embedded tables are the committed ones: a change of the curves or the builder shows here
+// (and the checksum file is updated with the tool's printed figure).
+TEST (HollimarTables, EmbeddedTablesMatchTheCommittedChecksum)
+{
+    const auto blob = hollimar::embeddedRateTables();
+    ASSERT_EQ (blob.size, 6u * 2u * 323u * sizeof (double));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned i = 0; i < blob.size; ++i)
+        hash = (hash ^ (unsigned char) blob.data[i]) * 1099511628211ull;
+    std::ifstream file (HOLLIMAR_TABLES_CHECKSUM_FILE);
+    std::string committed;
+    file >> committed;
+    char text[17];
+    std::snprintf (text, sizeof (text), "%016llx", (unsigned long long) hash);
+    EXPECT_EQ (committed, text);
 }
 
 TEST (HollimarTables, StandardRatesComeFromOneSlotEach)

@@ -28,9 +28,17 @@ struct RateTables
 GainTable buildGainTable (double sampleRate, int mode);
 
 /** The process-wide store: the shared tables of a rate. The six standard rates (within 1e-6 Hz)
-    come from slots made once each; any other rate is built under one mutex the first time and kept
+    come from slots made once each from the embedded tables; any other rate is built under one mutex the first time and kept
     in a map. Any thread, never the audio thread (it may lock and build). */
 std::shared_ptr<const RateTables> getRateTables (double sampleRate);
+
+/** The standard rates' tables as embedded in the library (made by tools/hollimar_tables). */
+struct EmbeddedTables
+{
+    const char* data;
+    unsigned size;
+};
+EmbeddedTables embeddedRateTables() noexcept;
 
 /** Constants of the detector's level measurement, shared by the engine and the table builder. */
 namespace detector
