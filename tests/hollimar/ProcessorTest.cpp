@@ -1,5 +1,6 @@
 #include "effects/hollimar/HollimarAudioProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
+#include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -11,67 +12,14 @@
 namespace
 {
 using Layout = qmfx::ChannelLayout;
+using qmtest::noiseBlock;
+using qmtest::runBlocks;
 
-juce::RangedAudioParameter& param (HollimarAudioProcessor& p, const char* id)
-{
-    auto* parameter = p.getParameters().getParameter (id);
-    EXPECT_NE (parameter, nullptr) << id;
-    return *parameter;
-}
-
-float plain (HollimarAudioProcessor& p, const char* id) { return p.getParameters().getRawParameterValue (id)->load(); }
-
-void setPlain (HollimarAudioProcessor& p, const char* id, float v)
-{
-    auto& parameter = param (p, id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (v));
-}
-
-void restore (HollimarAudioProcessor& p, const juce::XmlElement& element)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (element, block);
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-std::unique_ptr<juce::XmlElement> stateXml (HollimarAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
-
-std::vector<float> noiseBlock (int n, unsigned seed)
-{
-    juce::Random random ((juce::int64) seed);
-    std::vector<float> x ((size_t) n);
-    for (auto& v : x)
-        v = 0.5f * (random.nextFloat() - 0.5f);
-    return x;
-}
-
-// A mono signal on channel 0 (the others at 0.7) through the processor in blocks; every channel back.
-std::vector<std::vector<float>> runBlocks (HollimarAudioProcessor& p, const std::vector<float>& x, int channels, int block)
-{
-    std::vector<std::vector<float>> out ((size_t) channels);
-    juce::AudioBuffer<float> buffer (channels, block);
-    juce::MidiBuffer midi;
-    for (size_t start = 0; start < x.size(); start += (size_t) block)
-    {
-        const auto n = (int) std::min ((size_t) block, x.size() - start);
-        buffer.setSize (channels, n, false, false, true);
-        for (int i = 0; i < n; ++i)
-            buffer.setSample (0, i, x[start + (size_t) i]);
-        for (int ch = 1; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, 0.7f);
-        p.processBlock (buffer, midi);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                out[(size_t) ch].push_back (buffer.getSample (ch, i));
-    }
-    return out;
-}
+juce::RangedAudioParameter& param (HollimarAudioProcessor& p, const char* id) { return qmtest::param (p, id); }
+float plain (HollimarAudioProcessor& p, const char* id) { return qmtest::plain (p, id); }
+void setPlain (HollimarAudioProcessor& p, const char* id, float v) { qmtest::setPlain (p, id, v); }
+void restore (HollimarAudioProcessor& p, const juce::XmlElement& element) { qmtest::restoreState (p, element); }
+std::unique_ptr<juce::XmlElement> stateXml (HollimarAudioProcessor& p) { return qmtest::stateXml (p); }
 } // namespace
 
 TEST (HollimarProcessor, IdentityLatencyTailAndBuses)
@@ -328,74 +276,29 @@ TEST (HollimarProcessor, UserPresetsAndPresetFiles)
 
 TEST (HollimarProcessor, StereoBuildFedMonoEqualsStereoWithSilentRight)
 {
-    const auto x = noiseBlock (6000, 3);
-    HollimarAudioProcessor fedMono (Layout::stereo);
-    const auto mono = runBlocks (fedMono, x, 1, 2000);
-
-    HollimarAudioProcessor reference (Layout::stereo);
-    std::vector<float> left;
-    juce::AudioBuffer<float> buffer (2, 2000);
-    juce::MidiBuffer midi;
-    for (size_t start = 0; start < x.size(); start += 2000)
-    {
-        buffer.clear();
-        for (int i = 0; i < 2000; ++i)
-            buffer.setSample (0, i, x[start + (size_t) i]);
-        reference.processBlock (buffer, midi);
-        for (int i = 0; i < 2000; ++i)
-            left.push_back (buffer.getSample (0, i));
-    }
-    EXPECT_EQ (mono[0], left);
-
-    HollimarAudioProcessor three (Layout::stereo);
-    three.prepareToPlay (48000.0, 512);
-    const auto extra = runBlocks (three, x, 3, 512);
-    for (size_t i = 0; i < x.size(); ++i)
-        ASSERT_EQ (extra[2][i], 0.0f);
+    qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<HollimarAudioProcessor>();
 }
 
 TEST (HollimarProcessor, BypassFadesToDryAndResetJumps)
 {
+    qmtest::expectBypassFadesToDryAndResetJumps<HollimarAudioProcessor>();
+
+    // Back on from the bypass: the wet signal fades in without a step larger than the signal's.
     HollimarAudioProcessor p (Layout::stereo);
     p.prepareToPlay (48000.0, 480);
     const auto x = noiseBlock (4800, 5);
-    runBlocks (p, x, 2, 480);
     p.getBypass().setValueNotifyingHost (1.0f);
-    const auto out = runBlocks (p, x, 1, 480);
-    EXPECT_NE (out[0][10], x[10]);
-    for (size_t i = 480; i < x.size(); ++i)
-        ASSERT_EQ (out[0][i], x[i]) << i;
-
-    // Back on: the wet signal fades in without a step larger than the signal's.
+    p.reset();
+    runBlocks (p, x, 2, 480);
     p.getBypass().setValueNotifyingHost (0.0f);
     const auto back = runBlocks (p, x, 2, 480);
     for (size_t i = 1; i < 480; ++i)
         ASSERT_LT (std::abs (back[0][i] - back[0][i - 1]), 1.0f);
-
-    setPlain (p, "power", 0.0f);
-    p.reset();
-    EXPECT_EQ (runBlocks (p, x, 1, 480)[0], x);
 }
 
 TEST (HollimarProcessor, BlockSizesAndRates)
 {
-    const auto x = noiseBlock (9000, 9);
-    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 50000.0 })
-    {
-        std::vector<float> reference;
-        for (const int block : { 4096, 1, 37, 512 })
-        {
-            HollimarAudioProcessor p (Layout::stereo);
-            p.prepareToPlay (rate, block);
-            const auto out = runBlocks (p, x, 2, block);
-            for (const auto v : out[0])
-                ASSERT_TRUE (std::isfinite (v));
-            if (reference.empty())
-                reference = out[0];
-            else
-                EXPECT_EQ (out[0], reference) << rate << " Hz, blocks of " << block;
-        }
-    }
+    qmtest::expectBlockSizesAndRatesAgree<HollimarAudioProcessor> ({ 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 50000.0 });
 }
 
 TEST (HollimarProcessor, ProcessBlockIsRealtimeSafe)
