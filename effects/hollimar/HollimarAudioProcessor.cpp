@@ -5,13 +5,10 @@
 #include "effects/hollimar/ui/HollimarEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
-#include "framework/SilentPartner.h"
 
 namespace
 {
 constexpr const char* stateTag = "HollimarState";
-// Before the host's first prepareToPlay a one-channel block is processed in chunks of this.
-constexpr int initialScratchLength = 512;
 
 juce::StringArray idList()
 {
@@ -24,13 +21,12 @@ juce::StringArray idList()
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), hollimar::createParameterLayout(), defaultEditorScale),
-      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
-      scratch (1, initialScratchLength)
+      build (layout)
 {
     rawValues.attach (parameters, idList());
     startPresetHandling (true);
     engine.setSettings (makeSettings());
-    engine.prepare (48000.0, channelMode);
+    engine.prepare (48000.0, build.count());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -42,7 +38,7 @@ HollimarAudioProcessor::~HollimarAudioProcessor()
 
 const juce::String HollimarAudioProcessor::getName() const
 {
-    return channelMode == 1 ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo";
+    return build.count() == 1 ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo";
 }
 
 hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
@@ -62,11 +58,9 @@ hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
 
 void HollimarAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    const auto n = juce::jmax (1, maximumBlockSize);
-    if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
-        scratch.setSize (1, n);
+    build.prepare (maximumBlockSize);
     engine.setSettings (makeSettings());
-    engine.prepare (sampleRate, channelMode);
+    engine.prepare (sampleRate, build.count());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -80,22 +74,14 @@ void HollimarAudioProcessor::reset()
 void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const auto numSamples = buffer.getNumSamples();
-    const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
-    for (int channel = juce::jmax (0, n); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
-    if (n <= 0 || numSamples <= 0)
-        return;
-    engine.setSettings (makeSettings());
-    if (n == channelMode)
-        engine.process (buffer.getArrayOfWritePointers(), numSamples);
-    else
-        qmfx::runWithSilentPartner (buffer, scratch, [this] (float* const* channels, int length) { engine.process (channels, length); });
+    build.process (
+        buffer, [this] { engine.setSettings (makeSettings()); },
+        [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
 }
 
 bool HollimarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+    return build.supports (layouts);
 }
 
 std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::createStateElement()

@@ -7,6 +7,7 @@
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
 
 /** The Hollimar compressor's processor, one class for the stereo and the mono build. It owns the
     nine parameters, the bypass parameter (outside the tree), the engine and the 17 factory
@@ -47,7 +48,7 @@ public:
     hollimar::EngineSettings makeSettings() const noexcept;
 
     /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
+    int getChannelMode() const noexcept { return build.count(); }
 
     const hollimar::Engine& getEngine() const noexcept { return engine; }
 
@@ -65,9 +66,8 @@ protected:
     std::unique_ptr<juce::XmlElement> presetFileElement (const hollimar::PresetValues& values) const override;
 
 private:
-    const int channelMode;
+    qmfx::BuildChannels build;
     hollimar::Engine engine;
-    juce::AudioBuffer<float> scratch;
     qmfx::RawValueTable<hollimar::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollimarAudioProcessor)

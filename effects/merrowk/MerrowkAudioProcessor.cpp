@@ -5,7 +5,6 @@
 #include "effects/merrowk/ui/MerrowkEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
-#include "framework/SilentPartner.h"
 
 namespace
 {
@@ -26,8 +25,6 @@ enum Raw : size_t
 };
 
 constexpr const char* stateTag = "MerrowkState";
-// Before the host's first prepareToPlay a one-channel block is processed in chunks of this.
-constexpr int initialScratchLength = 512;
 
 juce::StringArray idList()
 {
@@ -40,13 +37,12 @@ juce::StringArray idList()
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), merrowk::createParameterLayout(), defaultEditorScale),
-      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
-      scratch (1, initialScratchLength)
+      build (layout)
 {
     rawValues.attach (parameters, idList());
     startPresetHandling (true);
     engine.setSettings (engineSettings());
-    engine.prepare (48000.0, channelMode);
+    engine.prepare (48000.0, build.count());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -58,7 +54,7 @@ MerrowkAudioProcessor::~MerrowkAudioProcessor()
 
 const juce::String MerrowkAudioProcessor::getName() const
 {
-    return channelMode == 1 ? "QM Merrowk FET Compressor Mono" : "QM Merrowk FET Compressor Stereo";
+    return build.count() == 1 ? "QM Merrowk FET Compressor Mono" : "QM Merrowk FET Compressor Stereo";
 }
 
 merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
@@ -81,11 +77,9 @@ merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
 
 void MerrowkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    const auto n = juce::jmax (1, maximumBlockSize);
-    if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
-        scratch.setSize (1, n);
+    build.prepare (maximumBlockSize);
     engine.setSettings (engineSettings());
-    engine.prepare (sampleRate, channelMode);
+    engine.prepare (sampleRate, build.count());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -100,30 +94,14 @@ void MerrowkAudioProcessor::reset()
 void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const auto numSamples = buffer.getNumSamples();
-    const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
-    for (int channel = juce::jmax (0, n); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
-    if (n <= 0 || numSamples <= 0)
-        return;
-    engine.setSettings (engineSettings());
-    runEngine (buffer, n);
-}
-
-void MerrowkAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer, int n) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-    if (n == channelMode)
-    {
-        engine.process (buffer.getArrayOfWritePointers(), numSamples);
-        return;
-    }
-    qmfx::runWithSilentPartner (buffer, scratch, [this] (float* const* channels, int length) { engine.process (channels, length); });
+    build.process (
+        buffer, [this] { engine.setSettings (engineSettings()); },
+        [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
 }
 
 bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+    return build.supports (layouts);
 }
 
 juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
