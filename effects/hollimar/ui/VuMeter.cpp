@@ -69,43 +69,36 @@ void drawVuFace (juce::Graphics& g, float w, float h, bool lit)
     glowStroke (g, arc (ox, oy, R + 3.0f, needleAngle (0.0f), needleAngle (3.0f)), 4.5f, red, lit, 5.0f, 2.2f);
     glowStroke (g, arc (ox, oy, R, needleAngle (0.0f), needleAngle (3.0f)), 1.2f, red, lit, 5.0f, 2.2f);
 
-    static constexpr float major[] { -20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3 };
-    for (const auto db : major)
+    // A tick at a level: glow strokes when lit, then the tick itself, in the zone's colour.
+    const auto tickAt = [&] (float db, float length, float width, float wideGlow, float narrowGlow)
     {
         const auto c = db > 0.0f ? red : scale;
         const auto a = needleAngle (db);
-        const auto p0 = pointAt (ox, oy, a, R), p1 = pointAt (ox, oy, a, R + 9.0f);
+        const auto p0 = pointAt (ox, oy, a, R), p1 = pointAt (ox, oy, a, R + length);
         if (lit)
         {
             g.setColour (withAlphaByte (c, 26));
-            strokeLine (g, p0, p1, 6.4f);
+            strokeLine (g, p0, p1, wideGlow);
             g.setColour (withAlphaByte (c, 51));
-            strokeLine (g, p0, p1, 3.6f);
+            strokeLine (g, p0, p1, narrowGlow);
         }
         g.setColour (c);
-        strokeLine (g, p0, p1, 1.4f);
+        strokeLine (g, p0, p1, width);
+        return c;
+    };
+    static constexpr float major[] { -20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3 };
+    for (const auto db : major)
+    {
+        const auto c = tickAt (db, 9.0f, 1.4f, 6.4f, 3.6f);
         if (db == -2.0f || db == 2.0f)
             continue;
         const auto text = db > 0.0f ? "+" + juce::String ((int) db) : juce::String ((int) std::abs (db));
-        const auto at = pointAt (ox, oy, a, R + 18.0f);
+        const auto at = pointAt (ox, oy, needleAngle (db), R + 18.0f);
         glowingText (g, text, at.x, at.y, 11.0f, 0.0f, c, lit);
     }
     static constexpr float minor[] { -15, -9, -8, -6, -4, -0.5f, 0.5f, 1.5f, 2.5f };
     for (const auto db : minor)
-    {
-        const auto c = db > 0.0f ? red : scale;
-        const auto a = needleAngle (db);
-        const auto p0 = pointAt (ox, oy, a, R), p1 = pointAt (ox, oy, a, R + 5.0f);
-        if (lit)
-        {
-            g.setColour (withAlphaByte (c, 26));
-            strokeLine (g, p0, p1, 5.9f);
-            g.setColour (withAlphaByte (c, 51));
-            strokeLine (g, p0, p1, 3.1f);
-        }
-        g.setColour (c);
-        strokeLine (g, p0, p1, 0.9f);
-    }
+        tickAt (db, 5.0f, 0.9f, 5.9f, 3.1f);
     glowingText (g, "VU", w / 2.0f, 0.62f * h, 17.0f, 0.0f, scale, lit);
 }
 
