@@ -117,24 +117,29 @@ TEST (HollimarEngine, EmphasisShelfInterpolatesItsRows)
     EXPECT_NEAR (full.gainDb, rows[3].gainDb, 1e-12);
 }
 
+// Sines from -60 to 0 dBFS at five settings of peak, both modes: the reduction a listener
+// measures against the curve at the detector level (level minus the peak setting's offset).
 TEST (HollimarEngine, StaticCurveAtFortyEightKilohertz)
 {
-    struct Row
-    {
-        double peak, levelDbfs;
-    };
-    const Row rows[] { { 0.0, 0.0 },   { 3.0, 0.0 },   { 5.0, -20.0 }, { 5.0, -10.0 }, { 5.0, 0.0 },
-                       { 7.0, -20.0 }, { 7.0, -6.0 },  { 10.0, -30.0 }, { 10.0, -12.0 }, { 10.0, 0.0 } };
-    std::printf ("mode   peak  level  detector  expected  measured (dB)\n");
     for (const bool limit : { false, true })
-        for (const auto& row : rows)
+    {
+        std::printf ("%s: measured (expected) dB of reduction\nlevel", limit ? "Limit" : "Compress");
+        for (const auto peak : { 0.0, 2.5, 5.0, 7.5, 10.0 })
+            std::printf ("   peak %-10.1f", peak);
+        std::printf ("\n");
+        for (double level = -60.0; level <= 0.0; level += 6.0)
         {
-            const auto x = row.levelDbfs - hollimar::peakToDecibels (row.peak);
-            const auto expected = hollimar::GainCurves::curveAt (limit ? 1 : 0, x);
-            const auto measured = measuredReduction (compressing (row.peak, limit), row.levelDbfs);
-            std::printf ("%-6s %4.1f %6.1f %8.2f %9.2f %9.2f\n", limit ? "Limit" : "Comp", row.peak, row.levelDbfs, x, expected, measured);
-            EXPECT_NEAR (measured, expected, 0.25) << (limit ? "Limit" : "Compress") << " peak " << row.peak << " at " << row.levelDbfs;
+            std::printf ("%5.0f", level);
+            for (const auto peak : { 0.0, 2.5, 5.0, 7.5, 10.0 })
+            {
+                const auto expected = hollimar::GainCurves::curveAt (limit ? 1 : 0, level - hollimar::peakToDecibels (peak));
+                const auto measured = measuredReduction (compressing (peak, limit), level);
+                std::printf ("   %6.2f (%6.2f)", measured, expected);
+                EXPECT_NEAR (measured, expected, 0.25) << (limit ? "Limit" : "Compress") << " peak " << peak << " at " << level;
+            }
+            std::printf ("\n");
         }
+    }
 }
 
 TEST (HollimarEngine, ReleaseIsTwoStage)
