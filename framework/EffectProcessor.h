@@ -224,6 +224,50 @@ protected:
         presetState.commit (record.presetName, record.userPreset, loaded != nullptr ? *loaded : currentPresetValues());
     }
 
+    /** The state element of a product whose state holds only the common bookkeeping: "<stateTag>"
+        with the common attributes, "Loaded" written by `writeLoaded`, the parameter tree. */
+    std::unique_ptr<juce::XmlElement> plainStateElement (const juce::String& stateTag,
+                                                         const std::function<void (juce::XmlElement&, const Values&)>& writeLoaded)
+    {
+        const auto saved = stateForSave();
+        return makeStateElement (
+            stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { writeLoaded (loaded, saved.loaded); }, saved.parameterState);
+    }
+
+    /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element;
+        the parameter tree (host notified of `notifiedIds`), then the bookkeeping and the "Loaded"
+        record read by `readLoaded` (the parameters' values without one). */
+    void restorePlainState (const void* data, int sizeInBytes, const juce::String& stateTag, const juce::StringArray& notifiedIds,
+                            const std::function<Values (const juce::XmlElement&)>& readLoaded)
+    {
+        const auto root = readStateBlock (data, sizeInBytes);
+        if (root == nullptr || ! root->hasTagName (stateTag))
+            return;
+        if (const auto* tree = root->getChildByName (parameterTreeTag))
+            restoreParameterTree (parameters, *tree, notifiedIds);
+        const auto record = readHostStateAttributes (*root, factoryPresetCount(), [this] (int index) { return factoryPresetName (index); });
+        if (const auto* loadedElement = root->getChildByName (loadedTag))
+        {
+            const auto loaded = readLoaded (*loadedElement);
+            restorePresetState (record, &loaded);
+        }
+        else
+        {
+            restorePresetState (record, nullptr);
+        }
+    }
+
+    /** A user preset saved through a file writer that names the file after the sanitised name
+        (`write` false: nothing changes). */
+    bool saveUserPresetWith (const juce::String& name, const std::function<bool (const juce::String&, const Values&)>& write)
+    {
+        const auto values = currentPresetValues();
+        if (! write (name, values))
+            return false;
+        presetState.commit (PresetStore::sanitiseName (name), true, values);
+        return true;
+    }
+
     /** A restore that carried no bookkeeping still counts as one change (the bar notices it). */
     void recommitPresetState()
     {
