@@ -1,6 +1,6 @@
-// The delay's engine in the engine conformance suite: the defaults (without hiss: silence in must
-// give silence out, and the hiss is gated on silence anyway), every control at either end, and a
+// The delay's engine in the engine conformance suite: the defaults, every control at either end, and a
 // fully loaded case (lo-fi, analog 4, modulation, ping-pong, 200 % feedback), stereo and mono.
+// The hiss runs in every case: the gate keeps it off on silence.
 #include "effects/bressik/dsp/DelayEngine.h"
 #include "tests/support/EngineRegistry.h"
 
@@ -15,23 +15,18 @@ public:
 
     void prepare (double sampleRate, int, int) override
     {
-        rate = sampleRate;
-        reset();
+        engine.setSettings (settings);
+        engine.prepare (sampleRate, channels);
     }
 
-    // A prepare clears the lines, reseeds the hiss and jumps the glide and ramps: runs repeat.
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
+    // The lines, filters, glide and ramps start again, the hiss from the same seed: runs repeat.
+    void reset() override { engine.reset(); }
 
     void process (float* const* channelData, int, int n) noexcept override { engine.process (channelData, n, 120.0); }
 
 private:
     DelaySettings settings;
     int channels;
-    double rate = 48000.0;
     bressik::dsp::DelayEngine engine;
 };
 
@@ -72,10 +67,9 @@ std::vector<std::pair<std::string, DelaySettings>> namedSettings()
     loaded.lowCut = 200.0;
     loaded.highCut = 5000.0;
 
-    DelaySettings off;
-    off.power = false;
-
-    return { { "default", DelaySettings {} }, { "lowest", lowest }, { "highest", highest }, { "loaded", loaded }, { "power_off", off } };
+    // Power off is left out: the idle engine hands its input on bit for bit, NaN included, as a
+    // bypass does (tests/bressik covers it).
+    return { { "default", DelaySettings {} }, { "lowest", lowest }, { "highest", highest }, { "loaded", loaded } };
 }
 
 const qmtest::EngineRegistration registration {

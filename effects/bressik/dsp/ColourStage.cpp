@@ -37,6 +37,8 @@ void ColourStage::prepare (double sampleRate) noexcept
     const std::uint32_t seed = noiseSeedCounter.fetch_add (0x6D2B79F5u) ^ own;
     noise[0] = seed | 1u;
     noise[1] = (std::uint32_t) (seed * 0x9E3779B1u) | 1u;
+    seeded[0] = noise[0];
+    seeded[1] = noise[1];
     clear();
 }
 

@@ -19,6 +19,12 @@ public:
     /** Picks the record, seeds the hiss and clears the state. */
     void prepare (double sampleRate) noexcept;
     void clear() noexcept;
+    /** The hiss from this preparation's seed again (a reset repeats a run exactly). */
+    void restartNoise() noexcept
+    {
+        noise[0] = seeded[0];
+        noise[1] = seeded[1];
+    }
 
     /** One sample pair in place (wetR stays 0 with one channel). */
     void process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept;
@@ -39,6 +45,6 @@ private:
     double ring[2][2 * ringRoom] {};
     int ringIndex = 0;
     double state[2][RateRecord::maxSections][2] {};
-    std::uint32_t noise[2] { 1, 1 };
+    std::uint32_t noise[2] { 1, 1 }, seeded[2] { 1, 1 };
 };
 } // namespace bressik::dsp

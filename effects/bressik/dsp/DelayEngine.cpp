@@ -73,6 +73,12 @@ void DelayEngine::prepare (double rate, int channelMode)
     mask = length - 1;
 
     colour.prepare (sampleRate);
+    reset();
+}
+
+void DelayEngine::reset() noexcept
+{
+    colour.restartNoise();
     applied = current;
     updateFilters (applied);
     clearLines();

@@ -37,6 +37,9 @@ public:
 
     /** Allocates the lines (16.5 s and a margin, a power of two) when their length changes. */
     void prepare (double sampleRate, int channelMode);
+    /** Clears the lines and every state and starts as a preparation does (375 ms glide start,
+        ramps at the settings, the hiss from its seed again), without allocating. */
+    void reset() noexcept;
     /** Frees both lines; process does nothing until the next prepare. */
     void release();
 
