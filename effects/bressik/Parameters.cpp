@@ -1,6 +1,7 @@
 #include "effects/bressik/Parameters.h"
 
 #include "effects/bressik/dsp/NoteDivisions.h"
+#include "framework/ParameterText.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ bool containsAny (const juce::String& text, std::initializer_list<const char*> w
 // One decimal when more than 0.05 from an integer, else the integer.
 juce::String integerOrOneDecimal (double v)
 {
-    return std::abs (v - std::round (v)) > 0.05 ? juce::String (v, 1) : juce::String ((juce::int64) std::llround (v));
+    return std::abs (v - std::round (v)) > 0.05 ? qmfx::roundedText ((float) v, 1, {}) : qmfx::roundedText ((float) v, 0, {});
 }
 } // namespace
 
@@ -160,22 +161,22 @@ juce::String timeText (float ms)
 {
     const double v = ms;
     if (v < 100.0 && std::abs (v - std::round (v)) > 0.05)
-        return juce::String (v, 1) + " ms";
-    return juce::String ((juce::int64) std::llround (v)) + " ms";
+        return qmfx::roundedText (ms, 1, "ms");
+    return qmfx::roundedText (ms, 0, "ms");
 }
 
 juce::String tempoText (float bpm) { return integerOrOneDecimal (bpm) + " BPM"; }
 
-juce::String percentText (float percent) { return juce::String ((juce::int64) std::llround ((double) percent)) + " %"; }
+juce::String percentText (float percent) { return qmfx::roundedText (percent, 0, "%"); }
 
 juce::String frequencyText (float hz)
 {
     const double v = hz;
     if (v < 999.5)
-        return juce::String ((juce::int64) std::llround (v)) + " Hz";
+        return qmfx::roundedText (hz, 0, "Hz");
     if (v < 9995.0)
-        return juce::String (v / 1000.0, 2) + " kHz";
-    return juce::String (v / 1000.0, 1) + " kHz";
+        return qmfx::roundedText (hz / 1000.0f, 2, "kHz");
+    return qmfx::roundedText (hz / 1000.0f, 1, "kHz");
 }
 
 juce::String lowCutText (float hz) { return hz <= (float) 19.001 ? juce::String ("Off") : frequencyText (hz); }
@@ -185,12 +186,12 @@ juce::String rateText (float hz)
 {
     const double v = hz;
     if (v < 9.995)
-        return juce::String (v, 2) + " Hz";
+        return qmfx::roundedText (hz, 2, "Hz");
     if (v < 99.95)
-        return juce::String (v, 1) + " Hz";
+        return qmfx::roundedText (hz, 1, "Hz");
     if (v < 999.5)
-        return juce::String ((juce::int64) std::llround (v)) + " Hz";
-    return juce::String (v / 1000.0, 2) + " kHz";
+        return qmfx::roundedText (hz, 0, "Hz");
+    return qmfx::roundedText (hz / 1000.0f, 2, "kHz");
 }
 
 juce::String outputText (float db)
@@ -198,7 +199,7 @@ juce::String outputText (float db)
     const double v = std::round (10.0 * db) / 10.0;
     if (std::abs (v) < 0.05)
         return "0.0 dB";
-    return (v > 0.0 ? "+" : "") + juce::String (v, 1) + " dB";
+    return (v > 0.0 ? "+" : "") + qmfx::roundedText ((float) v, 1, "dB");
 }
 
 juce::String phaseText (bool inverted) { return inverted ? "Inverted" : "Normal"; }
