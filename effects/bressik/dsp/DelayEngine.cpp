@@ -135,27 +135,37 @@ double DelayEngine::readLine (int line, double delay) const noexcept
     const double d = std::max (delay, 1.0);
     const double k = std::floor (d);
     const auto whole = (std::uint64_t) k;
-    std::uint64_t c;
-    double t;
-    if (d - k == 0.0)
+    const float* data = lines[line].data();
+    if (d == k)
     {
-        c = writeIndex - whole;
-        t = 0.0;
+        // On a whole sample the curve passes through that sample: t = 0 reads y1 alone.
+        const std::uint64_t c = writeIndex - whole;
+        return c >= validStart && c < writeIndex ? (double) data[c & mask] : 0.0;
+    }
+    const std::uint64_t c = writeIndex - whole - 1;
+    const double t = 1.0 - (d - k);
+    double y0, y1, y2, y3;
+    if (c - 1 >= validStart && c + 2 < writeIndex && c >= 1)
+    {
+        y0 = data[(c - 1) & mask];
+        y1 = data[c & mask];
+        y2 = data[(c + 1) & mask];
+        y3 = data[(c + 2) & mask];
     }
     else
     {
-        c = writeIndex - whole - 1;
-        t = 1.0 - (d - k);
+        const auto at = [&] (std::uint64_t index) noexcept -> double
+        {
+            // Unsigned wrap below 0 lands far above the write index and reads 0 as well.
+            if (index < validStart || index >= writeIndex)
+                return 0.0;
+            return data[index & mask];
+        };
+        y0 = at (c - 1);
+        y1 = at (c);
+        y2 = at (c + 1);
+        y3 = at (c + 2);
     }
-    const float* data = lines[line].data();
-    const auto at = [&] (std::uint64_t index) noexcept -> double
-    {
-        // Unsigned wrap below 0 lands far above the write index and reads 0 as well.
-        if (index < validStart || index >= writeIndex)
-            return 0.0;
-        return data[index & mask];
-    };
-    const double y0 = at (c - 1), y1 = at (c), y2 = at (c + 1), y3 = at (c + 2);
     return y1 + t * (0.5 * (y2 - y0)) + t * t * (y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3)
            + t * t * t * (1.5 * (y1 - y2) + 0.5 * (y3 - y0));
 }
@@ -200,6 +210,9 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double wetGain1 = std::sin (std::clamp (s.mix / 100.0, 0.0, 1.0) * pi / 2.0);
     const double outputGain1 = std::pow (10.0, std::clamp (s.output, -18.0, 18.0) / 20.0);
     const double feedback1 = std::clamp (s.feedback / 100.0, 0.0, 2.0);
+    // Between changes of the mix the dry gain is one constant of the block.
+    const bool steadyWet = wetGain0 == wetGain1;
+    const double steadyDry = std::sqrt (std::max (1.0 - wetGain1 * wetGain1, 0.0));
     const double rampStep = 1.0 / std::max (powerFadeSeconds * sampleRate, 1.0);
     const double rampTarget = s.power ? 1.0 : 0.0;
 
@@ -237,7 +250,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         const double feedback = feedback0 + (feedback1 - feedback0) * along;
 
         lfoPhase += increment;
-        lfoPhase -= std::floor (lfoPhase);
+        if (lfoPhase >= 1.0)
+            lfoPhase -= std::floor (lfoPhase);
         const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (lfoPhase - 0.5) - 1.0);
 
         const double tL = std::min (m * leftTarget, delayLimit);
@@ -317,7 +331,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
 
         colour.process (s.lofi, analog, silenceCountdown > 0, wetL, wetR, channels);
 
-        const double dry = std::sqrt (std::max (1.0 - wetGain * wetGain, 0.0));
+        const double dry = steadyWet ? steadyDry : std::sqrt (std::max (1.0 - wetGain * wetGain, 0.0));
         left[i] = (float) (((wetL * wetGain + dry * inL) * outputGain - inL) * powerRamp + inL);
         if (stereo)
             right[i] = (float) (((wetR * wetGain + dry * inR) * outputGain - inR) * powerRamp + inR);
