@@ -3,6 +3,7 @@
 #include "effects/bressik/CreateProcessor.h"
 #include "effects/bressik/Parameters.h"
 #include "effects/bressik/PresetFiles.h"
+#include "effects/bressik/ui/BressikEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -172,7 +173,7 @@ bool BressikAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* BressikAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BressikEditor (*this);
 }
 
 void BressikAudioProcessor::setSetting (const juce::String& key, float value)

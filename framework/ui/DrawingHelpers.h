@@ -21,9 +21,17 @@ juce::uint8 alphaByte (float opacity);
 void drawPathShadow (juce::Graphics& g, const juce::Path& path, float dx, float dy,
                      float blurRadius, float opacity);
 
+/** The finish of a screw head: the framework's light chrome or a dark blued steel. */
+enum class ScrewFinish
+{
+    light,
+    dark
+};
+
 /** A shadowed, shaded screw head of radius r with a cross slot; angle 0 is a horizontal bar and
     positive angles turn clockwise on screen. */
-void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle);
+void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle,
+                ScrewFinish finish = ScrewFinish::light);
 
 /** The pieces of `drawPathShadow`, exposed so their sizes can be checked. */
 namespace shadow
