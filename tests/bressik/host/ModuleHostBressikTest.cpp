@@ -2,7 +2,11 @@
 // power or the filter link), the state block and its restore table, the tail, and every program
 // on signals. (A one-channel block in the stereo build is covered by the processor's tests.)
 #include "effects/bressik/FactoryPresets.h"
+#include "effects/bressik/PresetFiles.h"
+#include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/OnScreen.h"
+#include "tests/support/X11Errors.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +185,52 @@ TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
             EXPECT_LT (rmsDb, -6.0);
         }
 
+    }
+}
+// The editor opens at 0.92 of 1160 x 430 with a fresh config home, resizes within half and twice
+// the design, and takes its scale from the instance, the state and the user's Editor.xml; fifty
+// opens and closes leave no thread behind.
+TEST (ModuleHostBressik, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = bressik::presetStore();
+    for (const auto* info : delayModules())
+    {
+        SCOPED_TRACE (info->name);
+        clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getWidth(), 1067);
+            EXPECT_EQ (window->getHeight(), 396);
+            expectResizes (*window, { { 300, 111, 580, 215 }, { 4000, 1483, 2320, 860 }, { 1740, 645, 1740, 645 } });
+            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::pumpMessages (20);
+        ASSERT_TRUE (editorOpensAt (*plugin, 1740, 645));
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        auto fresh = instantiate (*info);
+        ASSERT_NE (fresh, nullptr);
+        ASSERT_TRUE (editorOpensAt (*fresh, 1740, 645)) << "a new instance reads the user's file";
+
+        // The state's scale wins over the file.
+        juce::MemoryBlock crafted;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<BressikState uiScale=\"0.5\"/>"), crafted);
+        restoreModuleBlock (*fresh, crafted);
+        ASSERT_TRUE (editorOpensAt (*fresh, 580, 215));
+
+        const int threads = qmtest::threadCount();
+        for (int i = 0; i < 50; ++i)
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            window.reset();
+            qmtest::drainMessages();
+        }
+        EXPECT_TRUE (qmtest::threadsSettleAt (threads));
+        qmtest::pumpMessages (20);
     }
 }
 } // namespace
