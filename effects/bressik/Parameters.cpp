@@ -87,9 +87,10 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& parameterId, const ju
 juce::NormalisableRange<float> lawRange (float start, float end, std::function<double (double)> proportionOfValue,
                                          std::function<double (double)> valueOfProportion)
 {
+    // The ends map exactly (0.1f is not 0.1): a host that sends 0 or 1 reads 0 or 1 back.
     return juce::NormalisableRange<float> (
-        start, end, [valueOfProportion] (float, float, float p) { return (float) valueOfProportion (p); },
-        [proportionOfValue] (float, float, float v) { return (float) proportionOfValue (v); },
+        start, end, [valueOfProportion] (float s, float e, float p) { return p <= 0.0f ? s : (p >= 1.0f ? e : (float) valueOfProportion (p)); },
+        [proportionOfValue] (float s, float e, float v) { return v <= s ? 0.0f : (v >= e ? 1.0f : (float) proportionOfValue (v)); },
         [] (float s, float e, float v) { return juce::jlimit (s, e, v); });
 }
 
