@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -523,5 +525,38 @@ TEST_F (DelayEditor, RightTimeField)
     qmtest::pumpUntil ([&] { return ! field.isVisible(); }, 2000);
     EXPECT_FALSE (field.isVisible());
     EXPECT_EQ (processor.getTimeRight(), 500.0f);
+}
+} // namespace
+
+namespace
+{
+// Frames on the message thread against the audio loop on its own thread: the editor reads only
+// atomics the audio thread publishes (run under ThreadSanitizer to see it).
+TEST_F (DelayEditor, FramesAgainstTheAudioLoop)
+{
+    processor.prepareToPlay (48000.0, 256);
+    auto& e = open();
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> b (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 2000; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    b.setSample (c, i, 0.3f * std::sin (0.01f * (float) (i + block * 256)));
+            processor.processBlock (b, midi);
+        }
+        done = true;
+    });
+    int frames = 0;
+    while (! done)
+    {
+        e.update (0.033f, false);
+        ++frames;
+    }
+    audio.join();
+    EXPECT_GT (frames, 0);
+    EXPECT_GT (e.currentDelaySeconds(), 0.0f);
 }
 } // namespace
