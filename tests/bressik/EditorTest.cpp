@@ -401,10 +401,15 @@ TEST_F (DelayEditor, SelectorsKeysBounceKeysTapPadAndLever)
     // The tap counts at the press.
     set ("sync", 2.0f);
     auto& pad = e.getTapPad();
+    set ("time", 375.0f);
     pad.mouseDown (eventAt (pad, { 50, 50 }, plain));
     EXPECT_TRUE (pad.pressed);
     pad.mouseUp (eventAt (pad, { 50, 50 }, plain));
+    const double pressedAt = BressikEditor::tapNow();
     EXPECT_FALSE (pad.pressed);
+    // The press was the first tap: a second one 500 ms after it sets the time.
+    e.handleTap (pressedAt + 500.0);
+    EXPECT_NEAR (valueOf ("time"), 500.0f, 2.0f);
 }
 
 TEST_F (DelayEditor, TapTempoTable)
