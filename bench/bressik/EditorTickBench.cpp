@@ -2,12 +2,10 @@
 // processor, not timed, then the frame update and the repaints it asks for), and of the first
 // paint of a fresh window. Needs a display large enough for scale 2:
 //   xvfb-run -a -s "-screen 0 2560x1440x24 -extension MIT-SHM" bressik_editor_bench
+#include "bench/EditorTick.h"
 #include "effects/bressik/BressikAudioProcessor.h"
 #include "effects/bressik/ui/BressikEditor.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cmath>
 #include <memory>
 
 namespace
@@ -15,37 +13,7 @@ namespace
 void BM_EditorTick (benchmark::State& state)
 {
     BressikAudioProcessor processor { qmfx::ChannelLayout::stereo };
-    processor.getEditorScale().scale.store ((float) state.range (0));
-    processor.prepareToPlay (48000.0, 1600);
-    std::unique_ptr<BressikEditor> editor (dynamic_cast<BressikEditor*> (processor.createEditorIfNeeded()));
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    auto* peer = editor->getPeer();
-    if (peer == nullptr)
-    {
-        state.SkipWithError ("no window peer (run under xvfb-run -a)");
-        return;
-    }
-    peer->performAnyPendingRepaintsNow();
-    juce::AudioBuffer<float> block (2, 1600);
-    juce::MidiBuffer midi;
-    int tick = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const auto level = 0.05f + 0.45f * (0.5f + 0.5f * (float) std::sin (0.3 * tick++));
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 1600; ++i)
-                block.setSample (ch, i, level * (float) std::sin (0.13 * i));
-        processor.processBlock (block, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        state.ResumeTiming();
-
-        editor->update (0.033f, false);
-        peer->performAnyPendingRepaintsNow();
-    }
-    state.counters["scale"] = (double) state.range (0);
-    processor.editorBeingDeleted (editor.get());
+    qmbench::editorTick<BressikAudioProcessor, BressikEditor> (state, processor);
 }
 
 void BM_FirstPaint (benchmark::State& state)
