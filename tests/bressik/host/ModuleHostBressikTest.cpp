@@ -160,33 +160,20 @@ TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
         plugin->prepareToPlay (48000.0, 512);
         std::vector<float> impulse (48000, 0.0f);
         impulse[0] = 0.5f;
-        juce::Random random (5);
-        std::vector<float> noise (96000);
-        for (auto& v : noise)
-            v = 0.435f * (2.0f * random.nextFloat() - 1.0f); // -12 dBFS RMS
+        const auto noise = noiseAt (-12.0, 96000, 5);
         for (int i = 0; i < 16; ++i)
         {
             SCOPED_TRACE (bressik::factoryPresets[(size_t) i].name);
-            plugin->setCurrentProgram (i);
-            plugin->reset();
-            const auto response = render (*plugin, impulse, 512);
-            double peak = 0.0;
-            for (const auto v : response)
-                peak = std::max (peak, (double) std::abs (v));
-            EXPECT_GT (peak, 0.01);
-            EXPECT_LT (peak, 0.6);
-            const auto out = render (*plugin, noise, 512);
-            double noisePeak = 0.0;
-            for (size_t k = 48000; k < out.size(); ++k)
-                noisePeak = std::max (noisePeak, (double) std::abs (out[k]));
-            const auto rmsDb = 10.0 * std::log10 (energy (out, 48000, 96000) / 48000.0);
-            EXPECT_LT (noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (rmsDb, -30.0);
-            EXPECT_LT (rmsDb, -6.0);
+            const auto r = readProgram (*plugin, i, impulse, noise, 48000, 512);
+            EXPECT_GT (r.impulsePeak, 0.01);
+            EXPECT_LT (r.impulsePeak, 0.6);
+            EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
+            EXPECT_GT (r.noiseRmsDb, -30.0);
+            EXPECT_LT (r.noiseRmsDb, -6.0);
         }
-
     }
 }
+
 // The editor opens at 0.92 of 1160 x 430 with a fresh config home, resizes within half and twice
 // the design, and takes its scale from the instance, the state and the user's Editor.xml; fifty
 // opens and closes leave no thread behind.
