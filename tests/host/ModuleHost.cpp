@@ -167,6 +167,33 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
         sum += (double) x[i] * x[i];
     return sum;
 }
+
+std::vector<float> noiseAt (double rmsDb, size_t samples, int seed)
+{
+    juce::Random random (seed);
+    const auto amplitude = (float) (std::pow (10.0, rmsDb / 20.0) * std::sqrt (3.0));
+    std::vector<float> noise (samples);
+    for (auto& v : noise)
+        v = amplitude * (2.0f * random.nextFloat() - 1.0f);
+    return noise;
+}
+
+ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
+                            const std::vector<float>& noise, size_t from, int block)
+{
+    plugin.setCurrentProgram (program);
+    plugin.reset();
+    ProgramReading reading;
+    for (const auto v : render (plugin, impulse, block))
+        reading.impulsePeak = std::max (reading.impulsePeak, (double) std::abs (v));
+    const auto out = render (plugin, noise, block);
+    for (size_t k = from; k < out.size(); ++k)
+        reading.noisePeak = std::max (reading.noisePeak, (double) std::abs (out[k]));
+    if (out.size() > from)
+        reading.noiseRmsDb = 10.0 * std::log10 (std::max (energy (out, from, out.size()) / (double) (out.size() - from), 1.0e-30));
+    return reading;
+}
+
 void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count)
 {
     juce::StringArray expected, ids;

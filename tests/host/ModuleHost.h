@@ -65,6 +65,18 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
 
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
+
+/** Uniform noise of the given RMS in dBFS, seeded. */
+std::vector<float> noiseAt (double rmsDb, size_t samples, int seed);
+
+/** What a program does to an impulse and to noise through the module: the impulse response's
+    peak, the noise output's peak and RMS (dBFS) from sample `from` on. */
+struct ProgramReading
+{
+    double impulsePeak = 0.0, noisePeak = 0.0, noiseRmsDb = -300.0;
+};
+ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
+                            const std::vector<float>& noise, size_t from, int block);
 /** One row of a product's parameter table as a host sees it. */
 struct ParameterRow
 {
