@@ -23,12 +23,13 @@ const juce::XmlElement* findParamEntry (const juce::XmlElement& tree, const juce
     return nullptr;
 }
 
-// The library turns "nan" into a NaN, which would reach the parameter untouched.
+// The library turns "nan" and "inf" into a NaN or an infinity, which would reach the parameter
+// untouched (a NaN passes every clamp): such a value counts as absent.
 void dropValuesThatAreNotNumbers (juce::ValueTree& tree)
 {
     static const juce::Identifier value { "value" };
     for (auto child : tree)
-        if (child.hasProperty (value) && std::isnan ((double) child.getProperty (value)))
+        if (child.hasProperty (value) && ! std::isfinite ((double) child.getProperty (value)))
             child.removeProperty (value, nullptr);
 }
 } // namespace
