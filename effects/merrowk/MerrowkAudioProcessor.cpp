@@ -25,8 +25,6 @@ enum Raw : size_t
 };
 
 constexpr const char* stateTag = "MerrowkState";
-// Before the host's first prepareToPlay a one-channel block is processed in chunks of this.
-constexpr int initialScratchLength = 512;
 
 juce::StringArray idList()
 {
@@ -39,8 +37,7 @@ juce::StringArray idList()
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), merrowk::createParameterLayout(), defaultEditorScale),
-      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
-      scratch (1, initialScratchLength)
+      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     rawValues.attach (parameters, idList());
     startPresetHandling (true);
@@ -80,9 +77,7 @@ merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
 
 void MerrowkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    const auto n = juce::jmax (1, maximumBlockSize);
-    if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
-        scratch.setSize (1, n);
+    silentPartner.prepare (maximumBlockSize);
     engine.setSettings (engineSettings());
     engine.prepare (sampleRate, channelMode);
     if (getLatencySamples() != 0)
@@ -118,14 +113,7 @@ void MerrowkAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer, int n) 
         return;
     }
     // The stereo engine given one channel: its second channel runs on silence and is dropped.
-    const auto chunk = scratch.getNumSamples();
-    for (int offset = 0; offset < numSamples; offset += chunk)
-    {
-        const auto length = juce::jmin (chunk, numSamples - offset);
-        scratch.clear (0, 0, length);
-        float* channels[2] { buffer.getWritePointer (0, offset), scratch.getWritePointer (0) };
-        engine.process (channels, length);
-    }
+    silentPartner.process (buffer, [this] (float* const* channels, int length) { engine.process (channels, length); });
 }
 
 bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -7,6 +7,7 @@
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
 
 /** The FET compressor's processor, one class for the stereo and the mono build. It owns the twelve
     parameters, the bypass parameter (outside the tree), the engine and the 17 factory programs;
@@ -50,7 +51,7 @@ public:
     int getChannelMode() const noexcept { return channelMode; }
 
     const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
-    int getScratchLength() const noexcept { return scratch.getNumSamples(); }
+    int getScratchLength() const noexcept { return silentPartner.getLength(); }
 
     /** The state element "MerrowkState" as getStateInformation writes it. */
     std::unique_ptr<juce::XmlElement> createStateElement();
@@ -70,7 +71,7 @@ private:
 
     const int channelMode;
     merrowk::dsp::Engine engine;
-    juce::AudioBuffer<float> scratch;
+    qmfx::SilentPartner silentPartner;
     qmfx::RawValueTable<merrowk::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkAudioProcessor)

@@ -2,6 +2,7 @@
 
 #include "effects/tirravel/CreateProcessor.h"
 #include "effects/tirravel/PresetFiles.h"
+#include "effects/tirravel/ui/TirravelEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -95,7 +96,7 @@ bool TirravelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* TirravelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TirravelEditor (*this);
 }
 
 std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::createStateElement()
