@@ -99,7 +99,7 @@ public:
     bool saveUserPreset (const juce::String& name) override
     {
         const auto values = currentPresetValues();
-        const auto element = presetFileElement (values);
+        const auto element = namedPresetFileElement (values, PresetStore::sanitiseName (name));
         if (element == nullptr || ! getPresetStore().writeUserPreset (name, *element))
             return false;
 
@@ -224,6 +224,21 @@ protected:
         presetState.commit (record.presetName, record.userPreset, loaded != nullptr ? *loaded : currentPresetValues());
     }
 
+    /** restorePresetState with the state root's "Loaded" child read as a preset file's record;
+        without that child the loaded record is what the parameters hold. */
+    void restorePresetStateFrom (const juce::XmlElement& root, const HostStateRecord& record)
+    {
+        if (const auto* loadedElement = root.getChildByName (loadedTag))
+        {
+            const auto loaded = presetFromFile (*loadedElement);
+            restorePresetState (record, &loaded);
+        }
+        else
+        {
+            restorePresetState (record, nullptr);
+        }
+    }
+
     /** A restore that carried no bookkeeping still counts as one change (the bar notices it). */
     void recommitPresetState()
     {
@@ -247,6 +262,13 @@ protected:
     virtual Values presetFromFile (const juce::XmlElement& element) const = 0;
     /** The preset file's root element for a record. */
     virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const = 0;
+    /** The element a user preset is saved as, given the (sanitised) name it is saved under; by
+        default the record's element alone. Products whose files carry their name override it. */
+    virtual std::unique_ptr<juce::XmlElement> namedPresetFileElement (const Values& values, const juce::String& savedName) const
+    {
+        juce::ignoreUnused (savedName);
+        return presetFileElement (values);
+    }
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}

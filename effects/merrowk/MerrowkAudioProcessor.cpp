@@ -150,25 +150,7 @@ void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto record = qmfx::readHostStateAttributes (*root, merrowk::numFactoryPresets,
                                                        [] (int index) { return juce::String (merrowk::factoryPresets[(size_t) index].name); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = merrowk::presetFromXml (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
-}
-
-bool MerrowkAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its own name, which the framework's element builder does not know.
-    const auto values = currentPresetValues();
-    if (! merrowk::savePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    restorePresetStateFrom (*root, record);
 }
 
 qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const
@@ -230,6 +212,13 @@ merrowk::PresetValues MerrowkAudioProcessor::presetFromFile (const juce::XmlElem
 std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::presetFileElement (const merrowk::PresetValues& values) const
 {
     return merrowk::makePresetElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::namedPresetFileElement (const merrowk::PresetValues& values,
+                                                                   const juce::String& savedName) const
+{
+    // The file carries the name it is saved under.
+    return merrowk::makePresetElement (values, savedName);
 }
 
 namespace merrowk

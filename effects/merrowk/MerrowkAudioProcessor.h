@@ -41,7 +41,6 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    bool saveUserPreset (const juce::String& name) override;
     qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values, with power off while the bypass is on. */
@@ -65,6 +64,7 @@ protected:
     bool presetValuesEqual (const merrowk::PresetValues& current, const merrowk::PresetValues& loaded) const override;
     merrowk::PresetValues presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const merrowk::PresetValues& values) const override;
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const merrowk::PresetValues& values, const juce::String& savedName) const override;
 
 private:
     void runEngine (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;

@@ -126,25 +126,7 @@ void TirravelAudioProcessor::setStateInformation (const void* data, int sizeInBy
                                                        { return juce::String (tirravel::factoryPresets[(size_t) index].name); });
     link.store (qmfx::flagAttribute (*root, linkAttribute));
 
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = tirravel::presetFromXml (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
-}
-
-bool TirravelAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its own name, which the framework's element builder does not know.
-    const auto values = currentPresetValues();
-    if (! tirravel::savePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    restorePresetStateFrom (*root, record);
 }
 
 qmfx::PresetStore& TirravelAudioProcessor::getPresetStore() const
@@ -192,6 +174,13 @@ tirravel::PresetSettings TirravelAudioProcessor::presetFromFile (const juce::Xml
 std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::presetFileElement (const tirravel::PresetSettings& values) const
 {
     return tirravel::makePresetElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::namedPresetFileElement (const tirravel::PresetSettings& values,
+                                                                   const juce::String& savedName) const
+{
+    // The file carries the name it is saved under.
+    return tirravel::makePresetElement (values, savedName);
 }
 
 namespace tirravel

@@ -42,7 +42,6 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    bool saveUserPreset (const juce::String& name) override;
     qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values, inactive while the power is off or bypassed. */
@@ -68,6 +67,7 @@ protected:
     bool presetValuesEqual (const tirravel::PresetSettings& current, const tirravel::PresetSettings& loaded) const override;
     tirravel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const tirravel::PresetSettings& values) const override;
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const tirravel::PresetSettings& values, const juce::String& savedName) const override;
 
 private:
     void updateLatency();
