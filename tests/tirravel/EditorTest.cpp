@@ -252,6 +252,41 @@ TEST_F (Editor, LinkedFaders)
     close (p, editor);
 }
 
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    int begun = 0, ended = 0;
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+};
+
+// A drag on a linked fader brackets both parameters; flipping the link mid-drag still ends both.
+TEST_F (Editor, LinkedGesturesStayBalanced)
+{
+    TirravelAudioProcessor p (Layout::stereo);
+    auto editor = open (p);
+    GestureCount comp, gain;
+    param (p, "comp").addListener (&comp);
+    param (p, "gain").addListener (&gain);
+    editor->toggleLink();
+    auto& f = editor->getFader (1);
+    const float capX = 412.0f - 292.0f;
+    f.mouseDown (eventAt (f, { capX, f.valueToY (0.0f) }, none));
+    editor->toggleLink();
+    f.mouseUp (eventAt (f, { capX, f.valueToY (0.0f) }, none));
+    EXPECT_EQ (comp.begun, 1);
+    EXPECT_EQ (comp.ended, 1);
+    EXPECT_EQ (gain.begun, 1);
+    EXPECT_EQ (gain.ended, 1);
+    // Unlinked: only its own.
+    f.mouseDown (eventAt (f, { capX, f.valueToY (0.0f) }, none));
+    f.mouseUp (eventAt (f, { capX, f.valueToY (0.0f) }, none));
+    EXPECT_EQ (comp.begun, 2);
+    EXPECT_EQ (gain.begun, 1);
+    param (p, "comp").removeListener (&comp);
+    param (p, "gain").removeListener (&gain);
+    close (p, editor);
+}
+
 // "off" typed into the gate's entry gives the gate's default, the same as the "#?" probe, so the
 // entry's rule takes it for unreadable text and refuses it; so does "-inf" (no digit after the
 // sign); "0ff" starts like a number and works. The parameter itself reads all three as -80.

@@ -86,12 +86,7 @@ void Fader::endGesture()
 void Fader::resetToDefault()
 {
     beginGesture();
-    const float value = plainFromNormalised (param.getDefaultValue());
-    if (onValueRequest != nullptr)
-        onValueRequest (*this, value);
-    else
-        setPlainValue (value);
-    refresh();
+    requestValue (plainFromNormalised (param.getDefaultValue()));
     endGesture();
 }
 
@@ -166,12 +161,7 @@ void Fader::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetai
         return;
     const float step = wheel.deltaY > 0.0f ? 0.1f : -0.1f;
     beginGesture();
-    const float value = getPlainValue() + step;
-    if (onValueRequest != nullptr)
-        onValueRequest (*this, value);
-    else
-        setPlainValue (value);
-    refresh();
+    requestValue (getPlainValue() + step);
     endGesture();
 }
 

@@ -61,17 +61,18 @@ TirravelEditor::TirravelEditor (TirravelAudioProcessor& processorIn)
     gateBeam.setBounds (120, 114, 26, 202);
     body.addAndMakeVisible (grBeam);
     grBeam.setBounds (295, 114, 90, 202);
-    body.addAndMakeVisible (outputBeams[0]);
-    if (mono)
+    // The output columns and readouts: one wider of each in the mono build.
+    const auto addOutputs = [this, mono] (auto& pair, juce::Rectangle<int> monoArea, juce::Rectangle<int> left, juce::Rectangle<int> right)
     {
-        outputBeams[0].setBounds (515, 114, 22, 202);
-    }
-    else
-    {
-        outputBeams[0].setBounds (510, 114, 14, 202);
-        body.addAndMakeVisible (outputBeams[1]);
-        outputBeams[1].setBounds (528, 114, 14, 202);
-    }
+        body.addAndMakeVisible (pair[0]);
+        pair[0].setBounds (mono ? monoArea : left);
+        if (! mono)
+        {
+            body.addAndMakeVisible (pair[1]);
+            pair[1].setBounds (right);
+        }
+    };
+    addOutputs (outputBeams, { 515, 114, 22, 202 }, { 510, 114, 14, 202 }, { 528, 114, 14, 202 });
 
     gateFader = std::make_unique<tirravel::ui::Fader> (parameter ("gate"), 80.0f, 120.0f, 176.0f);
     compFader = std::make_unique<tirravel::ui::Fader> (parameter ("comp"), 36.0f, 295.0f, 412.0f);
@@ -99,17 +100,7 @@ TirravelEditor::TirravelEditor (TirravelAudioProcessor& processorIn)
     body.addAndMakeVisible (peakGrWindow);
     peakGrWindow.setBounds (360, 326, 56, 18);
     peakGrWindow.onClick = [this] { requestHeldGainReductionReset(); };
-    body.addAndMakeVisible (outputWindows[0]);
-    if (mono)
-    {
-        outputWindows[0].setBounds (554, 326, 56, 18);
-    }
-    else
-    {
-        outputWindows[0].setBounds (531, 326, 44, 18);
-        body.addAndMakeVisible (outputWindows[1]);
-        outputWindows[1].setBounds (579, 326, 44, 18);
-    }
+    addOutputs (outputWindows, { 554, 326, 56, 18 }, { 531, 326, 44, 18 }, { 579, 326, 44, 18 });
     for (auto& window : outputWindows)
         window.onClick = [this] { requestHeldOutputPeakReset(); };
 
@@ -254,18 +245,20 @@ void TirravelEditor::linkedValueRequest (tirravel::ui::Fader& fader, float wante
 void TirravelEditor::linkedGesture (tirravel::ui::Fader& fader, bool starting)
 {
     auto& other = &fader == compFader.get() ? *gainFader : *compFader;
-    const bool linked = processor.link.load();
     if (starting)
     {
+        // The partner is remembered, so a link flipped mid-gesture still ends what was begun.
+        gesturePartner = processor.link.load() ? &other.getParameter() : nullptr;
         fader.getParameter().beginChangeGesture();
-        if (linked)
-            other.getParameter().beginChangeGesture();
+        if (gesturePartner != nullptr)
+            gesturePartner->beginChangeGesture();
     }
     else
     {
         fader.getParameter().endChangeGesture();
-        if (linked)
-            other.getParameter().endChangeGesture();
+        if (gesturePartner != nullptr)
+            gesturePartner->endChangeGesture();
+        gesturePartner = nullptr;
     }
 }
 

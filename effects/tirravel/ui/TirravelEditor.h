@@ -102,6 +102,7 @@ private:
     float grDb = 0.0f;
     std::array<float, 2> outputDb { -100.0f, -100.0f };
     float heldEnergyDb = -100.0f;
+    juce::RangedAudioParameter* gesturePartner = nullptr; // the linked fader's parameter in a running gesture
     qmfx::ui::EditorSizer sizer;
     qmfx::ui::FrameTick frameTick;
 
