@@ -49,6 +49,9 @@ constexpr RateRow rateRows[] { { 60000.0, 64, 27, 38, 0.6178 },
                                { 120000.0, 128, 54, 75, 0.6216 },
                                { 1.0e300, 256, 108, 149, 0.6237 } };
 
+// One over the distance between neighbouring points.
+constexpr double inverseSpacing[numRatePoints - 1] { 1.0 / 0.07, 10.0, 10.0, 10.0, 10.0, 10.0, 10.0, 1.0 / 0.08 };
+
 // The ends of the rate tables as logarithms (set at load time, never on the audio thread).
 const double firstLog = std::log (ratePoints[0]);
 const double lastLog = std::log (ratePoints[numRatePoints - 1]);
@@ -63,7 +66,7 @@ double rateTerm (const double* table, double memoryLog) noexcept
         return table[numRatePoints - 1];
     const double x = std::exp (memoryLog);
     const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
-    const double t = (x - ratePoints[i]) / (ratePoints[i + 1] - ratePoints[i]);
+    const double t = (x - ratePoints[i]) * inverseSpacing[i];
     return table[i] + t * (table[i + 1] - table[i]);
 }
 
