@@ -99,7 +99,7 @@ public:
     bool saveUserPreset (const juce::String& name) override
     {
         const auto values = currentPresetValues();
-        const auto element = presetFileElement (values);
+        const auto element = namedPresetFileElement (values, PresetStore::sanitiseName (name));
         if (element == nullptr || ! getPresetStore().writeUserPreset (name, *element))
             return false;
 
@@ -257,6 +257,21 @@ protected:
         }
     }
 
+    /** restorePresetState with the state root's "Loaded" child read as a preset file's record;
+        without that child the loaded record is what the parameters hold. */
+    void restorePresetStateFrom (const juce::XmlElement& root, const HostStateRecord& record)
+    {
+        if (const auto* loadedElement = root.getChildByName (loadedTag))
+        {
+            const auto loaded = presetFromFile (*loadedElement);
+            restorePresetState (record, &loaded);
+        }
+        else
+        {
+            restorePresetState (record, nullptr);
+        }
+    }
+
     /** A user preset saved through a file writer that names the file after the sanitised name
         (`write` false: nothing changes). */
     bool saveUserPresetWith (const juce::String& name, const std::function<bool (const juce::String&, const Values&)>& write)
@@ -291,6 +306,14 @@ protected:
     virtual Values presetFromFile (const juce::XmlElement& element) const = 0;
     /** The preset file's root element for a record. */
     virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const = 0;
+
+    /** The element a user preset is saved as, given the (sanitised) name it is saved under; by
+        default the record's element alone. Products whose files carry their name override it. */
+    virtual std::unique_ptr<juce::XmlElement> namedPresetFileElement (const Values& values, const juce::String& savedName) const
+    {
+        juce::ignoreUnused (savedName);
+        return presetFileElement (values);
+    }
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}

@@ -25,15 +25,47 @@ void runWithSilentPartner (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<f
     }
 }
 
+/** A silent second channel for a stereo engine that a host hands one channel (see
+    runWithSilentPartner). The scratch exists from construction, so a one-channel block before the
+    host's first prepareToPlay is processed too; it is resized only in `prepare`, on the message
+    thread. `process` runs on the audio thread and neither allocates nor locks. */
+class SilentPartner
+{
+public:
+    static constexpr int initialLength = 512;
+
+    SilentPartner() : scratch (1, initialLength) {}
+
+    /** Sizes the scratch for the host's largest block (at least one sample). */
+    void prepare (int maximumBlockSize)
+    {
+        const auto n = juce::jmax (1, maximumBlockSize);
+        if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
+            scratch.setSize (1, n);
+    }
+
+    int getLength() const noexcept { return scratch.getNumSamples(); }
+
+    /** Runs `run (float* const* twoChannels, int length)` over buffer channel 0 paired with silence. */
+    template <typename Run>
+    void process (juce::AudioBuffer<float>& buffer, Run&& run) noexcept
+    {
+        runWithSilentPartner (buffer, scratch, run);
+    }
+
+private:
+    juce::AudioBuffer<float> scratch;
+};
+
 /** The channel side of a zero-latency build whose engine runs in place on one or two channels:
     the build's channel count and the silent scratch a stereo build fed one channel runs on. The
     scratch exists from construction, so a host block arriving before prepareToPlay works too. */
 class BuildChannels
 {
 public:
-    static constexpr int initialScratchLength = 512;
+    static constexpr int initialScratchLength = SilentPartner::initialLength;
 
-    explicit BuildChannels (ChannelLayout layout) : channels (layout == ChannelLayout::mono ? 1 : 2), scratch (1, initialScratchLength) {}
+    explicit BuildChannels (ChannelLayout layout) : channels (layout == ChannelLayout::mono ? 1 : 2) {}
 
     /** 1 in the mono build, 2 in the stereo build. */
     int count() const noexcept { return channels; }
@@ -45,14 +77,9 @@ public:
     }
 
     /** From prepareToPlay: the scratch holds a whole host block (reallocated only on a change). */
-    void prepare (int maximumBlockSize)
-    {
-        const auto n = juce::jmax (1, maximumBlockSize);
-        if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
-            scratch.setSize (1, n);
-    }
+    void prepare (int maximumBlockSize) { partner.prepare (maximumBlockSize); }
 
-    int getScratchLength() const noexcept { return scratch.getNumSamples(); }
+    int getScratchLength() const noexcept { return partner.getLength(); }
 
     /** From processBlock: clears the buffer's channels beyond the build's; for a block with samples
         and channels calls `before()` (the settings hand-over), then `run (channels, numSamples)` on
@@ -71,11 +98,11 @@ public:
         if (n == channels)
             run (buffer.getArrayOfWritePointers(), numSamples);
         else
-            runWithSilentPartner (buffer, scratch, run);
+            partner.process (buffer, run);
     }
 
 private:
     const int channels;
-    juce::AudioBuffer<float> scratch;
+    SilentPartner partner;
 };
 } // namespace qmfx

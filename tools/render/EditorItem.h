@@ -31,6 +31,8 @@ public:
         editor.reset();
     }
 
+    Processor& getProcessor() noexcept { return processor; }
+
     /** The registrations "<prefix>-stereo", "<prefix>-mono" and "<prefix>-stereo-off". */
     struct Registrations
     {
