@@ -104,31 +104,6 @@ std::unique_ptr<juce::XmlElement> PresetStore::makePresetRoot (int version) cons
     return element;
 }
 
-bool PresetStore::writeNamedUserPreset (const juce::String& name, const juce::XmlElement& element) const
-{
-    const auto clean = sanitiseName (name);
-    if (clean.isEmpty())
-        return false;
-
-    // Rebuilt attribute by attribute: the name has its place after the version.
-    juce::XmlElement named (element.getTagName());
-    const bool hasVersion = element.hasAttribute ("version");
-    if (! hasVersion)
-        named.setAttribute ("name", clean);
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        const auto attribute = element.getAttributeName (i);
-        if (attribute == "name")
-            continue;
-        named.setAttribute (attribute, element.getAttributeValue (i));
-        if (hasVersion && attribute == "version")
-            named.setAttribute ("name", clean);
-    }
-    for (const auto* child : element.getChildIterator())
-        named.addChildElement (new juce::XmlElement (*child));
-    return writeUserPreset (clean, named);
-}
-
 juce::StringArray PresetStore::listUserPresets() const
 {
     juce::StringArray names;

@@ -46,11 +46,6 @@ public:
     /** Writes the element as the preset file of the sanitised name, creating the folder. */
     bool writeUserPreset (const juce::String& name, const juce::XmlElement& element) const;
 
-    /** As writeUserPreset, with the sanitised name also kept inside the file: a "name" attribute
-        right after "version" (first when there is none). False for a name that sanitises to
-        nothing. */
-    bool writeNamedUserPreset (const juce::String& name, const juce::XmlElement& element) const;
-
     /** Names of the *.xml files directly in the folder, in natural order, as found on disk. */
     juce::StringArray listUserPresets() const;
 

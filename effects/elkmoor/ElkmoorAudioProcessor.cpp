@@ -89,7 +89,7 @@ juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
 
 void ElkmoorAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    copyXmlToBinary (*commonStateElement (stateTag, elkmoor::presetToXml), block);
+    copyXmlToBinary (*plainStateElement (stateTag, elkmoor::presetToXml), block);
 }
 
 void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -4,6 +4,7 @@
 #include "effects/elkmoor/Presets.h"
 #include "effects/elkmoor/dsp/BreathEngine.h"
 #include "framework/EffectProcessor.h"
+#include "framework/NamedPresetFile.h"
 #include "framework/RawValueTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,7 +74,12 @@ private:
         return elkmoor::makePresetElement (values);
     }
     // The user preset file also carries the preset's name.
-    bool presetFilesCarryName() const override { return true; }
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const elkmoor::PresetSettings& values,
+                                                              const juce::String& savedName) const override
+    {
+        return qmfx::namedPresetElement (elkmoor::presetStore(), savedName,
+                                         [&values] (juce::XmlElement& e) { elkmoor::presetToXml (e, values); });
+    }
 
     /** Reports the engine's latency to the host when it differs from the one last reported. */
     void reportLatency();

@@ -3,6 +3,7 @@
 #include "effects/gorvath/CreateProcessor.h"
 #include "effects/gorvath/PresetFiles.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
+#include "framework/NamedPresetFile.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -300,6 +301,13 @@ std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::presetFileElement (cons
     return gorvath::presetFileElement (values);
 }
 
+std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::namedPresetFileElement (const gorvath::PresetSettings& values,
+                                                                                 const juce::String& savedName) const
+{
+    return qmfx::namedPresetElement (gorvath::presetStore(), savedName,
+                                     [&values] (juce::XmlElement& e) { gorvath::presetToXml (e, values); });
+}
+
 bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)
 {
     // Partners still waiting to be pushed are stored at their linked values.
@@ -315,7 +323,7 @@ qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
 void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
     // Partner cuts still waiting to be pushed are saved at their linked values.
-    const auto element = commonStateElement (stateTag, gorvath::presetToXml,
+    const auto element = plainStateElement (stateTag, gorvath::presetToXml,
                                              [this] (SavedState& saved)
                                              {
                                                  float cuts[8];

@@ -80,7 +80,8 @@ private:
     gorvath::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const gorvath::PresetSettings& values) const override;
     // The user preset file also carries the preset's name.
-    bool presetFilesCarryName() const override { return true; }
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const gorvath::PresetSettings& values,
+                                                              const juce::String& savedName) const override;
 
     void timerCallback() override;
     void handleAsyncUpdate() override;

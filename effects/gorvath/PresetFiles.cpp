@@ -3,6 +3,8 @@
 #include "effects/gorvath/ParameterText.h"
 #include "effects/gorvath/Parameters.h"
 
+#include "framework/NamedPresetFile.h"
+
 #include <cmath>
 
 namespace gorvath
@@ -69,6 +71,6 @@ std::unique_ptr<juce::XmlElement> presetFileElement (const PresetSettings& setti
 
 bool writePresetFile (const juce::String& name, const PresetSettings& settings)
 {
-    return presetStore().writeNamedUserPreset (name, *presetFileElement (settings));
+    return qmfx::saveNamedPresetFile (presetStore(), name, [&settings] (juce::XmlElement& e) { presetToXml (e, settings); });
 }
 } // namespace gorvath

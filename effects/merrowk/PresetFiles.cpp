@@ -1,22 +1,17 @@
 #include "effects/merrowk/PresetFiles.h"
 
+#include "framework/NamedPresetFile.h"
+
 namespace merrowk
 {
-namespace
-{
-constexpr int presetFileVersion = 1;
-} // namespace
-
 qmfx::PresetStore& presetStore()
 {
     static qmfx::PresetStore store ("Merrowk", "MerrowkPreset");
     return store;
 }
 
-std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values)
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values, const juce::String& name)
 {
-    auto element = presetStore().makePresetRoot (presetFileVersion);
-    presetToXml (*element, values);
-    return element;
+    return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
 }
 } // namespace merrowk

@@ -4,6 +4,7 @@
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
+#include "framework/NamedPresetFile.h"
 
 
 namespace
@@ -211,6 +212,13 @@ std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::presetFileElement (const
     return ostrel::presetElement (values);
 }
 
+std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::namedPresetFileElement (const ostrel::PresetSettings& values,
+                                                                                const juce::String& savedName) const
+{
+    return qmfx::namedPresetElement (ostrel::presetStore(), savedName,
+                                     [&values] (juce::XmlElement& e) { ostrel::presetToXml (e, values); });
+}
+
 qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
 {
     return ostrel::presetStore();
@@ -218,7 +226,7 @@ qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
 
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    copyXmlToBinary (*commonStateElement (stateTag, ostrel::presetToXml), block);
+    copyXmlToBinary (*plainStateElement (stateTag, ostrel::presetToXml), block);
 }
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -87,7 +87,8 @@ protected:
     ostrel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const ostrel::PresetSettings& values) const override;
     // The user preset file also carries the preset's name.
-    bool presetFilesCarryName() const override { return true; }
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const ostrel::PresetSettings& values,
+                                                              const juce::String& savedName) const override;
 
 private:
     void writeControls (const ostrel::EngineControls& c) noexcept;

@@ -95,13 +95,6 @@ void EditorSizer::noteCurrentSize()
     lastHeight = editor.getHeight();
 }
 
-void EditorSizer::editorResized (juce::Component& canvas)
-{
-    editorResized();
-    const float s = baseWidth > 0 ? (float) editor.getWidth() / (float) baseWidth : 0.0f;
-    canvas.setTransform (juce::AffineTransform::scale (s, s));
-}
-
 void EditorSizer::editorResized()
 {
     const float a = baseWidth > 0 ? (float) editor.getWidth() / (float) baseWidth : 0.0f;

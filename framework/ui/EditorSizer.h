@@ -43,10 +43,6 @@ public:
     /** The first step of the editor's resized(), before it lays out or transforms its content. */
     void editorResized();
 
-    /** The whole of a resized() for an editor whose content is one design-size component: the
-        step above, then `canvas` scaled by the editor's width over the design width. */
-    void editorResized (juce::Component& canvas);
-
     /** SIZE RESET: the default scale, written to the file at once. */
     void resetToDefaultScale();
 

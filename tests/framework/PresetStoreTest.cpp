@@ -68,39 +68,6 @@ TEST_F (PresetStoreTest, WriteUnderEmptySanitisedNameFails)
     EXPECT_TRUE (store.listUserPresets().isEmpty());
 }
 
-TEST_F (PresetStoreTest, NamedWriteKeepsTheSanitisedNameAfterTheVersion)
-{
-    const struct
-    {
-        const char* attributes; // "version" present or not, and a stale "name"
-        juce::StringArray order;
-    } cases[] = {
-        { "version gain", { "version", "name", "gain" } },
-        { "gain", { "name", "gain" } },
-        { "version name gain", { "version", "name", "gain" } },
-    };
-    for (const auto& c : cases)
-    {
-        juce::XmlElement xml ("ProductPreset");
-        for (const auto& attribute : juce::StringArray::fromTokens (c.attributes, false))
-            xml.setAttribute (attribute, attribute == "name" ? "Stale" : "1");
-        xml.createNewChildElement ("Extra")->setAttribute ("x", 2);
-        ASSERT_TRUE (store.writeNamedUserPreset ("  My/Preset ", xml)) << c.attributes;
-
-        const auto back = store.readUserPreset ("MyPreset");
-        ASSERT_NE (back, nullptr);
-        juce::StringArray order;
-        for (int i = 0; i < back->getNumAttributes(); ++i)
-            order.add (back->getAttributeName (i));
-        EXPECT_EQ (order, c.order) << c.attributes;
-        EXPECT_EQ (back->getStringAttribute ("name"), "MyPreset");
-        ASSERT_NE (back->getChildByName ("Extra"), nullptr);
-        EXPECT_EQ (back->getChildByName ("Extra")->getIntAttribute ("x"), 2);
-    }
-    EXPECT_FALSE (store.writeNamedUserPreset ("/:*?", juce::XmlElement ("ProductPreset")));
-    EXPECT_EQ (store.listUserPresets(), juce::StringArray ("MyPreset"));
-}
-
 TEST_F (PresetStoreTest, ReadAcceptsRootTagInOtherCaseAndRejectsForeignOrBrokenFiles)
 {
     touch ("lower.xml", "<productpreset a=\"1\"/>");

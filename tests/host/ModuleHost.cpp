@@ -167,6 +167,33 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
         sum += (double) x[i] * x[i];
     return sum;
 }
+
+std::vector<float> noiseAt (double rmsDb, size_t samples, int seed)
+{
+    juce::Random random (seed);
+    const auto amplitude = (float) (std::pow (10.0, rmsDb / 20.0) * std::sqrt (3.0));
+    std::vector<float> noise (samples);
+    for (auto& v : noise)
+        v = amplitude * (2.0f * random.nextFloat() - 1.0f);
+    return noise;
+}
+
+ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
+                            const std::vector<float>& noise, size_t from, int block)
+{
+    plugin.setCurrentProgram (program);
+    plugin.reset();
+    ProgramReading reading;
+    for (const auto v : render (plugin, impulse, block))
+        reading.impulsePeak = std::max (reading.impulsePeak, (double) std::abs (v));
+    const auto out = render (plugin, noise, block);
+    for (size_t k = from; k < out.size(); ++k)
+        reading.noisePeak = std::max (reading.noisePeak, (double) std::abs (out[k]));
+    if (out.size() > from)
+        reading.noiseRmsDb = 10.0 * std::log10 (std::max (energy (out, from, out.size()) / (double) (out.size() - from), 1.0e-30));
+    return reading;
+}
+
 void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count)
 {
     juce::StringArray expected, ids;
@@ -208,39 +235,6 @@ void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std:
             continue;
         p->setValueNotifyingHost (p->getValueForText (juce::String (juce::CharPointer_UTF8 (text))));
         EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
-    }
-}
-
-void expectBadBlocksChangeNothing (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& good, const char* foreignTag)
-{
-    const auto state = moduleState (plugin);
-    ASSERT_NE (state, nullptr);
-    const auto before = state->toString();
-    restoreModuleBlock (plugin, juce::MemoryBlock (good.getData(), 8));
-    auto badMagic = good;
-    static_cast<char*> (badMagic.getData())[1] = 'X';
-    restoreModuleBlock (plugin, badMagic);
-    juce::MemoryBlock foreign;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (foreignTag), foreign);
-    restoreModuleBlock (plugin, foreign);
-    EXPECT_EQ (moduleState (plugin)->toString(), before);
-}
-
-void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
-                         const std::function<void (const juce::XmlElement& restored)>& alsoCheck)
-{
-    for (const auto& row : rows)
-    {
-        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
-        juce::MemoryBlock crafted;
-        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-        restoreModuleBlock (plugin, crafted);
-        const auto restored = moduleState (plugin);
-        ASSERT_NE (restored, nullptr);
-        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-        if (alsoCheck != nullptr)
-            alsoCheck (*restored);
     }
 }
 
@@ -299,5 +293,43 @@ std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& 
     window.reset();
     drainMessages();
     return plugin;
+}
+
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const char* loadedId)
+{
+    for (const auto& row : rows)
+    {
+        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
+        ASSERT_NE (element, nullptr) << row.attributes;
+        juce::MemoryBlock crafted;
+        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
+        restoreModuleBlock (plugin, crafted);
+        const auto restored = moduleState (plugin);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
+        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
+        if (loadedId != nullptr)
+        {
+            const auto* snapshot = restored->getChildByName ("Loaded");
+            const auto* entry = paramEntry (*restored, loadedId);
+            ASSERT_NE (snapshot, nullptr) << row.attributes;
+            ASSERT_NE (entry, nullptr) << row.attributes;
+            EXPECT_NEAR (snapshot->getDoubleAttribute (loadedId), entry->getDoubleAttribute ("value"), 1e-4) << row.attributes;
+        }
+    }
+}
+
+void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag)
+{
+    const auto before = moduleState (plugin)->toString();
+    restoreModuleBlock (plugin, juce::MemoryBlock (goodBlock.getData(), juce::jmin ((size_t) 8, goodBlock.getSize())));
+    auto badMagic = goodBlock;
+    static_cast<char*> (badMagic.getData())[1] = 'X';
+    restoreModuleBlock (plugin, badMagic);
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (foreignTag), foreign);
+    restoreModuleBlock (plugin, foreign);
+    EXPECT_EQ (moduleState (plugin)->toString(), before);
 }
 } // namespace qmtest

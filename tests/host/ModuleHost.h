@@ -52,25 +52,6 @@ std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin
 /** Hands the module a state block as a host restoring a project would. */
 void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
 
-/** Restores the broken blocks a host may hand over (the first eight bytes of `good`, `good` with
-    another magic number, and a block of another product's state `foreignTag`) and checks that the
-    module's state is what it was. */
-void expectBadBlocksChangeNothing (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& good, const char* foreignTag);
-
-/** A restore table: each row's attributes on a crafted "<stateTag>" element, and the "program" and
-    "uiScale" the module then saves ("" when left out). */
-struct RestoreRow
-{
-    const char* attributes;
-    const char* program;
-    const char* scale;
-};
-
-/** Restores each row's crafted state and checks what the module saves then; `alsoCheck` (when
-    given) looks at each saved state too. */
-void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
-                         const std::function<void (const juce::XmlElement& restored)>& alsoCheck = {});
-
 /** A saved state's root: the tag, its attributes in this order, then "Loaded" and "PARAMETERS". */
 void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder);
 
@@ -88,6 +69,18 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
 
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
+
+/** Uniform noise of the given RMS in dBFS, seeded. */
+std::vector<float> noiseAt (double rmsDb, size_t samples, int seed);
+
+/** What a program does to an impulse and to noise through the module: the impulse response's
+    peak, the noise output's peak and RMS (dBFS) from sample `from` on. */
+struct ProgramReading
+{
+    double impulsePeak = 0.0, noisePeak = 0.0, noiseRmsDb = -300.0;
+};
+ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
+                            const std::vector<float>& noise, size_t from, int block);
 /** One row of a product's parameter table as a host sees it. */
 struct ParameterRow
 {
@@ -122,4 +115,23 @@ void expectResizes (juce::Component& window, std::initializer_list<SizeStep> ste
 std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
                                                               std::initializer_list<SizeStep> steps,
                                                               const std::function<bool()>& scaleSaved = {});
+
+/** A crafted host state: the root's attributes and the "program" and "uiScale" the module then
+    reports ("" when it leaves uiScale out). */
+struct RestoreRow
+{
+    const char* attributes;
+    const char* program;
+    const char* scale;
+};
+
+/** Restores "<stateTag version="1" attributes/>" for each row and checks what the state reports.
+    With `loadedId`, also that the "Loaded" record (absent from the crafted state) holds that
+    parameter's restored value: a restore without it is not edited. */
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const char* loadedId = nullptr);
+
+/** A cut-short copy of `goodBlock`, one with a broken magic number and the state of another product
+    (`foreignTag`) leave the module's state as it was. */
+void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag);
 } // namespace qmtest

@@ -78,7 +78,7 @@ juce::AudioProcessorEditor* SkeletonAudioProcessor::createEditor()
 
 void SkeletonAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    copyXmlToBinary (*commonStateElement (stateTag, skeleton::presetToXml), block);
+    copyXmlToBinary (*plainStateElement (stateTag, skeleton::presetToXml), block);
 }
 
 void SkeletonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

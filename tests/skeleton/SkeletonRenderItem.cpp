@@ -9,7 +9,7 @@ namespace
 class SkeletonEditorItem : public qmrender::EditorItem<SkeletonAudioProcessor>
 {
 public:
-    SkeletonEditorItem() : qmrender::EditorItem<SkeletonAudioProcessor> (qmfx::ChannelLayout::stereo) { openEditor(); }
+    SkeletonEditorItem() : qmrender::EditorItem<SkeletonAudioProcessor> (OpenLater {}, qmfx::ChannelLayout::stereo) { openEditor(); }
 };
 
 const qmrender::Registration skeletonEditor { "skeleton-editor", [] { return std::make_unique<SkeletonEditorItem>(); } };

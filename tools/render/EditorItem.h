@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/ChannelLayout.h"
+#include "tools/render/RenderRegistry.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -7,17 +10,21 @@
 
 namespace qmrender
 {
-/** A render item that owns a product's processor and its editor. The processor is made from the
-    constructor's arguments and put at scale 1 (its own scale comes before Editor.xml, so the
-    user's file is not consulted); the product's item sets it up and calls openEditor. */
+/** A render item that owns a product's processor (one of the framework's effect processors) and
+    its editor, at scale 1 whatever Editor.xml says (the processor's own scale comes before the
+    user's file). The plain form opens the editor of a build at once, optionally with the power
+    parameter off; a product's own item derives with `OpenLater`, sets the processor up and calls
+    openEditor. */
 template <typename Processor, typename Editor = juce::AudioProcessorEditor>
 class EditorItem : public juce::Component
 {
 public:
-    template <typename... Args>
-    explicit EditorItem (Args&&... args) : processor (std::forward<Args> (args)...)
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : EditorItem (OpenLater {}, layout)
     {
-        processor.getEditorScale().scale.store (1.0f);
+        if (! powered)
+            if (auto* power = processor.getParameters().getParameter ("power"))
+                power->setValueNotifyingHost (0.0f);
+        openEditor();
     }
 
     ~EditorItem() override
@@ -26,7 +33,33 @@ public:
         editor.reset();
     }
 
+    Processor& getProcessor() noexcept { return processor; }
+
+    /** The registrations "<prefix>-stereo", "<prefix>-mono" and "<prefix>-stereo-off". */
+    struct Registrations
+    {
+        explicit Registrations (const juce::String& prefix)
+            : stereo ((prefix + "-stereo").toRawUTF8(), [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::stereo, true); }),
+              mono ((prefix + "-mono").toRawUTF8(), [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::mono, true); }),
+              stereoOff ((prefix + "-stereo-off").toRawUTF8(),
+                         [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::stereo, false); })
+        {
+        }
+        Registration stereo, mono, stereoOff;
+    };
+
 protected:
+    struct OpenLater
+    {
+    };
+
+    /** The processor made from `args`, at scale 1; no editor yet. */
+    template <typename... Args>
+    explicit EditorItem (OpenLater, Args&&... args) : processor (std::forward<Args> (args)...)
+    {
+        processor.getEditorScale().scale.store (1.0f);
+    }
+
     /** Creates the editor, shows it and takes its size. */
     void openEditor()
     {

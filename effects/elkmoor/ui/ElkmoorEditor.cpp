@@ -2,6 +2,7 @@
 
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ParameterText.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -112,7 +113,7 @@ void ElkmoorEditor::paint (juce::Graphics& g)
 
 void ElkmoorEditor::resized()
 {
-    sizer.editorResized (root);
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, baseWidth);
 }
 
 void ElkmoorEditor::update (float dt)

@@ -12,7 +12,7 @@ namespace
 class ElkmoorEditorItem : public qmrender::EditorItem<ElkmoorAudioProcessor, ElkmoorEditor>
 {
 public:
-    explicit ElkmoorEditorItem (bool powered)
+    explicit ElkmoorEditorItem (bool powered) : qmrender::EditorItem<ElkmoorAudioProcessor, ElkmoorEditor> (OpenLater {})
     {
         processor.setPlainValue ("power", powered ? 1.0f : 0.0f);
         processor.setPlainValue ("roomTone", 1.0f);

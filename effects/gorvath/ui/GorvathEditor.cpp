@@ -2,6 +2,7 @@
 
 #include "effects/gorvath/GorvathAudioProcessor.h"
 #include "effects/gorvath/PresetFiles.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -134,7 +135,7 @@ void GorvathEditor::paint (juce::Graphics& g)
 
 void GorvathEditor::resized()
 {
-    sizer.editorResized (root);
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 juce::String GorvathEditor::makeDisplayKey() const

@@ -14,7 +14,7 @@ namespace
 class EditorItem : public qmrender::EditorItem<GorvathAudioProcessor, GorvathEditor>
 {
 public:
-    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<GorvathAudioProcessor, GorvathEditor> (layout)
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<GorvathAudioProcessor, GorvathEditor> (OpenLater {}, layout)
     {
         processor.setCurrentProgram (3);
         processor.setPlainValue ("hp", 1.0f);

@@ -2,26 +2,8 @@
 
 #include "effects/merrowk/MerrowkAudioProcessor.h"
 #include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
 
 namespace
 {
-/** A processor and its editor for one render, powered or not. */
-class EditorItem : public qmrender::EditorItem<MerrowkAudioProcessor>
-{
-public:
-    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<MerrowkAudioProcessor> (layout)
-    {
-        if (! powered)
-            if (auto* power = processor.getParameters().getParameter ("power"))
-                power->setValueNotifyingHost (0.0f);
-        openEditor();
-    }
-};
-
-using Layout = qmfx::ChannelLayout;
-const qmrender::Registration stereo { "merrowk-editor-stereo", [] { return std::make_unique<EditorItem> (Layout::stereo, true); } };
-const qmrender::Registration mono { "merrowk-editor-mono", [] { return std::make_unique<EditorItem> (Layout::mono, true); } };
-const qmrender::Registration stereoOff { "merrowk-editor-stereo-off",
-                                         [] { return std::make_unique<EditorItem> (Layout::stereo, false); } };
+const qmrender::EditorItem<MerrowkAudioProcessor>::Registrations editors { "merrowk-editor" };
 } // namespace

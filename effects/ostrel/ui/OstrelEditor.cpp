@@ -3,6 +3,7 @@
 #include "effects/ostrel/OstrelAudioProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ void OstrelEditor::paint (juce::Graphics& g)
 
 void OstrelEditor::resized()
 {
-    sizer.editorResized (root);
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 void OstrelEditor::resetPeakHold()

@@ -16,7 +16,7 @@ namespace
 class EditorItem : public qmrender::EditorItem<OstrelAudioProcessor, OstrelEditor>
 {
 public:
-    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<OstrelAudioProcessor, OstrelEditor> (layout)
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<OstrelAudioProcessor, OstrelEditor> (OpenLater {}, layout)
     {
         processor.setCurrentProgram (2);
         processor.prepareToPlay (48000.0, 512);

@@ -15,7 +15,7 @@ namespace
 class EditorItem : public qmrender::EditorItem<VessarinAudioProcessor, VessarinEditor>
 {
 public:
-    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<VessarinAudioProcessor, VessarinEditor> (layout)
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<VessarinAudioProcessor, VessarinEditor> (OpenLater {}, layout)
     {
         processor.setPlainValue ("power", powered ? 1.0f : 0.0f);
         processor.setPlainValue ("predelay", -12.0f);

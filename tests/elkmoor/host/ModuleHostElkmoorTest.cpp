@@ -100,7 +100,7 @@ TEST (ModuleHostElkmoor, StateRoundTripAndRestoreTable)
     EXPECT_EQ (parameter (*fresh, "breath")->getCurrentValueAsText(), "60.0");
     EXPECT_EQ (moduleState (*fresh)->toString(), state->toString());
 
-    expectBadBlocksChangeNothing (*fresh, saved, "GorvathState");
+    expectDamagedBlocksIgnored (*fresh, saved, "GorvathState");
 
     const struct
     {

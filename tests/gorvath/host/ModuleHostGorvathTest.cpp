@@ -163,7 +163,8 @@ TEST (ModuleHostGorvath, StateRoundTripAndRestoreTable)
                               { "program=\"-3\" uiScale=\"0.1\"", "0", "0.5" },
                               { "program=\"7\"", "7", "" } });
 
-        expectBadBlocksChangeNothing (*b, block, "VessarinState");
+        // Short, bad and foreign blocks change nothing.
+        expectDamagedBlocksIgnored (*b, block, "VessarinState");
     }
 }
 

@@ -123,16 +123,10 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
                             { { "program=\"40\" uiScale=\"3\"", "16", "2.0" },
                               { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
                               { "program=\"7\" uiScale=\"-1\"", "7", "" } },
-                            [] (const juce::XmlElement& restored)
-                            {
-                                // Without "Loaded" the snapshot is the restored parameters: not edited.
-                                const auto* snapshot = restored.getChildByName ("Loaded");
-                                ASSERT_NE (snapshot, nullptr);
-                                EXPECT_NEAR (snapshot->getDoubleAttribute ("attack"),
-                                             paramEntry (restored, "attack")->getDoubleAttribute ("value"), 1e-4);
-                            });
+                            "attack");
 
-        expectBadBlocksChangeNothing (*b, block, "VessarinState");
+        // Short, foreign and corrupted blocks change nothing.
+        expectDamagedBlocksIgnored (*b, block, "VessarinState");
     }
 }
 
@@ -146,29 +140,16 @@ TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
         plugin->prepareToPlay (48000.0, 512);
         std::vector<float> impulse (24000, 0.0f);
         impulse[10] = 1.0f;
-        juce::Random random (7);
-        std::vector<float> noise (48000);
-        for (auto& v : noise)
-            v = 0.435f * (2.0f * random.nextFloat() - 1.0f); // -12 dBFS RMS
+        const auto noise = noiseAt (-12.0, 48000, 7);
         for (int i = 0; i < 17; ++i)
         {
             SCOPED_TRACE (merrowk::factoryPresets[(size_t) i].name);
-            plugin->setCurrentProgram (i);
-            plugin->reset();
-            const auto response = render (*plugin, impulse, 512);
-            double peak = 0.0;
-            for (const auto v : response)
-                peak = std::max (peak, (double) std::abs (v));
-            EXPECT_GT (peak, 0.1);
-            EXPECT_LT (peak, 16.0);
-            const auto out = render (*plugin, noise, 512);
-            const auto rmsDb = 10.0 * std::log10 (energy (out, 24000, 48000) / 24000.0);
-            double noisePeak = 0.0;
-            for (size_t k = 24000; k < out.size(); ++k)
-                noisePeak = std::max (noisePeak, (double) std::abs (out[k]));
-            EXPECT_LT (noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (rmsDb, -24.0);
-            EXPECT_LT (rmsDb, -6.0);
+            const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
+            EXPECT_GT (r.impulsePeak, 0.1);
+            EXPECT_LT (r.impulsePeak, 16.0);
+            EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
+            EXPECT_GT (r.noiseRmsDb, -24.0);
+            EXPECT_LT (r.noiseRmsDb, -6.0);
         }
     }
 }

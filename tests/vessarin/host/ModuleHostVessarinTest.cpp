@@ -166,7 +166,7 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
                               { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
                               { "program=\"7\" uiScale=\"-1\"", "7", "" } });
 
-        expectBadBlocksChangeNothing (*b, block, "GorvathState");
+        expectDamagedBlocksIgnored (*b, block, "GorvathState");
     }
 }
 
