@@ -478,6 +478,45 @@ TEST (BressikEngine, ColourCurvesAndLofiMeasured)
         EXPECT_NEAR (response (c.lofi, c.analog, c.hz), c.db, c.tolerance) << "analog " << c.analog << " lofi " << c.lofi << " at " << c.hz;
 }
 
+// A change of curve while signal runs stays within what the two curves give on their own: every
+// pair, switched once and switched back within the crossfade, at a few points of the noise.
+TEST (BressikEngine, ColourCurveChangesOnRunningNoiseStayWithinTheCurvesOwnPeaks)
+{
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<double> u (-0.433, 0.433); // -12 dBFS RMS
+    std::vector<double> noise (48000 + 24000);
+    for (auto& v : noise)
+        v = u (rng);
+    // Peak from `at` on, with the curve `from` before `at`, `to` after it and `from` again from `back` on.
+    const auto peakAfter = [&noise] (int from, int to, size_t at, size_t back)
+    {
+        bressik::dsp::ColourStage stage;
+        stage.prepare (48000.0);
+        double peak = 0.0;
+        for (size_t k = 0; k < noise.size(); ++k)
+        {
+            double l = noise[k], r = -0.5 * noise[k];
+            stage.process (false, k < at || k >= back ? from : to, false, l, r, 2);
+            if (k >= at)
+                peak = std::max ({ peak, std::abs (l), std::abs (r) });
+        }
+        return peak;
+    };
+    const size_t never = noise.size();
+    for (int from = 0; from <= 4; ++from)
+        for (int to = 0; to <= 4; ++to)
+        {
+            if (from == to)
+                continue;
+            for (const size_t at : { (size_t) 48000, (size_t) 48211, (size_t) 49777 })
+            {
+                const double own = std::max (peakAfter (from, from, at, never), peakAfter (to, to, at, never));
+                EXPECT_LT (peakAfter (from, to, at, never), 1.1 * own) << from << " to " << to << " at " << at;
+                EXPECT_LT (peakAfter (from, to, at, at + 200), 1.1 * own) << from << " to " << to << " and back at " << at;
+            }
+        }
+}
+
 TEST (BressikEngine, HissLevelsGateAfterSilenceAndReturnAtOnce)
 {
     const double expectedDb[4] { -102.8, -85.5, -106.0, -108.7 };

@@ -428,4 +428,44 @@ TEST (BressikPresets, EveryFactoryPresetOnImpulseAndNoise)
         EXPECT_LT (std::abs (dc), 0.005);
     }
 }
+
+// A host changes the program while -12 dBFS noise plays: from every factory program to every
+// other, the echoes of the old settings pass into the new ones without clipping.
+TEST (BressikPresets, ProgramChangesOnRunningNoiseNeverClip)
+{
+    const int n = bressik::numFactoryPresets;
+    const float a = (float) (std::pow (10.0, -12.0 / 20.0) * std::sqrt (3.0));
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> b (2, 512);
+    double worst = 0.0;
+    for (int from = 0; from < n; ++from)
+    {
+        BressikAudioProcessor p (ChannelLayout::stereo);
+        p.prepareToPlay (48000.0, 512);
+        std::mt19937 rng (23);
+        std::uniform_real_distribution<float> u (-a, a);
+        for (int to = 0; to < n; ++to)
+        {
+            if (to == from)
+                continue;
+            p.setCurrentProgram (from);
+            double peak = 0.0;
+            // Three quarters of a second of the old program, then a second and a half of the new.
+            for (int block = 0; block < 211; ++block)
+            {
+                if (block == 70)
+                    p.setCurrentProgram (to);
+                for (int c = 0; c < 2; ++c)
+                    for (int s = 0; s < 512; ++s)
+                        b.setSample (c, s, u (rng));
+                p.processBlock (b, midi);
+                if (block >= 70)
+                    peak = std::max ({ peak, (double) b.getMagnitude (0, 0, 512), (double) b.getMagnitude (1, 0, 512) });
+            }
+            worst = std::max (worst, peak);
+            EXPECT_LT (peak, 1.0) << bressik::factoryPresets[(size_t) from].name << " to " << bressik::factoryPresets[(size_t) to].name;
+        }
+    }
+    std::printf ("  loudest peak after a program change: %.3f\n", worst);
+}
 } // namespace

@@ -181,7 +181,11 @@ std::vector<float> noiseAt (double rmsDb, size_t samples, int seed)
 ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
                             const std::vector<float>& noise, size_t from, int block)
 {
+    // A program set off the module's message thread waits for its timer; render only once it is
+    // in place (a state save applies a waiting program, so the poll also settles it).
     plugin.setCurrentProgram (program);
+    const auto name = plugin.getProgramName (program);
+    EXPECT_TRUE (pumpUntil ([&] { return moduleState (plugin)->getStringAttribute ("presetName") == name; })) << name;
     plugin.reset();
     ProgramReading reading;
     for (const auto v : render (plugin, impulse, block))

@@ -74,7 +74,8 @@ double energy (const std::vector<float>& x, size_t from, size_t to);
 std::vector<float> noiseAt (double rmsDb, size_t samples, int seed);
 
 /** What a program does to an impulse and to noise through the module: the impulse response's
-    peak, the noise output's peak and RMS (dBFS) from sample `from` on. */
+    peak, the noise output's peak and RMS (dBFS) from sample `from` on. The program is set, waited
+    for until the module's state names it, and the module reset before anything is rendered. */
 struct ProgramReading
 {
     double impulsePeak = 0.0, noisePeak = 0.0, noiseRmsDb = -300.0;

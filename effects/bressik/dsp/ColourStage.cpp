@@ -11,6 +11,7 @@ namespace
 {
 // Hiss RMS of the four curves, dB.
 constexpr double hissDb[4] { -102.8, -85.5, -106.0, -108.7 };
+constexpr double curveFadeSeconds = 0.01;
 } // namespace
 
 double ColourStage::hissLevel (int analog) noexcept
@@ -39,14 +40,35 @@ void ColourStage::prepare (double sampleRate) noexcept
     noise[1] = (std::uint32_t) (seed * 0x9E3779B1u) | 1u;
     seeded[0] = noise[0];
     seeded[1] = noise[1];
+    fadeLength = std::max (1, (int) std::lround (curveFadeSeconds * rate));
     clear();
 }
 
 void ColourStage::clear() noexcept
 {
     std::fill (&ring[0][0], &ring[0][0] + 2 * 2 * ringRoom, 0.0);
-    std::fill (&state[0][0][0], &state[0][0][0] + 2 * RateRecord::maxSections * 2, 0.0);
+    std::fill (&state[0][0][0][0], &state[0][0][0][0] + 4 * 2 * RateRecord::maxSections * 2, 0.0);
     ringIndex = 0;
+    sounding = -1;
+    fadeLeft = 0;
+}
+
+double ColourStage::runCurve (int analog, int channel, double x) noexcept
+{
+    if (analog < 1)
+        return x;
+    const int level = analog - 1;
+    const int sections = record->sectionCount[level];
+    for (int s = 0; s < sections; ++s)
+    {
+        const auto& q = record->sections[level][s];
+        auto& st = state[level][channel][s];
+        const double y = q.b0 * x + st[0];
+        st[0] = q.b1 * x - q.a1 * y + st[1];
+        st[1] = q.b2 * x - q.a2 * y;
+        x = y;
+    }
+    return x;
 }
 
 void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept
@@ -72,28 +94,39 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
             ringIndex = 0;
     }
 
-    if (analog < 1 || analog > 4)
-        return;
-
-    const int level = analog - 1;
-    const int sections = record->sectionCount[level];
-    for (int c = 0; c < n; ++c)
+    const int curve = analog >= 1 && analog <= 4 ? analog : 0;
+    if (curve != sounding)
     {
-        double x = *wet[c];
-        for (int s = 0; s < sections; ++s)
+        if (fadeLeft > 0 && curve == fadingFrom)
         {
-            const auto& q = record->sections[level][s];
-            auto& st = state[c][s];
-            const double y = q.b0 * x + st[0];
-            st[0] = q.b1 * x - q.a1 * y + st[1];
-            st[1] = q.b2 * x - q.a2 * y;
-            x = y;
+            // Back to the curve still fading out: the fade turns round where it stands.
+            fadingFrom = sounding;
+            fadeLeft = fadeLength - fadeLeft;
         }
-        *wet[c] = x;
+        else
+        {
+            if (curve > 0)
+                std::fill (&state[curve - 1][0][0][0], &state[curve - 1][0][0][0] + 2 * RateRecord::maxSections * 2, 0.0);
+            // Right after a clear nothing is held, so the new curve starts at once.
+            fadingFrom = sounding;
+            fadeLeft = sounding >= 0 ? fadeLength : 0;
+        }
+        sounding = curve;
     }
 
-    if (! hissAllowed)
+    const double faded = (double) fadeLeft / (double) fadeLength;
+    for (int c = 0; c < n; ++c)
+    {
+        const double x = *wet[c];
+        const double y = runCurve (curve, c, x);
+        *wet[c] = fadeLeft > 0 ? y + (runCurve (fadingFrom, c, x) - y) * faded : y;
+    }
+    if (fadeLeft > 0)
+        --fadeLeft;
+
+    if (curve == 0 || ! hissAllowed)
         return;
+    const int level = curve - 1;
     // Uniform noise of the curve's RMS: full scale of a uniform variable is sqrt(3) x its RMS.
     static const double scales[4] { hissLevel (1) * std::sqrt (3.0) / 2147483648.0, hissLevel (2) * std::sqrt (3.0) / 2147483648.0,
                                     hissLevel (3) * std::sqrt (3.0) / 2147483648.0, hissLevel (4) * std::sqrt (3.0) / 2147483648.0 };

@@ -39,12 +39,21 @@ public:
 private:
     static constexpr int ringRoom = RateRecord::maxTaps;
 
+    /** One channel's sample through a curve (0 passes it unchanged) on that curve's own state. */
+    double runCurve (int analog, int channel, double x) noexcept;
+
     const RateRecord* record = &rateRecords[1];
     // Each channel's FIR history written twice (index and index + taps), so the convolution reads
     // one contiguous run without wrapping.
     double ring[2][2 * ringRoom] {};
     int ringIndex = 0;
-    double state[2][RateRecord::maxSections][2] {};
+    // Every curve keeps its own section states: one curve's states run through another's
+    // coefficients burst far past full scale. A change of curve starts the new one from rest and
+    // crossfades to it from the old one.
+    double state[4][2][RateRecord::maxSections][2] {};
+    int sounding = -1; // the curve heard now (0 none); -1 after a clear, when nothing is held
+    int fadingFrom = 0;
+    int fadeLength = 480, fadeLeft = 0;
     std::uint32_t noise[2] { 1, 1 }, seeded[2] { 1, 1 };
 };
 } // namespace bressik::dsp
