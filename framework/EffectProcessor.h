@@ -56,6 +56,16 @@ public:
 
     ~EffectProcessor() override { stopTimer(); }
 
+    // juce::AudioProcessor: what every effect of the family answers alike (a product with a tail
+    // says how long it is)
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+
     // juce::AudioProcessor: programs and bypass
     int getNumPrograms() override { return getNumFactoryPresets(); }
     int getCurrentProgram() override { return getCurrentFactoryIndex(); }
@@ -118,6 +128,13 @@ public:
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     const juce::AudioProcessorValueTreeState& getParameters() const noexcept { return parameters; }
     ui::EditorScaleState& getEditorScale() noexcept { return editorScale; }
+    /** The parameter of an id the product declares (the editor binds its controls with it). */
+    juce::RangedAudioParameter& parameterById (const juce::String& id) const
+    {
+        auto* parameter = parameters.getParameter (id);
+        jassert (parameter != nullptr);
+        return *parameter;
+    }
     juce::AudioParameterBool& getBypass() const noexcept { return *bypassParameter; }
 
     /** Sets one parameter by id from a plain value (snapped, normalised, sent to the host only
@@ -212,6 +229,20 @@ protected:
         return element;
     }
 
+    /** restorePresetState with the state's "Loaded" element (null when it had none) read by
+        `readLoaded`. */
+    template <typename ReadLoaded>
+    void restorePresetState (const HostStateRecord& record, const juce::XmlElement* loadedElement, ReadLoaded&& readLoaded)
+    {
+        if (loadedElement == nullptr)
+        {
+            restorePresetState (record, nullptr);
+            return;
+        }
+        const Values loaded = readLoaded (*loadedElement);
+        restorePresetState (record, &loaded);
+    }
+
     /** The restore of the common bookkeeping after the parameter tree was restored: program,
         scale and bypass; then one commit of name, flag and the loaded record (the parameters'
         values when the state carried none). A pending program is dropped. */
@@ -225,11 +256,15 @@ protected:
     }
 
     /** The state element of a product whose state holds only the common bookkeeping: "<stateTag>"
-        with the common attributes, "Loaded" written by `writeLoaded`, the parameter tree. */
+        with the common attributes, "Loaded" written by `writeLoaded`, the parameter tree; `adjust`
+        (when given) may change what is saved first. */
     std::unique_ptr<juce::XmlElement> plainStateElement (const juce::String& stateTag,
-                                                         const std::function<void (juce::XmlElement&, const Values&)>& writeLoaded)
+                                                         const std::function<void (juce::XmlElement&, const Values&)>& writeLoaded,
+                                                         const std::function<void (SavedState&)>& adjust = {})
     {
-        const auto saved = stateForSave();
+        auto saved = stateForSave();
+        if (adjust != nullptr)
+            adjust (saved);
         return makeStateElement (
             stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { writeLoaded (loaded, saved.loaded); }, saved.parameterState);
     }
@@ -246,30 +281,15 @@ protected:
         if (const auto* tree = root->getChildByName (parameterTreeTag))
             restoreParameterTree (parameters, *tree, notifiedIds);
         const auto record = readHostStateAttributes (*root, factoryPresetCount(), [this] (int index) { return factoryPresetName (index); });
-        if (const auto* loadedElement = root->getChildByName (loadedTag))
-        {
-            const auto loaded = readLoaded (*loadedElement);
-            restorePresetState (record, &loaded);
-        }
-        else
-        {
-            restorePresetState (record, nullptr);
-        }
+        restorePresetState (record, root->getChildByName (loadedTag), readLoaded);
     }
 
     /** restorePresetState with the state root's "Loaded" child read as a preset file's record;
         without that child the loaded record is what the parameters hold. */
     void restorePresetStateFrom (const juce::XmlElement& root, const HostStateRecord& record)
     {
-        if (const auto* loadedElement = root.getChildByName (loadedTag))
-        {
-            const auto loaded = presetFromFile (*loadedElement);
-            restorePresetState (record, &loaded);
-        }
-        else
-        {
-            restorePresetState (record, nullptr);
-        }
+        restorePresetState (record, root.getChildByName (loadedTag),
+                            [this] (const juce::XmlElement& loaded) { return presetFromFile (loaded); });
     }
 
     /** A user preset saved through a file writer that names the file after the sanitised name

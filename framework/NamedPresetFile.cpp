@@ -10,8 +10,7 @@ constexpr int presetFileVersion = 1;
 std::unique_ptr<juce::XmlElement> namedPresetElement (const PresetStore& store, const juce::String& name,
                                                       const std::function<void (juce::XmlElement&)>& writeRecord)
 {
-    auto element = std::make_unique<juce::XmlElement> (store.getRootTag());
-    element->setAttribute ("version", presetFileVersion);
+    auto element = store.makePresetRoot (presetFileVersion);
     if (name.isNotEmpty())
         element->setAttribute ("name", name);
     writeRecord (*element);

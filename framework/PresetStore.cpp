@@ -97,6 +97,13 @@ bool PresetStore::writeUserPreset (const juce::String& name, const juce::XmlElem
     return element.writeTo (folder.getChildFile (clean + ".xml"), {});
 }
 
+std::unique_ptr<juce::XmlElement> PresetStore::makePresetRoot (int version) const
+{
+    auto element = std::make_unique<juce::XmlElement> (rootTag);
+    element->setAttribute ("version", version);
+    return element;
+}
+
 juce::StringArray PresetStore::listUserPresets() const
 {
     juce::StringArray names;

@@ -20,6 +20,10 @@ public:
     const juce::String& getProductName() const noexcept { return productName; }
     const juce::String& getRootTag() const noexcept { return rootTag; }
 
+    /** A new preset file root: the root tag with "version" first, the attribute every product's
+        preset file starts with. */
+    std::unique_ptr<juce::XmlElement> makePresetRoot (int version) const;
+
     /** Keeps printable ASCII except \ / : * ? " < > |, trims, cuts to 64 characters, trims again. */
     static juce::String sanitiseName (const juce::String& name);
 

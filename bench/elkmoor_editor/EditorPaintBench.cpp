@@ -5,7 +5,6 @@
 #include "VoiceCorpus.h"
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
-#include "tests/support/X11Errors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,15 +101,3 @@ void BM_EditorFullPaint (benchmark::State& state)
 
 BENCHMARK (BM_EditorTick)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    qmtest::tolerateX11Errors();
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

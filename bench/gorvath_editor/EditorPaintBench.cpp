@@ -5,7 +5,6 @@
 
 #include "effects/gorvath/GorvathAudioProcessor.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
-#include "tests/support/X11Errors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,13 +108,3 @@ BENCHMARK (BM_DisplayPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTickWithDisplay)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFullPaint)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    qmtest::tolerateX11Errors();
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

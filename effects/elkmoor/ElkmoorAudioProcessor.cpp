@@ -82,16 +82,6 @@ void ElkmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.process (data + pos, juce::jmin (engine.maxBlockSize(), buffer.getNumSamples() - pos));
 }
 
-bool ElkmoorAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its sanitised name besides the settings.
-    const auto values = currentPresetValues();
-    if (! elkmoor::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
-}
-
 juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
 {
     return new ElkmoorEditor (*this);
@@ -99,11 +89,7 @@ juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
 
 void ElkmoorAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr,
-        [&saved] (juce::XmlElement& loaded) { elkmoor::presetToXml (loaded, saved.loaded); }, saved.parameterState);
-    copyXmlToBinary (*element, block);
+    copyXmlToBinary (*plainStateElement (stateTag, elkmoor::presetToXml), block);
 }
 
 void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -117,9 +103,7 @@ void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto record = qmfx::readHostStateAttributes (*root, getNumFactoryPresets(),
                                                        [this] (int index) { return getFactoryPresetName (index); });
-    const auto* loadedElement = qmfx::childIgnoringCase (*root, qmfx::loadedTag);
-    const auto loaded = loadedElement != nullptr ? elkmoor::presetFromXml (*loadedElement) : elkmoor::PresetSettings {};
-    restorePresetState (record, loadedElement != nullptr ? &loaded : nullptr);
+    restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), elkmoor::presetFromXml);
 }
 
 namespace elkmoor

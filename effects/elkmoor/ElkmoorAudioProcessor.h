@@ -4,6 +4,7 @@
 #include "effects/elkmoor/Presets.h"
 #include "effects/elkmoor/dsp/BreathEngine.h"
 #include "framework/EffectProcessor.h"
+#include "framework/NamedPresetFile.h"
 #include "framework/RawValueTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,22 +28,16 @@ public:
     // juce::AudioProcessor
     const juce::String getName() const override { return "QM Elkmoor Breath Remover Mono"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // qmfx::PresetHost
     qmfx::PresetStore& getPresetStore() const override { return elkmoor::presetStore(); }
-    bool saveUserPreset (const juce::String& name) override;
 
     /** The engine's settings from the parameters (any thread; one atomic load each). */
     elkmoor::dsp::BreathSettings makeEngineSettings() const noexcept;
@@ -76,7 +71,14 @@ private:
     }
     std::unique_ptr<juce::XmlElement> presetFileElement (const elkmoor::PresetSettings& values) const override
     {
-        return elkmoor::makePresetElement ({}, values);
+        return elkmoor::makePresetElement (values);
+    }
+    // The user preset file also carries the preset's name.
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const elkmoor::PresetSettings& values,
+                                                              const juce::String& savedName) const override
+    {
+        return qmfx::namedPresetElement (elkmoor::presetStore(), savedName,
+                                         [&values] (juce::XmlElement& e) { elkmoor::presetToXml (e, values); });
     }
 
     /** Reports the engine's latency to the host when it differs from the one last reported. */

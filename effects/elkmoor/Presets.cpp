@@ -97,19 +97,10 @@ void presetToXml (juce::XmlElement& element, const PresetSettings& s)
     element.setAttribute ("roomTone", s.roomTone ? "1" : "0");
 }
 
-std::unique_ptr<juce::XmlElement> makePresetElement (const juce::String& name, const PresetSettings& settings)
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& settings)
 {
-    auto element = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
-    element->setAttribute ("version", "1");
-    element->setAttribute ("name", qmfx::PresetStore::sanitiseName (name));
+    auto element = presetStore().makePresetRoot (1);
     presetToXml (*element, settings);
     return element;
-}
-
-bool writePresetFile (const juce::String& name, const PresetSettings& settings)
-{
-    if (qmfx::PresetStore::sanitiseName (name).isEmpty())
-        return false;
-    return presetStore().writeUserPreset (name, *makePresetElement (name, settings));
 }
 } // namespace elkmoor

@@ -52,10 +52,7 @@ PresetSettings presetFromXml (const juce::XmlElement& element);
 /** Sets the seven setting attributes on an element. */
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings);
 
-/** The preset file's root element ("version", "name", then the settings). */
-std::unique_ptr<juce::XmlElement> makePresetElement (const juce::String& name, const PresetSettings& settings);
-
-/** Writes the user preset file; false (nothing written) when the name sanitises to nothing or the
-    write fails. */
-bool writePresetFile (const juce::String& name, const PresetSettings& settings);
+/** The preset file's root element ("version", then the settings; the store's named write adds
+    the "name"). */
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& settings);
 } // namespace elkmoor

@@ -3,6 +3,7 @@
 #include "effects/gorvath/CreateProcessor.h"
 #include "effects/gorvath/PresetFiles.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
+#include "framework/NamedPresetFile.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -297,19 +298,21 @@ gorvath::PresetSettings GorvathAudioProcessor::presetFromFile (const juce::XmlEl
 
 std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::presetFileElement (const gorvath::PresetSettings& values) const
 {
-    return gorvath::presetFileElement ({}, values);
+    return gorvath::presetFileElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::namedPresetFileElement (const gorvath::PresetSettings& values,
+                                                                                 const juce::String& savedName) const
+{
+    return qmfx::namedPresetElement (gorvath::presetStore(), savedName,
+                                     [&values] (juce::XmlElement& e) { gorvath::presetToXml (e, values); });
 }
 
 bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    // Partners still waiting to be pushed are stored at their linked values; the file carries
-    // the preset's own name, which the framework's save does not know.
+    // Partners still waiting to be pushed are stored at their linked values.
     flushLinkedCuts();
-    const auto record = currentPreset();
-    if (! gorvath::writePresetFile (name, record))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, record);
-    return true;
+    return EffectProcessor::saveUserPreset (name);
 }
 
 qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
@@ -319,23 +322,21 @@ qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
 
 void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    auto saved = stateForSave();
-
     // Partner cuts still waiting to be pushed are saved at their linked values.
-    float cuts[8];
-    {
-        const gorvath::CutLinkLock::Scoped hold (lock);
-        runCutLink();
-        std::copy (std::begin (linkedCuts), std::end (linkedCuts), cuts);
-    }
-    for (auto child : saved.parameterState)
-        for (int n = 1; n <= gorvath::numCuts; ++n)
-            if (child.getProperty ("id").toString() == gorvath::cutParameterId (n))
-                child.setProperty ("value", cuts[n - 1], nullptr);
-
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { gorvath::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
+    const auto element = plainStateElement (stateTag, gorvath::presetToXml,
+                                             [this] (SavedState& saved)
+                                             {
+                                                 float cuts[8];
+                                                 {
+                                                     const gorvath::CutLinkLock::Scoped hold (lock);
+                                                     runCutLink();
+                                                     std::copy (std::begin (linkedCuts), std::end (linkedCuts), cuts);
+                                                 }
+                                                 for (auto child : saved.parameterState)
+                                                     for (int n = 1; n <= gorvath::numCuts; ++n)
+                                                         if (child.getProperty ("id").toString() == gorvath::cutParameterId (n))
+                                                             child.setProperty ("value", cuts[n - 1], nullptr);
+                                             });
     copyXmlToBinary (*element, block);
 }
 
@@ -359,15 +360,7 @@ void GorvathAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto record = qmfx::readHostStateAttributes (*root, numPrograms,
                                                        [this] (int index) { return factoryPresetName (index); });
-    if (const auto* loaded = qmfx::childIgnoringCase (*root, qmfx::loadedTag))
-    {
-        const auto values = gorvath::presetFromXml (*loaded);
-        restorePresetState (record, &values);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), gorvath::presetFromXml);
 }
 
 juce::AudioProcessorEditor* GorvathAudioProcessor::createEditor()

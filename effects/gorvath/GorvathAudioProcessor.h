@@ -34,17 +34,10 @@ public:
     // juce::AudioProcessor
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool supportsMPE() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     void reset() override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
@@ -86,6 +79,9 @@ private:
     bool presetValuesEqual (const gorvath::PresetSettings& current, const gorvath::PresetSettings& loaded) const override;
     gorvath::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const gorvath::PresetSettings& values) const override;
+    // The user preset file also carries the preset's name.
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const gorvath::PresetSettings& values,
+                                                              const juce::String& savedName) const override;
 
     void timerCallback() override;
     void handleAsyncUpdate() override;

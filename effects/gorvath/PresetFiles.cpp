@@ -3,6 +3,8 @@
 #include "effects/gorvath/ParameterText.h"
 #include "effects/gorvath/Parameters.h"
 
+#include "framework/NamedPresetFile.h"
+
 #include <cmath>
 
 namespace gorvath
@@ -60,21 +62,15 @@ void presetToXml (juce::XmlElement& e, const PresetSettings& s)
     e.setAttribute ("monitor", monitorText (s.monitor));
 }
 
-std::unique_ptr<juce::XmlElement> presetFileElement (const juce::String& name, const PresetSettings& settings)
+std::unique_ptr<juce::XmlElement> presetFileElement (const PresetSettings& settings)
 {
-    auto e = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
-    e->setAttribute ("version", 1);
-    if (name.isNotEmpty())
-        e->setAttribute ("name", name);
+    auto e = presetStore().makePresetRoot (1);
     presetToXml (*e, settings);
     return e;
 }
 
 bool writePresetFile (const juce::String& name, const PresetSettings& settings)
 {
-    const auto clean = qmfx::PresetStore::sanitiseName (name);
-    if (clean.isEmpty())
-        return false;
-    return presetStore().writeUserPreset (clean, *presetFileElement (clean, settings));
+    return qmfx::saveNamedPresetFile (presetStore(), name, [&settings] (juce::XmlElement& e) { presetToXml (e, settings); });
 }
 } // namespace gorvath

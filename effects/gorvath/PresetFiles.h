@@ -16,10 +16,11 @@ PresetSettings presetFromXml (const juce::XmlElement& element);
 /** Sets the record's attributes ("highPass" .. "monitor") on an existing element. */
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings);
 
-/** The "GorvathPreset" element: "version" 1, "name" (when given), then the record. */
-std::unique_ptr<juce::XmlElement> presetFileElement (const juce::String& name, const PresetSettings& settings);
+/** The "GorvathPreset" element: "version" 1, then the record. */
+std::unique_ptr<juce::XmlElement> presetFileElement (const PresetSettings& settings);
 
-/** Writes a user-preset file; false for a name the store cannot use or a failed write. */
+/** Writes a user-preset file that carries its sanitised name; false for a name the store cannot
+    use or a failed write. */
 bool writePresetFile (const juce::String& name, const PresetSettings& settings);
 
 /** Attribute names of the cuts, "cut1".."cut8". */

@@ -124,12 +124,6 @@ void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInByt
     restorePlainState (data, sizeInBytes, stateTag, { merrowk::ids::power, merrowk::ids::compression }, [] (const juce::XmlElement& e) { return merrowk::presetFromXml (e); });
 }
 
-bool MerrowkAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its own name, which the framework's element builder does not know.
-    return saveUserPresetWith (name, merrowk::savePresetFile);
-}
-
 qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const
 {
     return merrowk::presetStore();
@@ -189,6 +183,12 @@ merrowk::PresetValues MerrowkAudioProcessor::presetFromFile (const juce::XmlElem
 std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::presetFileElement (const merrowk::PresetValues& values) const
 {
     return merrowk::makePresetElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::namedPresetFileElement (const merrowk::PresetValues& values,
+                                                                                 const juce::String& savedName) const
+{
+    return merrowk::makePresetElement (values, savedName);
 }
 
 namespace merrowk

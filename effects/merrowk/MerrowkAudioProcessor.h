@@ -29,19 +29,13 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    bool saveUserPreset (const juce::String& name) override;
     qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values, with power off while the bypass is on. */
@@ -65,6 +59,9 @@ protected:
     bool presetValuesEqual (const merrowk::PresetValues& current, const merrowk::PresetValues& loaded) const override;
     merrowk::PresetValues presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const merrowk::PresetValues& values) const override;
+    // The user preset file also carries the preset's name.
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const merrowk::PresetValues& values,
+                                                              const juce::String& savedName) const override;
 
 private:
     qmfx::BuildChannels build;

@@ -4,6 +4,7 @@
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
+#include "framework/NamedPresetFile.h"
 
 
 namespace
@@ -208,16 +209,14 @@ ostrel::PresetSettings OstrelAudioProcessor::presetFromFile (const juce::XmlElem
 
 std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::presetFileElement (const ostrel::PresetSettings& values) const
 {
-    return ostrel::presetElement (values, {});
+    return ostrel::presetElement (values);
 }
 
-bool OstrelAudioProcessor::saveUserPreset (const juce::String& name)
+std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::namedPresetFileElement (const ostrel::PresetSettings& values,
+                                                                                const juce::String& savedName) const
 {
-    const auto values = currentPresetValues();
-    if (! ostrel::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    return qmfx::namedPresetElement (ostrel::presetStore(), savedName,
+                                     [&values] (juce::XmlElement& e) { ostrel::presetToXml (e, values); });
 }
 
 qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
@@ -227,11 +226,7 @@ qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
 
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { ostrel::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
-    copyXmlToBinary (*element, block);
+    copyXmlToBinary (*plainStateElement (stateTag, ostrel::presetToXml), block);
 }
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -244,13 +239,6 @@ void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const auto record = qmfx::readHostStateAttributes (*root, ostrel::kNumFactoryPresets,
                                                        [this] (int i) { return factoryPresetName (i); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = presetFromFile (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePresetState (record, root->getChildByName (qmfx::loadedTag),
+                        [this] (const juce::XmlElement& loaded) { return presetFromFile (loaded); });
 }

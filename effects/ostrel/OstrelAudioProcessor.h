@@ -39,23 +39,15 @@ public:
     // juce::AudioProcessor
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool supportsMPE() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     void reset() override;
-    bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
-    // qmfx::PresetHost: the user preset file also carries the preset's name.
-    bool saveUserPreset (const juce::String& name) override;
+    // qmfx::PresetHost
     qmfx::PresetStore& getPresetStore() const override;
 
     /** Threshold and reduction clamped to 0..100, monitor and power above 0.5. Any thread. */
@@ -94,6 +86,9 @@ protected:
     bool presetValuesEqual (const ostrel::PresetSettings& current, const ostrel::PresetSettings& loaded) const override;
     ostrel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const ostrel::PresetSettings& values) const override;
+    // The user preset file also carries the preset's name.
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const ostrel::PresetSettings& values,
+                                                              const juce::String& savedName) const override;
 
 private:
     void writeControls (const ostrel::EngineControls& c) noexcept;

@@ -48,21 +48,10 @@ void presetFromXml (const juce::XmlElement& element, PresetSettings& settings)
                            : 0;
 }
 
-std::unique_ptr<juce::XmlElement> presetElement (const PresetSettings& settings, const juce::String& name)
+std::unique_ptr<juce::XmlElement> presetElement (const PresetSettings& settings)
 {
-    auto element = std::make_unique<juce::XmlElement> ("OstrelPreset");
-    element->setAttribute ("version", "1");
-    if (name.isNotEmpty())
-        element->setAttribute ("name", name);
+    auto element = presetStore().makePresetRoot (1);
     presetToXml (*element, settings);
     return element;
-}
-
-bool writePresetFile (const juce::String& name, const PresetSettings& settings)
-{
-    const auto sanitised = qmfx::PresetStore::sanitiseName (name);
-    if (sanitised.isEmpty())
-        return false;
-    return presetStore().writeUserPreset (name, *presetElement (settings, sanitised));
 }
 } // namespace ostrel

@@ -15,10 +15,7 @@ void presetToXml (juce::XmlElement& element, const PresetSettings& settings);
     the monitor text is read as typed text (unknown gives "Audio"). */
 void presetFromXml (const juce::XmlElement& element, PresetSettings& settings);
 
-/** The user-preset file's root "OstrelPreset": "version" 1, "name" (left out when empty), the settings. */
-std::unique_ptr<juce::XmlElement> presetElement (const PresetSettings& settings, const juce::String& name);
-
-/** Writes "OstrelPreset" (version, sanitised name, the settings) as the user preset of the name;
-    false for an empty sanitised name or a failed write. Message thread. */
-bool writePresetFile (const juce::String& name, const PresetSettings& settings);
+/** The user-preset file's root "OstrelPreset": "version" 1 and the settings (the store's named
+    write adds the "name"). */
+std::unique_ptr<juce::XmlElement> presetElement (const PresetSettings& settings);
 } // namespace ostrel

@@ -17,8 +17,7 @@ qmfx::PresetStore& presetStore()
 
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values)
 {
-    auto element = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
-    element->setAttribute ("version", presetFileVersion);
+    auto element = presetStore().makePresetRoot (presetFileVersion);
     presetToXml (*element, values);
     return element;
 }

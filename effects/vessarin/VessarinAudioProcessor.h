@@ -35,17 +35,11 @@ public:
     // juce::AudioProcessor
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return tailSeconds; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool supportsMPE() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     void reset() override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;

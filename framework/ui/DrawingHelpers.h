@@ -2,12 +2,36 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
 #include <vector>
 
 /** Drawing shared by every product's faceplate and widgets: blurred path shadows and screw heads.
     All run on the message thread in the caller's logical coordinates. */
 namespace qmfx::ui
 {
+/** The point `radius` from (cx, cy) in the direction `angle`, radians clockwise from 12 o'clock. */
+inline juce::Point<float> polar (float cx, float cy, float radius, float angle)
+{
+    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
+}
+
+inline juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
+{
+    return polar (centre.x, centre.y, radius, angle);
+}
+
+/** The circle of `radius` about (cx, cy) as a path. */
+inline juce::Path circle (float cx, float cy, float radius)
+{
+    juce::Path p;
+    p.addEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+    return p;
+}
+
+/** Black and white with an alpha byte. */
+inline juce::Colour black (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0, alpha); }
+inline juce::Colour white (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 255, (juce::uint8) 255, (juce::uint8) 255, alpha); }
+
 /** Physical pixels per logical pixel of the context, never below 0.25. */
 float devicePixelScale (juce::Graphics& g);
 

@@ -255,6 +255,16 @@ void EditorSizer::componentMovedOrResized (juce::Component& component, bool, boo
         repaintWindowNow();
 }
 
+void layOutDesignCanvas (juce::Component& root, juce::Component& presetBar, juce::Component& panel, juce::Component& faceplate,
+                         juce::Component& bubble, int width, int height, int barHeight)
+{
+    root.setBounds (0, 0, width, height);
+    presetBar.setBounds (0, 0, width, barHeight);
+    panel.setBounds (0, barHeight, width, height - barHeight);
+    faceplate.setBounds (panel.getLocalBounds());
+    bubble.setBounds (panel.getLocalBounds());
+}
+
 PresetBar* findPresetBar (juce::Component& component)
 {
     for (auto* child : component.getChildren())

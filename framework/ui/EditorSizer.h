@@ -92,6 +92,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (EditorSizer)
 };
 
+/** The family's editor canvas at its design size: `root` at (0, 0, width, height), the preset bar
+    across its top `barHeight` pixels, the panel below it, and the faceplate and the value bubble
+    covering the panel. */
+void layOutDesignCanvas (juce::Component& root, juce::Component& presetBar, juce::Component& panel, juce::Component& faceplate,
+                         juce::Component& bubble, int width, int height, int barHeight);
+
 /** The first PresetBar among the component's descendants, depth first in child order; null when none. */
 PresetBar* findPresetBar (juce::Component& component);
 

@@ -242,15 +242,61 @@ void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std:
     }
 }
 
+void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder)
+{
+    EXPECT_EQ (state.getTagName(), stateTag);
+    ASSERT_EQ (state.getNumAttributes(), attributeOrder.size());
+    for (int i = 0; i < attributeOrder.size(); ++i)
+        EXPECT_EQ (state.getAttributeName (i), attributeOrder[i]);
+    ASSERT_NE (state.getChildElement (0), nullptr);
+    EXPECT_EQ (state.getChildElement (0)->getTagName(), "Loaded");
+    ASSERT_NE (state.getChildElement (1), nullptr);
+    EXPECT_EQ (state.getChildElement (1)->getTagName(), "PARAMETERS");
+}
+
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
 {
     for (const auto& s : steps)
     {
         window.setSize (s.w, s.h);
-        pumpMessages (20);
+        pumpUntil ([&] { return std::abs (window.getWidth() - s.expectedW) <= 1 && std::abs (window.getHeight() - s.expectedH) <= 1; },
+                   2000);
         EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
         EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
     }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
+                                                              std::initializer_list<SizeStep> steps,
+                                                              const std::function<bool()>& scaleSaved)
+{
+    clearConfigHome();
+    auto plugin = instantiate (info);
+    if (plugin == nullptr)
+    {
+        ADD_FAILURE() << "no instance";
+        return nullptr;
+    }
+    auto window = openEditorWindow (*plugin);
+    if (window == nullptr)
+    {
+        ADD_FAILURE() << "no editor";
+        return nullptr;
+    }
+    EXPECT_EQ (window->getWidth(), width);
+    EXPECT_EQ (window->getHeight(), height);
+    expectResizes (*window, steps);
+    if (scaleSaved != nullptr && ! pumpUntil (scaleSaved))
+    {
+        ADD_FAILURE() << "the editor scale was not saved";
+        return nullptr;
+    }
+    // JUCE's X embedding answers the module window's configure events with an asynchronous call
+    // on itself: let those run before the host window goes.
+    pumpMessages (200);
+    window.reset();
+    drainMessages();
+    return plugin;
 }
 
 void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,

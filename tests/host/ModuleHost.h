@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -50,6 +51,9 @@ std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin
 
 /** Hands the module a state block as a host restoring a project would. */
 void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
+
+/** A saved state's root: the tag, its attributes in this order, then "Loaded" and "PARAMETERS". */
+void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder);
 
 /** The entry of the parameter `id` in a state's "PARAMETERS" tree, or null. */
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id);
@@ -102,8 +106,16 @@ struct SizeStep
     int w, h, expectedW, expectedH;
 };
 
-/** Resizes the window to each size in turn and checks where the editor lands. */
+/** Resizes the window to each size in turn and checks where the editor lands (waiting until it
+    is there, or for a while). */
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
+
+/** On a fresh config home, a new instance of the module whose editor window opens at width x
+    height and lands where each step expects; `scaleSaved` (when given) must come true before the
+    window closes. Returns the instance, or null with the failure recorded. */
+std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
+                                                              std::initializer_list<SizeStep> steps,
+                                                              const std::function<bool()>& scaleSaved = {});
 
 /** A crafted host state: the root's attributes and the "program" and "uiScale" the module then
     reports ("" when it leaves uiScale out). */

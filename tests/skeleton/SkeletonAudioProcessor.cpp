@@ -78,12 +78,7 @@ juce::AudioProcessorEditor* SkeletonAudioProcessor::createEditor()
 
 void SkeletonAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr,
-        [&saved] (juce::XmlElement& loaded) { skeleton::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
-    copyXmlToBinary (*element, block);
+    copyXmlToBinary (*plainStateElement (stateTag, skeleton::presetToXml), block);
 }
 
 void SkeletonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -97,9 +92,7 @@ void SkeletonAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const auto record = qmfx::readHostStateAttributes (*root, getNumFactoryPresets(),
                                                        [this] (int index) { return getFactoryPresetName (index); });
-    const auto* loadedElement = qmfx::childIgnoringCase (*root, qmfx::loadedTag);
-    const auto loaded = loadedElement != nullptr ? skeleton::presetFromXml (*loadedElement) : skeleton::PresetValues {};
-    restorePresetState (record, loadedElement != nullptr ? &loaded : nullptr);
+    restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), skeleton::presetFromXml);
 }
 
 namespace skeleton

@@ -2,6 +2,7 @@
 
 #include "framework/ui/FamilyFont.h"
 #include "tests/skeleton/SkeletonAudioProcessor.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -50,8 +51,7 @@ void SkeletonEditor::paint (juce::Graphics& g)
 
 void SkeletonEditor::resized()
 {
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) baseWidth));
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, baseWidth);
 }
 
 void SkeletonEditor::frame (float seconds)

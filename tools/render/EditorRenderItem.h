@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "tools/render/EditorItem.h"
 
 #include <functional>
-#include <memory>
+#include <utility>
 
 namespace qmrender
 {
@@ -11,28 +11,16 @@ namespace qmrender
     before the editor opens (scale, parameters, programme through it); the item takes the
     editor's size. */
 template <typename Processor>
-class EditorRenderItem : public juce::Component
+class EditorRenderItem : public EditorItem<Processor>
 {
 public:
     template <typename... Args>
     explicit EditorRenderItem (const std::function<void (Processor&)>& setUp, Args&&... processorArgs)
-        : processor (std::forward<Args> (processorArgs)...)
+        : EditorItem<Processor> (typename EditorItem<Processor>::OpenLater {}, std::forward<Args> (processorArgs)...)
     {
         if (setUp != nullptr)
-            setUp (processor);
-        editor.reset (processor.createEditorIfNeeded());
-        addAndMakeVisible (*editor);
-        setSize (editor->getWidth(), editor->getHeight());
+            setUp (this->processor);
+        this->openEditor();
     }
-
-    ~EditorRenderItem() override
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-private:
-    Processor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 } // namespace qmrender

@@ -1,48 +1,17 @@
 #include "effects/elkmoor/ui/DomeKnob.h"
 
+#include "effects/elkmoor/ui/WheelStep.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
 
 namespace elkmoor::ui
 {
-namespace
+void DomeKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-constexpr float dragPixels = 300.0f;     // a drag this long crosses the whole range
-constexpr float fineDragPixels = 2000.0f; // with shift
-} // namespace
-
-DomeKnob::DomeKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor,
-                    float diameterIn)
-    : GestureControl (parameter, bubbleIn, anchor), diameter (diameterIn)
-{
-    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-}
-
-void DomeKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (pressStartsReset (e))
-        return;
-    const auto& range = param.getNormalisableRange();
-    dragValue = range.convertTo0to1 (range.snapToLegalValue (value));
-    lastDragY = e.position.y;
+    stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
+    hovered = true;
     showBubble();
-}
-
-void DomeKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick)
-        return;
-    const float dy = e.position.y - lastDragY;
-    lastDragY = e.position.y;
-    dragValue = juce::jlimit (0.0f, 1.0f, dragValue - dy / (e.mods.isShiftDown() ? fineDragPixels : dragPixels));
-    const auto& range = param.getNormalisableRange();
-    attachment.setValueAsPartOfGesture (range.snapToLegalValue (range.convertFrom0to1 (dragValue)));
-}
-
-bool DomeKnob::hitTest (int x, int y)
-{
-    return juce::Point<float> ((float) x, (float) y).getDistanceFrom (getLocalBounds().toFloat().getCentre()) <= diameter / 2.0f + 2.0f;
 }
 
 void DomeKnob::renderCache (juce::Graphics& g, float) const
@@ -81,9 +50,7 @@ void DomeKnob::paint (juce::Graphics& g)
     body.draw (g, (float) getWidth(), (float) getHeight(), [this] (juce::Graphics& ig, float s) { renderCache (ig, s); });
 
     const float cx = (float) getWidth() / 2.0f, cy = (float) getHeight() / 2.0f;
-    const auto& range = param.getNormalisableRange();
-    const float t = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
-    const float a = t * 5.2359877f - 2.6179938f;
+    const float a = pointerAngle (normalisedValue());
     const float radius = 0.32f * diameter;
     const float x = cx + radius * std::sin (a), y = cy - radius * std::cos (a);
     const float rd = std::max (0.055f * diameter, 3.0f);

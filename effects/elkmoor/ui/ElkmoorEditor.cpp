@@ -2,6 +2,7 @@
 
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ParameterText.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -11,11 +12,6 @@ elkmoor::ui::ChartRings ringsOf (const elkmoor::dsp::BreathEngine& engine)
 {
     return { engine.chartScore.data(), engine.chartLevel.data(), engine.chartMinGain.data(), engine.chartRemoving.data(),
              &engine.chartCount };
-}
-
-juce::RangedAudioParameter& parameterOf (ElkmoorAudioProcessor& p, const char* id)
-{
-    return *p.getParameters().getParameter (id);
 }
 
 const juce::Rectangle<float> trackArea { -535.0f, 15.0f, 524.0f, 140.0f };
@@ -51,8 +47,8 @@ ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
     breathWord.setBounds (576, 55, 120, 20);
     energyWord.setBounds (576, 249, 120, 20);
 
-    breathSlider = std::make_unique<ThresholdSlider> (parameterOf (processor, "breath"), bubble, juce::Point<float> (636, 65), trackArea);
-    energySlider = std::make_unique<ThresholdSlider> (parameterOf (processor, "energy"), bubble, juce::Point<float> (636, 259), trackArea);
+    breathSlider = std::make_unique<ThresholdSlider> (processor.parameterById ("breath"), bubble, juce::Point<float> (636, 65), trackArea);
+    energySlider = std::make_unique<ThresholdSlider> (processor.parameterById ("energy"), bubble, juce::Point<float> (636, 259), trackArea);
     panel.addAndMakeVisible (*breathSlider);
     panel.addAndMakeVisible (*energySlider);
     breathSlider->setBounds (611, 69, 52, 174);
@@ -60,9 +56,9 @@ ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
     breathSlider->onDoubleClick = [this] { openValueEntry (0); };
     energySlider->onDoubleClick = [this] { openValueEntry (1); };
 
-    reductionKnob = std::make_unique<DomeKnob> (parameterOf (processor, "reduction"), bubble, juce::Point<float> (872, 61), 90.0f);
-    fadeOutKnob = std::make_unique<DomeKnob> (parameterOf (processor, "fadeOut"), bubble, juce::Point<float> (728, 241), 62.0f);
-    fadeInKnob = std::make_unique<DomeKnob> (parameterOf (processor, "fadeIn"), bubble, juce::Point<float> (872, 241), 62.0f);
+    reductionKnob = std::make_unique<DomeKnob> (processor.parameterById ("reduction"), bubble, juce::Point<float> (872, 61), 90.0f);
+    fadeOutKnob = std::make_unique<DomeKnob> (processor.parameterById ("fadeOut"), bubble, juce::Point<float> (728, 241), 62.0f);
+    fadeInKnob = std::make_unique<DomeKnob> (processor.parameterById ("fadeIn"), bubble, juce::Point<float> (872, 241), 62.0f);
     panel.addAndMakeVisible (*reductionKnob);
     panel.addAndMakeVisible (*fadeOutKnob);
     panel.addAndMakeVisible (*fadeInKnob);
@@ -78,9 +74,9 @@ ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
     panel.addAndMakeVisible (readout);
     readout.setBounds (676, 180, 104, 32);
 
-    monitorLever = std::make_unique<NickelLever> (parameterOf (processor, "monitor"), bubble, juce::Point<float> (712, 394), 0.0f);
-    powerLever = std::make_unique<NickelLever> (parameterOf (processor, "power"), bubble, juce::Point<float> (900, 394), 1.0f);
-    roomToneButton = std::make_unique<LitButton> (parameterOf (processor, "roomTone"), bubble, juce::Point<float> (812, 394));
+    monitorLever = std::make_unique<NickelLever> (processor.parameterById ("monitor"), bubble, juce::Point<float> (712, 394), 0.0f);
+    powerLever = std::make_unique<NickelLever> (processor.parameterById ("power"), bubble, juce::Point<float> (900, 394), 1.0f);
+    roomToneButton = std::make_unique<LitButton> (processor.parameterById ("roomTone"), bubble, juce::Point<float> (812, 394));
     panel.addAndMakeVisible (*monitorLever);
     panel.addAndMakeVisible (*powerLever);
     panel.addAndMakeVisible (*roomToneButton);
@@ -97,11 +93,7 @@ ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
     entry.applyStyle (juce::Colour (0xff0b0906), juce::Colour (0xffffd890), juce::Colour (0xffffa82a), 14.0f);
     panel.addChildComponent (entry);
 
-    root.setBounds (0, 0, baseWidth, baseHeight);
-    presetBar.setBounds (0, 0, baseWidth, barHeight);
-    panel.setBounds (0, barHeight, baseWidth, baseHeight - barHeight);
-    faceplate.setBounds (0, 0, baseWidth, baseHeight - barHeight);
-    bubble.setBounds (0, 0, baseWidth, baseHeight - barHeight);
+    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, baseWidth, baseHeight, barHeight);
 
     sizer.open();
     update (0.0f);
@@ -121,8 +113,7 @@ void ElkmoorEditor::paint (juce::Graphics& g)
 
 void ElkmoorEditor::resized()
 {
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) baseWidth));
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, baseWidth);
 }
 
 void ElkmoorEditor::update (float dt)

@@ -5,23 +5,18 @@
 
 namespace elkmoor::ui
 {
-Lamp::Lamp (float diameterIn) : diameter (diameterIn)
-{
-    setInterceptsMouseClicks (false, false);
-}
-
 void Lamp::setLevel (float newLevel)
 {
-    if (std::abs (newLevel - level) > 0.001f)
+    if (std::abs (newLevel - litAmount) > 0.001f)
     {
-        level = newLevel;
+        litAmount = newLevel;
         repaint();
     }
 }
 
 void Lamp::paint (juce::Graphics& g)
 {
-    const float cx = (float) getWidth() / 2.0f, cy = (float) getHeight() / 2.0f, r = diameter / 2.0f, l = level;
+    const float cx = (float) getWidth() / 2.0f, cy = (float) getHeight() / 2.0f, r = size / 2.0f, l = litAmount;
     const juce::Colour amber (0xffffa82a);
     if (l > 0.01f)
     {

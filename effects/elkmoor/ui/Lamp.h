@@ -1,23 +1,20 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "effects/ostrel/ui/Indicators.h"
 
 namespace elkmoor::ui
 {
-/** An amber indicator lamp in a nickel bezel; level 0..1 is how lit it is. Intercepts no clicks. */
-class Lamp : public juce::Component
+/** An amber indicator lamp in a nickel bezel: the crackle remover's lamp (lens size, lit amount
+    0..1, intercepts no clicks) with its own drawing. */
+class Lamp : public ostrel::ui::Lamp
 {
 public:
-    explicit Lamp (float diameter);
+    using ostrel::ui::Lamp::Lamp;
 
     /** Stores the level and repaints when it moved by more than 0.001. */
     void setLevel (float newLevel);
-    float getLevel() const noexcept { return level; }
+    float getLevel() const noexcept { return litAmount; }
 
     void paint (juce::Graphics&) override;
-
-private:
-    float diameter;
-    float level = 0.0f;
 };
 } // namespace elkmoor::ui

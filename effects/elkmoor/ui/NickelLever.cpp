@@ -4,18 +4,10 @@
 
 namespace elkmoor::ui
 {
-NickelLever::NickelLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor,
-                          float onValueIn)
-    : qmfx::ui::ParamControl (parameter, bubbleIn, anchor), onValue (onValueIn)
+void NickelLever::mouseDown (const juce::MouseEvent& e)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void NickelLever::mouseDown (const juce::MouseEvent&)
-{
-    setValueAsCompleteGesture (pointsUp() ? 1.0f - onValue : onValue);
     hovered = true;
-    showBubble();
+    gorvath::ui::ChromeLever::mouseDown (e);
 }
 
 void NickelLever::paint (juce::Graphics& g)

@@ -1,23 +1,20 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
+#include "effects/gorvath/ui/ChromeLever.h"
 
 namespace elkmoor::ui
 {
-/** A nickel toggle lever: points up while the value is within 0.5 of onValue, down otherwise;
-    a click flips it (to 1 - onValue when up, to onValue when down) as one complete gesture. */
-class NickelLever : public qmfx::ui::ParamControl
+/** A nickel toggle lever: the hum remover's lever (points up while the value is within 0.5 of
+    onValue; a click flips it as one complete gesture) in the breath remover's nickel. */
+class NickelLever : public gorvath::ui::ChromeLever
 {
 public:
-    NickelLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> anchor, float onValue);
+    using gorvath::ui::ChromeLever::ChromeLever;
 
-    bool pointsUp() const noexcept { return std::abs (value - onValue) < 0.5f; }
-    float getOnValue() const noexcept { return onValue; }
+    bool pointsUp() const noexcept { return isBatUp(); }
 
+    /** The hum remover's flip, with the bubble shown even for a click that came without a hover. */
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-
-private:
-    float onValue;
 };
 } // namespace elkmoor::ui

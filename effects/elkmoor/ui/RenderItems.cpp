@@ -4,32 +4,24 @@
 #include "VoiceCorpus.h"
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
+#include "tools/render/EditorItem.h"
 #include "tools/render/RenderRegistry.h"
 
 namespace
 {
-class ElkmoorEditorItem : public juce::Component
+class ElkmoorEditorItem : public qmrender::EditorItem<ElkmoorAudioProcessor, ElkmoorEditor>
 {
 public:
-    explicit ElkmoorEditorItem (bool powered)
+    explicit ElkmoorEditorItem (bool powered) : qmrender::EditorItem<ElkmoorAudioProcessor, ElkmoorEditor> (OpenLater {})
     {
-        processor.getEditorScale().scale.store (1.0f);
         processor.setPlainValue ("power", powered ? 1.0f : 0.0f);
         processor.setPlainValue ("roomTone", 1.0f);
         feedCorpus();
 
-        editor.reset (dynamic_cast<ElkmoorEditor*> (processor.createEditorIfNeeded()));
+        openEditor();
         // Let the displayed reduction recover part way, as it does between breaths.
         for (int tick = 0; tick < 200 && editor->getReductionDb() < -12.0f; ++tick)
             editor->update (0.2f);
-        addAndMakeVisible (*editor);
-        setSize (editor->getWidth(), editor->getHeight());
-    }
-
-    ~ElkmoorEditorItem() override
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
     }
 
 private:
@@ -47,8 +39,6 @@ private:
         }
     }
 
-    ElkmoorAudioProcessor processor;
-    std::unique_ptr<ElkmoorEditor> editor;
 };
 
 const qmrender::Registration powered { "elkmoor-editor", [] { return std::make_unique<ElkmoorEditorItem> (true); } };

@@ -28,10 +28,7 @@ float BakeliteKnob::pointerAngle (float n)
 
 void BakeliteKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const auto step = e.mods.isShiftDown() ? fineWheelStep : wheelStep;
-    const auto direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
-    setValueAsCompleteGesture (plainValueOf (normalisedValue() + direction * step));
-    showBubble();
+    stepNormalised (e, wheel, wheelStep, fineWheelStep);
 }
 
 void BakeliteKnob::paint (juce::Graphics& g)

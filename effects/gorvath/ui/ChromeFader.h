@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/gorvath/ui/VerticalDrag.h"
+#include "framework/ui/VerticalDrag.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ namespace gorvath::ui
     slot. The cap travels 142 px; a drag moves it pixel for pixel (six times finer with shift); a
     wheel notch moves 1 dB (0.1 with shift); ctrl- or alt-click resets; a plain double-click asks
     for the value entry. Message thread only. */
-class ChromeFader : public VerticalDrag<qmfx::ui::ParamControl>
+class ChromeFader : public qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>
 {
 public:
     ChromeFader (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor);

@@ -10,17 +10,8 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
-juce::Point<float> polar (float cx, float cy, float r, float angle)
-{
-    return { cx + r * std::sin (angle), cy - r * std::cos (angle) };
-}
-
-juce::Path circle (float cx, float cy, float r)
-{
-    juce::Path p;
-    p.addEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
-    return p;
-}
+using qmfx::ui::circle;
+using qmfx::ui::polar;
 
 juce::Colour blend (juce::Colour a, juce::Colour b, float t)
 {
@@ -36,8 +27,6 @@ void strokeLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, 
 }
 } // namespace
 
-juce::Colour black (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0, alpha); }
-juce::Colour white (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 255, (juce::uint8) 255, (juce::uint8) 255, alpha); }
 
 juce::ColourGradient chromeGradient (float x1, float y1, float x2, float y2)
 {

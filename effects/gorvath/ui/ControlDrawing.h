@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/DrawingHelpers.h"
+
 #include "effects/vessarin/ui/ControlDrawing.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -30,8 +32,8 @@ inline juce::Colour lightened (juce::Colour c, float k) { return vessarin::ui::b
 inline juce::Colour scaled (juce::Colour c, float k) { return vessarin::ui::darkenedBy (c, k); }
 
 /** Black or white with an alpha byte. */
-juce::Colour black (juce::uint8 alpha);
-juce::Colour white (juce::uint8 alpha);
+using qmfx::ui::black;
+using qmfx::ui::white;
 
 /** Chrome light at (x1, y1) to chrome dark at (x2, y2), chrome mid at 0.45. */
 juce::ColourGradient chromeGradient (float x1, float y1, float x2, float y2);

@@ -1,5 +1,6 @@
 #include "effects/gorvath/ui/FaceplateDrawing.h"
 
+#include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
 #include <cmath>
@@ -10,10 +11,7 @@ namespace
 {
 const juce::Colour haloColour = juce::Colour (plate::halo).withAlpha (178.0f / 255.0f);
 
-juce::Point<float> polar (float cx, float cy, float r, float angle)
-{
-    return { cx + r * std::sin (angle), cy - r * std::cos (angle) };
-}
+using qmfx::ui::polar;
 
 juce::String labelText (double v)
 {

@@ -2,6 +2,7 @@
 
 #include "effects/gorvath/GorvathAudioProcessor.h"
 #include "effects/gorvath/PresetFiles.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -88,11 +89,7 @@ GorvathEditor::GorvathEditor (GorvathAudioProcessor& p)
     entry.applyStyle (juce::Colour (0xff0c0d0a), juce::Colour (0xffefe7cf), juce::Colour (0xffffc234), 13.0f);
     panel.addChildComponent (entry);
 
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
+    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
 
     sizer.open();
 
@@ -108,9 +105,7 @@ GorvathEditor::~GorvathEditor()
 
 juce::RangedAudioParameter& GorvathEditor::parameter (const juce::String& id) const
 {
-    auto* p = processor.getParameters().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
+    return processor.parameterById (id);
 }
 
 void GorvathEditor::makeKnob (const char* id, float cx, float cy, float diameter, int entryIndex)
@@ -140,9 +135,7 @@ void GorvathEditor::paint (juce::Graphics& g)
 
 void GorvathEditor::resized()
 {
-    sizer.editorResized();
-    const auto s = (float) getWidth() / (float) designWidth;
-    root.setTransform (juce::AffineTransform::scale (s, s));
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 juce::String GorvathEditor::makeDisplayKey() const

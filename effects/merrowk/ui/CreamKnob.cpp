@@ -8,7 +8,7 @@ namespace merrowk::ui
 {
 CreamKnob::CreamKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                       float knobDiameter, float step)
-    : ParamControl (parameter, valueBubble, anchor),
+    : VerticalDrag (parameter, valueBubble, anchor),
       diameter (knobDiameter),
       wheelStep (step)
 {
@@ -26,53 +26,6 @@ float CreamKnob::pointerProportion() const
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
 }
 
-void CreamKnob::resetValue()
-{
-    const auto& range = param.getNormalisableRange();
-    setValueAsCompleteGesture (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, param.getDefaultValue()))));
-}
-
-void CreamKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (isFloatParameter() && isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetValue();
-        showBubble();
-        return;
-    }
-    resetClick = false;
-    dragging = true;
-    dragProportion = pointerProportion();
-    lastDragY = e.position.y;
-    attachment.beginGesture();
-    showBubble();
-}
-
-void CreamKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick || ! dragging)
-        return;
-    const auto dy = e.position.y - lastDragY;
-    lastDragY = e.position.y;
-    dragProportion = juce::jlimit (0.0f, 1.0f, dragProportion - dy / (e.mods.isShiftDown() ? fineDragPixels : dragPixels));
-    const auto& range = param.getNormalisableRange();
-    attachment.setValueAsPartOfGesture (range.snapToLegalValue (range.convertFrom0to1 (dragProportion)));
-}
-
-void CreamKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
 void CreamKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (isFloatParameter() && entry != nullptr)
@@ -81,7 +34,7 @@ void CreamKnob::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
     juce::ignoreUnused (e);
-    resetValue();
+    resetToDefault();
 }
 
 void CreamKnob::openEntry()

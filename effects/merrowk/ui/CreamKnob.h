@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
+#include "framework/ui/VerticalDrag.h"
 #include "framework/ui/ValueEntry.h"
 
 namespace merrowk::ui
@@ -10,7 +10,7 @@ namespace merrowk::ui
     resets; the wheel steps by `wheelStep`) is shared by the family's knobs: a knob with another
     face derives from this class and paints its own. The body and gloss are cached images, drawn
     again only when the device scale moves by more than 0.01. Message thread only. */
-class CreamKnob : public qmfx::ui::ParamControl
+class CreamKnob : public qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>
 {
 public:
     CreamKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
@@ -19,9 +19,6 @@ public:
     /** Opens the typed value entry centred on the bubble anchor. */
     void openEntry();
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
@@ -36,19 +33,17 @@ public:
     float getDiameter() const noexcept { return diameter; }
     float getImageScale() const noexcept { return imageScale; }
 
-    static constexpr float dragPixels = 250.0f;
+    static constexpr float fullDragPixels = 250.0f;
     static constexpr float fineDragPixels = 2000.0f;
 
 protected:
     bool isFloatParameter() const;
-    /** Sets the snapped default as one complete gesture. */
-    void resetValue();
+    float dragPixels (bool shift) const override { return shift ? fineDragPixels : fullDragPixels; }
+    /** Only a float parameter resets on a ctrl- or alt-click; a choice drags. */
+    bool resetsOnClick() const override { return isFloatParameter(); }
 
-    bool resetClick = false;
     float diameter;
     float wheelStep;
-    float dragProportion = 0.0f;
-    float lastDragY = 0.0f;
     juce::Image bodyImage, glossImage;
     float imageScale = 0.0f;
 

@@ -42,10 +42,7 @@ MerrowkEditor::MerrowkEditor (MerrowkAudioProcessor& processorIn)
     content.addAndMakeVisible (presetBar);
     content.addAndMakeVisible (panel);
     panel.addAndMakeVisible (faceplate);
-    content.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
+    qmfx::ui::layOutDesignCanvas (content, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
     panel.addAndMakeVisible (meter);
     meter.setBounds (362, 67, 236, 146);
 
@@ -94,7 +91,6 @@ MerrowkEditor::MerrowkEditor (MerrowkAudioProcessor& processorIn)
     for (auto* knob : { inputKnob.get(), outputKnob.get(), attackKnob.get(), releaseKnob.get(), mixKnob.get(), trimKnob.get() })
         if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
             knob->entry = &valueEntry;
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
     bubble.setInterceptsMouseClicks (false, false);
 
     sizer.open();
@@ -112,9 +108,7 @@ MerrowkEditor::~MerrowkEditor()
 
 juce::RangedAudioParameter& MerrowkEditor::parameter (const char* id)
 {
-    auto* p = processor.getParameters().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
+    return processor.parameterById (id);
 }
 
 void MerrowkEditor::addKnob (std::unique_ptr<merrowk::ui::CreamKnob>& knob, const char* id, float cx, float cy, float diameter,

@@ -27,13 +27,6 @@ void drawLine (juce::Graphics& g, float x1, float y1, float x2, float y2, float 
     g.drawLine ({ x1, y1, x2, y2 }, width);
 }
 
-juce::Path circle (float cx, float cy, float r)
-{
-    juce::Path p;
-    p.addEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
-    return p;
-}
-
 juce::Path roundedRect (float x, float y, float w, float h, float corner)
 {
     juce::Path p;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/DrawingHelpers.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The Merrowk panel's named colours and shared fills. Message thread only. */
@@ -35,7 +37,7 @@ inline juce::Point<float> pointAt (float cx, float cy, float angle, float distan
 void drawLine (juce::Graphics& g, float x1, float y1, float x2, float y2, float width);
 
 /** A circle path of radius r around a centre. */
-juce::Path circle (float cx, float cy, float r);
+using qmfx::ui::circle;
 
 /** A rounded rectangle path. */
 juce::Path roundedRect (float x, float y, float w, float h, float corner);

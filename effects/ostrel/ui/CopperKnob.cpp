@@ -11,77 +11,22 @@ using namespace palette;
 
 namespace
 {
-constexpr float dragSpanPx = 300.0f;
-constexpr float fineDragSpanPx = 2000.0f;
 constexpr float wheelStep = 0.02f;
 constexpr float fineWheelStep = 0.002f;
 } // namespace
 
 CopperKnob::CopperKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                         juce::Point<float> anchor, float knobDiameter)
-    : ParamControl (parameter, valueBubble, anchor), diameter (knobDiameter)
+    : VerticalDrag (parameter, valueBubble, anchor), diameter (knobDiameter)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
 
 CopperKnob::~CopperKnob() = default;
 
-float CopperKnob::normalisedOf (float plain) const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (plain));
-}
-
-float CopperKnob::plainOf (float normalised) const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
-}
-
 float CopperKnob::pointerAngle (float normalised) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, normalised) * 5.2359877f - 2.6179938f;
-}
-
-void CopperKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isCtrlDown() || e.mods.isAltDown())
-    {
-        resetClick = true;
-        setValueAsCompleteGesture (plainOf (param.getDefaultValue()));
-    }
-    else
-    {
-        resetClick = false;
-        dragging = true;
-        dragValue = normalisedOf (value);
-        lastDragY = e.position.y;
-        attachment.beginGesture();
-    }
-    showBubble();
-}
-
-void CopperKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick || ! dragging)
-        return;
-    const float dy = e.position.y - lastDragY;
-    lastDragY = e.position.y;
-    dragValue = juce::jlimit (0.0f, 1.0f, dragValue - dy / (e.mods.isShiftDown() ? fineDragSpanPx : dragSpanPx));
-    attachment.setValueAsPartOfGesture (plainOf (dragValue));
-}
-
-void CopperKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
 }
 
 void CopperKnob::mouseDoubleClick (const juce::MouseEvent& e)
@@ -97,10 +42,7 @@ void CopperKnob::mouseDoubleClick (const juce::MouseEvent& e)
 
 void CopperKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const float step = e.mods.isShiftDown() ? fineWheelStep : wheelStep;
-    const float direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
-    setValueAsCompleteGesture (plainOf (juce::jlimit (0.0f, 1.0f, normalisedOf (value) + direction * step)));
-    showBubble();
+    stepNormalised (e, wheel, wheelStep, fineWheelStep);
 }
 
 bool CopperKnob::hitTest (int x, int y)
@@ -167,7 +109,7 @@ void CopperKnob::paint (juce::Graphics& g)
 
     const auto c = getLocalBounds().toFloat().getCentre();
     const float r = 0.5f * diameter;
-    const float a = pointerAngle (normalisedOf (value));
+    const float a = pointerAngle (normalisedValue());
     const juce::Point<float> dir (std::sin (a), -std::cos (a));
     const auto from = c + dir * (0.22f * r), to = c + dir * (r - 5.0f);
     g.setColour (copperLight.withAlpha ((juce::uint8) 140));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ui/ArtworkCache.h"
-#include "framework/ui/ParamControl.h"
+#include "framework/ui/VerticalDrag.h"
 
 #include <functional>
 
@@ -14,16 +14,13 @@ namespace ostrel::ui
     - a wheel notch moves 2 % of the range (0.2 % with shift), a purely sideways wheel steps down;
     - a double-click without ctrl or alt calls onDoubleClick (the editor's value entry).
     The copper body is cached artwork; the pointer is drawn live. */
-class CopperKnob : public qmfx::ui::ParamControl
+class CopperKnob : public qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>
 {
 public:
     CopperKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
                 float diameter);
     ~CopperKnob() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
@@ -35,14 +32,15 @@ public:
     std::function<void()> onDoubleClick;
     const float diameter;
 
+    static constexpr float dragSpanPx = 300.0f;
+    static constexpr float fineDragSpanPx = 2000.0f;
+
+protected:
+    float dragPixels (bool shift) const override { return shift ? fineDragSpanPx : dragSpanPx; }
+
 private:
-    float normalisedOf (float plain) const;
-    float plainOf (float normalised) const;
     void renderBody (juce::Graphics& g) const;
 
-    bool resetClick = false;
-    float dragValue = 0.0f;
-    float lastDragY = 0.0f;
     qmfx::ui::ArtworkCache body;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperKnob)

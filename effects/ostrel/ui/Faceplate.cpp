@@ -14,10 +14,7 @@ const juce::Colour plateLight { 0xff3a3b3d }, plateDark { 0xff2a2b2d }, textShad
     nameplate { 0xff1a1a1c }, trimRed { 0xffb3321f }, legend { 0xffd9d9d6 }, caption { 0xffaeaeab }, mark { 0xffa9aaad };
 const juce::Colour white = juce::Colours::white, black = juce::Colours::black;
 
-juce::Point<float> polar (float cx, float cy, float r, float a)
-{
-    return { cx + r * std::sin (a), cy - r * std::cos (a) };
-}
+using qmfx::ui::polar;
 } // namespace
 
 void drawScrew (juce::Graphics& g, float x, float y, float radius, float slotAngle, bool dark)

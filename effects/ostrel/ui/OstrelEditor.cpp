@@ -3,6 +3,7 @@
 #include "effects/ostrel/OstrelAudioProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -12,11 +13,6 @@ constexpr juce::uint32 backgroundColour = 0xff131416;
 constexpr juce::uint32 bubbleColour = 0xffffeaa6;
 constexpr float removedFallDbPerSecond = 20.0f;
 constexpr float outputFallDbPerSecond = 24.0f;
-
-juce::RangedAudioParameter& parameterOf (OstrelAudioProcessor& p, const char* id)
-{
-    return *p.getParameters().getParameter (id);
-}
 } // namespace
 
 namespace ostrel
@@ -62,11 +58,11 @@ OstrelEditor::OstrelEditor (OstrelAudioProcessor& p)
 
     panel.addAndMakeVisible (arcLamps);
     arcLamps.setBounds (ostrel::ui::ArcLamps::panelBounds());
-    monitorSquare = std::make_unique<ostrel::ui::LitSquare> (parameterOf (p, ostrel::ids::monitor), bubble,
+    monitorSquare = std::make_unique<ostrel::ui::LitSquare> (p.parameterById (ostrel::ids::monitor), bubble,
                                                              juce::Point<float> (802.0f, 416.0f), 40.0f);
     panel.addAndMakeVisible (*monitorSquare);
     monitorSquare->setBounds (750, 424, 104, 104);
-    powerLever = std::make_unique<ostrel::ui::ChromeLever> (parameterOf (p, ostrel::ids::power), bubble,
+    powerLever = std::make_unique<ostrel::ui::ChromeLever> (p.parameterById (ostrel::ids::power), bubble,
                                                             juce::Point<float> (892.0f, 406.0f));
     panel.addAndMakeVisible (*powerLever);
     powerLever->setBounds (864, 444, 56, 64);
@@ -84,11 +80,7 @@ OstrelEditor::OstrelEditor (OstrelAudioProcessor& p)
     entry.applyStyle (juce::Colour (0xff0b0b0c), juce::Colour (0xffd9d9d6), juce::Colour (0xffffc234), 13.0f);
     panel.addChildComponent (entry);
 
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (panel.getLocalBounds());
-    bubble.setBounds (panel.getLocalBounds());
+    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
 
     sizer.open();
     update (0.0f);
@@ -103,7 +95,7 @@ OstrelEditor::~OstrelEditor()
 
 std::unique_ptr<ostrel::ui::CopperKnob> OstrelEditor::makeKnob (const char* id, float centreX, int entryIndex)
 {
-    auto knob = std::make_unique<ostrel::ui::CopperKnob> (parameterOf (processor, id), bubble,
+    auto knob = std::make_unique<ostrel::ui::CopperKnob> (processor.parameterById (id), bubble,
                                                           juce::Point<float> (centreX, 406.0f), 96.0f);
     panel.addAndMakeVisible (*knob);
     knob->setBounds ((int) centreX - 68, 408, 136, 136);
@@ -118,9 +110,7 @@ void OstrelEditor::paint (juce::Graphics& g)
 
 void OstrelEditor::resized()
 {
-    sizer.editorResized();
-    const float s = (float) getWidth() / (float) designWidth;
-    root.setTransform (juce::AffineTransform::scale (s, s));
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 void OstrelEditor::resetPeakHold()

@@ -5,6 +5,7 @@
 #include "effects/ostrel/OstrelAudioProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
+#include "tools/render/EditorItem.h"
 #include "tools/render/RenderRegistry.h"
 
 #include <cmath>
@@ -12,30 +13,20 @@
 
 namespace
 {
-class EditorItem : public juce::Component
+class EditorItem : public qmrender::EditorItem<OstrelAudioProcessor, OstrelEditor>
 {
 public:
-    EditorItem (qmfx::ChannelLayout layout, bool powered) : processor (layout)
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : qmrender::EditorItem<OstrelAudioProcessor, OstrelEditor> (OpenLater {}, layout)
     {
-        // The processor's own scale comes before Editor.xml, so the user's file is not consulted.
-        processor.getEditorScale().scale.store (1.0f);
         processor.setCurrentProgram (2);
         processor.prepareToPlay (48000.0, 512);
-        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditorIfNeeded()));
+        openEditor();
         run (6.0);
         if (! powered)
         {
             processor.setPlainValue (ostrel::ids::power, 0.0f);
             editor->update (0.033f);
         }
-        addAndMakeVisible (*editor);
-        setSize (editor->getWidth(), editor->getHeight());
-    }
-
-    ~EditorItem() override
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
     }
 
 private:
@@ -65,8 +56,6 @@ private:
         editor->update (0.033f);
     }
 
-    OstrelAudioProcessor processor;
-    std::unique_ptr<OstrelEditor> editor;
 };
 
 const qmrender::Registration stereo { "ostrel-editor-stereo", [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::stereo, true); } };

@@ -11,27 +11,10 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
-juce::Point<float> polar (float cx, float cy, float radius, float angle)
-{
-    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
-}
-
-juce::Path circle (float cx, float cy, float radius)
-{
-    juce::Path p;
-    p.addEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
-    return p;
-}
-
-juce::Colour black (juce::uint8 alpha)
-{
-    return juce::Colour (0xff000000).withAlpha (alpha);
-}
-
-juce::Colour white (juce::uint8 alpha)
-{
-    return juce::Colour (0xffffffff).withAlpha (alpha);
-}
+using qmfx::ui::black;
+using qmfx::ui::circle;
+using qmfx::ui::polar;
+using qmfx::ui::white;
 
 void strokeLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b,
                  const juce::PathStrokeType& stroke)

@@ -44,10 +44,7 @@ const juce::Point<float> typeSelectorCentre (165.0f, 400.0f);
 const juce::Point<float> decorrelationCentre (1046.0f, 494.0f);
 constexpr float timeScaleValues[] = { 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 20.0f };
 
-juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
-{
-    return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
-}
+using qmfx::ui::polar;
 
 void radialTick (juce::Graphics& g, juce::Point<float> centre, float angle, float from, float to, float thickness)
 {

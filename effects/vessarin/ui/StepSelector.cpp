@@ -11,10 +11,7 @@ namespace
 {
 constexpr float pixelsPerStep = 14.0f;
 
-juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
-{
-    return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
-}
+using qmfx::ui::polar;
 
 void strokeLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, float thickness)
 {

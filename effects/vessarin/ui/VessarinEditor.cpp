@@ -64,11 +64,7 @@ VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
     valueEntry.applyStyle (juce::Colour (0xff120d09), juce::Colour (0xfff1e9d6), juce::Colour (0xffffb22e), 13.0f);
     content.addChildComponent (valueEntry);
 
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    content.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (content.getLocalBounds());
-    bubble.setBounds (content.getLocalBounds());
+    qmfx::ui::layOutDesignCanvas (root, presetBar, content, faceplate, bubble, designWidth, designHeight, barHeight);
 
     sizer.open();
 

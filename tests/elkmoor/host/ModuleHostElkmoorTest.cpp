@@ -100,13 +100,7 @@ TEST (ModuleHostElkmoor, StateRoundTripAndRestoreTable)
     EXPECT_EQ (parameter (*fresh, "breath")->getCurrentValueAsText(), "60.0");
     EXPECT_EQ (moduleState (*fresh)->toString(), state->toString());
 
-    // Eight bytes, or a foreign root: nothing changes.
-    const auto before = moduleState (*fresh)->toString();
-    restoreModuleBlock (*fresh, juce::MemoryBlock (saved.getData(), 8));
-    juce::MemoryBlock foreign;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("GorvathState"), foreign);
-    restoreModuleBlock (*fresh, foreign);
-    EXPECT_EQ (moduleState (*fresh)->toString(), before);
+    expectDamagedBlocksIgnored (*fresh, saved, "GorvathState");
 
     const struct
     {
@@ -187,28 +181,9 @@ TEST (ModuleHostElkmoor, EditorOpensAtItsDefaultScaleAndResizesWithinItsLimits)
     qmtest::tolerateX11Errors();
     const auto* info = breathModule();
     ASSERT_NE (info, nullptr);
-    qmtest::clearConfigHome();
-    auto plugin = instantiate (*info);
+    const auto plugin = resizeFreshEditor (*info, 854, 489, { { 300, 150, 480, 275 }, { 5000, 2865, 1920, 1100 }, { 1440, 825, 1440, 825 } },
+                                           [] { return std::abs (qmfx::ui::readEditorScale (elkmoor::presetStore()) - 1.5f) < 1.0e-4f; });
     ASSERT_NE (plugin, nullptr);
-    {
-        auto window = openEditorWindow (*plugin);
-        ASSERT_NE (window, nullptr);
-        EXPECT_EQ (window->getWidth(), 854);
-        EXPECT_EQ (window->getHeight(), 489);
-        const struct
-        {
-            int w, h, expectedW, expectedH;
-        } sizes[] { { 300, 150, 480, 275 }, { 5000, 2865, 1920, 1100 }, { 1440, 825, 1440, 825 } };
-        for (const auto& s : sizes)
-        {
-            window->setSize (s.w, s.h);
-            qmtest::pumpMessages (20);
-            EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-            EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-        }
-        ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (elkmoor::presetStore()) - 1.5f) < 1.0e-4f; }));
-    }
-    qmtest::pumpMessages (20);
     ASSERT_TRUE (editorOpensAt (*plugin, 1440, 825));
     EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
 }

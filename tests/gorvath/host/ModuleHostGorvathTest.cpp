@@ -149,13 +149,7 @@ TEST (ModuleHostGorvath, StateRoundTripAndRestoreTable)
         const auto block = moduleBlock (*a);
         const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "GorvathState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
-        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
-        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
+        expectStateLayout (*state, "GorvathState", { "version", "program", "presetName", "userPreset" });
 
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);
@@ -249,29 +243,8 @@ TEST (ModuleHostGorvath, EditorOpensAtTheDefaultScaleAndResizesWithinItsLimits)
     for (const auto* info : humModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        auto window = openEditorWindow (*plugin);
-        ASSERT_NE (window, nullptr);
-        EXPECT_EQ (window->getWidth(), 974);
-        EXPECT_EQ (window->getHeight(), 529);
-        const struct
-        {
-            int w, h, expectedW, expectedH;
-        } sizes[] { { 300, 150, 580, 315 }, { 5000, 2700, 2320, 1260 }, { 1160, 630, 1160, 630 } };
-        for (const auto& s : sizes)
-        {
-            window->setSize (s.w, s.h);
-            qmtest::pumpMessages (20);
-            EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-            EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-        }
-        // JUCE's X embedding answers the module window's configure events with an asynchronous
-        // call on itself: let those run before the host window goes.
-        qmtest::pumpMessages (200);
-        window.reset();
-        qmtest::pumpMessages (20);
+        EXPECT_NE (resizeFreshEditor (*info, 974, 529, { { 300, 150, 580, 315 }, { 5000, 2700, 2320, 1260 }, { 1160, 630, 1160, 630 } }),
+                   nullptr);
     }
 }
 

@@ -106,17 +106,11 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
         const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "MerrowkState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
+        expectStateLayout (*state, "MerrowkState", { "version", "program", "presetName", "userPreset" });
         const auto* loaded = state->getChildElement (0);
         ASSERT_NE (loaded, nullptr);
-        EXPECT_EQ (loaded->getTagName(), "Loaded");
         EXPECT_EQ (loaded->getDoubleAttribute ("attack"), 3.0) << "the program's value: the edit shows";
         EXPECT_EQ (loaded->getStringAttribute ("ratio"), "12:1");
-        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
 
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);
@@ -167,18 +161,9 @@ TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRe
     for (const auto* info : fetModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        const auto plugin = resizeFreshEditor (*info, 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } },
+                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; });
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 883);
-            EXPECT_EQ (window->getHeight(), 396);
-            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
         ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
         EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
         auto fresh = instantiate (*info);

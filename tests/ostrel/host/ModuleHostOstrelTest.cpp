@@ -185,28 +185,9 @@ TEST (ModuleHostOstrel, EditorOpensAtItsDefaultScaleResizesWithinLimitsAndKeepsT
     for (const auto* info : crackleModules())
     {
         SCOPED_TRACE (info->name);
-        clearConfigHome();
-        auto plugin = instantiate (*info);
+        const auto plugin = resizeFreshEditor (*info, 916, 498, { { 300, 150, 580, 315 }, { 5000, 2715, 2320, 1260 }, { 1740, 945, 1740, 945 } },
+                                               [] { return std::abs (qmfx::ui::readEditorScale (ostrel::presetStore()) - 1.5f) < 1.0e-4f; });
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 916);
-            EXPECT_EQ (window->getHeight(), 498);
-            const struct
-            {
-                int w, h, expectedW, expectedH;
-            } sizes[] { { 300, 150, 580, 315 }, { 5000, 2715, 2320, 1260 }, { 1740, 945, 1740, 945 } };
-            for (const auto& s : sizes)
-            {
-                window->setSize (s.w, s.h);
-                pumpUntil ([&] { return std::abs (window->getWidth() - s.expectedW) <= 1; }, 2000);
-                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-            }
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (ostrel::presetStore()) - 1.5f) < 1.0e-4f; }));
-        }
-        drainMessages();
         // The instance keeps its scale for the next editor.
         ASSERT_TRUE (editorOpensAt (*plugin, 1740, 945));
     }

@@ -152,13 +152,7 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
         const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "VessarinState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset", "view" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
-        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
-        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
+        expectStateLayout (*state, "VessarinState", { "version", "program", "presetName", "userPreset", "view" });
 
         auto b = instantiate (*info);
         ASSERT_NE (b, nullptr);
@@ -167,33 +161,12 @@ TEST (ModuleHostVessarin, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (parameter (*b, "size")->getCurrentValueAsText(), parameter (*a, "size")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
-        struct Row
-        {
-            const char* attributes;
-            const char* program;
-            const char* scale; // "" when left out
-        };
-        for (const auto& row : { Row { "program=\"25\" uiScale=\"3\"", "19", "2.0" },
-                                 Row { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
-                                 Row { "program=\"7\" uiScale=\"-1\"", "7", "" } })
-        {
-            const auto element = juce::parseXML (juce::String ("<VessarinState version=\"1\" ") + row.attributes + "/>");
-            juce::MemoryBlock crafted;
-            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-            restoreModuleBlock (*b, crafted);
-            const auto restored = moduleState (*b);
-            ASSERT_NE (restored, nullptr);
-            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-        }
+        expectRestoreTable (*b, "VessarinState",
+                            { { "program=\"25\" uiScale=\"3\"", "19", "2.0" },
+                              { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
+                              { "program=\"7\" uiScale=\"-1\"", "7", "" } });
 
-        // Eight bytes, or another magic number: nothing changes.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectDamagedBlocksIgnored (*b, block, "GorvathState");
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include "framework/ui/ParamControl.h"
 
-namespace gorvath::ui
+namespace qmfx::ui
 {
-/** The press-drag-release of the hum remover's knob and fader, on top of a ParamControl base: a
-    ctrl- or alt-click resets to the default as one complete gesture and the drag and release that
-    follow it do nothing; a plain press opens a gesture, vertical travel moves the normalised value
-    (up raises it) by dy / `dragPixels (shift)` and the release closes the gesture. The unsnapped
-    travel accumulates between events, so fine moves add up. Message thread only. */
+/** The family's press-drag-release for knobs and faders, on top of a ParamControl base: a ctrl- or
+    alt-click resets to the default as one complete gesture (when `resetsOnClick` allows it) and
+    the drag and release that follow it do nothing; a plain press opens a gesture, vertical travel
+    moves the normalised value (up raises it) by dy / `dragPixels (shift)` and the release closes
+    the gesture. The unsnapped travel accumulates between events, so fine moves add up, and there
+    is no dead travel at the ends. The product supplies the spans. Message thread only. */
 template <typename Base>
 class VerticalDrag : public Base
 {
@@ -17,7 +18,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (Base::isResetClick (e.mods))
+        if (resetsOnClick() && Base::isResetClick (e.mods))
         {
             resetClick = true;
             Base::resetToDefault();
@@ -74,9 +75,24 @@ protected:
     /** Pixels of travel for the whole range, finer with shift. */
     virtual float dragPixels (bool shift) const = 0;
 
+    /** Whether a ctrl- or alt-click resets; otherwise it drags like a plain press. */
+    virtual bool resetsOnClick() const { return true; }
+
+    /** One wheel notch as a fixed share of the normalised range (`fineStep` with shift), set as
+        one complete gesture: up or away raises the value, anything else lowers it. */
+    void stepNormalised (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float step, float fineStep)
+    {
+        const auto share = e.mods.isShiftDown() ? fineStep : step;
+        const auto direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
+        Base::setValueAsCompleteGesture (plainValueOf (normalisedValue() + direction * share));
+        Base::showBubble();
+    }
+
+    bool isResetPress() const noexcept { return resetClick; }
+
 private:
     bool resetClick = false;
     float dragValue = 0.0f;
     float lastDragY = 0.0f;
 };
-} // namespace gorvath::ui
+} // namespace qmfx::ui
