@@ -2,6 +2,7 @@
 
 #include "effects/fenwitch/CreateProcessor.h"
 #include "effects/fenwitch/PresetFiles.h"
+#include "effects/fenwitch/ui/FenwitchEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -226,7 +227,7 @@ std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::presetFileElement (con
 
 juce::AudioProcessorEditor* FenwitchAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FenwitchEditor (*this);
 }
 
 namespace fenwitch
