@@ -1,4 +1,5 @@
 #include "effects/fenwitch/Parameters.h"
+#include "tests/support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,7 @@ struct Layout
 
     juce::RangedAudioParameter& operator[] (const char* id) { return *processor->getParameter (id); }
 
-    struct Dummy : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "x"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } dummy;
+    qmtest::BareProcessor dummy { "parameters" };
     std::unique_ptr<juce::AudioProcessorValueTreeState> processor;
 };
 
