@@ -236,4 +236,36 @@ TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
         }
     }
 }
+
+// The editor opens at 0.88 of 1040 x 430 on a fresh config home, resizes within half and twice the
+// design, and takes its scale from the instance and the user's editor settings.
+TEST (ModuleHostFenwitch, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = fenwitch::presetStore();
+    for (const auto* info : fenwitchModules())
+    {
+        SCOPED_TRACE (info->name);
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            // The host's window keeps the 1040:430 aspect from the height, which can land one
+            // pixel narrower.
+            EXPECT_NEAR (window->getWidth(), 915, 1);
+            EXPECT_EQ (window->getHeight(), 378);
+            expectResizes (*window, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } });
+            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::pumpMessages (20);
+        ASSERT_TRUE (editorOpensAt (*plugin, 1560, 645));
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        auto fresh = instantiate (*info);
+        ASSERT_NE (fresh, nullptr);
+        ASSERT_TRUE (editorOpensAt (*fresh, 1560, 645)) << "a new instance reads the user's file";
+        qmtest::pumpMessages (20);
+    }
+}
 } // namespace
