@@ -136,6 +136,47 @@ TEST (ModuleHostFenwitch, SidechainBusThroughTheHost)
     }
 }
 
+// The mono module follows a stereo key that plays on its second channel alone.
+TEST (ModuleHostFenwitch, MonoModuleFollowsTheKeysSecondChannel)
+{
+    for (const auto* info : fenwitchModules())
+    {
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        if (plugin->getMainBusNumInputChannels() != 1)
+            continue;
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (juce::AudioChannelSet::mono());
+        l.inputBuses.add (juce::AudioChannelSet::stereo());
+        l.outputBuses.add (juce::AudioChannelSet::mono());
+        plugin->releaseResources();
+        ASSERT_TRUE (plugin->setBusesLayout (l));
+        plugin->prepareToPlay (48000.0, 512);
+        parameter (*plugin, "ext_sc")->setValueNotifyingHost (1.0f);
+        juce::AudioBuffer<float> buffer (3, 512);
+        juce::MidiBuffer midi;
+        double in = 0.0, out = 0.0;
+        for (int block = 0; block < 60; ++block)
+        {
+            buffer.clear();
+            for (int i = 0; i < 512; ++i)
+            {
+                const float t = (float) (block * 512 + i) / 48000.0f;
+                buffer.setSample (0, i, 0.01f * std::sin (6.2831853f * 1000.0f * t));
+                buffer.setSample (2, i, std::sin (6.2831853f * 150.0f * t));
+            }
+            const double blockIn = buffer.getRMSLevel (0, 0, 512);
+            plugin->processBlock (buffer, midi);
+            if (block >= 40)
+            {
+                in += blockIn;
+                out += buffer.getRMSLevel (0, 0, 512);
+            }
+        }
+        EXPECT_LT (20.0 * std::log10 (out / in), -6.0);
+    }
+}
+
 TEST (ModuleHostFenwitch, ProgramsApplyTheirRowsButNeverTheSwitchesOrFadeRate)
 {
     for (const auto* info : fenwitchModules())
