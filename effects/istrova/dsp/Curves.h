@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+namespace istrova::dsp
+{
+constexpr int curvePoints = 89;
+
+/** One measured gain-reduction curve on a 0.5 dB input grid: the reduction and the level after
+    it (x = input - reduction), which rises strictly and is what the lookups search. */
+struct Curve
+{
+    std::array<double, curvePoints> gr {};
+    std::array<double, curvePoints> x {};
+};
+
+constexpr int ratioCount = 5;
+constexpr int compReleaseCount = 4;
+constexpr int limiterLevelCount = 3;
+
+/** Ratios 1.5, 2, 3, 4, 6 on the input grid -44 + 0.5k dB. Built once, at first use. */
+const std::array<Curve, ratioCount>& compressorCurves();
+
+/** Limit levels 4, 8, 12 on the input grid limiterGridStart + 0.5k dB. Built once, at first use. */
+const std::array<Curve, limiterLevelCount>& limiterCurves();
+
+constexpr double compressorGridStart = -44.0;
+constexpr double limiterGridStart = -43.9955228;
+
+/** Makeup in dB by ratio and compressor release (400 ms, 800 ms, 1.5 s, Auto). */
+extern const double makeupGainDb[ratioCount][compReleaseCount];
+
+/** Noise floor in dB relative to a full-scale sample, by analog setting (Off, 25, 50, 100 %). */
+extern const double analogNoiseDb[4];
+
+/** Linear lookup over n points of rising xs: ys[0] at or below the first point, the last
+    segment extended above the last one. */
+double interpolateCurve (double x, const double* xs, const double* ys, int n) noexcept;
+
+/** The measured points the curves are built through (also what their checks compare with). */
+namespace measured
+{
+    /** Input levels of the printed compressor rows. */
+    constexpr std::array<double, 16> compressorInputs { -44, -40, -38, -36, -34, -33, -32, -30,
+                                                        -28, -24, -20, -16, -12, -8,  -4,  0 };
+    extern const double compressorGr[ratioCount][16];
+    extern const double plateau[ratioCount];
+    /** Input level at which each curve's knee leaves its plateau. */
+    extern const double leavePoint[ratioCount];
+
+    struct LimiterPoints
+    {
+        int lastZero;     // grid index of the last zero reduction
+        double firstRise; // reduction at the next grid point
+        double atTop;     // reduction at the last grid point (0 dB input)
+    };
+    extern const LimiterPoints limiter[limiterLevelCount];
+} // namespace measured
+} // namespace istrova::dsp
