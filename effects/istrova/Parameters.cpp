@@ -40,7 +40,7 @@ namespace
         for (int p = 0; p < taperSize; ++p)
         {
             const auto v = cubic ((double) p) * 10.0;
-            const auto afterRow = p % rowSpacing == 1 && p > 1 && p < taperSize - 1;
+            const auto afterRow = p % rowSpacing == 1;
             t[(size_t) p] = (float) ((afterRow ? std::ceil (v - 1e-9) : std::round (v)) / 10.0);
         }
         return t;
