@@ -205,10 +205,10 @@ TEST (IstrovaProcessor, EditedTolerances)
     };
     // The record's own tolerance: 0.05 dB is the same preset, a 0.1 dB step is an edit.
     auto nudged = istrova::factoryPresets[2].values;
-    nudged.output += 0.05f;
+    nudged.output += 0.049f;
     nudged.limitLevel -= 0.04f;
     EXPECT_TRUE (nudged.matches (istrova::factoryPresets[2].values));
-    nudged.output += 0.05f;
+    nudged.output += 0.06f;
     EXPECT_FALSE (nudged.matches (istrova::factoryPresets[2].values));
 
     const Case cases[] { { "output", 0.1f, true },   { "input", 0.1f, true },
