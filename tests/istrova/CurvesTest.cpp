@@ -127,3 +127,21 @@ TEST (IstrovaCurves, DigestPinsTheData)
     EXPECT_EQ (digest(), 0xa5c87dbd4b13f4a5ull) << std::hex << digest();
 }
 } // namespace
+
+namespace
+{
+TEST (IstrovaCurves, IndexedLookupEqualsHalving)
+{
+    // The engine's indexed lookup finds the same segment as the halving, so every result is equal.
+    const auto check = [] (const Curve& c) {
+        for (auto x = c.x[0] - 2.0; x < c.x[88] + 2.0; x += 0.000731)
+            ASSERT_EQ (c.lookup (x), interpolateCurve (x, c.x.data(), c.gr.data(), curvePoints)) << x;
+        for (int k = 0; k < curvePoints; ++k)
+            ASSERT_EQ (c.lookup (c.x[(size_t) k]), interpolateCurve (c.x[(size_t) k], c.x.data(), c.gr.data(), curvePoints)) << k;
+    };
+    for (const auto& c : compressorCurves())
+        check (c);
+    for (const auto& c : limiterCurves())
+        check (c);
+}
+} // namespace

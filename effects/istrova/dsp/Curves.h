@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace istrova::dsp
 {
@@ -12,6 +13,17 @@ struct Curve
 {
     std::array<double, curvePoints> gr {};
     std::array<double, curvePoints> x {};
+
+    /** interpolateCurve over this curve, the segment found through an index by x instead of by
+        halving: the same segment, so the same result, in a fraction of the time. */
+    double lookup (double level) const noexcept;
+
+    /** Builds the index; called once the points are set. */
+    void buildIndex() noexcept;
+
+    static constexpr int indexSize = 1024;
+    double indexStart = 0.0, indexScale = 0.0;
+    std::array<std::uint8_t, indexSize> firstSegment {};
 };
 
 constexpr int ratioCount = 5;

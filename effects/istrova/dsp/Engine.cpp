@@ -134,15 +134,14 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 
 double Engine::compressorCurve (double x) const noexcept
 {
-    return interpolateCurve (x, compCurve->x.data(), compCurve->gr.data(), curvePoints);
+    return compCurve->lookup (x);
 }
 
 double Engine::limiterCurve (double x) const noexcept
 {
-    auto c = interpolateCurve (x - limOffsetA, limCurveA->x.data(), limCurveA->gr.data(), curvePoints);
+    auto c = limCurveA->lookup (x - limOffsetA);
     if (limWeight > 0.0)
-        c = limWeight * interpolateCurve (x - limOffsetB, limCurveB->x.data(), limCurveB->gr.data(), curvePoints)
-            + (1.0 - limWeight) * c;
+        c = limWeight * limCurveB->lookup (x - limOffsetB) + (1.0 - limWeight) * c;
     return c;
 }
 
