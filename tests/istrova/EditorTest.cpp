@@ -226,6 +226,7 @@ TEST_F (Editor, WheelNotches)
         float expected;
     };
     const Case cases[] { { "ratio", 1.0f, 1.0f, plain, false, 2.0f },   { "ratio", 4.0f, 1.0f, plain, false, 4.0f },
+                         { "ratio", 1.0f, 1.0f, shift, false, 2.0f },   { "analog", 0.0f, 0.5f, shift, false, 1.0f },
                          { "ratio", 1.0f, -0.1f, plain, false, 0.0f },  { "ratio", 1.0f, 1.0f, plain, true, 0.0f },
                          { "input", -6.0f, 1.0f, plain, false, -5.5f }, { "input", 17.8f, 1.0f, plain, false, 18.0f },
                          { "output", 0.3f, -1.0f, shift, false, 0.3f }, { "output", 0.3f, -1.0f, plain, false, -0.2f },

@@ -58,110 +58,47 @@ void drawWheelFace (juce::Graphics& g, float x, float y, float D)
 
 BrassWheel::BrassWheel (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor, float diameterIn,
                         int stepsIn, float wheelStepIn)
-    : ParamControl (parameter, bubbleIn, anchor), diameter (diameterIn), wheelStep (wheelStepIn), steps (stepsIn)
+    : CreamKnob (parameter, bubbleIn, anchor, diameterIn, wheelStepIn), steps (stepsIn)
 {
-    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-}
-
-float BrassWheel::positionOf (float plain) const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (plain));
-}
-
-float BrassWheel::defaultValue() const
-{
-    const auto& range = param.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, param.getDefaultValue())));
 }
 
 float BrassWheel::indicatorAngle() const
 {
-    const auto q = positionOf (value);
+    const auto q = pointerProportion();
     if (! isStepped())
         return q * 5.236f - 2.618f;
     const auto index = juce::jlimit (0, steps - 1, juce::roundToInt ((float) (steps - 1) * q));
     return 2.1f / (float) (steps - 1) * (float) index - 1.05f;
 }
 
-void BrassWheel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isStepped() && isResetClick (e.mods))
-    {
-        resetClick = true;
-        setValueAsCompleteGesture (defaultValue());
-        showBubble();
-        return;
-    }
-    resetClick = false;
-    dragging = true;
-    dragNorm = positionOf (value);
-    lastY = e.position.y;
-    attachment.beginGesture();
-    showBubble();
-}
-
 void BrassWheel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (resetClick || ! dragging)
-        return;
-    const auto dy = e.position.y - lastY;
-    lastY = e.position.y;
-    const auto k = isStepped() ? steppedTravel : (e.mods.isShiftDown() ? fineTravel : continuousTravel);
-    dragNorm = juce::jlimit (0.0f, 1.0f, dragNorm - dy / k);
-    const auto& range = param.getNormalisableRange();
-    attachment.setValueAsPartOfGesture (range.snapToLegalValue (range.convertFrom0to1 (dragNorm)));
-}
-
-void BrassWheel::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
+    if (! isStepped())
     {
-        resetClick = false;
+        CreamKnob::mouseDrag (e);
         return;
     }
-    if (dragging)
-        attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
-
-void BrassWheel::mouseDoubleClick (const juce::MouseEvent&)
-{
-    if (isStepped() || valueEntry == nullptr)
-        setValueAsCompleteGesture (defaultValue());
-    else
-        openValueEntry();
-}
-
-void BrassWheel::openValueEntry()
-{
-    hovered = false;
-    dragging = false;
-    bubble.hideFor (this);
-    if (valueEntry != nullptr)
-        valueEntry->showFor (param, bubbleAnchor, 64.0f, 20.0f);
+    if (resetClick || ! dragging)
+        return;
+    const auto dy = e.position.y - lastDragY;
+    lastDragY = e.position.y;
+    dragProportion = juce::jlimit (0.0f, 1.0f, dragProportion - dy / steppedTravel);
+    const auto& range = param.getNormalisableRange();
+    attachment.setValueAsPartOfGesture (range.snapToLegalValue (range.convertFrom0to1 (dragProportion)));
 }
 
 void BrassWheel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    auto delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
-    if (wheel.isReversed)
-        delta = -delta;
-    if (delta == 0.0f)
+    // One position per event on a stepped wheel: shift's finer step would snap back to where it was.
+    if (! isStepped() || ! e.mods.isShiftDown())
+    {
+        CreamKnob::mouseWheelMove (e, wheel);
         return;
-    const auto step = isStepped() ? 1.0f : (e.mods.isShiftDown() ? wheelStep * 0.1f : wheelStep);
-    const auto& range = param.getNormalisableRange();
-    const auto next = juce::jlimit (range.start, range.end, value + (delta > 0.0f ? step : -step));
-    setValueAsCompleteGesture (range.snapToLegalValue (next));
-    hovered = true;
-    showBubble();
-}
-
-bool BrassWheel::hitTest (int x, int y)
-{
-    const auto dx = (float) x - (float) getWidth() / 2.0f, dy = (float) y - (float) getHeight() / 2.0f;
-    return std::sqrt (dx * dx + dy * dy) <= diameter / 2.0f + 2.0f;
+    }
+    const juce::MouseEvent unshifted (e.source, e.position, e.mods.withoutFlags (juce::ModifierKeys::shiftModifier), e.pressure,
+                                      e.orientation, e.rotation, e.tiltX, e.tiltY, e.eventComponent, e.originalComponent, e.eventTime,
+                                      e.mouseDownPosition, e.mouseDownTime, e.getNumberOfClicks(), false);
+    CreamKnob::mouseWheelMove (unshifted, wheel);
 }
 
 void BrassWheel::paint (juce::Graphics& g)

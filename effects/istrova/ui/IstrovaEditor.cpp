@@ -77,7 +77,7 @@ IstrovaEditor::IstrovaEditor (IstrovaAudioProcessor& p)
     valueEntry.applyStyle (juce::Colour (0xf00b0c0d), ui::palette::cream, ui::palette::amber, 13.0f);
     stage.addChildComponent (valueEntry);
     for (auto* wheel : { inputWheel.get(), outputWheel.get(), limitLevelWheel.get() })
-        wheel->valueEntry = &valueEntry;
+        wheel->entry = &valueEntry;
 
     sizer.open();
     update (0.0f, true);
