@@ -32,7 +32,8 @@ namespace
     }
 } // namespace
 
-Engine::Engine() = default;
+// The measured curves are built here, on the thread that makes the engine, never on the audio thread.
+Engine::Engine() : compressorSet (&compressorCurves()), limiterSet (&limiterCurves()) {}
 
 double Engine::compressorReleaseSeconds (int ratio, int release) noexcept
 {
@@ -258,10 +259,10 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
 
     // Block targets.
     const auto& s = settings;
-    compCurve = &compressorCurves()[(size_t) s.ratio];
+    compCurve = &(*compressorSet)[(size_t) s.ratio];
     attackC = attackCoefficient[s.ratio];
     releaseC = s.compRelease < 3 ? releaseCoefficient[s.ratio][s.compRelease] : 0.0;
-    const auto& lim = limiterCurves();
+    const auto& lim = *limiterSet;
     const auto L = s.limitLevel;
     if (L >= 12.0)
     {

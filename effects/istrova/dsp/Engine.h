@@ -87,6 +87,9 @@ private:
     double inputGain = 1.0, outputGain = 1.0, makeupDb = 0.0;
     double compressFlag = 1.0, limiterFlag = 0.0, activeRamp = 1.0, noiseRamp = 0.0;
 
+    const std::array<Curve, ratioCount>* compressorSet;
+    const std::array<Curve, limiterLevelCount>* limiterSet;
+
     // Per-block targets.
     const Curve* compCurve = nullptr;
     const Curve* limCurveA = nullptr;
