@@ -116,30 +116,10 @@ const std::array<Curve, limiterLevelCount>& limiterCurves()
     return curves;
 }
 
-namespace
-{
-    // The ends of a lookup: the first value below the curve, the last segment extended above it.
-    bool outside (double x, const double* xs, const double* ys, int n, double& result) noexcept
-    {
-        if (x <= xs[0])
-            result = ys[0];
-        else if (x >= xs[n - 1])
-            result = ys[n - 1] + (x - xs[n - 1]) * (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
-        else
-            return false;
-        return true;
-    }
-
-    double onSegment (double x, const double* xs, const double* ys, int lo) noexcept
-    {
-        return ys[lo] + (ys[lo + 1] - ys[lo]) * (x - xs[lo]) / std::max (1e-9, xs[lo + 1] - xs[lo]);
-    }
-} // namespace
-
 double interpolateCurve (double x, const double* xs, const double* ys, int n) noexcept
 {
     double result = 0.0;
-    if (outside (x, xs, ys, n, result))
+    if (curveEnds (x, xs, ys, n, result))
         return result;
     int lo = 0, hi = n - 1;
     while (hi - lo > 1)
@@ -147,7 +127,7 @@ double interpolateCurve (double x, const double* xs, const double* ys, int n) no
         const auto mid = (lo + hi) / 2;
         (xs[mid] <= x ? lo : hi) = mid;
     }
-    return onSegment (x, xs, ys, lo);
+    return onCurveSegment (x, xs, ys, lo);
 }
 
 void Curve::buildIndex() noexcept
@@ -164,15 +144,4 @@ void Curve::buildIndex() noexcept
     }
 }
 
-double Curve::lookup (double level) const noexcept
-{
-    double result = 0.0;
-    if (outside (level, x.data(), gr.data(), curvePoints, result))
-        return result;
-    // The bucket's first segment starts at or below the level; step to the one that holds it.
-    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((level - indexStart) * indexScale), 0, indexSize - 1)];
-    while (x[(size_t) lo + 1] <= level)
-        ++lo;
-    return onSegment (level, x.data(), gr.data(), lo);
-}
 } // namespace istrova::dsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -48,6 +49,37 @@ extern const double analogNoiseDb[4];
 /** Linear lookup over n points of rising xs: ys[0] at or below the first point, the last
     segment extended above the last one. */
 double interpolateCurve (double x, const double* xs, const double* ys, int n) noexcept;
+
+/** The ends of a lookup: the first value at or below the first point, the last segment
+    extended above the last one; false between them. */
+inline bool curveEnds (double x, const double* xs, const double* ys, int n, double& result) noexcept
+{
+    if (x <= xs[0])
+        result = ys[0];
+    else if (x >= xs[n - 1])
+        result = ys[n - 1] + (x - xs[n - 1]) * (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+    else
+        return false;
+    return true;
+}
+
+inline double onCurveSegment (double x, const double* xs, const double* ys, int lo) noexcept
+{
+    return ys[lo] + (ys[lo + 1] - ys[lo]) * (x - xs[lo]) / std::max (1e-9, xs[lo + 1] - xs[lo]);
+}
+
+// Inline: the engine's solves call it 20 and more times a sample.
+inline double Curve::lookup (double level) const noexcept
+{
+    double result = 0.0;
+    if (curveEnds (level, x.data(), gr.data(), curvePoints, result))
+        return result;
+    // The bucket's first segment starts at or below the level; step to the one that holds it.
+    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((level - indexStart) * indexScale), 0, indexSize - 1)];
+    while (x[(size_t) lo + 1] <= level)
+        ++lo;
+    return onCurveSegment (level, x.data(), gr.data(), lo);
+}
 
 /** The measured points the curves are built through (also what their checks compare with). */
 namespace measured
