@@ -4,6 +4,7 @@
 #include "effects/hollimar/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/OctaveBands.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -108,27 +109,6 @@ TEST (ModuleHostHollimar, StateBlockRoundTrips)
         EXPECT_EQ (parameter (*b, "emphasis")->getCurrentValueAsText(), parameter (*a, "emphasis")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
     }
-}
-
-// Octave bands of a signal: energy per band, centres 63 Hz .. 16 kHz.
-std::vector<double> octaveEnergies (const std::vector<float>& x, size_t from, double rate)
-{
-    constexpr int order = 15;
-    const int n = 1 << order;
-    juce::dsp::FFT fft (order);
-    std::vector<float> data ((size_t) (2 * n), 0.0f);
-    for (int i = 0; i < n && from + (size_t) i < x.size(); ++i)
-        data[(size_t) i] = x[from + (size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * M_PI * i / n));
-    fft.performFrequencyOnlyForwardTransform (data.data());
-    std::vector<double> bands;
-    for (double centre = 62.5; centre < 17000.0; centre *= 2.0)
-    {
-        double sum = 0.0;
-        for (int k = (int) (centre / std::sqrt (2.0) * n / rate); k < (int) (centre * std::sqrt (2.0) * n / rate); ++k)
-            sum += (double) data[(size_t) k] * data[(size_t) k];
-        bands.push_back (sum);
-    }
-    return bands;
 }
 
 // Every program on an impulse and on -12 dBFS white noise, as a listener would check a compressor:

@@ -1,0 +1,238 @@
+#include "effects/fenwitch/FenwitchAudioProcessor.h"
+
+#include "effects/fenwitch/CreateProcessor.h"
+#include "effects/fenwitch/PresetFiles.h"
+#include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
+
+namespace
+{
+constexpr const char* stateTag = "FenwitchState";
+
+juce::StringArray idList()
+{
+    juce::StringArray list;
+    for (const auto* id : fenwitch::parameterIds)
+        list.add (id);
+    return list;
+}
+
+template <typename BusesProperties>
+BusesProperties busesWithSidechain (qmfx::ChannelLayout layout)
+{
+    return qmfx::busesFor<BusesProperties> (layout).withInput ("Sidechain", qmfx::channelSetOf (qmfx::numInputChannels (layout)), false);
+}
+} // namespace
+
+FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
+    : EffectProcessor (busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout(), defaultEditorScale),
+      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
+{
+    rawValues.attach (parameters, idList());
+    startPresetHandling (false);
+    engine.settings = readSettings();
+    engine.prepare (48000.0, channelMode);
+    if (getLatencySamples() != 0)
+        setLatencySamples (0);
+}
+
+FenwitchAudioProcessor::~FenwitchAudioProcessor()
+{
+    stopPresetHandling();
+}
+
+const juce::String FenwitchAudioProcessor::getName() const
+{
+    return channelMode == 1 ? "QM Fenwitch Bus Compressor Mono" : "QM Fenwitch Bus Compressor Stereo";
+}
+
+fenwitch::dsp::EngineSettings FenwitchAudioProcessor::readSettings() const noexcept
+{
+    using namespace fenwitch;
+    dsp::EngineSettings s;
+    s.threshold = rawValues.get (thresholdIndex);
+    s.ratio = qmfx::roundChoiceValue (rawValues.get (ratioIndex));
+    s.attack = qmfx::roundChoiceValue (rawValues.get (attackIndex));
+    s.release = qmfx::roundChoiceValue (rawValues.get (releaseIndex));
+    s.makeup = rawValues.get (makeupIndex);
+    s.scHpf = qmfx::roundChoiceValue (rawValues.get (scHpfIndex));
+    s.analog = rawValues.get (analogIndex) > 0.5f;
+    s.power = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
+    s.autofade = rawValues.get (autofadeIndex) > 0.5f;
+    s.fadeRate = rawValues.get (fadeRateIndex);
+    s.externalSidechain = rawValues.get (extScIndex) > 0.5f;
+    return s;
+}
+
+void FenwitchAudioProcessor::resetAutoFade()
+{
+    setPlainValue (fenwitch::ids::autofade, 0.0f);
+    engine.fadeResetRequest.exchange (true);
+}
+
+void FenwitchAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    partner.prepare (maximumBlockSize);
+    engine.settings = readSettings();
+    engine.prepare (sampleRate, channelMode);
+    if (getLatencySamples() != 0)
+        setLatencySamples (0);
+}
+
+void FenwitchAudioProcessor::reset()
+{
+    engine.settings = readSettings();
+    engine.snapPower();
+}
+
+void FenwitchAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    const int n = juce::jmin (numChannels, channelMode);
+    if (n < 1 || numSamples < 1)
+        return;
+
+    // The sidechain's channels follow the main input's in the host buffer.
+    const float* sidechain[2] { nullptr, nullptr };
+    int sidechainCount = 0;
+    if (n == channelMode && getBusCount (true) >= 2)
+    {
+        const int scBusChannels = getChannelCountOfBus (true, 1);
+        const int first = getMainBusNumInputChannels();
+        if (scBusChannels > 0)
+        {
+            sidechainCount = juce::jmin (numChannels - first, scBusChannels, 2);
+            for (int c = 0; c < sidechainCount; ++c)
+                sidechain[c] = buffer.getReadPointer (first + c);
+        }
+    }
+
+    engine.settings = readSettings();
+    if (n == channelMode)
+        engine.process (buffer.getArrayOfWritePointers(), numSamples, sidechainCount > 0 ? sidechain : nullptr, juce::jmax (0, sidechainCount));
+    else
+        partner.process (buffer, [this] (float* const* channels, int length) { engine.process (channels, length, nullptr, 0); });
+
+    fadeLevelDb.exchange (engine.fadedOut ? -300.0f : (float) engine.fadeDb);
+
+    for (int channel = channelMode; channel < numChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+bool FenwitchAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto layout = channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
+    if (! qmfx::isLayoutOf (layouts, layout))
+        return false;
+    if (layouts.inputBuses.size() >= 2)
+    {
+        const auto& sidechainSet = layouts.inputBuses.getReference (1);
+        if (! sidechainSet.isDisabled() && sidechainSet != juce::AudioChannelSet::mono() && sidechainSet != juce::AudioChannelSet::stereo())
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::createStateElement()
+{
+    auto saved = stateForSave();
+    // The fade is a performance action, never part of a stored setting.
+    for (auto child : saved.parameterState)
+        if (child.getProperty ("id").toString() == fenwitch::ids::autofade)
+            child.setProperty ("value", 0, nullptr);
+    return makeStateElement (
+        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { fenwitch::presetToXml (loaded, saved.loaded); },
+        saved.parameterState);
+}
+
+void FenwitchAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (*createStateElement(), destData);
+}
+
+void FenwitchAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr || ! root->hasTagName (stateTag))
+        return;
+    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
+        qmfx::restoreParameterTree (parameters, *tree, { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc });
+    resetAutoFade();
+    const auto record = qmfx::readHostStateAttributes (*root, fenwitch::numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
+    restorePresetStateFrom (*root, record);
+}
+
+bool FenwitchAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    return saveUserPresetWith (name, fenwitch::writeUserPresetFile);
+}
+
+qmfx::PresetStore& FenwitchAudioProcessor::getPresetStore() const
+{
+    return fenwitch::presetStore();
+}
+
+juce::String FenwitchAudioProcessor::factoryPresetName (int index) const
+{
+    return fenwitch::factoryPresets[(size_t) index].name;
+}
+
+fenwitch::PresetValues FenwitchAudioProcessor::factoryPresetValues (int index) const
+{
+    return fenwitch::factoryPresets[(size_t) index].values;
+}
+
+void FenwitchAudioProcessor::forEachPresetValue (const fenwitch::PresetValues& v, const qmfx::PlainValueVisitor& visit) const
+{
+    using namespace fenwitch;
+    visit (ids::threshold, v.threshold);
+    visit (ids::ratio, (float) v.ratio);
+    visit (ids::attack, (float) v.attack);
+    visit (ids::release, (float) v.release);
+    visit (ids::makeup, v.makeup);
+    visit (ids::scHpf, (float) v.scHpf);
+}
+
+fenwitch::PresetValues FenwitchAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
+{
+    using namespace fenwitch;
+    const PresetValues d;
+    PresetValues v;
+    v.threshold = plainOf (ids::threshold, d.threshold);
+    v.ratio = qmfx::roundChoiceValue (plainOf (ids::ratio, (float) d.ratio));
+    v.attack = qmfx::roundChoiceValue (plainOf (ids::attack, (float) d.attack));
+    v.release = qmfx::roundChoiceValue (plainOf (ids::release, (float) d.release));
+    v.makeup = plainOf (ids::makeup, d.makeup);
+    v.scHpf = qmfx::roundChoiceValue (plainOf (ids::scHpf, (float) d.scHpf));
+    return v;
+}
+
+bool FenwitchAudioProcessor::presetValuesEqual (const fenwitch::PresetValues& current, const fenwitch::PresetValues& loaded) const
+{
+    return current.nearlyEqual (loaded);
+}
+
+fenwitch::PresetValues FenwitchAudioProcessor::presetFromFile (const juce::XmlElement& element) const
+{
+    return fenwitch::presetFromXml (element);
+}
+
+std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::presetFileElement (const fenwitch::PresetValues& values) const
+{
+    return fenwitch::makePresetElement (values);
+}
+
+juce::AudioProcessorEditor* FenwitchAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+namespace fenwitch
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
+{
+    return new FenwitchAudioProcessor (layout);
+}
+} // namespace fenwitch

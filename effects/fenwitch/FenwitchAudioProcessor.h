@@ -1,0 +1,86 @@
+#pragma once
+
+#include "effects/fenwitch/FactoryPresets.h"
+#include "effects/fenwitch/Parameters.h"
+#include "effects/fenwitch/PresetValues.h"
+#include "effects/fenwitch/dsp/Engine.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+#include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
+
+#include <atomic>
+
+/** The Fenwitch bus compressor's processor, one class for the stereo and the mono build. It owns
+    the eleven parameters, the bypass parameter (outside the tree), the engine and the 16 factory
+    programs; the preset, program and host-state mechanics are the framework's, the preset record,
+    its files ("FenwitchPreset") and the host state ("FenwitchState") this product's.
+
+    Buses: the build's "Input" and "Output" and an optional "Sidechain" input (mono or stereo in
+    either build, off by default) that the engine's detector reads when "ext_sc" is on.
+
+    Audio thread: processBlock reads the raw parameter values into a settings snapshot and runs
+    the engine in place; it neither allocates nor locks. Every preset, user preset and state
+    restore switches the auto-fade off and asks the engine for unity at its next block. The editor
+    reads the engine's meter and the published fade level (atomics). */
+class FenwitchAudioProcessor : public qmfx::EffectProcessor<fenwitch::PresetValues>
+{
+public:
+    static constexpr float defaultEditorScale = 0.88f;
+
+    explicit FenwitchAudioProcessor (qmfx::ChannelLayout layout);
+    ~FenwitchAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void reset() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool saveUserPreset (const juce::String& name) override;
+    qmfx::PresetStore& getPresetStore() const override;
+
+    /** The engine snapshot of the raw values; power off while the bypass is on. */
+    fenwitch::dsp::EngineSettings readSettings() const noexcept;
+
+    /** Switches the auto-fade off and asks the engine for unity gain at its next block. */
+    void resetAutoFade();
+
+    /** 2 in the stereo build, 1 in the mono build. */
+    int getChannelMode() const noexcept { return channelMode; }
+
+    fenwitch::dsp::Engine& getEngine() noexcept { return engine; }
+
+    /** The state element "FenwitchState" as getStateInformation writes it. */
+    std::unique_ptr<juce::XmlElement> createStateElement();
+
+    /** The fade level after the last block in dB; -300 when faded out. */
+    std::atomic<float> fadeLevelDb { 0.0f };
+
+protected:
+    int factoryPresetCount() const override { return fenwitch::numFactoryPresets; }
+    juce::String factoryPresetName (int index) const override;
+    fenwitch::PresetValues factoryPresetValues (int index) const override;
+    void forEachPresetValue (const fenwitch::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
+    fenwitch::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const fenwitch::PresetValues& current, const fenwitch::PresetValues& loaded) const override;
+    fenwitch::PresetValues presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const fenwitch::PresetValues& values) const override;
+    void presetValuesApplied() override { resetAutoFade(); }
+
+private:
+    const int channelMode;
+    fenwitch::dsp::Engine engine;
+    qmfx::SilentPartner partner;
+    qmfx::RawValueTable<fenwitch::numParameters> rawValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FenwitchAudioProcessor)
+};

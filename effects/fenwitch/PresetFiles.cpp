@@ -1,0 +1,22 @@
+#include "effects/fenwitch/PresetFiles.h"
+
+#include "framework/NamedPresetFile.h"
+
+namespace fenwitch
+{
+qmfx::PresetStore& presetStore()
+{
+    static qmfx::PresetStore store ("Fenwitch", "FenwitchPreset");
+    return store;
+}
+
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values, const juce::String& name)
+{
+    return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
+}
+
+bool writeUserPresetFile (const juce::String& name, const PresetValues& values)
+{
+    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
+}
+} // namespace fenwitch

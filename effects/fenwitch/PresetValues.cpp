@@ -1,0 +1,46 @@
+#include "effects/fenwitch/PresetValues.h"
+
+#include "effects/fenwitch/Parameters.h"
+#include "framework/PlainValues.h"
+
+#include <cmath>
+
+namespace fenwitch
+{
+bool PresetValues::nearlyEqual (const PresetValues& o) const noexcept
+{
+    return std::abs (threshold - o.threshold) <= 0.05f && std::abs (makeup - o.makeup) <= 0.05f && ratio == o.ratio
+           && attack == o.attack && release == o.release && scHpf == o.scHpf;
+}
+
+void presetToXml (juce::XmlElement& element, const PresetValues& values)
+{
+    element.setAttribute ("threshold", (double) values.threshold);
+    element.setAttribute ("ratio", ratioText (values.ratio));
+    element.setAttribute ("attack", attackText (values.attack));
+    element.setAttribute ("release", releaseText (values.release));
+    element.setAttribute ("makeup", (double) values.makeup);
+    element.setAttribute ("sidechainHpf", scHpfText (values.scHpf));
+}
+
+void presetFromXml (const juce::XmlElement& element, PresetValues& values)
+{
+    const PresetValues defaults;
+    const auto choice = [&element] (const char* name, int fallback, int (*read) (const juce::String&, int))
+    { return element.hasAttribute (name) ? read (element.getStringAttribute (name), fallback) : fallback; };
+
+    values.threshold = juce::jlimit (-15.0f, 15.0f, qmfx::floatAttribute (element, "threshold", defaults.threshold));
+    values.ratio = juce::jlimit (0, 2, choice ("ratio", defaults.ratio, parseRatioText));
+    values.attack = juce::jlimit (0, 5, choice ("attack", defaults.attack, parseAttackText));
+    values.release = juce::jlimit (0, 4, choice ("release", defaults.release, parseReleaseText));
+    values.makeup = juce::jlimit (-5.0f, 15.0f, qmfx::floatAttribute (element, "makeup", defaults.makeup));
+    values.scHpf = juce::jlimit (0, 4, choice ("sidechainHpf", defaults.scHpf, parseScHpfText));
+}
+
+PresetValues presetFromXml (const juce::XmlElement& element)
+{
+    PresetValues v;
+    presetFromXml (element, v);
+    return v;
+}
+} // namespace fenwitch
