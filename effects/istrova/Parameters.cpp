@@ -250,8 +250,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                    ChoiceParameter::IndexToText toText, ChoiceParameter::TextToIndex fromText) {
         layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { id, 1 }, name, names, def, std::move (toText), std::move (fromText)));
     };
-    const auto switchParam = [&layout] (const char* id, const char* name, bool def, qmfx::SwitchParameter::SwitchReader reader) {
-        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, def, "On", "Off", std::move (reader)));
+    const auto switchParam = [&layout] (const char* id, const char* name, bool def, SwitchParameter::TextToValue reader) {
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, def, std::move (reader)));
     };
     layout.add (floatParam (ids::input, "Input", inputRange(), -6.0f, "dB", decibelText, inputFromText));
     layout.add (floatParam (ids::output, "Output", juce::NormalisableRange<float> (-18.0f, 18.0f, 0.1f), 0.0f, "dB", decibelText,

@@ -1,5 +1,6 @@
 #include "effects/istrova/ui/Levers.h"
 
+#include "effects/fenwitch/ui/Controls.h"
 #include "effects/istrova/ui/Drawing.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/ToggleClick.h"
@@ -15,7 +16,7 @@ LeverSwitch::LeverSwitch (juce::RangedAudioParameter& parameter, qmfx::ui::Value
 
 void LeverSwitch::mouseDown (const juce::MouseEvent&)
 {
-    setValueAsCompleteGesture (isUp() ? 1.0f - onValue : onValue);
+    fenwitch::ui::leverClick (*this, onValue);
 }
 
 void LeverSwitch::paint (juce::Graphics& g)
