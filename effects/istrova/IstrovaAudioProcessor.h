@@ -1,0 +1,72 @@
+#pragma once
+
+#include "effects/istrova/FactoryPresets.h"
+#include "effects/istrova/Parameters.h"
+#include "effects/istrova/PresetValues.h"
+#include "effects/istrova/dsp/Engine.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+#include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
+
+/** The console compressor's processor, one class for the stereo and the mono build. It owns the
+    thirteen parameters, the bypass parameter (outside the tree), the engine and the 16 factory
+    programs; the preset, program and host-state mechanics are the framework's, the preset record,
+    its files ("IstrovaPreset") and the host state ("IstrovaState") are this product's.
+
+    Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
+    while bypassed or powered off) and runs the engine in place; it neither allocates nor locks.
+    A stereo build handed one channel runs the engine's second channel on a silent scratch
+    channel sized from the constructor on. The editor reads the engine's three meter values. */
+class IstrovaAudioProcessor : public qmfx::EffectProcessor<istrova::PresetSettings>
+{
+public:
+    static constexpr float defaultEditorScale = 0.92f;
+
+    explicit IstrovaAudioProcessor (qmfx::ChannelLayout layout);
+    ~IstrovaAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void reset() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool saveUserPreset (const juce::String& name) override;
+    qmfx::PresetStore& getPresetStore() const override;
+
+    /** The engine snapshot of the raw values. */
+    istrova::dsp::EngineSettings makeSettings() const noexcept;
+
+    /** 2 in the stereo build, 1 in the mono build. */
+    int getChannelMode() const noexcept { return build.count(); }
+
+    const istrova::dsp::Engine& getEngine() const noexcept { return engine; }
+
+    std::unique_ptr<juce::XmlElement> createStateElement();
+
+protected:
+    int factoryPresetCount() const override { return istrova::numFactoryPresets; }
+    juce::String factoryPresetName (int index) const override;
+    istrova::PresetSettings factoryPresetValues (int index) const override;
+    void forEachPresetValue (const istrova::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
+    istrova::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const istrova::PresetSettings& current, const istrova::PresetSettings& loaded) const override;
+    istrova::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const istrova::PresetSettings& values) const override;
+
+private:
+    qmfx::BuildChannels build;
+    istrova::dsp::Engine engine;
+    qmfx::RawValueTable<istrova::numParameters> rawValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IstrovaAudioProcessor)
+};

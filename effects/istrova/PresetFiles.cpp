@@ -1,0 +1,22 @@
+#include "effects/istrova/PresetFiles.h"
+
+#include "framework/NamedPresetFile.h"
+
+namespace istrova
+{
+qmfx::PresetStore& presetStore()
+{
+    static qmfx::PresetStore store ("Istrova", "IstrovaPreset");
+    return store;
+}
+
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& values, const juce::String& name)
+{
+    return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
+}
+
+bool savePresetFile (const juce::String& name, const PresetSettings& values)
+{
+    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
+}
+} // namespace istrova

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace istrova::dsp
+{
+constexpr int curvePoints = 89;
+
+/** One measured gain-reduction curve on a 0.5 dB input grid: the reduction and the level after
+    it (x = input - reduction), which rises strictly and is what the lookups search. */
+struct Curve
+{
+    std::array<double, curvePoints> gr {};
+    std::array<double, curvePoints> x {};
+
+    /** interpolateCurve over this curve, the segment found through an index by x instead of by
+        halving: the same segment, so the same result, in a fraction of the time. */
+    double lookup (double level) const noexcept;
+
+    /** Builds the index; called once the points are set. */
+    void buildIndex() noexcept;
+
+    static constexpr int indexSize = 1024;
+    double indexStart = 0.0, indexScale = 0.0;
+    std::array<std::uint8_t, indexSize> firstSegment {};
+};
+
+constexpr int ratioCount = 5;
+constexpr int compReleaseCount = 4;
+constexpr int limiterLevelCount = 3;
+
+/** Ratios 1.5, 2, 3, 4, 6 on the input grid -44 + 0.5k dB. Built once, at first use. */
+const std::array<Curve, ratioCount>& compressorCurves();
+
+/** Limit levels 4, 8, 12 on the input grid limiterGridStart + 0.5k dB. Built once, at first use. */
+const std::array<Curve, limiterLevelCount>& limiterCurves();
+
+constexpr double compressorGridStart = -44.0;
+constexpr double limiterGridStart = -43.9955228;
+
+/** Makeup in dB by ratio and compressor release (400 ms, 800 ms, 1.5 s, Auto). */
+extern const double makeupGainDb[ratioCount][compReleaseCount];
+
+/** Noise floor in dB relative to a full-scale sample, by analog setting (Off, 25, 50, 100 %). */
+extern const double analogNoiseDb[4];
+
+/** Linear lookup over n points of rising xs: ys[0] at or below the first point, the last
+    segment extended above the last one. */
+double interpolateCurve (double x, const double* xs, const double* ys, int n) noexcept;
+
+/** The ends of a lookup: the first value at or below the first point, the last segment
+    extended above the last one; false between them. */
+inline bool curveEnds (double x, const double* xs, const double* ys, int n, double& result) noexcept
+{
+    if (x <= xs[0])
+        result = ys[0];
+    else if (x >= xs[n - 1])
+        result = ys[n - 1] + (x - xs[n - 1]) * (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+    else
+        return false;
+    return true;
+}
+
+inline double onCurveSegment (double x, const double* xs, const double* ys, int lo) noexcept
+{
+    return ys[lo] + (ys[lo + 1] - ys[lo]) * (x - xs[lo]) / std::max (1e-9, xs[lo + 1] - xs[lo]);
+}
+
+// Inline: the engine's solves call it 20 and more times a sample.
+inline double Curve::lookup (double level) const noexcept
+{
+    double result = 0.0;
+    if (curveEnds (level, x.data(), gr.data(), curvePoints, result))
+        return result;
+    // The bucket's first segment starts at or below the level; step to the one that holds it.
+    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((level - indexStart) * indexScale), 0, indexSize - 1)];
+    while (x[(size_t) lo + 1] <= level)
+        ++lo;
+    return onCurveSegment (level, x.data(), gr.data(), lo);
+}
+
+/** The measured points the curves are built through (also what their checks compare with). */
+namespace measured
+{
+    /** Input levels of the printed compressor rows. */
+    constexpr std::array<double, 16> compressorInputs { -44, -40, -38, -36, -34, -33, -32, -30,
+                                                        -28, -24, -20, -16, -12, -8,  -4,  0 };
+    extern const double compressorGr[ratioCount][16];
+    extern const double plateau[ratioCount];
+    /** Input level at which each curve's knee leaves its plateau. */
+    extern const double leavePoint[ratioCount];
+
+    struct LimiterPoints
+    {
+        int lastZero;     // grid index of the last zero reduction
+        double firstRise; // reduction at the next grid point
+        double atTop;     // reduction at the last grid point (0 dB input)
+    };
+    extern const LimiterPoints limiter[limiterLevelCount];
+} // namespace measured
+} // namespace istrova::dsp
