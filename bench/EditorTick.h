@@ -12,8 +12,31 @@
 
 namespace qmbench
 {
+/** The programme of a tick's block: a sine of 0.13 rad per sample whose level swings between
+    `floor` and `floor + swing` from tick to tick; with `phasePerChannel`, channel ch starts ch
+    radians later. */
+struct TickProgramme
+{
+    float floor = 0.05f;
+    float swing = 0.45f;
+    bool phasePerChannel = false;
+};
+
+// The editor's frame update: with a reset flag where the editor takes one.
+template <typename Editor>
+auto updateEditor (Editor& editor, int) -> decltype (editor.update (0.033f, false), void())
+{
+    editor.update (0.033f, false);
+}
+
+template <typename Editor>
+void updateEditor (Editor& editor, long)
+{
+    editor.update (0.033f);
+}
+
 template <typename Processor, typename Editor>
-void editorTick (benchmark::State& state, Processor& processor)
+void editorTick (benchmark::State& state, Processor& processor, TickProgramme programme = {})
 {
     constexpr int blockSize = 1600;
     processor.getEditorScale().scale.store ((float) state.range (0));
@@ -33,15 +56,15 @@ void editorTick (benchmark::State& state, Processor& processor)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const auto level = 0.05f + 0.45f * (0.5f + 0.5f * (float) std::sin (0.3 * tick++));
+        const auto level = programme.floor + programme.swing * (0.5f + 0.5f * (float) std::sin (0.3 * tick++));
         for (int ch = 0; ch < block.getNumChannels(); ++ch)
             for (int i = 0; i < blockSize; ++i)
-                block.setSample (ch, i, level * (float) std::sin (0.13 * i));
+                block.setSample (ch, i, level * (float) std::sin (0.13 * i + (programme.phasePerChannel ? ch : 0)));
         processor.processBlock (block, midi);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         state.ResumeTiming();
 
-        editor->update (0.033f, false);
+        updateEditor (*editor, 0);
         peer->performAnyPendingRepaintsNow();
     }
     state.counters["scale"] = (double) state.range (0);

@@ -2,6 +2,7 @@
 
 #include "effects/tavrik/CreateProcessor.h"
 #include "effects/tavrik/ui/TavrikEditor.h"
+#include "framework/ChannelLayout.h"
 #include "framework/HostStateXml.h"
 
 namespace
@@ -31,10 +32,7 @@ TavrikAudioProcessor::~TavrikAudioProcessor()
 
 bool TavrikAudioProcessor::supportsLayout (const BusesLayout& layouts, int mode)
 {
-    const auto expected = mode == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    const auto input = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.inputBuses.getReference (0);
-    const auto output = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
-    return input == expected && output == expected;
+    return qmfx::isLayoutOf (layouts, mode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
 }
 
 const juce::String TavrikAudioProcessor::getName() const

@@ -8,36 +8,8 @@ namespace
 {
 using hollimar::EngineSettings;
 
-class HollimarAdapter : public qmtest::EngineAdapter
-{
-public:
-    HollimarAdapter (const EngineSettings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    // A prepare clears every state, reseeds the noise and jumps the ramps: runs repeat exactly.
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.setSettings (settings);
-        engine.process (channelData, n);
-    }
-
-private:
-    EngineSettings settings;
-    int channels;
-    double rate = 48000.0;
-    hollimar::Engine engine;
-};
+// A prepare clears every state, reseeds the noise and jumps the ramps: runs repeat exactly.
+using HollimarAdapter = qmtest::PreparingAdapter<hollimar::Engine, EngineSettings>;
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()
 {

@@ -4,6 +4,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cmath>
+#include <thread>
 
 namespace qmtest
 {
@@ -178,6 +179,19 @@ std::vector<float> noiseAt (double rmsDb, size_t samples, int seed)
     return noise;
 }
 
+std::unique_ptr<juce::XmlElement> chooseProgramFromHostThread (juce::AudioPluginInstance& plugin, int index, const juce::String& name)
+{
+    EXPECT_EQ (plugin.getProgramName (index), name);
+    std::thread host ([&plugin, index] { plugin.setCurrentProgram (index); });
+    host.join();
+    if (! pumpUntil ([&] { return moduleState (plugin)->getStringAttribute ("presetName") == name; }))
+    {
+        ADD_FAILURE() << "program " << index << " (" << name << ") did not land";
+        return nullptr;
+    }
+    return moduleState (plugin);
+}
+
 ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
                             const std::vector<float>& noise, size_t from, int block)
 {
@@ -266,9 +280,17 @@ void expectResizes (juce::Component& window, std::initializer_list<SizeStep> ste
     }
 }
 
+void expectKeepsAspect (juce::Component& window, int designWidth, int designHeight)
+{
+    const auto keepsAspect = [&] { return std::abs ((double) window.getWidth() / window.getHeight() - (double) designWidth / designHeight) < 0.01; };
+    window.setSize (1500, 600);
+    pumpUntil (keepsAspect, 2000);
+    EXPECT_TRUE (keepsAspect()) << window.getWidth() << " x " << window.getHeight();
+}
+
 std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
                                                               std::initializer_list<SizeStep> steps,
-                                                              const std::function<bool()>& scaleSaved)
+                                                              const std::function<bool()>& scaleSaved, int widthTolerance)
 {
     clearConfigHome();
     auto plugin = instantiate (info);
@@ -283,7 +305,7 @@ std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& 
         ADD_FAILURE() << "no editor";
         return nullptr;
     }
-    EXPECT_EQ (window->getWidth(), width);
+    EXPECT_NEAR (window->getWidth(), width, widthTolerance);
     EXPECT_EQ (window->getHeight(), height);
     expectResizes (*window, steps);
     if (scaleSaved != nullptr && ! pumpUntil (scaleSaved))

@@ -82,6 +82,11 @@ struct ProgramReading
 };
 ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
                             const std::vector<float>& noise, size_t from, int block);
+
+/** Chooses program `index` from a host thread, as a host's automation does, after checking the
+    module names it `name`; waits until the module's state names it (the change lands at the
+    module's next tick) and returns that state, or null with the failure recorded. */
+std::unique_ptr<juce::XmlElement> chooseProgramFromHostThread (juce::AudioPluginInstance& plugin, int index, const juce::String& name);
 /** One row of a product's parameter table as a host sees it. */
 struct ParameterRow
 {
@@ -110,12 +115,16 @@ struct SizeStep
     is there, or for a while). */
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
 
+/** Gives the window a free-form size (1500 x 600) and checks the editor comes back at the design's aspect ratio. */
+void expectKeepsAspect (juce::Component& window, int designWidth, int designHeight);
+
 /** On a fresh config home, a new instance of the module whose editor window opens at width x
-    height and lands where each step expects; `scaleSaved` (when given) must come true before the
-    window closes. Returns the instance, or null with the failure recorded. */
+    height (the width within `widthTolerance`) and lands where each step expects; `scaleSaved`
+    (when given) must come true before the window closes. Returns the instance, or null with the
+    failure recorded. */
 std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
                                                               std::initializer_list<SizeStep> steps,
-                                                              const std::function<bool()>& scaleSaved = {});
+                                                              const std::function<bool()>& scaleSaved = {}, int widthTolerance = 0);
 
 /** A crafted host state: the root's attributes and the "program" and "uiScale" the module then
     reports ("" when it leaves uiScale out). */

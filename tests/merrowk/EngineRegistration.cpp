@@ -8,36 +8,8 @@ namespace
 {
 using merrowk::dsp::Settings;
 
-class FetAdapter : public qmtest::EngineAdapter
-{
-public:
-    FetAdapter (const Settings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    // A prepare clears every state, reseeds the hiss and jumps the ramps: runs repeat exactly.
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.setSettings (settings);
-        engine.process (channelData, n);
-    }
-
-private:
-    Settings settings;
-    int channels;
-    double rate = 48000.0;
-    merrowk::dsp::Engine engine;
-};
+// A prepare clears every state, reseeds the hiss and jumps the ramps: runs repeat exactly.
+using FetAdapter = qmtest::PreparingAdapter<merrowk::dsp::Engine, Settings>;
 
 std::vector<std::pair<std::string, Settings>> namedSettings()
 {

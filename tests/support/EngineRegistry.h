@@ -66,6 +66,41 @@ const std::vector<EngineCase>& registeredEngineCases();
 /** Adds an engine's cases: every named setting at every channel count. */
 void registerEngineCases (std::vector<EngineCase> cases);
 
+/** The adapter of an engine that takes its settings with setSettings (settings), prepares with
+    prepare (rate, channels) and processes with process (channels, n). A reset prepares afresh
+    with the settings, which clears every state, reseeds noise and jumps ramps, so runs repeat
+    exactly; the settings are handed again before each block. */
+template <typename Engine, typename Settings>
+class PreparingAdapter : public EngineAdapter
+{
+public:
+    PreparingAdapter (const Settings& s, int channelCount) : settings (s), channels (channelCount) {}
+
+    void prepare (double sampleRate, int, int) override
+    {
+        rate = sampleRate;
+        reset();
+    }
+
+    void reset() override
+    {
+        engine.setSettings (settings);
+        engine.prepare (rate, channels);
+    }
+
+    void process (float* const* channelData, int, int n) noexcept override
+    {
+        engine.setSettings (settings);
+        engine.process (channelData, n);
+    }
+
+protected:
+    Settings settings;
+    int channels;
+    double rate = 48000.0;
+    Engine engine;
+};
+
 /** A static object in an effect's registration file: its construction registers the engine. */
 class EngineRegistration
 {

@@ -8,37 +8,13 @@ namespace
 {
 using tirravel::dsp::EngineSettings;
 
-class VocalCompressorAdapter : public qmtest::EngineAdapter
+// The engine's own reset keeps the delay line; a prepare clears it too, so runs repeat exactly.
+class VocalCompressorAdapter : public qmtest::PreparingAdapter<tirravel::dsp::Engine, EngineSettings>
 {
 public:
-    VocalCompressorAdapter (const EngineSettings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    // The engine's own reset keeps the delay line; a prepare clears it too, so runs repeat exactly.
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.setSettings (settings);
-        engine.process (channelData, n);
-    }
+    using PreparingAdapter::PreparingAdapter;
 
     int latencySamples() const override { return engine.getDelayLength(); }
-
-private:
-    EngineSettings settings;
-    int channels;
-    double rate = 48000.0;
-    tirravel::dsp::Engine engine;
 };
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()

@@ -31,17 +31,6 @@ void GestureControl::mouseUp (const juce::MouseEvent&)
     showBubble();
 }
 
-void GestureControl::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-        return;
-    hovered = false;
-    dragging = false;
-    bubble.hideFor (this);
-    if (onDoubleClick)
-        onDoubleClick();
-}
-
 void GestureControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });

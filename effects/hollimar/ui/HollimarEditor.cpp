@@ -32,10 +32,7 @@ HollimarEditor::HollimarEditor (HollimarAudioProcessor& processorIn)
     content.addAndMakeVisible (presetBar);
     content.addAndMakeVisible (panel);
     panel.addAndMakeVisible (faceplate);
-    content.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
+    qmfx::ui::layOutDesignCanvas (content, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
     panel.addAndMakeVisible (meter);
     meter.setBounds (93, 63, 224, 174);
 
@@ -70,7 +67,6 @@ HollimarEditor::HollimarEditor (HollimarAudioProcessor& processorIn)
     for (auto* knob : { peakKnob.get(), gainKnob.get(), emphasisKnob.get(), mixKnob.get(), trimKnob.get() })
         if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
             knob->entry = &valueEntry;
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
     bubble.setInterceptsMouseClicks (false, false);
 
     sizer.open();

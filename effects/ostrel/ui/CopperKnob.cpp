@@ -17,7 +17,7 @@ constexpr float fineWheelStep = 0.002f;
 
 CopperKnob::CopperKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                         juce::Point<float> anchor, float knobDiameter)
-    : VerticalDrag (parameter, valueBubble, anchor), diameter (knobDiameter)
+    : DoubleClickAction (parameter, valueBubble, anchor), diameter (knobDiameter)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
@@ -27,17 +27,6 @@ CopperKnob::~CopperKnob() = default;
 float CopperKnob::pointerAngle (float normalised) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, normalised) * 5.2359877f - 2.6179938f;
-}
-
-void CopperKnob::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (e.mods.isCtrlDown() || e.mods.isAltDown())
-        return;
-    hovered = false;
-    dragging = false;
-    bubble.hideFor (this);
-    if (onDoubleClick != nullptr)
-        onDoubleClick();
 }
 
 void CopperKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

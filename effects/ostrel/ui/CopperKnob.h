@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/ArtworkCache.h"
+#include "framework/ui/DoubleClickAction.h"
 #include "framework/ui/VerticalDrag.h"
 
 #include <functional>
@@ -14,14 +15,13 @@ namespace ostrel::ui
     - a wheel notch moves 2 % of the range (0.2 % with shift), a purely sideways wheel steps down;
     - a double-click without ctrl or alt calls onDoubleClick (the editor's value entry).
     The copper body is cached artwork; the pointer is drawn live. */
-class CopperKnob : public qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>
+class CopperKnob : public qmfx::ui::DoubleClickAction<qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>>
 {
 public:
     CopperKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
                 float diameter);
     ~CopperKnob() override;
 
-    void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
@@ -29,7 +29,6 @@ public:
     /** Pointer angle of a normalised value: -150 degrees at 0 to +150 at 1, clockwise from up. */
     static float pointerAngle (float normalised) noexcept;
 
-    std::function<void()> onDoubleClick;
     const float diameter;
 
     static constexpr float dragSpanPx = 300.0f;

@@ -36,15 +36,4 @@ void GestureControl::mouseUp (const juce::MouseEvent&)
     dragging = false;
     showBubble();
 }
-
-void GestureControl::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-        return;
-    hovered = false;
-    dragging = false;
-    showBubble();
-    if (onDoubleClick != nullptr)
-        onDoubleClick();
-}
 } // namespace tavrik::ui

@@ -1,26 +1,22 @@
 #pragma once
 
+#include "framework/ui/DoubleClickAction.h"
 #include "framework/ui/ParamControl.h"
-
-#include <functional>
 
 namespace tavrik::ui
 {
 /** The press-drag-release rule of the knob and the band meter: a ctrl or alt press sets the
     default as one gesture, and the drag and release after it send nothing; any other press
-    begins a gesture that the drag feeds and the release ends. A double click without ctrl or
-    alt lets go of hover and drag, hides the bubble and calls onDoubleClick. */
-class GestureControl : public qmfx::ui::ParamControl
+    begins a gesture that the drag feeds and the release ends. The double click is the family's
+    (qmfx::ui::DoubleClickAction). */
+class GestureControl : public qmfx::ui::DoubleClickAction<qmfx::ui::ParamControl>
 {
 public:
-    using qmfx::ui::ParamControl::ParamControl;
-
-    std::function<void()> onDoubleClick;
+    using qmfx::ui::DoubleClickAction<qmfx::ui::ParamControl>::DoubleClickAction;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override;
 
 protected:
     /** A gesture began at this press; the control may send a first value (sendDuringGesture). */

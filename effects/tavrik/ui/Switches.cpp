@@ -10,17 +10,9 @@ namespace tavrik::ui
 {
 LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                       float widthIn, float heightIn, juce::Colour colourIn, juce::String captionIn)
-    : qmfx::ui::ParamControl (parameter, valueBubble, anchor), width (widthIn), height (heightIn), colour (colourIn),
+    : elkmoor::ui::LitButton (parameter, valueBubble, anchor), width (widthIn), height (heightIn), colour (colourIn),
       caption (std::move (captionIn))
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void LitButton::mouseDown (const juce::MouseEvent&)
-{
-    setValueAsCompleteGesture (value > 0.5f ? 0.0f : 1.0f);
-    hovered = true;
-    showBubble();
 }
 
 bool LitButton::hitTest (int x, int y)
@@ -77,20 +69,6 @@ void LitButton::paint (juce::Graphics& g)
 
     qmfx::ui::drawCentredText (g, caption, cx, cy + 0.5f, 12.0f, juce::Colour (0xff15181a).interpolatedWith (juce::Colour (0xffe9edf0), 1 - lit),
                                0.06f);
-}
-
-ChromeLever::ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
-                          float onValueIn)
-    : qmfx::ui::ParamControl (parameter, valueBubble, anchor), onValue (onValueIn)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void ChromeLever::mouseDown (const juce::MouseEvent&)
-{
-    setValueAsCompleteGesture (isUp() ? 1.0f - onValue : onValue);
-    hovered = true;
-    showBubble();
 }
 
 void ChromeLever::paint (juce::Graphics& g)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "effects/elkmoor/ui/LitButton.h"
+#include "effects/elkmoor/ui/NickelLever.h"
 #include "framework/ui/ArtworkCache.h"
-#include "framework/ui/ParamControl.h"
 
 #include <array>
 
@@ -12,8 +13,9 @@
     momentary rocker with auto-repeat and an indicator lamp. Small siblings, read together. */
 namespace tavrik::ui
 {
-/** A push button with a coloured lens that lights while its parameter is on. */
-class LitButton : public qmfx::ui::ParamControl
+/** A push button with a coloured lens that lights while its parameter is on: the breath
+    remover's button (a click flips it as one complete gesture) in chrome with a caption. */
+class LitButton : public elkmoor::ui::LitButton
 {
 public:
     LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
@@ -24,7 +26,6 @@ public:
     juce::Colour colour;
     juce::String caption;
 
-    void mouseDown (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
 
@@ -32,16 +33,15 @@ private:
     qmfx::ui::ArtworkCache face; // shadow, chrome face and well: the same in every state
 };
 
-/** A toggle lever, thrown up while the parameter sits at `onValue`. */
-class ChromeLever : public qmfx::ui::ParamControl
+/** A toggle lever, thrown up while the parameter sits at `onValue`: the breath remover's lever
+    (a click flips it as one complete gesture and shows the bubble) in the compressor's chrome. */
+class ChromeLever : public elkmoor::ui::NickelLever
 {
 public:
-    ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor, float onValue);
+    using elkmoor::ui::NickelLever::NickelLever;
 
-    float onValue;
-    bool isUp() const { return std::abs (value - onValue) < 0.5f; }
+    bool isUp() const { return pointsUp(); }
 
-    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
 private:

@@ -134,11 +134,7 @@ TavrikEditor::TavrikEditor (TavrikAudioProcessor& p)
     bubble.setInterceptsMouseClicks (false, false);
     panel.addChildComponent (valueEntry);
 
-    content.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (panel.getLocalBounds());
-    bubble.setBounds (panel.getLocalBounds());
+    qmfx::ui::layOutDesignCanvas (content, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
 
     sizer.open();
     update (0.0f);

@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -78,11 +77,8 @@ TEST (ModuleHostBressik, ProgramsNeverTouchPowerOrTheFilterLink)
         for (int i = 15; i >= 0; --i)
         {
             const auto& preset = bressik::factoryPresets[(size_t) i];
-            EXPECT_EQ (plugin->getProgramName (i), preset.name);
-            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
-            host.join();
-            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == preset.name; }));
-            const auto state = moduleState (*plugin);
+            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
+            ASSERT_NE (state, nullptr);
             EXPECT_EQ (state->getIntAttribute ("program"), i);
             EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
             EXPECT_EQ (state->getIntAttribute ("filterLink"), 0);
@@ -184,18 +180,9 @@ TEST (ModuleHostBressik, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRe
     for (const auto* info : delayModules())
     {
         SCOPED_TRACE (info->name);
-        clearConfigHome();
-        auto plugin = instantiate (*info);
+        const auto plugin = resizeFreshEditor (*info, 1067, 396, { { 300, 111, 580, 215 }, { 4000, 1483, 2320, 860 }, { 1740, 645, 1740, 645 } },
+                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; });
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 1067);
-            EXPECT_EQ (window->getHeight(), 396);
-            expectResizes (*window, { { 300, 111, 580, 215 }, { 4000, 1483, 2320, 860 }, { 1740, 645, 1740, 645 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
         ASSERT_TRUE (editorOpensAt (*plugin, 1740, 645));
         EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
         auto fresh = instantiate (*info);

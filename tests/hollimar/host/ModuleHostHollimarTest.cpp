@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -67,11 +66,8 @@ TEST (ModuleHostHollimar, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
         for (int i = 16; i >= 0; --i)
         {
             const auto& preset = hollimar::factoryPresets[(size_t) i];
-            EXPECT_EQ (plugin->getProgramName (i), preset.name);
-            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
-            host.join();
-            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == preset.name; }));
-            const auto state = moduleState (*plugin);
+            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
+            ASSERT_NE (state, nullptr);
             EXPECT_EQ (state->getIntAttribute ("program"), i);
             EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
             EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
@@ -189,20 +185,11 @@ TEST (ModuleHostHollimar, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
     for (const auto* info : hollimarModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
+        // constrainer from the height, which can land one pixel narrower.
+        const auto plugin = resizeFreshEditor (*info, 845, 378, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } },
+                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }, 1);
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
-            // constrainer from the height, which can land one pixel narrower.
-            EXPECT_NEAR (window->getWidth(), 845, 1);
-            EXPECT_EQ (window->getHeight(), 378);
-            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
         ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
         EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
         auto fresh = instantiate (*info);

@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -73,11 +72,8 @@ TEST (ModuleHostMerrowk, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
         for (int i = 16; i >= 0; --i)
         {
             const auto& preset = merrowk::factoryPresets[(size_t) i];
-            EXPECT_EQ (plugin->getProgramName (i), preset.name);
-            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
-            host.join();
-            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == preset.name; }));
-            const auto state = moduleState (*plugin);
+            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
+            ASSERT_NE (state, nullptr);
             EXPECT_EQ (state->getIntAttribute ("program"), i);
             EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
             EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -110,11 +109,9 @@ TEST (ModuleHostTavrik, ProgramsFromAHostThreadAreAppliedOnTheNextTick)
         const auto& presets = tavrik::factoryPresets();
         for (int i = 15; i >= 0; --i)
         {
-            EXPECT_EQ (plugin->getProgramName (i), presets[(size_t) i].name);
-            std::thread ([&plugin, i] { plugin->setCurrentProgram (i); }).join();
+            const auto state = chooseProgramFromHostThread (*plugin, i, presets[(size_t) i].name);
+            ASSERT_NE (state, nullptr);
             EXPECT_EQ (plugin->getCurrentProgram(), i);
-            ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == presets[(size_t) i].name; }));
-            const auto state = moduleState (*plugin);
             EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
             EXPECT_NEAR (paramEntry (*state, "band2_threshold")->getDoubleAttribute ("value"),
                          presets[(size_t) i].preset.band[1].threshold, 1e-3);
@@ -278,11 +275,6 @@ TEST (ModuleHostTavrik, BlocksOneTo4096AtEveryRateGiveTheSameOutput)
     }
 }
 
-bool keepsAspect (const juce::Component& window)
-{
-    return std::abs ((double) window.getWidth() / window.getHeight() - 1200.0 / 656.0) < 0.01;
-}
-
 // Both builds open at 900 x 492 with a fresh config home, are resized only within 600 x 328 ..
 // 2400 x 1312 at the design's aspect ratio, and keep their scale in the instance, the host state
 // and Editor.xml.
@@ -301,20 +293,8 @@ TEST (ModuleHostTavrik, EditorOpensAtThreeQuartersResizesWithinItsLimitsAndKeeps
             ASSERT_NE (window, nullptr);
             EXPECT_EQ (window->getWidth(), 900);
             EXPECT_EQ (window->getHeight(), 492);
-            const struct
-            {
-                int w, h, expectedW, expectedH;
-            } sizes[] { { 300, 164, 600, 328 }, { 5000, 2734, 2400, 1312 }, { 1800, 984, 1800, 984 } };
-            for (const auto& s : sizes)
-            {
-                window->setSize (s.w, s.h);
-                qmtest::pumpUntil ([&] { return std::abs (window->getWidth() - s.expectedW) <= 1; }, 2000);
-                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-            }
-            window->setSize (1500, 600);
-            qmtest::pumpUntil ([&] { return keepsAspect (*window); }, 2000);
-            EXPECT_TRUE (keepsAspect (*window)) << window->getWidth() << " x " << window->getHeight();
+            expectResizes (*window, { { 300, 164, 600, 328 }, { 5000, 2734, 2400, 1312 }, { 1800, 984, 1800, 984 } });
+            expectKeepsAspect (*window, 1200, 656);
             window->setSize (1800, 984);
             ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
         }

@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -65,11 +64,8 @@ TEST (ModuleHostTirravel, SixteenProgramsFromAHostThread)
         for (int i = 15; i >= 0; --i)
         {
             const auto& preset = tirravel::factoryPresets[(size_t) i];
-            EXPECT_EQ (plugin->getProgramName (i), preset.name);
-            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
-            host.join();
-            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == preset.name; }));
-            const auto state = moduleState (*plugin);
+            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
+            ASSERT_NE (state, nullptr);
             EXPECT_NEAR (paramEntry (*state, "comp")->getDoubleAttribute ("value"), preset.settings.comp, 1e-4);
             EXPECT_NEAR (paramEntry (*state, "gate")->getDoubleAttribute ("value"), preset.settings.gate, 1e-4);
             EXPECT_NEAR (paramEntry (*state, "gain")->getDoubleAttribute ("value"), preset.settings.gain, 1e-4);
@@ -222,18 +218,9 @@ TEST (ModuleHostTirravel, EditorOpensAt96PercentAndResizesWithinItsLimits)
     for (const auto* info : vocalModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        const auto plugin = resizeFreshEditor (*info, 672, 442, { { 200, 131, 350, 230 }, { 3000, 1971, 1400, 920 }, { 1050, 690, 1050, 690 } },
+                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; });
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 672);
-            EXPECT_EQ (window->getHeight(), 442);
-            expectResizes (*window, { { 200, 131, 350, 230 }, { 3000, 1971, 1400, 920 }, { 1050, 690, 1050, 690 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
         ASSERT_TRUE (editorOpensAt (*plugin, 1050, 690));
     }
 }

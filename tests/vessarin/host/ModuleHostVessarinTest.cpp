@@ -106,14 +106,11 @@ TEST (ModuleHostVessarin, ProgramsApplyTheirRowsButNeverPowerOrBypass)
         const auto& presets = vessarin::factoryPresets();
         for (int i = 19; i >= 0; --i)
         {
-            EXPECT_EQ (plugin->getProgramName (i), names[i]);
-            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
-            host.join();
-            EXPECT_EQ (plugin->getCurrentProgram(), i);
             // The host hands the change to the module's controller on the message thread.
-            ASSERT_TRUE (qmtest::pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == names[i]; }));
+            const auto state = chooseProgramFromHostThread (*plugin, i, names[i]);
+            ASSERT_NE (state, nullptr);
+            EXPECT_EQ (plugin->getCurrentProgram(), i);
 
-            const auto state = moduleState (*plugin);
             EXPECT_EQ (state->getIntAttribute ("program"), i);
             EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
             EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
@@ -306,11 +303,6 @@ struct StderrCapture
     int saved = -1;
 };
 
-bool keepsAspect (const juce::Component& window)
-{
-    return std::abs ((double) window.getWidth() / window.getHeight() - 1200.0 / 590.0) < 0.01;
-}
-
 // Both builds open at 1020 x 502 with a fresh config home, are resized by the host only within
 // 600 x 295 .. 2400 x 1180 at the design's aspect ratio, and find their scale again: in the
 // instance, in the host state of a new instance and in Editor.xml for a new instance without one.
@@ -336,9 +328,7 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
                                         { 1800, 885, 1800, 885 },
                                     });
             // A free-form size comes back at the design's aspect ratio, within the limits.
-            window->setSize (1500, 600);
-            qmtest::pumpUntil ([&] { return keepsAspect (*window); }, 2000);
-            EXPECT_TRUE (keepsAspect (*window)) << window->getWidth() << " x " << window->getHeight();
+            expectKeepsAspect (*window, 1200, 590);
             EXPECT_GE (window->getWidth(), 600);
             EXPECT_LE (window->getWidth(), 2400);
 
