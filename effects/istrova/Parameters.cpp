@@ -1,5 +1,6 @@
 #include "effects/istrova/Parameters.h"
 
+#include "effects/merrowk/ParameterText.h"
 #include "effects/merrowk/dsp/ShapePreservingCubic.h"
 #include "framework/ValueText.h"
 
@@ -131,7 +132,8 @@ juce::String compReleaseText (int index) { return compReleaseNames[std::clamp (i
 juce::String limitReleaseText (int index) { return limitReleaseNames[std::clamp (index, 0, 3)]; }
 juce::String analogText (int index) { return analogNames[std::clamp (index, 0, 3)]; }
 juce::String limitAttackText (int index) { return index == 1 ? "Slow" : "Fast"; }
-juce::String meterText (int index) { return index == 0 ? "Input" : (index == 2 ? "Output" : "GR"); }
+// The meter selector reads and parses as the FET compressor's.
+juce::String meterText (int index) { return merrowk::meterToText (index); }
 
 float inputFromText (const juce::String& text)
 {
@@ -231,17 +233,7 @@ int analogFromText (const juce::String& text, int fallback)
     return v <= 12.5 ? 0 : (v <= 37.5 ? 1 : (v <= 75.0 ? 2 : 3));
 }
 
-int meterFromText (const juce::String& text, int fallback)
-{
-    const auto t = qmfx::normaliseValueText (text);
-    if (t == "0" || t.startsWith ("in"))
-        return 0;
-    if (t == "1" || t.startsWith ("gr") || t.contains ("reduction"))
-        return 1;
-    if (t == "2" || t.startsWith ("out"))
-        return 2;
-    return fallback;
-}
+int meterFromText (const juce::String& text, int fallback) { return merrowk::parseMeterText (text, fallback); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {

@@ -108,7 +108,7 @@ TEST (FenwitchControls, IvoryKnobDragWheelResetAndHitTest)
         threshold.mouseDrag (event (threshold, { 65, 5 }, mods));
         EXPECT_FLOAT_EQ (p.plain ("threshold"), 9.0f);
         threshold.mouseUp (event (threshold, { 65, 5 }, mods));
-        EXPECT_FALSE (threshold.resetClick);
+        EXPECT_FALSE (threshold.isResetPress());
     }
 
     IvoryKnob rate (p.param ("fade_rate"), p.bubble, {}, 38, 1.0f);

@@ -287,52 +287,12 @@ void PointerKnob::paint (juce::Graphics& g)
 
 // ---------------------------------------------------------------------------------------------
 IvoryKnob::IvoryKnob (juce::RangedAudioParameter& p, qmfx::ui::ValueBubble& b, juce::Point<float> anchor, float diameterIn, float wheelStepIn)
-    : ParamControl (p, b, anchor), diameter (diameterIn), wheelStep (wheelStepIn)
+    : VerticalDrag (p, b, anchor), diameter (diameterIn), wheelStep (wheelStepIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
 
 IvoryKnob::~IvoryKnob() = default;
-
-void IvoryKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-    {
-        resetClick = true;
-        resetToDefault();
-    }
-    else
-    {
-        resetClick = false;
-        dragging = true;
-        dragNorm = normalisedOf (param, value);
-        lastY = e.position.y;
-        attachment.beginGesture();
-    }
-    showBubble();
-}
-
-void IvoryKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (resetClick)
-        return;
-    const float dy = e.position.y - lastY;
-    lastY = e.position.y;
-    dragNorm = juce::jlimit (0.0f, 1.0f, dragNorm - dy / (e.mods.isShiftDown() ? 2000.0f : 250.0f));
-    attachment.setValueAsPartOfGesture (plainFromNormalised (param, dragNorm));
-}
-
-void IvoryKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (resetClick)
-    {
-        resetClick = false;
-        return;
-    }
-    attachment.endGesture();
-    dragging = false;
-    showBubble();
-}
 
 void IvoryKnob::mouseDoubleClick (const juce::MouseEvent&)
 {
@@ -381,7 +341,7 @@ void IvoryKnob::paint (juce::Graphics& g)
     }
     g.drawImage (bodyImage, juce::Rectangle<float> (0, 0, w, h));
 
-    const float a = normalisedOf (param, value) * 5.236f - 2.618f;
+    const float a = normalisedValue() * 5.236f - 2.618f;
     const float r = diameter / 2.0f;
     const auto inner = polar (cx, cy, 0.18f * r, a), outer = polar (cx, cy, 0.93f * r, a);
     const float width = diameter > 60.0f ? 2.8f : 2.0f;

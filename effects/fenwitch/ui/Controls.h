@@ -2,6 +2,7 @@
 
 #include "framework/ui/ParamControl.h"
 #include "framework/ui/ValueEntry.h"
+#include "framework/ui/VerticalDrag.h"
 
 #include <functional>
 
@@ -100,15 +101,12 @@ public:
 /** A continuous knob on a fluted ivory body: 250 px of vertical drag cover the range (2000 with
     shift), the wheel steps in plain units, ctrl or alt click resets, a double-click opens the
     typed entry when one is attached. Hits within its circle (diameter / 2 + 2). */
-class IvoryKnob : public qmfx::ui::ParamControl
+class IvoryKnob : public qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>
 {
 public:
     IvoryKnob (juce::RangedAudioParameter&, qmfx::ui::ValueBubble&, juce::Point<float> anchor, float diameter, float wheelStep);
     ~IvoryKnob() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
@@ -116,13 +114,15 @@ public:
 
     void openValueEntry();
 
+    using VerticalDrag::isResetPress;
+
     float diameter;
     float wheelStep;
-    float dragNorm = 0.0f;
-    float lastY = 0.0f;
     qmfx::ui::ValueEntry* valueEntry = nullptr;
-    bool resetClick = false;
     juce::Image bodyImage;
     float bodyScale = 0.0f;
+
+protected:
+    float dragPixels (bool shift) const override { return shift ? 2000.0f : 250.0f; }
 };
 } // namespace fenwitch::ui

@@ -1,24 +1,11 @@
 #include "effects/istrova/ui/Levers.h"
 
-#include "effects/fenwitch/ui/Controls.h"
 #include "effects/istrova/ui/Drawing.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/ToggleClick.h"
 
 namespace istrova::ui
 {
-LeverSwitch::LeverSwitch (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor, float on,
-                          float sizeIn)
-    : ParamControl (parameter, bubbleIn, anchor), onValue (on), size (sizeIn)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void LeverSwitch::mouseDown (const juce::MouseEvent&)
-{
-    fenwitch::ui::leverClick (*this, onValue);
-}
-
 void LeverSwitch::paint (juce::Graphics& g)
 {
     const auto x = (float) getWidth() / 2.0f, y = (float) getHeight() / 2.0f;
