@@ -7,6 +7,17 @@
 
 namespace qmfx
 {
+/** The ids of a product's parameter table (rows with an `id` member), in table order: what
+    RawValueTable::attach and the state restore take. */
+template <typename Row, size_t Rows>
+juce::StringArray tableIds (const Row (&table)[Rows])
+{
+    juce::StringArray ids;
+    for (const auto& row : table)
+        ids.add (row.id);
+    return ids;
+}
+
 /** The raw (plain) values of a product's parameters, looked up once by id and read per block
     with one relaxed atomic load each. Indexes are the positions of the ids in the product's
     parameter table; a parameter a build lacks (a stereo-only control in the mono build) reads 0.
@@ -26,6 +37,15 @@ public:
     {
         const auto* value = index < Size ? values[index] : nullptr;
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
+
+    /** Every value, by the table's index: the per-block snapshot. */
+    std::array<float, Size> snapshot() const noexcept
+    {
+        std::array<float, Size> result {};
+        for (size_t i = 0; i < Size; ++i)
+            result[i] = get (i);
+        return result;
     }
 
     /** On when the raw value is at least 0.5. */

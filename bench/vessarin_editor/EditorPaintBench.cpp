@@ -7,7 +7,6 @@
 
 #include "effects/vessarin/VessarinAudioProcessor.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
-#include "tests/support/X11Errors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,15 +128,3 @@ void BM_DisplayPaint (benchmark::State& state)
 BENCHMARK (BM_EditorTick)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DisplayPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    qmtest::tolerateX11Errors();
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 
 #include "framework/ChoiceParameter.h"
 #include "framework/ParameterText.h"
+#include "framework/RawValueTable.h"
 #include "framework/SwitchParameter.h"
 #include "framework/ValueParameter.h"
 #include "framework/ValueText.h"
@@ -29,52 +30,63 @@ namespace
 {
 constexpr int versionHint = 1;
 constexpr float levelFloorDb = -40.0f;
-constexpr float linearDecay = 3.5f;
+constexpr float linearDecay = (float) parameterTable[decayIndex].end;
 // Shown as "Linear" a little below the top so a knob parked at the end still reads as its end.
 constexpr float linearDecayShownFrom = 3.4999f;
 
-juce::ParameterID parameterId (const char* id) { return { id, versionHint }; }
+juce::ParameterID parameterId (ParameterIndex index) { return { idOf (index), versionHint }; }
 
-std::unique_ptr<ValueParameter> makeFloat (const char* id,
-                                           const juce::String& name,
+float startOf (ParameterIndex index) { return (float) parameterTable[index].start; }
+float endOf (ParameterIndex index) { return (float) parameterTable[index].end; }
+float defaultValueOf (ParameterIndex index) { return (float) defaultOf (index); }
+
+std::unique_ptr<ValueParameter> makeFloat (ParameterIndex index,
                                            juce::NormalisableRange<float> range,
-                                           float defaultValue,
                                            ValueParameter::ToText toText,
                                            std::function<float (const juce::String&)> reader)
 {
-    return std::make_unique<ValueParameter> (parameterId (id), name, range, defaultValue, std::move (toText),
+    return std::make_unique<ValueParameter> (parameterId (index), parameterTable[index].name, range,
+                                             defaultValueOf (index), std::move (toText),
                                              qmfx::withoutFallback (std::move (reader)));
 }
 
 std::unique_ptr<ValueParameter>
-    linear (const char* id, const juce::String& name, float start, float end, float defaultValue, int decimals,
-            const juce::String& suffix)
+    makeFloat (ParameterIndex index, ValueParameter::ToText toText, std::function<float (const juce::String&)> reader)
 {
-    return makeFloat (
-        id, name, { start, end }, defaultValue, [decimals, suffix] (float v) { return numberText (v, decimals, suffix); },
-        readNumber);
+    return makeFloat (index, { startOf (index), endOf (index) }, std::move (toText), std::move (reader));
 }
 
-std::unique_ptr<ValueParameter> level (const char* id, const juce::String& name, float defaultValue)
+std::unique_ptr<ValueParameter> linear (ParameterIndex index, int decimals, const juce::String& suffix)
 {
     return makeFloat (
-        id, name, { levelFloorDb, 0.0f }, defaultValue, [] (float v) { return levelText (v, levelFloorDb); },
+        index, [decimals, suffix] (float v) { return numberText (v, decimals, suffix); }, readNumber);
+}
+
+std::unique_ptr<ValueParameter> level (ParameterIndex index)
+{
+    jassert (startOf (index) == levelFloorDb);
+    return makeFloat (
+        index, [] (float v) { return levelText (v, levelFloorDb); },
         [] (const juce::String& text) { return readLevel (text, levelFloorDb); });
 }
 
-std::unique_ptr<ValueParameter> freq (const char* id, const juce::String& name, float start, float end, float defaultValue)
+std::unique_ptr<ValueParameter> freq (ParameterIndex index)
 {
-    return makeFloat (id, name, logRange (start, end), defaultValue, frequencyText, readFrequency);
+    return makeFloat (index, logRange (startOf (index), endOf (index)), frequencyText, readFrequency);
+}
+
+std::unique_ptr<ChoiceParameter> choice (ParameterIndex index, const juce::StringArray& entries,
+                                         ChoiceParameter::IndexReader reader)
+{
+    jassert (entries.size() == (int) endOf (index) + 1);
+    return std::make_unique<ChoiceParameter> (parameterId (index), parameterTable[index].name, entries,
+                                              (int) defaultOf (index), std::move (reader));
 }
 } // namespace
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray list { ids::type,       ids::predelay,   ids::time,        ids::size,
-                                          ids::diffusion,  ids::early,      ids::tail,        ids::wetdry,
-                                          ids::bassFreq,   ids::bassDecay,  ids::trebleFreq,  ids::trebleDecay,
-                                          ids::lowEqFreq,  ids::lowEqGain,  ids::highEqFreq,  ids::highEqGain,
-                                          ids::output,     ids::power,      ids::decay,       ids::decorrelation };
+    static const juce::StringArray list = qmfx::tableIds (parameterTable);
     return list;
 }
 
@@ -139,32 +151,29 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (qmfx:
 {
     juce::AudioProcessorValueTreeState::ParameterLayout parameters;
 
-    parameters.add (std::make_unique<ChoiceParameter> (parameterId (ids::type), "Type", typeNames(), 0, readType));
-    parameters.add (makeFloat (ids::predelay, "Predelay", { -160.0f, 160.0f }, 0.0f, millisecondsText, readMilliseconds));
-    parameters.add (makeFloat (ids::time, "Time", logRange (0.1f, 20.0f), 2.4f, secondsText, readSeconds));
-    parameters.add (linear (ids::size, "Size", 1.0f, 100.0f, 100.0f, 1, "%"));
-    parameters.add (linear (ids::diffusion, "Diffusion", 0.0f, 100.0f, 0.0f, 1, "%"));
-    parameters.add (level (ids::early, "Early Reflections", -2.0f));
-    parameters.add (level (ids::tail, "Tail", 0.0f));
-    parameters.add (linear (ids::wetdry, "Wet-Dry", 0.0f, 100.0f, 100.0f, 0, "%"));
-    parameters.add (freq (ids::bassFreq, "Bass Freq", 16.0f, 1600.0f, 492.0f));
-    parameters.add (linear (ids::bassDecay, "Bass Decay", 0.1f, 2.0f, 1.0f, 2, "x"));
-    parameters.add (freq (ids::trebleFreq, "Treble Freq", 1000.0f, 21000.0f, 2008.0f));
-    parameters.add (linear (ids::trebleDecay, "Treble Decay", 0.1f, 2.0f, 0.6f, 2, "x"));
-    parameters.add (freq (ids::lowEqFreq, "Low EQ Freq", 16.0f, 1600.0f, 156.0f));
-    parameters.add (linear (ids::lowEqGain, "Low EQ Gain", -24.0f, 12.0f, 0.0f, 1, "dB"));
-    parameters.add (freq (ids::highEqFreq, "High EQ Freq", 1000.0f, 21000.0f, 5723.1f));
-    parameters.add (linear (ids::highEqGain, "High EQ Gain", -24.0f, 12.0f, -10.7f, 1, "dB"));
-    parameters.add (linear (ids::output, "Output", -24.0f, 0.0f, 0.0f, 1, "dB"));
-    parameters.add (std::make_unique<SwitchParameter> (parameterId (ids::power), "Power", true));
-    parameters.add (makeFloat (ids::decay, "Decay", { 0.04f, linearDecay }, linearDecay, decayText, readDecay));
+    parameters.add (choice (typeIndex, typeNames(), readType));
+    parameters.add (makeFloat (predelayIndex, millisecondsText, readMilliseconds));
+    parameters.add (makeFloat (timeIndex, logRange (startOf (timeIndex), endOf (timeIndex)), secondsText, readSeconds));
+    parameters.add (linear (sizeIndex, 1, "%"));
+    parameters.add (linear (diffusionIndex, 1, "%"));
+    parameters.add (level (earlyIndex));
+    parameters.add (level (tailIndex));
+    parameters.add (linear (wetdryIndex, 0, "%"));
+    parameters.add (freq (bassFreqIndex));
+    parameters.add (linear (bassDecayIndex, 2, "x"));
+    parameters.add (freq (trebleFreqIndex));
+    parameters.add (linear (trebleDecayIndex, 2, "x"));
+    parameters.add (freq (lowEqFreqIndex));
+    parameters.add (linear (lowEqGainIndex, 1, "dB"));
+    parameters.add (freq (highEqFreqIndex));
+    parameters.add (linear (highEqGainIndex, 1, "dB"));
+    parameters.add (linear (outputIndex, 1, "dB"));
+    parameters.add (std::make_unique<SwitchParameter> (parameterId (powerIndex), parameterTable[powerIndex].name,
+                                                       defaultOf (powerIndex) >= 0.5));
+    parameters.add (makeFloat (decayIndex, decayText, readDecay));
 
     if (hasDecorrelation (layout))
-    {
-        const juce::StringArray steps { "0", "1", "2", "3", "4", "5", "6" };
-        parameters.add (std::make_unique<ChoiceParameter> (parameterId (ids::decorrelation), "Decorrelation", steps, 0,
-                                                           readDecorrelation));
-    }
+        parameters.add (choice (decorrelationIndex, { "0", "1", "2", "3", "4", "5", "6" }, readDecorrelation));
 
     return parameters;
 }

@@ -1,42 +1,15 @@
 #pragma once
 
+#include "effects/vessarin/ParameterTable.h"
 #include "framework/ChannelLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The reverb's automatable parameters: 20 in the stereo build, 19 in the mono build (no
-    "decorrelation"). Their order is also the index order of the processor's raw value table. */
+    "decorrelation"), made from the table in ParameterTable.h. */
 namespace vessarin
 {
-/** Parameter ids in layout order. */
-namespace ids
-{
-inline constexpr const char* type = "type";
-inline constexpr const char* predelay = "predelay";
-inline constexpr const char* time = "time";
-inline constexpr const char* size = "size";
-inline constexpr const char* diffusion = "diffusion";
-inline constexpr const char* early = "early";
-inline constexpr const char* tail = "tail";
-inline constexpr const char* wetdry = "wetdry";
-inline constexpr const char* bassFreq = "bass_freq";
-inline constexpr const char* bassDecay = "bass_decay";
-inline constexpr const char* trebleFreq = "treble_freq";
-inline constexpr const char* trebleDecay = "treble_decay";
-inline constexpr const char* lowEqFreq = "low_eq_freq";
-inline constexpr const char* lowEqGain = "low_eq_gain";
-inline constexpr const char* highEqFreq = "high_eq_freq";
-inline constexpr const char* highEqGain = "high_eq_gain";
-inline constexpr const char* output = "output";
-inline constexpr const char* power = "power";
-inline constexpr const char* decay = "decay";
-inline constexpr const char* decorrelation = "decorrelation";
-} // namespace ids
-
-/** Number of parameters in the stereo build; the mono build has one fewer. */
-inline constexpr int numParameters = 20;
-
-/** Every parameter id in layout order (the stereo build's 20). */
+/** Every parameter id in layout order (the stereo build's 20), from the table. */
 const juce::StringArray& parameterIds();
 
 /** Whether a build has the "decorrelation" parameter: builds with a stereo output do. */
@@ -49,8 +22,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (qmfx:
     The faceplate labels use the same list. */
 const juce::StringArray& typeNames();
 
-inline constexpr int numTypes = 12;
-inline constexpr int maxDecorrelation = 6;
+inline constexpr int numTypes = (int) parameterTable[typeIndex].end + 1;
+inline constexpr int maxDecorrelation = (int) parameterTable[decorrelationIndex].end;
 
 /** "Linear" from 3.4999 on (no extra decay), else the value with 2 decimals and no unit. */
 juce::String decayText (float value);

@@ -18,26 +18,34 @@ PresetValues::PresetValues (int32_t typeIn, float predelayIn, float timeIn, floa
 {
 }
 
+namespace
+{
+constexpr PresetFloatField floatField (ParameterIndex index, float PresetValues::*member) noexcept
+{
+    return { parameterTable[index].presetKey, parameterTable[index].id, member };
+}
+} // namespace
+
 const std::array<PresetFloatField, 17>& presetFloatFields()
 {
     static const std::array<PresetFloatField, 17> fields { {
-        { "predelay", ids::predelay, &PresetValues::predelay },
-        { "time", ids::time, &PresetValues::time },
-        { "size", ids::size, &PresetValues::size },
-        { "diffusion", ids::diffusion, &PresetValues::diffusion },
-        { "early", ids::early, &PresetValues::early },
-        { "tail", ids::tail, &PresetValues::tail },
-        { "wetdry", ids::wetdry, &PresetValues::wetdry },
-        { "bassFreq", ids::bassFreq, &PresetValues::bassFreq },
-        { "bassDecay", ids::bassDecay, &PresetValues::bassDecay },
-        { "trebleFreq", ids::trebleFreq, &PresetValues::trebleFreq },
-        { "trebleDecay", ids::trebleDecay, &PresetValues::trebleDecay },
-        { "lowEqFreq", ids::lowEqFreq, &PresetValues::lowEqFreq },
-        { "lowEqGain", ids::lowEqGain, &PresetValues::lowEqGain },
-        { "highEqFreq", ids::highEqFreq, &PresetValues::highEqFreq },
-        { "highEqGain", ids::highEqGain, &PresetValues::highEqGain },
-        { "output", ids::output, &PresetValues::output },
-        { "decay", ids::decay, &PresetValues::decay },
+        floatField (predelayIndex, &PresetValues::predelay),
+        floatField (timeIndex, &PresetValues::time),
+        floatField (sizeIndex, &PresetValues::size),
+        floatField (diffusionIndex, &PresetValues::diffusion),
+        floatField (earlyIndex, &PresetValues::early),
+        floatField (tailIndex, &PresetValues::tail),
+        floatField (wetdryIndex, &PresetValues::wetdry),
+        floatField (bassFreqIndex, &PresetValues::bassFreq),
+        floatField (bassDecayIndex, &PresetValues::bassDecay),
+        floatField (trebleFreqIndex, &PresetValues::trebleFreq),
+        floatField (trebleDecayIndex, &PresetValues::trebleDecay),
+        floatField (lowEqFreqIndex, &PresetValues::lowEqFreq),
+        floatField (lowEqGainIndex, &PresetValues::lowEqGain),
+        floatField (highEqFreqIndex, &PresetValues::highEqFreq),
+        floatField (highEqGainIndex, &PresetValues::highEqGain),
+        floatField (outputIndex, &PresetValues::output),
+        floatField (decayIndex, &PresetValues::decay),
     } };
     return fields;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/vessarin/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -11,7 +13,8 @@ namespace vessarin
     Plain values in the parameters' own units. Power and bypass are not part of a preset: loading
     one never switches the reverb on or off.
 
-    A default-made record holds the values of factory preset 0 ("Default"). */
+    A default-made record holds the parameters' defaults, the values of factory preset 0
+    ("Default"). */
 struct PresetValues
 {
     PresetValues() = default;
@@ -20,28 +23,29 @@ struct PresetValues
                   float lowEqGain, float highEqFreq, float highEqGain, float output, float decay,
                   int32_t decorrelation) noexcept;
 
-    int32_t type = 0;
-    float predelay = 0.0f;
-    float time = 2.4f;
-    float size = 100.0f;
-    float diffusion = 0.0f;
-    float early = -2.0f;
-    float tail = 0.0f;
-    float wetdry = 100.0f;
-    float bassFreq = 492.0f;
-    float bassDecay = 1.0f;
-    float trebleFreq = 2008.0f;
-    float trebleDecay = 0.6f;
-    float lowEqFreq = 156.0f;
-    float lowEqGain = 0.0f;
-    float highEqFreq = 5723.1f;
-    float highEqGain = -10.7f;
-    float output = 0.0f;
-    float decay = 3.5f;
-    int32_t decorrelation = 0; // stereo build only
+    int32_t type = (int32_t) defaultOf (typeIndex);
+    float predelay = (float) defaultOf (predelayIndex);
+    float time = (float) defaultOf (timeIndex);
+    float size = (float) defaultOf (sizeIndex);
+    float diffusion = (float) defaultOf (diffusionIndex);
+    float early = (float) defaultOf (earlyIndex);
+    float tail = (float) defaultOf (tailIndex);
+    float wetdry = (float) defaultOf (wetdryIndex);
+    float bassFreq = (float) defaultOf (bassFreqIndex);
+    float bassDecay = (float) defaultOf (bassDecayIndex);
+    float trebleFreq = (float) defaultOf (trebleFreqIndex);
+    float trebleDecay = (float) defaultOf (trebleDecayIndex);
+    float lowEqFreq = (float) defaultOf (lowEqFreqIndex);
+    float lowEqGain = (float) defaultOf (lowEqGainIndex);
+    float highEqFreq = (float) defaultOf (highEqFreqIndex);
+    float highEqGain = (float) defaultOf (highEqGainIndex);
+    float output = (float) defaultOf (outputIndex);
+    float decay = (float) defaultOf (decayIndex);
+    int32_t decorrelation = (int32_t) defaultOf (decorrelationIndex); // stereo build only
 };
 
-/** One float field of PresetValues: its XML key, the parameter it sets and the member. */
+/** One float field of PresetValues: its XML key, the parameter it sets (both from the parameter
+    table) and the member. */
 struct PresetFloatField
 {
     const char* key;
@@ -52,8 +56,8 @@ struct PresetFloatField
 /** The seventeen float fields in field order (between "type" and "decorrelation"). */
 const std::array<PresetFloatField, 17>& presetFloatFields();
 
-inline constexpr const char* typeKey = "type";
-inline constexpr const char* decorrelationKey = "decorrelation";
+inline constexpr const char* typeKey = parameterTable[typeIndex].presetKey;
+inline constexpr const char* decorrelationKey = parameterTable[decorrelationIndex].presetKey;
 
 /** The values of factory preset 0. */
 PresetValues defaultPresetValues();

@@ -13,31 +13,6 @@
 
 namespace
 {
-// Layout indexes of the raw value table (the parameter layout's order).
-enum RawIndex
-{
-    rawType,
-    rawPredelay,
-    rawTime,
-    rawSize,
-    rawDiffusion,
-    rawEarly,
-    rawTail,
-    rawWetdry,
-    rawBassFreq,
-    rawBassDecay,
-    rawTrebleFreq,
-    rawTrebleDecay,
-    rawLowEqFreq,
-    rawLowEqGain,
-    rawHighEqFreq,
-    rawHighEqGain,
-    rawOutput,
-    rawPower,
-    rawDecay,
-    rawDecorrelation
-};
-
 int channelModeOf (qmfx::ChannelLayout layout) noexcept
 {
     return layout == qmfx::ChannelLayout::mono ? 1 : 2;
@@ -80,41 +55,18 @@ const juce::String VessarinAudioProcessor::getName() const
 
 bool VessarinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    const auto expected = channelMode == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
+    return qmfx::isLayoutOf (layout, busLayoutOf (channelMode));
 }
 
 bool VessarinAudioProcessor::isActive() const noexcept
 {
-    return rawValues.isOn (rawPower) && ! bypassParameter->get();
+    return rawValues.isOn (vessarin::powerIndex) && ! bypassParameter->get();
 }
 
 vessarin::dsp::ReverbSettings VessarinAudioProcessor::makeSettings() const noexcept
 {
-    vessarin::dsp::ReverbSettings s;
-    s.type = juce::jlimit (0, vessarin::numTypes - 1, qmfx::roundChoiceValue (rawValues.get (rawType)));
-    s.predelay = rawValues.get (rawPredelay);
-    s.time = rawValues.get (rawTime);
-    s.size = rawValues.get (rawSize);
-    s.diffusion = rawValues.get (rawDiffusion);
-    s.early = rawValues.get (rawEarly);
-    s.tail = rawValues.get (rawTail);
-    s.wetdry = rawValues.get (rawWetdry);
-    s.output = rawValues.get (rawOutput);
-    s.bassFreq = rawValues.get (rawBassFreq);
-    s.bassDecay = rawValues.get (rawBassDecay);
-    s.trebleFreq = rawValues.get (rawTrebleFreq);
-    s.trebleDecay = rawValues.get (rawTrebleDecay);
-    s.lowEqFreq = rawValues.get (rawLowEqFreq);
-    s.lowEqGain = rawValues.get (rawLowEqGain);
-    s.highEqFreq = rawValues.get (rawHighEqFreq);
-    s.highEqGain = rawValues.get (rawHighEqGain);
-    s.decay = rawValues.get (rawDecay);
-    s.decorrelation = channelMode == 2
-                          ? juce::jlimit (0, vessarin::maxDecorrelation,
-                                          qmfx::roundChoiceValue (rawValues.get (rawDecorrelation)))
-                          : 0;
-    return s;
+    // A build without "decorrelation" reads 0 for it.
+    return vessarin::dsp::settingsFromPlainValues (rawValues.snapshot());
 }
 
 void VessarinAudioProcessor::postCurrentSettings()

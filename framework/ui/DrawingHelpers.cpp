@@ -10,6 +10,15 @@ float devicePixelScale (juce::Graphics& g)
     return juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
+juce::uint8 alphaByte (float opacity)
+{
+    if (opacity <= 0.0f)
+        return 0;
+    if (opacity >= 1.0f)
+        return 255;
+    return (juce::uint8) std::nearbyint (opacity * 255.0f);
+}
+
 namespace shadow
 {
 float margin (float blurRadius)
@@ -24,11 +33,7 @@ int boxRadius (float blurRadius, float scale)
 
 juce::uint8 alpha (float opacity)
 {
-    if (opacity <= 0.0f)
-        return 0;
-    if (opacity >= 1.0f)
-        return 255;
-    return (juce::uint8) std::nearbyint (opacity * 255.0f);
+    return alphaByte (opacity);
 }
 
 void blurLine (juce::uint8* line, int n, int stride, int r, std::vector<int>& a, std::vector<int>& b)
@@ -205,15 +210,16 @@ void drawPathShadow (juce::Graphics& g, const juce::Path& path, float dx, float 
     g.restoreState();
 }
 
-void drawScrew (juce::Graphics& g, float cx, float cy, float r, float slotAngle)
+void drawScrew (juce::Graphics& g, float cx, float cy, float r, float slotAngle, bool darkFinish)
 {
     juce::Path head;
     head.addEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
 
     drawPathShadow (g, head, 0.18f * r, 0.25f * r, 0.35f * r, 0.65f);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffeef0f2), cx - 0.55f * r, cy - 0.6f * r,
-                                             juce::Colour (0xff5d6166), cx + 0.8f * r, cy + 0.9f * r, true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (darkFinish ? 0xff55585d : 0xffeef0f2), cx - 0.55f * r,
+                                             cy - 0.6f * r, juce::Colour (darkFinish ? 0xff09090a : 0xff5d6166),
+                                             cx + 0.8f * r, cy + 0.9f * r, true));
     g.fillPath (head);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
@@ -226,9 +232,9 @@ void drawScrew (juce::Graphics& g, float cx, float cy, float r, float slotAngle)
     for (const float angle : { slotAngle, slotAngle + juce::MathConstants<float>::halfPi })
     {
         const auto turn = juce::AffineTransform::rotation (angle);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
+        g.setColour (juce::Colours::white.withAlpha (darkFinish ? 0.1f : 0.35f));
         g.fillPath (bar, turn.translated (cx + 0.05f * r, cy + 0.06f * r));
-        g.setColour (juce::Colour (0xff2a2c2f));
+        g.setColour (juce::Colour (darkFinish ? 0xff000000 : 0xff2a2c2f));
         g.fillPath (bar, turn.translated (cx, cy));
     }
 }

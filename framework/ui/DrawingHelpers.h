@@ -11,6 +11,10 @@ namespace qmfx::ui
 /** Physical pixels per logical pixel of the context, never below 0.25. */
 float devicePixelScale (juce::Graphics& g);
 
+/** Opacity 0..1 as an alpha byte: 0 at or below 0, 255 at or above 1, else rounded, halves to
+    even. */
+juce::uint8 alphaByte (float opacity);
+
 /** Draws a blurred black copy of `path`, offset by (dx, dy), at the given opacity; nothing else.
     The blur is three box passes over an alpha picture at device resolution, so it looks the same
     at every editor scale. */
@@ -18,8 +22,10 @@ void drawPathShadow (juce::Graphics& g, const juce::Path& path, float dx, float 
                      float blurRadius, float opacity);
 
 /** A shadowed, shaded screw head of radius r with a cross slot; angle 0 is a horizontal bar and
-    positive angles turn clockwise on screen. */
-void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle);
+    positive angles turn clockwise on screen. The dark finish (black head and slots) is the one
+    used on nameplates. */
+void drawScrew (juce::Graphics& g, float centreX, float centreY, float radius, float slotAngle,
+                bool darkFinish = false);
 
 /** The pieces of `drawPathShadow`, exposed so their sizes can be checked. */
 namespace shadow

@@ -167,4 +167,58 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
         sum += (double) x[i] * x[i];
     return sum;
 }
+void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count)
+{
+    juce::StringArray expected, ids;
+    for (int i = 0; i < count; ++i)
+        expected.add (vst3Id (rows[i].id));
+    expected.add (vst3Id ("bypass"));
+    expected.add (programParameterId);
+    for (auto* p : plugin.getParameters())
+        ids.add (paramId (p));
+    EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (","));
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& row = rows[i];
+        auto* p = parameter (plugin, row.id);
+        ASSERT_NE (p, nullptr) << row.id;
+        EXPECT_EQ (p->getName (64), row.name);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
+        EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
+        EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
+        EXPECT_EQ (p->isDiscrete(), row.steps > 0) << row.id;
+        if (row.steps > 0)
+        {
+            EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
+        }
+        if (row.label != nullptr)
+        {
+            EXPECT_EQ (p->getLabel(), row.label) << row.id;
+        }
+    }
+}
+
+void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std::array<const char*, 3>>& typed)
+{
+    for (const auto& [id, text, shown] : typed)
+    {
+        auto* p = parameter (plugin, id);
+        if (p == nullptr)
+            continue;
+        p->setValueNotifyingHost (p->getValueForText (juce::String (juce::CharPointer_UTF8 (text))));
+        EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
+    }
+}
+
+void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
+{
+    for (const auto& s : steps)
+    {
+        window.setSize (s.w, s.h);
+        pumpMessages (20);
+        EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
+        EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
+    }
+}
 } // namespace qmtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -63,4 +65,30 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
 
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
+/** One row of a product's parameter table as a host sees it. */
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    const char* defaultText;
+    const char* lowText;
+    const char* highText;
+    int steps;                   // 0 for continuous
+    const char* label = nullptr; // not checked when null
+};
+
+/** The module's parameters in order (then the bypass and the program parameter) with their rows. */
+void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count);
+
+/** Typed texts {id, typed (UTF-8), shown}: each lands as shown; ids the build lacks are skipped. */
+void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std::array<const char*, 3>>& typed);
+
+/** A host's resize of an editor window and the size the editor lands on. */
+struct SizeStep
+{
+    int w, h, expectedW, expectedH;
+};
+
+/** Resizes the window to each size in turn and checks where the editor lands. */
+void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
 } // namespace qmtest

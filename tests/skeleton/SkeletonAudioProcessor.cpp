@@ -13,7 +13,8 @@ constexpr const char* stateTag = "SkeletonState";
 
 SkeletonAudioProcessor::SkeletonAudioProcessor (qmfx::ChannelLayout layout)
     : qmfx::EffectProcessor<skeleton::PresetValues> (qmfx::busesFor<BusesProperties> (layout),
-                                                     skeleton::createParameterLayout(), defaultEditorScale)
+                                                     skeleton::createParameterLayout(), defaultEditorScale),
+      channelLayout (layout)
 {
     raw.attach (parameters, skeleton::parameterIds());
     startPresetHandling (false);
@@ -26,9 +27,7 @@ SkeletonAudioProcessor::~SkeletonAudioProcessor()
 
 bool SkeletonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    // Each build supports exactly the layout it was made with.
-    return layouts.getMainInputChannelSet() == getBusesLayout().getMainInputChannelSet()
-           && layouts.getMainOutputChannelSet() == getBusesLayout().getMainOutputChannelSet();
+    return qmfx::isLayoutOf (layouts, channelLayout);
 }
 
 void SkeletonAudioProcessor::prepareToPlay (double sampleRate, int)

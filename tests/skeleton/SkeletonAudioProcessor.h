@@ -70,6 +70,7 @@ private:
         return skeleton::makePresetElement (values);
     }
 
+    const qmfx::ChannelLayout channelLayout;
     qmfx::RawValueTable<skeleton::numParameters> raw;
     juce::SmoothedValue<float> smoothedGain;
     std::array<qmfx::PeakHandOver, 2> outputPeak;

@@ -1,6 +1,7 @@
 #include "tests/skeleton/SkeletonParameters.h"
 
 #include "framework/ParameterText.h"
+#include "framework/RawValueTable.h"
 #include "framework/SwitchParameter.h"
 #include "framework/ValueParameter.h"
 
@@ -23,13 +24,7 @@ std::unique_ptr<qmfx::ValueParameter> number (ParameterIndex index, juce::Normal
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray list = []
-    {
-        juce::StringArray ids;
-        for (const auto& info : parameterTable)
-            ids.add (info.id);
-        return ids;
-    }();
+    static const juce::StringArray list = qmfx::tableIds (parameterTable);
     return list;
 }
 

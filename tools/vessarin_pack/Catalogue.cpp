@@ -147,7 +147,9 @@ void addHeads (std::vector<SetSpec>& sets)
     {
         SetSpec s;
         s.name = open + "_h300";
-        s.seedName = s.name;
+        // The heads of one table share their arrivals, so the blend of two neighbouring decays
+        // (the engine mixes them linearly) keeps the level of either.
+        s.seedName = "Gated_head_T" + formatG (time) + "_S" + formatG (size);
         s.kind = SetSpec::Kind::gatedHead;
         s.type = "Gated";
         s.size = size;

@@ -5,10 +5,13 @@
 #include "NumberFormat.h"
 #include "Random.h"
 #include "ReferencePresets.h"
+#include "TailEnergy.h"
 #include "TapModels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 
@@ -65,15 +68,17 @@ struct TypeVoice
 
 TypeVoice voiceFor (const std::string& type)
 {
-    if (type == "Hall1")     return { 95, 14, { 0.62, 0.58, 0.55 }, true };
-    if (type == "Hall2")     return { 85, 12, { 0.63, 0.6, 0.56 }, true };
-    if (type == "Church")    return { 120, 22, { 0.6, 0.57, 0.54 }, true };
-    if (type == "Chamber")   return { 60, 6, { 0.64, 0.6, 0.57 }, true };
+    if (type == "Hall1")     return { 65, 14, { 0.62, 0.58, 0.55 }, true };
+    if (type == "Hall2")     return { 60, 12, { 0.63, 0.6, 0.56 }, true };
+    if (type == "Church")    return { 75, 22, { 0.6, 0.57, 0.54 }, true };
+    if (type == "Chamber")   return { 48, 6, { 0.64, 0.6, 0.57 }, true };
     if (type == "Room")      return { 38, 2.5, { 0.58, 0.55, 0.5 }, false };
     if (type == "Plate1")    return { 30, 0.8, { 0.72, 0.7, 0.68 }, false };
     if (type == "Plate2")    return { 26, 0.8, { 0.74, 0.71, 0.69 }, false };
-    return { 45, 4, { 0.5, 0.45, 0.4 }, false };   // NonLinear
+    return { 35, 4, { 0.5, 0.45, 0.4 }, false };   // NonLinear
 }
+
+constexpr int maxMatrixDraws = 200;
 
 Json tailTemplate (const TailTemplateSpec& spec)
 {
@@ -98,7 +103,7 @@ Json tailTemplate (const TailTemplateSpec& spec)
     t.set ("a", numbers ({ voice.a[0] - tweak, voice.a[1], voice.a[2] + tweak }));
 
     Json d = Json::array();
-    const double stageMs[3] = { 1.1, 2.7, 5.9 };
+    const double stageMs[3] = { 1.6, 3.9, 8.5 };
     for (double base : stageMs)
     {
         std::vector<double> row;
@@ -133,11 +138,37 @@ Json tailTemplate (const TailTemplateSpec& spec)
     }
     t.set ("otaps", std::move (otaps));
 
-    Json q = Json::array();
-    for (int s = 0; s < 3; ++s)
-        q.push (matrixJson (randomOrthogonal (6, Random::seedOf (std::string (spec.irName) + "/Q" + std::to_string (s)))));
-    t.set ("Q", std::move (q));
+    auto matrices = [&spec] (int draw)
+    {
+        Json q = Json::array();
+        for (int s = 0; s < 3; ++s)
+            q.push (matrixJson (randomOrthogonal (6, Random::seedOf (std::string (spec.irName) + "/Q" + std::to_string (s)
+                                                                    + (draw == 0 ? std::string() : "/" + std::to_string (draw))))));
+        return q;
+    };
+    t.set ("Q", matrices (0));
     t.set ("l_in_delay_ms", roundTo (0.2 * spec.variant, 3));
+    // Mixing matrices: of the candidate draws, the first whose loop keeps its modes away from
+    // 0 Hz, so the tail passes no more DC than any other frequency (a mode at DC would ring
+    // with the input's offset and rumble for the whole reverberation time).
+    auto excess = [&t] { return std::max (tailDcGainDb (t, 1.0) + 6.0, tailDcGainDb (t, 8.0) + 12.0); };
+    int draw = 0, best = 0;
+    double bestExcess = excess();
+    while (bestExcess > 0.0 && draw < maxMatrixDraws)
+    {
+        t.set ("Q", matrices (++draw));
+        const double e = excess();
+        if (e < bestExcess)
+        {
+            best = draw;
+            bestExcess = e;
+        }
+    }
+    t.set ("Q", matrices (best));
+    draw = best;
+    if (std::getenv ("VESSARIN_PACK_VERBOSE") != nullptr)
+        std::fprintf (stderr, "%s: matrices of draw %d, DC %.1f dB at 1 s, %.1f dB at 8 s\n", spec.irName, draw,
+                      tailDcGainDb (t, 1.0), tailDcGainDb (t, 8.0));
     t.set ("no_otaps", room);
     t.set ("type", spec.readType);
     t.set ("read_size", spec.readSize);
@@ -146,13 +177,56 @@ Json tailTemplate (const TailTemplateSpec& spec)
     return t;
 }
 
+/** The twelve templates, made once (in parallel: each searches its matrices by simulation). */
+const std::vector<Json>& templateJson()
+{
+    static const std::vector<Json> all = []
+    {
+        std::vector<std::future<Json>> made;
+        for (const auto& spec : tailTemplates())
+            made.push_back (std::async (std::launch::async, [&spec] { return tailTemplate (spec); }));
+        std::vector<Json> result;
+        for (auto& m : made)
+            result.push_back (m.get());
+        return result;
+    }();
+    return all;
+}
+
+const Json& templateNamed (const std::string& irName)
+{
+    for (size_t i = 0; i < tailTemplates().size(); ++i)
+        if (irName == tailTemplates()[i].irName)
+            return templateJson()[i];
+    return templateJson().front();
+}
+
 Json tails()
 {
     Json o = Json::object();
-    for (const auto& spec : tailTemplates())
-        o.set (spec.irName, tailTemplate (spec));
+    for (size_t i = 0; i < tailTemplates().size(); ++i)
+        o.set (tailTemplates()[i].irName, templateJson()[i]);
     return o;
 }
+
+/** Gain of the early reflections into the tail network of a type (meta "k_feed", 2 elsewhere). */
+double feedOf (const std::string& type)
+{
+    if (type == "Plate1")
+        return 1.76;
+    if (type == "Room")
+        return 1.767;
+    if (type == "Reverse" || type == "Gated")
+        return 0.0;
+    return 2.0;
+}
+
+/** The tail hears the dry input with sqrt(1 - f) and the early field (unit energy) with sqrt(f) k,
+    f the diffusion: its input energy runs from 1 to k^2 over the diffusion range. The templates are
+    levelled for k^1.5, three quarters up that range in dB: a tail is within -7.5 log10 k .. +2.5
+    log10 k dB of unit energy (-4.5 .. +1.5 dB at k = 2), and a preset with both levels at 0 dB
+    stays near +3 dB, clear of clipping on loud material. */
+double feedCentre (const std::string& type) { return std::max (1.0, std::pow (feedOf (type), 1.5)); }
 
 //==============================================================================
 Json reads()
@@ -182,10 +256,16 @@ const std::vector<double>& relSizes()
 }
 
 // A network of shorter lines rings with more energy at the same reverberation time (energy per
-// line ~ T / delay), so a smaller size is turned down in proportion to its line lengths.
-double relativeGainDb (double size, double readSize)
+// line ~ T / delay): the relative gain over size gives back what the size law's stretch of the
+// template adds or takes, measured on the template at the reference time.
+constexpr double levelReferenceTime = 2.4;
+
+double relativeGainDb (const TailTemplateSpec& t, double size)
 {
-    return 8.0 * std::log10 (sizeFactor (size) / sizeFactor (readSize));
+    const bool all = voiceFor (t.readType).allLines;
+    const auto& tmpl = templateNamed (t.irName);
+    return -10.0 * std::log10 (tailEnergy (tmpl, levelReferenceTime, sizeFactor (size) / sizeFactor (t.readSize), all)
+                               / tailEnergy (tmpl, levelReferenceTime));
 }
 
 Json sizeLaw()
@@ -206,32 +286,35 @@ Json sizeLaw()
     }
     o.set ("reads", std::move (r));
 
+    // Each template's own table (the type's table is that of its last template, the fallback).
+    std::vector<std::future<Json>> tables;
+    for (const auto& t : tailTemplates())
+        tables.push_back (std::async (std::launch::async, [&t]
+        {
+            std::vector<double> keys = relSizes();
+            keys.push_back (t.readSize);
+            std::sort (keys.begin(), keys.end());
+            keys.erase (std::unique (keys.begin(), keys.end()), keys.end());
+            return curve (keys, [&t] (double s) { return relativeGainDb (t, s); }, 2);
+        }));
+    std::vector<Json> byTemplate;
+    for (auto& f : tables)
+        byTemplate.push_back (f.get());
+
     Json byType = Json::object();
     for (const char* type : { "Hall1", "Hall2", "Room", "Chamber", "Church", "Plate1", "Plate2", "NonLinear" })
     {
-        double read = 100;
-        for (const auto& t : tailTemplates())
-            if (t.readType == std::string (type))
-                read = t.readSize;
-        byType.set (type, curve (relSizes(), [read] (double s) { return relativeGainDb (s, read); }, 2));
+        size_t last = 0;
+        for (size_t i = 0; i < tailTemplates().size(); ++i)
+            if (tailTemplates()[i].readType == std::string (type))
+                last = i;
+        byType.set (type, byTemplate[last]);
     }
     o.set ("rel_by_type", std::move (byType));
 
     Json byIr = Json::object();
-    for (const auto& t : tailTemplates())
-    {
-        if (std::string (t.readType) == "Room")
-        {
-            byIr.set (t.irName, Json::object()); // empty: the Room templates follow their type's table
-            continue;
-        }
-        std::vector<double> keys = relSizes();
-        keys.push_back (t.readSize);
-        std::sort (keys.begin(), keys.end());
-        keys.erase (std::unique (keys.begin(), keys.end()), keys.end());
-        const double read = t.readSize;
-        byIr.set (t.irName, curve (keys, [read] (double s) { return relativeGainDb (s, read); }, 2));
-    }
+    for (size_t i = 0; i < tailTemplates().size(); ++i)
+        byIr.set (tailTemplates()[i].irName, byTemplate[i]);
     o.set ("rel_by_ir", std::move (byIr));
 
     Json kS = Json::object();
@@ -245,16 +328,23 @@ Json sizeLaw()
     return o;
 }
 
-// Tail gain over reverberation time: the energy of a network grows with T, half of which is
-// given back so long tails still sound longer without swamping the dry signal.
+// Tail gain over reverberation time: the energy of a network grows with T; the curve gives all of
+// it back, measured on the template, so a tail carries the same energy at every time (levelled
+// for its type's early-reflection feed).
 Json gainCurves()
 {
-    Json o = Json::object();
+    std::vector<std::future<Json>> made;
     for (const auto& t : tailTemplates())
-    {
-        const double ref = referencePreset (t.presetKey).time;
-        o.set (t.curveKey, curve ({ 0.2, 0.5, 1, 2, 4, 8, 16, 30 }, [ref] (double T) { return -5.0 * std::log10 (T / ref); }, 2));
-    }
+        made.push_back (std::async (std::launch::async, [&t]
+        {
+            const auto& tmpl = templateNamed (t.irName);
+            const double centre = feedCentre (t.readType);
+            return curve ({ 0.2, 0.3, 0.5, 0.7, 1, 1.5, 2, 3, 4, 6, 8, 16, 30 },
+                          [&tmpl, centre] (double T) { return -10.0 * std::log10 (tailEnergy (tmpl, T) * centre); }, 2);
+        }));
+    Json o = Json::object();
+    for (size_t i = 0; i < tailTemplates().size(); ++i)
+        o.set (tailTemplates()[i].curveKey, made[i].get());
     return o;
 }
 
@@ -436,27 +526,59 @@ Json decay()
     return o;
 }
 
+// Levels behind the heads: the head itself carries unit energy, the tail after it a part of it.
+constexpr double reverseTailShare = 0.3;  // the swell's tail, 5 dB under the swell
+constexpr double gatedTailShare = 0.1;    // what the gate lets through at its table's time
+
+// The echo network's energy: each side's three lines share the input and the output (a third of
+// the power each way), and every loop pass of length L loses 60 dB per reverberation time.
+double echoLoopSeconds (double size);
+double echoPeriodMs (double size);
+double echoEnergy (double size, double time)
+{
+    const double g2 = std::pow (10.0, -6.0 * echoLoopSeconds (size) / time);
+    return g2 / (1.0 - g2) / 3.0;
+}
+
+double eqMakeUpDb (const ReferencePreset& p);
+
+/** Gain of the reference echo preset (size 70.4, decorrelation 4, 3.43 s, no early field): unit
+    energy, and the make-up for its EQ that the other reference presets get. */
+double echoPickGainDb()
+{
+    const double g2 = std::pow (10.0, -6.0 * (echoPick / 48.0 / 1000.0 + echoLoopSeconds (70.4) - echoPeriodMs (70.4) / 1000.0) / 3.43);
+    return -10.0 * std::log10 (g2 / (1.0 - g2) / 3.0) + eqMakeUpDb (referencePreset ("aria79"));
+}
+
 Json levels()
 {
     Json o = Json::object();
+    // The reverse tail runs the Hall2 curve, levelled for that type's feed: its energy is
+    // 10^(L/10) / feedCentre.
     Json reverse = Json::object();
     for (double size : sizeGrid())
         for (double t : reverseTimes())
             for (double d : reverseDiffusions())
-                reverse.set (reverseHeadName (size, t, d),
-                             roundTo (-3.0 - 5.0 * std::log10 (t) - (d >= 50 ? 1.5 : 0.0) - 2.0 * (1.0 - sizeFactor (size)), 2));
+                reverse.set (reverseHeadName (size, t, d), roundTo (10.0 * std::log10 (reverseTailShare * feedCentre ("Hall2")), 2));
     o.set ("reverse", std::move (reverse));
 
+    // The gated tail has no curve: its level gives back the template's energy at the table's time.
     Json gated = Json::object();
+    const auto& gatedNet = templateNamed ("tail_aria07");
     for (double T : { 1.0, 2.4 })
+    {
+        const double level = roundTo (10.0 * std::log10 (gatedTailShare / tailEnergy (gatedNet, T)), 2);
         for (double d : gatedDecays())
-            gated.set (gatedHeadOpenName (T, d) + "_h300", roundTo ((T < 2 ? -16.0 : -13.0) + 3.0 * d, 2));
+            gated.set (gatedHeadOpenName (T, d) + "_h300", level);
+    }
     o.set ("gated", std::move (gated));
 
+    // Echo gain over size and time on top of the pick's gain: unit energy, levelled for the
+    // early-reflection feed like the network tails.
     Json echo = Json::object();
     for (double size : { 10.0, 40.0, 70.4, 100.0 })
-        echo.set (formatG (size), curve ({ 0.5, 1, 2, 3.43, 6, 10 }, [size] (double t)
-                  { return -5.0 * std::log10 (t / 3.43) + 3.0 * std::log10 (sizeFactor (70.4) / sizeFactor (size)); }, 2));
+        echo.set (formatG (size), curve ({ 0.2, 0.3, 0.4, 0.5, 0.7, 1, 1.5, 2, 3.43, 6, 10, 30 }, [size] (double t)
+                  { return -10.0 * std::log10 (echoEnergy (size, t) * feedCentre ("EchoVerb")) - roundTo (echoPickGainDb(), 2); }, 2));
     o.set ("echo", std::move (echo));
     return o;
 }
@@ -493,45 +615,83 @@ Json hfLaw()
 }
 
 //==============================================================================
+// The resonant taps: a row of taps, each ringing in a comb of rotated echoes. Every echo train
+// dies away by itself within its 40 echoes (0.25 dB per echo beyond the set time's decay), the taps
+// fall by 3.3 dB each so the field has faded 40 dB before its last train ends, and the late taps
+// (whose copies the engine subtracts every 21.3 ms for the rest of the field) are kept faint, so
+// the field neither swells, repeats nor stops while it still sounds. The colour filters thin the
+// low end (to 0.45 of the level at DC) rather than lifting it; the echoes turn by 2.7 rad, which
+// puts the comb's peaks at 286 and 381 Hz and every 667 Hz from there, none at DC.
 Json reso()
 {
     const double mu = std::pow (10.0, -0.001875);
-    const double theta = 0.31;
-    Json structure = Json::object();
-    structure.set ("ref", 0.5);
-    structure.set ("A", matrixJson ({ { mu * std::cos (theta), -mu * std::sin (theta) }, { mu * std::sin (theta), mu * std::cos (theta) } }));
-    structure.set ("u0", numbers ({ 0.42, -0.18 }));
-    structure.set ("dA", numbers ({ 0.9, 0.3 }));
-    structure.set ("wA", numbers ({ 0.5, -0.35 }));
+    const double rho = mu * std::pow (10.0, -0.25 / 20.0);
+    const double theta = 2.7;
+    const double perTapDb = 3.3, lateTapScale = 0.05;
+    const double u0[2] = { 0.42, -0.18 }, dA[2] = { 0.9, 0.3 }, wA[2] = { 0.5, -0.35 }, tap0[2] = { 0.9, 0.3 };
+    const double fa[2] = { -0.165, 0.7 }, fb[2] = { -0.0825, 0.85 };
     std::vector<double> g, kind;
     for (int i = 0; i < 19; ++i)
     {
-        g.push_back (roundTo (0.95 * std::pow (0.9, i) * (1.0 + 0.1 * std::sin (1.7 * i)), 4));
+        g.push_back (roundTo (std::pow (10.0, -perTapDb * i / 20.0) * (i >= 10 ? lateTapScale : 1.0) * (1.0 + 0.1 * std::sin (1.7 * i)), 5));
         kind.push_back (i % 3 == 1 ? 1 : 0);
     }
+
+    // "ref" gives the field unit energy: the taps and their trains add as powers, each train the
+    // geometric sum of its echoes (which die faster at short times), each filter's power gain on
+    // white signal 1 + c^2 / (1 - p^2); taken at 0.3 s and 8 s, the ends of the time range, and
+    // levelled between them.
+    auto norm2 = [] (const double* v) { return v[0] * v[0] + v[1] * v[1]; };
+    const double powerA = 1.0 + fa[0] * fa[0] / (1.0 - fa[1] * fa[1]);
+    const double powerB = 1.0 + fb[0] * fb[0] / (1.0 - fb[1] * fb[1]);
+    auto energyAt = [&] (double time)
+    {
+        const double perEcho = rho * std::pow (10.0, -0.0045 / time) / mu;
+        double train = 0.0;
+        for (int k = 0; k < 40; ++k)
+            train += std::pow (perEcho, 2.0 * k);
+        double e = norm2 (tap0) + norm2 (u0) * train;
+        for (int i = 0; i < 19; ++i)
+        {
+            const int h = i + 1;
+            const double filter = h <= 4 ? 1.0 : h <= 9 ? powerA : powerA * powerB;
+            e += g[(size_t) i] * g[(size_t) i] * (norm2 (dA) + norm2 (wA) * train) * filter;
+        }
+        return e;
+    };
+    const double ref = roundTo (1.0 / std::pow (energyAt (0.3) * energyAt (8.0), 0.25), 5);
+
+    Json structure = Json::object();
+    structure.set ("ref", ref);
+    structure.set ("A", matrixJson ({ { rho * std::cos (theta), -rho * std::sin (theta) }, { rho * std::sin (theta), rho * std::cos (theta) } }));
+    structure.set ("u0", numbers ({ u0[0], u0[1] }));
+    structure.set ("dA", numbers ({ dA[0], dA[1] }));
+    structure.set ("wA", numbers ({ wA[0], wA[1] }));
     structure.set ("g", Json::array (g));
     structure.set ("kind", Json::array (kind));
 
     Json tailsObj = Json::object();
-    Json tap0 = Json::object();
-    tap0.set ("LL_LR", numbers ({ 0.8, 0.22 }));
-    tailsObj.set ("tap0", std::move (tap0));
-    tailsObj.set ("Fa", numbers ({ 0.25, 0.7 }));
-    tailsObj.set ("Fb", numbers ({ 0.15, 0.85 }));
+    Json tap = Json::object();
+    tap.set ("LL_LR", numbers ({ roundTo (tap0[0] * ref, 5), roundTo (tap0[1] * ref, 5) }));
+    tailsObj.set ("tap0", std::move (tap));
+    tailsObj.set ("Fa", numbers ({ fa[0], fa[1] }));
+    tailsObj.set ("Fb", numbers ({ fb[0], fb[1] }));
 
-    // Colour filters by treble frequency: brighter (less smoothing) above the 2008 Hz reference.
+    // Colour filters by treble frequency: smoothing less above the 2008 Hz reference, each with
+    // the reference's gain at DC.
     const std::vector<double> hf { 1000, 2008, 4000, 8000, 16000 };
-    Json fa = Json::array(), fb = Json::array();
+    Json faTable = Json::array(), fbTable = Json::array();
     for (double f : hf)
     {
-        const double r = std::sqrt (2008.0 / f), octaves = std::log2 (f / 2008.0);
-        fa.push (numbers ({ roundTo (0.25 * r, 5), roundTo (0.7 - 0.08 * octaves, 5) }));
-        fb.push (numbers ({ roundTo (0.15 * r, 5), roundTo (0.85 - 0.05 * octaves, 5) }));
+        const double octaves = std::log2 (f / 2008.0);
+        const double pa = 0.7 - 0.08 * octaves, pb = 0.85 - 0.05 * octaves;
+        faTable.push (numbers ({ roundTo (fa[0] / (1.0 - fa[1]) * (1.0 - pa), 5), roundTo (pa, 5) }));
+        fbTable.push (numbers ({ roundTo (fb[0] / (1.0 - fb[1]) * (1.0 - pb), 5), roundTo (pb, 5) }));
     }
     Json fafb = Json::object();
     fafb.set ("hf", Json::array (hf));
-    fafb.set ("Fa", std::move (fa));
-    fafb.set ("Fb", std::move (fb));
+    fafb.set ("Fa", std::move (faTable));
+    fafb.set ("Fb", std::move (fbTable));
 
     Json o = Json::object();
     o.set ("structure", std::move (structure));
@@ -546,42 +706,141 @@ Json reso()
     return o;
 }
 
-Json echo()
+// The echo's stage delays, drawn once: the loop's mean stage delay counts in its length.
+std::vector<std::vector<double>> echoStageMs()
 {
-    Json o = Json::object();
-    Json pick = Json::object();
-    pick.set ("P", echoPick);
-    pick.set ("g_db", -4.5);
-    o.set ("pick", std::move (pick));
-
-    // The echo period is a round trip across the room, proportional to the size factor, fitted
-    // so the reference echo preset (size 70.4, decorrelation 4) lands on its measured pick.
-    const double p704 = echoPick / 48.0 / (1.0 - 4 * echoPerVariation);
-    Json period = Json::object();
-    period.set ("p0_ms", curve ({ 10, 25, 40, 55, 70.4, 85 }, [p704] (double s) { return p704 * sizeFactor (s) / sizeFactor (70.4); }, 4));
-    period.set ("c_per_var", echoPerVariation);
-    o.set ("period", std::move (period));
-
     Random random (Random::seedOf ("echo/rnd"));
     std::vector<int> taken;
-    Json stage = Json::array();
+    std::vector<std::vector<double>> stages;
     for (double base : { 1.7, 6.3, 13.9 })
     {
         std::vector<double> row;
         for (int j = 0; j < 6; ++j)
             row.push_back (nearestFreePrime (base * random.uniform (0.6, 1.4) * 48.0, taken) / 48.0);
-        stage.push (Json::array (row));
+        stages.push_back (row);
     }
+    return stages;
+}
+
+double echoPeriodMs (double size)
+{
+    const double p704 = echoPick / 48.0 / (1.0 - 4 * echoPerVariation);
+    return p704 * sizeFactor (size) / sizeFactor (70.4);
+}
+
+double echoLoopSeconds (double size)
+{
+    double stages = 0.0;
+    for (const auto& row : echoStageMs())
+    {
+        double sum = 0.0;
+        for (double v : row)
+            sum += v;
+        stages += sum / (double) row.size();
+    }
+    return (echoPeriodMs (size) + stages) / 1000.0;
+}
+
+const double echoInputSign[6] = { 1, -1, 1, 1, -1, 1 }, echoOutputSign[6] = { 1, 1, -1, 1, -1, -1 };
+
+/** Gain at 0 Hz over the root of the energy (dB, the worse input and output) of the echo loop
+    with mixing matrices q at a loop gain g per period: at 0 Hz every delay is a plain wire, so a
+    period is the product of the three matrices. */
+double echoDcExcessDb (const std::vector<std::vector<std::vector<double>>>& q, double g)
+{
+    double worst = -300.0;
+    for (int input = 0; input < 2; ++input)
+    {
+        std::vector<double> y (6, 0.0), dc (6, 0.0);
+        for (int j = 0; j < 6; ++j)
+            y[(size_t) j] = ((j == 0 || j == 3 || j == 4) == (input == 0)) ? echoInputSign[j] / std::sqrt (3.0) : 0.0;
+        double energy[2] = { 0.0, 0.0 };
+        for (int pass = 0; pass < 600; ++pass)
+        {
+            for (const auto& m : q)
+            {
+                std::vector<double> next (6, 0.0);
+                for (size_t r = 0; r < 6; ++r)
+                    for (size_t k = 0; k < 6; ++k)
+                        next[r] += m[r][k] * y[k];
+                y = next;
+            }
+            double out[2] = { 0.0, 0.0 };
+            for (size_t j = 0; j < 6; ++j)
+            {
+                y[j] *= g;
+                dc[j] += y[j];
+                out[(j == 0 || j == 3 || j == 4) ? 0 : 1] += echoOutputSign[j] / std::sqrt (3.0) * y[j];
+            }
+            for (int c = 0; c < 2; ++c)
+                energy[c] += out[c] * out[c];
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            double d = 0.0;
+            for (size_t j = 0; j < 6; ++j)
+                if ((j == 0 || j == 3 || j == 4) == (c == 0))
+                    d += echoOutputSign[j] / std::sqrt (3.0) * dc[j];
+            worst = std::max (worst, 10.0 * std::log10 (d * d / std::max (energy[0] + energy[1], 1e-30)));
+        }
+    }
+    return worst;
+}
+
+/** The echo's three mixing matrices: of the candidate draws, the one whose loop comes least near
+    0 Hz (an offset at the input would otherwise ring for the whole echo time). */
+const std::vector<std::vector<std::vector<double>>>& echoMatrices()
+{
+    static const auto chosen = []
+    {
+        std::vector<std::vector<std::vector<double>>> best;
+        double bestExcess = 1e9;
+        for (int draw = 0; draw < 100; ++draw)
+        {
+            std::vector<std::vector<std::vector<double>>> q;
+            for (int s = 0; s < 3; ++s)
+                q.push_back (randomOrthogonal (6, Random::seedOf ("echo/Q" + std::to_string (s) + (draw == 0 ? std::string() : "/" + std::to_string (draw)))));
+            // Loop gains of a 3.43 s and a 10 s echo (a 117 ms period).
+            const double excess = std::max (echoDcExcessDb (q, 0.79), echoDcExcessDb (q, 0.92));
+            if (excess < bestExcess)
+            {
+                bestExcess = excess;
+                best = q;
+            }
+        }
+        return best;
+    }();
+    return chosen;
+}
+
+Json echo()
+{
+    Json o = Json::object();
+    Json pick = Json::object();
+    pick.set ("P", echoPick);
+    pick.set ("g_db", roundTo (echoPickGainDb(), 2));
+    o.set ("pick", std::move (pick));
+
+    // The echo period is a round trip across the room, proportional to the size factor, fitted
+    // so the reference echo preset (size 70.4, decorrelation 4) lands on its measured pick.
+    Json period = Json::object();
+    period.set ("p0_ms", curve ({ 10, 25, 40, 55, 70.4, 85 }, [] (double s) { return echoPeriodMs (s); }, 4));
+    period.set ("c_per_var", echoPerVariation);
+    o.set ("period", std::move (period));
+
+    Json stage = Json::array();
+    for (const auto& row : echoStageMs())
+        stage.push (Json::array (row));
     Json rnd = Json::object();
     rnd.set ("stage_ms", std::move (stage));
     Json q = Json::array();
-    for (int s = 0; s < 3; ++s)
-        q.push (matrixJson (randomOrthogonal (6, Random::seedOf ("echo/Q" + std::to_string (s)))));
+    for (const auto& m : echoMatrices())
+        q.push (matrixJson (m));
     rnd.set ("Q", std::move (q));
     rnd.set ("b_ms", numbers ({ 0, 1.3, 2.1, 3.4, 4.2, 5.5 }));
     rnd.set ("c_ms", numbers ({ 0.7, 2.9, 4.4, 6.3, 7.9, 9.1 }));
-    rnd.set ("b_sign", numbers ({ 1, -1, 1, 1, -1, 1 }));
-    rnd.set ("c_sign", numbers ({ 1, 1, -1, 1, -1, -1 }));
+    rnd.set ("b_sign", Json::array (std::vector<double> (std::begin (echoInputSign), std::end (echoInputSign))));
+    rnd.set ("c_sign", Json::array (std::vector<double> (std::begin (echoOutputSign), std::end (echoOutputSign))));
     o.set ("rnd", std::move (rnd));
     return o;
 }
@@ -605,6 +864,24 @@ Json heads()
 }
 
 //==============================================================================
+/** Make-up gain (dB) of a reference preset for what its treble EQ takes from white noise: the
+    loss of the first-order shelf (or, closed to -24 dB, the low-pass at f/sqrt(3)) over 0 .. 24 kHz
+    beyond 3 dB, at most 8 dB, so that the darkest presets still play at a usable level. */
+double eqMakeUpDb (const ReferencePreset& p)
+{
+    const bool lowPass = p.highEqGain <= -24.0;
+    const double corner = lowPass ? p.highEqFreq / std::sqrt (3.0) : p.highEqFreq;
+    const double g2 = lowPass ? 0.0 : std::pow (10.0, p.highEqGain / 10.0);
+    constexpr int steps = 4096;
+    double power = 0.0;
+    for (int k = 0; k < steps; ++k)
+    {
+        const double x2 = std::pow ((k + 0.5) * 24000.0 / steps / corner, 2.0);
+        power += (1.0 + g2 * x2) / (1.0 + x2) / steps;
+    }
+    return std::clamp (-10.0 * std::log10 (power) - 3.0, 0.0, 8.0);
+}
+
 Json networkTail (const ReferencePreset& p)
 {
     for (const auto& t : tailTemplates())
@@ -613,7 +890,12 @@ Json networkTail (const ReferencePreset& p)
             Json o = Json::object();
             o.set ("ir", t.irName);
             o.set ("gT", t.curveKey);
-            o.set ("g_extra_db", p.extraGainDb);
+            // The template's curve is levelled for its type's feed; a reference preset sits at its
+            // own diffusion and feed gain, and gets the difference back, plus part of what its
+            // treble EQ takes away.
+            const double f = p.diffusion / 100.0;
+            o.set ("g_extra_db", roundTo (p.extraGainDb + 10.0 * std::log10 (feedCentre (t.readType) / ((1.0 - f) + f * p.kFeed * p.kFeed))
+                                          + eqMakeUpDb (p), 2));
             o.set ("no_size_law", false);
             o.set ("l_in_delay_ms", p.inputDelayMs);
             return o;

@@ -12,6 +12,18 @@ namespace
 {
 constexpr double ln1000 = 6.907755278982137; // amplitude falls by 60 dB over exp(-ln1000)
 
+// Arrivals per second below which the diffuse continuation is spread over more, weaker arrivals:
+// an early field dense enough that no 10 ms stretch of it is empty.
+constexpr double diffuseFloorPerSecond = 2500.0;
+
+// The early field's own envelope: it decays at this rate (dB/s, a 0.2 s room) from its first
+// arrival, whatever time the set was made for, so the tail network alone carries the set decay
+// time, and it has faded out by `earlyEndMs` at the latest.
+constexpr double earlyDecayDbPerS = 300.0;
+constexpr double earlyEndMs = 250.0;
+constexpr double headTypeEarlyEndMs = 150.0;
+constexpr double earlyBinMs = 2.0;
+
 /** One arrival at the microphone pair: time, signed amplitude and unit direction it comes from. */
 struct Reflection
 {
@@ -32,9 +44,9 @@ Room roomFor (const std::string& type)
 {
     if (type == "Room")    return { { 9.0, 7.0, 3.2 }, 0.0, 0.8 };
     if (type == "Chamber") return { { 14.0, 9.0, 5.0 }, 0.5, 0.6 };
-    if (type == "Hall1")   return { { 38.0, 24.0, 15.0 }, 1.5, 0.9 };
+    if (type == "Hall1")   return { { 38.0, 24.0, 15.0 }, 0.5, 0.9 };
     if (type == "Hall2")   return { { 30.0, 20.0, 12.0 }, 1.0, 1.1 };
-    if (type == "Church")  return { { 60.0, 25.0, 22.0 }, 2.5, 0.5 };
+    if (type == "Church")  return { { 60.0, 25.0, 22.0 }, 1.0, 0.5 };
     return { { 20.0, 12.0, 6.0 }, 0.0, 1.0 };
 }
 
@@ -59,17 +71,19 @@ void randomDirection (Random& random, double& x, double& y, double& z)
     y = r * std::sin (phi);
 }
 
-/** Poisson arrivals between t0 and t1 (s) with rate lambda(t) (1/s) capped at `cap`; each arrival
-    carries a random sign and a Gaussian magnitude of RMS amp(t) * sqrt(lambda/capped lambda), so the
-    energy envelope stays that of the uncapped process when the density is thinned. */
+/** Poisson arrivals between t0 and t1 (s) with rate lambda(t) (1/s), held between `floor` and `cap`;
+    each arrival carries a random sign and a Gaussian magnitude of RMS amp(t) * sqrt(lambda/rate), so
+    the energy envelope stays that of the physical process when the density is thinned or, where
+    the process is sparse, spread over more and weaker arrivals (scattering off the walls' detail). */
 void stochastic (Random& random, double t0, double t1, const std::function<double (double)>& lambda,
-                 const std::function<double (double)>& amp, double cap, std::vector<Reflection>& out)
+                 const std::function<double (double)>& amp, double cap, std::vector<Reflection>& out,
+                 double floor = 0.0)
 {
     double t = t0;
     while (t < t1)
     {
         const double full = std::max (1e-3, lambda (t));
-        const double rate = std::min (full, cap);
+        const double rate = std::min (std::max (full, floor), cap);
         t += -std::log (1.0 - random.uniform()) / rate;
         if (t >= t1)
             break;
@@ -124,7 +138,9 @@ void shoebox (const SetSpec& spec, Random& random, double cap, std::vector<Refle
                     continue;
                 Reflection ref;
                 ref.t = (r - dDirect) / speedOfSound;
-                ref.a = std::pow (state.beta, order) * dDirect / r; // rigid walls keep the sign
+                // First-order reflections off the hard walls keep the sign; later ones have met
+                // surfaces of every impedance and phase, so the pressure response mixes signs.
+                ref.a = std::pow (state.beta, order) * dDirect / r * (order == 1 ? 1.0 : random.sign());
                 ref.ux = dx / r;
                 ref.uy = dy / r;
                 ref.uz = dz / r;
@@ -136,10 +152,14 @@ void shoebox (const SetSpec& spec, Random& random, double cap, std::vector<Refle
     const double volume = state.volume;
     const double decay = ln1000 / state.t60;
     const double direct = dDirect / speedOfSound;
+    double first = mixingS;
+    for (const auto& ref : out)
+        first = std::min (first, ref.t);
     stochastic (
-        random, mixingS, lengthS,
+        random, first, lengthS,
         [volume, direct] (double t) { return 4.0 * 3.141592653589793 * std::pow (speedOfSound, 3) * (t + direct) * (t + direct) / volume; },
-        [dDirect, decay, direct] (double t) { return dDirect / (speedOfSound * (t + direct)) * std::exp (-decay * (t + direct)); }, cap, out);
+        [dDirect, decay, direct] (double t) { return dDirect / (speedOfSound * (t + direct)) * std::exp (-decay * (t + direct)); }, cap, out,
+        diffuseFloorPerSecond);
 }
 
 /** Envelope models of the non-room types: density and RMS level over time (s). */
@@ -331,14 +351,17 @@ std::array<double, bandCount> colour (const SetSpec& spec, double tMs, const Roo
         double db = 0;
         if (isRoom)
         {
+            // The walls darken each reflection a little; the early field stays nearly as bright as
+            // the tail it hands over to (flat at a treble decay of 1), so neither outweighs the
+            // other in the middle of the spectrum.
             db += model.lowLiftDb / (1.0 + (f / 180.0) * (f / 180.0));
-            db -= model.wallLossDb8k * std::pow (f / 8000.0, 0.9) * std::min (reflections, 12.0);
-            db -= 0.0025 * std::pow (f / 1000.0, 1.7) * speedOfSound * tS;
+            db -= 0.3 * model.wallLossDb8k * std::pow (f / 8000.0, 0.9) * std::min (reflections, 6.0);
+            db -= 0.0008 * std::pow (f / 1000.0, 1.7) * speedOfSound * tS;
         }
         else if (spec.type == "Plate1" || spec.type == "Plate2")
             db += 1.0 / (1.0 + std::pow (4000.0 / f, 2)) - 3.0 / (1.0 + std::pow (f / 100.0, 2)) - 0.004 * tMs * f / 16000.0;
         else if (spec.type == "EchoVerb")
-            db += -6.0 / (1.0 + std::pow (f / 100.0, 2)) - 8.0 / (1.0 + std::pow (6000.0 / f, 2));
+            db += -6.0 / (1.0 + std::pow (f / 100.0, 2)) - 3.0 / (1.0 + std::pow (6000.0 / f, 2));
         else if (spec.type == "Gated")
             db += 1.0 * std::exp (-std::pow (std::log (f / 400.0), 2)) - 3.0 / (1.0 + std::pow (8000.0 / f, 2));
         else
@@ -358,11 +381,167 @@ std::vector<float> toFloats (const std::array<double, bandCount>& a)
     return v;
 }
 
-TapSet generateBase (const SetSpec& spec)
+/** Power gain of a band-shape filter on a white tap train at one rate: the mean of 10^(dB/10)
+    over 0 .. rate/2, the shape read in log frequency and held beyond its end bands, as the engine
+    designs its filters. */
+double shapePower (const std::vector<float>& shape, size_t offset, double rate)
 {
+    constexpr int steps = 4096;
+    double sum = 0.0;
+    for (int k = 0; k < steps; ++k)
+    {
+        const double f = (k + 0.5) * 0.5 * rate / steps;
+        const double u = std::log2 (f / 1000.0) * 3.0 + 13.0; // band index
+        double db;
+        if (u <= 0.0)
+            db = shape[offset];
+        else if (u >= bandCount - 1)
+            db = shape[offset + bandCount - 1];
+        else
+        {
+            const auto i = (size_t) u;
+            db = shape[offset + i] + (u - (double) i) * (shape[offset + i + 1] - shape[offset + i]);
+        }
+        sum += std::pow (10.0, db / 10.0);
+    }
+    return sum / steps;
+}
+
+/** The power gain a set's filters give, as the geometric mean over the rates the reverb runs at:
+    the shapes keep it within a dB or so between 44.1 and 192 kHz. */
+double shapePower (const std::vector<float>& shape, size_t offset = 0)
+{
+    return std::sqrt (shapePower (shape, offset, 44100.0) * shapePower (shape, offset, 192000.0));
+}
+
+/** Power gain of each tap of a list: its segment's filter, crossfaded as the engine weights the
+    segments of a segmented set. */
+std::vector<double> tapPowers (const std::vector<double>& timesMs, const std::vector<float>& plain,
+                               const std::vector<float>& segments, bool segmented)
+{
+    std::vector<double> p (timesMs.size(), shapePower (plain));
+    if (! segmented)
+        return p;
+    double segmentPower[segmentCount];
+    for (int j = 0; j < segmentCount; ++j)
+        segmentPower[j] = shapePower (segments, (size_t) (j * bandCount));
+    const double bounds[segmentCount + 1] = { 0.0, segmentInnerMs[0], segmentInnerMs[1], 1e9 };
+    const double xf = segmentCrossfadeMs;
+    for (size_t i = 0; i < timesMs.size(); ++i)
+    {
+        const double t = timesMs[i];
+        double amplitude = 0.0;
+        for (int j = 0; j < segmentCount; ++j)
+        {
+            double w = j == 0 ? 1.0 : std::clamp ((t - (bounds[j] - xf / 2)) / xf, 0.0, 1.0);
+            if (j < segmentCount - 1)
+                w *= std::clamp ((xf / 2 + bounds[j + 1] - t) / xf, 0.0, 1.0);
+            amplitude += w * std::sqrt (segmentPower[j]);
+        }
+        p[i] = amplitude * amplitude;
+    }
+    return p;
+}
+
+/** Where a set's early field has faded out (ms): before the engine cuts the set (its length less
+    20 ms) and by `earlyEndMs` (`headTypeEarlyEndMs` for the reverse and gated types). */
+double earlyEndOf (const SetSpec& spec)
+{
+    // Under a reverse or gated head the early field is a short attack: it ends sooner, and the
+    // engine's early convolver has less to do for the two types that also run a head.
+    const bool underHead = spec.type == "Reverse" || spec.type == "Gated";
+    return std::min (spec.lengthMs - 20.0, underHead ? headTypeEarlyEndMs : earlyEndMs);
+}
+
+/** Relative energy density of the early field at t ms: full at the first arrival, then the early
+    decay (faster where the set is short) down to 60 dB below its start, and a raised-cosine taper
+    to silence below that. */
+double earlyEnvelope (double tMs, double startMs, double endMs)
+{
+    if (tMs < startMs || tMs >= endMs)
+        return 0.0;
+    const double span = endMs - startMs;
+    const double rate = std::max (earlyDecayDbPerS, 60.0 / (0.9 * span / 1000.0));
+    const double quietMs = startMs + 60.0 / rate * 1000.0;
+    const double x = tMs <= quietMs ? 0.0 : (tMs - quietMs) / std::max (1e-9, endMs - quietMs);
+    const double taper = 0.5 + 0.5 * std::cos (3.141592653589793 * x);
+    return taper * std::pow (10.0, -rate * (tMs - startMs) / 10000.0);
+}
+
+/** Gives a list the early envelope: every `earlyBinMs` of it is scaled to the envelope's energy in
+    that stretch, so the field neither steps nor gaps while the arrivals inside a stretch keep their
+    relative levels (a strong specular reflection stays strong against the scattered ones). Taps
+    from the end on are dropped. */
+void shapeToEnvelope (std::vector<double>& times, std::vector<float>& amps, double startMs, double endMs)
+{
+    const auto bins = (size_t) std::ceil ((endMs - startMs) / earlyBinMs) + 1;
+    std::vector<double> energy (bins, 0.0);
+    auto binOf = [&] (double t) { return (size_t) std::max (0.0, (t - startMs) / earlyBinMs); };
+    for (size_t i = 0; i < times.size(); ++i)
+        if (times[i] < endMs)
+            energy[binOf (times[i])] += (double) amps[i] * amps[i];
+    std::vector<double> keptTimes;
+    std::vector<float> keptAmps;
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        if (times[i] >= endMs)
+            continue;
+        const auto b = binOf (times[i]);
+        const double centre = startMs + ((double) b + 0.5) * earlyBinMs;
+        const double target = earlyEnvelope (std::max (startMs, std::min (centre, endMs - 1e-9)), startMs, endMs) * earlyBinMs;
+        if (energy[b] <= 0.0 || target <= 0.0)
+            continue;
+        keptTimes.push_back (times[i]);
+        keptAmps.push_back ((float) (amps[i] * std::sqrt (target / energy[b])));
+    }
+    times = std::move (keptTimes);
+    amps = std::move (keptAmps);
+}
+
+/** `target` energy through the filters over both lists (the same-side and the cross response of
+    a left source: a stereo input's power gain), and a tap sum of exactly 0 in each list so the
+    field passes no DC: the sum is taken off every tap in proportion to its size, which keeps
+    every sign. */
+void normalise (TapSet& set, bool segmented, double target)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 0)
+            for (auto* amps : { &set.sameAmps, &set.crossAmps })
+            {
+                double sum = 0.0, magnitude = 0.0;
+                for (const float a : *amps)
+                {
+                    sum += a;
+                    magnitude += std::abs (a);
+                }
+                const double share = magnitude > 0.0 ? sum / magnitude : 0.0;
+                for (auto& a : *amps)
+                    a = (float) (a - share * std::abs (a));
+            }
+        const auto ps = tapPowers (set.sameTimesMs, set.sameShape, set.sameSegments, segmented);
+        const auto px = tapPowers (set.crossTimesMs, set.crossShape, set.crossSegments, segmented);
+        double e = 0.0;
+        for (size_t i = 0; i < ps.size(); ++i)
+            e += ps[i] * set.sameAmps[i] * set.sameAmps[i];
+        for (size_t i = 0; i < px.size(); ++i)
+            e += px[i] * set.crossAmps[i] * set.crossAmps[i];
+        const double g = e > 0.0 ? std::sqrt (target / e) : 1.0;
+        for (auto* amps : { &set.sameAmps, &set.crossAmps })
+            for (auto& a : *amps)
+                a = (float) (a * g);
+    }
+}
+
+TapSet generateBase (const SetSpec& given)
+{
+    const bool heads = given.kind == SetSpec::Kind::gatedHead || given.kind == SetSpec::Kind::reverseHead
+                    || given.kind == SetSpec::Kind::reverseReference;
+    // An early field is generated only as far as it sounds.
+    SetSpec spec = given;
+    if (! heads)
+        spec.lengthMs = earlyEndOf (given);
     const double lengthS = spec.lengthMs / 1000.0;
-    const bool heads = spec.kind == SetSpec::Kind::gatedHead || spec.kind == SetSpec::Kind::reverseHead
-                    || spec.kind == SetSpec::Kind::reverseReference;
     const int clusterSize = heads ? 1 : 1 + (int) std::lround (spec.diffusion / 20.0);
     // Keep each list below the pack's largest tap count; thin the density cap until it fits.
     double cap = 1400.0 / std::sqrt ((double) clusterSize) / std::max (0.05, lengthS);
@@ -376,7 +555,7 @@ TapSet generateBase (const SetSpec& spec)
         else
         {
             const auto env = envelopeFor (spec);
-            stochastic (random, env.t0, lengthS, env.lambda, env.level, cap, reflections);
+            stochastic (random, env.t0, lengthS, env.lambda, env.level, cap, reflections, heads ? 0.0 : diffuseFloorPerSecond);
             if (spec.type == "EchoVerb")
                 echoSlaps (spec, random, reflections);
         }
@@ -390,6 +569,24 @@ TapSet generateBase (const SetSpec& spec)
         {
             cap *= 0.85 * (double) (maxTaps - 100) / (double) most;
             continue;
+        }
+
+        if (heads)
+        {
+            // The right microphone of a head hears the same arrivals with its own signs: a wide
+            // head even from a coincident pair.
+            Random signs (Random::seedOf (spec.seedName + "/X"));
+            for (auto& a : set.crossAmps)
+                a = (float) (a * signs.sign());
+        }
+        else
+        {
+            double startMs = spec.lengthMs;
+            for (const auto* times : { &set.sameTimesMs, &set.crossTimesMs })
+                if (! times->empty())
+                    startMs = std::min (startMs, times->front());
+            shapeToEnvelope (set.sameTimesMs, set.sameAmps, startMs, spec.lengthMs);
+            shapeToEnvelope (set.crossTimesMs, set.crossAmps, startMs, spec.lengthMs);
         }
 
         const double meanMs = energyMeanTimeMs (set);
@@ -406,6 +603,11 @@ TapSet generateBase (const SetSpec& spec)
                     set.crossSegments.push_back (v);
             }
         }
+        // The own early set of a head preset plays under its head and stays a third of it; a gated
+        // head, the loudest burst of the type, carries 0.8 of the unit (the gated tail behind it
+        // the rest).
+        const bool underHead = spec.kind == SetSpec::Kind::reference && (spec.type == "Reverse" || spec.type == "Gated");
+        normalise (set, spec.segmented, underHead ? 0.3 : spec.kind == SetSpec::Kind::gatedHead ? 0.8 : 1.0);
         return set;
     }
 }
@@ -422,13 +624,20 @@ std::array<double, bandCount> trebleCorrection (const std::string& type, double 
         depth = 0.3;
     if (cross)
         depth *= 1.15;
+    auto at = [depth, trebleHz] (double f)
+    {
+        auto tone = [f] (double fc) { return -10.0 * std::log10 (1.0 + (f / fc) * (f / fc)); };
+        return depth * (tone (trebleHz) - tone (2008.0));
+    };
+    // The treble frequency changes the colour, not the level: the correction is offset so that
+    // white taps keep their power through it (over 0 .. 22 kHz).
+    double power = 0.0;
+    constexpr int steps = 2048;
+    for (int k = 0; k < steps; ++k)
+        power += std::pow (10.0, at ((k + 0.5) * 22050.0 / steps) / 10.0) / steps;
     std::array<double, bandCount> c {};
     for (int b = 0; b < bandCount; ++b)
-    {
-        const double f = bandCentres()[(size_t) b];
-        auto tone = [f] (double fc) { return -10.0 * std::log10 (1.0 + (f / fc) * (f / fc)); };
-        c[(size_t) b] = depth * (tone (trebleHz) - tone (2008.0));
-    }
+        c[(size_t) b] = at (bandCentres()[(size_t) b]) - 10.0 * std::log10 (power);
     return c;
 }
 

@@ -8,35 +8,45 @@
 //   Hall1 38x24x15, Hall2 30x20x12, Church 60x25x22, scaled by the size factor 0.3 + 0.7 size/100.
 //   The wall reflection factor follows from the set's reverberation time by Eyring
 //   (beta = exp(-0.0805 V / (S T)), held in 0.3..0.95). Images are traced up to the mixing time
-//   (2 sqrt(V) ms, 15..120 ms); after it a stochastic continuation draws Poisson arrivals of density
-//   4 pi c^3 t^2 / V with Gaussian amplitudes whose RMS falls as 1/(ct) and at the Eyring rate.
-//   Density above a budget of about 1400 arrivals per set (more with diffusion, never above
-//   5127 per list) is thinned, with the energy kept.
-// * Plate, non-linear, gated, reverse and echo sets come from their own envelopes: a plate's
-//   dense exponential decay, a non-linear flat burst cut after 70..300 ms, a gated burst cut after
-//   60..260 ms, a reverse swell rising to 60..300 ms, and for the echo type discrete slaps every
-//   15..85 ms over a faint diffuse bed. Gated heads hold the gate open 40..280 ms depending on the
-//   decay value and decay at the table time inside it; reverse heads swell towards 260 ms at the
-//   reverberation time's rate, dense for diffusion 100 and sparse for 0.
+//   (2 sqrt(V) ms, 15..120 ms); first-order images keep their sign, later ones take either (walls
+//   of every impedance). A stochastic continuation runs from the first arrival: Poisson arrivals
+//   of density 4 pi c^3 t^2 / V (spread over at least 2500 weaker ones per second where that is
+//   sparse, energy kept) with Gaussian amplitudes whose RMS falls as 1/(ct) and at the Eyring rate.
+// * Plate, non-linear, gated, reverse and echo sets draw their arrivals from their own density
+//   models (echo: discrete slaps every 15..85 ms over a faint bed). Gated heads hold the gate open
+//   40..280 ms depending on the decay value (the heads of one table share their arrivals, so the
+//   engine's blend of two keeps the level); reverse heads swell towards 260 ms at the reverberation
+//   time's rate. A head's right microphone hears the arrivals with signs of its own.
+// * The early field has one envelope of its own, whatever time a set was made for: every 2 ms of a
+//   list is scaled to an exponential decay of 300 dB/s from the first arrival (faster where a set
+//   is short), down to -60 dB and tapered to silence by 250 ms (150 ms for the reverse and gated
+//   types, whose heads follow) or 20 ms before the engine's cut. The tail network alone carries
+//   the set decay time; the field neither steps nor gaps.
+// * Levels: every early set carries unit energy through its band-shape filters over both lists
+//   (the power gain of a stereo input; the filters' power taken as the geometric mean of 44.1 and
+//   192 kHz), heads too (gated heads 0.8 of it, a head preset's own early set 0.3), and each list
+//   sums to exactly zero, so the field passes no DC. The treble-frequency law keeps the power.
 // * Diffusion turns every reflection into a cluster of 1 + diffusion/20 arrivals spread over
 //   up to 0.4..2.4 ms. Decorrelation is the spacing of a pair of sub-cardioids splayed +-55
 //   degrees (0, 0.12, 0.3, 0.6, 1.2, 2, 3 m): the same-side list is the left microphone, the cross
 //   list the right one, for a source on the left.
-// * Band shapes (26 third-octave bands) add a low lift per type, wall loss per reflection met
-//   (0.5..1.1 dB at 8 kHz, at most 12 reflections) and air absorption (0.0025 (f/1 kHz)^1.7 dB/m)
-//   at the set's energy-weighted mean time; segmented sets carry the shapes at 40 ms, 115 ms and
-//   the late part. The treble-frequency law is a share (0.3..0.45, cross x1.15) of the difference
-//   of first-order roll-offs at the treble frequency and at 2008 Hz; the "_hf" sets are the 40%
-//   sets with it applied.
+// * Band shapes (26 third-octave bands) add a low lift per type, a little wall loss per
+//   reflection met and air absorption at the set's energy-weighted mean time, kept nearly flat so
+//   the field is as bright as the tail it hands over to; segmented sets carry the shapes at 40 ms,
+//   115 ms and the late part.
 // * Tail templates: six delay lines spread 0.62..1.38 around a per-type mean (Room 38 ms .. Church
-//   120 ms at size 100), snapped to distinct primes at 48 kHz; three diffusion stages of prime
-//   delays around 1.1, 2.7 and 5.9 ms with lattice coefficients 0.4..0.74 and random orthogonal
-//   6x6 mixing matrices (Gram-Schmidt of Gaussian rows). Tail gain over time gives back half of the
-//   network's energy growth (-5 log10(T / T_ref) dB); relative gain over size follows the line
-//   lengths (8 log10 of the size-factor ratio).
+//   75 ms at size 100), snapped to distinct primes at 48 kHz; three diffusion stages of prime
+//   delays around 1.6, 3.9 and 8.5 ms with lattice coefficients 0.4..0.74 and random orthogonal
+//   6x6 mixing matrices (Gram-Schmidt of Gaussian rows), drawn until the loop keeps its modes away
+//   from 0 Hz. The engine's own tail network, run here at flat damping, measures each template's
+//   energy: the gain curve over time and the relative gain over size give it back, for unit
+//   energy at the type's early-reflection feed k^1.5 (the tail hears (1 - f) + f k^2 of it).
+//   Reference presets get the difference to their own diffusion and feed, and part of what their
+//   treble EQ takes from white noise.
 // * Decay shaping: slope 60 / (c decay sizeFactor) dB/s and hold h sizeFactor decay^0.6 s per type
 //   (Hall1 c = 60/42.26, h = 0.36); gated tables fall linearly to 0 at decay 3.5 from 19.42 dB and
-//   13.28 dB/s at 0.04 for the 0.31 s table.
+//   13.28 dB/s at 0.04 for the 0.31 s table. The tail behind a reverse head carries 0.3 of the
+//   head's energy, behind a gated head 0.1 at the table's time.
 // * Damping laws (k, p, q of the low law, the mild and the strong high law) are least-squares fits
 //   over one representative 71.85 ms line at T = 2 s: the decay-time ratio of the damped line
 //   should move from 1 to the set ratio through a second-order transition centred on the corner
@@ -44,6 +54,11 @@
 //   strong, blended over 0.3..0.6). fx, the input colour share, is set by hand (0.15, 0.2, 0.35).
 // * Echo: the period is a round trip proportional to the size factor, placed so that size 70.4 at
 //   decorrelation 4 gives the measured pick of 4569 samples; 1.5% shorter per decorrelation step.
+//   Its level over size and time gives back the loop's energy (a third of g^2 / (1 - g^2) per
+//   loop gain g); its matrices are drawn to keep the loop away from 0 Hz.
+// * Resonant taps: every echo train dies away within its 40 echoes, the taps fall by 3.3 dB each,
+//   the late taps (copied every 21.3 ms) are faint, the echoes turn by 2.7 rad (no comb peak at
+//   DC) and the colour filters thin the lows; "ref" gives the field unit energy.
 //
 // Usage: vessarin_pack_gen <output file> [threads]
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/vessarin/ParameterTable.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
 
 #include <cstdint>
@@ -38,24 +39,24 @@ struct Design
 {
     std::string name;           // reference preset key; empty for a design from settings
     std::string typeName;       // type key
-    double size = 100.0;        // %
-    double time = 2.4;          // s
-    double diffusion = 0.0;     // %, share of the tail input taken from the early reflections
-    double decay = 3.5;         // below 3.5 the decay shaping is active
-    double earlyDb = -2.0;
+    double size = defaultOf (sizeIndex); // %
+    double time = defaultOf (timeIndex); // s
+    double diffusion = defaultOf (diffusionIndex); // %, share of the tail input taken from the early reflections
+    double decay = defaultOf (decayIndex); // below 3.5 the decay shaping is active
+    double earlyDb = defaultOf (earlyIndex);
     double tailDb = 0.0;        // includes tailLevelCorrection
-    double outputDb = 0.0;
-    double wetdry = 100.0;      // %
-    double predelay = 0.0;      // ms
-    double bassDecay = 1.0;     // ratio
-    double trebleDecay = 0.6;   // ratio
-    double bassFreq = 492.0;    // Hz
-    double trebleFreq = 2008.0; // Hz
-    double lowEqGain = 0.0;     // dB
-    double highEqGain = -10.7;  // dB
-    double lowEqFreq = 156.0;   // Hz
-    double highEqFreq = 5723.0; // Hz
-    int32_t decorrelation = 0;
+    double outputDb = defaultOf (outputIndex);
+    double wetdry = defaultOf (wetdryIndex); // %
+    double predelay = defaultOf (predelayIndex); // ms
+    double bassDecay = defaultOf (bassDecayIndex); // ratio
+    double trebleDecay = defaultOf (trebleDecayIndex); // ratio
+    double bassFreq = defaultOf (bassFreqIndex); // Hz
+    double trebleFreq = defaultOf (trebleFreqIndex); // Hz
+    double lowEqGain = defaultOf (lowEqGainIndex); // dB
+    double highEqGain = defaultOf (highEqGainIndex); // dB
+    double lowEqFreq = defaultOf (lowEqFreqIndex); // Hz
+    double highEqFreq = defaultOf (highEqFreqIndex); // Hz
+    int32_t decorrelation = (int32_t) defaultOf (decorrelationIndex);
     double feedbackK = 2.0;     // gain of the early reflections into the tail network
     double tailLevelCorrection = 0.0; // dB the design added to tailDb
     int32_t erKind = 0;         // 0 none, 1 resonant taps, 2 tap set erSetName

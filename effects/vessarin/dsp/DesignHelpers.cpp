@@ -3,9 +3,21 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace vessarin::dsp
 {
+namespace
+{
+// std::to_chars never looks at the process locale.
+std::string formatChars (double value, std::chars_format format, int precision)
+{
+    char buffer[64];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, format, precision);
+    return std::string (buffer, result.ptr);
+}
+} // namespace
+
 bool nearlyEqual (double value, double reference) noexcept
 {
     // Written so that a NaN on either side makes the comparison false.
@@ -74,11 +86,26 @@ double nearestOf (const std::vector<double>& grid, double value, Distance distan
     return best;
 }
 
+void setMirroredResponses (std::vector<double> same, std::vector<double> cross, std::vector<double>& leftToLeft,
+                           std::vector<double>& leftToRight, std::vector<double>& rightToLeft,
+                           std::vector<double>& rightToRight)
+{
+    rightToRight.resize (same.size());
+    for (size_t k = 0; k < same.size(); ++k)
+        rightToRight[k] = -same[k];
+    leftToLeft = std::move (same);
+    rightToLeft = cross;
+    leftToRight = std::move (cross);
+}
+
 std::string formatNumber (double value)
 {
-    // std::to_chars with the general format and precision 6 is "%g" in the C locale.
-    char buffer[64];
-    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 6);
-    return std::string (buffer, result.ptr);
+    // The general format with precision 6 is "%g" in the C locale.
+    return formatChars (value, std::chars_format::general, 6);
+}
+
+std::string formatTwoDecimals (double value)
+{
+    return formatChars (value, std::chars_format::fixed, 2);
 }
 } // namespace vessarin::dsp

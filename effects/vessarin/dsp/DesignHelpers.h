@@ -30,7 +30,17 @@ enum class Distance
     value itself. */
 double nearestOf (const std::vector<double>& grid, double value, Distance distance);
 
+/** The 2x2 responses of a left-right mirrored pair from its same-side train S and cross train X:
+    left-to-left S, left-to-right X, right-to-left X, right-to-right -S. */
+void setMirroredResponses (std::vector<double> same, std::vector<double> cross, std::vector<double>& leftToLeft,
+                           std::vector<double>& leftToRight, std::vector<double>& rightToLeft,
+                           std::vector<double>& rightToRight);
+
 /** A number in the "%g" format (six significant digits, shortest form) as used inside pack names
     and design keys. Independent of the process locale: the decimal point is always ".". */
 std::string formatNumber (double value);
+
+/** A number printed with two decimals ("%.2f"), locale-independent: the decay part of the names of
+    the hold and slope tables. */
+std::string formatTwoDecimals (double value);
 } // namespace vessarin::dsp

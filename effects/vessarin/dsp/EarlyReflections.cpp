@@ -1,6 +1,7 @@
 #include "effects/vessarin/dsp/EarlyReflections.h"
 
 #include "effects/vessarin/dsp/BandShapeFilter.h"
+#include "effects/vessarin/dsp/DesignHelpers.h"
 #include "effects/vessarin/dsp/Fft.h"
 #include "effects/vessarin/dsp/HighFrequencyLaw.h"
 #include "effects/vessarin/dsp/MetaAccess.h"
@@ -184,12 +185,7 @@ bool buildEarlyReflections (const std::string& setName, const std::string& lawKe
         placeTaps (cross.times, cross.amplitudes, cross.count, nullptr, sampleRate, filterX, accX);
     }
 
-    rightToRight.resize (n);
-    for (size_t k = 0; k < n; ++k)
-        rightToRight[k] = -accS[k];
-    leftToLeft = std::move (accS);
-    rightToLeft = accX;
-    leftToRight = std::move (accX);
+    setMirroredResponses (std::move (accS), std::move (accX), leftToLeft, leftToRight, rightToLeft, rightToRight);
     return true;
 }
 } // namespace vessarin::dsp

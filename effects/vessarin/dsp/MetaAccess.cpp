@@ -3,7 +3,6 @@
 #include "effects/vessarin/dsp/DataPack.h"
 
 #include <algorithm>
-#include <charconv>
 #include <numeric>
 
 namespace vessarin::dsp
@@ -63,12 +62,5 @@ std::pair<std::vector<double>, std::vector<double>> readKeyedCurve (const juce::
         curve.second.push_back (y);
     }
     return curve;
-}
-
-std::string formatTwoDecimals (double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, 2);
-    return std::string (buffer, result.ptr);
 }
 } // namespace vessarin::dsp

@@ -31,8 +31,4 @@ std::vector<std::pair<std::string, juce::var>> metaMembers (const juce::var& obj
     ys the values (fallback 0), sorted ascending by xs. Two empty vectors when the value is not an
     object. */
 std::pair<std::vector<double>, std::vector<double>> readKeyedCurve (const juce::var& object);
-
-/** A number printed with two decimals ("%.2f"), locale-independent: the decay part of the names of
-    the hold and slope tables. */
-std::string formatTwoDecimals (double value);
 } // namespace vessarin::dsp

@@ -214,11 +214,6 @@ void buildResonantTaps (double size, double time, double trebleFreqHz, double sa
         }
     }
 
-    rightToRight.resize (n);
-    for (size_t k = 0; k < n; ++k)
-        rightToRight[k] = -tx[k];
-    leftToLeft = std::move (tx);
-    rightToLeft = ty;
-    leftToRight = std::move (ty);
+    setMirroredResponses (std::move (tx), std::move (ty), leftToLeft, leftToRight, rightToLeft, rightToRight);
 }
 } // namespace vessarin::dsp

@@ -99,31 +99,18 @@ bool BakeliteKnob::hitTest (int x, int y)
     return centre.getDistanceFrom ({ (float) x, (float) y }) <= diameter / 2.0f + 2.0f;
 }
 
-void BakeliteKnob::renderBodyImage (float pixelScale)
-{
-    bodyImageScale = pixelScale;
-    bodyImage = qmfx::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
-    juce::Graphics g (bodyImage);
-    g.addTransform (juce::AffineTransform::scale (pixelScale));
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    drawKnobBody (g, centre.x, centre.y, diameter, juce::Colour (palette::knobBody));
-}
-
 void BakeliteKnob::resized()
 {
     // The body is drawn at the component's centre: a new size needs a new picture.
-    bodyImage = {};
-    bodyImageScale = 0.0f;
+    bodyArtwork.invalidate();
 }
 
 void BakeliteKnob::paint (juce::Graphics& g)
 {
-    const float s = qmfx::ui::devicePixelScale (g);
-    if (qmfx::ui::artworkNeedsRender (bodyImage, bodyImageScale, s))
-        renderBodyImage (s);
-    qmfx::ui::drawArtworkImage (g, bodyImage, bodyImageScale);
-
     const auto centre = getLocalBounds().toFloat().getCentre();
+    bodyArtwork.draw (g, (float) getWidth(), (float) getHeight(), [this, centre] (juce::Graphics& body, float)
+                      { drawKnobBody (body, centre.x, centre.y, diameter, juce::Colour (palette::knobBody)); });
+
     drawKnobPointer (g, centre.x, centre.y, diameter,
                      travelToAngle (valueToTravel (centreValue, currentNormalisedValue())));
 }

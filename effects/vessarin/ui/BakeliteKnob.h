@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/ParamControl.h"
 
 #include <functional>
@@ -31,15 +32,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Draws the body into the cache at device pixel scale `pixelScale`. */
-    void renderBodyImage (float pixelScale);
-
     float getDiameter() const { return diameter; }
     float getCentreValue() const { return centreValue; }
     float getTravel() const { return travel; }
     bool isResetPending() const { return resetPending; }
-    const juce::Image& getBodyImage() const { return bodyImage; }
-    float getBodyImageScale() const { return bodyImageScale; }
+    const juce::Image& getBodyImage() const { return bodyArtwork.getImage(); }
+    float getBodyImageScale() const { return bodyArtwork.getImageScale(); }
 
     /** The normalised value of the stored plain value, snapped to a legal value first. */
     float currentNormalisedValue() const;
@@ -53,8 +51,7 @@ private:
     bool resetPending = false;
     float travel = 0.0f;
     float lastDragY = 0.0f;
-    juce::Image bodyImage;
-    float bodyImageScale = 0.0f;
+    qmfx::ui::ArtworkCache bodyArtwork;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BakeliteKnob)
 };

@@ -103,15 +103,6 @@ juce::Colour darkenedBy (juce::Colour colour, float k)
                          colour.getAlpha());
 }
 
-juce::uint8 alphaByte (float alpha)
-{
-    if (alpha <= 0.0f)
-        return 0;
-    if (alpha >= 1.0f)
-        return 255;
-    return (juce::uint8) std::nearbyint (alpha * 255.0f);
-}
-
 juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to)
 {
     juce::ColourGradient gradient (juce::Colour (palette::chromeLight), from, juce::Colour (palette::chromeDark), to, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/DrawingHelpers.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** Procedural drawing of the reverb's knobs and levers: shaded discs, gradients and strokes
@@ -21,8 +23,8 @@ juce::Colour brightenedBy (juce::Colour colour, float k);
 /** Each channel scaled towards black: c * k, truncated; alpha kept. */
 juce::Colour darkenedBy (juce::Colour colour, float k);
 
-/** Alpha 0..1 as a byte: 0 at or below 0, 255 at or above 1, else rounded, halves to even. */
-juce::uint8 alphaByte (float alpha);
+/** Alpha 0..1 as a byte (the framework's rule). */
+using qmfx::ui::alphaByte;
 
 /** Linear gradient chrome light at `from` to chrome dark at `to`, chrome mid at 0.45. */
 juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to);

@@ -72,13 +72,6 @@ constexpr HandleSpec handleSpecs[Display::numHandles] {
     { 1, nullptr, "tail" },
 };
 
-int roundedIndex (float value, int high)
-{
-    if (! std::isfinite (value))
-        return 0;
-    return juce::jlimit (0, high, (int) std::round (value));
-}
-
 bool isNumberArray (const dsp::DataPack::Entry* entry)
 {
     return entry != nullptr && (entry->type == dsp::DataPack::float64Type || entry->type == dsp::DataPack::float32Type);
@@ -113,11 +106,13 @@ juce::Path strokedCurve (const juce::Path& curve, float width)
 
 const std::array<const char*, Display::numWatched>& Display::watchedIds()
 {
-    static const std::array<const char*, numWatched> ids {
-        "type", "predelay", "time", "size", "diffusion", "early", "tail", "wetdry", "bass_freq", "bass_decay",
-        "treble_freq", "treble_decay", "low_eq_freq", "low_eq_gain", "high_eq_freq", "high_eq_gain", "output",
-        "power", "decay", "decorrelation"
-    };
+    static const std::array<const char*, numWatched> ids = []
+    {
+        std::array<const char*, numWatched> list {};
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i] = parameterTable[i].id;
+        return list;
+    }();
     return ids;
 }
 
@@ -158,27 +153,7 @@ Display::~Display()
 
 dsp::ReverbSettings Display::settingsFrom (const std::array<float, numWatched>& v)
 {
-    dsp::ReverbSettings s;
-    s.type = roundedIndex (v[type], 11);
-    s.predelay = v[predelay];
-    s.time = v[time];
-    s.size = v[size];
-    s.diffusion = v[diffusion];
-    s.early = v[early];
-    s.tail = v[tail];
-    s.wetdry = v[wetdry];
-    s.output = v[output];
-    s.bassFreq = v[bassFreq];
-    s.bassDecay = v[bassDecay];
-    s.trebleFreq = v[trebleFreq];
-    s.trebleDecay = v[trebleDecay];
-    s.lowEqFreq = v[lowEqFreq];
-    s.lowEqGain = v[lowEqGain];
-    s.highEqFreq = v[highEqFreq];
-    s.highEqGain = v[highEqGain];
-    s.decay = v[decay];
-    s.decorrelation = roundedIndex (v[decorrelation], 6);
-    return s;
+    return dsp::settingsFromPlainValues (v);
 }
 
 void Display::readParameters()
@@ -629,19 +604,12 @@ void Display::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 void Display::resized()
 {
-    background = {};
-    backgroundScale = 0.0f;
+    background.invalidate();
 }
 
-void Display::renderBackground (float pixelScale)
+void Display::drawBackground (juce::Graphics& g) const
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    background = qmfx::ui::makeArtworkImage (W, H, pixelScale);
-    backgroundScale = pixelScale;
-    backgroundPowered = poweredOn;
-
-    juce::Graphics g (background);
-    g.addTransform (juce::AffineTransform::scale (pixelScale));
     juce::Path R;
     R.addRoundedRectangle (0.0f, 0.0f, W, H, 12.0f);
     g.reduceClipRegion (R);
@@ -682,10 +650,12 @@ void Display::paint (juce::Graphics& g)
         g.reduceClipRegion (R);
 
         // The screen and its glow are costly and change only with size, scale and power.
-        const float s = qmfx::ui::devicePixelScale (g);
-        if (qmfx::ui::artworkNeedsRender (background, backgroundScale, s) || backgroundPowered != poweredOn)
-            renderBackground (s);
-        qmfx::ui::drawArtworkImage (g, background, backgroundScale);
+        if (backgroundPowered != poweredOn)
+        {
+            background.invalidate();
+            backgroundPowered = poweredOn;
+        }
+        background.draw (g, W, H, [this] (juce::Graphics& screen, float) { drawBackground (screen); });
 
         if (poweredOn)
             for (int panel = 0; panel < 3; ++panel)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "effects/vessarin/ParameterTable.h"
 #include "effects/vessarin/dsp/DecayAnalysis.h"
 #include "effects/vessarin/dsp/FirstOrderSection.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
 #include "framework/realtime/SpinLock.h"
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/ValueBubble.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,19 +42,22 @@ class Display : public juce::Component,
                 public juce::Thread
 {
 public:
-    static constexpr int numWatched = 20;
+    static constexpr int numWatched = (int) numParameters;
     static constexpr int numHandles = 8;
     static constexpr int viewAll = 3;
 
-    /** Indexes of the watched parameters, in the editor's watch order. */
+    /** Indexes of the watched parameters: every parameter, in the parameter table's order. */
     enum Watched
     {
-        type, predelay, time, size, diffusion, early, tail, wetdry, bassFreq, bassDecay,
-        trebleFreq, trebleDecay, lowEqFreq, lowEqGain, highEqFreq, highEqGain, output, power,
-        decay, decorrelation
+        type = typeIndex, predelay = predelayIndex, time = timeIndex, size = sizeIndex,
+        diffusion = diffusionIndex, early = earlyIndex, tail = tailIndex, wetdry = wetdryIndex,
+        bassFreq = bassFreqIndex, bassDecay = bassDecayIndex, trebleFreq = trebleFreqIndex,
+        trebleDecay = trebleDecayIndex, lowEqFreq = lowEqFreqIndex, lowEqGain = lowEqGainIndex,
+        highEqFreq = highEqFreqIndex, highEqGain = highEqGainIndex, output = outputIndex,
+        power = powerIndex, decay = decayIndex, decorrelation = decorrelationIndex
     };
 
-    /** The watched ids, index by `Watched`. */
+    /** The watched ids (the table's), index by `Watched`. */
     static const std::array<const char*, numWatched>& watchedIds();
 
     /** Reads the parameters of `parameters` by id (a build without one keeps 0 for it), refreshes
@@ -150,7 +155,7 @@ private:
     void readParameters();
     void takeOverDesign (const juce::String& key, const dsp::ReverbSettings& settings);
     void setFromDrag (juce::RangedAudioParameter* parameter, double plainValue);
-    void renderBackground (float pixelScale);
+    void drawBackground (juce::Graphics& g) const;
 
     void drawReverbContents (juce::Graphics& g, juce::Rectangle<float> r) const;
     void drawFrequencyContents (juce::Graphics& g, int panel, juce::Rectangle<float> r) const;
@@ -183,9 +188,8 @@ private:
     std::atomic<bool> loopEnded { false };
     bool threadStarted = false;
 
-    juce::Image background;
-    float backgroundScale = 0.0f;
-    bool backgroundPowered = true;
+    qmfx::ui::ArtworkCache background;
+    bool backgroundPowered = true; // the power look the cached background shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Display)
 };

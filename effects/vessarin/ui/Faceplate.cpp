@@ -158,25 +158,13 @@ Faceplate::~Faceplate() = default;
 void Faceplate::resized()
 {
     // The cheeks, panel and lower screws follow the height: a new size needs a new render.
-    image = {};
-    imageScale = 0.0f;
+    artwork.invalidate();
 }
 
 void Faceplate::paint (juce::Graphics& g)
 {
-    const float s = qmfx::ui::devicePixelScale (g);
-    if (qmfx::ui::artworkNeedsRender (image, imageScale, s))
-        render (s);
-    qmfx::ui::drawArtworkImage (g, image, imageScale);
-}
-
-void Faceplate::render (float pixelScale)
-{
-    imageScale = pixelScale;
-    image = qmfx::ui::makeArtworkImage ((float) getWidth(), (float) getHeight(), pixelScale);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (pixelScale));
-    drawArtwork (g, pixelScale);
+    artwork.draw (g, (float) getWidth(), (float) getHeight(),
+                  [this] (juce::Graphics& art, float pixelScale) { drawArtwork (art, pixelScale); });
 }
 
 void Faceplate::drawArtwork (juce::Graphics& g, float pixelScale) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vessarin::ui
@@ -22,20 +24,16 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Renders the artwork into the cache at device pixel scale `pixelScale`. */
-    void render (float pixelScale);
-
     int getChannelMode() const { return channelMode; }
-    const juce::Image& getImage() const { return image; }
-    float getImageScale() const { return imageScale; }
+    const juce::Image& getImage() const { return artwork.getImage(); }
+    float getImageScale() const { return artwork.getImageScale(); }
 
 private:
     void drawArtwork (juce::Graphics& g, float pixelScale) const;
 
     juce::AudioProcessorValueTreeState& parameterState;
     int channelMode;
-    juce::Image image;
-    float imageScale = 0.0f;
+    qmfx::ui::ArtworkCache artwork;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Faceplate)
 };

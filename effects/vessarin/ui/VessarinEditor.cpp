@@ -4,7 +4,6 @@
 #include "effects/vessarin/ui/KnobLayout.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
@@ -17,20 +16,6 @@ constexpr float vuFloorDb = -60.0f;
 constexpr float noPeakDb = -200.0f;
 constexpr float clipDb = -0.001f;        // a peak this close to full scale counts as a clip
 constexpr float lampStep = 0.001f;       // brightness change worth a repaint
-
-const char* const viewCaptions[] = { "DAMPING", "REVERB", "EQ", "ALL" };
-
-vessarin::ui::Lamp redLamp()
-{
-    return { 8.0f, juce::Colour (0xffffb0a0), juce::Colour (0xffe5332a), juce::Colour (0xff3a0c08) };
-}
-
-juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& tree, const char* id)
-{
-    auto* parameter = tree.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
 
 float peakDbOf (float peak)
 {
@@ -53,10 +38,7 @@ VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
       faceplate (processorIn.getParameters(), channelMode),
       bubble (juce::Colour (bubbleColour)),
       display (processorIn.getParameters(), bubble),
-      powerLamp (12.0f, juce::Colour (0xffffe2a0), juce::Colour (0xffffb22e), juce::Colour (0xff4a2a08)),
-      predelayLamp (redLamp()),
-      clipLamps { redLamp(), redLamp() },
-      meters { vessarin::ui::VuMeter (channelMode == 2 ? "L" : ""), vessarin::ui::VuMeter ("R") },
+      controls (processorIn.getParameters(), channelMode, bubble),
       sizer (*this, processorIn.getEditorScale(), vessarin::presetStore(), designWidth, designHeight)
 {
     predelayValue = processor.getParameters().getRawParameterValue ("predelay");
@@ -72,15 +54,8 @@ VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
     content.addAndMakeVisible (display);
     display.setBounds (74, 52, 954, 208);
 
-    buildControls();
-    placeIndicators();
-
-    for (auto& meter : meters)
-        meter.onClick = [this] { resetPeaks(); };
-    peakCounters[1].onClick = [this] { resetPeaks(); };
-    peakCounters[0].onClick = peakCounters[1].onClick;
-    clipLamps[1].onClick = [this] { resetPeaks(); };
-    clipLamps[0].onClick = clipLamps[1].onClick;
+    controls.addTo (content);
+    connectControls();
 
     // The bubble paints above every control; the value entry opens above it.
     content.addAndMakeVisible (bubble);
@@ -105,95 +80,21 @@ VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
     frameTick.start();
 }
 
-void VessarinEditor::buildControls()
+void VessarinEditor::connectControls()
 {
-    auto& tree = processor.getParameters();
-
     for (int i = 0; i < numViews; ++i)
-    {
-        auto& key = viewKeys[(size_t) i];
-        key = std::make_unique<vessarin::ui::ViewKey> (viewCaptions[i]);
-        key->setBounds (1038, 70 + 46 * i, 90, 34);
-        key->onClick = [this, i] { setView (i); };
-        content.addAndMakeVisible (*key);
-    }
+        controls.viewKeys[(size_t) i]->onClick = [this, i] { setView (i); };
 
     for (int k = 0; k < numKnobs; ++k)
+        controls.knobs[(size_t) k]->onDoubleClick = [this, k] { openEntry (k); };
+
+    // A click on a meter, a peak counter or a clip lamp forgets the held peaks.
+    for (size_t ch = 0; ch < 2; ++ch)
     {
-        const auto& row = vessarin::ui::knobLayout[(size_t) k];
-        auto& parameter = parameterOf (tree, row.parameterId);
-        float centre = -1.0f;
-        if (! std::isnan (row.detent))
-        {
-            const auto& range = parameter.getNormalisableRange();
-            centre = range.convertTo0to1 (range.snapToLegalValue (row.detent));
-        }
-        auto& knob = knobs[(size_t) k];
-        knob = std::make_unique<vessarin::ui::BakeliteKnob> (
-            parameter, bubble, juce::Point<float> (row.centreX, row.centreY - row.diameter / 2.0f - 18.0f),
-            row.diameter, centre);
-        knob->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-        const float side = row.diameter + 22.0f;
-        knob->setBounds (juce::Rectangle<float> (row.centreX - side / 2.0f, row.centreY - side / 2.0f, side, side)
-                             .getSmallestIntegerContainer());
-        knob->onDoubleClick = [this, k] { openEntry (k); };
-        content.addAndMakeVisible (*knob);
+        controls.meters[ch].onClick = [this] { resetPeaks(); };
+        controls.peakCounters[ch].onClick = [this] { resetPeaks(); };
+        controls.clipLamps[ch].onClick = [this] { resetPeaks(); };
     }
-
-    typeSelector = std::make_unique<vessarin::ui::StepSelector> (parameterOf (tree, "type"), bubble,
-                                                                 juce::Point<float> (165.0f, 370.0f), 12, 80.0f, 2.618f);
-    typeSelector->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    typeSelector->setBounds (114, 349, 102, 102);
-    content.addAndMakeVisible (*typeSelector);
-
-    if (channelMode == 2)
-    {
-        decorrelationSelector = std::make_unique<vessarin::ui::StepSelector> (
-            parameterOf (tree, "decorrelation"), bubble, juce::Point<float> (1046.0f, 464.0f), 7, 28.0f, 2.094f);
-        decorrelationSelector->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        decorrelationSelector->setBounds (1025, 473, 42, 42);
-        content.addAndMakeVisible (*decorrelationSelector);
-    }
-
-    powerLever = std::make_unique<vessarin::ui::ChromeLever> (parameterOf (tree, "power"), bubble,
-                                                              juce::Point<float> (1104.0f, 462.0f));
-    powerLever->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    powerLever->setBounds (1084, 476, 40, 40);
-    content.addAndMakeVisible (*powerLever);
-}
-
-void VessarinEditor::placeIndicators()
-{
-    powerLamp.setBounds (1114, 483, 26, 26);
-    content.addAndMakeVisible (powerLamp);
-
-    // Above and right of the predelay knob, where the faceplate prints its mark.
-    for (const auto& row : vessarin::ui::knobLayout)
-        if (juce::String (row.parameterId) == "predelay")
-            predelayLamp.setBounds (juce::Rectangle<float> (row.centreX + 27.0f - 10.0f, row.centreY - 24.0f - 10.0f, 20.0f, 20.0f)
-                                        .getSmallestIntegerContainer());
-    content.addAndMakeVisible (predelayLamp);
-
-    constexpr int meterX = 1012, meterW = 122;
-    if (channelMode == 2)
-    {
-        meters[0].setBounds (meterX, 308, meterW, 64);
-        meters[1].setBounds (meterX, 376, meterW, 64);
-        clipLamps[0].setBounds (meterX + 8 - 9, 444, 18, 18);
-        clipLamps[1].setBounds (meterX + meterW - 8 - 9, 444, 18, 18);
-        peakCounters[0].setBounds (meterX + 61 - 22 - 21, 444, 42, 18);
-        peakCounters[1].setBounds (meterX + 61 + 22 - 21, 444, 42, 18);
-        for (auto* c : std::initializer_list<juce::Component*> { &meters[1], &clipLamps[1], &peakCounters[1] })
-            content.addAndMakeVisible (c);
-    }
-    else
-    {
-        meters[0].setBounds (meterX, 318, meterW, 92);
-        clipLamps[0].setBounds (meterX + 8 - 9, 444, 18, 18);
-        peakCounters[0].setBounds (meterX + 61 - 25, 444, 50, 18);
-    }
-    for (auto* c : std::initializer_list<juce::Component*> { &meters[0], &clipLamps[0], &peakCounters[0] })
-        content.addAndMakeVisible (c);
 }
 
 VessarinEditor::~VessarinEditor()
@@ -221,7 +122,7 @@ void VessarinEditor::update (float dt)
 
 void VessarinEditor::update (float dt, const VessarinAudioProcessor::MeterReading& reading)
 {
-    const bool poweredOn = powerLever->getValue() > 0.5f;
+    const bool poweredOn = controls.powerLever->getValue() > 0.5f;
     const float c = dt > 0.0f ? 1.0f - (float) std::exp (-(double) dt / meterSeconds) : 0.0f;
 
     // The mono build meters its one channel on both sides.
@@ -238,9 +139,9 @@ void VessarinEditor::update (float dt, const VessarinAudioProcessor::MeterReadin
         if (peakDb[ch] >= clipDb)
             clipLatched[ch] = true;
 
-        meters[ch].setLevel (vuDb[ch], poweredOn);
+        controls.meters[ch].setLevel (vuDb[ch], poweredOn);
 
-        auto& counter = peakCounters[ch];
+        auto& counter = controls.peakCounters[ch];
         if (! (counter.peakDb == peakHoldDb[ch]) || counter.lit != poweredOn)
         {
             counter.peakDb = peakHoldDb[ch];
@@ -248,16 +149,16 @@ void VessarinEditor::update (float dt, const VessarinAudioProcessor::MeterReadin
             counter.repaint();
         }
 
-        setBrightness (clipLamps[ch], poweredOn && clipLatched[ch] ? 1.0f : 0.0f);
+        setBrightness (controls.clipLamps[ch], poweredOn && clipLatched[ch] ? 1.0f : 0.0f);
     }
 
-    setBrightness (powerLamp, poweredOn ? 1.0f : 0.0f);
+    setBrightness (controls.powerLamp, poweredOn ? 1.0f : 0.0f);
     const float predelayMs = predelayValue != nullptr ? predelayValue->load() : 0.0f;
-    setBrightness (predelayLamp, poweredOn && predelayMs < 0.0f ? 1.0f : 0.0f);
+    setBrightness (controls.predelayLamp, poweredOn && predelayMs < 0.0f ? 1.0f : 0.0f);
 
     for (int i = 0; i < numViews; ++i)
     {
-        auto& key = *viewKeys[(size_t) i];
+        auto& key = *controls.viewKeys[(size_t) i];
         const bool selected = display.getView() == i;
         if (key.selected != selected || key.powered != poweredOn)
         {
@@ -286,7 +187,7 @@ void VessarinEditor::openEntry (int index)
     index = juce::jlimit (0, numKnobs - 1, index);
     const auto& row = vessarin::ui::knobLayout[(size_t) index];
     const juce::Point<float> anchor (row.centreX, row.centreY - row.diameter / 2.0f - 18.0f);
-    valueEntry.showFor (knobs[(size_t) index]->getParameter(), anchor, 86.0f, 20.0f);
+    valueEntry.showFor (controls.knobs[(size_t) index]->getParameter(), anchor, 86.0f, 20.0f);
 }
 
 void VessarinEditor::setView (int view)

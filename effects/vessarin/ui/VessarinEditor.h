@@ -1,15 +1,9 @@
 #pragma once
 
 #include "effects/vessarin/VessarinAudioProcessor.h"
-#include "effects/vessarin/ui/BakeliteKnob.h"
-#include "effects/vessarin/ui/ChromeLever.h"
 #include "effects/vessarin/ui/Display.h"
 #include "effects/vessarin/ui/Faceplate.h"
-#include "effects/vessarin/ui/Lamp.h"
-#include "effects/vessarin/ui/PeakCounter.h"
-#include "effects/vessarin/ui/StepSelector.h"
-#include "effects/vessarin/ui/ViewKey.h"
-#include "effects/vessarin/ui/VuMeter.h"
+#include "effects/vessarin/ui/PanelControls.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FrameTick.h"
@@ -43,8 +37,8 @@ public:
     static constexpr int designHeight = 590;
     static constexpr int barHeight = 30;
     static constexpr int tickMs = qmfx::ui::FrameTick::tickMs;
-    static constexpr int numKnobs = 17;
-    static constexpr int numViews = 4;
+    static constexpr int numKnobs = vessarin::ui::PanelControls::numKnobs;
+    static constexpr int numViews = vessarin::ui::PanelControls::numViews;
 
     /** The reverb's colours and titles, for the look-and-feel and the preset bar. */
     static qmfx::ui::BarTheme theme();
@@ -84,23 +78,22 @@ public:
     vessarin::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     qmfx::ui::ValueBubble& getBubble() noexcept { return bubble; }
     vessarin::ui::Display& getDisplay() noexcept { return display; }
-    vessarin::ui::ViewKey& getViewKey (int view) { return *viewKeys[(size_t) view]; }
-    vessarin::ui::BakeliteKnob& getKnob (int index) { return *knobs[(size_t) index]; }
-    vessarin::ui::StepSelector& getTypeSelector() noexcept { return *typeSelector; }
+    vessarin::ui::ViewKey& getViewKey (int view) { return *controls.viewKeys[(size_t) view]; }
+    vessarin::ui::BakeliteKnob& getKnob (int index) { return *controls.knobs[(size_t) index]; }
+    vessarin::ui::StepSelector& getTypeSelector() noexcept { return *controls.typeSelector; }
     /** Null in the mono build. */
-    vessarin::ui::StepSelector* getDecorrelationSelector() noexcept { return decorrelationSelector.get(); }
-    vessarin::ui::ChromeLever& getPowerLever() noexcept { return *powerLever; }
-    vessarin::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
-    vessarin::ui::Lamp& getPredelayLamp() noexcept { return predelayLamp; }
-    vessarin::ui::Lamp& getClipLamp (int channel) { return clipLamps[(size_t) channel]; }
-    vessarin::ui::VuMeter& getMeter (int channel) { return meters[(size_t) channel]; }
-    vessarin::ui::PeakCounter& getPeakCounter (int channel) { return peakCounters[(size_t) channel]; }
+    vessarin::ui::StepSelector* getDecorrelationSelector() noexcept { return controls.decorrelationSelector.get(); }
+    vessarin::ui::ChromeLever& getPowerLever() noexcept { return *controls.powerLever; }
+    vessarin::ui::Lamp& getPowerLamp() noexcept { return controls.powerLamp; }
+    vessarin::ui::Lamp& getPredelayLamp() noexcept { return controls.predelayLamp; }
+    vessarin::ui::Lamp& getClipLamp (int channel) { return controls.clipLamps[(size_t) channel]; }
+    vessarin::ui::VuMeter& getMeter (int channel) { return controls.meters[(size_t) channel]; }
+    vessarin::ui::PeakCounter& getPeakCounter (int channel) { return controls.peakCounters[(size_t) channel]; }
     qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
 
 private:
-    void buildControls();
-    void placeIndicators();
+    void connectControls();
     static void setBrightness (vessarin::ui::Lamp& lamp, float brightness);
 
     VessarinAudioProcessor& processor;
@@ -112,16 +105,7 @@ private:
     vessarin::ui::Faceplate faceplate;
     qmfx::ui::ValueBubble bubble;
     vessarin::ui::Display display;
-    std::array<std::unique_ptr<vessarin::ui::ViewKey>, numViews> viewKeys;
-    std::array<std::unique_ptr<vessarin::ui::BakeliteKnob>, numKnobs> knobs;
-    std::unique_ptr<vessarin::ui::StepSelector> typeSelector;
-    std::unique_ptr<vessarin::ui::StepSelector> decorrelationSelector;
-    std::unique_ptr<vessarin::ui::ChromeLever> powerLever;
-    vessarin::ui::Lamp powerLamp;
-    vessarin::ui::Lamp predelayLamp;
-    std::array<vessarin::ui::Lamp, 2> clipLamps;
-    std::array<vessarin::ui::VuMeter, 2> meters;
-    std::array<vessarin::ui::PeakCounter, 2> peakCounters;
+    vessarin::ui::PanelControls controls;
     qmfx::ui::ValueEntry valueEntry;
     qmfx::ui::EditorSizer sizer;
 

@@ -71,14 +71,10 @@ void VuMeter::mouseDown (const juce::MouseEvent&)
         onClick();
 }
 
-void VuMeter::renderFace (float pixelScale)
+void VuMeter::drawCase (juce::Graphics& g) const
 {
     const float W = (float) getWidth();
     const float H = (float) getHeight();
-    faceScale = pixelScale;
-    faceImage = qmfx::ui::makeArtworkImage (W, H, pixelScale);
-    juce::Graphics g (faceImage);
-    g.addTransform (juce::AffineTransform::scale (pixelScale));
 
     juce::Path P;
     P.addRoundedRectangle (1.0f, 1.0f, juce::jmax (W - 2.0f, 0.0f), juce::jmax (H - 2.0f, 0.0f), 5.0f);
@@ -105,16 +101,12 @@ void VuMeter::renderFace (float pixelScale)
 void VuMeter::resized()
 {
     // The case follows the component's size: a new size needs a new picture.
-    faceImage = {};
-    faceScale = 0.0f;
+    faceArtwork.invalidate();
 }
 
 void VuMeter::paint (juce::Graphics& g)
 {
-    const float s = qmfx::ui::devicePixelScale (g);
-    if (qmfx::ui::artworkNeedsRender (faceImage, faceScale, s))
-        renderFace (s);
-    qmfx::ui::drawArtworkImage (g, faceImage, faceScale);
+    faceArtwork.draw (g, (float) getWidth(), (float) getHeight(), [this] (juce::Graphics& face, float) { drawCase (face); });
 
     const auto m = meterGeometry (getLocalBounds().toFloat());
     const float fw = m.windowWidth;

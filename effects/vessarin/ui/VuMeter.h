@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -26,25 +28,24 @@ public:
     /** The needle's angle: the scale angle of the level when lit, the -20 mark when dark. */
     float needleAngle() const;
 
-    /** Draws the case into the cache at device pixel scale `pixelScale`. */
-    void renderFace (float pixelScale);
-
     float getLevelDb() const { return levelDb; }
     bool isLit() const { return lit; }
     const juce::String& getLabel() const { return label; }
-    const juce::Image& getFaceImage() const { return faceImage; }
-    float getFaceScale() const { return faceScale; }
+    const juce::Image& getFaceImage() const { return faceArtwork.getImage(); }
+    float getFaceScale() const { return faceArtwork.getImageScale(); }
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
+    /** The case: chrome frame, bezel and screws, the static part the cache keeps. */
+    void drawCase (juce::Graphics& g) const;
+
     juce::String label;
     float levelDb = -40.0f;
     bool lit = true;
-    juce::Image faceImage;
-    float faceScale = 0.0f;
+    qmfx::ui::ArtworkCache faceArtwork;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuMeter)
 };

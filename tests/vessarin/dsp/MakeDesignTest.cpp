@@ -1,4 +1,6 @@
 #include "effects/vessarin/FactoryPresets.h"
+#include "effects/vessarin/Parameters.h"
+#include "effects/vessarin/PresetParameters.h"
 #include "effects/vessarin/dsp/DesignFromSettings.h"
 #include "effects/vessarin/dsp/DesignHelpers.h"
 #include "effects/vessarin/dsp/DesignAssembly.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -30,29 +33,13 @@ ReverbSettings settingsOf (int type, double size, double time, int decorrelation
     return s;
 }
 
+// The settings the processor makes once a preset's values are in its parameters.
 ReverbSettings fromPreset (const vessarin::PresetValues& v)
 {
-    ReverbSettings s;
-    s.type = v.type;
-    s.predelay = v.predelay;
-    s.time = v.time;
-    s.size = v.size;
-    s.diffusion = v.diffusion;
-    s.early = v.early;
-    s.tail = v.tail;
-    s.wetdry = v.wetdry;
-    s.output = v.output;
-    s.bassFreq = v.bassFreq;
-    s.bassDecay = v.bassDecay;
-    s.trebleFreq = v.trebleFreq;
-    s.trebleDecay = v.trebleDecay;
-    s.lowEqFreq = v.lowEqFreq;
-    s.lowEqGain = v.lowEqGain;
-    s.highEqFreq = v.highEqFreq;
-    s.highEqGain = v.highEqGain;
-    s.decay = v.decay;
-    s.decorrelation = v.decorrelation;
-    return s;
+    std::array<float, vessarin::numParameters> plain {};
+    vessarin::forEachPresetValue (v, [&plain] (const juce::String& id, float value)
+                                  { plain[(size_t) vessarin::parameterIds().indexOf (id)] = value; });
+    return settingsFromPlainValues (plain);
 }
 
 /** Sets a German locale for the whole process. When none is installed one is compiled from the
@@ -103,7 +90,7 @@ TEST (MakeDesign, DefaultSettingsDesignTheDefaultReference)
     EXPECT_EQ (d.tailKind, 0);
     EXPECT_EQ (d.tailNet.irName, "tail_six00");
     EXPECT_EQ (d.tailNet.curveName, "Hall1_S100");
-    // The preset's own high EQ corner (5723.1) is nearly the settings' 5723 and stays.
+    // The preset's own high EQ corner equals the settings' default 5723.1 and stays.
     EXPECT_DOUBLE_EQ (d.highEqFreq, 5723.1);
 
     auto off = ReverbSettings {};

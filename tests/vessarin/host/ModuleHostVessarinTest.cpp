@@ -43,16 +43,7 @@ std::unique_ptr<juce::AudioPluginInstance> preparedReverb (const ModuleInfo& inf
 
 TEST (ModuleHostVessarin, ParametersIdsNamesRangesDefaultsAndTexts)
 {
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        const char* defaultText;
-        const char* lowText;
-        const char* highText;
-        int steps; // 0 for continuous
-    };
-    const Row rows[] = {
+    const ParameterRow rows[] = {
         { "type", "Type", "Hall 1", "Hall 1", "Resonant", 12 },
         { "predelay", "Predelay", "0.0 ms", "-160.0 ms", "160.0 ms", 0 },
         { "time", "Time", "2.40 s", "0.10 s", "20.00 s", 0 },
@@ -75,13 +66,13 @@ TEST (ModuleHostVessarin, ParametersIdsNamesRangesDefaultsAndTexts)
         { "decorrelation", "Decorrelation", "0", "0", "6", 7 },
     };
     // Typed text: readable text lands (clamped), unreadable text keeps the value.
-    const std::array<std::array<const char*, 3>, 15> typed { {
+    const std::vector<std::array<const char*, 3>> typed {
         { "predelay", "0.02 s", "20.0 ms" }, { "predelay", "1 s", "160.0 ms" }, { "time", "300ms", "0.30 s" },
         { "time", "2,5", "2.50 s" }, { "time", "abc", "2.50 s" }, { "treble_freq", "12 kHz", "12.00 kHz" },
         { "bass_freq", "20k", "1.60 kHz" }, { "early", "Offset", "Off" }, { "decay", "lin", "Linear" },
         { "type", "Echo Verb", "Echo" }, { "type", "7", "Echo" }, { "type", "reso", "Resonant" },
         { "power", "maybe", "On" }, { "power", "off", "Off" }, { "decorrelation", "Var: 3", "3" },
-    } };
+    };
 
     const auto modules = reverbModules();
     ASSERT_EQ (modules.size(), 2u);
@@ -91,38 +82,8 @@ TEST (ModuleHostVessarin, ParametersIdsNamesRangesDefaultsAndTexts)
         ASSERT_NE (plugin, nullptr);
         const int count = isStereo (*info) ? 20 : 19;
 
-        juce::StringArray expected, ids;
-        for (int i = 0; i < count; ++i)
-            expected.add (vst3Id (rows[i].id));
-        expected.add (vst3Id ("bypass"));
-        expected.add (programParameterId);
-        for (auto* p : plugin->getParameters())
-            ids.add (paramId (p));
-        EXPECT_EQ (ids.joinIntoString (","), expected.joinIntoString (",")) << info->name;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& row = rows[i];
-            auto* p = parameter (*plugin, row.id);
-            ASSERT_NE (p, nullptr) << row.id;
-            EXPECT_EQ (p->getName (64), row.name);
-            EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText) << row.id;
-            EXPECT_EQ (p->getText (0.0f, 64), row.lowText) << row.id;
-            EXPECT_EQ (p->getText (1.0f, 64), row.highText) << row.id;
-            EXPECT_EQ (p->isDiscrete(), row.steps > 0) << row.id;
-            if (row.steps > 0)
-            {
-                EXPECT_EQ (p->getNumSteps(), row.steps) << row.id;
-            }
-        }
-        for (const auto& [id, text, shown] : typed)
-        {
-            auto* p = parameter (*plugin, id);
-            if (p == nullptr)
-                continue; // decorrelation in the mono build
-            p->setValueNotifyingHost (p->getValueForText (text));
-            EXPECT_EQ (p->getCurrentValueAsText(), shown) << id << " '" << text << "'";
-        }
+        expectParameterRows (*plugin, rows, count);
+        expectTypedTexts (*plugin, typed); // decorrelation only in the stereo build
     }
 }
 
@@ -396,21 +357,11 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
             EXPECT_EQ (window->getWidth(), 1020);
             EXPECT_EQ (window->getHeight(), 502);
 
-            const struct
-            {
-                int w, h, expectedW, expectedH;
-            } sizes[] {
-                { 300, 150, 600, 295 },     // below the minimum
-                { 5000, 2460, 2400, 1180 }, // above the maximum
-                { 1800, 885, 1800, 885 },
-            };
-            for (const auto& s : sizes)
-            {
-                window->setSize (s.w, s.h);
-                qmtest::pumpUntil ([&] { return std::abs (window->getWidth() - s.expectedW) <= 1; }, 2000);
-                EXPECT_NEAR (window->getWidth(), s.expectedW, 1) << s.w;
-                EXPECT_NEAR (window->getHeight(), s.expectedH, 1) << s.w;
-            }
+            expectResizes (*window, {
+                                        { 300, 150, 600, 295 },     // below the minimum
+                                        { 5000, 2460, 2400, 1180 }, // above the maximum
+                                        { 1800, 885, 1800, 885 },
+                                    });
             // A free-form size comes back at the design's aspect ratio, within the limits.
             window->setSize (1500, 600);
             qmtest::pumpUntil ([&] { return keepsAspect (*window); }, 2000);

@@ -1,6 +1,7 @@
 #include "effects/vessarin/FactoryPresets.h"
 #include "effects/vessarin/HostState.h"
 #include "effects/vessarin/PresetParameters.h"
+#include "tests/support/StateBlocks.h"
 #include "tests/vessarin/processor/ParameterHost.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,9 @@
 
 namespace
 {
-juce::MemoryBlock stateOf (ParameterHost& host)
-{
-    juce::MemoryBlock block;
-    host.getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    const auto element = juce::parseXML (xmlText);
-    jassert (element != nullptr);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*element, block);
-    return block;
-}
-
-void restore (ParameterHost& host, const juce::MemoryBlock& block)
-{
-    host.setStateInformation (block.getData(), (int) block.getSize());
-}
+using qmtest::stateOf;
+using qmtest::wrap;
+using qmtest::restore;
 
 std::unique_ptr<juce::XmlElement> elementOf (const juce::MemoryBlock& block)
 {

@@ -3,6 +3,7 @@
 #include "effects/vessarin/PresetFiles.h"
 #include "effects/vessarin/VessarinAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/StateBlocks.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,26 +28,9 @@ void setPlain (VessarinAudioProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-juce::MemoryBlock stateOf (VessarinAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (VessarinAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    const auto element = juce::parseXML (xmlText);
-    jassert (element != nullptr);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*element, block);
-    return block;
-}
+using qmtest::stateOf;
+using qmtest::restore;
+using qmtest::wrap;
 
 // Plain values pass through the normalised form, so a log-mapped value may come back an ulp away.
 ::testing::AssertionResult isNear (float value, float expected)

@@ -7,6 +7,7 @@
 
 #include "effects/vessarin/PresetFiles.h"
 #include "effects/vessarin/VessarinAudioProcessor.h"
+#include "tests/support/StateBlocks.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,7 @@ juce::MemoryBlock fixture (const juce::String& name)
     return block;
 }
 
-juce::MemoryBlock stateOf (VessarinAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using qmtest::stateOf;
 
 class StoredFormat : public ::testing::TestWithParam<qmfx::ChannelLayout>
 {

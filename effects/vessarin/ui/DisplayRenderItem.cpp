@@ -1,19 +1,20 @@
 // The decay display as qm_render items: all three panels, each view alone, and unpowered.
 
+#include "effects/vessarin/VessarinAudioProcessor.h"
 #include "effects/vessarin/ui/Display.h"
-#include "tests/vessarin/decay/ReverbTree.h"
 #include "tools/render/RenderRegistry.h"
 
 namespace
 {
-/** The display at its editor size on the given parameter values (the defaults otherwise), waiting
-    (at most 20 s) for its measurement so the damping curve is the measured one. */
+/** The display at its editor size on a stereo processor's parameters with the given values (the
+    defaults otherwise), waiting (at most 20 s) for its measurement so the damping curve is the
+    measured one. */
 struct DisplayItem : juce::Component
 {
     DisplayItem (int view, bool powered, std::initializer_list<std::pair<const char*, float>> values = {})
     {
         for (const auto& [id, value] : values)
-            tree.setPlain (id, value);
+            processor.setPlainValue (id, value);
         display.tick();
         setSize (954, 208);
         display.setBounds (getLocalBounds());
@@ -24,9 +25,9 @@ struct DisplayItem : juce::Component
             juce::Thread::sleep (10);
     }
 
-    decaytest::ReverbTree tree;
+    VessarinAudioProcessor processor { qmfx::ChannelLayout::stereo };
     qmfx::ui::ValueBubble bubble { juce::Colour (0xffffe2a0) };
-    vessarin::ui::Display display { tree.parameters, bubble };
+    vessarin::ui::Display display { processor.getParameters(), bubble };
 };
 
 const qmrender::Registration all { "vessarin-display", [] { return std::make_unique<DisplayItem> (3, true); } };

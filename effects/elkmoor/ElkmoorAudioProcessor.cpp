@@ -1,0 +1,131 @@
+#include "effects/elkmoor/ElkmoorAudioProcessor.h"
+
+#include "effects/elkmoor/CreateProcessor.h"
+#include "effects/elkmoor/ui/ElkmoorEditor.h"
+#include "framework/HostStateXml.h"
+
+namespace
+{
+constexpr const char* stateTag = "ElkmoorState";
+} // namespace
+
+ElkmoorAudioProcessor::ElkmoorAudioProcessor()
+    : qmfx::EffectProcessor<elkmoor::PresetSettings> (qmfx::busesFor<BusesProperties> (qmfx::ChannelLayout::mono), elkmoor::createParameterLayout(), defaultEditorScale)
+{
+    raw.attach (parameters, elkmoor::parameterIds());
+    startPresetHandling (true);
+    engine.settings = makeEngineSettings();
+    engine.prepare (48000.0, 512, latencySeconds);
+    reportLatency();
+}
+
+ElkmoorAudioProcessor::~ElkmoorAudioProcessor()
+{
+    stopPresetHandling();
+}
+
+bool ElkmoorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::mono()
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
+}
+
+elkmoor::dsp::BreathSettings ElkmoorAudioProcessor::makeEngineSettings() const noexcept
+{
+    using namespace elkmoor;
+    dsp::BreathSettings s;
+    s.energy = raw.get (energyIndex);
+    s.breath = raw.get (breathIndex);
+    s.reduction = raw.get (reductionIndex);
+    s.fadeOut = raw.get (fadeOutIndex);
+    s.fadeIn = raw.get (fadeInIndex);
+    s.monitor = raw.get (monitorIndex) > 0.5f;
+    s.roomTone = raw.get (roomToneIndex) > 0.5f;
+    s.active = raw.get (powerIndex) > 0.5f && ! bypassParameter->get();
+    return s;
+}
+
+void ElkmoorAudioProcessor::reportLatency()
+{
+    if (getLatencySamples() != engine.latency())
+    {
+        setLatencySamples (engine.latency());
+        updateHostDisplay (ChangeDetails().withLatencyChanged (true));
+    }
+}
+
+void ElkmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    engine.settings = makeEngineSettings();
+    engine.prepare (sampleRate, juce::jmax (smallestEngineBlock, maximumBlockSize), latencySeconds);
+    reportLatency();
+}
+
+void ElkmoorAudioProcessor::reset()
+{
+    engine.settings = makeEngineSettings();
+    engine.snapCrossfade();
+}
+
+void ElkmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = 1; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+        return;
+
+    engine.settings = makeEngineSettings();
+    auto* data = buffer.getWritePointer (0);
+    for (int pos = 0; pos < buffer.getNumSamples(); pos += engine.maxBlockSize())
+        engine.process (data + pos, juce::jmin (engine.maxBlockSize(), buffer.getNumSamples() - pos));
+}
+
+bool ElkmoorAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    // The file carries its sanitised name besides the settings.
+    const auto values = currentPresetValues();
+    if (! elkmoor::writePresetFile (name, values))
+        return false;
+    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
+    return true;
+}
+
+juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
+{
+    return new ElkmoorEditor (*this);
+}
+
+void ElkmoorAudioProcessor::getStateInformation (juce::MemoryBlock& block)
+{
+    const auto saved = stateForSave();
+    const auto element = makeStateElement (
+        stateTag, saved.record, nullptr,
+        [&saved] (juce::XmlElement& loaded) { elkmoor::presetToXml (loaded, saved.loaded); }, saved.parameterState);
+    copyXmlToBinary (*element, block);
+}
+
+void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr || ! root->hasTagName (stateTag))
+        return;
+
+    if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
+        qmfx::restoreParameterTree (parameters, *tree, elkmoor::parameterIds());
+
+    const auto record = qmfx::readHostStateAttributes (*root, getNumFactoryPresets(),
+                                                       [this] (int index) { return getFactoryPresetName (index); });
+    const auto* loadedElement = qmfx::childIgnoringCase (*root, qmfx::loadedTag);
+    const auto loaded = loadedElement != nullptr ? elkmoor::presetFromXml (*loadedElement) : elkmoor::PresetSettings {};
+    restorePresetState (record, loadedElement != nullptr ? &loaded : nullptr);
+}
+
+namespace elkmoor
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout)
+{
+    return new ElkmoorAudioProcessor();
+}
+} // namespace elkmoor

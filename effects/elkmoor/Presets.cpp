@@ -1,0 +1,115 @@
+#include "effects/elkmoor/Presets.h"
+
+#include "effects/elkmoor/ParameterText.h"
+#include "framework/PlainValues.h"
+
+#include <cmath>
+
+namespace elkmoor
+{
+const std::array<FactoryPreset, 9>& factoryPresets()
+{
+    static const std::array<FactoryPreset, 9> presets { {
+        { "Default", { -30.0f, 50.0f, -80.0f, 5.0f, 5.0f, 0, false } },
+        { "Lead Vocal - Remove", { -30.0f, 45.0f, -80.0f, 5.0f, 10.0f, 0, false } },
+        { "Lead Vocal - Soften", { -30.0f, 50.0f, -20.0f, 10.0f, 15.0f, 0, false } },
+        { "Lead Vocal - Natural", { -32.0f, 55.0f, -12.0f, 15.0f, 25.0f, 0, true } },
+        { "Rap - Tight", { -28.0f, 50.0f, -80.0f, 3.0f, 5.0f, 0, false } },
+        { "Spoken Word - Clean", { -24.0f, 50.0f, -30.0f, 5.0f, 10.0f, 0, true } },
+        { "Podcast - Soften", { -22.0f, 50.0f, -15.0f, 10.0f, 20.0f, 0, true } },
+        { "Loud Breaths", { -20.0f, 55.0f, -80.0f, 5.0f, 10.0f, 0, false } },
+        { "Listen To Breaths", { -30.0f, 50.0f, -80.0f, 5.0f, 5.0f, 1, false } },
+    } };
+    return presets;
+}
+
+qmfx::PresetStore& presetStore()
+{
+    static qmfx::PresetStore store ("Elkmoor", "ElkmoorPreset");
+    return store;
+}
+
+bool withinTolerance (float a, float b) noexcept
+{
+    return std::abs (a - b) <= 0.005f;
+}
+
+bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept
+{
+    return a.monitor == b.monitor && a.roomTone == b.roomTone && withinTolerance (a.energy, b.energy)
+           && withinTolerance (a.breath, b.breath) && withinTolerance (a.reduction, b.reduction)
+           && withinTolerance (a.fadeOut, b.fadeOut) && withinTolerance (a.fadeIn, b.fadeIn);
+}
+
+void forEachPresetValue (const PresetSettings& s, const qmfx::PlainValueVisitor& visit)
+{
+    visit (parameterTable[energyIndex].id, s.energy);
+    visit (parameterTable[breathIndex].id, s.breath);
+    visit (parameterTable[reductionIndex].id, s.reduction);
+    visit (parameterTable[fadeOutIndex].id, s.fadeOut);
+    visit (parameterTable[fadeInIndex].id, s.fadeIn);
+    visit (parameterTable[monitorIndex].id, (float) s.monitor);
+    visit (parameterTable[roomToneIndex].id, s.roomTone ? 1.0f : 0.0f);
+}
+
+PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf)
+{
+    PresetSettings s;
+    s.energy = plainOf (parameterTable[energyIndex].id, s.energy);
+    s.breath = plainOf (parameterTable[breathIndex].id, s.breath);
+    s.reduction = plainOf (parameterTable[reductionIndex].id, s.reduction);
+    s.fadeOut = plainOf (parameterTable[fadeOutIndex].id, s.fadeOut);
+    s.fadeIn = plainOf (parameterTable[fadeInIndex].id, s.fadeIn);
+    s.monitor = plainOf (parameterTable[monitorIndex].id, 0.0f) > 0.5f ? 1 : 0;
+    s.roomTone = plainOf (parameterTable[roomToneIndex].id, 0.0f) > 0.5f;
+    return s;
+}
+
+PresetSettings presetFromXml (const juce::XmlElement& element)
+{
+    PresetSettings s;
+    const auto number = [&element] (size_t index) {
+        const auto& p = parameterTable[index];
+        if (! element.hasAttribute (p.id))
+            return p.defaultValue;
+        // The lenient reader: text that is no number reads as 0, then everything is clamped.
+        const double v = element.getDoubleAttribute (p.id, 0.0);
+        return (float) juce::jlimit ((double) p.minimum, (double) p.maximum, std::isfinite (v) ? v : 0.0);
+    };
+    s.energy = number (energyIndex);
+    s.breath = number (breathIndex);
+    s.reduction = number (reductionIndex);
+    s.fadeOut = number (fadeOutIndex);
+    s.fadeIn = number (fadeInIndex);
+    s.monitor = element.hasAttribute ("monitor") ? parseMonitorText (element.getStringAttribute ("monitor"), 0) : 0;
+    s.roomTone = qmfx::flagAttribute (element, "roomTone");
+    return s;
+}
+
+void presetToXml (juce::XmlElement& element, const PresetSettings& s)
+{
+    element.setAttribute (parameterTable[energyIndex].id, (double) s.energy);
+    element.setAttribute (parameterTable[breathIndex].id, (double) s.breath);
+    element.setAttribute (parameterTable[reductionIndex].id, (double) s.reduction);
+    element.setAttribute (parameterTable[fadeOutIndex].id, (double) s.fadeOut);
+    element.setAttribute (parameterTable[fadeInIndex].id, (double) s.fadeIn);
+    element.setAttribute ("monitor", monitorModeText (s.monitor));
+    element.setAttribute ("roomTone", s.roomTone ? "1" : "0");
+}
+
+std::unique_ptr<juce::XmlElement> makePresetElement (const juce::String& name, const PresetSettings& settings)
+{
+    auto element = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
+    element->setAttribute ("version", "1");
+    element->setAttribute ("name", qmfx::PresetStore::sanitiseName (name));
+    presetToXml (*element, settings);
+    return element;
+}
+
+bool writePresetFile (const juce::String& name, const PresetSettings& settings)
+{
+    if (qmfx::PresetStore::sanitiseName (name).isEmpty())
+        return false;
+    return presetStore().writeUserPreset (name, *makePresetElement (name, settings));
+}
+} // namespace elkmoor

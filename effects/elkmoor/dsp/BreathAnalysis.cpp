@@ -1,0 +1,265 @@
+// The analysis front end: rate conversion to 44100 Hz, per-frame measurements, the derived series
+// and the frame score network. Audio thread; works only on buffers sized by prepare.
+#include "effects/elkmoor/dsp/BreathEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace elkmoor::dsp
+{
+namespace
+{
+// Frame geometry at the analysis rate, relative to the frame start 128k or its centre c = 128k + 64.
+constexpr int spectrumSize = 1024;
+constexpr int spectrumOffset = -448;  // first spectrum sample from 128k
+constexpr int corrSize = 2048;
+constexpr int shortWindow = 512;      // pitch windows start at c - 256
+constexpr int longWindow = 1063;
+constexpr int maxLag = 551;
+constexpr int minLag = 35;            // 1260 Hz
+constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
+constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
+constexpr double voicedAperiodicity = 0.25;
+constexpr double breathyThreshold = 40.0;
+} // namespace
+
+void BreathEngine::convertInputSample (float x) noexcept
+{
+    if (kernel->isIdentity())
+    {
+        pushAnalysisSample ((double) x);
+        return;
+    }
+
+    const auto histLen = (int64_t) history.size();
+    const int64_t n = inputCount;
+    history[(size_t) (n % histLen)] = (double) x;
+
+    const int up = kernel->up;
+    const int maxTap = 2 * kernel->halfLength;
+    const double* taps = kernel->taps.data();
+    for (;;)
+    {
+        const int64_t b = (int64_t) kernel->down * convertedCount + kernel->halfLength;
+        const int64_t j = b / up;
+        if (j > n)
+            break;
+        double sum = 0.0;
+        for (int tap = (int) (b % up), m = 0; tap <= maxTap && j - m >= 0; tap += up, ++m)
+            sum += taps[tap] * history[(size_t) ((j - m) % histLen)];
+        pushAnalysisSample (sum);
+        ++convertedCount;
+    }
+}
+
+void BreathEngine::pushAnalysisSample (double x) noexcept
+{
+    analysisRing[(size_t) ring (analysisCount)] = x;
+    const int64_t t = analysisCount++;
+    while (t >= hop * framesAnalysed + newestNeeded)
+    {
+        analyseFrame (framesAnalysed);
+        ++framesAnalysed;
+        advanceFrames();
+    }
+}
+
+double BreathEngine::levelDb (int64_t centre, int length) const noexcept
+{
+    const int64_t start = std::max<int64_t> (0, centre - length / 2);
+    double sum = 0.0;
+    for (int64_t i = start; i < start + length; ++i)
+    {
+        const double s = sampleAt (i);
+        sum += s * s;
+    }
+    return 10.0 * std::log10 (std::max (1e-14, sum / length));
+}
+
+void BreathEngine::analyseFrame (int64_t k) noexcept
+{
+    const int f = ring (k);
+    const int64_t c = hop * k + 64;
+
+    // Every sample the frame reads, 128k - 448 ... 128k + 870, copied out of the ring once.
+    const int64_t first = hop * k + spectrumOffset;
+    for (int i = 0; i < frameSpan; ++i)
+        frameSamples[(size_t) i] = sampleAt (first + i);
+    const double* x = frameSamples.data();
+
+    double e = 0.0;
+    for (int i = 0; i < spectrumSize; ++i)
+    {
+        const double s = x[i];
+        spectrum[(size_t) i] = { s * window[(size_t) i], 0.0 };
+        e += s * s;
+    }
+    energyDb[(size_t) f] = 10.0 * std::log10 (std::max (1e-14, e / spectrumSize));
+
+    fft1024.transform (spectrum.data(), false);
+    double total = 0.0;
+    for (int b = 0; b <= spectrumSize / 2; ++b)
+    {
+        const auto v = spectrum[(size_t) b];
+        scratch[(size_t) b] = v.real() * v.real() + v.imag() * v.imag() + 1e-20;
+        total += scratch[(size_t) b];
+    }
+
+    for (int band = 0; band < bandCount; ++band)
+    {
+        double sum = 0.0;
+        for (int b = bandStart[(size_t) band]; b < bandEnd[(size_t) band]; ++b)
+            sum += scratch[(size_t) b];
+        bandDb[(size_t) f][(size_t) band] = std::clamp (10.0 * std::log10 (sum / total + 1e-12), -60.0, 0.0);
+    }
+
+    double logSum = 0.0, sum = 0.0;
+    for (int b = flatStart; b < flatEnd; ++b)
+    {
+        logSum += std::log (scratch[(size_t) b]);
+        sum += scratch[(size_t) b];
+    }
+    const double count = (double) (flatEnd - flatStart);
+    flatnessDb[(size_t) f] = 10.0 * std::log10 (std::exp (logSum / count) / (sum / count));
+
+    // Periodicity: cumulative-mean-normalised difference over lags 1 .. 551, the correlation of
+    // the short window against the long one computed by FFT.
+    // Both windows are real, so one complex transform carries both: the long window as the real
+    // part, the short as the imaginary part, separated by the transform's conjugate symmetry.
+    const double* w = x + (c - 256 - first);
+    for (int i = 0; i < corrSize; ++i)
+        corrLong[(size_t) i] = { i < longWindow ? w[i] : 0.0, i < shortWindow ? w[i] : 0.0 };
+    fft2048.transform (corrLong.data(), false);
+    const auto* z = reinterpret_cast<const double*> (corrLong.data());
+    auto* product = reinterpret_cast<double*> (corrShort.data());
+    for (int i = 0; i < corrSize; ++i)
+    {
+        const int j = (corrSize - i) & (corrSize - 1);
+        const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
+        const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
+        const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
+        product[2 * i] = lr * sr + li * si;     // long * conj (short)
+        product[2 * i + 1] = li * sr - lr * si;
+    }
+    fft2048.transform (corrShort.data(), true);
+
+    double h = 0.0;
+    for (int i = 0; i < shortWindow; ++i)
+        h += w[i] * w[i];
+    double kEnergy = h, cumulative = 0.0, minimum = 1e300;
+    for (int tau = 1; tau <= maxLag; ++tau)
+    {
+        kEnergy += w[511 + tau] * w[511 + tau] - w[tau - 1] * w[tau - 1];
+        const double r = corrShort[(size_t) tau].real() / corrSize;
+        const double d = std::max (0.0, kEnergy + h - 2.0 * r);
+        cumulative += d;
+        if (tau >= minLag)
+            minimum = std::min (minimum, tau * d / std::max (1e-20, cumulative));
+    }
+    aperiodicity[(size_t) f] = energyDb[(size_t) f] < -90.0 ? 1.0 : std::clamp (minimum, 0.0, 1.5);
+
+    level20Db[(size_t) f] = levelDb (c, 882);
+    level10Db[(size_t) f] = levelDb (c, 441);
+    voiced[(size_t) f] = (aperiodicity[(size_t) f] < voicedAperiodicity && energyDb[(size_t) f] > -50.0) ? 1.0 : 0.0;
+}
+
+void BreathEngine::advanceFrames() noexcept
+{
+    const int64_t n = framesAnalysed;
+
+    while (slopeCount + 1 < n)
+    {
+        const int64_t k = slopeCount;
+        double slope = 0.0;
+        if (k > 0)
+        {
+            const auto q = [this] (int64_t i) { return level10Db[(size_t) ring (i)]; };
+            slope = (q (k - 1) + q (k) + q (k + 1)) / 3.0 - (q (std::max<int64_t> (0, k - 2)) + q (k - 1) + q (k)) / 3.0;
+        }
+        levelSlope[(size_t) ring (k)] = slope;
+        ++slopeCount;
+    }
+
+    while (relativeCount + 34 < n)
+    {
+        const int64_t k = relativeCount;
+        double m = -140.0;
+        for (int64_t i = std::max<int64_t> (0, k - 344); i <= k + 34; ++i)
+            m = std::max (m, energyDb[(size_t) ring (i)]);
+        relativeEnergyDb[(size_t) ring (k)] = std::clamp (energyDb[(size_t) ring (k)] - m, -60.0, 0.0);
+        ++relativeCount;
+    }
+
+    while (scoredCount + 65 < n && scoredCount + 24 < relativeCount)
+    {
+        scoreFrame (scoredCount);
+        ++scoredCount;
+    }
+
+    while (smoothedCount + 5 < scoredCount)
+    {
+        const int64_t k = smoothedCount;
+        double sum = 0.0;
+        for (int64_t i = k - 5; i <= k + 5; ++i)
+            sum += frameScore[(size_t) ring (std::max<int64_t> (0, i))];
+        smoothedScore[(size_t) ring (k)] = sum / 11.0;
+        addSegmentFrame (k, smoothedScore[(size_t) ring (k)] >= breathyThreshold);
+        ++smoothedCount;
+    }
+
+    refineEvents();
+}
+
+void BreathEngine::scoreFrame (int64_t k) noexcept
+{
+    const auto at = [] (int64_t i) { return ring (std::max<int64_t> (0, i)); };
+    auto& x = features[(size_t) ring (k)];
+    const int f = ring (k);
+
+    x[0] = aperiodicity[(size_t) f];
+    for (int b = 0; b < bandCount; ++b)
+        x[(size_t) (1 + b)] = bandDb[(size_t) f][(size_t) b];
+    x[13] = flatnessDb[(size_t) f];
+    x[14] = relativeEnergyDb[(size_t) f];
+    x[15] = std::clamp (energyDb[(size_t) at (k + 6)] - energyDb[(size_t) at (k - 6)], -30.0, 30.0);
+
+    // Means of seven series over 13 and 49 frames around k.
+    const auto seriesAt = [this] (int series, int fr) {
+        switch (series)
+        {
+            case 0: return aperiodicity[(size_t) fr];
+            case 1: return bandDb[(size_t) fr][2];
+            case 2: return bandDb[(size_t) fr][5];
+            case 3: return bandDb[(size_t) fr][8];
+            case 4: return bandDb[(size_t) fr][10];
+            case 5: return flatnessDb[(size_t) fr];
+            default: return relativeEnergyDb[(size_t) fr];
+        }
+    };
+    for (int series = 0; series < 7; ++series)
+    {
+        double shortSum = 0.0, longSum = 0.0;
+        for (int64_t i = k - 24; i <= k + 24; ++i)
+        {
+            const double v = seriesAt (series, at (i));
+            longSum += v;
+            if (i >= k - 6 && i <= k + 6)
+                shortSum += v;
+        }
+        x[(size_t) (16 + series)] = shortSum / 13.0;
+        x[(size_t) (23 + series)] = longSum / 49.0;
+    }
+
+    double ahead = 1e300;
+    for (int64_t i = k + 30; i <= k + 65; ++i)
+        ahead = std::min (ahead, aperiodicity[(size_t) ring (i)]);
+    x[30] = ahead;
+
+    double behind = k < 103 ? 1.0 : 1e300;
+    for (int64_t i = std::max<int64_t> (0, k - 103); i <= k; ++i)
+        behind = std::min (behind, aperiodicity[(size_t) ring (i)]);
+    x[31] = behind;
+
+    frameScore[(size_t) f] = frameScoreFromFeatures (x.data(), weights);
+}
+} // namespace elkmoor::dsp

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "effects/elkmoor/dsp/BreathSettings.h"
+#include "effects/elkmoor/dsp/Fft.h"
+#include "effects/elkmoor/dsp/ResampleKernel.h"
+#include "effects/elkmoor/dsp/ScoreNetwork.h"
+
+#include <array>
+#include <atomic>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace elkmoor::dsp
+{
+/** The breath remover's engine: lowers breaths in a mono voice, one second late.
+
+    Every input sample is converted to a fixed 44100 Hz analysis grid; every 128 analysis samples a
+    frame is measured (spectrum bands, flatness, periodicity, levels) and, with look-ahead, scored by
+    a small network. Runs of breathy frames become events whose boundaries are refined (onset, the
+    start of voiced speech, the release), the timeline is cut into regions, each region gets a
+    calibrated score and a level, and both go into a gain ring indexed by frame. The input is delayed
+    by one second; for each outgoing sample the ring says whether its frame is to be lowered, and a
+    smoothed gain follows. A 5-second history of 600 chart columns is published for the editor.
+
+    Threads: prepare and reset on the preparing thread, process on the audio thread, never at the
+    same time. process never allocates, locks or waits (the kernel cache's mutex is taken in prepare
+    only). The chart rings and chartCount are the only members read from another thread. */
+class BreathEngine
+{
+public:
+    static constexpr int analysisRate = 44100;
+    static constexpr int hop = 128;
+    static constexpr int ringSize = 8192;      // frames and analysis samples kept
+    static constexpr int queueSize = 4096;     // segments and events kept
+    static constexpr int chartColumns = 600;   // 5 s of chart history
+    static constexpr int bandCount = 12;
+
+    /** Default settings; uses the fitted score weights. No storage until prepare. */
+    BreathEngine();
+    /** The same with other score weights (the weight tool fits through this). */
+    explicit BreathEngine (const ScoreWeights& weights);
+
+    BreathEngine (const BreathEngine&) = delete;
+    BreathEngine& operator= (const BreathEngine&) = delete;
+
+    /** Sizes everything for a rate and resets. blockSize: the longest chunk process gets. */
+    void prepare (double sampleRate, int blockSize, double latencySeconds);
+    /** Every stream state back to its start; allocates nothing. */
+    void reset() noexcept;
+    /** count <= maxBlock samples in place. */
+    void process (float* samples, int count) noexcept;
+
+    /** The crossfade jumps to its target (processed when active, dry when not). */
+    void snapCrossfade() noexcept { mix = settings.active ? 1.0 : 0.0; }
+
+    int latency() const noexcept { return latencySamples; }
+    int maxBlockSize() const noexcept { return maxBlock; }
+    int columnLength() const noexcept { return samplesPerColumn; }
+
+    BreathSettings settings;
+
+    // Chart columns for the editor: column i at index i mod 600, entries stored relaxed, chartCount
+    // advanced with release after its column's entries (read it with acquire first).
+    std::array<std::atomic<float>, chartColumns> chartScore {};
+    std::array<std::atomic<float>, chartColumns> chartLevel {};
+    std::array<std::atomic<float>, chartColumns> chartMinGain {};
+    std::array<std::atomic<bool>, chartColumns> chartRemoving {};
+    std::atomic<int64_t> chartCount { 0 };
+
+    //==============================================================================================
+    // Everything below is the engine's working state and its steps. It is public so that tests
+    // and the weight tool can inspect the measurements and drive the event stage directly;
+    // outside those, only the engine writes it.
+
+    struct Segment
+    {
+        int64_t start = 0;
+        int64_t end = -1; // -1 while open
+        bool breathy = false;
+    };
+
+    struct Region
+    {
+        int64_t start = 0;
+        int64_t end = 0;
+        float score = -1.0f;
+        float level = 0.0f;
+    };
+
+    /** A classified head of a region, kept so a long quiet stretch is classified once. */
+    struct RegionMemo
+    {
+        int64_t soundStart = -1; // first sound frame the statistics began at
+        int64_t limit = -1;      // end of the statistics range
+        float score = -1.0f;
+        float level = 0.0f;
+    };
+
+    struct BreathEvent
+    {
+        int64_t start = 0, end = 0;
+        bool breathy = false;
+        bool followed = false;
+        bool finalised = false;
+        int64_t onset = 0;
+        int64_t releaseEnd = 0;
+        bool onsetFound = false;
+        bool medianDone = false;
+        double median = 0.0;
+        int64_t scanCursor = 0;
+        int32_t runLength = 0;
+        int64_t voicedStart = -1;
+        int64_t voicedAt = -1;
+        int64_t cutCandidate = -1;
+        bool scanDone = false;
+        int64_t cut = -1;
+        // Kept search state of the gain stage: no frame above -65 dB in [soundFrom, soundCursor),
+        // soundFrame the first one found (-1 while none).
+        int64_t soundFrom = -1, soundCursor = -1, soundFrame = -1;
+        RegionMemo headMemo;
+    };
+
+    struct GainSlot
+    {
+        int64_t frame = -1;
+        float score1 = -1.0f, level1 = 0.0f;
+        float score2 = -1.0f, level2 = 0.0f;
+        bool decided = false;
+    };
+
+    // Front end.
+    void convertInputSample (float x) noexcept;
+    void pushAnalysisSample (double x) noexcept;
+    void analyseFrame (int64_t k) noexcept;
+    double levelDb (int64_t centre, int length) const noexcept;
+    void advanceFrames() noexcept;
+    void scoreFrame (int64_t k) noexcept;
+
+    // Event stage.
+    void addSegmentFrame (int64_t k, bool breathy) noexcept;
+    void buildEvents() noexcept;
+    void pushEvent (int64_t start, int64_t end, bool breathy) noexcept;
+    void refineEvents() noexcept;
+    bool scanForSpeech (BreathEvent& ev) noexcept;
+    int64_t peakBefore (int64_t e) const noexcept;
+    int64_t provisionalEnd (const BreathEvent& ev) const noexcept;
+    double percentile (int n, double p) noexcept;
+    bool eventBounds (int64_t i, int64_t& b, int64_t& c, bool& final) const noexcept;
+    void assignGains() noexcept;
+    void writeRegion (int64_t endFrame, const Region& r) noexcept;
+    bool classifyRegion (Region& r, bool final, int64_t searchFrom = -1, RegionMemo* memo = nullptr) noexcept;
+    void markDecided() noexcept;
+    bool decideFrame (int64_t f) noexcept;
+
+    static int ring (int64_t n) noexcept { return (int) (n & (ringSize - 1)); }
+    static int queue (int64_t n) noexcept { return (int) (n & (queueSize - 1)); }
+    double sampleAt (int64_t i) const noexcept { return i < 0 ? 0.0 : analysisRing[(size_t) ring (i)]; }
+    BreathEvent& event (int64_t i) noexcept { return events[(size_t) queue (i)]; }
+    const BreathEvent& event (int64_t i) const noexcept { return events[(size_t) queue (i)]; }
+    Segment& segment (int64_t i) noexcept { return segments[(size_t) queue (i)]; }
+    GainSlot& slot (int64_t f) noexcept { return gainRing[(size_t) ring (f)]; }
+
+    const ScoreWeights& weights;
+
+    // Rate conversion and analysis history.
+    const ResampleKernel* kernel = nullptr;
+    std::vector<double> history;
+    std::vector<double> analysisRing;
+    int64_t inputCount = 0, convertedCount = 0, analysisCount = 0, framesAnalysed = 0;
+    int64_t slopeCount = 0, relativeCount = 0, scoredCount = 0, smoothedCount = 0;
+
+    // Per-frame rings, indexed by frame mod 8192.
+    std::vector<double> aperiodicity, energyDb, level20Db, level10Db, flatnessDb, voiced;
+    std::vector<double> levelSlope, relativeEnergyDb, frameScore, smoothedScore;
+    std::vector<std::array<double, bandCount>> bandDb;
+    std::vector<std::array<double, featureCount>> features;
+
+    // Analysis tables and work buffers.
+    std::vector<double> window;
+    std::array<int, bandCount> bandStart {}, bandEnd {};
+    int flatStart = 0, flatEnd = 0;
+    Fft fft1024, fft2048;
+    std::vector<std::complex<double>> spectrum;
+    std::vector<std::complex<double>> corrLong, corrShort; // both windows packed and transformed; their cross spectrum, then correlation
+    std::vector<double> scratch;
+    std::vector<double> frameSamples; // the samples one frame reads, in order
+
+    // Event stage.
+    std::vector<Segment> segments;
+    std::vector<BreathEvent> events;
+    std::vector<GainSlot> gainRing;
+    int64_t segmentCount = 0, segmentsConsumed = 0;
+    int64_t eventCount = 0, eventsFinalised = 0, eventsGained = 0;
+    bool openEvent = false;
+    int64_t gainCursor = -1, gainFrontier = 0, decidedFrontier = 0, decidedLimit = 0;
+
+    // Sample path.
+    double sampleRate = 48000.0;
+    double rateRatio = 1.0;
+    int maxBlock = 512;
+    int latencySamples = 48000;
+    std::vector<float> delayLine;
+    double gain = 1.0;
+    double mix = 1.0;
+    uint32_t noiseState = 20261118u;
+    float shownScore = -1.0f, shownLevel = 0.0f;
+    bool shownPresent = false;
+    int samplesPerColumn = 400;
+    int columnSamples = 0;
+    bool columnRemoving = false;
+    float columnMinGain = 1.0f;
+
+private:
+    void clearCharts() noexcept;
+    void publishColumn() noexcept;
+};
+} // namespace elkmoor::dsp

@@ -1,0 +1,597 @@
+// The event stage: breathy-flag segments into events, refinement of breathy events (onset, the
+// start of voiced speech, release), regions with calibrated scores and levels in the gain ring,
+// and the per-frame decision of the sample path. Audio thread; preallocated rings only.
+//
+// Every step that needs frames not analysed yet stops and is retried after the next frame. The
+// searches of the gain stage keep their position (and a region head, once classified, its
+// result), so a long quiet stretch costs a bounded amount per frame and never re-reads frames the
+// rings have since overwritten.
+#include "effects/elkmoor/dsp/BreathEngine.h"
+#include "effects/elkmoor/dsp/RegionScore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace elkmoor::dsp
+{
+namespace
+{
+constexpr int64_t shortestSegment = 12;
+constexpr int64_t longestNeighbour = 100;
+constexpr int64_t regionFrames = 130;
+constexpr double soundLevelDb = -65.0;
+constexpr double frameSeconds = 128.0 / 44100.0;
+constexpr double shortRegionSeconds = 0.15;
+constexpr float scoreCap = 40.0f;
+
+bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
+} // namespace
+
+void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
+{
+    if (segmentCount == 0)
+    {
+        segment (segmentCount++) = { k, -1, breathy };
+        return;
+    }
+    auto& last = segment (segmentCount - 1);
+    if (last.breathy != breathy)
+    {
+        last.end = k;
+        segment (segmentCount++) = { k, -1, breathy };
+    }
+    buildEvents();
+}
+
+void BreathEngine::pushEvent (int64_t start, int64_t end, bool breathy) noexcept
+{
+    if (eventCount > 0)
+        event (eventCount - 1).followed = true;
+    auto& ev = event (eventCount++);
+    ev = BreathEvent {};
+    ev.start = start;
+    ev.end = end;
+    ev.breathy = breathy;
+}
+
+void BreathEngine::buildEvents() noexcept
+{
+    while (segmentsConsumed < segmentCount)
+    {
+        auto& s = segment (segmentsConsumed);
+        const bool open = s.end < 0;
+        const int64_t e = open ? smoothedCount : s.end;
+
+        if (e - s.start >= shortestSegment)
+        {
+            const bool lastIsOpenFromHere = eventCount > 0 && event (eventCount - 1).start == s.start && openEvent;
+            if (open)
+            {
+                if (! lastIsOpenFromHere)
+                {
+                    pushEvent (s.start, e, s.breathy);
+                    openEvent = true;
+                }
+                event (eventCount - 1).end = e;
+                return;
+            }
+            if (lastIsOpenFromHere)
+                event (eventCount - 1).end = s.end;
+            else
+                pushEvent (s.start, s.end, s.breathy);
+            openEvent = false;
+        }
+        else
+        {
+            if (open || segmentsConsumed + 1 >= segmentCount)
+                return;
+            const int64_t prevLength = eventCount > 0 ? event (eventCount - 1).end - event (eventCount - 1).start : -1;
+            auto& next = segment (segmentsConsumed + 1);
+            int64_t nextLength;
+            if (next.end >= 0)
+                nextLength = next.end - next.start;
+            else
+            {
+                nextLength = smoothedCount - next.start;
+                if (nextLength < longestNeighbour)
+                    return;
+            }
+            if (prevLength >= 0 && prevLength >= std::min (nextLength, longestNeighbour))
+                event (eventCount - 1).end = s.end;
+            else
+                next.start = s.start;
+        }
+        ++segmentsConsumed;
+    }
+}
+
+void BreathEngine::refineEvents() noexcept
+{
+    for (int64_t i = eventsFinalised; i < eventCount; ++i)
+    {
+        auto& ev = event (i);
+        if (ev.finalised)
+            continue;
+        if (! ev.breathy)
+        {
+            if (! ev.followed)
+                break;
+            ev.finalised = true;
+            continue;
+        }
+        if (! ev.onsetFound)
+        {
+            if (ev.start + 26 >= slopeCount)
+                break;
+            int64_t best = std::max<int64_t> (1, ev.start - 25);
+            for (int64_t k = best + 1; k <= ev.start + 25; ++k)
+                if (std::abs (levelSlope[(size_t) ring (k)]) > std::abs (levelSlope[(size_t) ring (best)]))
+                    best = k;
+            ev.onset = best + 3;
+            ev.onsetFound = true;
+        }
+        if (! scanForSpeech (ev))
+            break;
+        if (ev.cut >= 0)
+            ev.releaseEnd = std::max (ev.cut, ev.onset);
+        else
+        {
+            if (! (ev.followed && ev.end + 26 < slopeCount && ev.scanDone))
+                break;
+            const int64_t p = peakBefore (ev.end);
+            ev.releaseEnd = p - ev.onset < 12 ? ev.end : p;
+        }
+        ev.finalised = true;
+    }
+
+    while (eventsFinalised < eventCount && event (eventsFinalised).finalised)
+        ++eventsFinalised;
+    assignGains();
+    markDecided();
+}
+
+bool BreathEngine::scanForSpeech (BreathEvent& ev) noexcept
+{
+    if (ev.scanDone)
+        return true;
+
+    if (! ev.medianDone)
+    {
+        int64_t limit = ev.onset + regionFrames;
+        if (ev.followed)
+        {
+            if (ev.end + 26 >= slopeCount)
+                return false;
+            limit = std::min (limit, peakBefore (ev.end));
+        }
+        else if (ev.end - 29 < limit)
+            return false;
+        if (limit > framesAnalysed)
+            return false;
+        if (limit <= ev.onset)
+        {
+            ev.scanDone = true;
+            return true;
+        }
+        const int n = (int) (limit - ev.onset);
+        for (int i = 0; i < n; ++i)
+            scratch[(size_t) i] = level10Db[(size_t) ring (ev.onset + i)];
+        std::sort (scratch.begin(), scratch.begin() + n);
+        ev.median = (n % 2) != 0 ? scratch[(size_t) (n / 2)] : 0.5 * (scratch[(size_t) (n / 2 - 1)] + scratch[(size_t) (n / 2)]);
+        ev.medianDone = true;
+        ev.scanCursor = ev.onset + 12;
+        ev.runLength = 0;
+    }
+
+    const bool endKnown = ev.followed && ev.end + 26 < slopeCount;
+    const int64_t limit = endKnown ? peakBefore (ev.end) : ev.end - 29;
+
+    if (ev.voicedStart < 0)
+    {
+        const int64_t stop = endKnown ? std::min ({ limit, framesAnalysed, slopeCount }) : std::min (slopeCount, framesAnalysed);
+        for (int64_t k = ev.scanCursor; k < stop; ++k)
+        {
+            const int f = ring (k);
+            ev.scanCursor = k + 1;
+            if (voiced[(size_t) f] > 0.5 && level10Db[(size_t) f] > ev.median + 6.0)
+                ++ev.runLength;
+            else
+                ev.runLength = 0;
+            if (ev.runLength >= 6)
+            {
+                const int64_t rs = k - 5;
+                ev.voicedStart = rs;
+                ev.voicedAt = k;
+                const int64_t lo = std::max (ev.onset + 1, rs - 25);
+                int64_t best = lo;
+                for (int64_t j = lo + 1; j <= rs; ++j)
+                    if (levelSlope[(size_t) ring (j)] > levelSlope[(size_t) ring (best)])
+                        best = j;
+                ev.cutCandidate = best - 4;
+                break;
+            }
+        }
+        if (ev.voicedStart < 0)
+        {
+            if (endKnown && ev.scanCursor >= limit)
+                ev.scanDone = true;
+            return true;
+        }
+    }
+
+    if (ev.voicedAt < limit)
+    {
+        ev.cut = ev.cutCandidate;
+        ev.scanDone = true;
+    }
+    else if (endKnown)
+        ev.scanDone = true;
+    return true;
+}
+
+int64_t BreathEngine::peakBefore (int64_t e) const noexcept
+{
+    int64_t best = -1;
+    double bestValue = -1e300;
+    for (int64_t k = std::max<int64_t> (1, e - 25); k <= e + 25; ++k)
+    {
+        const double v = levelSlope[(size_t) ring (k)];
+        if (v > bestValue)
+        {
+            bestValue = v;
+            best = k;
+        }
+    }
+    return best - 4;
+}
+
+int64_t BreathEngine::provisionalEnd (const BreathEvent& ev) const noexcept
+{
+    const int64_t a = ev.onsetFound ? ev.onset : ev.start - 22;
+    const int64_t r = ev.end - 29;
+    if (ev.scanDone)
+        return r;
+    if (ev.voicedStart >= 0)
+        return std::min (r, std::max (a, ev.cutCandidate));
+    const int64_t b = (ev.medianDone ? ev.scanCursor - ev.runLength : a + 12) - 25;
+    return std::min (r, std::max (a, std::max (a + 1, b) - 4));
+}
+
+double BreathEngine::percentile (int n, double p) noexcept
+{
+    std::sort (scratch.begin(), scratch.begin() + n);
+    if (n == 1)
+        return scratch[0];
+    const double x = p / 100.0 * (n - 1);
+    const int i = (int) std::floor (x);
+    const double lo = scratch[(size_t) i];
+    const double hi = scratch[(size_t) std::min (i + 1, n - 1)];
+    return lo + (hi - lo) * (x - i);
+}
+
+bool BreathEngine::eventBounds (int64_t i, int64_t& b, int64_t& c, bool& final) const noexcept
+{
+    const auto& ev = event (i);
+    if (ev.breathy && ! ev.onsetFound)
+        return false;
+    b = ev.breathy ? ev.onset : ev.start;
+
+    if (i > 0)
+    {
+        const auto& prev = event (i - 1);
+        if (prev.breathy)
+        {
+            if (! prev.finalised)
+                return false;
+            b = ev.breathy ? std::max (b, prev.releaseEnd) : prev.releaseEnd;
+        }
+    }
+
+    if (ev.breathy)
+    {
+        final = ev.finalised;
+        c = final ? ev.releaseEnd : provisionalEnd (ev);
+        return true;
+    }
+
+    final = false;
+    c = ev.end - 22;
+    if (ev.followed && i + 1 < eventCount)
+    {
+        const auto& next = event (i + 1);
+        if (! next.breathy)
+        {
+            c = ev.end;
+            final = true;
+        }
+        else if (next.onsetFound)
+        {
+            c = next.onset;
+            final = true;
+        }
+    }
+    return true;
+}
+
+void BreathEngine::assignGains() noexcept
+{
+    while (eventsGained < eventCount)
+    {
+        int64_t b = 0, c = 0;
+        bool final = false;
+        if (! eventBounds (eventsGained, b, c, final))
+            return;
+
+        auto& ev = event (eventsGained);
+        if (! (final && c <= b))
+        {
+            if (gainCursor < 0)
+            {
+                gainCursor = b;
+                // Frames between events get empty slots of their own (never lowered).
+                for (int64_t f = std::max (gainFrontier, b - ringSize); f < b; ++f)
+                    slot (f) = GainSlot { f };
+                gainFrontier = std::max (gainFrontier, b);
+            }
+
+            const int64_t e = std::min (framesAnalysed, c);
+            if (ev.soundFrom != b)
+            {
+                ev.soundFrom = b;
+                ev.soundCursor = b;
+                ev.soundFrame = -1;
+            }
+            for (; ev.soundFrame < 0 && ev.soundCursor < e; ++ev.soundCursor)
+                if (level20Db[(size_t) ring (ev.soundCursor)] > soundLevelDb)
+                    ev.soundFrame = ev.soundCursor;
+            const int64_t p = (ev.soundFrame >= 0 && ev.soundFrame < e) ? ev.soundFrame : -1;
+            const bool complete = final && e >= c;
+
+            Region regionB { b, c };
+            if (p >= 0 && p - b > 4)
+            {
+                Region regionA { b, p - 4 };
+                regionB.start = p - 4;
+                if (! classifyRegion (regionA, true, ev.soundCursor, &ev.headMemo))
+                    return;
+                writeRegion (regionA.end, regionA);
+            }
+            else if (p < 0 && ! complete)
+            {
+                if (e - b < regionFrames + 5)
+                    return;
+                Region head { b, b + regionFrames };
+                if (classifyRegion (head, true, ev.soundCursor, &ev.headMemo))
+                    writeRegion (e - 5, head);
+                return;
+            }
+
+            if (! classifyRegion (regionB, final, p >= 0 ? -1 : ev.soundCursor, p >= 0 ? nullptr : &ev.headMemo))
+                return;
+            writeRegion (c, regionB);
+            if (! final)
+                return;
+        }
+
+        ++eventsGained;
+        gainCursor = -1;
+    }
+}
+
+void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
+{
+    for (; gainCursor < endFrame; ++gainCursor)
+    {
+        const int64_t f = gainCursor;
+        if (f < r.start)
+            continue;
+        auto& s = slot (f);
+        if (s.frame != f)
+            s = GainSlot { f };
+        if (s.score1 < 0.0f)
+        {
+            s.score1 = r.score;
+            s.level1 = r.level;
+        }
+        else
+        {
+            s.score2 = r.score;
+            s.level2 = r.level;
+        }
+        if (gainCursor >= gainFrontier)
+            gainFrontier = gainCursor + 1;
+    }
+}
+
+bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, RegionMemo* memo) noexcept
+{
+    const int64_t s = r.start, e = r.end;
+
+    // First sound frame; searchFrom, when given, says [s, searchFrom) is known to be quiet.
+    int64_t sound = -1;
+    const int64_t searchEnd = std::min (e, framesAnalysed);
+    for (int64_t k = std::max (s, searchFrom); k < searchEnd; ++k)
+        if (level20Db[(size_t) ring (k)] > soundLevelDb)
+        {
+            sound = k;
+            break;
+        }
+    if (sound < 0)
+    {
+        if (! (final && framesAnalysed >= e))
+            return false;
+        sound = s;
+    }
+
+    const int64_t lim = std::min (e, sound + regionFrames);
+    if ((! final && e < sound + regionFrames) || lim <= sound || lim - 1 >= scoredCount)
+        return false;
+
+    const bool shortFromSound = isShort (e - sound);
+    const bool shortFromStart = isShort (e - s);
+    if (shortFromSound && (! final || e + 34 >= framesAnalysed))
+        return false;
+    if (shortFromStart && ! final)
+        return false;
+
+    // Neither short-region rule applies: the result depends only on [sound, lim).
+    const bool memoUsable = memo != nullptr && ! shortFromSound && ! shortFromStart;
+    if (memoUsable && memo->soundStart == sound && memo->limit == lim)
+    {
+        r.score = memo->score;
+        r.level = memo->level;
+        return true;
+    }
+
+    const int n = (int) (lim - sound);
+    double meanScore = 0.0, maxScore = -1e300, meanAperiodicity = 0.0, meanFlatness = 0.0, meanRelative = 0.0, meanVoiced = 0.0;
+    std::array<double, bandCount> meanBands {};
+    for (int64_t k = sound; k < lim; ++k)
+    {
+        const int f = ring (k);
+        const double fs = frameScore[(size_t) f];
+        scratch[(size_t) (k - sound)] = fs;
+        meanScore += fs;
+        maxScore = std::max (maxScore, fs);
+        meanAperiodicity += aperiodicity[(size_t) f];
+        meanFlatness += features[(size_t) f][13];
+        meanRelative += features[(size_t) f][14];
+        meanVoiced += voiced[(size_t) f];
+        for (int b = 0; b < bandCount; ++b)
+            meanBands[(size_t) b] += features[(size_t) f][(size_t) (1 + b)];
+    }
+    meanScore /= n;
+    meanAperiodicity /= n;
+    meanFlatness /= n;
+    meanRelative /= n;
+    meanVoiced /= n;
+    for (auto& m : meanBands)
+        m /= n;
+    const double p75 = percentile (n, 75.0);
+
+    std::array<double, 19> inputs { p75, meanScore, maxScore, meanAperiodicity, meanFlatness, meanRelative,
+                                    std::min (n, 200) / 100.0 };
+    for (int b = 0; b < bandCount; ++b)
+        inputs[(size_t) (7 + b)] = meanBands[(size_t) b];
+    double w = regionScoreOffset;
+    for (size_t t = 0; t < regionTerms.size(); ++t)
+        w += regionTerms[t].weight * (inputs[t] - regionTerms[t].mean) / regionTerms[t].std;
+    double score = calibrateRegionScore (w);
+
+    if (meanVoiced > 0.35)
+        score = std::min (score, (double) scoreCap);
+
+    // A short region directly followed by voiced sound of comparable level.
+    if (shortFromSound)
+    {
+        const auto voicedAt = [this] (int64_t k) { return voiced[(size_t) ring (k)] > 0.5; };
+        if (voicedAt (e) || voicedAt (e + 1) || voicedAt (e + 2))
+        {
+            double peak = -1e300;
+            for (int64_t k = e; k <= e + 33; ++k)
+                peak = std::max (peak, level20Db[(size_t) ring (k)]);
+            const int m = (int) (e - sound);
+            for (int i = 0; i < m; ++i)
+                scratch[(size_t) i] = level20Db[(size_t) ring (sound + i)];
+            if (percentile (m, 90.0) > peak - 14.0)
+                score = std::min (score, (double) scoreCap);
+        }
+    }
+
+    // A short region directly after ten voiced frames.
+    if (shortFromStart)
+    {
+        const int64_t j0 = std::max<int64_t> (0, s - 30);
+        const int64_t len = s - j0;
+        if (len >= 10)
+        {
+            bool found = false;
+            for (int64_t j = std::max<int64_t> (9, len - 20); j <= len - 1 && ! found; ++j)
+            {
+                bool all = true;
+                for (int64_t q = j0 + j - 9; q <= j0 + j && all; ++q)
+                    all = voiced[(size_t) ring (q)] >= 0.5;
+                found = all;
+            }
+            if (found)
+                score = std::min (score, (double) scoreCap);
+        }
+    }
+
+    const int64_t t = n > 8 ? 3 : 0;
+    double level = -140.0;
+    if (lim - t > sound + t)
+    {
+        const int m = (int) (lim - t - sound - t);
+        for (int i = 0; i < m; ++i)
+            scratch[(size_t) i] = level20Db[(size_t) ring (sound + t + i)];
+        level = percentile (m, 75.0);
+    }
+
+    r.score = (float) score;
+    r.level = (float) level;
+    if (memoUsable)
+        *memo = { sound, lim, r.score, r.level };
+    return true;
+}
+
+void BreathEngine::markDecided() noexcept
+{
+    int64_t a = -1;
+    int64_t b = 0, c = 0;
+    bool final = false;
+    if (eventsGained < eventCount && eventBounds (eventsGained, b, c, final))
+    {
+        const auto& ev = event (eventsGained);
+        const int64_t x = gainCursor >= 0 ? gainCursor : b;
+        int64_t z = ev.end - 22;
+        if (eventsGained + 1 < eventCount)
+        {
+            const auto& next = event (eventsGained + 1);
+            z = next.end - 22;
+            if (next.breathy)
+                z = std::min (z, next.finalised ? next.releaseEnd : provisionalEnd (next));
+        }
+        a = std::min ({ x, c, z });
+    }
+    else if (eventsGained >= eventCount && eventCount > 0)
+    {
+        const auto& last = event (eventCount - 1);
+        a = std::min (last.releaseEnd, last.end - 22);
+    }
+
+    decidedLimit = std::max (decidedLimit, a);
+    const int64_t stop = std::min (decidedLimit, gainFrontier);
+    for (int64_t f = std::max (decidedFrontier, stop - ringSize); f < stop; ++f)
+    {
+        auto& s = slot (f);
+        if (s.frame == f)
+            s.decided = true;
+    }
+    decidedFrontier = std::max (decidedFrontier, stop);
+}
+
+bool BreathEngine::decideFrame (int64_t f) noexcept
+{
+    const auto& s = gainRing[(size_t) ring (f)];
+    if (s.frame != f || ! s.decided)
+    {
+        shownScore = -1.0f;
+        shownLevel = 0.0f;
+        shownPresent = false;
+        return false;
+    }
+    const auto breathThreshold = (float) settings.breath;
+    const auto energyThreshold = (float) settings.energy;
+    const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold;
+    const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold;
+    const int fr = ring (f);
+    const bool keep = (a || b) && aperiodicity[(size_t) fr] < 0.25 && energyDb[(size_t) fr] > -30.0;
+
+    const bool second = b && ! a;
+    shownScore = second ? s.score2 : s.score1;
+    shownLevel = second ? s.level2 : s.level1;
+    shownPresent = true;
+    return (a || b) && ! keep;
+}
+} // namespace elkmoor::dsp

@@ -1,0 +1,384 @@
+#include "effects/gorvath/GorvathAudioProcessor.h"
+
+#include "effects/gorvath/CreateProcessor.h"
+#include "effects/gorvath/PresetFiles.h"
+#include "effects/gorvath/ui/GorvathEditor.h"
+#include "framework/ValueText.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* stateTag = "GorvathState";
+
+enum RawIndex
+{
+    rawHighPass,
+    rawSlope,
+    rawHighPassFreq,
+    rawHumFreq,
+    rawQ,
+    rawCut1,
+    rawLink = rawCut1 + 8,
+    rawMonitor,
+    rawInputGain,
+    rawPower
+};
+
+int channelModeOf (qmfx::ChannelLayout layout) noexcept
+{
+    return layout == qmfx::ChannelLayout::mono ? 1 : 2;
+}
+
+qmfx::ChannelLayout busLayoutOf (qmfx::ChannelLayout layout) noexcept
+{
+    return layout == qmfx::ChannelLayout::mono ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
+}
+
+bool isMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+juce::StringArray rawIds()
+{
+    juce::StringArray ids { gorvath::ids::highPass, gorvath::ids::highPassSlope, gorvath::ids::highPassFreq,
+                            gorvath::ids::humFreq, gorvath::ids::q };
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        ids.add (gorvath::cutParameterId (n));
+    ids.addArray ({ gorvath::ids::link, gorvath::ids::monitor, gorvath::ids::inputGain, gorvath::ids::power });
+    return ids;
+}
+
+} // namespace
+
+GorvathAudioProcessor::GorvathAudioProcessor (qmfx::ChannelLayout layout)
+    : EffectProcessor (qmfx::busesFor<BusesProperties> (busLayoutOf (layout)), gorvath::createParameterLayout(),
+                       defaultEditorScale),
+      channelMode (channelModeOf (layout))
+{
+    const auto ids = rawIds();
+    for (int i = 0; i < ids.size(); ++i)
+        rawValues[(size_t) i] = parameters.getRawParameterValue (ids[i]);
+
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        parameters.addParameterListener (gorvath::cutParameterId (n), this);
+
+    engine.settings = makeBlockSettings();
+    engine.prepare (48000.0, channelMode);
+    // Program 0 is applied through the link-safe visitor, so the link state starts in step.
+    startPresetHandling (true);
+}
+
+GorvathAudioProcessor::~GorvathAudioProcessor()
+{
+    stopPresetHandling();
+    cancelPendingUpdate();
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        parameters.removeParameterListener (gorvath::cutParameterId (n), this);
+}
+
+const juce::String GorvathAudioProcessor::getName() const
+{
+    return channelMode == 1 ? "QM Gorvath Hum Remover Mono" : "QM Gorvath Hum Remover Stereo";
+}
+
+bool GorvathAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto expected = channelMode == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
+}
+
+double GorvathAudioProcessor::getSampleRateForDisplay() const noexcept
+{
+    const auto fs = engine.getSampleRate();
+    return fs > 0.0 ? fs : 48000.0;
+}
+
+gorvath::dsp::HumSettings GorvathAudioProcessor::makeEngineSettings() const noexcept
+{
+    gorvath::dsp::HumSettings s;
+    s.highPassOn = raw (rawHighPass) > 0.5f;
+    s.highPassSteep = raw (rawSlope) > 0.5f;
+    s.highPassFreq = juce::jlimit (4.0f, 100.0f, raw (rawHighPassFreq));
+    s.humFreq = juce::jlimit (20.0f, 400.0f, raw (rawHumFreq));
+    s.q = juce::jlimit (3.0f, 60.0f, raw (rawQ));
+    for (size_t i = 0; i < 8; ++i)
+        s.cutDb[i] = -juce::jlimit (-60.0f, 0.0f, effectiveCuts[i].load (std::memory_order_relaxed));
+    s.inverse = raw (rawMonitor) > 0.5f;
+    s.inputGainDb = juce::jlimit (-50.0f, 0.0f, raw (rawInputGain));
+    s.active = raw (rawPower) > 0.5f;
+    return s;
+}
+
+gorvath::dsp::HumSettings GorvathAudioProcessor::makeBlockSettings() const noexcept
+{
+    auto s = makeEngineSettings();
+    s.active = s.active && ! bypassed();
+    return s;
+}
+
+int GorvathAudioProcessor::getLinkMode() const noexcept
+{
+    return juce::jlimit (0, 2, (int) std::lround (raw (rawLink)));
+}
+
+void GorvathAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    {
+        const gorvath::CutLinkLock::Scoped hold (lock);
+        runCutLink();
+    }
+    engine.settings = makeBlockSettings();
+    if (engine.getSampleRate() > 0.0)
+        engine.update (false);
+    engine.prepare (sampleRate, channelMode);
+}
+
+void GorvathAudioProcessor::reset()
+{
+    engine.settings = makeBlockSettings();
+    if (engine.getSampleRate() > 0.0)
+        engine.update (false);
+    engine.settleCrossfade();
+}
+
+void GorvathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
+    if (! buffer.hasBeenCleared())
+        for (int ch = n; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (n <= 0 || buffer.getNumSamples() <= 0)
+        return;
+
+    // Never wait: when the message thread holds the link state, the next block links instead.
+    if (lock.tryLock())
+    {
+        runCutLink();
+        lock.unlock();
+    }
+    engine.settings = makeBlockSettings();
+    if (engine.getSampleRate() > 0.0)
+        engine.update (false);
+    engine.process (buffer.getArrayOfWritePointers(), n, buffer.getNumSamples());
+}
+
+void GorvathAudioProcessor::runCutLink() const noexcept
+{
+    if (presetApplyDepth > 0)
+        return;
+    float rawCuts[8];
+    for (int i = 0; i < 8; ++i)
+        rawCuts[i] = raw (rawCut1 + i);
+    const auto mask = gorvath::linkCuts (linkedCuts, seenCuts, rawCuts, getLinkMode());
+    for (size_t i = 0; i < 8; ++i)
+        effectiveCuts[i].store (linkedCuts[i], std::memory_order_relaxed);
+    pendingPushMask.fetch_or (mask);
+}
+
+void GorvathAudioProcessor::resyncCutLink() const noexcept
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        linkedCuts[i] = seenCuts[i] = raw (rawCut1 + i);
+        effectiveCuts[(size_t) i].store (linkedCuts[i]);
+    }
+    pendingPushMask.store (0);
+}
+
+void GorvathAudioProcessor::flushLinkedCuts()
+{
+    const gorvath::CutLinkLock::Scoped hold (lock);
+    if (presetApplyDepth > 0)
+        return;
+    runCutLink();
+    const auto mask = pendingPushMask.exchange (0);
+    if (mask == 0)
+        return;
+    pushingCuts = true;
+    for (int i = 0; i < 8; ++i)
+    {
+        if ((mask & (1 << i)) == 0)
+            continue;
+        setPlainValue (gorvath::cutParameterId (i + 1), linkedCuts[i]);
+        // The host's parameter now holds the snapped value: that is what is seen and used.
+        const auto v = raw (rawCut1 + i);
+        seenCuts[i] = linkedCuts[i] = v;
+        effectiveCuts[(size_t) i].store (v);
+    }
+    pushingCuts = false;
+}
+
+void GorvathAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    // Off the message thread the next block (or the next message-thread step) links instead;
+    // pushingCuts belongs to the message thread, so the thread is tested first.
+    if (juce::Thread::getCurrentThreadId() == audioThread.load (std::memory_order_relaxed) || ! ::isMessageThread()
+        || pushingCuts)
+        return;
+    {
+        const gorvath::CutLinkLock::Scoped hold (lock);
+        runCutLink();
+    }
+    triggerAsyncUpdate();
+}
+
+void GorvathAudioProcessor::handleAsyncUpdate()
+{
+    flushLinkedCuts();
+}
+
+void GorvathAudioProcessor::timerCallback()
+{
+    applyPendingProgram();
+    flushLinkedCuts();
+}
+
+juce::String GorvathAudioProcessor::factoryPresetName (int index) const
+{
+    return gorvath::factoryPresets()[(size_t) index].name;
+}
+
+gorvath::PresetSettings GorvathAudioProcessor::factoryPresetValues (int index) const
+{
+    return gorvath::factoryPresets()[(size_t) index].settings;
+}
+
+void GorvathAudioProcessor::forEachPresetValue (const gorvath::PresetSettings& p,
+                                                const qmfx::PlainValueVisitor& visit) const
+{
+    // A preset sets each cut as it stands: the link logic sleeps while the values go in and then
+    // takes them all as its new starting point.
+    const gorvath::CutLinkLock::Scoped hold (lock);
+    ++presetApplyDepth;
+    visit (gorvath::ids::highPass, p.highPass ? 1.0f : 0.0f);
+    visit (gorvath::ids::highPassSlope, (float) p.highPassSlope);
+    visit (gorvath::ids::highPassFreq, p.highPassFreq);
+    visit (gorvath::ids::humFreq, p.humFreq);
+    visit (gorvath::ids::q, p.q);
+    visit (gorvath::ids::link, (float) p.link);
+    visit (gorvath::ids::monitor, (float) p.monitor);
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        visit (gorvath::cutParameterId (n), p.cuts[(size_t) n - 1]);
+    --presetApplyDepth;
+    resyncCutLink();
+}
+
+gorvath::PresetSettings GorvathAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
+{
+    gorvath::PresetSettings s;
+    s.highPass = plainOf (gorvath::ids::highPass, 0.0f) > 0.5f;
+    s.highPassSlope = plainOf (gorvath::ids::highPassSlope, 0.0f) > 0.5f ? 1 : 0;
+    s.highPassFreq = plainOf (gorvath::ids::highPassFreq, 20.0f);
+    s.humFreq = plainOf (gorvath::ids::humFreq, 60.0f);
+    s.q = plainOf (gorvath::ids::q, 30.0f);
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        s.cuts[(size_t) n - 1] = plainOf (gorvath::cutParameterId (n), 0.0f);
+    s.link = juce::jlimit (0, 2, (int) std::lround (plainOf (gorvath::ids::link, 0.0f)));
+    s.monitor = plainOf (gorvath::ids::monitor, 0.0f) > 0.5f ? 1 : 0;
+    return s;
+}
+
+bool GorvathAudioProcessor::presetValuesEqual (const gorvath::PresetSettings& current,
+                                               const gorvath::PresetSettings& loaded) const
+{
+    return gorvath::settingsEqual (current, loaded);
+}
+
+gorvath::PresetSettings GorvathAudioProcessor::presetFromFile (const juce::XmlElement& element) const
+{
+    return gorvath::presetFromXml (element);
+}
+
+std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::presetFileElement (const gorvath::PresetSettings& values) const
+{
+    return gorvath::presetFileElement ({}, values);
+}
+
+bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    // Partners still waiting to be pushed are stored at their linked values; the file carries
+    // the preset's own name, which the framework's save does not know.
+    flushLinkedCuts();
+    const auto record = currentPreset();
+    if (! gorvath::writePresetFile (name, record))
+        return false;
+    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, record);
+    return true;
+}
+
+qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
+{
+    return gorvath::presetStore();
+}
+
+void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
+{
+    auto saved = stateForSave();
+
+    // Partner cuts still waiting to be pushed are saved at their linked values.
+    float cuts[8];
+    {
+        const gorvath::CutLinkLock::Scoped hold (lock);
+        runCutLink();
+        std::copy (std::begin (linkedCuts), std::end (linkedCuts), cuts);
+    }
+    for (auto child : saved.parameterState)
+        for (int n = 1; n <= gorvath::numCuts; ++n)
+            if (child.getProperty ("id").toString() == gorvath::cutParameterId (n))
+                child.setProperty ("value", cuts[n - 1], nullptr);
+
+    const auto element = makeStateElement (
+        stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { gorvath::presetToXml (loaded, saved.loaded); },
+        saved.parameterState);
+    copyXmlToBinary (*element, block);
+}
+
+void GorvathAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr || ! root->hasTagName (stateTag))
+        return;
+
+    if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
+    {
+        const gorvath::CutLinkLock::Scoped hold (lock);
+        ++presetApplyDepth;
+        // Switches and choices are set again through the parameters so that hosts see them move.
+        qmfx::restoreParameterTree (parameters, *tree,
+                                    { gorvath::ids::highPass, gorvath::ids::highPassSlope, gorvath::ids::link,
+                                      gorvath::ids::monitor, gorvath::ids::power });
+        --presetApplyDepth;
+        resyncCutLink();
+    }
+
+    const auto record = qmfx::readHostStateAttributes (*root, numPrograms,
+                                                       [this] (int index) { return factoryPresetName (index); });
+    if (const auto* loaded = qmfx::childIgnoringCase (*root, qmfx::loadedTag))
+    {
+        const auto values = gorvath::presetFromXml (*loaded);
+        restorePresetState (record, &values);
+    }
+    else
+    {
+        restorePresetState (record, nullptr);
+    }
+}
+
+juce::AudioProcessorEditor* GorvathAudioProcessor::createEditor()
+{
+    return new GorvathEditor (*this);
+}
+
+namespace gorvath
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
+{
+    return new GorvathAudioProcessor (layout);
+}
+} // namespace gorvath

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "effects/gorvath/CutLink.h"
+#include "effects/gorvath/Parameters.h"
+#include "effects/gorvath/PresetSettings.h"
+#include "effects/gorvath/dsp/HumFilterBank.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** The hum remover's plug-in instance, built once per channel mode (stereo 2, mono 1), on the
+    framework's effect processor (programs, preset bookkeeping, host-state pieces).
+
+    Its own addition is the cut link: in "Linked" or "Odd Even" mode a moved cut shifts its group.
+    The engine uses the linked values from the next block on; the partner parameters are pushed to
+    the host later from the message thread (the async update or the next timer tick), never from
+    the audio thread.
+
+    Threads: processBlock on the audio thread reads atomics and only tries the cut-link lock (a
+    lock without system calls); presets, timer, async update and editor run on the message thread;
+    hosts may save or restore state and change programs from their own threads. */
+class GorvathAudioProcessor : public qmfx::EffectProcessor<gorvath::PresetSettings>,
+                              private juce::AsyncUpdater,
+                              private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit GorvathAudioProcessor (qmfx::ChannelLayout layout);
+    ~GorvathAudioProcessor() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    void getStateInformation (juce::MemoryBlock& block) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    // qmfx::PresetHost
+    bool saveUserPreset (const juce::String& name) override;
+    qmfx::PresetStore& getPresetStore() const override;
+
+    /** Engine settings from the parameters and the linked cuts; active = power on. Any thread. */
+    gorvath::dsp::HumSettings makeEngineSettings() const noexcept;
+    /** The same with active also requiring bypass off: what each block runs with. */
+    gorvath::dsp::HumSettings makeBlockSettings() const noexcept;
+
+    /** The filter settings a preset would store now. */
+    gorvath::PresetSettings currentPreset() const { return currentPresetValues(); }
+
+    /** The "link" value rounded and clamped to 0..2. */
+    int getLinkMode() const noexcept;
+    /** Runs the link logic and pushes the partner cuts that must follow. Message thread. */
+    void flushLinkedCuts();
+    /** The cut values the engine uses (dB, -60..0). */
+    float getEffectiveCut (int index) const noexcept { return effectiveCuts[(size_t) index].load(); }
+
+    int getChannelMode() const noexcept { return channelMode; }
+    gorvath::dsp::HumFilterBank& getEngine() noexcept { return engine; }
+    /** The engine's rate, 48000 before the host prepares us. Any thread. */
+    double getSampleRateForDisplay() const noexcept;
+
+    static constexpr int numPrograms = 16;
+    static constexpr float defaultEditorScale = 0.84f;
+
+private:
+    // qmfx::EffectProcessor content
+    int factoryPresetCount() const override { return numPrograms; }
+    juce::String factoryPresetName (int index) const override;
+    gorvath::PresetSettings factoryPresetValues (int index) const override;
+    void forEachPresetValue (const gorvath::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
+    gorvath::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const gorvath::PresetSettings& current, const gorvath::PresetSettings& loaded) const override;
+    gorvath::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const gorvath::PresetSettings& values) const override;
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+
+    /** Caller holds the lock. */
+    void runCutLink() const noexcept;
+    void resyncCutLink() const noexcept;
+    float raw (int index) const noexcept { return rawValues[(size_t) index]->load (std::memory_order_relaxed); }
+    bool bypassed() const noexcept { return bypassParameter->get(); }
+
+    const int channelMode;
+    gorvath::dsp::HumFilterBank engine;
+    // Raw values in layout order: hp, hp_slope, hp_freq, freq, q, cut1..cut8, link, monitor,
+    // input_gain, power.
+    std::array<std::atomic<float>*, 17> rawValues {};
+
+    // The link state. Applying a preset goes through the const visitor of the framework, which
+    // holds the lock and raises presetApplyDepth around the parameter changes: hence mutable.
+    mutable gorvath::CutLinkLock lock;
+    mutable float linkedCuts[8] {};
+    mutable float seenCuts[8] {};
+    mutable std::array<std::atomic<float>, 8> effectiveCuts {};
+    mutable std::atomic<int> pendingPushMask { 0 };
+    bool pushingCuts = false;
+    // The thread of the last block: automation arriving there is left to the block without
+    // asking JUCE which thread is the message thread (that question takes a mutex).
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    mutable int presetApplyDepth = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GorvathAudioProcessor)
+};

@@ -1,0 +1,260 @@
+#include "effects/gorvath/dsp/HumFilterBank.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gorvath::dsp
+{
+namespace
+{
+// Butterworth section qualities: one section for 12 dB/oct, two in cascade for 24 dB/oct.
+constexpr double butterworthQ2 = 0.70710678118654752;
+constexpr double butterworthQ4a = 0.541196100146197;
+constexpr double butterworthQ4b = 1.3065629648763764;
+constexpr double harmonicLimit = 0.45; // of the sample rate: sections above it stay neutral
+constexpr double inverseBoost = 0.3;   // "Inverse" boosts by this fraction of the cut
+constexpr double inverseMinQ = 20.0;
+
+void raiseMax (std::atomic<float>& a, float v) noexcept
+{
+    auto old = a.load (std::memory_order_relaxed);
+    while (v > old && ! a.compare_exchange_weak (old, v, std::memory_order_relaxed))
+    {
+    }
+}
+} // namespace
+
+HumFilterBank::HumFilterBank() noexcept = default;
+
+double HumFilterBank::outputGainDb (const HumSettings& s) noexcept
+{
+    if (! s.inverse)
+        return s.inputGainDb;
+    double sum = 0.0;
+    for (auto c : s.cutDb)
+        sum += std::abs (c);
+    return s.inputGainDb - std::sqrt (sum);
+}
+
+double HumFilterBank::effectiveQ (const HumSettings& s) noexcept
+{
+    return s.inverse ? std::max (s.q, inverseMinQ) : s.q;
+}
+
+void HumFilterBank::prepare (double newRate, int channels) noexcept
+{
+    const auto fs = newRate > 0.0 ? newRate : 48000.0;
+    sampleRate.store (fs, std::memory_order_relaxed);
+    numChannels = std::clamp (channels, 1, maxChannels);
+    sampleCoef = 1.0 - std::exp (-1.0 / (smoothingSeconds * fs));
+    blockCoef = 1.0 - std::exp (-(double) redesignInterval / (smoothingSeconds * fs));
+    crossfade.length = std::max (1, (int) std::lround (fadeSeconds * fs));
+    update (true);
+    for (auto& channel : state)
+        for (auto& s : channel)
+            s = {};
+}
+
+double HumFilterBank::depthFor (int harmonic) const noexcept
+{
+    if (harmonic * settings.humFreq > harmonicLimit * rate())
+        return 0.0;
+    const auto cut = std::abs (settings.cutDb[harmonic - 1]);
+    const auto db = settings.inverse ? inverseBoost * cut : -cut;
+    return std::pow (10.0, db / 20.0) - 1.0;
+}
+
+void HumFilterBank::update (bool immediate) noexcept
+{
+    logFreq.set (std::log (settings.humFreq), immediate);
+    logQ.set (std::log (effectiveQ (settings)), immediate);
+    logHighPass.set (std::log (settings.highPassFreq), immediate);
+    outputGain.set (std::pow (10.0, outputGainDb() / 20.0), immediate);
+    for (int n = 1; n <= numHarmonics; ++n)
+        depth[n - 1].set (depthFor (n), immediate);
+
+    const auto hp = settings.highPassOn;
+    weightOff.set (hp ? 0.0 : 1.0, immediate);
+    weight12.set (hp && ! settings.highPassSteep ? 1.0 : 0.0, immediate);
+    weight24.set (hp && settings.highPassSteep ? 1.0 : 0.0, immediate);
+
+    const auto wet = settings.active ? 1.0 : 0.0;
+    if (immediate)
+    {
+        crossfade.settle (wet);
+        target = current = designSections();
+        interpolating = false;
+        samplesToRedesign = 0;
+    }
+    else
+    {
+        crossfade.fadeTo (wet);
+    }
+}
+
+void HumFilterBank::settleCrossfade() noexcept
+{
+    crossfade.settle (settings.active ? 1.0 : 0.0);
+}
+
+std::array<SvfCoefficients, HumFilterBank::numSections> HumFilterBank::designSections() const noexcept
+{
+    const auto fs = rate() > 0.0 ? rate() : 48000.0;
+    const auto f0 = logFreq.moving ? std::exp (logFreq.value) : settings.humFreq;
+    const auto q = logQ.moving ? std::exp (logQ.value) : effectiveQ (settings);
+    const auto fhp = logHighPass.moving ? std::exp (logHighPass.value) : settings.highPassFreq;
+    const auto limit = harmonicLimit * fs;
+
+    std::array<SvfCoefficients, numSections> s;
+    for (int n = 1; n <= numHarmonics; ++n)
+        s[(size_t) n - 1] = designBandSection (std::min (limit, n * f0), q, fs);
+    const auto fc = std::min (limit, fhp);
+    s[8] = designHighPassSection (fc, butterworthQ2, fs);
+    s[9] = designHighPassSection (fc, butterworthQ4a, fs);
+    s[10] = designHighPassSection (fc, butterworthQ4b, fs);
+    return s;
+}
+
+void HumFilterBank::redesignTarget() noexcept
+{
+    logFreq.advance (blockCoef);
+    logQ.advance (blockCoef);
+    logHighPass.advance (blockCoef);
+    target = designSections();
+    constexpr double inv = 1.0 / redesignInterval;
+    for (size_t i = 0; i < (size_t) numSections; ++i)
+    {
+        step[i].k = (target[i].k - current[i].k) * inv;
+        step[i].a1 = (target[i].a1 - current[i].a1) * inv;
+        step[i].a2 = (target[i].a2 - current[i].a2) * inv;
+        step[i].a3 = (target[i].a3 - current[i].a3) * inv;
+    }
+    interpolating = true;
+}
+
+void HumFilterBank::process (float* const* channels, int count, int numSamples) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto n = std::min (numChannels, count);
+    if (n < 1 || numSamples < 1)
+        return;
+
+    float blockPeak[maxChannels] {};
+    bool blockClip[maxChannels] {};
+
+    int pos = 0;
+    while (pos < numSamples)
+    {
+        if (samplesToRedesign <= 0)
+        {
+            if (interpolating)
+            {
+                current = target;
+                interpolating = false;
+            }
+            if (logFreq.moving || logQ.moving || logHighPass.moving)
+                redesignTarget();
+            samplesToRedesign = redesignInterval;
+        }
+        const auto run = std::min (samplesToRedesign, numSamples - pos);
+
+        for (int i = pos; i < pos + run; ++i)
+        {
+            if (interpolating)
+            {
+                for (size_t s = 0; s < (size_t) numSections; ++s)
+                {
+                    current[s].k += step[s].k;
+                    current[s].a1 += step[s].a1;
+                    current[s].a2 += step[s].a2;
+                    current[s].a3 += step[s].a3;
+                }
+            }
+            const auto gain = outputGain.advance (sampleCoef);
+            double m[numHarmonics];
+            for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+                m[h] = current[h].k * depth[h].advance (sampleCoef);
+            const auto wOff = weightOff.advance (sampleCoef);
+            const auto w12 = weight12.advance (sampleCoef);
+            const auto w24 = weight24.advance (sampleCoef);
+            if (crossfade.remaining > 0)
+                --crossfade.remaining;
+            const auto wet = crossfade.level();
+
+            for (int ch = 0; ch < n; ++ch)
+            {
+                auto& st = state[ch];
+                const auto in = channels[ch][i];
+                // A stray NaN or Inf would otherwise poison every later sample of the block.
+                const double raw = std::isfinite (in) ? (double) in : 0.0;
+                const auto s = raw * gain;
+
+                const auto a = stepSection (current[8], st[8], s);
+                const auto hA = s - current[8].k * a.band - a.low;
+                const auto b = stepSection (current[9], st[9], s);
+                const auto t = s - current[9].k * b.band - b.low;
+                const auto c = stepSection (current[10], st[10], t);
+                const auto hB = t - current[10].k * c.band - c.low;
+
+                double y;
+                if (wOff == 1.0)
+                    y = s;
+                else if (w12 == 1.0)
+                    y = hA;
+                else if (w24 == 1.0)
+                    y = hB;
+                else
+                    y = wOff * s + w12 * hA + w24 * hB;
+
+                for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+                    y += m[h] * stepSection (current[h], st[h], y).band;
+
+                double out;
+                if (wet == 1.0)
+                    out = y;
+                else if (wet == 0.0)
+                    out = raw;
+                else
+                    out = (1.0 - wet) * raw + wet * y;
+
+                const auto f = (float) out;
+                channels[ch][i] = f;
+                const auto mag = std::abs (f);
+                blockPeak[ch] = std::max (blockPeak[ch], mag);
+                blockClip[ch] = blockClip[ch] || mag > 1.0f;
+            }
+        }
+        pos += run;
+        samplesToRedesign -= run;
+    }
+
+    for (int ch = 0; ch < n; ++ch)
+    {
+        bool broken = false;
+        for (auto& s : state[ch])
+            broken = broken || ! std::isfinite (s.ic1 + s.ic2);
+        if (broken)
+            for (auto& s : state[ch])
+                s = {};
+        raiseMax (peak[ch], blockPeak[ch]);
+        if (blockClip[ch])
+            clip[ch].store (true, std::memory_order_relaxed);
+    }
+}
+
+float HumFilterBank::takePeak (int channel) noexcept
+{
+    if (channel < 0 || channel >= maxChannels)
+        return 0.0f;
+    return peak[channel].exchange (0.0f, std::memory_order_relaxed);
+}
+
+bool HumFilterBank::takeClip (int channel) noexcept
+{
+    if (channel < 0 || channel >= maxChannels)
+        return false;
+    return clip[channel].exchange (false, std::memory_order_relaxed);
+}
+} // namespace gorvath::dsp

@@ -1,0 +1,47 @@
+#pragma once
+
+namespace gorvath::dsp
+{
+/** Coefficients of one trapezoidal state-variable section (Simper's form). g is kept for the
+    display's analytic response; the per-sample code uses k, a1, a2 and a3 only. */
+struct SvfCoefficients
+{
+    double g = 0.0;
+    double k = 2.0;
+    double a1 = 1.0;
+    double a2 = 0.0;
+    double a3 = 0.0;
+};
+
+/** Integrator states of one section on one channel. */
+struct SvfState
+{
+    double ic1 = 0.0;
+    double ic2 = 0.0;
+};
+
+/** Output of one section step: band-pass and low-pass; the high-pass is x - k * band - low. */
+struct SvfOutputs
+{
+    double band;
+    double low;
+};
+
+inline SvfOutputs stepSection (const SvfCoefficients& c, SvfState& s, double x) noexcept
+{
+    const auto d = x - s.ic2;
+    const auto band = c.a1 * s.ic1 + c.a2 * d;
+    const auto low = s.ic2 + c.a2 * s.ic1 + c.a3 * d;
+    s.ic1 = 2.0 * band - s.ic1;
+    s.ic2 = 2.0 * low - s.ic2;
+    return { band, low };
+}
+
+/** A high-pass section at fc Hz with quality q, its damping matched to the analogue prototype at
+    the corner (d and e are the warped corner and damping; sampleRate must exceed 2 fc). */
+SvfCoefficients designHighPassSection (double fc, double q, double sampleRate) noexcept;
+
+/** A harmonic cut section at f Hz whose band output times k is a unit-peak band-pass with the
+    bandwidth f / q, pre-warped at the centre. */
+SvfCoefficients designBandSection (double f, double q, double sampleRate) noexcept;
+} // namespace gorvath::dsp

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "effects/merrowk/Parameters.h"
+#include "effects/merrowk/FactoryPresets.h"
+#include "effects/merrowk/PresetValues.h"
+#include "effects/merrowk/dsp/Engine.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+#include "framework/RawValueTable.h"
+
+/** The FET compressor's processor, one class for the stereo and the mono build. It owns the twelve
+    parameters, the bypass parameter (outside the tree), the engine and the 17 factory programs;
+    the preset, program and host-state mechanics are the framework's, the preset record, its
+    files ("MerrowkPreset") and the host state ("MerrowkState") are this product's.
+
+    Audio thread: processBlock reads the raw parameter values into a settings snapshot (power off
+    while bypassed) and runs the engine in place; it neither allocates nor locks. A stereo build
+    handed one channel runs the engine's second channel on a silent scratch channel, in chunks of
+    the scratch length; the scratch is sized from the constructor on, so this works before the
+    host's first prepareToPlay. The editor reads the engine's three block peaks (atomics). */
+class MerrowkAudioProcessor : public qmfx::EffectProcessor<merrowk::PresetValues>
+{
+public:
+    static constexpr float defaultEditorScale = 0.92f;
+
+    explicit MerrowkAudioProcessor (qmfx::ChannelLayout layout);
+    ~MerrowkAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void reset() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool saveUserPreset (const juce::String& name) override;
+    qmfx::PresetStore& getPresetStore() const override;
+
+    /** The engine snapshot of the raw values, with power off while the bypass is on. */
+    merrowk::dsp::Settings engineSettings() const noexcept;
+
+    /** 2 in the stereo build, 1 in the mono build. */
+    int getChannelMode() const noexcept { return channelMode; }
+
+    const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
+    int getScratchLength() const noexcept { return scratch.getNumSamples(); }
+
+    /** The state element "MerrowkState" as getStateInformation writes it. */
+    std::unique_ptr<juce::XmlElement> createStateElement();
+
+protected:
+    int factoryPresetCount() const override { return merrowk::numFactoryPresets; }
+    juce::String factoryPresetName (int index) const override;
+    merrowk::PresetValues factoryPresetValues (int index) const override;
+    void forEachPresetValue (const merrowk::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
+    merrowk::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const merrowk::PresetValues& current, const merrowk::PresetValues& loaded) const override;
+    merrowk::PresetValues presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const merrowk::PresetValues& values) const override;
+
+private:
+    void runEngine (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+
+    const int channelMode;
+    merrowk::dsp::Engine engine;
+    juce::AudioBuffer<float> scratch;
+    qmfx::RawValueTable<merrowk::numParameters> rawValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkAudioProcessor)
+};

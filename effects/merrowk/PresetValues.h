@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+
+namespace merrowk
+{
+/** What a preset holds. Hum, meter, power and the bypass are never part of a preset. */
+struct PresetValues
+{
+    float input = -30.0f;   // dB
+    float output = -18.0f;  // dB
+    float attack = 4.0f;    // knob position 1..7
+    float release = 4.0f;   // knob position 1..7
+    int ratio = 0;          // 0..4
+    int revision = 1;       // 0 Early, 1 Late
+    bool compression = true;
+    float mix = 100.0f;     // percent
+    float trim = 0.0f;      // dB
+
+    /** Not edited: levels, mix and trim within 0.05, knob positions within 0.005, the rest equal. */
+    bool nearlyEquals (const PresetValues& other) const noexcept;
+};
+
+/** Writes the record as attributes "input" … "trim" (ratio, revision and compression as words). */
+void presetToXml (juce::XmlElement& element, const PresetValues& values);
+
+/** Reads a record from attributes, each missing one at its default and every number clamped to
+    its range; ratio and revision words as the parameters read them. */
+PresetValues presetFromXml (const juce::XmlElement& element);
+} // namespace merrowk

@@ -1,0 +1,191 @@
+#include "effects/merrowk/ui/MerrowkEditor.h"
+
+#include "effects/merrowk/PresetFiles.h"
+#include "framework/PlainValues.h"
+
+#include <cmath>
+
+namespace merrowk
+{
+float gainToDecibels (float gain) noexcept
+{
+    return gain > 1e-7f ? 20.0f * std::log10 (gain) : -140.0f;
+}
+} // namespace merrowk
+
+namespace
+{
+constexpr juce::uint32 backgroundColour = 0xff1c2221;
+constexpr juce::uint32 bubbleColour = 0xffffe3a0;
+} // namespace
+
+qmfx::ui::BarTheme MerrowkEditor::theme()
+{
+    return { juce::Colour (0xffcdeee2), juce::Colour (0xffffb238), juce::Colour (0xffffe9a8), "MERROWK FET COMPRESSOR  MONO",
+             "MERROWK FET COMPRESSOR  STEREO" };
+}
+
+MerrowkEditor::MerrowkEditor (MerrowkAudioProcessor& processorIn)
+    : juce::AudioProcessorEditor (processorIn),
+      processor (processorIn),
+      lookAndFeel (theme()),
+      presetBar (processorIn, theme(), processorIn.getChannelMode()),
+      bubble (juce::Colour (bubbleColour)),
+      sizer (*this, processorIn.getEditorScale(), merrowk::presetStore(), designWidth, designHeight),
+      frameTick ([this] (float dt) { update (dt, false); })
+{
+    if (&getLookAndFeel() != &lookAndFeel)
+        setLookAndFeel (&lookAndFeel);
+
+    addAndMakeVisible (content);
+    content.addAndMakeVisible (presetBar);
+    content.addAndMakeVisible (panel);
+    panel.addAndMakeVisible (faceplate);
+    content.setBounds (0, 0, designWidth, designHeight);
+    presetBar.setBounds (0, 0, designWidth, barHeight);
+    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
+    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
+    panel.addAndMakeVisible (meter);
+    meter.setBounds (362, 67, 236, 146);
+
+    addKnob (inputKnob, merrowk::ids::input, 150.0f, 150.0f, 130.0f, 0.5f);
+    addKnob (outputKnob, merrowk::ids::output, 810.0f, 150.0f, 130.0f, 0.5f);
+    addKnob (attackKnob, merrowk::ids::attack, 285.0f, 150.0f, 70.0f, 0.25f);
+    addKnob (releaseKnob, merrowk::ids::release, 675.0f, 150.0f, 70.0f, 0.25f);
+    addKnob (mixKnob, merrowk::ids::mix, 700.0f, 352.0f, 42.0f, 1.0f);
+    addKnob (trimKnob, merrowk::ids::trim, 780.0f, 352.0f, 42.0f, 0.5f);
+
+    static const char* const ratioLabels[] { "4", "8", "12", "20", "ALL" };
+    for (int i = 0; i < 5; ++i)
+    {
+        const bool all = i == 4;
+        ratioKeys[(size_t) i] = std::make_unique<merrowk::ui::RadioKey> (parameter (merrowk::ids::ratio), bubble,
+                                                                         juce::Point<float> (378.0f + 51.0f * (float) i, 236.0f), i,
+                                                                         ratioLabels[i], all, all ? 12.0f : 14.0f);
+        panel.addAndMakeVisible (*ratioKeys[(size_t) i]);
+        ratioKeys[(size_t) i]->setBounds (355 + 51 * i, 250, 46, 40);
+    }
+    static const char* const meterLabels[] { "IN", "GR", "OUT" };
+    for (int j = 0; j < 3; ++j)
+    {
+        const int x = 124 + 26 * j;
+        meterKeys[(size_t) j] = std::make_unique<merrowk::ui::RadioKey> (parameter (merrowk::ids::meter), bubble,
+                                                                         juce::Point<float> ((float) x, 326.0f), j, meterLabels[j], false, 8.5f);
+        panel.addAndMakeVisible (*meterKeys[(size_t) j]);
+        meterKeys[(size_t) j]->setBounds (x - 12, 338, 24, 28);
+    }
+
+    revisionSwitch = std::make_unique<merrowk::ui::SlideSwitch> (parameter (merrowk::ids::revision), bubble, juce::Point<float> (270, 328), 2);
+    panel.addAndMakeVisible (*revisionSwitch);
+    revisionSwitch->setBounds (247, 341, 46, 22);
+    humSwitch = std::make_unique<merrowk::ui::SlideSwitch> (parameter (merrowk::ids::hum), bubble, juce::Point<float> (610, 328), 3);
+    panel.addAndMakeVisible (*humSwitch);
+    humSwitch->setBounds (582, 341, 56, 22);
+    compressionButton = std::make_unique<merrowk::ui::LampButton> (parameter (merrowk::ids::compression), bubble, juce::Point<float> (360, 326));
+    panel.addAndMakeVisible (*compressionButton);
+    compressionButton->setBounds (339, 331, 42, 42);
+    powerRocker = std::make_unique<merrowk::ui::PowerRocker> (parameter (merrowk::ids::power), bubble, juce::Point<float> (820, 352));
+    panel.addAndMakeVisible (*powerRocker);
+    powerRocker->setBounds (840, 326, 40, 52);
+
+    panel.addAndMakeVisible (bubble);
+    panel.addChildComponent (valueEntry);
+    for (auto* knob : { inputKnob.get(), outputKnob.get(), attackKnob.get(), releaseKnob.get(), mixKnob.get(), trimKnob.get() })
+        if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
+            knob->entry = &valueEntry;
+    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
+    bubble.setInterceptsMouseClicks (false, false);
+
+    sizer.open();
+
+    update (0.0f, true);
+    frameTick.start();
+}
+
+MerrowkEditor::~MerrowkEditor()
+{
+    frameTick.stop();
+    if (&getLookAndFeel() == &lookAndFeel)
+        setLookAndFeel (nullptr);
+}
+
+juce::RangedAudioParameter& MerrowkEditor::parameter (const char* id)
+{
+    auto* p = processor.getParameters().getParameter (id);
+    jassert (p != nullptr);
+    return *p;
+}
+
+void MerrowkEditor::addKnob (std::unique_ptr<merrowk::ui::CreamKnob>& knob, const char* id, float cx, float cy, float diameter,
+                             float wheelStep)
+{
+    knob = std::make_unique<merrowk::ui::CreamKnob> (parameter (id), bubble, juce::Point<float> (cx, cy + 0.26f * diameter), diameter,
+                                                     wheelStep);
+    panel.addAndMakeVisible (*knob);
+    const auto half = (1.45f * diameter + 10.0f) / 2.0f;
+    const auto left = (int) std::floor (cx - half), top = (int) std::floor (cy - half);
+    const auto right = (int) std::ceil (cx + half), bottom = (int) std::ceil (cy + half);
+    knob->setBounds (left, top, right - left, bottom - top);
+}
+
+merrowk::ui::CreamKnob& MerrowkEditor::getKnob (const juce::String& id)
+{
+    for (auto* knob : { inputKnob.get(), outputKnob.get(), attackKnob.get(), releaseKnob.get(), mixKnob.get(), trimKnob.get() })
+        if (knob->getParameter().getParameterID() == id)
+            return *knob;
+    jassertfalse;
+    return *inputKnob;
+}
+
+void MerrowkEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+void MerrowkEditor::resized()
+{
+    sizer.editorResized();
+    const auto scale = (float) getWidth() / (float) designWidth;
+    content.setTransform (juce::AffineTransform::scale (scale));
+}
+
+float MerrowkEditor::meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept
+{
+    if (mode == 1)
+        return -gainReductionPeak;
+    const auto x = mode == 0 ? inputPeak : outputPeak;
+    return (merrowk::gainToDecibels (x) - 3.01f) + 18.0f;
+}
+
+float MerrowkEditor::meterLevel() const
+{
+    const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (merrowk::ids::meter)->load());
+    const auto& engine = processor.getEngine();
+    return meterLevelOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+}
+
+void MerrowkEditor::update (float dt, bool first)
+{
+    const bool power = powerRocker->getValue() > 0.5f;
+    meter.powered = power;
+    meter.levelDb = meterLevel();
+    if (first)
+        meter.setLevel (meterLevel(), power ? 1.0f : 0.0f);
+    else
+        meter.advance (dt);
+
+    for (auto* key : { ratioKeys[0].get(), ratioKeys[1].get(), ratioKeys[2].get(), ratioKeys[3].get(), ratioKeys[4].get(),
+                       meterKeys[0].get(), meterKeys[1].get(), meterKeys[2].get() })
+        if (key->lit != power)
+        {
+            key->lit = power;
+            key->repaint();
+        }
+    if (compressionButton->lit != power)
+    {
+        compressionButton->lit = power;
+        compressionButton->repaint();
+    }
+    powerRocker->repaint();
+    presetBar.refresh();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "effects/merrowk/ui/VuBallistics.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace merrowk::ui
+{
+/** The backlit VU meter of the panel: a cached dial, lit and unlit, cross-faded by the backlight,
+    and a live needle moved by VuBallistics. The pivot sits 20 px below the lower edge. Ignores
+    the mouse. Message thread only. */
+class VuMeter : public juce::Component, public VuBallistics
+{
+public:
+    VuMeter();
+
+    /** Jumps needle and backlight (the editor's first frame) and repaints. */
+    void setLevel (float db, float lampBrightness);
+
+    /** One frame; repaints only when something visibly moved. */
+    void advance (float dt);
+
+    /** Renders both dial images at a device scale. */
+    void renderFace (float scale);
+
+    /** The dial, backlit or not, for a meter of W × H. */
+    static void drawDial (juce::Graphics& g, float W, float H, bool lit);
+
+    void paint (juce::Graphics&) override;
+
+    float getFaceScale() const noexcept { return faceScale; }
+
+private:
+    juce::Image litFace, unlitFace;
+    float faceScale = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuMeter)
+};
+} // namespace merrowk::ui

@@ -1,0 +1,111 @@
+#include "RepairChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel::dsp
+{
+namespace
+{
+constexpr int kChunk = 64;           // x m samples per cascade step
+constexpr int kRestartGuard = 1024;  // x m positions played dry after a restart
+} // namespace
+
+void RepairChannel::prepare (const RateConfig& c)
+{
+    config = c;
+    for (auto& s : stages)
+        s.prepare (config);
+    latency = 3 * config.stageLatency();
+    int64_t size = 1;
+    while (size < (int64_t) config.rateMultiplier * 4096 + latency)
+        size <<= 1;
+    delayLine.assign ((size_t) size, 0.0f);
+    repairedLine.assign ((size_t) size, 0.0f);
+    delayMask = repairedMask = size - 1;
+    for (auto& s : stages)
+        s.reset();
+    active = false;
+    fresh = true;
+    written = startBase = handedToStage2 = handedToStage3 = repairedCount = warmUp = 0;
+}
+
+void RepairChannel::start() noexcept
+{
+    for (auto& s : stages)
+        s.reset();
+    startBase = written;
+    handedToStage2 = handedToStage3 = repairedCount = 0;
+    active = true;
+    for (auto& s : stages)
+        s.setReference (delayLine.data(), delayMask, startBase);
+    warmUp = fresh ? 0 : (int64_t) kRestartGuard * config.rateMultiplier;
+    fresh = false;
+}
+
+void RepairChannel::process (const float* input, float* dryOut, float* repOut, uint8_t* flags, int n,
+                             double detectionLevel, double confirmationFactor, bool run) noexcept
+{
+    if (run && ! active)
+        start();
+    else if (! run)
+        active = false;
+
+    const int chunkSize = kChunk * config.rateMultiplier;
+    for (int done = 0; done < n;)
+    {
+        const int chunk = std::min (chunkSize, n - done);
+        for (int i = 0; i < chunk; ++i)
+        {
+            // A NaN or Inf would pass the repair's checks and spread; it enters as silence.
+            const float x = input[done + i];
+            delayLine[(size_t) ((written + i) & delayMask)] = std::isfinite (x) ? x : 0.0f;
+        }
+
+        if (active)
+        {
+            for (int i = 0; i < chunk; ++i)
+                stages[0].pushOne (delayLine[(size_t) ((written + i) & delayMask)]);
+            stages[0].advance (detectionLevel, confirmationFactor);
+            stages[0].emitSafe ([this] (float v) {
+                stages[1].pushOne (v);
+                ++handedToStage2;
+            });
+            stages[1].advance (detectionLevel, confirmationFactor);
+            stages[1].emitSafe ([this] (float v) {
+                stages[2].pushOne (v);
+                ++handedToStage3;
+            });
+            stages[2].advance (detectionLevel, confirmationFactor);
+            stages[2].emitSafe ([this] (float v) { repairedLine[(size_t) (repairedCount++ & repairedMask)] = v; });
+        }
+
+        for (int i = 0; i < chunk; ++i)
+        {
+            const int j = done + i;
+            const int64_t pos = written + i - latency;
+            if (pos < 0)
+            {
+                dryOut[j] = 0.0f;
+                repOut[j] = 0.0f;
+                flags[j] = (uint8_t) SampleFlag::WarmUp;
+                continue;
+            }
+            dryOut[j] = delayLine[(size_t) (pos & delayMask)];
+            const int64_t rel = pos - startBase;
+            if (active && rel >= warmUp && rel < repairedCount)
+            {
+                repOut[j] = repairedLine[(size_t) (rel & repairedMask)];
+                flags[j] = (uint8_t) SampleFlag::Repaired;
+            }
+            else
+            {
+                repOut[j] = dryOut[j];
+                flags[j] = (uint8_t) SampleFlag::Untouched;
+            }
+        }
+        written += chunk;
+        done += chunk;
+    }
+}
+} // namespace ostrel::dsp

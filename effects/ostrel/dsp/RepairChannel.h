@@ -1,0 +1,46 @@
+#pragma once
+
+#include "RepairStage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ostrel::dsp
+{
+/** What the engine knows of an output sample. */
+enum class SampleFlag : uint8_t
+{
+    Untouched = 0, // the dry sample is output unchanged
+    Repaired = 1,  // a repaired sample from the cascade exists for this position
+    WarmUp = 2     // the delay line has not reached this position yet; the dry sample is 0
+};
+
+/** One channel of the crackle engine: the dry delay line of the engine's latency and the cascade
+    of three repair stages. Stage position p is channel sample startBase + p, so the cascade runs
+    only while repair is on and restarts from reset stages each time it is switched on again. */
+class RepairChannel
+{
+public:
+    void prepare (const RateConfig& config);
+
+    void process (const float* input, float* dryOut, float* repairedOut, uint8_t* flagsOut, int numSamples,
+                  double detectionLevel, double confirmationFactor, bool run) noexcept;
+
+    int getLatency() const noexcept { return latency; }
+    bool isActive() const noexcept { return active; }
+    const RepairStage& stage (int i) const noexcept { return stages[i]; }
+
+private:
+    void start() noexcept;
+
+    RateConfig config;
+    RepairStage stages[3];
+    std::vector<float> delayLine, repairedLine;
+    int64_t delayMask = 0, repairedMask = 0;
+    int latency = 0;
+    int64_t written = 0, startBase = 0;
+    int64_t handedToStage2 = 0, handedToStage3 = 0, repairedCount = 0;
+    bool active = false, fresh = true;
+    int64_t warmUp = 0;
+};
+} // namespace ostrel::dsp

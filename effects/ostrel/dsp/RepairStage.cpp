@@ -1,0 +1,446 @@
+#include "RepairStage.h"
+
+#include "StageMaths.h"
+
+#include <cmath>
+
+namespace ostrel::dsp
+{
+namespace
+{
+constexpr int kPredictorOrder = 24;
+constexpr double kStatisticScale = 2.332;
+constexpr double kBandGain = 2.5;
+constexpr double kLevelFloor = 1e-12;
+
+// Four partial sums, so the products pipeline (the block's first row is most of its cost).
+double dot (const double* a, const double* b, int n) noexcept
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+int64_t nextPowerOfTwo (int64_t v)
+{
+    int64_t p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+} // namespace
+
+RepairStage::RepairStage() = default;
+RepairStage::~RepairStage() = default;
+
+void RepairStage::prepare (const RateConfig& c)
+{
+    config = c;
+    const int length = config.kernelLength;
+    h = (length - 1) / 2;
+    const int d = config.stageLatency();
+    const int64_t need = std::max ({ (int64_t) d + 2 * config.fftHop + 2 * length,
+                                     (int64_t) 3 * config.predictorBlock + 2 * length + 2 * config.fftHop,
+                                     (int64_t) config.bandWindow + 2 * config.fftHop + 2 * config.bandHop });
+    ringSize = nextPowerOfTwo (need + 512);
+    mask = ringSize - 1;
+
+    const auto r = (size_t) ringSize;
+    input.assign (r, 0.0f);
+    primaryBand.assign (r, 0.0f);
+    residual.assign (r, 0.0f);
+    statistic.assign (r, 0.0f);
+    for (auto& b : bands)
+        b.assign (r, 0.0f);
+    bandBits.assign (r, 0);
+    detections.assign (r, 0);
+    correction.assign (r, 0.0);
+
+    const int n = config.fftSize();
+    fft = std::make_unique<StageFft> (config.fftOrder);
+    fftInput.assign ((size_t) n, {});
+    fftSpectrum.assign ((size_t) n, {});
+    fftProduct.assign ((size_t) n, {});
+    fftOutput.assign ((size_t) n, {});
+
+    auto spectrumOf = [&] (const float* kernel) {
+        std::vector<Complex> in ((size_t) n), out ((size_t) n);
+        if (kernel != nullptr)
+            for (int i = 0; i < length; ++i)
+                in[(size_t) i] = { kernel[i], 0.0f };
+        fft->forward (in.data(), out.data());
+        return out;
+    };
+    const auto sp = spectrumOf (config.primaryKernel);
+    std::vector<Complex> sb[4];
+    for (int i = 0; i < 4; ++i)
+        sb[i] = spectrumOf (config.bandKernels[i]);
+    const Complex j (0.0f, 1.0f);
+    for (auto& p : pairSpectra)
+        p.assign ((size_t) n, {});
+    for (size_t k = 0; k < (size_t) n; ++k)
+    {
+        pairSpectra[0][k] = sp[k] + j * sb[0][k];
+        pairSpectra[1][k] = sb[1][k] + j * sb[2][k];
+        pairSpectra[2][k] = sb[3][k];
+    }
+
+    repairKernelTable.assign ((size_t) (16 * length), 0.0f);
+    for (int b = 0; b < 16; ++b)
+        for (int i = 0; i < 4; ++i)
+            if ((b & (1 << i)) != 0 && config.repairKernels[i] != nullptr)
+                for (int t = 0; t < length; ++t)
+                    repairKernelTable[(size_t) (b * length + t)] += config.repairKernels[i][t];
+
+    predictorWindow.assign ((size_t) (3 * config.predictorBlock + 32), 0.0);
+    medianScratch.assign ((size_t) (std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
+    eventCorrection.assign ((size_t) (length + 72), 0.0);
+    maxDeque.assign ((size_t) (length + 200), 0);
+    eventQueue.assign ((size_t) kQueueSize, {});
+    gapLocal.assign (256, 0.0f);
+    gapValues.assign (64, 0.0f);
+    gapMatrix.assign (64 * 64, 0.0);
+    gapRhs.assign (64, 0.0);
+    reset();
+}
+
+void RepairStage::reset() noexcept
+{
+    std::fill (correction.begin(), correction.end(), 0.0);
+    inputCount = filteredEnd = residualEnd = statisticEnd = bandEnd = groupPos = 0;
+    statBlockStart = bandBlockStart = 0;
+    statReady = bandReady = false;
+    statLevel = 0.0;
+    std::fill (std::begin (bandLevels), std::end (bandLevels), 0.0);
+    eventOpen = false;
+    openStart = openLast = peakPos = 0;
+    peakValue = 0.0f;
+    pendingValid = false;
+    pendingStart = pendingEnd = 0;
+    queueRead = queueWrite = 0;
+    safeEnd = emitted = 0;
+    repairedCount = 0;
+}
+
+void RepairStage::setReference (const float* ring, int64_t ringMask, int64_t offset) noexcept
+{
+    referenceRing = ring;
+    referenceMask = ringMask;
+    referenceOffset = offset;
+}
+
+void RepairStage::push (const float* samples, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        input[(size_t) ((inputCount + i) & mask)] = samples[i];
+    inputCount += count;
+}
+
+void RepairStage::advance (double detectionLevel, double confirmationFactor) noexcept
+{
+    filterBands();
+    whitenPrimaryBand();
+    updateStatistic (detectionLevel);
+    updateBandBits (confirmationFactor);
+    groupEvents();
+    repairEvents();
+}
+
+void RepairStage::filterBands() noexcept
+{
+    const int n = config.fftSize();
+    const int hop = config.fftHop;
+    const int length = config.kernelLength;
+    float* firsts[3] = { primaryBand.data(), bands[1].data(), bands[3].data() };
+    float* seconds[3] = { bands[0].data(), bands[2].data(), nullptr };
+
+    while (inputCount >= filteredEnd + hop + h)
+    {
+        const int64_t first = filteredEnd - h;
+        for (int i = 0; i < n; ++i)
+        {
+            const int64_t p = first + i;
+            const float x = (p >= 0 && p < inputCount) ? input[(size_t) (p & mask)] : 0.0f;
+            fftInput[(size_t) i] = { x, 0.0f };
+        }
+        fft->forward (fftInput.data(), fftSpectrum.data());
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const Complex* pair = pairSpectra[k].data();
+            for (int b = 0; b < n; ++b)
+            {
+                const Complex x = fftSpectrum[(size_t) b], y = pair[b];
+                fftProduct[(size_t) b] = { x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real() };
+            }
+            fft->inverse (fftProduct.data(), fftOutput.data());
+            for (int i = 0; i < hop; ++i)
+            {
+                const auto dst = (size_t) ((filteredEnd + i) & mask);
+                const Complex v = fftOutput[(size_t) (length - 1 + i)];
+                firsts[k][dst] = v.real();
+                if (seconds[k] != nullptr)
+                    seconds[k][dst] = v.imag();
+            }
+        }
+        filteredEnd += hop;
+    }
+}
+
+void RepairStage::whitenPrimaryBand() noexcept
+{
+    const int a = config.predictorBlock;
+    constexpr int order = kPredictorOrder;
+    double r0[order + 1];
+    double matrix[order * order];
+    double rhs[order];
+    double errorFilter[order + 1];
+
+    while (filteredEnd >= residualEnd + a)
+    {
+        const int64_t s = std::max<int64_t> (residualEnd - 2 * a, 0);
+        const int count = (int) (residualEnd + a - s);
+        double* x = predictorWindow.data();
+        for (int i = 0; i < count; ++i)
+            x[i] = primaryBand[(size_t) ((s + i) & mask)];
+
+        bool ok = count >= 2 * order + 1;
+        if (ok)
+        {
+            // Covariance method: the first row directly, the rest by the shift recursion
+            // R[j][k] = R[j-1][k-1] + x[24-j] x[24-k] - x[M-j] x[M-k].
+            for (int k = 0; k <= order; ++k)
+                r0[k] = dot (x + order, x + order - k, count - order);
+            auto at = [&] (int j, int k) -> double& { return matrix[(j - 1) * order + (k - 1)]; };
+            for (int k = 1; k <= order; ++k)
+            {
+                // j = 1 row from r0 (R[0][k-1] shifted).
+                at (1, k) = r0[k - 1] + x[order - 1] * x[order - k] - x[count - 1] * x[count - k];
+            }
+            for (int j = 2; j <= order; ++j)
+                for (int k = j; k <= order; ++k)
+                    at (j, k) = at (j - 1, k - 1) + x[order - j] * x[order - k] - x[count - j] * x[count - k];
+            for (int j = 1; j <= order; ++j)
+                for (int k = 1; k < j; ++k)
+                    at (j, k) = at (k, j);
+            for (int j = 1; j <= order; ++j)
+                rhs[j - 1] = r0[j];
+
+            double trace = 0.0;
+            for (int j = 0; j < order; ++j)
+                trace += matrix[j * order + j];
+            const double loading = (trace / (count - order) + 1e-20) * 1e-6;
+            for (int j = 0; j < order; ++j)
+                matrix[j * order + j] += loading;
+            ok = std::isfinite (trace) && choleskySolve (matrix, rhs, order, 0.0);
+        }
+
+        const int firstNew = count - a;
+        if (ok)
+        {
+            errorFilter[0] = 1.0;
+            for (int k = 1; k <= order; ++k)
+                errorFilter[k] = -rhs[k - 1];
+            for (int i = firstNew; i < count; ++i)
+            {
+                const int top = std::min (i, order);
+                double e = 0.0;
+                for (int k = 0; k <= top; ++k)
+                    e += errorFilter[k] * x[i - k];
+                residual[(size_t) ((s + i) & mask)] = (float) e;
+            }
+        }
+        else
+        {
+            for (int i = firstNew; i < count; ++i)
+                residual[(size_t) ((s + i) & mask)] = (float) x[i];
+        }
+        residualEnd += a;
+    }
+}
+
+void RepairStage::updateStatistic (double detectionLevel) noexcept
+{
+    const int w = config.statWindow;
+    const int hop = config.statHop;
+    if (! statReady)
+    {
+        if (residualEnd < w / 2)
+            return;
+        statLevel = robustLevel (residual.data(), mask, 0, w, 1, medianScratch.data());
+        statBlockStart = 0;
+        statReady = true;
+    }
+    while (residualEnd >= statBlockStart + hop + w / 2)
+    {
+        const int64_t e = statBlockStart + hop;
+        const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data());
+        for (int64_t n = statBlockStart; n < e; ++n)
+        {
+            const double level = statLevel + (double) (n - statBlockStart) * (next - statLevel) / hop;
+            const auto i = (size_t) (n & mask);
+            const double s = std::abs ((double) residual[i]) / std::max (level, kLevelFloor) * kStatisticScale;
+            statistic[i] = (float) s;
+            detections[i] = s > detectionLevel ? 1 : 0;
+        }
+        statLevel = next;
+        statBlockStart = e;
+        statisticEnd = e;
+    }
+}
+
+void RepairStage::updateBandBits (double confirmationFactor) noexcept
+{
+    const int w = config.bandWindow;
+    const int hop = config.bandHop;
+    if (! bandReady)
+    {
+        if (filteredEnd < w / 2)
+            return;
+        for (int i = 0; i < 4; ++i)
+            bandLevels[i] = robustLevel (bands[i].data(), mask, 0, w, 4, medianScratch.data());
+        bandBlockStart = 0;
+        bandReady = true;
+    }
+    while (filteredEnd >= bandBlockStart + hop + w / 2)
+    {
+        const int64_t e = bandBlockStart + hop;
+        double next[4], base[4], slope[4], floors[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            next[i] = robustLevel (bands[i].data(), mask, e, w, 4, medianScratch.data());
+            const double g = kBandGain / config.bandScales[i];
+            base[i] = bandLevels[i] * g;
+            slope[i] = (next[i] - bandLevels[i]) / hop * g;
+            floors[i] = g * kLevelFloor;
+        }
+        const double f = confirmationFactor / config.bandScales[3];
+        const double cbase = bandLevels[3] * f;
+        const double cslope = (next[3] - bandLevels[3]) / hop * f;
+        const double cfloor = f * kLevelFloor;
+
+        for (int64_t n = bandBlockStart; n < e; ++n)
+        {
+            const double k = (double) (n - bandBlockStart);
+            const auto idx = (size_t) (n & mask);
+            uint8_t bits = 0;
+            for (int i = 0; i < 4; ++i)
+                if (std::abs ((double) bands[i][idx]) > std::max (base[i] + k * slope[i], floors[i]))
+                    bits |= (uint8_t) (1 << i);
+            if (std::abs ((double) bands[3][idx]) > std::max (cbase + k * cslope, cfloor))
+                bits |= 16;
+            bandBits[idx] = bits;
+        }
+        std::copy (next, next + 4, bandLevels);
+        bandBlockStart = e;
+        bandEnd = e;
+    }
+}
+
+void RepairStage::groupEvents() noexcept
+{
+    for (; groupPos < statisticEnd; ++groupPos)
+    {
+        const int64_t n = groupPos;
+        const auto i = (size_t) (n & mask);
+        if (detections[i] != 0)
+        {
+            if (eventOpen && n - openLast <= 3 && n - openStart < config.maxEventSpan)
+            {
+                openLast = n;
+                if (statistic[i] > peakValue)
+                {
+                    peakValue = statistic[i];
+                    peakPos = n;
+                }
+                continue;
+            }
+            if (eventOpen)
+                closeEvent();
+            eventOpen = true;
+            openStart = openLast = peakPos = n;
+            peakValue = statistic[i];
+        }
+        else if (eventOpen && n - openLast > 3)
+        {
+            closeEvent();
+        }
+    }
+
+    if (pendingValid)
+    {
+        const int64_t limit = eventOpen ? openStart : groupPos;
+        if (pendingEnd + 1 < limit - 6)
+        {
+            pushEvent (pendingStart, pendingEnd);
+            pendingValid = false;
+        }
+    }
+}
+
+void RepairStage::closeEvent() noexcept
+{
+    int64_t c = std::max<int64_t> (openStart - 1, 0);
+    int64_t b = openLast + 2;
+    if (b - c + 1 > 12)
+    {
+        c = std::max<int64_t> (peakPos - 6, 0);
+        b = c + 11;
+    }
+    eventOpen = false;
+
+    if (! pendingValid)
+    {
+        pendingStart = c;
+        pendingEnd = b;
+        pendingValid = true;
+    }
+    else if (c <= pendingEnd + 1)
+    {
+        const int64_t e = std::max (pendingEnd, b);
+        if (e - pendingStart + 1 <= 64)
+        {
+            pendingEnd = e;
+        }
+        else if (b > pendingEnd)
+        {
+            pushEvent (pendingStart, pendingEnd);
+            pendingStart = pendingEnd + 1;
+            pendingEnd = b;
+        }
+    }
+    else
+    {
+        pushEvent (pendingStart, pendingEnd);
+        pendingStart = c;
+        pendingEnd = b;
+    }
+}
+
+void RepairStage::pushEvent (int64_t s, int64_t e) noexcept
+{
+    if (queueWrite - queueRead < kQueueSize)
+    {
+        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e };
+        ++queueWrite;
+    }
+}
+
+bool RepairStage::popEventForTest (Event& e) noexcept
+{
+    if (queueRead >= queueWrite)
+        return false;
+    e = eventQueue[(size_t) (queueRead % kQueueSize)];
+    ++queueRead;
+    return true;
+}
+} // namespace ostrel::dsp

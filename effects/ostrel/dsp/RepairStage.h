@@ -1,0 +1,169 @@
+#pragma once
+
+#include "RateConfig.h"
+#include "StageFft.h"
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ostrel::dsp
+{
+/** One detect-and-repair stage of the crackle remover; a channel runs three in series.
+
+    Detection: the input is split by centred linear-phase FIR kernels (overlap-save FFT, two real
+    kernels per complex pass) into a primary band and four detection bands. The primary band is
+    whitened by an order-24 predictor re-estimated per block; its error divided by a robust running
+    level is the detection statistic. Each band marks where it exceeds its own robust level, and
+    runs of detections are grouped into events of at most 64 positions.
+
+    Repair: a queued event is confirmed by the high band, interpolated by least squares on an
+    order-16 autoregressive model fitted around it, and the difference is removed only in the bands
+    that marked it. The repair is kept as a correction ring subtracted when samples leave, and is
+    rejected when it would exceed the local peak of the channel's input by more than 0.5 dB.
+
+    Positions count from 0 at reset; every step consumes what the previous one produced, so the
+    result does not depend on how the input is pushed. prepare allocates; everything else is
+    real-time safe. */
+class RepairStage
+{
+public:
+    RepairStage();
+    ~RepairStage();
+
+    void prepare (const RateConfig& config);
+    void reset() noexcept;
+
+    /** The channel input (ring and index mask) and the channel position of stage position 0, used
+        by the plausibility check. */
+    void setReference (const float* ring, int64_t ringMask, int64_t offset) noexcept;
+
+    void push (const float* samples, int count) noexcept;
+    void pushOne (float sample) noexcept { input[(size_t) (inputCount++ & mask)] = sample; }
+
+    void advance (double detectionLevel, double confirmationFactor) noexcept;
+
+    /** Hands every sample that no open run, pending or queued event can still change, in order. */
+    template <typename Sink>
+    void emitSafe (Sink&& sink) noexcept
+    {
+        const int64_t end = updateSafeEnd();
+        for (int64_t n = emitted; n < end; ++n)
+        {
+            const auto i = (size_t) (n & mask);
+            const float out = input[i] - (float) correction[i];
+            correction[i] = 0.0;
+            sink (out);
+        }
+        emitted = std::max (emitted, end);
+    }
+
+    // Read-only views for tests and the channel's bookkeeping.
+    const RateConfig& getConfig() const noexcept { return config; }
+    int64_t getRingSize() const noexcept { return ringSize; }
+    int64_t getInputCount() const noexcept { return inputCount; }
+    int64_t getFilteredEnd() const noexcept { return filteredEnd; }
+    int64_t getStatisticEnd() const noexcept { return statisticEnd; }
+    int64_t getEmitted() const noexcept { return emitted; }
+    float primaryAt (int64_t p) const noexcept { return primaryBand[(size_t) (p & mask)]; }
+    float bandAt (int band, int64_t p) const noexcept { return bands[band][(size_t) (p & mask)]; }
+    float residualAt (int64_t p) const noexcept { return residual[(size_t) (p & mask)]; }
+    float statisticAt (int64_t p) const noexcept { return statistic[(size_t) (p & mask)]; }
+    uint8_t detectionAt (int64_t p) const noexcept { return detections[(size_t) (p & mask)]; }
+    uint8_t bandBitsAt (int64_t p) const noexcept { return bandBits[(size_t) (p & mask)]; }
+
+    struct Event
+    {
+        int64_t start = 0, end = 0;
+    };
+    static constexpr int kQueueSize = 4096;
+    int64_t queuedEvents() const noexcept { return queueWrite - queueRead; }
+    int64_t repairedEvents() const noexcept { return repairedCount; }
+
+    // The steps of advance, public so tests can drive detection with prepared data.
+    void filterBands() noexcept;
+    void whitenPrimaryBand() noexcept;
+    void updateStatistic (double detectionLevel) noexcept;
+    void updateBandBits (double confirmationFactor) noexcept;
+    void groupEvents() noexcept;
+    void repairEvents() noexcept;
+
+    /** Test hooks: write detections, statistics or band bits directly. */
+    void setDetectionForTest (int64_t p, uint8_t d, float s) noexcept
+    {
+        detections[(size_t) (p & mask)] = d;
+        statistic[(size_t) (p & mask)] = s;
+    }
+    void setBandBitsForTest (int64_t p, uint8_t bits) noexcept { bandBits[(size_t) (p & mask)] = bits; }
+    void setStatisticEndForTest (int64_t end) noexcept { statisticEnd = end; }
+    void setBandEndForTest (int64_t end) noexcept { bandEnd = end; }
+    bool popEventForTest (Event& e) noexcept;
+    bool pendingForTest (Event& e) const noexcept
+    {
+        e = { pendingStart, pendingEnd };
+        return pendingValid;
+    }
+    void pushEventForTest (int64_t s, int64_t e) noexcept { pushEvent (s, e); }
+
+    bool interpolateGap (int64_t start, int64_t end, float* values) noexcept;
+    bool shapeAndCheck (int64_t start, int count, const float* values, const float* kernelRow) noexcept;
+
+private:
+    struct Model16
+    {
+        double r[16 * 16];
+        double v[16];
+        int equations;
+    };
+
+    void closeEvent() noexcept;
+    void pushEvent (int64_t s, int64_t e) noexcept;
+    void accumulateSegment (const float* local, int first, int length, Model16& model) const noexcept;
+    int64_t updateSafeEnd() noexcept;
+    float referenceAt (int64_t p) const noexcept;
+
+    RateConfig config;
+    int64_t ringSize = 0, mask = 0;
+    int h = 0;
+
+    std::vector<float> input, primaryBand, residual, statistic;
+    std::vector<float> bands[4];
+    std::vector<uint8_t> bandBits, detections;
+    std::vector<double> correction;
+
+    std::unique_ptr<StageFft> fft;
+    using Complex = std::complex<float>;
+    std::vector<Complex> fftInput, fftSpectrum, fftProduct, fftOutput;
+    std::vector<Complex> pairSpectra[3];
+
+    std::vector<double> predictorWindow;
+    std::vector<float> repairKernelTable;
+    std::vector<float> medianScratch;
+    std::vector<double> eventCorrection;
+    std::vector<int64_t> maxDeque;
+    std::vector<Event> eventQueue;
+    std::vector<float> gapValues, gapLocal;
+    std::vector<double> gapMatrix, gapRhs;
+
+    int64_t inputCount = 0;
+    int64_t filteredEnd = 0, residualEnd = 0, statisticEnd = 0, bandEnd = 0, groupPos = 0;
+    int64_t statBlockStart = 0, bandBlockStart = 0;
+    bool statReady = false, bandReady = false;
+    double statLevel = 0.0;
+    double bandLevels[4] = {};
+    bool eventOpen = false;
+    int64_t openStart = 0, openLast = 0, peakPos = 0;
+    float peakValue = 0.0f;
+    bool pendingValid = false;
+    int64_t pendingStart = 0, pendingEnd = 0;
+    int64_t queueRead = 0, queueWrite = 0;
+    int64_t safeEnd = 0, emitted = 0;
+    int64_t repairedCount = 0;
+
+    const float* referenceRing = nullptr;
+    int64_t referenceMask = 0, referenceOffset = 0;
+    static constexpr double plausibilityFactor = 1.0592537251772889; // 10^0.025, +0.5 dB
+};
+} // namespace ostrel::dsp

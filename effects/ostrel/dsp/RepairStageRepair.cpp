@@ -1,0 +1,221 @@
+// The repair half of RepairStage: accepting queued events, least-squares autoregressive
+// interpolation, band-shaped correction with a plausibility check, and the release of samples.
+#include "RepairStage.h"
+
+#include "StageMaths.h"
+
+#include <cmath>
+
+namespace ostrel::dsp
+{
+namespace
+{
+constexpr int kModelOrder = 16;
+constexpr int kContext = 64;   // known samples used on each side of an event
+constexpr int kPeakReach = 64; // plausibility looks this far to each side
+constexpr int kMaxEvent = 64;
+constexpr int kGuardPositions = 1024; // x m: never repaired after a (re)start
+} // namespace
+
+void RepairStage::repairEvents() noexcept
+{
+    const int m = config.rateMultiplier;
+    const int wide = config.searchWidths[0];
+    const int length = config.kernelLength;
+
+    while (queueRead < queueWrite)
+    {
+        const Event ev = eventQueue[(size_t) (queueRead % kQueueSize)];
+        const int64_t s = ev.start, e = ev.end;
+        if (e + 1 + wide > bandEnd || e + kContext + 1 > inputCount)
+            return;
+
+        auto bandSeen = [&] (int bit, int reach) {
+            const int64_t from = std::max<int64_t> (s - reach, 0);
+            for (int64_t p = from; p <= e + reach; ++p)
+                if ((bandBits[(size_t) (p & mask)] & bit) != 0)
+                    return true;
+            return false;
+        };
+
+        bool accept = bandSeen (16, config.searchWidths[3]) && s >= (int64_t) kGuardPositions * m;
+        int bandMask = 0;
+        if (accept)
+        {
+            for (int i = 0; i < 4; ++i)
+                if (bandSeen (1 << i, config.searchWidths[i]))
+                    bandMask |= 1 << i;
+            accept = bandMask != 0 && s - h >= emitted && e + h < emitted + ringSize
+                     && e - s + 1 <= kMaxEvent;
+        }
+        if (accept)
+            accept = interpolateGap (s, e, gapValues.data());
+        if (accept)
+            accept = shapeAndCheck (s, (int) (e - s + 1), gapValues.data(),
+                                    repairKernelTable.data() + (size_t) bandMask * (size_t) length);
+        if (accept)
+        {
+            const int64_t first = s - h;
+            const int span = (int) (e - s) + length;
+            for (int k = 0; k < span; ++k)
+                correction[(size_t) ((first + k) & mask)] += eventCorrection[(size_t) k];
+            ++repairedCount;
+        }
+        ++queueRead;
+    }
+}
+
+void RepairStage::accumulateSegment (const float* local, int first, int length, Model16& model) const noexcept
+{
+    if (length <= kModelOrder)
+        return;
+    const float* x = local + first;
+    for (int t = kModelOrder; t < length; ++t)
+    {
+        for (int j = 1; j <= kModelOrder; ++j)
+        {
+            const double xj = x[t - j];
+            model.v[j - 1] += (double) x[t] * xj;
+            for (int k = j; k <= kModelOrder; ++k)
+                model.r[(j - 1) * kModelOrder + (k - 1)] += xj * (double) x[t - k];
+        }
+    }
+    model.equations += length - kModelOrder;
+}
+
+bool RepairStage::interpolateGap (int64_t s, int64_t e, float* values) noexcept
+{
+    const int f = (int) (e - s + 1);
+    if (f < 1 || f > kMaxEvent)
+        return false;
+    const int64_t b = std::max<int64_t> (s - kContext, 0);
+    const int d = (int) (s - b);
+    const int total = d + f + kContext;
+    float* x = gapLocal.data();
+    for (int i = 0; i < total; ++i)
+        x[i] = input[(size_t) ((b + i) & mask)];
+
+    Model16 model {};
+    accumulateSegment (x, 0, d, model);
+    accumulateSegment (x, d + f, kContext, model);
+    if (model.equations < kModelOrder + 1)
+        return false;
+    for (int j = 0; j < kModelOrder; ++j)
+        for (int k = 0; k < j; ++k)
+            model.r[j * kModelOrder + k] = model.r[k * kModelOrder + j];
+    double trace = 0.0;
+    for (int j = 0; j < kModelOrder; ++j)
+        trace += model.r[j * kModelOrder + j];
+    const double loading = (trace / model.equations + 1e-20) * 1e-6;
+    for (int j = 0; j < kModelOrder; ++j)
+        model.r[j * kModelOrder + j] += loading;
+    if (! std::isfinite (trace) || ! choleskySolve (model.r, model.v, kModelOrder, 1e-8))
+        return false;
+
+    double a[kModelOrder + 1];
+    a[0] = 1.0;
+    for (int k = 1; k <= kModelOrder; ++k)
+        a[k] = -model.v[k - 1];
+
+    double* g = gapMatrix.data();
+    double* q = gapRhs.data();
+    std::fill (g, g + f * f, 0.0);
+    std::fill (q, q + f, 0.0);
+    double column[kMaxEvent];
+    for (int t = std::max (d - kModelOrder, 0); t <= d + f - 1; ++t)
+    {
+        // E_t = sum_k a_k x[t + 16 - k]: split into the known part u and the gap coefficients.
+        double u = 0.0;
+        int lo = f, hi = -1;
+        for (int k = 0; k <= kModelOrder; ++k)
+        {
+            const int idx = t + kModelOrder - k;
+            const int j = idx - d;
+            if (j >= 0 && j < f)
+            {
+                column[j] = a[k];
+                lo = std::min (lo, j);
+                hi = std::max (hi, j);
+            }
+            else
+            {
+                u += a[k] * (double) x[idx];
+            }
+        }
+        for (int r = lo; r <= hi; ++r)
+        {
+            q[r] -= column[r] * u;
+            for (int c = lo; c <= hi; ++c)
+                g[r * f + c] += column[r] * column[c];
+        }
+    }
+    if (! choleskySolve (g, q, f, 1e-8))
+        return false;
+    for (int j = 0; j < f; ++j)
+    {
+        if (! std::isfinite (q[j]))
+            return false;
+        values[j] = (float) q[j];
+    }
+    return true;
+}
+
+float RepairStage::referenceAt (int64_t p) const noexcept
+{
+    if (referenceRing != nullptr)
+        return referenceRing[(size_t) ((p + referenceOffset) & referenceMask)];
+    return input[(size_t) (p & mask)];
+}
+
+bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const float* row) noexcept
+{
+    const int length = config.kernelLength;
+    const int span = f + length - 1;
+    double* ec = eventCorrection.data();
+    std::fill (ec, ec + span, 0.0);
+    for (int i = 0; i < f; ++i)
+    {
+        const double diff = (double) input[(size_t) ((s + i) & mask)] - (double) values[i];
+        if (diff != 0.0)
+            for (int k = 0; k < length; ++k)
+                ec[i + k] += (double) row[k] * diff;
+    }
+
+    // Sliding maximum of |reference| over p - 64 .. p + 64 with a monotonic deque of positions.
+    const int64_t first = s - h;
+    int64_t* dq = maxDeque.data();
+    int head = 0, tail = 0;
+    int64_t next = first - kPeakReach;
+    for (int l = 0; l < span; ++l)
+    {
+        const int64_t p = first + l;
+        for (; next <= p + kPeakReach; ++next)
+        {
+            const float v = std::abs (referenceAt (next));
+            while (tail > head && std::abs (referenceAt (dq[tail - 1])) <= v)
+                --tail;
+            dq[tail++] = next;
+        }
+        while (dq[head] < p - kPeakReach)
+            ++head;
+        const double peak = std::abs ((double) referenceAt (dq[head]));
+        const auto i = (size_t) (p & mask);
+        const double repaired = (double) input[i] - correction[i] - ec[l];
+        if (! (std::abs (repaired) <= peak * plausibilityFactor))
+            return false;
+    }
+    return true;
+}
+
+int64_t RepairStage::updateSafeEnd() noexcept
+{
+    int64_t limit = (eventOpen ? openStart : groupPos) - 6;
+    if (pendingValid)
+        limit = std::min (limit, pendingStart);
+    if (queueRead < queueWrite)
+        limit = std::min (limit, eventQueue[(size_t) (queueRead % kQueueSize)].start);
+    limit = std::min (limit - h, inputCount);
+    safeEnd = std::max (safeEnd, limit);
+    return safeEnd;
+}
+} // namespace ostrel::dsp

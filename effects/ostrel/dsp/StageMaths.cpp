@@ -1,0 +1,73 @@
+#include "StageMaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel::dsp
+{
+bool choleskySolve (double* a, double* y, int n, double relativeFloor) noexcept
+{
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max (largest, a[i * n + i]);
+    const double limit = relativeFloor * largest;
+
+    // Lower factor G stored in the lower triangle of a.
+    for (int i = 0; i < n; ++i)
+    {
+        double p = a[i * n + i];
+        for (int k = 0; k < i; ++k)
+            p -= a[i * n + k] * a[i * n + k];
+        if (! (p > limit))
+            return false;
+        const double g = std::sqrt (p);
+        a[i * n + i] = g;
+        const double inv = 1.0 / g;
+        for (int r = i + 1; r < n; ++r)
+        {
+            double v = a[r * n + i];
+            for (int k = 0; k < i; ++k)
+                v -= a[r * n + k] * a[i * n + k];
+            a[r * n + i] = v * inv;
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        double v = y[i];
+        for (int k = 0; k < i; ++k)
+            v -= a[i * n + k] * y[k];
+        y[i] = v / a[i * n + i];
+    }
+    for (int i = n - 1; i >= 0; --i)
+    {
+        double v = y[i];
+        for (int k = i + 1; k < n; ++k)
+            v -= a[k * n + i] * y[k];
+        y[i] = v / a[i * n + i];
+    }
+    return true;
+}
+
+double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch) noexcept
+{
+    const int64_t half = window / 2;
+    int64_t k = std::max<int64_t> (centre - half, 0);
+    k = ((k + step - 1) / step) * step;
+    int count = 0;
+    for (; k < centre + half; k += step)
+        scratch[count++] = std::abs (ring[k & mask]);
+    if (count == 0)
+        return 0.0;
+
+    const int mid = count / 2;
+    std::nth_element (scratch, scratch + mid, scratch + count);
+    double median = scratch[mid];
+    if (count % 2 == 0)
+    {
+        const float lower = *std::max_element (scratch, scratch + mid);
+        median = 0.5 * ((double) lower + (double) scratch[mid]);
+    }
+    return median / 0.6744897501960817;
+}
+} // namespace ostrel::dsp

@@ -1,0 +1,76 @@
+// The crackle remover's editor as qm_render items: "ostrel-editor-stereo", "-mono", "-stereo-off"
+// and "-mono-off", each after six seconds of tones with clicks through "Record - Medium", so the
+// display, the lamps and the bars show what they do in use.
+
+#include "effects/ostrel/OstrelAudioProcessor.h"
+#include "effects/ostrel/Parameters.h"
+#include "effects/ostrel/ui/OstrelEditor.h"
+#include "tools/render/RenderRegistry.h"
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+class EditorItem : public juce::Component
+{
+public:
+    EditorItem (qmfx::ChannelLayout layout, bool powered) : processor (layout)
+    {
+        // The processor's own scale comes before Editor.xml, so the user's file is not consulted.
+        processor.getEditorScale().scale.store (1.0f);
+        processor.setCurrentProgram (2);
+        processor.prepareToPlay (48000.0, 512);
+        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditorIfNeeded()));
+        run (6.0);
+        if (! powered)
+        {
+            processor.setPlainValue (ostrel::ids::power, 0.0f);
+            editor->update (0.033f);
+        }
+        addAndMakeVisible (*editor);
+        setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    ~EditorItem() override
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+private:
+    void run (double seconds)
+    {
+        std::mt19937 rng (3);
+        std::normal_distribution<float> noise (0.0f, 0.003f);
+        std::uniform_real_distribution<float> click (-0.4f, 0.4f);
+        const int channels = processor.getChannelMode();
+        juce::AudioBuffer<float> buffer (channels, 512);
+        juce::MidiBuffer midi;
+        int t = 0;
+        for (int block = 0; block < (int) (seconds * 48000.0 / 512.0); ++block)
+        {
+            for (int i = 0; i < 512; ++i, ++t)
+            {
+                const float swell = 0.6f + 0.4f * std::sin (2.0f * 3.14159f * (float) t / 96000.0f);
+                const float x = swell * (0.18f * std::sin (0.0288f * (float) t) + 0.06f * std::sin (0.39f * (float) t)) + noise (rng);
+                const bool crackle = (t % 2400) < 3 && t > 24000;
+                for (int c = 0; c < channels; ++c)
+                    buffer.setSample (c, i, x + (crackle && c == 0 ? click (rng) : 0.0f));
+            }
+            processor.processBlock (buffer, midi);
+            if (block % 3 == 0)
+                editor->update (0.033f);
+        }
+        editor->update (0.033f);
+    }
+
+    OstrelAudioProcessor processor;
+    std::unique_ptr<OstrelEditor> editor;
+};
+
+const qmrender::Registration stereo { "ostrel-editor-stereo", [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::stereo, true); } };
+const qmrender::Registration mono { "ostrel-editor-mono", [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::mono, true); } };
+const qmrender::Registration stereoOff { "ostrel-editor-stereo-off", [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::stereo, false); } };
+const qmrender::Registration monoOff { "ostrel-editor-mono-off", [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::mono, false); } };
+} // namespace

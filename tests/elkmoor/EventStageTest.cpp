@@ -1,0 +1,260 @@
+// The event stage driven directly: per-frame series are written into the engine's rings and the
+// counters advanced as the front end would, so each rule can be set up frame by frame.
+#include "BreathFixtures.h"
+#include "effects/elkmoor/dsp/RegionScore.h"
+
+#include <gtest/gtest.h>
+
+using elkmoor::dsp::BreathEngine;
+using namespace elkmoortest;
+
+namespace
+{
+struct FlagRun
+{
+    int frames;
+    bool breathy;
+};
+
+/** An engine whose rings hold a scripted timeline: every frame quiet and unvoiced unless set. */
+class Script
+{
+public:
+    explicit Script (int frames) : engine (preparedEngine (analysisRate)), flags ((size_t) frames, false)
+    {
+        for (int k = 0; k < frames; ++k)
+        {
+            set (k, -80.0, -80.0);
+            e().levelSlope[(size_t) k] = 0.0;
+            e().voiced[(size_t) k] = 0.0;
+            e().aperiodicity[(size_t) k] = 0.35;
+            e().energyDb[(size_t) k] = -60.0;
+            e().frameScore[(size_t) k] = 30.0;
+            auto& f = e().features[(size_t) k];
+            f[13] = elkmoor::dsp::regionTerms[4].mean;
+            f[14] = elkmoor::dsp::regionTerms[5].mean;
+            for (int b = 0; b < 12; ++b)
+                f[(size_t) (1 + b)] = elkmoor::dsp::regionTerms[(size_t) (7 + b)].mean;
+        }
+    }
+
+    BreathEngine& e() { return *engine; }
+
+    void set (int k, double level10, double level20)
+    {
+        e().level10Db[(size_t) k] = level10;
+        e().level20Db[(size_t) k] = level20;
+    }
+
+    void runs (std::initializer_list<FlagRun> list)
+    {
+        int k = 0;
+        for (const auto& r : list)
+            for (int i = 0; i < r.frames; ++i, ++k)
+                flags[(size_t) k] = r.breathy;
+    }
+
+    /** Advances the counters frame by frame up to n frames analysed, as the front end does. */
+    void advanceTo (int64_t n)
+    {
+        for (int64_t a = e().framesAnalysed + 1; a <= n; ++a)
+        {
+            e().framesAnalysed = a;
+            e().slopeCount = std::max<int64_t> (0, a - 1);
+            e().relativeCount = std::max<int64_t> (0, a - 34);
+            e().scoredCount = std::max<int64_t> (0, a - 66);
+            while (e().smoothedCount + 5 < e().scoredCount)
+            {
+                const int64_t k = e().smoothedCount;
+                e().addSegmentFrame (k, flags[(size_t) k]);
+                ++e().smoothedCount;
+            }
+            e().refineEvents();
+        }
+    }
+
+    std::unique_ptr<BreathEngine> engine;
+    std::vector<bool> flags;
+};
+} // namespace
+
+TEST (BreathEvents, ShortSegmentsJoinANeighbour)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<FlagRun> runs;
+        std::vector<std::array<int64_t, 3>> events; // start, end (-1: still open), breathy
+    } cases[] = {
+        { "short after a long event joins it", { { 200, false }, { 8, true }, { 300, false } },
+          { { 0, 208, 0 }, { 208, -1, 0 } } },
+        { "short before a longer segment joins that", { { 30, false }, { 8, true }, { 300, false } },
+          { { 0, 30, 0 }, { 30, -1, 0 } } },
+        { "neighbours above 100 frames count as 100", { { 100, false }, { 8, true }, { 300, false } },
+          { { 0, 108, 0 }, { 108, -1, 0 } } },
+        { "short at the very start joins the following", { { 8, true }, { 300, false } }, { { 0, -1, 0 } } },
+        { "long segments make events of their own", { { 60, false }, { 40, true }, { 300, false } },
+          { { 0, 60, 0 }, { 60, 100, 1 }, { 100, -1, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        int total = 0;
+        for (const auto& r : c.runs)
+            total += r.frames;
+        Script s (total + 80);
+        int k = 0;
+        for (const auto& r : c.runs)
+            for (int i = 0; i < r.frames; ++i, ++k)
+                s.flags[(size_t) k] = r.breathy;
+        s.advanceTo (total + 60);
+        ASSERT_EQ (s.e().eventCount, (int64_t) c.events.size()) << c.name;
+        for (size_t i = 0; i < c.events.size(); ++i)
+        {
+            const auto& ev = s.e().event ((int64_t) i);
+            EXPECT_EQ (ev.start, c.events[i][0]) << c.name << " event " << i;
+            if (c.events[i][1] >= 0)
+            {
+                EXPECT_EQ (ev.end, c.events[i][1]) << c.name << " event " << i;
+            }
+            EXPECT_EQ (ev.breathy, c.events[i][2] != 0) << c.name << " event " << i;
+        }
+    }
+}
+
+TEST (BreathEvents, OnsetCutAndRelease)
+{
+    // A breath from frame 300 between two long non-breathy stretches.
+    const struct
+    {
+        const char* name;
+        int breathFrames;
+        int onsetPeak;    // frame of the largest |slope| near the start (a fall)
+        int speechAt;     // first of 10 voiced frames 20 dB over the breath, or -1
+        int risePeak;     // largest rise: before the speech, or near the end
+        int64_t onset, releaseEnd, cut;
+    } cases[] = {
+        { "release at the peak before the end", 120, 295, -1, 428, 298, 424, -1 },
+        { "a release within 12 frames of the onset keeps the end", 20, 295, -1, 305, 298, 320, -1 },
+        { "speech inside the breath cuts it 4 frames before the rise", 120, 295, 380, 372, 298, 368, 368 },
+        { "a cut never lies before the onset", 120, 318, 333, 322, 321, 321, 318 },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (1000);
+        for (int k = 0; k < 1000; ++k)
+            s.set (k, -50.0, -50.0);
+        s.runs ({ { 300, false }, { c.breathFrames, true }, { 600, false } });
+        s.e().levelSlope[(size_t) c.onsetPeak] = -9.0;
+        s.e().levelSlope[(size_t) c.risePeak] = 4.0;
+        if (c.speechAt >= 0)
+            for (int k = c.speechAt; k < c.speechAt + 10; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.set (k, -30.0, -30.0);
+            }
+        s.advanceTo (900);
+        ASSERT_GE (s.e().eventCount, 3) << c.name;
+        const auto& breath = s.e().event (1);
+        ASSERT_TRUE (breath.breathy) << c.name;
+        EXPECT_TRUE (breath.finalised) << c.name;
+        EXPECT_EQ (breath.onset, c.onset) << c.name;
+        EXPECT_EQ (breath.cut, c.cut) << c.name;
+        EXPECT_EQ (breath.releaseEnd, c.releaseEnd) << c.name;
+    }
+}
+
+TEST (BreathEvents, RegionScoresAndCaps)
+{
+    const struct
+    {
+        const char* name;
+        int start, end;
+        double score;        // frameScore over the region
+        double voicedShare;  // leading share of voiced frames in the region
+        bool voicedAfter;    // voiced sound of comparable level right after
+        bool voicedBefore;   // ten voiced frames right before
+        float expected;
+    } cases[] = {
+        { "breath-like region", 400, 520, 70.0, 0.0, false, false, 75.0f },
+        { "speech-like region", 400, 520, 20.0, 0.0, false, false, 20.0f },
+        { "more than 35 % voiced", 400, 520, 70.0, 0.4, false, false, 40.0f },
+        { "35 % voiced is allowed", 400, 520, 70.0, 0.3, false, false, 75.0f },
+        { "short, then comparable voiced sound", 400, 440, 70.0, 0.0, true, false, 40.0f },
+        { "short, after ten voiced frames", 400, 440, 70.0, 0.0, false, true, 40.0f },
+        { "short, alone", 400, 440, 70.0, 0.0, false, false, 75.0f },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (1000);
+        for (int k = 0; k < 1000; ++k)
+            s.set (k, -45.0, -45.0);
+        for (int k = c.start; k < c.end; ++k)
+            s.e().frameScore[(size_t) k] = c.score;
+        for (int k = c.start; k < c.start + (int) (c.voicedShare * (c.end - c.start)); ++k)
+            s.e().voiced[(size_t) k] = 1.0;
+        if (c.voicedAfter)
+            for (int k = c.end; k < c.end + 10; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.set (k, -40.0, -40.0);
+            }
+        if (c.voicedBefore)
+            for (int k = c.start - 12; k < c.start; ++k)
+                s.e().voiced[(size_t) k] = 1.0;
+        s.e().framesAnalysed = 1000;
+        s.e().scoredCount = 900;
+        BreathEngine::Region r { c.start, c.end };
+        ASSERT_TRUE (s.e().classifyRegion (r, true)) << c.name;
+        EXPECT_NEAR (r.score, c.expected, 1e-4) << c.name;
+        EXPECT_NEAR (r.level, -45.0f, 1e-4) << c.name;
+    }
+}
+
+TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
+{
+    Script s (1000);
+    for (int k = 0; k < 1000; ++k)
+        s.set (k, -100.0, -100.0);
+    s.e().framesAnalysed = 500;
+    s.e().scoredCount = 450;
+    BreathEngine::Region r { 100, 300 };
+    EXPECT_FALSE (s.e().classifyRegion (r, false)); // no sound yet and not final: wait
+    ASSERT_TRUE (s.e().classifyRegion (r, true));
+    EXPECT_NEAR (r.level, -100.0f, 1e-4);
+    BreathEngine::Region later { 400, 700 };
+    EXPECT_FALSE (s.e().classifyRegion (later, true)); // its frames do not exist yet
+}
+
+TEST (BreathEvents, LongQuietStretchIsWrittenAsItGrows)
+{
+    // One long quiet non-breathy event: its first 130 frames are classified once at least 135
+    // exist, and its slots are written up to 5 frames before the analysed end.
+    Script s (3000);
+    for (int k = 0; k < 3000; ++k)
+        s.set (k, -100.0, -100.0);
+    s.runs ({ { 3000, false } });
+    s.advanceTo (2000);
+    EXPECT_EQ (s.e().eventCount, 1);
+    const auto& quiet = s.e().event (0);
+    EXPECT_GT (quiet.end, 1900);
+    EXPECT_EQ (quiet.soundCursor, quiet.end - 22); // searched once, up to the gain range's end
+    EXPECT_EQ (s.e().gainFrontier, quiet.end - 22 - 5);
+    EXPECT_EQ (quiet.headMemo.soundStart, 0);
+    EXPECT_EQ (quiet.headMemo.limit, 130);
+    EXPECT_EQ (s.e().slot (1500).frame, 1500);
+    EXPECT_NEAR (s.e().slot (1500).level1, -100.0f, 1e-4);
+}
+
+TEST (RegionCalibration, Knots)
+{
+    const auto& knots = elkmoor::dsp::calibrationKnots;
+    EXPECT_EQ (elkmoor::dsp::calibrateRegionScore (0.0), 20.0);
+    EXPECT_EQ (elkmoor::dsp::calibrateRegionScore (200.0), 75.0);
+    for (size_t j = 1; j < knots.size(); ++j)
+    {
+        EXPECT_NEAR (elkmoor::dsp::calibrateRegionScore (knots[j].x), knots[j].y, 1e-9) << j;
+        const double mid = 0.5 * (knots[j - 1].x + knots[j].x);
+        EXPECT_NEAR (elkmoor::dsp::calibrateRegionScore (mid), 0.5 * (knots[j - 1].y + knots[j].y), 1e-9) << j;
+    }
+    EXPECT_NEAR (elkmoor::dsp::calibrateRegionScore (35.398302793763399), 25.0, 1e-9);
+}

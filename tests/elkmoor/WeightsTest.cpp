@@ -1,0 +1,78 @@
+#include "Checks.h"
+#include "Fit.h"
+#include "WeightsSource.h"
+#include "effects/elkmoor/dsp/FittedScoreWeights.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace elkmoor;
+
+TEST (ScoreWeights, MatchTheCommittedChecksum)
+{
+    std::ifstream file (ELKMOOR_WEIGHTS_CHECKSUM_FILE);
+    std::string committed;
+    file >> committed;
+    char actual[32];
+    std::snprintf (actual, sizeof (actual), "%016" PRIx64, weights::weightsChecksum (dsp::fittedScoreWeights()));
+    EXPECT_EQ (committed, actual);
+}
+
+TEST (ScoreWeights, GivenRowsAsPrintedOthersFiniteAndSmall)
+{
+    const auto& w = dsp::fittedScoreWeights();
+    // Rows 10 (band 9) and 12 (band 11), six significant digits.
+    EXPECT_DOUBLE_EQ (w[10][0], -1.35953);
+    EXPECT_DOUBLE_EQ (w[10][11], 1.00861);
+    EXPECT_DOUBLE_EQ (w[12][0], 2.46397);
+    EXPECT_DOUBLE_EQ (w[12][11], -1.17126);
+    int nonZero = 0;
+    for (const auto& row : w)
+        for (double v : row)
+        {
+            ASSERT_TRUE (std::isfinite (v));
+            ASSERT_LE (std::abs (v), 4.0);
+            nonZero += v != 0.0 ? 1 : 0;
+        }
+    EXPECT_EQ (nonZero, 384);
+}
+
+TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
+{
+    const auto corpus = corpus::makeCorpus (5, { 12.0 });
+    const auto frames = weights::measureCorpus (corpus);
+    weights::FitOptions options;
+    options.iterations = 15;
+    options.threads = 1;
+    const auto one = weights::fitWeights (frames, options);
+    options.threads = 5;
+    const auto five = weights::fitWeights (frames, options);
+    EXPECT_EQ (weights::weightsChecksum (one.weights), weights::weightsChecksum (five.weights));
+    EXPECT_EQ (weights::weightsSource (one.weights), weights::weightsSource (five.weights));
+}
+
+TEST (ScoreWeights, HeldOutVoiceIsClassifiedAsFitted)
+{
+    // A seed neither the fit nor its build-time checks used.
+    const auto stats = weights::evaluateCorpus (corpus::makeCorpus (3, { 60.0 }), dsp::fittedScoreWeights());
+    EXPECT_GE (stats.breathFlagged, 0.9);
+    EXPECT_GE (stats.otherUnflagged, 0.9);
+    EXPECT_GE (stats.breathRegionsHigh, 0.9) << stats.breathRegions << " breath regions";
+    EXPECT_GE (stats.otherRegionsLow, 0.95) << stats.otherRegions << " other regions";
+    EXPECT_NEAR (stats.regionMean, 38.66, 1.5 * 6.31);
+    EXPECT_NEAR (stats.regionP75, 41.37, 1.5 * 6.58);
+    EXPECT_NEAR (stats.regionMax, 46.52, 1.5 * 6.57);
+}
+
+TEST (ScoreWeights, SilenceAndASteadyToneNeverLookBreathy)
+{
+    const auto& w = dsp::fittedScoreWeights();
+    EXPECT_LT (weights::maxFrameScore (std::vector<float> (4 * 44100, 0.0f), w), 40.0);
+    for (double hz : { 120.0, 200.0, 280.0 })
+        EXPECT_LT (weights::maxFrameScore (weights::steadyTone (hz, -18.0, 4.0), w), 40.0) << hz;
+}

@@ -1,0 +1,262 @@
+// Tables of the stage's constants and small maths: rate configuration, control curves, the robust
+// level and the solver, the grouping of detections into events and the repair's acceptance rules.
+#include "tests/ostrel/CrackleSignals.h"
+#include "effects/ostrel/dsp/CrackleCurves.h"
+#include "effects/ostrel/dsp/RepairStage.h"
+#include "effects/ostrel/dsp/StageMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using namespace ostrel::dsp;
+
+TEST (RateConfigTable, ClassesWindowsScalesAndLatency)
+{
+    const struct
+    {
+        double fs;
+        int m, L, order, hop, statWindow, statHop, bandWindow, bandHop, d;
+        double scaleRow;
+    } rows[] = {
+        { 44100, 1, 257, 9, 256, 118, 29, 941, 235, 1328, 44100 },   { 48000, 1, 257, 9, 256, 128, 32, 1024, 256, 1391, 48000 },
+        { 50000, 1, 257, 9, 256, 133, 33, 1067, 267, -1, 48000 },    { 46050, 1, 257, 9, 256, 123, 31, 982, 246, -1, 44100 },
+        { 59999, 1, 257, 9, 256, 160, 40, 1280, 320, -1, 48000 },    { 60000, 2, 511, 10, 514, 160, 40, 1280, 320, -1, 48000 },
+        { 88200, 2, 511, 10, 514, 235, 59, 1882, 470, 2594, 88200 }, { 96000, 2, 511, 10, 514, 256, 64, 2048, 512, 2719, 96000 },
+        { 119999, 2, 511, 10, 514, 320, 80, 2560, 640, -1, 96000 },  { 120000, 4, 1021, 11, 1028, 320, 80, 2560, 640, -1, 96000 },
+        { 176400, 4, 1021, 11, 1028, 470, 118, 3763, 941, 5125, 176400 },
+        { 192000, 4, 1021, 11, 1028, 512, 128, 4096, 1024, 5375, 192000 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.fs);
+        const auto c = makeRateConfig (r.fs);
+        EXPECT_EQ (c.rateMultiplier, r.m);
+        EXPECT_EQ (c.kernelLength, r.L);
+        EXPECT_EQ (c.fftOrder, r.order);
+        EXPECT_EQ (c.fftHop, r.hop);
+        EXPECT_EQ (c.statWindow, r.statWindow);
+        EXPECT_EQ (c.statHop, r.statHop);
+        EXPECT_EQ (c.bandWindow, r.bandWindow);
+        EXPECT_EQ (c.bandHop, r.bandHop);
+        EXPECT_EQ (c.predictorBlock, 512 * r.m);
+        EXPECT_EQ (c.maxEventSpan, 64 * r.m);
+        EXPECT_EQ (c.searchWidths[0], 48 * r.m);
+        EXPECT_EQ (c.searchWidths[3], 8 * r.m);
+        if (r.d > 0)
+        {
+            EXPECT_EQ (c.stageLatency(), r.d);
+        }
+        for (const auto& row : kBandScales)
+        {
+            if (row.sampleRate == r.scaleRow)
+            {
+                EXPECT_EQ (c.bandScales[0], row.divisors[0]);
+            }
+        }
+    }
+}
+
+TEST (RateConfigTable, RingSizes)
+{
+    const struct
+    {
+        double fs;
+        int64_t ring;
+    } rows[] = { { 48000, 4096 }, { 96000, 8192 }, { 192000, 16384 } };
+    for (const auto& r : rows)
+    {
+        RepairStage s;
+        s.prepare (makeRateConfig (r.fs));
+        EXPECT_EQ (s.getRingSize(), r.ring) << r.fs;
+    }
+}
+
+TEST (CrackleCurves, Table)
+{
+    const struct
+    {
+        double x, amount, level, factor;
+    } rows[] = { { 0, 0, 24.493, 14 },       { 2, 0, 24.493 - (24.493 - 23.331) * 2 / 30, 14 },
+                 { 12, 0.77 + 0.17 * 2.0 / 3.0, 24.493 - (24.493 - 23.331) * 12 / 30, 14 },
+                 { 16, 1, -1, 14 },          { 60, 1, 12.25, 14 },  { 65, 1, 11.825125, 13 },
+                 { 100, 1, 6.47, 10 },       { 150, 1, 6.47, 10 },  { -5, 0, 24.493, 14 } };
+    for (const auto& r : rows)
+    {
+        EXPECT_NEAR (repairAmountFor (r.x), r.amount, 1e-12) << r.x;
+        if (r.level > 0)
+        {
+            EXPECT_NEAR (detectionLevelFor (r.x), r.level, 1e-9) << r.x;
+        }
+        EXPECT_NEAR (confirmationFactorFor (r.x), r.factor, 1e-12) << r.x;
+    }
+}
+
+TEST (StageMaths, RobustLevelTable)
+{
+    const float values[] = { 1, -2, 3, -4, 100, 0, 0, 0 };
+    std::vector<float> scratch (16);
+    // Window 4 around 2: positions 0..3 (1, 2, 3, 4) give the mean of the middle two, 2.5.
+    EXPECT_NEAR (robustLevel (values, 7, 2, 4, 1, scratch.data()), 2.5 / 0.6744897501960817, 1e-12);
+    const float three[] = { 1, 2, 3, 0 };
+    EXPECT_NEAR (robustLevel (three, 3, 1, 3, 1, scratch.data()), 1.5 / 0.6744897501960817, 1e-12);
+    // Positions max(1 - 2, 0) .. 2: 1, 2, 3.
+    EXPECT_NEAR (robustLevel (three, 3, 1, 4, 1, scratch.data()), 2.0 / 0.6744897501960817, 1e-12);
+    EXPECT_EQ (robustLevel (values, 7, 0, 0, 1, scratch.data()), 0.0);
+    // Every second position of 0..7: 1, 3, 100, 0 -> median of 0 1 3 100 is 2.
+    EXPECT_NEAR (robustLevel (values, 7, 4, 8, 2, scratch.data()), 2.0 / 0.6744897501960817, 1e-12);
+}
+
+TEST (StageMaths, CholeskySolvesAndRejects)
+{
+    double a[9] = { 4, 2, 0, 2, 5, 1, 0, 1, 3 };
+    double y[3] = { 2, 9, 5 };
+    const double original[9] = { 4, 2, 0, 2, 5, 1, 0, 1, 3 };
+    const double rhs[3] = { 2, 9, 5 };
+    ASSERT_TRUE (choleskySolve (a, y, 3, 0.0));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_NEAR (original[r * 3] * y[0] + original[r * 3 + 1] * y[1] + original[r * 3 + 2] * y[2], rhs[r], 1e-12);
+    double singular[4] = { 1, 1, 1, 1 };
+    double s[2] = { 1, 1 };
+    EXPECT_FALSE (choleskySolve (singular, s, 2, 1e-8));
+    double nan[1] = { std::nan ("") };
+    double n1[1] = { 1 };
+    EXPECT_FALSE (choleskySolve (nan, n1, 1, 0.0));
+}
+
+/** A stage at 48 kHz with 3000 silent samples, whose detections are then written by hand. */
+struct HandStage
+{
+    HandStage()
+    {
+        stage.prepare (makeRateConfig (48000));
+        std::vector<float> zeros (3000, 0.0f);
+        stage.push (zeros.data(), (int) zeros.size());
+    }
+    RepairStage stage;
+};
+
+TEST (StageGrouping, Table)
+{
+    const struct
+    {
+        std::vector<int64_t> detections;
+        std::vector<std::pair<int64_t, int64_t>> events;
+    } rows[] = {
+        { { 100, 102, 105 }, { { 99, 107 } } },                 // gaps of 2 and 3: one run
+        { { 100, 102, 105, 109 }, { { 99, 111 } } },            // a gap of 4 starts a new run; touching runs merge
+        { { 100, 102, 105, 120 }, { { 99, 107 }, { 119, 122 } } },
+        { { 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110 }, {} }, // checked around its peak below
+    };
+    for (const auto& r : rows)
+    {
+        HandStage h;
+        std::vector<int64_t> d (r.detections.begin(), r.detections.end());
+        for (int64_t p = 0; p < 400; ++p)
+            h.stage.setDetectionForTest (p, 0, 0.0f);
+        for (auto p : d)
+            h.stage.setDetectionForTest (p, 1, p == d[d.size() / 2 + 2 < d.size() ? d.size() / 2 + 2 : 0] ? 50.0f : 20.0f);
+        h.stage.setStatisticEndForTest (400);
+        h.stage.groupEvents();
+        std::vector<std::pair<int64_t, int64_t>> got;
+        RepairStage::Event e;
+        while (h.stage.popEventForTest (e))
+            got.emplace_back (e.start, e.end);
+        if (r.detections.size() == 11)
+        {
+            // A run of 100 .. 110 (closed 99 .. 112, longer than 12) becomes the 12 positions around its peak.
+            ASSERT_EQ (got.size(), 1u);
+            const int64_t peak = d[d.size() / 2 + 2];
+            EXPECT_EQ (got[0].first, peak - 6);
+            EXPECT_EQ (got[0].second, peak + 5);
+            continue;
+        }
+        EXPECT_EQ (got, r.events);
+    }
+}
+
+TEST (StageRepair, ConfirmationReachAndGuardTable)
+{
+    // A stage on a quiet tone; events are queued by hand and band bits written by hand.
+    const struct
+    {
+        int64_t start, end, confirmAt;
+        bool repaired;
+    } rows[] = { { 2000, 2005, 2013, true }, { 2000, 2005, 2014, false }, { 2000, 2005, 1992, true },
+                 { 2000, 2005, 1991, false }, { 1000, 1005, 1003, false } };
+    for (const auto& r : rows)
+    {
+        RepairStage stage;
+        stage.prepare (makeRateConfig (48000));
+        auto x = ostrel::test::tonesOverNoise (4000, 48000, -12, -60);
+        x[(size_t) r.start + 2] += 0.3f;
+        stage.push (x.data(), 2500);
+        for (int64_t p = 0; p < 2500; ++p)
+            stage.setBandBitsForTest (p, 0);
+        for (int64_t p = r.start - 1; p <= r.end + 1; ++p)
+            stage.setBandBitsForTest (p, 15);
+        stage.setBandBitsForTest (r.confirmAt, (uint8_t) (15 | 16));
+        stage.setBandEndForTest (2400);
+        stage.pushEventForTest (r.start, r.end);
+        stage.repairEvents();
+        EXPECT_EQ (stage.repairedEvents(), r.repaired ? 1 : 0) << r.start << " confirmed at " << r.confirmAt;
+    }
+}
+
+TEST (StageRepair, OneSampleEventIsReplacedAndItsNeighboursKept)
+{
+    RepairStage stage;
+    stage.prepare (makeRateConfig (48000));
+    const auto clean = ostrel::test::tonesOverNoise (5000, 48000, -12, -60);
+    auto x = clean;
+    x[2000] += 0.2f;
+    stage.push (x.data(), 2600);
+    for (int64_t p = 0; p < 2600; ++p)
+        stage.setBandBitsForTest (p, p == 2000 ? 31 : 0);
+    stage.setBandEndForTest (2500);
+    stage.pushEventForTest (2000, 2000);
+    stage.repairEvents();
+    ASSERT_EQ (stage.repairedEvents(), 1);
+    std::vector<float> out;
+    stage.setDetectionForTest (0, 0, 0.0f);
+    stage.setStatisticEndForTest (2600);
+    stage.groupEvents();
+    stage.emitSafe ([&] (float v) { out.push_back (v); });
+    ASSERT_GT (out.size(), 2100u);
+    EXPECT_LT (std::abs (out[2000] - clean[2000]), 0.01f);
+    for (int p = 1990; p < 2010; ++p)
+        if (p != 2000)
+        {
+            EXPECT_NEAR (out[(size_t) p], x[(size_t) p], 1e-5f) << p;
+        }
+}
+
+TEST (StageRepair, PlausibilityRejectsLouderThanHalfADecibel)
+{
+    // A flat event replaced by its interpolation is checked against the local peak: a neighbourhood
+    // scaled so the repaired value is 1 dB over the peak is rejected, 0.4 dB over is accepted.
+    for (const auto& [overDb, accepted] : { std::pair<double, bool> { 1.0, false }, { 0.4, true } })
+    {
+        RepairStage stage;
+        stage.prepare (makeRateConfig (48000));
+        std::vector<float> x (2600, 0.0f);
+        // A slow ramp the interpolation continues; the event samples sit far below it.
+        for (int i = 0; i < 2600; ++i)
+            x[(size_t) i] = 0.001f * (float) (i - 1900);
+        const float predicted = 0.001f * (float) (2000 - 1900);
+        // Every reference sample around the event is scaled so the peak is predicted / 10^(over/20).
+        const float peak = predicted / (float) std::pow (10.0, overDb / 20.0);
+        for (int i = 1850; i < 2150; ++i)
+            x[(size_t) i] = std::clamp (x[(size_t) i], -peak, peak);
+        x[2000] = 0.0f;
+        std::vector<float> values (1, predicted);
+        stage.push (x.data(), 2600);
+        std::vector<float> impulse (257, 0.0f);
+        impulse[128] = 1.0f;
+        EXPECT_EQ (stage.shapeAndCheck (2000, 1, values.data(), impulse.data()), accepted) << overDb;
+    }
+}
+} // namespace
