@@ -216,7 +216,7 @@ void expectResizes (juce::Component& window, std::initializer_list<SizeStep> ste
     for (const auto& s : steps)
     {
         window.setSize (s.w, s.h);
-        pumpMessages (20);
+        pumpUntil ([&] { return std::abs (window.getWidth() - s.expectedW) <= 1; }, 2000);
         EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
         EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
     }
