@@ -99,7 +99,7 @@ public:
     bool saveUserPreset (const juce::String& name) override
     {
         const auto values = currentPresetValues();
-        const auto element = presetFileElement (values);
+        const auto element = namedPresetFileElement (values, PresetStore::sanitiseName (name));
         if (element == nullptr || ! getPresetStore().writeUserPreset (name, *element))
             return false;
 
@@ -224,6 +224,65 @@ protected:
         presetState.commit (record.presetName, record.userPreset, loaded != nullptr ? *loaded : currentPresetValues());
     }
 
+    /** The state element of a product whose state holds only the common bookkeeping: "<stateTag>"
+        with the common attributes, "Loaded" written by `writeLoaded`, the parameter tree. */
+    std::unique_ptr<juce::XmlElement> plainStateElement (const juce::String& stateTag,
+                                                         const std::function<void (juce::XmlElement&, const Values&)>& writeLoaded)
+    {
+        const auto saved = stateForSave();
+        return makeStateElement (
+            stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { writeLoaded (loaded, saved.loaded); }, saved.parameterState);
+    }
+
+    /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element;
+        the parameter tree (host notified of `notifiedIds`), then the bookkeeping and the "Loaded"
+        record read by `readLoaded` (the parameters' values without one). */
+    void restorePlainState (const void* data, int sizeInBytes, const juce::String& stateTag, const juce::StringArray& notifiedIds,
+                            const std::function<Values (const juce::XmlElement&)>& readLoaded)
+    {
+        const auto root = readStateBlock (data, sizeInBytes);
+        if (root == nullptr || ! root->hasTagName (stateTag))
+            return;
+        if (const auto* tree = root->getChildByName (parameterTreeTag))
+            restoreParameterTree (parameters, *tree, notifiedIds);
+        const auto record = readHostStateAttributes (*root, factoryPresetCount(), [this] (int index) { return factoryPresetName (index); });
+        if (const auto* loadedElement = root->getChildByName (loadedTag))
+        {
+            const auto loaded = readLoaded (*loadedElement);
+            restorePresetState (record, &loaded);
+        }
+        else
+        {
+            restorePresetState (record, nullptr);
+        }
+    }
+
+    /** restorePresetState with the state root's "Loaded" child read as a preset file's record;
+        without that child the loaded record is what the parameters hold. */
+    void restorePresetStateFrom (const juce::XmlElement& root, const HostStateRecord& record)
+    {
+        if (const auto* loadedElement = root.getChildByName (loadedTag))
+        {
+            const auto loaded = presetFromFile (*loadedElement);
+            restorePresetState (record, &loaded);
+        }
+        else
+        {
+            restorePresetState (record, nullptr);
+        }
+    }
+
+    /** A user preset saved through a file writer that names the file after the sanitised name
+        (`write` false: nothing changes). */
+    bool saveUserPresetWith (const juce::String& name, const std::function<bool (const juce::String&, const Values&)>& write)
+    {
+        const auto values = currentPresetValues();
+        if (! write (name, values))
+            return false;
+        presetState.commit (PresetStore::sanitiseName (name), true, values);
+        return true;
+    }
+
     /** A restore that carried no bookkeeping still counts as one change (the bar notices it). */
     void recommitPresetState()
     {
@@ -247,6 +306,14 @@ protected:
     virtual Values presetFromFile (const juce::XmlElement& element) const = 0;
     /** The preset file's root element for a record. */
     virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const = 0;
+
+    /** The element a user preset is saved as, given the (sanitised) name it is saved under; by
+        default the record's element alone. Products whose files carry their name override it. */
+    virtual std::unique_ptr<juce::XmlElement> namedPresetFileElement (const Values& values, const juce::String& savedName) const
+    {
+        juce::ignoreUnused (savedName);
+        return presetFileElement (values);
+    }
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}

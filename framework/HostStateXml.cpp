@@ -23,13 +23,19 @@ const juce::XmlElement* findParamEntry (const juce::XmlElement& tree, const juce
     return nullptr;
 }
 
-// The library turns "nan" into a NaN, which would reach the parameter untouched.
-void dropValuesThatAreNotNumbers (juce::ValueTree& tree)
+// The library turns "nan" into a NaN (and "inf" into an infinity), which would reach the parameter
+// untouched: a NaN passes every clamp.
+void dropValuesThatAreNotNumbers (juce::ValueTree& tree, RestoredValues accept)
 {
     static const juce::Identifier value { "value" };
     for (auto child : tree)
-        if (child.hasProperty (value) && std::isnan ((double) child.getProperty (value)))
+    {
+        if (! child.hasProperty (value))
+            continue;
+        const auto v = (double) child.getProperty (value);
+        if (std::isnan (v) || (accept == RestoredValues::finiteNumbers && ! std::isfinite (v)))
             child.removeProperty (value, nullptr);
+    }
 }
 } // namespace
 
@@ -88,10 +94,11 @@ const juce::XmlElement* findParameterTree (const juce::XmlElement& root, const j
 
 void restoreParameterTree (juce::AudioProcessorValueTreeState& parameters,
                            const juce::XmlElement& tree,
-                           const juce::StringArray& notifiedIds)
+                           const juce::StringArray& notifiedIds,
+                           RestoredValues accept)
 {
     auto restored = juce::ValueTree::fromXml (tree);
-    dropValuesThatAreNotNumbers (restored);
+    dropValuesThatAreNotNumbers (restored, accept);
     parameters.replaceState (restored);
 
     for (const auto& id : notifiedIds)

@@ -51,13 +51,22 @@ const juce::XmlElement* childIgnoringCase (const juce::XmlElement& parent, const
     (compared without regard to case), the root itself when it is "PARAMETERS", else null. */
 const juce::XmlElement* findParameterTree (const juce::XmlElement& root, const juce::String& stateTag);
 
-/** Replaces the parameter tree's state with the restored tree (values that are not numbers are
-    dropped, so those parameters take their defaults), then sets the parameters of `notifiedIds`
+/** What a restored value must be to reach its parameter: a number (an infinity is clamped to the
+    range) or a finite number (an infinity is dropped like a NaN). */
+enum class RestoredValues
+{
+    numbers,
+    finiteNumbers
+};
+
+/** Replaces the parameter tree's state with the restored tree (values that are not numbers, or per
+    `accept` not finite, are dropped, so those parameters take their defaults), then sets the parameters of `notifiedIds`
     (where the tree has them) from their restored values with host notification when they differ,
     so hosts see those switches and choices move. */
 void restoreParameterTree (juce::AudioProcessorValueTreeState& parameters,
                            const juce::XmlElement& tree,
-                           const juce::StringArray& notifiedIds);
+                           const juce::StringArray& notifiedIds,
+                           RestoredValues accept = RestoredValues::numbers);
 
 /** Sets the bypass parameter with host notification when its state differs. */
 void restoreBypass (juce::AudioParameterBool& bypass, bool bypassed);

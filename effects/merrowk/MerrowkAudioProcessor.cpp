@@ -25,8 +25,6 @@ enum Raw : size_t
 };
 
 constexpr const char* stateTag = "MerrowkState";
-// Before the host's first prepareToPlay a one-channel block is processed in chunks of this.
-constexpr int initialScratchLength = 512;
 
 juce::StringArray idList()
 {
@@ -39,13 +37,12 @@ juce::StringArray idList()
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), merrowk::createParameterLayout(), defaultEditorScale),
-      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
-      scratch (1, initialScratchLength)
+      build (layout)
 {
     rawValues.attach (parameters, idList());
     startPresetHandling (true);
     engine.setSettings (engineSettings());
-    engine.prepare (48000.0, channelMode);
+    engine.prepare (48000.0, build.count());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -57,7 +54,7 @@ MerrowkAudioProcessor::~MerrowkAudioProcessor()
 
 const juce::String MerrowkAudioProcessor::getName() const
 {
-    return channelMode == 1 ? "QM Merrowk FET Compressor Mono" : "QM Merrowk FET Compressor Stereo";
+    return build.count() == 1 ? "QM Merrowk FET Compressor Mono" : "QM Merrowk FET Compressor Stereo";
 }
 
 merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
@@ -80,11 +77,9 @@ merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
 
 void MerrowkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    const auto n = juce::jmax (1, maximumBlockSize);
-    if (scratch.getNumChannels() != 1 || scratch.getNumSamples() != n)
-        scratch.setSize (1, n);
+    build.prepare (maximumBlockSize);
     engine.setSettings (engineSettings());
-    engine.prepare (sampleRate, channelMode);
+    engine.prepare (sampleRate, build.count());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -99,38 +94,14 @@ void MerrowkAudioProcessor::reset()
 void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const auto numSamples = buffer.getNumSamples();
-    const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
-    for (int channel = juce::jmax (0, n); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
-    if (n <= 0 || numSamples <= 0)
-        return;
-    engine.setSettings (engineSettings());
-    runEngine (buffer, n);
-}
-
-void MerrowkAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer, int n) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-    if (n == channelMode)
-    {
-        engine.process (buffer.getArrayOfWritePointers(), numSamples);
-        return;
-    }
-    // The stereo engine given one channel: its second channel runs on silence and is dropped.
-    const auto chunk = scratch.getNumSamples();
-    for (int offset = 0; offset < numSamples; offset += chunk)
-    {
-        const auto length = juce::jmin (chunk, numSamples - offset);
-        scratch.clear (0, 0, length);
-        float* channels[2] { buffer.getWritePointer (0, offset), scratch.getWritePointer (0) };
-        engine.process (channels, length);
-    }
+    build.process (
+        buffer, [this] { engine.setSettings (engineSettings()); },
+        [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
 }
 
 bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+    return build.supports (layouts);
 }
 
 juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
@@ -140,10 +111,7 @@ juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
 
 std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::createStateElement()
 {
-    const auto saved = stateForSave();
-    return makeStateElement (
-        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { merrowk::presetToXml (loaded, saved.loaded); },
-        saved.parameterState);
+    return plainStateElement (stateTag, merrowk::presetToXml);
 }
 
 void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -153,34 +121,13 @@ void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
-        return;
-
-    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { merrowk::ids::power, merrowk::ids::compression });
-
-    const auto record = qmfx::readHostStateAttributes (*root, merrowk::numFactoryPresets,
-                                                       [] (int index) { return juce::String (merrowk::factoryPresets[(size_t) index].name); });
-    if (const auto* loadedElement = root->getChildByName (qmfx::loadedTag))
-    {
-        const auto loaded = merrowk::presetFromXml (*loadedElement);
-        restorePresetState (record, &loaded);
-    }
-    else
-    {
-        restorePresetState (record, nullptr);
-    }
+    restorePlainState (data, sizeInBytes, stateTag, { merrowk::ids::power, merrowk::ids::compression }, [] (const juce::XmlElement& e) { return merrowk::presetFromXml (e); });
 }
 
 bool MerrowkAudioProcessor::saveUserPreset (const juce::String& name)
 {
     // The file carries its own name, which the framework's element builder does not know.
-    const auto values = currentPresetValues();
-    if (! merrowk::savePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
+    return saveUserPresetWith (name, merrowk::savePresetFile);
 }
 
 qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const

@@ -7,6 +7,7 @@
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
 
 /** The FET compressor's processor, one class for the stereo and the mono build. It owns the twelve
     parameters, the bypass parameter (outside the tree), the engine and the 17 factory programs;
@@ -47,10 +48,10 @@ public:
     merrowk::dsp::Settings engineSettings() const noexcept;
 
     /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
+    int getChannelMode() const noexcept { return build.count(); }
 
     const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
-    int getScratchLength() const noexcept { return scratch.getNumSamples(); }
+    int getScratchLength() const noexcept { return build.getScratchLength(); }
 
     /** The state element "MerrowkState" as getStateInformation writes it. */
     std::unique_ptr<juce::XmlElement> createStateElement();
@@ -66,11 +67,8 @@ protected:
     std::unique_ptr<juce::XmlElement> presetFileElement (const merrowk::PresetValues& values) const override;
 
 private:
-    void runEngine (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
-
-    const int channelMode;
+    qmfx::BuildChannels build;
     merrowk::dsp::Engine engine;
-    juce::AudioBuffer<float> scratch;
     qmfx::RawValueTable<merrowk::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkAudioProcessor)

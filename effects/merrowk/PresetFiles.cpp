@@ -1,12 +1,9 @@
 #include "effects/merrowk/PresetFiles.h"
 
+#include "framework/NamedPresetFile.h"
+
 namespace merrowk
 {
-namespace
-{
-constexpr int presetFileVersion = 1;
-} // namespace
-
 qmfx::PresetStore& presetStore()
 {
     static qmfx::PresetStore store ("Merrowk", "MerrowkPreset");
@@ -15,19 +12,11 @@ qmfx::PresetStore& presetStore()
 
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values, const juce::String& name)
 {
-    auto element = std::make_unique<juce::XmlElement> (presetStore().getRootTag());
-    element->setAttribute ("version", presetFileVersion);
-    if (name.isNotEmpty())
-        element->setAttribute ("name", name);
-    presetToXml (*element, values);
-    return element;
+    return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
 }
 
 bool savePresetFile (const juce::String& name, const PresetValues& values)
 {
-    const auto sanitised = qmfx::PresetStore::sanitiseName (name);
-    if (sanitised.isEmpty())
-        return false;
-    return presetStore().writeUserPreset (name, *makePresetElement (values, sanitised));
+    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
 }
 } // namespace merrowk

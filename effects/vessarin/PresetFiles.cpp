@@ -1,5 +1,7 @@
 #include "effects/vessarin/PresetFiles.h"
 
+#include "framework/PresetFiles.h"
+
 namespace vessarin
 {
 namespace
@@ -23,12 +25,8 @@ std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values)
 
 bool loadPresetFile (const juce::String& name, PresetValues& values)
 {
-    const auto element = presetStore().readUserPreset (name);
-    if (element == nullptr)
-        return false;
-
-    presetFromXml (*element, values);
-    return true;
+    return qmfx::loadPresetFile (presetStore(), name, values,
+                                 [] (const juce::XmlElement& element, PresetValues& v) { presetFromXml (element, v); });
 }
 
 bool savePresetFile (const juce::String& name, const PresetValues& values)

@@ -11,11 +11,11 @@ bool artworkNeedsRender (const juce::Image& image, float imageScale, float pixel
     return ! image.isValid() || std::abs (pixelScale - imageScale) > 0.01f;
 }
 
-juce::Image makeArtworkImage (float width, float height, float pixelScale)
+juce::Image makeArtworkImage (float width, float height, float pixelScale, bool opaque)
 {
     const int w = juce::jmax (1, (int) std::ceil (width * pixelScale));
     const int h = juce::jmax (1, (int) std::ceil (height * pixelScale));
-    return juce::Image (juce::Image::ARGB, w, h, true, juce::NativeImageType());
+    return juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, w, h, true, juce::NativeImageType());
 }
 
 void drawArtworkImage (juce::Graphics& g, const juce::Image& image, float imageScale)
@@ -40,7 +40,7 @@ void ArtworkCache::draw (juce::Graphics& g, float width, float height, const Ren
     if (artworkNeedsRender (image, imageScale, scale))
     {
         imageScale = scale;
-        image = makeArtworkImage (width, height, scale);
+        image = makeArtworkImage (width, height, scale, opaque);
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::scale (scale));
         if (render != nullptr)

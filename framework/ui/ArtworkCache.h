@@ -13,8 +13,9 @@ namespace qmfx::ui
 bool artworkNeedsRender (const juce::Image& image, float imageScale, float pixelScale);
 
 /** A cleared native ARGB image covering width x height logical pixels at `pixelScale`, at least
-    1 x 1 device pixels. */
-juce::Image makeArtworkImage (float width, float height, float pixelScale);
+    1 x 1 device pixels; an RGB one for artwork that covers every pixel (`opaque`), which is
+    copied rather than blended when drawn. */
+juce::Image makeArtworkImage (float width, float height, float pixelScale, bool opaque = false);
 
 /** Draws an artwork image made at `imageScale` so that each of its pixels lands on one device
     pixel (the transform scale(1/imageScale) at the origin). */
@@ -30,6 +31,10 @@ public:
         picture is made at, for drawing helpers that render at device resolution themselves. */
     using Render = std::function<void (juce::Graphics&, float pixelScale)>;
 
+    /** For artwork that paints every pixel of its area: kept without alpha, so drawing it is a
+        copy. Set before the first draw. */
+    void setOpaque (bool isOpaque) noexcept { opaque = isOpaque; }
+
     /** Forgets the picture: the next draw renders it again. */
     void invalidate() noexcept;
 
@@ -43,5 +48,6 @@ public:
 private:
     juce::Image image;
     float imageScale = 0.0f;
+    bool opaque = false;
 };
 } // namespace qmfx::ui

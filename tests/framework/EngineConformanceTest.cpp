@@ -165,9 +165,17 @@ TEST_P (EngineConformance, AtEveryRate)
                 channel[0] = 0.25f;
             const auto out = run (*engine, impulse, maxBlock);
             const auto& first = out[0];
-            const auto loudest = std::max_element (first.begin(), first.end(),
-                                                   [] (float a, float b) { return std::abs (a) < std::abs (b); });
-            EXPECT_EQ (loudest - first.begin(), latency) << "measured latency";
+            if (engine->latencyIsOnset())
+            {
+                const auto onset = std::find_if (first.begin(), first.end(), [] (float v) { return v != 0.0f; });
+                EXPECT_EQ (onset - first.begin(), latency) << "measured latency (onset)";
+            }
+            else
+            {
+                const auto loudest = std::max_element (first.begin(), first.end(),
+                                                       [] (float a, float b) { return std::abs (a) < std::abs (b); });
+                EXPECT_EQ (loudest - first.begin(), latency) << "measured latency";
+            }
         }
     }
 }

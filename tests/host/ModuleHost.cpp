@@ -167,6 +167,33 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
         sum += (double) x[i] * x[i];
     return sum;
 }
+
+std::vector<float> noiseAt (double rmsDb, size_t samples, int seed)
+{
+    juce::Random random (seed);
+    const auto amplitude = (float) (std::pow (10.0, rmsDb / 20.0) * std::sqrt (3.0));
+    std::vector<float> noise (samples);
+    for (auto& v : noise)
+        v = amplitude * (2.0f * random.nextFloat() - 1.0f);
+    return noise;
+}
+
+ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
+                            const std::vector<float>& noise, size_t from, int block)
+{
+    plugin.setCurrentProgram (program);
+    plugin.reset();
+    ProgramReading reading;
+    for (const auto v : render (plugin, impulse, block))
+        reading.impulsePeak = std::max (reading.impulsePeak, (double) std::abs (v));
+    const auto out = render (plugin, noise, block);
+    for (size_t k = from; k < out.size(); ++k)
+        reading.noisePeak = std::max (reading.noisePeak, (double) std::abs (out[k]));
+    if (out.size() > from)
+        reading.noiseRmsDb = 10.0 * std::log10 (std::max (energy (out, from, out.size()) / (double) (out.size() - from), 1.0e-30));
+    return reading;
+}
+
 void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow* rows, int count)
 {
     juce::StringArray expected, ids;
@@ -220,5 +247,43 @@ void expectResizes (juce::Component& window, std::initializer_list<SizeStep> ste
         EXPECT_NEAR (window.getWidth(), s.expectedW, 1) << s.w;
         EXPECT_NEAR (window.getHeight(), s.expectedH, 1) << s.w;
     }
+}
+
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const char* loadedId)
+{
+    for (const auto& row : rows)
+    {
+        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
+        ASSERT_NE (element, nullptr) << row.attributes;
+        juce::MemoryBlock crafted;
+        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
+        restoreModuleBlock (plugin, crafted);
+        const auto restored = moduleState (plugin);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
+        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
+        if (loadedId != nullptr)
+        {
+            const auto* snapshot = restored->getChildByName ("Loaded");
+            const auto* entry = paramEntry (*restored, loadedId);
+            ASSERT_NE (snapshot, nullptr) << row.attributes;
+            ASSERT_NE (entry, nullptr) << row.attributes;
+            EXPECT_NEAR (snapshot->getDoubleAttribute (loadedId), entry->getDoubleAttribute ("value"), 1e-4) << row.attributes;
+        }
+    }
+}
+
+void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag)
+{
+    const auto before = moduleState (plugin)->toString();
+    restoreModuleBlock (plugin, juce::MemoryBlock (goodBlock.getData(), juce::jmin ((size_t) 8, goodBlock.getSize())));
+    auto badMagic = goodBlock;
+    static_cast<char*> (badMagic.getData())[1] = 'X';
+    restoreModuleBlock (plugin, badMagic);
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (foreignTag), foreign);
+    restoreModuleBlock (plugin, foreign);
+    EXPECT_EQ (moduleState (plugin)->toString(), before);
 }
 } // namespace qmtest

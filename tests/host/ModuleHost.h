@@ -65,6 +65,18 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
 
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
+
+/** Uniform noise of the given RMS in dBFS, seeded. */
+std::vector<float> noiseAt (double rmsDb, size_t samples, int seed);
+
+/** What a program does to an impulse and to noise through the module: the impulse response's
+    peak, the noise output's peak and RMS (dBFS) from sample `from` on. */
+struct ProgramReading
+{
+    double impulsePeak = 0.0, noisePeak = 0.0, noiseRmsDb = -300.0;
+};
+ProgramReading readProgram (juce::AudioPluginInstance& plugin, int program, const std::vector<float>& impulse,
+                            const std::vector<float>& noise, size_t from, int block);
 /** One row of a product's parameter table as a host sees it. */
 struct ParameterRow
 {
@@ -91,4 +103,23 @@ struct SizeStep
 
 /** Resizes the window to each size in turn and checks where the editor lands. */
 void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
+
+/** A crafted host state: the root's attributes and the "program" and "uiScale" the module then
+    reports ("" when it leaves uiScale out). */
+struct RestoreRow
+{
+    const char* attributes;
+    const char* program;
+    const char* scale;
+};
+
+/** Restores "<stateTag version="1" attributes/>" for each row and checks what the state reports.
+    With `loadedId`, also that the "Loaded" record (absent from the crafted state) holds that
+    parameter's restored value: a restore without it is not edited. */
+void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
+                         const char* loadedId = nullptr);
+
+/** A cut-short copy of `goodBlock`, one with a broken magic number and the state of another product
+    (`foreignTag`) leave the module's state as it was. */
+void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag);
 } // namespace qmtest

@@ -1,5 +1,6 @@
 #include "effects/merrowk/MerrowkAudioProcessor.h"
 #include "effects/merrowk/PresetFiles.h"
+#include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -11,40 +12,20 @@
 namespace
 {
 using Layout = qmfx::ChannelLayout;
+using qmtest::noiseBlock;
+using qmtest::runBlocks;
 
-juce::RangedAudioParameter& param (MerrowkAudioProcessor& p, const char* id)
-{
-    auto* parameter = p.getParameters().getParameter (id);
-    EXPECT_NE (parameter, nullptr) << id;
-    return *parameter;
-}
-
-float plain (MerrowkAudioProcessor& p, const char* id) { return p.getParameters().getRawParameterValue (id)->load(); }
-
-void setPlain (MerrowkAudioProcessor& p, const char* id, float v)
-{
-    auto& parameter = param (p, id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (v));
-}
+juce::RangedAudioParameter& param (MerrowkAudioProcessor& p, const char* id) { return qmtest::param (p, id); }
+float plain (MerrowkAudioProcessor& p, const char* id) { return qmtest::plain (p, id); }
+void setPlain (MerrowkAudioProcessor& p, const char* id, float v) { qmtest::setPlain (p, id, v); }
+void restore (MerrowkAudioProcessor& p, const juce::XmlElement& element) { qmtest::restoreState (p, element); }
+std::unique_ptr<juce::XmlElement> stateXml (MerrowkAudioProcessor& p) { return qmtest::stateXml (p); }
 
 juce::MemoryBlock stateOf (MerrowkAudioProcessor& p)
 {
     juce::MemoryBlock block;
     p.getStateInformation (block);
     return block;
-}
-
-void restore (MerrowkAudioProcessor& p, const juce::XmlElement& element)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (element, block);
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-std::unique_ptr<juce::XmlElement> stateXml (MerrowkAudioProcessor& p)
-{
-    const auto block = stateOf (p);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 } // namespace
 
@@ -382,120 +363,20 @@ TEST (MerrowkProcessor, UserPresets)
     EXPECT_FALSE (p.isUserPresetActive());
 }
 
-namespace
-{
-std::vector<float> noiseBlock (int n, unsigned seed)
-{
-    juce::Random random ((juce::int64) seed);
-    std::vector<float> x ((size_t) n);
-    for (auto& v : x)
-        v = 0.5f * (random.nextFloat() - 0.5f);
-    return x;
-}
 
-// Runs a mono signal through a processor with `channels` buffer channels (signal on channel 0,
-// the others silent) in blocks; returns every channel.
-std::vector<std::vector<float>> runBlocks (MerrowkAudioProcessor& p, const std::vector<float>& x, int channels, int block)
-{
-    std::vector<std::vector<float>> out ((size_t) channels);
-    juce::AudioBuffer<float> buffer (channels, block);
-    juce::MidiBuffer midi;
-    for (size_t start = 0; start < x.size(); start += (size_t) block)
-    {
-        const auto n = (int) std::min ((size_t) block, x.size() - start);
-        buffer.setSize (channels, n, false, false, true);
-        buffer.clear();
-        for (int i = 0; i < n; ++i)
-            buffer.setSample (0, i, x[start + (size_t) i]);
-        for (int ch = 1; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, 0.7f);
-        p.processBlock (buffer, midi);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                out[(size_t) ch].push_back (buffer.getSample (ch, i));
-    }
-    return out;
-}
-} // namespace
-
-// The stereo build handed one channel runs it as the left of a stereo pair with a silent right,
-// even before any prepareToPlay and in blocks longer than the scratch; extra channels come out silent.
 TEST (MerrowkProcessor, StereoBuildFedMonoEqualsStereoWithSilentRight)
 {
-    const auto x = noiseBlock (6000, 3);
-    MerrowkAudioProcessor fedMono (Layout::stereo);
-    const auto mono = runBlocks (fedMono, x, 1, 2000);
-
-    MerrowkAudioProcessor reference (Layout::stereo);
-    std::vector<float> left;
-    {
-        juce::AudioBuffer<float> buffer (2, 2000);
-        juce::MidiBuffer midi;
-        for (size_t start = 0; start < x.size(); start += 2000)
-        {
-            buffer.clear();
-            for (int i = 0; i < 2000; ++i)
-                buffer.setSample (0, i, x[start + (size_t) i]);
-            reference.processBlock (buffer, midi);
-            for (int i = 0; i < 2000; ++i)
-                left.push_back (buffer.getSample (0, i));
-        }
-    }
-    EXPECT_EQ (mono[0], left);
-
-    MerrowkAudioProcessor monoBuild (Layout::mono);
-    monoBuild.prepareToPlay (48000.0, 512);
-    const auto extra = runBlocks (monoBuild, x, 3, 512);
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        ASSERT_EQ (extra[1][i], 0.0f);
-        ASSERT_EQ (extra[2][i], 0.0f);
-    }
+    qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<MerrowkAudioProcessor>();
 }
 
-// The bypass fades to the exact input within 10 ms without touching any parameter; after a reset
-// the output is dry at once.
 TEST (MerrowkProcessor, BypassFadesToDryAndResetJumps)
 {
-    MerrowkAudioProcessor p (Layout::stereo);
-    p.prepareToPlay (48000.0, 480);
-    const auto x = noiseBlock (4800, 5);
-    runBlocks (p, x, 2, 480);
-    p.getBypass().setValueNotifyingHost (1.0f);
-    const auto out = runBlocks (p, x, 1, 480);
-    EXPECT_NE (out[0][10], x[10]);
-    for (size_t i = 480; i < x.size(); ++i)
-        ASSERT_EQ (out[0][i], x[i]) << i;
-    EXPECT_FLOAT_EQ (plain (p, "power"), 1.0f);
-
-    p.getBypass().setValueNotifyingHost (0.0f);
-    setPlain (p, "power", 0.0f);
-    p.reset();
-    const auto dry = runBlocks (p, x, 1, 480);
-    EXPECT_EQ (dry[0], x);
+    qmtest::expectBypassFadesToDryAndResetJumps<MerrowkAudioProcessor>();
 }
 
-// Blocks of 1 to 4096 samples at 44.1 to 192 kHz: finite, and block splits do not change the output.
 TEST (MerrowkProcessor, BlockSizesAndRates)
 {
-    const auto x = noiseBlock (9000, 9);
-    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
-    {
-        std::vector<float> reference;
-        for (const int block : { 4096, 1, 37, 512 })
-        {
-            MerrowkAudioProcessor p (Layout::stereo);
-            p.prepareToPlay (rate, block);
-            const auto out = runBlocks (p, x, 2, block);
-            for (const auto v : out[0])
-                ASSERT_TRUE (std::isfinite (v));
-            if (reference.empty())
-                reference = out[0];
-            else
-                EXPECT_EQ (out[0], reference) << rate << " Hz, blocks of " << block;
-        }
-    }
+    qmtest::expectBlockSizesAndRatesAgree<MerrowkAudioProcessor> ({ 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 });
 }
 
 // processBlock neither allocates nor locks, with automation and the stereo build fed mono.

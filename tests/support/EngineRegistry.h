@@ -45,6 +45,10 @@ public:
     virtual void process (float* const* channels, int numChannels, int n) noexcept = 0;
     /** The delay the engine reports to the host, in samples. */
     virtual int latencySamples() const { return 0; }
+    /** True for engines whose output is the input through all-passes after the delay (a band
+        split with phase compensation): the impulse then starts, rather than peaks, at the
+        latency, and nothing comes out before it. */
+    virtual bool latencyIsOnset() const { return false; }
 };
 
 /** One registered case: an engine with one named set of settings, at one channel count. */

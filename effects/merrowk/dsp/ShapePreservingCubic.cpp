@@ -6,7 +6,8 @@
 
 namespace merrowk::dsp
 {
-ShapePreservingCubic::ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope)
+ShapePreservingCubic::ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope, const double* startSlope,
+                                            bool keepBelowUnitSlope)
     : points (std::move (knots))
 {
     const auto n = points.size();
@@ -18,7 +19,7 @@ ShapePreservingCubic::ShapePreservingCubic (std::vector<Knot> knots, const doubl
         secant[k] = (points[k + 1].y - points[k].y) / (points[k + 1].x - points[k].x);
 
     // Initial slopes: the mean of the neighbouring secants, zero at a local extremum or plateau.
-    derivatives.front() = secant.front();
+    derivatives.front() = startSlope != nullptr ? *startSlope : secant.front();
     derivatives.back() = endSlope != nullptr ? *endSlope : secant.back();
     for (size_t k = 1; k + 1 < n; ++k)
         derivatives[k] = secant[k - 1] * secant[k] <= 0.0 ? 0.0 : 0.5 * (secant[k - 1] + secant[k]);
@@ -46,6 +47,27 @@ ShapePreservingCubic::ShapePreservingCubic (std::vector<Knot> knots, const doubl
             derivatives[k] = tau * alpha * secant[k];
             derivatives[k + 1] = tau * beta * secant[k];
         }
+    }
+
+    if (! keepBelowUnitSlope)
+        return;
+    // Ratios of 0..2.99 (of the secant, and of 1 minus it for x - y) lie inside the monotone
+    // region with a margin, so the slope stays at least 0 and below 1 between the knots.
+    constexpr double box = 2.99;
+    for (size_t k = 0; k < n; ++k)
+    {
+        auto low = 0.0, high = 1.0;
+        for (size_t interval : { k - 1, k })
+        {
+            if (interval >= n - 1)
+                continue;
+            const auto s = secant[interval];
+            if (s <= 0.0 || s >= 1.0)
+                continue;
+            low = std::max (low, 1.0 - box * (1.0 - s));
+            high = std::min (high, box * s);
+        }
+        derivatives[k] = low <= high ? std::clamp (derivatives[k], low, high) : 0.5 * (low + high);
     }
 }
 

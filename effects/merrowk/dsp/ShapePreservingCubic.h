@@ -8,7 +8,11 @@ namespace merrowk::dsp
     Interpolation", 1980): between rising knots it rises, between equal knots it stays flat, and it
     never overshoots a knot. The curve tables are filled from the printed measurement rows with it.
 
-    Knots must have strictly increasing x. The end derivatives are the end secants unless given. */
+    Knots must have strictly increasing x. The end derivatives are the end secants unless given.
+
+    With `keepBelowUnitSlope` the knot slopes are also limited so that x - y(x) rises wherever the
+    knots allow it (a gain-reduction curve whose output level never falls): each interval keeps
+    both its slope ratios, and those of the complement x - y, inside the monotone box. */
 class ShapePreservingCubic
 {
 public:
@@ -18,7 +22,8 @@ public:
         double y = 0.0;
     };
 
-    explicit ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope = nullptr);
+    explicit ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope = nullptr,
+                                   const double* startSlope = nullptr, bool keepBelowUnitSlope = false);
 
     /** The curve at x; a knot's own y exactly at a knot. Outside the knots: the end values. */
     double operator() (double x) const noexcept;

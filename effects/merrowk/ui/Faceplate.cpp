@@ -150,12 +150,17 @@ void drawRails (juce::Graphics& g)
 
 void drawTopBadge (juce::Graphics& g)
 {
+    drawChromeBadge (g, 480.0f, 28.0f);
+}
+
+void drawChromeBadge (juce::Graphics& g, float cx, float cy)
+{
     const auto scale = qmfx::ui::devicePixelScale (g);
-    drawRecessedBadge (g, 480.0f, 28.0f, 34.0f, 21.0f, juce::Colour (0x00000000), scale);
+    drawRecessedBadge (g, cx, cy, 34.0f, 21.0f, juce::Colour (0x00000000), scale);
     const auto& mark = qmfx::ui::markPath();
     if (mark.isEmpty())
         return;
-    const auto placed = placedMark (mark, 480.0f, 28.0f, 21.0f);
+    const auto placed = placedMark (mark, cx, cy, 21.0f);
     g.setColour (withAlphaByte (juce::Colours::white, 178));
     g.fillPath (placed, juce::AffineTransform::translation (0.0f, -0.45f));
     const auto b = placed.getBounds();

@@ -2,6 +2,7 @@
 
 #include "effects/merrowk/PresetFiles.h"
 #include "framework/PlainValues.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -139,14 +140,12 @@ merrowk::ui::CreamKnob& MerrowkEditor::getKnob (const juce::String& id)
 
 void MerrowkEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    qmfx::ui::fillEditorBackground (g, juce::Colour (backgroundColour));
 }
 
 void MerrowkEditor::resized()
 {
-    sizer.editorResized();
-    const auto scale = (float) getWidth() / (float) designWidth;
-    content.setTransform (juce::AffineTransform::scale (scale));
+    qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth);
 }
 
 float MerrowkEditor::meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept

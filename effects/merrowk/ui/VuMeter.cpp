@@ -9,7 +9,7 @@
 
 namespace merrowk::ui
 {
-VuMeter::VuMeter()
+VuMeter::VuMeter (FaceDrawing face) : faceDrawing (face)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -34,7 +34,7 @@ void VuMeter::renderFace (float scale)
         juce::Image image (juce::Image::RGB, juce::jmax (1, (int) std::ceil (W * scale)), juce::jmax (1, (int) std::ceil (H * scale)), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        drawDial (g, W, H, lit);
+        faceDrawing (g, W, H, lit);
         return image;
     };
     litFace = render (true);

@@ -12,7 +12,12 @@ namespace merrowk::ui
 class VuMeter : public juce::Component, public VuBallistics
 {
 public:
-    VuMeter();
+    /** Draws a dial face of W × H, backlit or not. */
+    using FaceDrawing = void (*) (juce::Graphics& g, float W, float H, bool lit);
+
+    /** A meter with this dial, or with another product's face (a meter of the family with its own
+        face and needle passes its face drawing and paints itself). */
+    explicit VuMeter (FaceDrawing face = &VuMeter::drawDial);
 
     /** Jumps needle and backlight (the editor's first frame) and repaints. */
     void setLevel (float db, float lampBrightness);
@@ -20,7 +25,7 @@ public:
     /** One frame; repaints only when something visibly moved. */
     void advance (float dt);
 
-    /** Renders both dial images at a device scale. */
+    /** Renders both dial images at a device scale with the meter's face drawing. */
     void renderFace (float scale);
 
     /** The dial, backlit or not, for a meter of W × H. */
@@ -30,10 +35,12 @@ public:
 
     float getFaceScale() const noexcept { return faceScale; }
 
-private:
+protected:
+    FaceDrawing faceDrawing;
     juce::Image litFace, unlitFace;
     float faceScale = 0.0f;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuMeter)
 };
 } // namespace merrowk::ui

@@ -9,6 +9,11 @@ namespace
 {
 constexpr int kChunk = 64;           // x m samples per cascade step
 constexpr int kRestartGuard = 1024;  // x m positions played dry after a restart
+// A stage releases a whole predictor block at once; handing at most two chunks on per step lets the
+// next stages filter and whiten it over the following chunks instead of all in one host block.
+// Repaired samples still arrive over 1000 samples before they are played (about 3000 at 192 kHz),
+// and the output does not depend on when a stage receives its samples.
+constexpr int kHandOverChunks = 2;
 } // namespace
 
 void RepairChannel::prepare (const RateConfig& c)
@@ -52,6 +57,7 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
         active = false;
 
     const int chunkSize = kChunk * config.rateMultiplier;
+    const int64_t handOver = (int64_t) kHandOverChunks * chunkSize;
     for (int done = 0; done < n;)
     {
         const int chunk = std::min (chunkSize, n - done);
@@ -70,12 +76,12 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
             stages[0].emitSafe ([this] (float v) {
                 stages[1].pushOne (v);
                 ++handedToStage2;
-            });
+            }, handOver);
             stages[1].advance (detectionLevel, confirmationFactor);
             stages[1].emitSafe ([this] (float v) {
                 stages[2].pushOne (v);
                 ++handedToStage3;
-            });
+            }, handOver);
             stages[2].advance (detectionLevel, confirmationFactor);
             stages[2].emitSafe ([this] (float v) { repairedLine[(size_t) (repairedCount++ & repairedMask)] = v; });
         }

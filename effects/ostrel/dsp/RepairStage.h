@@ -45,11 +45,13 @@ public:
 
     void advance (double detectionLevel, double confirmationFactor) noexcept;
 
-    /** Hands every sample that no open run, pending or queued event can still change, in order. */
+    /** Hands every sample that no open run, pending or queued event can still change, in order;
+        at most maxCount of them per call. */
     template <typename Sink>
-    void emitSafe (Sink&& sink) noexcept
+    void emitSafe (Sink&& sink, int64_t maxCount = INT64_MAX) noexcept
     {
-        const int64_t end = updateSafeEnd();
+        const int64_t safe = updateSafeEnd();
+        const int64_t end = safe - emitted > maxCount ? emitted + maxCount : safe;
         for (int64_t n = emitted; n < end; ++n)
         {
             const auto i = (size_t) (n & mask);

@@ -2,6 +2,7 @@
 
 #include "effects/vessarin/PresetFiles.h"
 #include "effects/vessarin/ui/KnobLayout.h"
+#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -105,14 +106,12 @@ VessarinEditor::~VessarinEditor()
 
 void VessarinEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    qmfx::ui::fillEditorBackground (g, juce::Colour (backgroundColour));
 }
 
 void VessarinEditor::resized()
 {
-    sizer.editorResized();
-    const float s = (float) getWidth() / (float) designWidth;
-    root.setTransform (juce::AffineTransform::scale (s, s));
+    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 void VessarinEditor::update (float dt)

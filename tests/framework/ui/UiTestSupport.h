@@ -141,6 +141,18 @@ inline juce::MouseEvent eventOn (juce::Component& c, juce::ModifierKeys modifier
              juce::MouseInputSource::defaultTiltY, &c, &c, now, { 1.0f, 1.0f }, now, 1, false };
 }
 
+/** A synthetic left-button event at a point of a component (click count given), for calling its
+    handlers directly. */
+inline juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys modifiers = {}, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             modifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure,
+             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, clicks, false };
+}
+
 /** A parent component shown on the (virtual) desktop, so clicks and focus work as in a host. */
 struct DesktopWindow : juce::Component
 {

@@ -32,31 +32,6 @@ std::vector<const ModuleInfo*> humModules()
     return modulesOf ("gorvath");
 }
 
-// A restore table: each row's attributes on a crafted "<stateTag>" element, and the "program" and
-// "uiScale" the module then saves ("" when left out).
-struct RestoreRow
-{
-    const char* attributes;
-    const char* program;
-    const char* scale;
-};
-
-void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag,
-                         std::initializer_list<RestoreRow> rows)
-{
-    for (const auto& row : rows)
-    {
-        const auto element = juce::parseXML ("<" + stateTag + " version=\"1\" " + row.attributes + "/>");
-        juce::MemoryBlock crafted;
-        juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-        restoreModuleBlock (plugin, crafted);
-        const auto restored = moduleState (plugin);
-        ASSERT_NE (restored, nullptr);
-        EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-        EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-    }
-}
-
 TEST (ModuleHostGorvath, IdentityLayoutsAndLatency)
 {
     const auto rows = humModules();
@@ -201,15 +176,7 @@ TEST (ModuleHostGorvath, StateRoundTripAndRestoreTable)
                               { "program=\"7\"", "7", "" } });
 
         // Short, bad and foreign blocks change nothing.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        juce::MemoryBlock foreign;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VessarinState"), foreign);
-        restoreModuleBlock (*b, foreign);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectDamagedBlocksIgnored (*b, block, "VessarinState");
     }
 }
 

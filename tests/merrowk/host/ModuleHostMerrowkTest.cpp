@@ -125,39 +125,14 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
         EXPECT_EQ (parameter (*b, "attack")->getCurrentValueAsText(), parameter (*a, "attack")->getCurrentValueAsText());
         EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
-        struct Row
-        {
-            const char* attributes;
-            const char* program;
-            const char* scale; // "" when left out
-        };
-        for (const auto& row : { Row { "program=\"40\" uiScale=\"3\"", "16", "2.0" }, Row { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
-                                 Row { "program=\"7\" uiScale=\"-1\"", "7", "" } })
-        {
-            const auto element = juce::parseXML (juce::String ("<MerrowkState version=\"1\" ") + row.attributes + "/>");
-            juce::MemoryBlock crafted;
-            juce::AudioProcessor::copyXmlToBinary (*element, crafted);
-            restoreModuleBlock (*b, crafted);
-            const auto restored = moduleState (*b);
-            ASSERT_NE (restored, nullptr);
-            EXPECT_EQ (restored->getStringAttribute ("program"), row.program) << row.attributes;
-            EXPECT_EQ (restored->getStringAttribute ("uiScale"), row.scale) << row.attributes;
-            // Without "Loaded" the snapshot is the restored parameters: not edited.
-            const auto* snapshot = restored->getChildByName ("Loaded");
-            ASSERT_NE (snapshot, nullptr);
-            EXPECT_NEAR (snapshot->getDoubleAttribute ("attack"), paramEntry (*restored, "attack")->getDoubleAttribute ("value"), 1e-4);
-        }
+        expectRestoreTable (*b, "MerrowkState",
+                            { { "program=\"40\" uiScale=\"3\"", "16", "2.0" },
+                              { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
+                              { "program=\"7\" uiScale=\"-1\"", "7", "" } },
+                            "attack");
 
         // Short, foreign and corrupted blocks change nothing.
-        const auto before = moduleState (*b)->toString();
-        restoreModuleBlock (*b, juce::MemoryBlock (block.getData(), 8));
-        auto badMagic = block;
-        static_cast<char*> (badMagic.getData())[1] = 'X';
-        restoreModuleBlock (*b, badMagic);
-        juce::MemoryBlock foreign;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VessarinState"), foreign);
-        restoreModuleBlock (*b, foreign);
-        EXPECT_EQ (moduleState (*b)->toString(), before);
+        expectDamagedBlocksIgnored (*b, block, "VessarinState");
     }
 }
 
@@ -171,29 +146,16 @@ TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
         plugin->prepareToPlay (48000.0, 512);
         std::vector<float> impulse (24000, 0.0f);
         impulse[10] = 1.0f;
-        juce::Random random (7);
-        std::vector<float> noise (48000);
-        for (auto& v : noise)
-            v = 0.435f * (2.0f * random.nextFloat() - 1.0f); // -12 dBFS RMS
+        const auto noise = noiseAt (-12.0, 48000, 7);
         for (int i = 0; i < 17; ++i)
         {
             SCOPED_TRACE (merrowk::factoryPresets[(size_t) i].name);
-            plugin->setCurrentProgram (i);
-            plugin->reset();
-            const auto response = render (*plugin, impulse, 512);
-            double peak = 0.0;
-            for (const auto v : response)
-                peak = std::max (peak, (double) std::abs (v));
-            EXPECT_GT (peak, 0.1);
-            EXPECT_LT (peak, 16.0);
-            const auto out = render (*plugin, noise, 512);
-            const auto rmsDb = 10.0 * std::log10 (energy (out, 24000, 48000) / 24000.0);
-            double noisePeak = 0.0;
-            for (size_t k = 24000; k < out.size(); ++k)
-                noisePeak = std::max (noisePeak, (double) std::abs (out[k]));
-            EXPECT_LT (noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (rmsDb, -24.0);
-            EXPECT_LT (rmsDb, -6.0);
+            const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
+            EXPECT_GT (r.impulsePeak, 0.1);
+            EXPECT_LT (r.impulsePeak, 16.0);
+            EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
+            EXPECT_GT (r.noiseRmsDb, -24.0);
+            EXPECT_LT (r.noiseRmsDb, -6.0);
         }
     }
 }

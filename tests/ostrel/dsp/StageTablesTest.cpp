@@ -259,4 +259,74 @@ TEST (StageRepair, PlausibilityRejectsLouderThanHalfADecibel)
         EXPECT_EQ (stage.shapeAndCheck (2000, 1, values.data(), impulse.data()), accepted) << overDb;
     }
 }
+
+TEST (StageRepair, ClicksCoveredByTheirEventAreInterpolatedAtEveryRate)
+{
+    // The repair half on its own: an event from one sample before a click to two after it (the
+    // range a run of detections on the click itself closes to) brings 1..8-sample clicks on tones
+    // over a noise floor far down at every rate class. Measured 35-43 dB.
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int width = 1; width <= 8; ++width)
+        {
+            const auto config = makeRateConfig (fs);
+            const int n = (int) fs;
+            const auto clean = ostrel::test::tonesOverNoise (n, fs, -12, -60);
+            std::vector<ostrel::test::Click> where;
+            for (int p = 3000; p < n - 3000; p += (int) (fs / 20))
+                where.push_back ({ p, width });
+            const auto c = ostrel::test::clicks (n, where, 0.25, (uint32_t) (11 + width));
+            auto x = clean;
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] += c[i];
+
+            RepairStage stage;
+            stage.prepare (config);
+            int pushed = 0;
+            double clickEnergy = 0.0, leftEnergy = 0.0;
+            std::vector<float> values (64);
+            for (const auto& k : where)
+            {
+                const int upTo = k.position + width + 200;
+                stage.push (x.data() + pushed, upTo - pushed);
+                pushed = upTo;
+                const int start = k.position - 1, end = k.position + width + 1;
+                ASSERT_TRUE (stage.interpolateGap (start, end, values.data())) << fs << " Hz, " << k.position;
+                for (int i = k.position - 4; i < k.position + width + 4; ++i)
+                {
+                    const float out = (i >= start && i <= end) ? values[(size_t) (i - start)] : x[(size_t) i];
+                    const double err = (double) out - clean[(size_t) i];
+                    clickEnergy += (double) c[(size_t) i] * c[(size_t) i];
+                    leftEnergy += err * err;
+                }
+            }
+            const double downDb = 10.0 * std::log10 (clickEnergy / leftEnergy);
+            EXPECT_GT (downDb, 33.0) << fs << " Hz, " << width << "-sample clicks";
+        }
+}
+
+TEST (StageRepair, CappedHandOverReleasesTheSameSamplesOverSeveralCalls)
+{
+    // A stage releases a predictor block at once; a capped hand-over gives the same samples in the
+    // same order, at most the cap per call.
+    const auto x = ostrel::test::tonesOverNoise (6000, 48000, -12, -60);
+    RepairStage whole, capped;
+    for (auto* s : { &whole, &capped })
+    {
+        s->prepare (makeRateConfig (48000));
+        s->push (x.data(), 3000);
+        s->advance (12.0, 14.0);
+    }
+    std::vector<float> all, parts;
+    whole.emitSafe ([&] (float v) { all.push_back (v); });
+    ASSERT_GT (all.size(), 500u);
+    for (size_t calls = 0; parts.size() < all.size(); ++calls)
+    {
+        const size_t before = parts.size();
+        capped.emitSafe ([&] (float v) { parts.push_back (v); }, 128);
+        ASSERT_LE (parts.size() - before, 128u);
+        ASSERT_GT (parts.size(), before) << "stalled after " << calls << " calls";
+    }
+    EXPECT_EQ (parts, all);
+    EXPECT_EQ (capped.getEmitted(), whole.getEmitted());
+}
 } // namespace

@@ -1,0 +1,111 @@
+#include "effects/bressik/dsp/ColourStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bressik::dsp
+{
+std::atomic<std::uint32_t> noiseSeedCounter { 0x9E3779B9u };
+
+namespace
+{
+// Hiss RMS of the four curves, dB.
+constexpr double hissDb[4] { -102.8, -85.5, -106.0, -108.7 };
+} // namespace
+
+double ColourStage::hissLevel (int analog) noexcept
+{
+    return analog >= 1 && analog <= 4 ? std::pow (10.0, hissDb[analog - 1] / 20.0) : 0.0;
+}
+
+void ColourStage::prepare (double sampleRate) noexcept
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    record = &rateRecords[0];
+    double best = 1.0e9;
+    for (const auto& r : rateRecords)
+    {
+        const double distance = std::abs (std::log (rate / r.rate));
+        if (distance < best)
+        {
+            best = distance;
+            record = &r;
+        }
+    }
+
+    const auto own = (std::uint32_t) (reinterpret_cast<std::uintptr_t> (this) >> 4);
+    const std::uint32_t seed = noiseSeedCounter.fetch_add (0x6D2B79F5u) ^ own;
+    noise[0] = seed | 1u;
+    noise[1] = (std::uint32_t) (seed * 0x9E3779B1u) | 1u;
+    seeded[0] = noise[0];
+    seeded[1] = noise[1];
+    clear();
+}
+
+void ColourStage::clear() noexcept
+{
+    std::fill (&ring[0][0], &ring[0][0] + 2 * 2 * ringRoom, 0.0);
+    std::fill (&state[0][0][0], &state[0][0][0] + 2 * RateRecord::maxSections * 2, 0.0);
+    ringIndex = 0;
+}
+
+void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept
+{
+    double* wet[2] { &wetL, &wetR };
+    const int n = channels > 1 ? 2 : 1;
+
+    if (lofi)
+    {
+        const int taps = 2 * record->latency + 1;
+        for (int c = 0; c < n; ++c)
+        {
+            auto* r = ring[c];
+            r[ringIndex] = r[ringIndex + taps] = *wet[c];
+            // The sample k positions back sits at ringIndex + taps - k; the taps are symmetric.
+            const double* history = r + ringIndex + 1;
+            double sum = 0.0;
+            for (int k = 0; k < taps; ++k)
+                sum += record->taps[k] * history[k];
+            *wet[c] = sum;
+        }
+        if (++ringIndex >= taps)
+            ringIndex = 0;
+    }
+
+    if (analog < 1 || analog > 4)
+        return;
+
+    const int level = analog - 1;
+    const int sections = record->sectionCount[level];
+    for (int c = 0; c < n; ++c)
+    {
+        double x = *wet[c];
+        for (int s = 0; s < sections; ++s)
+        {
+            const auto& q = record->sections[level][s];
+            auto& st = state[c][s];
+            const double y = q.b0 * x + st[0];
+            st[0] = q.b1 * x - q.a1 * y + st[1];
+            st[1] = q.b2 * x - q.a2 * y;
+            x = y;
+        }
+        *wet[c] = x;
+    }
+
+    if (! hissAllowed)
+        return;
+    // Uniform noise of the curve's RMS: full scale of a uniform variable is sqrt(3) x its RMS.
+    static const double scales[4] { hissLevel (1) * std::sqrt (3.0) / 2147483648.0, hissLevel (2) * std::sqrt (3.0) / 2147483648.0,
+                                    hissLevel (3) * std::sqrt (3.0) / 2147483648.0, hissLevel (4) * std::sqrt (3.0) / 2147483648.0 };
+    const double scale = scales[level];
+    for (int c = 0; c < n; ++c)
+    {
+        auto x = noise[c];
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        noise[c] = x;
+        *wet[c] += (double) (std::int32_t) x * scale;
+    }
+}
+} // namespace bressik::dsp

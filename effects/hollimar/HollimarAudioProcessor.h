@@ -1,0 +1,74 @@
+#pragma once
+
+#include "effects/hollimar/FactoryPresets.h"
+#include "effects/hollimar/Parameters.h"
+#include "effects/hollimar/PresetValues.h"
+#include "effects/hollimar/dsp/Engine.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+#include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
+
+/** The Hollimar compressor's processor, one class for the stereo and the mono build. It owns the
+    nine parameters, the bypass parameter (outside the tree), the engine and the 17 factory
+    programs; the preset, program and host-state mechanics are the framework's, the preset record,
+    its files ("HollimarPreset") and the host state ("HollimarState") this product's.
+
+    Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
+    while power is off or the bypass on) and runs the engine in place; it neither allocates nor
+    locks. A stereo build handed one channel runs the engine's second channel on a silent scratch
+    channel, sized from the constructor on. The engine's rate tables are taken in prepareToPlay,
+    on the host's thread. The editor reads the engine's three block meters (atomics). */
+class HollimarAudioProcessor : public qmfx::EffectProcessor<hollimar::PresetValues>
+{
+public:
+    static constexpr float defaultEditorScale = 0.88f;
+
+    explicit HollimarAudioProcessor (qmfx::ChannelLayout layout);
+    ~HollimarAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void reset() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool saveUserPreset (const juce::String& name) override;
+    qmfx::PresetStore& getPresetStore() const override;
+
+    /** The engine snapshot of the raw values; inactive while power is off or the bypass is on. */
+    hollimar::EngineSettings makeSettings() const noexcept;
+
+    /** 2 in the stereo build, 1 in the mono build. */
+    int getChannelMode() const noexcept { return build.count(); }
+
+    const hollimar::Engine& getEngine() const noexcept { return engine; }
+
+    /** The state element "HollimarState" as getStateInformation writes it. */
+    std::unique_ptr<juce::XmlElement> createStateElement();
+
+protected:
+    int factoryPresetCount() const override { return hollimar::numFactoryPresets; }
+    juce::String factoryPresetName (int index) const override;
+    hollimar::PresetValues factoryPresetValues (int index) const override;
+    void forEachPresetValue (const hollimar::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
+    hollimar::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const hollimar::PresetValues& current, const hollimar::PresetValues& loaded) const override;
+    hollimar::PresetValues presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const hollimar::PresetValues& values) const override;
+
+private:
+    qmfx::BuildChannels build;
+    hollimar::Engine engine;
+    qmfx::RawValueTable<hollimar::numParameters> rawValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollimarAudioProcessor)
+};

@@ -1,0 +1,22 @@
+#include "effects/hollimar/PresetFiles.h"
+
+#include "framework/NamedPresetFile.h"
+
+namespace hollimar
+{
+qmfx::PresetStore& presetStore()
+{
+    static qmfx::PresetStore store ("Hollimar", "HollimarPreset");
+    return store;
+}
+
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values, const juce::String& name)
+{
+    return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
+}
+
+bool savePresetFile (const juce::String& name, const PresetValues& values)
+{
+    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
+}
+} // namespace hollimar

@@ -1,0 +1,9 @@
+// The Hollimar compressor's editor as qm_render items, stereo and mono, powered and not.
+
+#include "effects/hollimar/HollimarAudioProcessor.h"
+#include "tools/render/EditorItem.h"
+
+namespace
+{
+const qmrender::EditorItem<HollimarAudioProcessor>::Registrations editors { "hollimar-editor" };
+} // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace parrindel::dsp
+{
+/** The limiter's gain smoothing: the convolution of a boxcar of `a` samples with one of `b`,
+    normalised to unit sum, a trapezoid of a + b - 1 taps.
+
+    It runs as two cascaded running sums in integer arithmetic on depths held to 2^-48: the sums are
+    exact, so they never drift over a stream of any length, and each tap costs nothing. The depth is
+    rounded up to the grid, so the smoothed depth is never less than the direct sum would give
+    (which keeps the limiter's guarantee) and never more than 2^-48 above it. */
+class TrapezoidSmoother
+{
+public:
+    static constexpr double unit = 281474976710656.0; // 2^48; a x b x 2^48 < 2^63 for every rate's boxcars
+
+    /** Sizes and clears the two stages. Not on the audio thread. */
+    void prepare (int boxA, int boxB)
+    {
+        a = boxA;
+        b = boxB;
+        first.assign ((size_t) a, 0);
+        second.assign ((size_t) b, 0);
+        scale = 1.0 / ((double) a * (double) b * unit);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        std::fill (first.begin(), first.end(), 0);
+        std::fill (second.begin(), second.end(), 0);
+        sumA = sumB = 0;
+        posA = posB = 0;
+    }
+
+    /** Takes the newest depth (0..1) and returns the smoothed depth. */
+    double push (double depth) noexcept
+    {
+        // Rounded up (depths are 0..1, so the truncation is exact and needs no library call).
+        const double scaled = depth * unit;
+        auto q = (std::int64_t) scaled;
+        if ((double) q < scaled)
+            ++q;
+        sumA += q - first[(size_t) posA];
+        first[(size_t) posA] = q;
+        if (++posA == a)
+            posA = 0;
+
+        sumB += sumA - second[(size_t) posB];
+        second[(size_t) posB] = sumA;
+        if (++posB == b)
+            posB = 0;
+        return (double) sumB * scale;
+    }
+
+    int length() const noexcept { return a + b - 1; }
+
+    /** The trapezoid's taps, newest first (for reference sums and tests). */
+    std::vector<double> kernel() const
+    {
+        std::vector<double> k ((size_t) length(), 0.0);
+        for (int i = 0; i < b; ++i)
+            for (int j = 0; j < a; ++j)
+                k[(size_t) (i + j)] += 1.0 / ((double) a * (double) b);
+        return k;
+    }
+
+private:
+    int a = 1, b = 1;
+    std::vector<std::int64_t> first, second;
+    std::int64_t sumA = 0, sumB = 0;
+    int posA = 0, posB = 0;
+    double scale = 1.0;
+};
+} // namespace parrindel::dsp

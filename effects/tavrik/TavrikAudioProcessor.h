@@ -1,0 +1,99 @@
+#pragma once
+
+#include "effects/tavrik/Parameters.h"
+#include "effects/tavrik/Presets.h"
+#include "effects/tavrik/dsp/Engine.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+#include "framework/RawValueTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The multiband compressor's plug-in instance, built once per channel mode (stereo 2, mono 1).
+
+    Per block it reads the 37 raw parameter values into one settings snapshot (power counts as off
+    while the framework bypass is on) and hands it to the engine, which smooths inside the block.
+    The shared preset, program and state mechanics are the framework's; this class holds the
+    content: factory presets, the preset record and file, the "TavrikState" host state.
+
+    Threads: processBlock and processBlockBypassed run on the audio thread and touch only the
+    raw values, the engine and the scratch channel. Presets, state and the 33 ms program timer run
+    on the message thread or a host's state thread. */
+class TavrikAudioProcessor : public qmfx::EffectProcessor<tavrik::Preset>
+{
+public:
+    static constexpr float defaultEditorScale = 0.75f;
+    static constexpr int defaultScratchSamples = 4096;
+
+    explicit TavrikAudioProcessor (qmfx::ChannelLayout layout);
+    ~TavrikAudioProcessor() override;
+
+    /** The bus rule of the dynamics processors: main input and output both exactly mono (channel
+        mode 1) or both exactly stereo (any other mode). */
+    static bool supportsLayout (const BusesLayout& layouts, int channelMode);
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, false); }
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, true); }
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    void getStateInformation (juce::MemoryBlock& block) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return supportsLayout (layouts, channelMode); }
+
+    // qmfx::PresetHost
+    qmfx::PresetStore& getPresetStore() const override { return tavrik::presetStore(); }
+    /** The file carries the preset's name, so the saving is the product's. */
+    bool saveUserPreset (const juce::String& name) override;
+
+    /** The settings snapshot from the raw values (any thread; one atomic load each). */
+    tavrik::dsp::Settings snapshotSettings() const noexcept;
+
+    int getChannelMode() const noexcept { return channelMode; }
+    /** The engine's meters and prepared rate are atomics the editor reads. */
+    tavrik::dsp::Engine& getEngine() noexcept { return engine; }
+
+private:
+    void runBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+
+    // qmfx::EffectProcessor content
+    int factoryPresetCount() const override { return (int) tavrik::factoryPresets().size(); }
+    juce::String factoryPresetName (int index) const override { return tavrik::factoryPresets()[(size_t) index].name; }
+    tavrik::Preset factoryPresetValues (int index) const override { return tavrik::factoryPresets()[(size_t) index].preset; }
+    void forEachPresetValue (const tavrik::Preset& values, const qmfx::PlainValueVisitor& visit) const override
+    {
+        tavrik::forEachPresetValue (values, visit);
+    }
+    tavrik::Preset readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
+    {
+        return tavrik::readPresetValues (plainOf);
+    }
+    bool presetValuesEqual (const tavrik::Preset& current, const tavrik::Preset& loaded) const override
+    {
+        return tavrik::presetsEqual (current, loaded);
+    }
+    tavrik::Preset presetFromFile (const juce::XmlElement& element) const override { return tavrik::presetFromXml (element); }
+    std::unique_ptr<juce::XmlElement> presetFileElement (const tavrik::Preset& values) const override
+    {
+        return tavrik::makePresetFile (getCurrentPresetName(), values);
+    }
+
+    const int channelMode;
+    tavrik::dsp::Engine engine;
+    // One silent second channel for a one-channel buffer in the stereo build; sized at
+    // construction so a block before any prepare has room too.
+    juce::AudioBuffer<float> scratch { 1, defaultScratchSamples };
+    qmfx::RawValueTable<tavrik::numParameters> raw;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrikAudioProcessor)
+};

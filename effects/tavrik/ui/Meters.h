@@ -1,0 +1,68 @@
+#pragma once
+
+#include "effects/tavrik/ui/GestureControl.h"
+
+#include <functional>
+
+/** The multiband compressor's meters: per band a level column that is also the band's threshold
+    control, and the output bars with clip marks and a held-peak readout. */
+namespace tavrik::ui
+{
+class BandMeter : public GestureControl
+{
+public:
+    /** `column` is the meter column in the parent's coordinates. */
+    BandMeter (juce::RangedAudioParameter& threshold, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor, juce::Colour colour,
+               juce::Rectangle<float> column);
+
+    juce::Colour colour;
+    juce::Rectangle<float> column;
+
+    /** Stores and repaints only when the level moved by more than 0.05 dB or `active` changed. */
+    void setLevel (float levelDb, bool active);
+    float getLevel() const noexcept { return level; }
+    bool isActive() const noexcept { return active; }
+
+    float levelToY (float db) const;
+    float yToLevel (float y) const;
+
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    // The threshold jumps to the press and follows the drag.
+    void pressed (const juce::MouseEvent& e) override { sendDuringGesture (yToLevel (e.position.y)); }
+    void dragged (const juce::MouseEvent& e) override { sendDuringGesture (yToLevel (e.position.y)); }
+    juce::Rectangle<float> localColumn() const;
+
+    float level = -120.0f;
+    bool active = true;
+};
+
+/** Output bars and the held peak, drawn in panel coordinates (the origin is shifted by the
+    meter's own position). A press anywhere calls onClick. */
+class OutputMeter : public juce::Component
+{
+public:
+    explicit OutputMeter (int channelMode);
+
+    std::function<void()> onClick;
+
+    /** Stores and repaints only when a level moved by more than 0.05 dB or `powered` changed. */
+    void setLevels (float leftDb, float rightDb, float peakDb, bool powered);
+    /** The readout: empty while off, "-inf" at -99 dB or less, "+" only above 0. */
+    juce::String readoutText() const;
+
+    float getLeft() const noexcept { return levelLeft; }
+    float getRight() const noexcept { return levelRight; }
+    float getPeak() const noexcept { return peakLevel; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    const int channelMode;
+    float levelLeft = -120.0f, levelRight = -120.0f, peakLevel = -120.0f;
+    bool powered = true;
+};
+} // namespace tavrik::ui

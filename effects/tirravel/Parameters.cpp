@@ -1,0 +1,61 @@
+#include "effects/tirravel/Parameters.h"
+
+#include "framework/ParameterText.h"
+#include "framework/ValueText.h"
+
+#include <cmath>
+
+namespace tirravel
+{
+namespace
+{
+constexpr float offThreshold = -79.95f;
+
+float roundToTenth (double value) { return (float) (std::round (value * 10.0) / 10.0); }
+} // namespace
+
+juce::String decibelText (float value, bool offAtMinimum)
+{
+    if (offAtMinimum && value <= offThreshold)
+        return "Off";
+    return qmfx::roundedText (value, 1, "dB");
+}
+
+float decibelFromText (const juce::String& text, bool offAtMinimum, float start, float end, float defaultValue)
+{
+    const auto normalised = qmfx::normaliseValueText (text);
+    if (offAtMinimum && (normalised.startsWith ("off") || normalised.startsWith ("0ff") || normalised.contains ("inf")))
+        return start;
+    double number = 0.0;
+    if (! qmfx::parseNumber (normalised, number) || ! std::isfinite (number))
+        return defaultValue;
+    return juce::jlimit (start, end, roundToTenth (-std::abs (number)));
+}
+
+std::unique_ptr<qmfx::ValueParameter> dbParam (const juce::String& id, const juce::String& name, float minimum, float maximum,
+                                               float defaultValue, bool offAtMinimum)
+{
+    return std::make_unique<qmfx::ValueParameter> (
+        juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (minimum, maximum, 0.1f), defaultValue,
+        [offAtMinimum] (float v) { return decibelText (v, offAtMinimum); },
+        [=] (const juce::String& text, float) { return decibelFromText (text, offAtMinimum, minimum, maximum, defaultValue); },
+        "dB");
+}
+
+std::unique_ptr<qmfx::ValueParameter> dbParam (ParameterIndex index)
+{
+    const auto& row = parameterTable[index];
+    return dbParam (row.id, row.name, (float) row.start, (float) row.end, (float) row.defaultValue, row.offAtMinimum);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (dbParam (gateIndex));
+    layout.add (dbParam (compIndex));
+    layout.add (dbParam (gainIndex));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { idOf (powerIndex), 1 }, parameterTable[powerIndex].name,
+                                                   defaultOf (powerIndex) >= 0.5));
+    return layout;
+}
+} // namespace tirravel

@@ -1,0 +1,192 @@
+#include "effects/tirravel/TirravelAudioProcessor.h"
+
+#include "effects/tirravel/CreateProcessor.h"
+#include "effects/tirravel/PresetFiles.h"
+#include "effects/tirravel/ui/TirravelEditor.h"
+#include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
+
+namespace
+{
+using tirravel::compIndex;
+using tirravel::gainIndex;
+using tirravel::gateIndex;
+using tirravel::idOf;
+using tirravel::powerIndex;
+
+constexpr const char* stateTag = "TirravelState";
+constexpr const char* linkAttribute = "link";
+} // namespace
+
+TirravelAudioProcessor::TirravelAudioProcessor (qmfx::ChannelLayout layout)
+    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), tirravel::createParameterLayout(), defaultEditorScale),
+      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
+{
+    rawValues.attach (parameters, qmfx::tableIds (tirravel::parameterTable));
+    startPresetHandling (false);
+    engine.setSettings (makeSettings());
+    engine.prepare (48000.0, channelMode);
+    updateLatency();
+}
+
+TirravelAudioProcessor::~TirravelAudioProcessor()
+{
+    stopPresetHandling();
+}
+
+const juce::String TirravelAudioProcessor::getName() const
+{
+    return channelMode == 1 ? "QM Tirravel Vocal Compressor Mono" : "QM Tirravel Vocal Compressor Stereo";
+}
+
+tirravel::dsp::EngineSettings TirravelAudioProcessor::makeSettings() const noexcept
+{
+    tirravel::dsp::EngineSettings s;
+    s.gateDb = rawValues.get (gateIndex);
+    s.compDb = rawValues.get (compIndex);
+    s.gainDb = rawValues.get (gainIndex);
+    // A bypassed processor runs inactive: the engine fades to the delayed dry input.
+    s.active = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
+    return s;
+}
+
+void TirravelAudioProcessor::updateLatency()
+{
+    // The host hears of a change (setLatencySamples tells it only when the value differs).
+    if (getLatencySamples() != engine.getDelayLength())
+        setLatencySamples (engine.getDelayLength());
+}
+
+void TirravelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    silentPartner.prepare (maximumBlockSize);
+    engine.setSettings (makeSettings());
+    engine.prepare (sampleRate, channelMode);
+    updateLatency();
+}
+
+void TirravelAudioProcessor::reset()
+{
+    const auto settings = makeSettings();
+    engine.setSettings (settings);
+    engine.setPowerRamp (settings.active ? 1.0 : 0.0);
+}
+
+void TirravelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = buffer.getNumSamples();
+    const auto n = juce::jmin (buffer.getNumChannels(), channelMode);
+    for (int channel = juce::jmax (0, n); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+    if (n <= 0 || numSamples <= 0)
+        return;
+
+    engine.setSettings (makeSettings());
+    if (n == channelMode)
+        engine.process (buffer.getArrayOfWritePointers(), numSamples);
+    else
+        silentPartner.process (buffer, [this] (float* const* channels, int length) { engine.process (channels, length); });
+}
+
+bool TirravelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+}
+
+juce::AudioProcessorEditor* TirravelAudioProcessor::createEditor()
+{
+    return new TirravelEditor (*this);
+}
+
+std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::createStateElement()
+{
+    const auto saved = stateForSave();
+    const bool linked = link.load();
+    return makeStateElement (
+        stateTag, saved.record, [linked] (juce::XmlElement& e) { e.setAttribute (linkAttribute, linked ? 1 : 0); },
+        [&saved] (juce::XmlElement& loaded) { tirravel::presetToXml (loaded, saved.loaded); }, saved.parameterState);
+}
+
+void TirravelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (*createStateElement(), destData);
+}
+
+void TirravelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr || ! root->hasTagName (stateTag))
+        return;
+
+    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
+        qmfx::restoreParameterTree (parameters, *tree, { idOf (powerIndex) }, qmfx::RestoredValues::finiteNumbers);
+
+    const auto record = qmfx::readHostStateAttributes (*root, tirravel::numFactoryPresets, [] (int index)
+                                                       { return juce::String (tirravel::factoryPresets[(size_t) index].name); });
+    link.store (qmfx::flagAttribute (*root, linkAttribute));
+
+    restorePresetStateFrom (*root, record);
+}
+
+qmfx::PresetStore& TirravelAudioProcessor::getPresetStore() const
+{
+    return tirravel::presetStore();
+}
+
+juce::String TirravelAudioProcessor::factoryPresetName (int index) const
+{
+    return tirravel::factoryPresets[(size_t) index].name;
+}
+
+tirravel::PresetSettings TirravelAudioProcessor::factoryPresetValues (int index) const
+{
+    return tirravel::factoryPresets[(size_t) index].settings;
+}
+
+void TirravelAudioProcessor::forEachPresetValue (const tirravel::PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
+{
+    visit (idOf (gateIndex), v.gate);
+    visit (idOf (compIndex), v.comp);
+    visit (idOf (gainIndex), v.gain);
+}
+
+tirravel::PresetSettings TirravelAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
+{
+    const tirravel::PresetSettings defaults;
+    tirravel::PresetSettings v;
+    v.gate = plainOf (idOf (gateIndex), defaults.gate);
+    v.comp = plainOf (idOf (compIndex), defaults.comp);
+    v.gain = plainOf (idOf (gainIndex), defaults.gain);
+    return v;
+}
+
+bool TirravelAudioProcessor::presetValuesEqual (const tirravel::PresetSettings& current, const tirravel::PresetSettings& loaded) const
+{
+    return current.matches (loaded);
+}
+
+tirravel::PresetSettings TirravelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
+{
+    return tirravel::presetFromXml (element);
+}
+
+std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::presetFileElement (const tirravel::PresetSettings& values) const
+{
+    return tirravel::makePresetElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::namedPresetFileElement (const tirravel::PresetSettings& values,
+                                                                   const juce::String& savedName) const
+{
+    // The file carries the name it is saved under.
+    return tirravel::makePresetElement (values, savedName);
+}
+
+namespace tirravel
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
+{
+    return new TirravelAudioProcessor (layout);
+}
+} // namespace tirravel

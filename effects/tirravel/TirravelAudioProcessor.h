@@ -1,0 +1,81 @@
+#pragma once
+
+#include "effects/tirravel/FactoryPresets.h"
+#include "effects/tirravel/Parameters.h"
+#include "effects/tirravel/PresetSettings.h"
+#include "effects/tirravel/dsp/Engine.h"
+#include "framework/ChannelLayout.h"
+#include "framework/EffectProcessor.h"
+#include "framework/RawValueTable.h"
+#include "framework/SilentPartner.h"
+
+#include <atomic>
+
+/** The vocal compressor's processor, one class for the stereo and the mono build. It owns the four
+    parameters, the bypass parameter (outside the tree), the engine, the stereo-link flag and the 16
+    factory programs; the preset, program and host-state mechanics are the framework's, the preset
+    record, its files ("TirravelPreset") and the host state ("TirravelState", with "link") are this
+    product's. The engine's lookahead is the reported latency (64, 128 or 256 samples by rate).
+
+    Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
+    while bypassed or powered off) and runs the engine in place; it neither allocates nor locks.
+    The editor reads the engine's meters and sets its two reset flags (atomics), and reads and
+    writes `link`, which the engine never needs: it always applies one gain to all channels. */
+class TirravelAudioProcessor : public qmfx::EffectProcessor<tirravel::PresetSettings>
+{
+public:
+    static constexpr float defaultEditorScale = 0.96f;
+
+    explicit TirravelAudioProcessor (qmfx::ChannelLayout layout);
+    ~TirravelAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void reset() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    qmfx::PresetStore& getPresetStore() const override;
+
+    /** The engine snapshot of the raw values, inactive while the power is off or bypassed. */
+    tirravel::dsp::EngineSettings makeSettings() const noexcept;
+
+    /** The editor's stereo-link key. Any thread. */
+    std::atomic<bool> link { false };
+
+    /** 2 in the stereo build, 1 in the mono build. */
+    int getChannelMode() const noexcept { return channelMode; }
+    tirravel::dsp::Engine& getEngine() noexcept { return engine; }
+    const tirravel::dsp::Engine& getEngine() const noexcept { return engine; }
+
+    /** The state element "TirravelState" as getStateInformation writes it. */
+    std::unique_ptr<juce::XmlElement> createStateElement();
+
+protected:
+    int factoryPresetCount() const override { return tirravel::numFactoryPresets; }
+    juce::String factoryPresetName (int index) const override;
+    tirravel::PresetSettings factoryPresetValues (int index) const override;
+    void forEachPresetValue (const tirravel::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
+    tirravel::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    bool presetValuesEqual (const tirravel::PresetSettings& current, const tirravel::PresetSettings& loaded) const override;
+    tirravel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
+    std::unique_ptr<juce::XmlElement> presetFileElement (const tirravel::PresetSettings& values) const override;
+    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const tirravel::PresetSettings& values, const juce::String& savedName) const override;
+
+private:
+    void updateLatency();
+
+    const int channelMode;
+    tirravel::dsp::Engine engine;
+    qmfx::SilentPartner silentPartner;
+    qmfx::RawValueTable<tirravel::numParameters> rawValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TirravelAudioProcessor)
+};

@@ -1,0 +1,328 @@
+#include "effects/hollimar/HollimarAudioProcessor.h"
+#include "effects/hollimar/PresetFiles.h"
+#include "tests/support/ProcessorChecks.h"
+#include "tests/support/RealtimeGuard.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using Layout = qmfx::ChannelLayout;
+using qmtest::noiseBlock;
+using qmtest::runBlocks;
+
+juce::RangedAudioParameter& param (HollimarAudioProcessor& p, const char* id) { return qmtest::param (p, id); }
+float plain (HollimarAudioProcessor& p, const char* id) { return qmtest::plain (p, id); }
+void setPlain (HollimarAudioProcessor& p, const char* id, float v) { qmtest::setPlain (p, id, v); }
+void restore (HollimarAudioProcessor& p, const juce::XmlElement& element) { qmtest::restoreState (p, element); }
+std::unique_ptr<juce::XmlElement> stateXml (HollimarAudioProcessor& p) { return qmtest::stateXml (p); }
+} // namespace
+
+TEST (HollimarProcessor, IdentityLatencyTailAndBuses)
+{
+    for (const auto layout : { Layout::stereo, Layout::mono })
+    {
+        HollimarAudioProcessor p (layout);
+        const bool mono = layout == Layout::mono;
+        EXPECT_EQ (p.getName(), mono ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo");
+        EXPECT_EQ (p.getLatencySamples(), 0);
+        EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+        EXPECT_FALSE (p.acceptsMidi());
+        EXPECT_EQ (p.getNumPrograms(), 17);
+        EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+        EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+        juce::AudioProcessor::BusesLayout stereo, monoLayout;
+        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+        monoLayout.inputBuses.add (juce::AudioChannelSet::mono());
+        monoLayout.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_EQ (p.checkBusesLayoutSupported (stereo), ! mono);
+        EXPECT_EQ (p.checkBusesLayoutSupported (monoLayout), mono);
+        for (const auto rate : { 44100.0, 96000.0, 192000.0 })
+        {
+            p.prepareToPlay (rate, 256);
+            EXPECT_EQ (p.getLatencySamples(), 0);
+        }
+    }
+}
+
+TEST (HollimarProcessor, StartsOnBrightBeamWithDefaultHostDefaults)
+{
+    HollimarAudioProcessor p (Layout::stereo);
+    EXPECT_EQ (p.getCurrentPresetName(), "Bright Beam");
+    EXPECT_FLOAT_EQ (plain (p, "peak"), 4.0f);
+    EXPECT_FLOAT_EQ (plain (p, "gain"), 5.5f);
+    EXPECT_FLOAT_EQ (plain (p, "emphasis"), 50.0f);
+    EXPECT_FALSE (p.isEdited());
+    struct Row
+    {
+        const char* id;
+        float defaultPlain;
+    };
+    for (const auto& row : { Row { "peak", 0.0f }, Row { "gain", 4.08f }, Row { "mode", 0.0f }, Row { "emphasis", 0.0f }, Row { "hum", 0.0f },
+                             Row { "meter", 1.0f }, Row { "mix", 100.0f }, Row { "trim", 0.0f }, Row { "power", 1.0f } })
+    {
+        auto& parameter = param (p, row.id);
+        EXPECT_NEAR (parameter.convertFrom0to1 (parameter.getDefaultValue()), row.defaultPlain, 1e-4f) << row.id;
+    }
+    EXPECT_EQ (p.getParameters().getParameter ("bypass"), nullptr) << "the bypass is outside the tree";
+    EXPECT_EQ (p.getBypassParameter()->getName (64), "Bypass");
+}
+
+TEST (HollimarProcessor, TypedTextAndValueTexts)
+{
+    HollimarAudioProcessor p (Layout::stereo);
+    struct Row
+    {
+        const char* id;
+        const char* typed;
+        const char* shown;
+    };
+    const Row rows[] {
+        { "peak", "12", "10.00" },      { "peak", "-3", "0.00" },          { "peak", "what", "0.00" },
+        { "gain", "abc", "4.08" },      { "gain", "5.556", "5.56" },       { "mode", "L", "Limit" },
+        { "mode", "comp", "Compress" }, { "mode", "1", "Limit" },          { "mode", "x", "Limit" },
+        { "emphasis", "flat", "0.0 %" }, { "emphasis", "55.56", "55.6 %" }, { "emphasis", "150", "100.0 %" },
+        { "meter", "gain reduction", "GR" }, { "meter", "out", "Output" }, { "hum", "60Hz", "60 Hz" },
+        { "hum", "none", "Off" },       { "hum", "x", "Off" },             { "trim", "+20", "+18.0 dB" },
+        { "mix", "dry", "0.0 %" },      { "power", "off", "Off" },         { "power", "maybe", "Off" },
+    };
+    for (const auto& row : rows)
+    {
+        auto& parameter = param (p, row.id);
+        parameter.setValueNotifyingHost (parameter.getValueForText (row.typed));
+        EXPECT_EQ (parameter.getCurrentValueAsText(), row.shown) << row.id << " typed " << row.typed;
+    }
+    EXPECT_EQ (param (p, "trim").getText (param (p, "trim").convertTo0to1 (0.04f), 64), "0.0 dB");
+    EXPECT_EQ (param (p, "trim").getLabel(), "dB");
+    EXPECT_EQ (param (p, "emphasis").getLabel(), "%");
+}
+
+TEST (HollimarProcessor, ProgramsApplyTheirRowsAndLeaveHumMeterPowerAndBypass)
+{
+    HollimarAudioProcessor p (Layout::stereo);
+    setPlain (p, "hum", 2.0f);
+    setPlain (p, "meter", 0.0f);
+    setPlain (p, "power", 0.0f);
+    p.getBypass().setValueNotifyingHost (1.0f);
+    for (int i = 0; i < 17; ++i)
+    {
+        const auto& preset = hollimar::factoryPresets[(size_t) i];
+        p.setCurrentProgram (i);
+        EXPECT_EQ (p.getCurrentProgram(), i);
+        EXPECT_EQ (p.getProgramName (i), preset.name);
+        EXPECT_EQ (p.getCurrentPresetName(), preset.name);
+        EXPECT_FLOAT_EQ (plain (p, "peak"), preset.values.peak);
+        EXPECT_FLOAT_EQ (plain (p, "gain"), preset.values.gain);
+        EXPECT_FLOAT_EQ (plain (p, "mode"), (float) preset.values.mode);
+        EXPECT_NEAR (plain (p, "emphasis"), preset.values.emphasis, 1e-4f);
+        EXPECT_FLOAT_EQ (plain (p, "mix"), preset.values.mix);
+        EXPECT_FALSE (p.isEdited());
+    }
+    EXPECT_FLOAT_EQ (plain (p, "hum"), 2.0f);
+    EXPECT_FLOAT_EQ (plain (p, "meter"), 0.0f);
+    EXPECT_FLOAT_EQ (plain (p, "power"), 0.0f);
+    EXPECT_TRUE (p.getBypass().get());
+    EXPECT_EQ (p.getProgramName (17), "");
+    p.setCurrentProgram (20);
+    EXPECT_EQ (p.getCurrentProgram(), 16);
+}
+
+TEST (HollimarProcessor, ProgramFromAnotherThreadLandsAtTheTickOrTheStateSave)
+{
+    HollimarAudioProcessor p (Layout::stereo);
+    std::thread host ([&p] { p.setCurrentProgram (8); });
+    host.join();
+    EXPECT_EQ (p.getCurrentProgram(), 8);
+    const auto state = stateXml (p);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Drum Bus - Smash");
+    EXPECT_FLOAT_EQ (plain (p, "peak"), 10.0f);
+
+    std::thread again ([&p] { p.setCurrentProgram (9); });
+    again.join();
+    ASSERT_TRUE (qmtest::pumpUntil ([&p] { return p.getCurrentPresetName() == "Snare - Crack"; }));
+    EXPECT_FLOAT_EQ (plain (p, "mix"), 100.0f);
+}
+
+TEST (HollimarProcessor, EditedTolerances)
+{
+    HollimarAudioProcessor p (Layout::stereo);
+    p.setCurrentProgram (3);
+    struct Row
+    {
+        const char* id;
+        float delta;
+        bool edited;
+    };
+    for (const auto& row : { Row { "gain", 0.004f, false }, Row { "gain", 0.01f, true }, Row { "peak", 0.01f, true },
+                             Row { "emphasis", 0.04f, false }, Row { "emphasis", 0.1f, true }, Row { "mix", -0.1f, true },
+                             Row { "trim", 0.1f, true }, Row { "hum", 1.0f, false }, Row { "meter", 1.0f, false },
+                             Row { "mode", 1.0f, true } })
+    {
+        p.setCurrentProgram (3);
+        // Plain values are set directly on the raw value: the parameter's interval would snap a 0.004 step.
+        p.getParameters().getRawParameterValue (row.id)->store (plain (p, row.id) + row.delta);
+        EXPECT_EQ (p.isEdited(), row.edited) << row.id << " by " << row.delta;
+        p.getParameters().getRawParameterValue (row.id)->store (plain (p, row.id) - row.delta);
+    }
+}
+
+TEST (HollimarProcessor, StateRoundTripAndRestoreTable)
+{
+    HollimarAudioProcessor a (Layout::stereo);
+    a.setCurrentProgram (12);
+    setPlain (a, "gain", 7.0f);
+    setPlain (a, "power", 0.0f);
+    a.getBypass().setValueNotifyingHost (1.0f);
+    a.getEditorScale().scale.store (1.25f);
+    const auto state = stateXml (a);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), "HollimarState");
+    juce::StringArray names;
+    for (int i = 0; i < state->getNumAttributes(); ++i)
+        names.add (state->getAttributeName (i));
+    EXPECT_EQ (names.joinIntoString (","), "version,program,presetName,userPreset,uiScale,bypass");
+    EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
+    EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("gain").getDoubleValue(), (double) 5.66f);
+    EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
+
+    HollimarAudioProcessor b (Layout::stereo);
+    restore (b, *state);
+    EXPECT_EQ (b.getCurrentProgram(), 12);
+    EXPECT_EQ (b.getCurrentPresetName(), "Lead Vocal - Forward");
+    EXPECT_FLOAT_EQ (plain (b, "gain"), 7.0f);
+    EXPECT_FLOAT_EQ (plain (b, "power"), 0.0f);
+    EXPECT_TRUE (b.getBypass().get());
+    EXPECT_TRUE (b.isEdited()) << "the snapshot travels with the state";
+    EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), 1.25f);
+
+    struct Row
+    {
+        const char* attributes;
+        int program;
+        const char* name;
+        float scale;
+    };
+    for (const auto& row : { Row { "program=\"40\" uiScale=\"3\"", 16, "Peak Limiter - Fast", 2.0f },
+                             Row { "program=\"-3\" uiScale=\"0\"", 0, "Bright Beam", 0.0f },
+                             Row { "program=\"5\" uiScale=\"-1\"", 5, "Electric Guitar - Crunch Hold", 0.0f } })
+    {
+        const auto element = juce::parseXML (juce::String ("<HollimarState version=\"1\" ") + row.attributes + "/>");
+        restore (b, *element);
+        EXPECT_EQ (b.getCurrentProgram(), row.program) << row.attributes;
+        EXPECT_EQ (b.getCurrentPresetName(), row.name) << row.attributes;
+        EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), row.scale) << row.attributes;
+        EXPECT_FALSE (b.isEdited()) << "without Loaded the snapshot is the parameters";
+        EXPECT_FALSE (b.getBypass().get());
+    }
+
+    const auto before = stateXml (b)->toString();
+    restore (b, juce::XmlElement ("MerrowkState"));
+    b.setStateInformation ("garbage", 7);
+    EXPECT_EQ (stateXml (b)->toString(), before);
+}
+
+TEST (HollimarProcessor, UserPresetsAndPresetFiles)
+{
+    qmtest::clearConfigHome();
+    HollimarAudioProcessor p (Layout::stereo);
+    setPlain (p, "trim", -2.5f);
+    ASSERT_TRUE (p.saveUserPreset ("Vox: Lead*"));
+    EXPECT_EQ (p.getCurrentPresetName(), "Vox Lead");
+    EXPECT_TRUE (p.isUserPresetActive());
+    const auto file = hollimar::presetStore().fileForName ("Vox Lead");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (file.getFullPathName().startsWith (qmtest::configHome().getFullPathName()));
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "HollimarPreset");
+    juce::StringArray names;
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        names.add (xml->getAttributeName (i));
+    EXPECT_EQ (names.joinIntoString (","), "version,name,peak,gain,mode,emphasis,mix,trim");
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+
+    const auto count = p.getPresetChangeCount();
+    EXPECT_FALSE (p.saveUserPreset ("***"));
+    EXPECT_EQ (p.getPresetChangeCount(), count);
+
+    struct Row
+    {
+        const char* attributes;
+        float mode, peak, trim;
+    };
+    for (const auto& row : { Row { "mode=\"LIMIT\"", 1.0f, 0.0f, 0.0f }, Row { "mode=\"Lim\"", 0.0f, 0.0f, 0.0f },
+                             Row { "peak=\"12\" trim=\"-30\"", 0.0f, 10.0f, -18.0f } })
+    {
+        const auto element = juce::parseXML (juce::String ("<HollimarPreset version=\"1\" ") + row.attributes + "/>");
+        ASSERT_TRUE (element->writeTo (hollimar::presetStore().fileForName ("Odd")));
+        setPlain (p, "hum", 1.0f);
+        ASSERT_TRUE (p.loadUserPreset ("Odd"));
+        EXPECT_FLOAT_EQ (plain (p, "mode"), row.mode) << row.attributes;
+        EXPECT_FLOAT_EQ (plain (p, "peak"), row.peak) << row.attributes;
+        EXPECT_FLOAT_EQ (plain (p, "trim"), row.trim) << row.attributes;
+        EXPECT_FLOAT_EQ (plain (p, "gain"), 4.08f) << row.attributes;
+        EXPECT_FLOAT_EQ (plain (p, "hum"), 1.0f);
+    }
+    EXPECT_FALSE (p.loadUserPreset ("Missing"));
+    EXPECT_EQ (p.getCurrentPresetName(), "Odd");
+    p.clearUserPreset();
+    EXPECT_EQ (p.getCurrentPresetName(), "Untitled");
+}
+
+TEST (HollimarProcessor, StereoBuildFedMonoEqualsStereoWithSilentRight)
+{
+    qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<HollimarAudioProcessor>();
+}
+
+TEST (HollimarProcessor, BypassFadesToDryAndResetJumps)
+{
+    qmtest::expectBypassFadesToDryAndResetJumps<HollimarAudioProcessor>();
+
+    // Back on from the bypass: the wet signal fades in without a step larger than the signal's.
+    HollimarAudioProcessor p (Layout::stereo);
+    p.prepareToPlay (48000.0, 480);
+    const auto x = noiseBlock (4800, 5);
+    p.getBypass().setValueNotifyingHost (1.0f);
+    p.reset();
+    runBlocks (p, x, 2, 480);
+    p.getBypass().setValueNotifyingHost (0.0f);
+    const auto back = runBlocks (p, x, 2, 480);
+    for (size_t i = 1; i < 480; ++i)
+        ASSERT_LT (std::abs (back[0][i] - back[0][i - 1]), 1.0f);
+}
+
+TEST (HollimarProcessor, BlockSizesAndRates)
+{
+    qmtest::expectBlockSizesAndRatesAgree<HollimarAudioProcessor> ({ 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 50000.0 });
+}
+
+TEST (HollimarProcessor, ProcessBlockIsRealtimeSafe)
+{
+    HollimarAudioProcessor p (Layout::stereo);
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
+    juce::MidiBuffer midi;
+    auto* emphasis = p.getParameters().getRawParameterValue ("emphasis");
+    auto* hum = p.getParameters().getRawParameterValue ("hum");
+    auto* mode = p.getParameters().getRawParameterValue ("mode");
+    qmtest::RealtimeGuard guard;
+    for (int block = 0; block < 16; ++block)
+    {
+        emphasis->store ((float) (block * 6));
+        hum->store ((float) (block % 3));
+        mode->store ((float) (block % 2));
+        for (int i = 0; i < 512; ++i)
+        {
+            stereo.setSample (0, i, 0.3f * std::sin (0.1f * (float) i));
+            stereo.setSample (1, i, 0.2f * std::sin (0.07f * (float) i));
+            mono.setSample (0, i, 0.3f * std::sin (0.1f * (float) i));
+        }
+        p.processBlock (block % 2 == 0 ? stereo : mono, midi);
+    }
+    EXPECT_EQ (guard.hits(), 0);
+}

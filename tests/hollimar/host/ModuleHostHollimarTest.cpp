@@ -1,0 +1,234 @@
+// The Hollimar compressor's own cases in the module test host: parameters and typed texts,
+// programs, the state block, every program through the module, and its editor.
+#include "effects/hollimar/FactoryPresets.h"
+#include "effects/hollimar/PresetFiles.h"
+#include "framework/ui/EditorSettings.h"
+#include "tests/host/ModuleHost.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
+
+#include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+using namespace qmtest;
+
+std::vector<const ModuleInfo*> hollimarModules() { return modulesOf ("hollimar"); }
+
+TEST (ModuleHostHollimar, ParametersIdsNamesRangesDefaultsAndTexts)
+{
+    const ParameterRow rows[] = {
+        { "peak", "Peak Reduction", "0.00", "0.00", "10.00", 0, "" }, { "gain", "Gain", "4.08", "0.00", "10.00", 0, "" },
+        { "mode", "Mode", "Compress", "Compress", "Limit", 2, "" },   { "emphasis", "Emphasis", "0.0 %", "0.0 %", "100.0 %", 0, "%" },
+        { "hum", "Hum", "Off", "Off", "60 Hz", 3, "" },                { "meter", "Meter", "GR", "Input", "Output", 3, "" },
+        { "mix", "Mix", "100.0 %", "0.0 %", "100.0 %", 0, "%" },       { "trim", "Trim", "0.0 dB", "-18.0 dB", "+18.0 dB", 0, "dB" },
+        { "power", "Power", "On", "Off", "On", 2, "" },
+    };
+    const std::vector<std::array<const char*, 3>> typed {
+        { "peak", "12", "10.00" },      { "gain", "abc", "4.08" },     { "gain", "5.556", "5.56" },
+        { "mode", "L", "Limit" },       { "emphasis", "flat", "0.0 %" }, { "meter", "gain reduction", "GR" },
+        { "hum", "none", "Off" },       { "trim", "+20", "+18.0 dB" },
+    };
+    const auto modules = hollimarModules();
+    ASSERT_EQ (modules.size(), 2u);
+    for (const auto* info : modules)
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_EQ (plugin->getName(), info->name);
+        EXPECT_EQ (plugin->getLatencySamples(), 0);
+        expectParameterRows (*plugin, rows, 9);
+        expectTypedTexts (*plugin, typed);
+    }
+}
+
+TEST (ModuleHostHollimar, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
+{
+    for (const auto* info : hollimarModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_EQ (plugin->getNumPrograms(), 17);
+        EXPECT_EQ (moduleState (*plugin)->getStringAttribute ("presetName"), "Bright Beam");
+        parameter (*plugin, "hum")->setValueNotifyingHost (1.0f);
+        parameter (*plugin, "meter")->setValueNotifyingHost (0.0f);
+        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
+        plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+        for (int i = 16; i >= 0; --i)
+        {
+            const auto& preset = hollimar::factoryPresets[(size_t) i];
+            EXPECT_EQ (plugin->getProgramName (i), preset.name);
+            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
+            host.join();
+            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == preset.name; }));
+            const auto state = moduleState (*plugin);
+            EXPECT_EQ (state->getIntAttribute ("program"), i);
+            EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
+            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
+            EXPECT_EQ (paramEntry (*state, "hum")->getDoubleAttribute ("value"), 2.0);
+            EXPECT_EQ (paramEntry (*state, "meter")->getDoubleAttribute ("value"), 0.0);
+            EXPECT_NEAR (paramEntry (*state, "peak")->getDoubleAttribute ("value"), preset.values.peak, 1e-4);
+            EXPECT_NEAR (paramEntry (*state, "gain")->getDoubleAttribute ("value"), preset.values.gain, 1e-4);
+            EXPECT_EQ (paramEntry (*state, "mode")->getIntAttribute ("value"), preset.values.mode);
+        }
+    }
+}
+
+TEST (ModuleHostHollimar, StateBlockRoundTrips)
+{
+    for (const auto* info : hollimarModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto a = instantiate (*info);
+        ASSERT_NE (a, nullptr);
+        a->setCurrentProgram (10);
+        ASSERT_TRUE (pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 10; }));
+        parameter (*a, "emphasis")->setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (pumpUntil ([&] { return paramEntry (*moduleState (*a), "emphasis")->getDoubleAttribute ("value") > 80.0; }));
+        const auto block = moduleBlock (*a);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getTagName(), "HollimarState");
+        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
+        EXPECT_EQ (state->getChildElement (0)->getDoubleAttribute ("emphasis"), 0.0) << "the program's value: the edit shows";
+
+        auto b = instantiate (*info);
+        ASSERT_NE (b, nullptr);
+        restoreModuleBlock (*b, block);
+        ASSERT_TRUE (pumpUntil ([&] { return b->getCurrentProgram() == 10; }));
+        EXPECT_EQ (parameter (*b, "emphasis")->getCurrentValueAsText(), parameter (*a, "emphasis")->getCurrentValueAsText());
+        EXPECT_EQ (moduleState (*b)->toString(), state->toString());
+    }
+}
+
+// Octave bands of a signal: energy per band, centres 63 Hz .. 16 kHz.
+std::vector<double> octaveEnergies (const std::vector<float>& x, size_t from, double rate)
+{
+    constexpr int order = 15;
+    const int n = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) (2 * n), 0.0f);
+    for (int i = 0; i < n && from + (size_t) i < x.size(); ++i)
+        data[(size_t) i] = x[from + (size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * M_PI * i / n));
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    std::vector<double> bands;
+    for (double centre = 62.5; centre < 17000.0; centre *= 2.0)
+    {
+        double sum = 0.0;
+        for (int k = (int) (centre / std::sqrt (2.0) * n / rate); k < (int) (centre * std::sqrt (2.0) * n / rate); ++k)
+            sum += (double) data[(size_t) k] * data[(size_t) k];
+        bands.push_back (sum);
+    }
+    return bands;
+}
+
+// Every program on an impulse and on -12 dBFS white noise, as a listener would check a compressor:
+// the impulse comes through once, without ringing or DC; the noise is compressed to a sensible
+// level without clipping, without DC, and with its octave balance kept (the detector's emphasis
+// only changes how much it compresses, never the colour).
+TEST (ModuleHostHollimar, EveryProgramOnImpulseAndNoise)
+{
+    for (const auto* info : hollimarModules())
+    {
+        auto plugin = instantiate (*info, 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        std::vector<float> impulse (24000, 0.0f);
+        impulse[10] = 1.0f;
+        juce::Random random (7);
+        std::vector<float> noise (96000);
+        for (auto& v : noise)
+            v = 0.435f * (2.0f * random.nextFloat() - 1.0f); // -12 dBFS RMS
+        const auto inputBands = octaveEnergies (noise, 48000, 48000.0);
+        std::printf ("%-30s %8s %8s %9s %9s %22s\n", "program", "imp.peak", "rms dB", "peak", "dc", "octave spread (dB)");
+        for (int i = 0; i < 17; ++i)
+        {
+            const auto& preset = hollimar::factoryPresets[(size_t) i];
+            SCOPED_TRACE (preset.name);
+            // A host's program change reaches the processor with the next block and lands at the
+            // next tick of its timer.
+            plugin->setCurrentProgram (i);
+            render (*plugin, std::vector<float> (512, 0.0f), 512);
+            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getStringAttribute ("presetName") == preset.name; }));
+            plugin->reset();
+            const auto response = render (*plugin, impulse, 512);
+            double impulsePeak = 0.0, tail = 0.0, sum = 0.0;
+            for (size_t k = 0; k < response.size(); ++k)
+            {
+                impulsePeak = std::max (impulsePeak, (double) std::abs (response[k]));
+                sum += response[k];
+                if (k > 4800)
+                    tail = std::max (tail, (double) std::abs (response[k]));
+            }
+            const double makeUp = std::pow (10.0, (preset.values.gain - 4.08) * 5.0 / 20.0);
+            EXPECT_GT (impulsePeak, 0.3 * std::min (1.0, makeUp));
+            EXPECT_LT (impulsePeak, 1.5 * std::max (1.0, makeUp));
+            EXPECT_LT (tail, 1e-3 * impulsePeak) << "no ringing after 100 ms";
+            EXPECT_LT (std::abs (sum), 0.2 * std::max (1.0, makeUp)) << "little DC in the response";
+
+            plugin->reset();
+            const auto out = render (*plugin, noise, 512);
+            const auto rmsDb = 10.0 * std::log10 (energy (out, 48000, 96000) / 48000.0);
+            double peak = 0.0, dc = 0.0;
+            for (size_t k = 48000; k < out.size(); ++k)
+            {
+                peak = std::max (peak, (double) std::abs (out[k]));
+                dc += out[k];
+            }
+            dc /= 48000.0;
+            const auto bands = octaveEnergies (out, 48000, 48000.0);
+            double low = 1e9, high = -1e9;
+            for (size_t b = 0; b < bands.size(); ++b)
+            {
+                const auto change = 10.0 * std::log10 (bands[b] / inputBands[b]);
+                low = std::min (low, change);
+                high = std::max (high, change);
+            }
+            std::printf ("%-30s %8.3f %8.2f %9.3f %9.2e %10.2f .. %6.2f\n", preset.name, impulsePeak, rmsDb, peak, dc, low, high);
+            EXPECT_GT (rmsDb, -30.0);
+            EXPECT_LT (rmsDb, -3.0);
+            EXPECT_LT (peak, 1.0) << "no clipping";
+            EXPECT_LT (std::abs (dc), 1e-3);
+            EXPECT_LT (high - low, 3.0) << "octave balance kept";
+        }
+    }
+}
+TEST (ModuleHostHollimar, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = hollimar::presetStore();
+    for (const auto* info : hollimarModules())
+    {
+        SCOPED_TRACE (info->name);
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
+            // constrainer from the height, which can land one pixel narrower.
+            EXPECT_NEAR (window->getWidth(), 845, 1);
+            EXPECT_EQ (window->getHeight(), 378);
+            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
+            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::pumpMessages (20);
+        ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        auto fresh = instantiate (*info);
+        ASSERT_NE (fresh, nullptr);
+        ASSERT_TRUE (editorOpensAt (*fresh, 1440, 645)) << "a new instance reads the user's file";
+        qmtest::pumpMessages (20);
+    }
+}
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+/** Test signals and level measurements the products' signal tests share. */
+namespace qmtest
+{
+inline double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
+inline double gainToDb (double g) { return 20.0 * std::log10 (std::max (g, 1e-30)); }
+
+inline std::vector<float> sine (size_t n, double peakDbfs, double hz = 1000.0, double rate = 48000.0)
+{
+    std::vector<float> x (n);
+    const auto a = dbToGain (peakDbfs);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = (float) (a * std::sin (2.0 * M_PI * hz * (double) i / rate));
+    return x;
+}
+
+inline std::vector<float> noise (size_t n, unsigned seed, double rmsDbfs)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<double> g (0.0, dbToGain (rmsDbfs));
+    std::vector<float> x (n);
+    for (auto& v : x)
+        v = (float) g (rng);
+    return x;
+}
+
+inline double rms (const std::vector<float>& v, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += (double) v[i] * v[i];
+    return std::sqrt (sum / (double) std::max<size_t> (1, to - from));
+}
+
+inline double peak (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
+{
+    double p = 0.0;
+    for (size_t i = from; i < std::min (to, v.size()); ++i)
+        p = std::max (p, (double) std::abs (v[i]));
+    return p;
+}
+
+inline double mean (const std::vector<float>& v, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += v[i];
+    return sum / (double) std::max<size_t> (1, to - from);
+}
+
+/** RMS of the component at one frequency: one DFT bin under a Hann window, whose low side lobes
+    keep strong neighbouring noise out of the bin. */
+inline double toneRms (const std::vector<float>& v, size_t from, size_t to, double hz, double rate)
+{
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    const auto n = (double) (to - from);
+    for (size_t i = from; i < to; ++i)
+    {
+        const auto k = (double) (i - from);
+        const auto w = 0.5 - 0.5 * std::cos (2.0 * M_PI * k / n);
+        const auto phase = 2.0 * M_PI * hz * k / rate;
+        re += w * v[i] * std::cos (phase);
+        im += w * v[i] * std::sin (phase);
+        windowSum += w;
+    }
+    return std::sqrt (re * re + im * im) * 2.0 / windowSum / std::sqrt (2.0);
+}
+
+/** Output of a run, both channels, and the gain reduction after every block. */
+struct Run
+{
+    std::vector<float> left, right;
+    std::vector<float> reduction; // one value per block
+};
+
+/** Runs a signal through the engine in blocks (the same signal on every channel unless right is
+    given); settings are handed over before every block, as the processor does. The engine has
+    setSettings, process and an atomic gainReductionPeak. */
+template <typename Engine, typename Settings>
+Run run (Engine& engine, const Settings& s, const std::vector<float>& in, int block = 512, const std::vector<float>* right = nullptr)
+{
+    Run r;
+    r.left = in;
+    r.right = right != nullptr ? *right : in;
+    for (size_t start = 0; start < in.size(); start += (size_t) block)
+    {
+        const auto n = (int) std::min<size_t> ((size_t) block, in.size() - start);
+        float* ch[2] { r.left.data() + start, r.right.data() + start };
+        engine.setSettings (s);
+        engine.process (ch, n);
+        r.reduction.push_back (engine.gainReductionPeak.load());
+    }
+    return r;
+}
+
+} // namespace qmtest
