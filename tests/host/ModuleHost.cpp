@@ -317,6 +317,14 @@ std::unique_ptr<juce::AudioPluginInstance> openResizeAndClose (const ModuleInfo&
     if (sizes.aspectWidth > 0 && ! sizes.steps.empty())
     {
         expectKeepsAspect (*window, sizes.aspectWidth, sizes.aspectHeight);
+        int smallest = sizes.steps.front().expectedW, largest = smallest;
+        for (const auto& step : sizes.steps)
+        {
+            smallest = std::min (smallest, step.expectedW);
+            largest = std::max (largest, step.expectedW);
+        }
+        EXPECT_GE (window->getWidth(), smallest) << "within the limits";
+        EXPECT_LE (window->getWidth(), largest) << "within the limits";
         expectResizes (*window, { sizes.steps.back() });
     }
     if (scaleSaved != nullptr && ! pumpUntil (scaleSaved))

@@ -234,7 +234,8 @@ struct EditorSizes
     std::vector<SizeStep> steps; // the host's resizes; the last lands on the size of `savedScale`
     float savedScale = 1.5f;
     int widthTolerance = 0;
-    int aspectWidth = 0, aspectHeight = 0; // when given: a free-form size comes back at this aspect
+    int aspectWidth = 0, aspectHeight = 0; // when given: a free-form size comes back at this aspect,
+                                           // within the steps' smallest and largest sizes
 };
 
 /** On a fresh config home: the editor opens at its size, lands where each step says and the last
