@@ -233,6 +233,49 @@ inline void expectStateRoot (const juce::XmlElement& state, const juce::String& 
     EXPECT_EQ (state.getChildElement (1)->getTagName(), "PARAMETERS");
 }
 
+/** Each parameter holds its plain value (within `tolerance`). */
+template <typename P>
+void expectPlainValues (P& p, std::initializer_list<std::pair<const char*, double>> values, double tolerance = 1e-4)
+{
+    for (const auto& [id, value] : values)
+        EXPECT_NEAR (plain (p, id), value, tolerance) << id;
+}
+
+/** A stereo instance on `program` with `edits` (plain values), its editor at scale 1.25 and the
+    bypass on saves its host state, whose root is `tag`'s; a new instance restored from it comes
+    back on the program (`name`), edited, with the edits, the scale and the bypass. Answers the
+    saved state for the product's own checks. */
+template <typename P>
+std::unique_ptr<juce::XmlElement> expectStateRoundTrip (int program, const char* name, std::initializer_list<KeptPlain> edits, const char* tag)
+{
+    P a (qmfx::ChannelLayout::stereo);
+    a.setCurrentProgram (program);
+    for (const auto& [id, value] : edits)
+        setPlain (a, id, value);
+    a.getEditorScale().scale.store (1.25f);
+    a.getBypass().setValueNotifyingHost (1.0f);
+    juce::MemoryBlock block;
+    a.getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+    {
+        ADD_FAILURE() << "no state";
+        return nullptr;
+    }
+    expectStateRoot (*xml, tag);
+
+    P b (qmfx::ChannelLayout::stereo);
+    b.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (b.getCurrentProgram(), program);
+    EXPECT_EQ (b.getCurrentPresetName(), name);
+    for (const auto& [id, value] : edits)
+        EXPECT_FLOAT_EQ (plain (b, id), value) << id;
+    EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), 1.25f);
+    EXPECT_TRUE (b.getBypass().get());
+    EXPECT_TRUE (b.isEdited()) << "the edit travels in the Loaded child";
+    return xml;
+}
+
 /** A crafted state root and what a restored processor then reports (`name` null: not checked). */
 struct StateRestoreRow
 {
