@@ -65,7 +65,8 @@ TEST (IstrovaProcessor, ProgramsApplyTheirRowsAndNeverMeterPowerOrBypass)
     EXPECT_FALSE (p.isEdited());
 
     qmtest::expectProgramsApplyTheirRows (p, istrova::factoryPresets, { { "meter", 0.0f }, { "power", 0.0f } },
-                                          [] (IstrovaAudioProcessor& q, const istrova::PresetSettings& v) {
+                                          [] (IstrovaAudioProcessor& q, const auto& preset) {
+                                              const auto& v = preset.values;
                                               qmtest::expectPlainValues (q, { { "input", v.input },
                                                                               { "output", v.output },
                                                                               { "ratio", v.ratio },

@@ -59,7 +59,8 @@ TEST (MerrowkProcessor, ProgramsApplyTheirRowsAndLeaveHumMeterPowerAndBypass)
     EXPECT_FALSE (p.isEdited());
 
     qmtest::expectProgramsApplyTheirRows (p, merrowk::factoryPresets, { { "hum", 2.0f }, { "meter", 0.0f }, { "power", 0.0f } },
-                                          [] (MerrowkAudioProcessor& q, const merrowk::PresetValues& v) {
+                                          [] (MerrowkAudioProcessor& q, const merrowk::FactoryPreset& preset) {
+                                              const auto& v = preset.values;
                                               qmtest::expectPlainValues (q, { { "input", v.input },
                                                                               { "output", v.output },
                                                                               { "attack", v.attack },

@@ -135,7 +135,7 @@ void expectTypedTextsShown (P& p, const std::vector<TypedRow>& rows, std::initia
 using KeptPlain = std::pair<const char*, float>;
 
 /** Every program by index applies its row (`row` checks the processor against the preset's
-    values) under its name, and none counts as edited; the kept parameters and the bypass stay as
+    record) under its name, and none counts as edited; the kept parameters and the bypass stay as
     they were set; programs past the end and -1 are no programs and change nothing. */
 template <typename P, typename Presets, typename RowCheck>
 void expectProgramsApplyTheirRows (P& p, const Presets& presets, std::initializer_list<KeptPlain> kept, RowCheck row)
@@ -155,7 +155,7 @@ void expectProgramsApplyTheirRows (P& p, const Presets& presets, std::initialize
         EXPECT_EQ (p.getCurrentProgram(), i);
         EXPECT_EQ (p.getProgramName (i), preset.name);
         EXPECT_EQ (p.getCurrentPresetName(), preset.name);
-        row (p, preset.values);
+        row (p, preset);
         EXPECT_FALSE (p.isEdited());
     }
     for (const auto& [id, value] : kept)
