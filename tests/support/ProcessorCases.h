@@ -169,15 +169,18 @@ void expectProgramsApplyTheirRows (P& p, const Presets& presets, std::initialize
     EXPECT_EQ (p.getPresetChangeCount(), changes);
 }
 
-/** A program chosen on a host thread: the index at once, the values at the next tick of the
-    message thread's timer (`landed` checks them), or with a state save, which applies a waiting
-    program (`saved` checks the values then). */
+/** A program chosen on a host thread: the index at once (`pending` checks what holds before the
+    tick), the values at the next tick of the message thread's timer (`landed` checks them), or
+    with a state save, which applies a waiting program (`saved` checks the values then). */
 template <typename P>
 void expectProgramFromAnotherThread (P& p, std::pair<int, const char*> atTick, std::pair<int, const char*> atSave,
-                                     const std::function<void()>& landed = {}, const std::function<void()>& saved = {})
+                                     const std::function<void()>& landed = {}, const std::function<void()>& saved = {},
+                                     const std::function<void()>& pending = {})
 {
     std::thread ([&p, atTick] { p.setCurrentProgram (atTick.first); }).join();
     EXPECT_EQ (p.getCurrentProgram(), atTick.first);
+    if (pending != nullptr)
+        pending();
     EXPECT_TRUE (pumpUntil ([&p, atTick] { return p.getCurrentPresetName() == atTick.second; }));
     if (landed != nullptr)
         landed();
