@@ -1,5 +1,6 @@
 #include "Checks.h"
 #include "Fit.h"
+#include "WeightsData.h"
 #include "WeightsSource.h"
 #include "effects/elkmoor/dsp/FittedScoreWeights.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace elkmoor;
@@ -21,6 +23,28 @@ TEST (ScoreWeights, MatchTheCommittedChecksum)
     char actual[32];
     std::snprintf (actual, sizeof (actual), "%016" PRIx64, weights::weightsChecksum (dsp::fittedScoreWeights()));
     EXPECT_EQ (committed, actual);
+}
+
+// The committed data reads back to the weights the build uses; a changed digit, a missing row or
+// a changed score is caught.
+TEST (ScoreWeights, CommittedDataReadsBackAndDamageIsCaught)
+{
+    std::ifstream file (ELKMOOR_WEIGHTS_DATA_FILE, std::ios::binary);
+    const std::string text ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    const auto data = weights::readWeightsData (text);
+    ASSERT_EQ (data.error, "");
+    EXPECT_EQ (data.weights, dsp::fittedScoreWeights());
+    EXPECT_EQ (weights::compareScores (data.scores, data.scores), "");
+
+    auto changed = text;
+    const auto at = changed.find ("0x1.", changed.find ('\n', changed.find ("\nscores ") + 1));
+    ASSERT_NE (at, std::string::npos);
+    changed[at + 4] = changed[at + 4] == '0' ? '1' : '0';
+    EXPECT_NE (weights::readWeightsData (changed).error.find ("checksum"), std::string::npos) << weights::readWeightsData (changed).error;
+    EXPECT_NE (weights::readWeightsData (text.substr (0, text.rfind ('\n', text.size() - 2) + 1)).error, "");
+    auto other = data.scores;
+    other.regionMean += 0.5;
+    EXPECT_NE (weights::compareScores (data.scores, other), "");
 }
 
 TEST (ScoreWeights, GivenRowsAsPrintedOthersFiniteAndSmall)
