@@ -1,5 +1,6 @@
 #include "Checks.h"
 #include "Fit.h"
+#include "Verdict.h"
 #include "WeightsData.h"
 #include "WeightsSource.h"
 #include "effects/elkmoor/dsp/FittedScoreWeights.h"
@@ -91,6 +92,32 @@ TEST (ScoreWeights, HeldOutVoiceIsClassifiedAsFitted)
     EXPECT_NEAR (stats.regionMean, 38.66, 1.5 * 6.31);
     EXPECT_NEAR (stats.regionP75, 41.37, 1.5 * 6.58);
     EXPECT_NEAR (stats.regionMax, 46.52, 1.5 * 6.57);
+}
+
+// A varied corpus of a seed neither the fit nor its checks used, heard through the engine: every
+// kind of breath mostly comes down (measured: dark 14 of 15, mouth 22 of 26, nose 20 of 27), and
+// speech is cut for under 0.1 s per minute.
+TEST (ScoreWeights, HeldOutVariedVoiceThroughTheEngine)
+{
+    corpus::CorpusOptions options;
+    options.seconds = 300.0;
+    options.variety = true;
+    const auto c = corpus::makeCorpus (4, options);
+    std::vector<weights::LabelledSpan> spans;
+    for (const auto& iv : c.timeline)
+    {
+        using What = weights::LabelledSpan::What;
+        const char* kind = iv.breathKind == corpus::BreathKind::mouth ? "mouth" : iv.breathKind == corpus::BreathKind::nose ? "nose" : "dark";
+        spans.push_back ({ iv.start, iv.end, iv.kind == corpus::Kind::phrase ? What::speech : iv.kind == corpus::Kind::breath ? What::breath : What::other, kind });
+    }
+    const auto v = weights::judge (c.samples, spans, dsp::fittedScoreWeights());
+    std::printf ("  varied corpus, seed 4: %s\n", v.summary().c_str());
+    for (const char* kind : { "mouth", "nose", "dark" })
+    {
+        EXPECT_GE (v.breaths.at (kind).count, 8) << kind;
+        EXPECT_GE (v.loweredShare (kind), 0.7) << kind;
+    }
+    EXPECT_LT (v.speechCutPerMinute(), 0.1);
 }
 
 TEST (ScoreWeights, SilenceAndASteadyToneNeverLookBreathy)
