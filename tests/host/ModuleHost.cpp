@@ -5,6 +5,10 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -161,6 +165,31 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
             out.push_back (buffer.getSample (0, i));
     }
     return out;
+}
+
+bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
+{
+    using namespace Steinberg;
+    auto* component = static_cast<Vst::IComponent*> (plugin.getPlatformSpecificData());
+    Vst::IAudioProcessor* processor = nullptr;
+    if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk
+        || processor == nullptr)
+        return false;
+    processor->setProcessing (false);
+    processor->setProcessing (true);
+    processor->release();
+    return true;
+}
+
+float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase, size_t silence, int block)
+{
+    render (plugin, phrase, block);
+    EXPECT_TRUE (stopAndRestartProcessing (plugin));
+    const auto after = render (plugin, std::vector<float> (silence, 0.0f), block);
+    float peak = 0.0f;
+    for (auto v : after)
+        peak = std::max (peak, std::abs (v));
+    return peak;
 }
 
 double energy (const std::vector<float>& x, size_t from, size_t to)

@@ -68,6 +68,16 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginI
 /** Runs `input` (one channel, copied to every input channel) through in blocks; returns channel 0. */
 std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<float>& input, int block);
 
+/** A host's transport stop and restart as a VST3 host sends it (processing off, then on again,
+    the module staying active, so no prepare in between); false when the module has no audio
+    processor interface. */
+bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin);
+
+/** Largest magnitude of the output channel 0 while `silence` samples of silence are played after
+    `phrase` was cut off mid-way by a transport stop and restart: 0 when nothing of the phrase
+    comes out again. */
+float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase, size_t silence, int block);
+
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
 
