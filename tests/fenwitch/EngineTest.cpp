@@ -519,3 +519,38 @@ TEST (FenwitchEngine, ClippedDetectorStopsAtFullScale)
     EXPECT_NEAR (reductions[0], reductions[1], 1e-9);
 }
 } // namespace
+
+// A release mode or programme change never brings back an old level: loud material on Auto, a long
+// quiet stretch on a fixed release, then Auto again on the same quiet signal keeps the small reduction
+// the quiet signal gives.
+TEST (FenwitchEngine, ReturningToAutoAfterAQuietStretchKeepsThePresentReduction)
+{
+    EngineSettings s;
+    s.release = 4;
+    s.threshold = -5.0;
+    Rig rig (s, 2);
+    auto loud = sine (2, 5 * 48000, 1.0, 100.0);
+    rig.run (loud);
+    const double loudReduction = rig.engine.getReduction();
+
+    rig.engine.settings.release = 3;
+    const double quietAmplitude = std::pow (10.0, -34.0 / 20.0);
+    auto quiet = sine (2, 30 * 48000, quietAmplitude, 100.0);
+    rig.run (quiet);
+    const double quietReduction = rig.engine.getReduction();
+
+    rig.engine.settings.release = 4;
+    double largest = 0.0, after3s = 0.0;
+    for (int block = 0; block < 3 * 48000 / 480; ++block)
+    {
+        auto q = sine (2, 480, quietAmplitude, 100.0);
+        rig.run (q, 480);
+        largest = std::max (largest, rig.engine.getReduction());
+    }
+    after3s = rig.engine.getReduction();
+    std::printf ("loud %.2f dB, quiet on 1.2 s %.2f dB, back on Auto: largest %.2f dB, after 3 s %.2f dB\n",
+                 loudReduction, quietReduction, largest, after3s);
+    EXPECT_GT (loudReduction, 15.0);
+    EXPECT_LT (largest, quietReduction + 0.5);
+    EXPECT_LT (after3s, quietReduction + 0.5);
+}
