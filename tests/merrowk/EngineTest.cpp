@@ -341,8 +341,8 @@ TEST (Engine, RatioSwitchMidToneIsClickFree)
         }
 }
 
-// A second change 5 ms into a crossfade makes the faded-in model current at once and fades from
-// there: the output steps no more than the steady runs do, and it ends where a single change ends.
+// A second change 5 ms into a crossfade fades again from the mix being heard: the output steps no
+// more than the steady runs do, and it ends where a single change ends.
 TEST (Engine, SecondChangeMidFadeRestartsTheFade)
 {
     auto s = with (0, 1);
@@ -385,6 +385,66 @@ TEST (Engine, SecondChangeMidFadeRestartsTheFade)
     EXPECT_LE (maxStep (twice), steady * 1.05);
     const auto tail = rms (twice, 48000 - 9600, 48000), reference = rms (once, 48000 - 9600, 48000);
     EXPECT_NEAR (tail, reference, 0.05 * reference);
+}
+
+// The same on a low tone, whose slope is small beside a splice between two cells' outputs: a ratio
+// change and another 5.3 ms later step no more than the tone does in its steady runs.
+TEST (Engine, SecondChangeMidFadeOnALowToneStepsNoMoreThanTheTone)
+{
+    Settings s = with (0, 1), t = with (3, 1), u = with (4, 1);
+    for (auto* each : { &s, &t, &u })
+        each->input = -30.0;
+    const auto x = sine (48000, gainToDb (0.33), 100.0);
+    const size_t first = 24000 + 77, second = first + (size_t) std::lround (0.0053 * 48000.0);
+    const auto maxStep = [&] (const std::vector<float>& y)
+    {
+        double m = 0.0;
+        for (size_t i = first - 960; i < second + 4800; ++i)
+            m = std::max (m, (double) std::abs (y[i] - y[i - 1]));
+        return m;
+    };
+    double steady = 0.0;
+    for (const auto& settings : { s, t, u })
+    {
+        auto e = preparedEngine (settings);
+        steady = std::max (steady, maxStep (run (*e, settings, x).left));
+    }
+    const auto joinedRun = [&] (const std::vector<std::pair<Settings, size_t>>& parts)
+    {
+        auto e = preparedEngine (s);
+        std::vector<float> y;
+        size_t start = 0;
+        for (const auto& [settings, end] : parts)
+        {
+            const auto r = run (*e, settings, std::vector<float> (x.begin() + (long) start, x.begin() + (long) end));
+            y.insert (y.end(), r.left.begin(), r.left.end());
+            start = end;
+        }
+        return y;
+    };
+    const auto y = joinedRun ({ { s, first }, { t, second }, { u, x.size() } });
+    std::printf ("4:1 -> 20:1 -> All: largest step %.2f times the tone's own\n", maxStep (y) / steady);
+    EXPECT_LE (maxStep (y), steady * 1.05);
+
+    // A ratio swept through all five positions, one per millisecond, overlaps more fades than there
+    // are cells: still no click.
+    std::vector<std::pair<Settings, size_t>> sweep { { s, first } };
+    for (int step = 1; step <= 6; ++step)
+        sweep.push_back ({ with (step % 5, 1), first + (size_t) step * 48 });
+    sweep.back().second = x.size();
+    for (auto& part : sweep)
+        part.first.input = -30.0;
+    double steadyAll = 0.0;
+    for (int ratio = 0; ratio < 5; ++ratio)
+    {
+        auto settings = with (ratio, 1);
+        settings.input = -30.0;
+        auto e = preparedEngine (settings);
+        steadyAll = std::max (steadyAll, maxStep (run (*e, settings, x).left));
+    }
+    const auto swept = joinedRun (sweep);
+    std::printf ("ratio swept at 1 ms a step: largest step %.2f times the tone's own\n", maxStep (swept) / steadyAll);
+    EXPECT_LE (maxStep (swept), steadyAll * 1.05);
 }
 
 // NaN and infinite samples count as silence, the dry path included: the output stays finite and
