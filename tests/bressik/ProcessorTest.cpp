@@ -61,6 +61,10 @@ TEST (BressikParameters, TextsAndTypedTexts)
         { "tempo", "97.25", "97.3 BPM" },   { "output", "+3.5", "+3.5 dB" },      { "output", "-12", "-12.0 dB" },
         { "output", "\xe2\x88\x92" "40", "-18.0 dB" }, { "mod_rate", "2k", "2.00 kHz" }, { "mod_rate", "0.72", "0.72 Hz" },
         { "mod_rate", "50", "50.0 Hz" },    { "feedback", "150", "150 %" },      { "power", "bypassed.", "Off" },
+        // Trailing punctuation of typed switch words is dropped.
+        { "power", "on!", "On" },           { "power", "off!", "Off" },          { "power", "yes?", "On" },
+        { "power", "no,", "Off" },          { "ping_pong", "on!", "On" },         { "ping_pong", "off,", "Off" },
+        { "lofi", "on!", "On" },            { "lofi", "off?", "Off" },
     };
     for (const auto& r : rows)
     {
