@@ -187,7 +187,9 @@ TEST (HollimarProcessor, StateRoundTripAndRestoreTable)
         names.add (state->getAttributeName (i));
     EXPECT_EQ (names.joinIntoString (","), "version,program,presetName,userPreset,uiScale,bypass");
     EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
-    EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("gain").getDoubleValue(), (double) 5.66f);
+    // Floats are written as their shortest text, which reads back to the same float.
+    EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("gain"), juce::String ("5.66"));
+    EXPECT_EQ ((float) state->getChildElement (0)->getStringAttribute ("gain").getDoubleValue(), 5.66f);
     EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
 
     HollimarAudioProcessor b (Layout::stereo);
