@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
+#include <optional>
 
 namespace qmfx
 {
 /** A meter value on its way from the audio thread to the editor: the audio thread raises it to a
-    block's value by a compare-and-swap maximum, the editor's timer takes it with an exchange
-    against 0, so each peak is reported exactly once and nothing is lost between the two. */
+    block's value by a compare-and-swap maximum, the editor's timer takes it with an exchange, so
+    each peak is reported exactly once and nothing is lost between the two, whatever the block
+    size. */
 class PeakHandOver
 {
 public:
@@ -20,13 +23,56 @@ public:
     }
 
     /** Editor. The largest value raised since the last take; 0 when none. */
-    float take() noexcept { return stored.exchange (0.0f); }
+    float take() noexcept { return takeIfRaised().value_or (0.0f); }
 
-    /** The value without taking it (tests, displays that only look). */
-    float peek() const noexcept { return stored.load (std::memory_order_relaxed); }
+    /** Editor. The largest value raised since the last take; nothing when no block came since
+        (a host block can last longer than an editor frame). */
+    std::optional<float> takeIfRaised() noexcept
+    {
+        const auto v = stored.exchange (none);
+        return v == none ? std::nullopt : std::optional<float> (v);
+    }
+
+    /** The value without taking it (tests, displays that only look); 0 when none. */
+    float peek() const noexcept
+    {
+        const auto v = stored.load (std::memory_order_relaxed);
+        return v == none ? 0.0f : v;
+    }
 
 private:
-    std::atomic<float> stored { 0.0f };
+    static constexpr float none = -std::numeric_limits<float>::infinity();
+    std::atomic<float> stored { none };
+};
+
+/** The editor's frame reading of a PeakHandOver: the largest value since the last frame. When no
+    block came in since, the last reading stands (host blocks can outlast a frame) for up to
+    holdSeconds, after which it reads `silence` (the host stopped processing). Message thread. */
+class PeakReading
+{
+public:
+    explicit PeakReading (float silenceValue = 0.0f) noexcept : silence (silenceValue), last (silenceValue) {}
+
+    float next (PeakHandOver& source, float elapsedSeconds) noexcept
+    {
+        if (const auto v = source.takeIfRaised())
+        {
+            last = *v;
+            idleSeconds = 0.0f;
+        }
+        else if ((idleSeconds += elapsedSeconds) > holdSeconds)
+            last = silence;
+        return last;
+    }
+
+    float value() const noexcept { return last; }
+
+    /** Longer than one block of 8192 samples at 44.1 kHz. */
+    static constexpr float holdSeconds = 0.25f;
+
+private:
+    float silence, last;
+    float idleSeconds = 0.0f;
 };
 
 /** A sum on its way from the audio thread to the editor (mean squares of blocks, counts): the audio

@@ -2,6 +2,7 @@
 
 #include "effects/tirravel/FactoryPresets.h"
 #include "effects/tirravel/Parameters.h"
+#include "framework/MeterHandOver.h"
 #include "effects/tirravel/PresetSettings.h"
 #include "effects/tirravel/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
@@ -53,6 +54,15 @@ public:
     /** 2 in the stereo build, 1 in the mono build. */
     int getChannelMode() const noexcept { return channelMode; }
     tirravel::dsp::Engine& getEngine() noexcept { return engine; }
+
+    /** The engine's block meters handed to the editor: the largest of every block since its last
+        frame, so short blocks lose no peak. */
+    struct MeterHandOvers
+    {
+        qmfx::PeakHandOver inputPeak, gainReductionDb;
+        std::array<qmfx::PeakHandOver, 2> outputPeak;
+    };
+    MeterHandOvers meters;
     const tirravel::dsp::Engine& getEngine() const noexcept { return engine; }
 
     /** The state element "TirravelState" as getStateInformation writes it. */
@@ -71,6 +81,7 @@ protected:
 
 private:
     void updateLatency();
+    void runEngine (float* const* channels, int numSamples) noexcept;
 
     const int channelMode;
     tirravel::dsp::Engine engine;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+/** Editor meters beside a host's blocks: a signal played through a processor in blocks of one size,
+    with the editor's frame run each time the audio passes a frame's length, as a host's audio
+    thread and the editor's timer would interleave. */
+namespace qmtest
+{
+/** Calls `frame (frameSeconds, secondsPlayed)` after the block that completes each frame. The
+    signal goes to every channel of the processor's main bus. */
+template <typename Frame>
+void playWithFrames (juce::AudioProcessor& processor, const std::vector<float>& signal, int blockSize, Frame&& frame,
+                     double sampleRate = 48000.0, double frameSeconds = 1.0 / 30.0)
+{
+    const auto channels = processor.getTotalNumInputChannels();
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (1, channels), blockSize);
+    juce::MidiBuffer midi;
+    double nextFrame = frameSeconds;
+    for (size_t start = 0; start < signal.size(); start += (size_t) blockSize)
+    {
+        const auto n = (int) juce::jmin<size_t> ((size_t) blockSize, signal.size() - start);
+        buffer.setSize (buffer.getNumChannels(), n, false, false, true);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.copyFrom (ch, 0, signal.data() + start, n);
+        processor.processBlock (buffer, midi);
+        const auto played = (double) (start + (size_t) n) / sampleRate;
+        while (played >= nextFrame)
+        {
+            frame ((float) frameSeconds, played);
+            nextFrame += frameSeconds;
+        }
+    }
+}
+} // namespace qmtest
