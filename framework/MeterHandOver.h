@@ -55,7 +55,9 @@ public:
 
     float next (PeakHandOver& source, float elapsedSeconds) noexcept
     {
-        if (const auto v = source.takeIfRaised())
+        const auto v = source.takeIfRaised();
+        fresh = v.has_value();
+        if (fresh)
         {
             last = *v;
             idleSeconds = 0.0f;
@@ -66,6 +68,8 @@ public:
     }
 
     float value() const noexcept { return last; }
+    /** Whether the last frame took a new value (a latch must not see a held one twice). */
+    bool isFresh() const noexcept { return fresh; }
 
     /** Longer than one block of 8192 samples at 44.1 kHz. */
     static constexpr float holdSeconds = 0.25f;
@@ -73,6 +77,39 @@ public:
 private:
     float silence, last;
     float idleSeconds = 0.0f;
+    bool fresh = false;
+};
+
+/** A compressor's three block meters (input peak, output peak, gain reduction in dB) on their way
+    to the editor's one meter, whichever of them it shows. */
+struct DynamicsMeterHandOver
+{
+    /** Audio thread, after each engine block. */
+    void raise (float inputPeak, float outputPeak, float gainReductionDb) noexcept
+    {
+        input.raise (inputPeak);
+        output.raise (outputPeak);
+        reduction.raise (gainReductionDb);
+    }
+
+    PeakHandOver input, output, reduction;
+};
+
+/** The editor's frame readings of a DynamicsMeterHandOver. Message thread. */
+struct DynamicsMeterReading
+{
+    struct Values
+    {
+        float inputPeak, outputPeak, gainReductionDb;
+    };
+
+    Values next (DynamicsMeterHandOver& source, float elapsedSeconds) noexcept
+    {
+        return { input.next (source.input, elapsedSeconds), output.next (source.output, elapsedSeconds),
+                 reduction.next (source.reduction, elapsedSeconds) };
+    }
+
+    PeakReading input, output, reduction;
 };
 
 /** A sum on its way from the audio thread to the editor (mean squares of blocks, counts): the audio

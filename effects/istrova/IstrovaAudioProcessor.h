@@ -6,6 +6,7 @@
 #include "effects/istrova/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 #include "framework/SilentPartner.h"
 
@@ -50,6 +51,9 @@ public:
     int getChannelMode() const noexcept { return build.count(); }
 
     const istrova::dsp::Engine& getEngine() const noexcept { return engine; }
+
+    /** The engine's block meters, the largest of every block since the editor's last frame. */
+    qmfx::DynamicsMeterHandOver meters;
 
     std::unique_ptr<juce::XmlElement> createStateElement();
 

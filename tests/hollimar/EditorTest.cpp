@@ -1,8 +1,12 @@
 #include "effects/hollimar/PresetFiles.h"
 #include "effects/hollimar/ui/HollimarEditor.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <cmath>
 
@@ -153,4 +157,31 @@ TEST_F (HollimarEditorTest, LayoutAndClicks)
     setPlain (p, "mix", 100.0f);
     EXPECT_GT (mixKnob.pointerCentre().x, 42.0f);
     p.editorBeingDeleted (editor.get());
+}
+
+// The meter takes the largest block values since its last frame: on a steady 100 Hz tone at
+// -18 dBFS every mode reads the same from 32- to 4096-sample blocks.
+TEST_F (HollimarEditorTest, MeterReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    for (const int mode : { 0, 1, 2 })
+    {
+        const auto reading = [&] (int blockSize)
+        {
+            HollimarAudioProcessor p (Layout::stereo);
+            setPlain (p, "peak", 6.0f);
+            setPlain (p, "meter", (float) mode);
+            auto editor = open (p);
+            const auto mean = qmtest::meanFrameReading (p, *editor, tone, blockSize, [&] { return editor->getMeter().levelDb; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        };
+        const auto reference = reading (512);
+        for (const int blockSize : { 32, 64, 4096 })
+        {
+            const auto r = reading (blockSize);
+            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
+            EXPECT_NEAR (r, reference, 0.3) << "mode " << mode << ", " << blockSize;
+        }
+    }
 }

@@ -3,11 +3,14 @@
 #include "effects/istrova/ui/Drawing.h"
 #include "effects/istrova/ui/IstrovaEditor.h"
 #include "tests/framework/ui/UiTestSupport.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -301,4 +304,32 @@ TEST_F (Editor, LeversAndPower)
     EXPECT_FALSE (editor->getMeter().powered);
     power.mouseDown (eventAt (power, { 45, 50 }));
     EXPECT_FLOAT_EQ (plainOf ("power"), 1.0f);
+}
+
+// The needle takes the largest block values since its last frame: on a steady 100 Hz tone at
+// -18 dBFS every mode reads the same from 32- to 4096-sample blocks.
+TEST (IstrovaMeter, ReadsTheSameAtEveryBlockSize)
+{
+    qmtest::clearConfigHome();
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    for (const int mode : { 0, 1, 2 })
+    {
+        const auto reading = [&] (int blockSize)
+        {
+            IstrovaAudioProcessor p (qmfx::ChannelLayout::stereo);
+            auto* meterParameter = p.getParameters().getParameter ("meter");
+            meterParameter->setValueNotifyingHost (meterParameter->convertTo0to1 ((float) mode));
+            std::unique_ptr<IstrovaEditor> editor (dynamic_cast<IstrovaEditor*> (p.createEditor()));
+            const auto mean = qmtest::meanFrameReading (p, *editor, tone, blockSize, [&] { return editor->getMeter().reading; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        };
+        const auto reference = reading (512);
+        for (const int blockSize : { 32, 64, 4096 })
+        {
+            const auto r = reading (blockSize);
+            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
+            EXPECT_NEAR (r, reference, 0.3) << "mode " << mode << ", " << blockSize;
+        }
+    }
 }

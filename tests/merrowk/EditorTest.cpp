@@ -1,9 +1,13 @@
 #include "effects/merrowk/PresetFiles.h"
 #include "effects/merrowk/ui/MerrowkEditor.h"
 #include "framework/ui/EditorSettings.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -132,4 +136,31 @@ TEST_F (Editor, LayoutAndBindings)
                                                          false));
     EXPECT_EQ (p.getParameters().getRawParameterValue ("ratio")->load(), 3.0f);
     p.editorBeingDeleted (editor.get());
+}
+
+// The meter takes the largest block values since its last frame: on a steady 100 Hz tone at
+// -18 dBFS every mode reads the same from 32- to 4096-sample blocks.
+TEST_F (Editor, MeterReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    for (const int mode : { 0, 1, 2 })
+    {
+        const auto reading = [&] (int blockSize)
+        {
+            MerrowkAudioProcessor p (Layout::stereo);
+            setPlain (p, "input", -10.0f);
+            setPlain (p, "meter", (float) mode);
+            auto editor = open (p);
+            const auto mean = qmtest::meanFrameReading (p, *editor, tone, blockSize, [&] { return editor->getMeter().levelDb; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        };
+        const auto reference = reading (512);
+        for (const int blockSize : { 32, 64, 4096 })
+        {
+            const auto r = reading (blockSize);
+            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
+            EXPECT_NEAR (r, reference, 0.3) << "mode " << mode << ", " << blockSize;
+        }
+    }
 }

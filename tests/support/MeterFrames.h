@@ -35,4 +35,22 @@ void playWithFrames (juce::AudioProcessor& processor, const std::vector<float>& 
         }
     }
 }
+/** The mean of `read()` over the frames after `fromSeconds`, the editor's `update (dt, false)` run
+    at every frame. */
+template <typename Editor, typename Read>
+double meanFrameReading (juce::AudioProcessor& processor, Editor& editor, const std::vector<float>& signal, int blockSize,
+                         Read&& read, double fromSeconds = 1.0)
+{
+    double sum = 0.0;
+    int frames = 0;
+    playWithFrames (processor, signal, blockSize, [&] (float dt, double played) {
+        editor.update (dt, false);
+        if (played > fromSeconds)
+        {
+            sum += (double) read();
+            ++frames;
+        }
+    });
+    return frames > 0 ? sum / frames : 0.0;
+}
 } // namespace qmtest
