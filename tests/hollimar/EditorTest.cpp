@@ -172,7 +172,8 @@ TEST_F (HollimarEditorTest, MeterReadsTheSameAtEveryBlockSize)
             setPlain (p, "peak", 6.0f);
             setPlain (p, "meter", (float) mode);
             auto editor = open (p);
-            const auto mean = qmtest::meanFrameReading (p, *editor, tone, blockSize, [&] { return editor->getMeter().levelDb; });
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().levelDb; });
             p.editorBeingDeleted (editor.get());
             return mean;
         };

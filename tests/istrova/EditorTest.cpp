@@ -320,7 +320,8 @@ TEST (IstrovaMeter, ReadsTheSameAtEveryBlockSize)
             auto* meterParameter = p.getParameters().getParameter ("meter");
             meterParameter->setValueNotifyingHost (meterParameter->convertTo0to1 ((float) mode));
             std::unique_ptr<IstrovaEditor> editor (dynamic_cast<IstrovaEditor*> (p.createEditor()));
-            const auto mean = qmtest::meanFrameReading (p, *editor, tone, blockSize, [&] { return editor->getMeter().reading; });
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().reading; });
             p.editorBeingDeleted (editor.get());
             return mean;
         };

@@ -151,7 +151,8 @@ TEST_F (Editor, MeterReadsTheSameAtEveryBlockSize)
             setPlain (p, "input", -10.0f);
             setPlain (p, "meter", (float) mode);
             auto editor = open (p);
-            const auto mean = qmtest::meanFrameReading (p, *editor, tone, blockSize, [&] { return editor->getMeter().levelDb; });
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().levelDb; });
             p.editorBeingDeleted (editor.get());
             return mean;
         };

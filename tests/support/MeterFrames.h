@@ -35,16 +35,16 @@ void playWithFrames (juce::AudioProcessor& processor, const std::vector<float>& 
         }
     }
 }
-/** The mean of `read()` over the frames after `fromSeconds`, the editor's `update (dt, false)` run
-    at every frame. */
-template <typename Editor, typename Read>
-double meanFrameReading (juce::AudioProcessor& processor, Editor& editor, const std::vector<float>& signal, int blockSize,
+/** The mean of `read()` over the frames after `fromSeconds`, `frame (dt)` (the editor's frame)
+    run at every frame. */
+template <typename Frame, typename Read>
+double meanFrameReading (juce::AudioProcessor& processor, const std::vector<float>& signal, int blockSize, Frame&& frame,
                          Read&& read, double fromSeconds = 1.0)
 {
     double sum = 0.0;
     int frames = 0;
     playWithFrames (processor, signal, blockSize, [&] (float dt, double played) {
-        editor.update (dt, false);
+        frame (dt);
         if (played > fromSeconds)
         {
             sum += (double) read();
