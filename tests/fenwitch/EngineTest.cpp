@@ -216,8 +216,11 @@ std::vector<float> reductionTrace (EngineSettings s, double amplitude, int onSam
     return trace;
 }
 
+// Times at three dial marks, within 10 %: the attack's 63 % times measured on this step, the
+// release's 90 % fall of a pure exponential with the release time constant (R ln 10).
 TEST (FenwitchEngine, AttackTimesFollowTheDial)
 {
+    const double expectedMs[6] { 0.083, 0.0, 0.854, 0.0, 0.0, 27.29 };
     double previous = 0.0;
     for (int attack = 0; attack < 6; ++attack)
     {
@@ -228,6 +231,10 @@ TEST (FenwitchEngine, AttackTimesFollowTheDial)
         const double peak = trace.back();
         const double t63 = timeToReach (trace, 0, 0.63, 0.0, peak);
         EXPECT_GT (t63, previous) << "attack " << attack;
+        if (expectedMs[attack] > 0.0)
+        {
+            EXPECT_NEAR (t63 * 1000.0, expectedMs[attack], std::max (0.1 * expectedMs[attack], 1000.0 / fs)) << "attack " << attack;
+        }
         previous = t63;
         RecordProperty ("attack" + std::to_string (attack) + "_ms", std::to_string (t63 * 1000.0));
         std::printf ("attack %d: 63%% in %.3f ms\n", attack, t63 * 1000.0);
@@ -236,6 +243,7 @@ TEST (FenwitchEngine, AttackTimesFollowTheDial)
 
 TEST (FenwitchEngine, ReleaseTimesFollowTheDial)
 {
+    const double timeConstant[4] { 0.08457759802204479, 0.0, 0.2631806116515912, 0.5637277888871328 };
     double previous = 0.0;
     for (int release = 0; release < 4; ++release)
     {
@@ -246,6 +254,10 @@ TEST (FenwitchEngine, ReleaseTimesFollowTheDial)
         const double peak = trace[47999];
         const double t = timeToReach (trace, 48000, 0.9, peak, 0.0);
         EXPECT_GT (t, previous) << "release " << release;
+        if (timeConstant[release] > 0.0)
+        {
+            EXPECT_NEAR (t, timeConstant[release] * std::log (10.0), 0.1 * timeConstant[release] * std::log (10.0)) << "release " << release;
+        }
         previous = t;
         RecordProperty ("release" + std::to_string (release) + "_s", std::to_string (t));
         std::printf ("release %d: 90%% down in %.3f s\n", release, t);

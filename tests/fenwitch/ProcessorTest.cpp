@@ -357,6 +357,7 @@ TEST (FenwitchProcessor, StateRestoreTable)
         SCOPED_TRACE (testing::Message() << r.attribute << "=" << r.value);
         P p (Layout::stereo);
         setPlain (p, "autofade", 1.0f);
+        p.getBypass().setValueNotifyingHost (1.0f);
         juce::XmlElement state (*saved);
         state.setAttribute (r.attribute, r.value);
         qmtest::restoreState (p, state);
@@ -367,7 +368,16 @@ TEST (FenwitchProcessor, StateRestoreTable)
         EXPECT_EQ (plain (p, "power"), 0.0f);
         EXPECT_EQ (plain (p, "autofade"), 0.0f);
         EXPECT_TRUE (p.isEdited()) << "the Loaded record is the program's";
-        EXPECT_FALSE (p.getBypass().get());
+        EXPECT_FALSE (p.getBypass().get()) << "a state without \"bypass\" turns a running bypass off";
+    }
+
+    // A state saved while bypassed turns the bypass on.
+    {
+        P p (Layout::stereo);
+        juce::XmlElement state (*saved);
+        state.setAttribute ("bypass", "1");
+        qmtest::restoreState (p, state);
+        EXPECT_TRUE (p.getBypass().get());
     }
 
     // No "Loaded": the restored values count as loaded.

@@ -159,10 +159,11 @@ std::vector<float> levelStep (double beforeDbfs, double afterDbfs, size_t stepAt
 } // namespace
 
 // Attack: after a 24 dB step the reduction reaches 63 % of its value 0.3 s on, sooner the higher
-// the knob position.
+// the knob position, in the times measured at three positions (within 10 %, a sample at least).
 TEST (Engine, AttackShortensFromPosition1To7)
 {
     const size_t stepAt = 4800, n = stepAt + 14400;
+    const double expectedMs[8] { 0.0, 2.917, 0.0, 0.0, 1.729, 0.0, 0.0, 0.208 };
     double previous = 1e9;
     std::printf ("attack, 24 dB step (-40 -> -16 dBFS, input -18), time to 63 %%:\n");
     for (int position = 1; position <= 7; ++position)
@@ -180,14 +181,20 @@ TEST (Engine, AttackShortensFromPosition1To7)
         const auto ms = 1000.0 * (double) (i - stepAt) / 48000.0;
         std::printf ("  position %d: %.3f ms (settled %.2f dB)\n", position, ms, settled);
         EXPECT_LT (ms, previous) << "position " << position;
+        if (expectedMs[position] > 0.0)
+        {
+            EXPECT_NEAR (ms, expectedMs[position], std::max (0.1 * expectedMs[position], 1000.0 / 48000.0)) << "position " << position;
+        }
         previous = ms;
     }
 }
 
-// Release: the reduction left 0.5 s and 1 s into silence shrinks from position 1 to 7.
+// Release: the reduction left 0.5 s and 1 s into silence shrinks from position 1 to 7, and the time
+// for it to halve is the one measured at three positions (within 10 %).
 TEST (Engine, ReleaseShortensFromPosition1To7)
 {
-    const size_t loud = 48000, n = loud + 60000;
+    const size_t loud = 48000, n = loud + 240000;
+    const double expectedHalving[8] { 0.0, 3.897, 0.0, 0.0, 1.738, 0.0, 0.0, 0.400 };
     double previousHalf = 1e9, previousOne = 1e9;
     std::printf ("release after 1 s at -16 dBFS (input -18): reduction left 0.5 s / 1 s into silence:\n");
     for (int position = 1; position <= 7; ++position)
@@ -199,7 +206,15 @@ TEST (Engine, ReleaseShortensFromPosition1To7)
         std::fill (x.begin() + (long) loud, x.end(), 0.0f);
         const auto trace = reductionTrace (s, x);
         const auto half = trace[loud + 24000], one = trace[loud + 48000];
-        std::printf ("  position %d: %.2f dB / %.2f dB (from %.2f dB)\n", position, half, one, trace[loud - 1]);
+        size_t i = loud;
+        while (i < n && trace[i] > 0.5f * trace[loud - 1])
+            ++i;
+        const auto halving = (double) (i - loud) / 48000.0;
+        std::printf ("  position %d: %.2f dB / %.2f dB (from %.2f dB), halved in %.3f s\n", position, half, one, trace[loud - 1], halving);
+        if (expectedHalving[position] > 0.0)
+        {
+            EXPECT_NEAR (halving, expectedHalving[position], 0.1 * expectedHalving[position]) << "position " << position;
+        }
         EXPECT_LT (half, previousHalf) << "position " << position;
         EXPECT_LT (one, previousOne) << "position " << position;
         previousHalf = half;
