@@ -169,23 +169,40 @@ TEST (BressikProcessor, HostSyncedEchoAtTheHostTempo)
     p.setPlayHead (nullptr);
 }
 
+// A stereo build handed one channel before any preparation sounds exactly like the stereo build fed
+// the same left channel and a silent right, echoes, feedback and ping-pong included (the analog
+// noise, different in every instance, off).
 TEST (BressikProcessor, OneChannelStereoBlockBeforePreparationAndMonoBufferClears)
 {
-    BressikAudioProcessor p (ChannelLayout::stereo);
-    juce::AudioBuffer<float> one (1, 3000);
-    one.clear();
-    one.setSample (0, 0, 0.5f);
+    BressikAudioProcessor a (ChannelLayout::stereo), b (ChannelLayout::stereo);
+    for (auto* p : { &a, &b })
+    {
+        p->setPlainValue ("feedback", 60.0f);
+        p->setPlainValue ("ping_pong", 1.0f);
+        p->setPlainValue ("analog", 0.0f);
+    }
+    const int n = 96000;
+    std::mt19937 rng (3);
+    std::normal_distribution<float> noise (0.0f, 0.1f);
+    juce::AudioBuffer<float> one (1, n), two (2, n);
+    two.clear();
+    for (int i = 0; i < n; ++i)
+        one.setSample (0, i, i < 480 ? noise (rng) : 0.0f);
+    two.copyFrom (0, 0, one, 0, 0, n);
     juce::MidiBuffer midi;
-    p.processBlock (one, midi);
-    EXPECT_TRUE (std::isfinite (one.getSample (0, 100)));
+    a.processBlock (one, midi);
+    b.processBlock (two, midi);
+    EXPECT_GT (one.getMagnitude (0, 24000, n - 24000), 1e-3f) << "the echoes are there";
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (one.getSample (0, i), two.getSample (0, i)) << i;
 
     BressikAudioProcessor mono (ChannelLayout::mono);
-    juce::AudioBuffer<float> two (2, 64);
+    juce::AudioBuffer<float> pair (2, 64);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
-            two.setSample (c, i, 0.3f);
-    mono.processBlock (two, midi);
-    EXPECT_EQ (two.getMagnitude (1, 0, 64), 0.0f);
+            pair.setSample (c, i, 0.3f);
+    mono.processBlock (pair, midi);
+    EXPECT_EQ (pair.getMagnitude (1, 0, 64), 0.0f);
 }
 
 TEST (BressikProcessor, BypassFadesLikePowerOffAndProcessingIsRealtimeSafe)
