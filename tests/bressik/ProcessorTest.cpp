@@ -366,6 +366,18 @@ TEST (BressikState, RoundTripAndRestoreTable)
 // checks): an impulse and 4 s of -12 dBFS noise at 48 kHz.
 TEST (BressikPresets, EveryFactoryPresetOnImpulseAndNoise)
 {
+    // What each program measures on the noise, in program order, each held to 1 dB: output RMS
+    // dBFS and the high/low balance.
+    const struct
+    {
+        double rmsDb, balanceDb;
+    } measured[] {
+        { -16.63, 10.55 }, { -25.02, 0.84 }, { -16.11, 12.07 }, { -20.27, 4.44 },
+        { -23.06, 5.95 }, { -12.66, 10.98 }, { -25.30, -2.97 }, { -23.50, 0.10 },
+        { -25.08, 0.49 }, { -22.68, 2.94 }, { -12.58, 11.01 }, { -12.37, 11.10 },
+        { -12.91, 10.86 }, { -13.64, 11.06 }, { -13.66, 11.02 }, { -18.77, 6.52 },
+    };
+    ASSERT_EQ (std::size (measured), (size_t) bressik::numFactoryPresets);
     for (int i = 0; i < bressik::numFactoryPresets; ++i)
     {
         const auto& row = bressik::factoryPresets[(size_t) i];
@@ -442,9 +454,8 @@ TEST (BressikPresets, EveryFactoryPresetOnImpulseAndNoise)
         const double balanceDb = 10.0 * std::log10 (high / low);
         std::printf ("  %-30s impulse peak %.3f, last second %.4f; noise RMS %6.2f dBFS, peak %.3f, DC %+.5f, high/low %+6.2f dB\n",
                      row.name, impulsePeak, lastSecond, rmsDb, peak, dc, balanceDb);
-        // A delay adds repeats: the level rises at most by the feedback's sum, never runs away.
-        EXPECT_LT (rmsDb, -3.0);
-        EXPECT_GT (rmsDb, -30.0);
+        EXPECT_NEAR (rmsDb, measured[i].rmsDb, 1.0);
+        EXPECT_NEAR (balanceDb, measured[i].balanceDb, 1.0);
         EXPECT_LT (peak, 1.0) << "no clipping on -12 dBFS noise";
         EXPECT_LT (std::abs (dc), 0.005);
     }
