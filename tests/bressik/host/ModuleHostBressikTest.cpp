@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -148,9 +149,30 @@ TEST (ModuleHostBressik, StateBlockRoundTripsAndRestoreTable)
 
 TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
 {
+    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
+    // 1 dB.
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] {
+        { "Stereo",
+          {
+              -16.63, -22.49, -13.63, -20.37, -23.15, -12.70, -25.66, -23.58,
+              -25.13, -20.18, -12.63, -12.41, -12.94, -13.66, -13.70, -18.73,
+          } },
+        { "Mono",
+          {
+              -16.63, -23.98, -15.54, -20.37, -23.15, -12.70, -25.66, -23.58,
+              -25.13, -21.56, -12.63, -12.41, -12.94, -13.66, -13.70, -18.73,
+          } },
+    };
     for (const auto* info : delayModules())
     {
         SCOPED_TRACE (info->name);
+        const auto* expected = std::find_if (std::begin (measured), std::end (measured),
+                                           [&] (const auto& m) { return layoutSuffix (*info) == m.layout; });
+        ASSERT_NE (expected, std::end (measured));
         auto plugin = instantiate (*info, 48000.0, 512);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 512);
@@ -164,8 +186,7 @@ TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
             EXPECT_GT (r.impulsePeak, 0.01);
             EXPECT_LT (r.impulsePeak, 0.6);
             EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (r.noiseRmsDb, -30.0);
-            EXPECT_LT (r.noiseRmsDb, -6.0);
+            EXPECT_NEAR (r.noiseRmsDb, expected->rmsDb[i], 1.0);
         }
     }
 }

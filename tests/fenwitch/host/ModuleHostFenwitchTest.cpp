@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <thread>
@@ -253,9 +254,30 @@ TEST (ModuleHostFenwitch, StateBlockRoundTripsRestoresAndIgnoresDamage)
 // noise is compressed below clipping.
 TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
 {
+    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
+    // 1 dB.
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] {
+        { "Stereo",
+          {
+              -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
+              -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
+          } },
+        { "Mono",
+          {
+              -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
+              -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
+          } },
+    };
     for (const auto* info : fenwitchModules())
     {
         SCOPED_TRACE (info->name);
+        const auto* expected = std::find_if (std::begin (measured), std::end (measured),
+                                           [&] (const auto& m) { return layoutSuffix (*info) == m.layout; });
+        ASSERT_NE (expected, std::end (measured));
         auto plugin = instantiate (*info, 48000.0, 512);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 512);
@@ -272,7 +294,7 @@ TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
             EXPECT_GT (r.impulsePeak, 0.5);
             EXPECT_LT (r.impulsePeak, 5.7);
             EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (r.noiseRmsDb, -30.0);
+            EXPECT_NEAR (r.noiseRmsDb, expected->rmsDb[i], 1.0);
             EXPECT_LT (r.noiseRmsDb, -12.0 + preset.values.makeup + 0.05) << "it compresses";
         }
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -145,8 +146,29 @@ TEST (ModuleHostIstrova, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostIstrova, EveryProgramOnImpulseAndNoise)
 {
+    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
+    // 1 dB.
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] {
+        { "Stereo",
+          {
+              -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
+              -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
+          } },
+        { "Mono",
+          {
+              -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
+              -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
+          } },
+    };
     for (const auto* info : consoleModules())
     {
+        const auto* expected = std::find_if (std::begin (measured), std::end (measured),
+                                           [&] (const auto& m) { return layoutSuffix (*info) == m.layout; });
+        ASSERT_NE (expected, std::end (measured));
         auto plugin = instantiate (*info, 48000.0, 512);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 512);
@@ -159,8 +181,7 @@ TEST (ModuleHostIstrova, EveryProgramOnImpulseAndNoise)
             const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
             EXPECT_GT (r.impulsePeak, 0.05);
             EXPECT_LT (r.impulsePeak, 16.0);
-            EXPECT_GT (r.noiseRmsDb, -26.0);
-            EXPECT_LT (r.noiseRmsDb, -6.0);
+            EXPECT_NEAR (r.noiseRmsDb, expected->rmsDb[i], 1.0);
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -129,8 +130,31 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
 {
+    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
+    // 1 dB.
+    const struct
+    {
+        const char* layout;
+        double rmsDb[17];
+    } measured[] {
+        { "Stereo",
+          {
+              -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
+              -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
+              -18.67,
+          } },
+        { "Mono",
+          {
+              -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
+              -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
+              -18.67,
+          } },
+    };
     for (const auto* info : fetModules())
     {
+        const auto* expected = std::find_if (std::begin (measured), std::end (measured),
+                                           [&] (const auto& m) { return layoutSuffix (*info) == m.layout; });
+        ASSERT_NE (expected, std::end (measured));
         auto plugin = instantiate (*info, 48000.0, 512);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 512);
@@ -144,8 +168,7 @@ TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
             EXPECT_GT (r.impulsePeak, 0.1);
             EXPECT_LT (r.impulsePeak, 16.0);
             EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (r.noiseRmsDb, -24.0);
-            EXPECT_LT (r.noiseRmsDb, -6.0);
+            EXPECT_NEAR (r.noiseRmsDb, expected->rmsDb[i], 1.0);
         }
     }
 }
