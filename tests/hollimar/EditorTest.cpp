@@ -164,9 +164,8 @@ TEST_F (HollimarEditorTest, LayoutAndClicks)
 TEST_F (HollimarEditorTest, MeterReadsTheSameAtEveryBlockSize)
 {
     const auto tone = qmtest::sine (96000, -18.0, 100.0);
-    for (const int mode : { 0, 1, 2 })
-    {
-        const auto reading = [&] (int blockSize)
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize)
         {
             HollimarAudioProcessor p (Layout::stereo);
             setPlain (p, "peak", 6.0f);
@@ -176,13 +175,6 @@ TEST_F (HollimarEditorTest, MeterReadsTheSameAtEveryBlockSize)
                 p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().levelDb; });
             p.editorBeingDeleted (editor.get());
             return mean;
-        };
-        const auto reference = reading (512);
-        for (const int blockSize : { 32, 64, 4096 })
-        {
-            const auto r = reading (blockSize);
-            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
-            EXPECT_NEAR (r, reference, 0.3) << "mode " << mode << ", " << blockSize;
-        }
-    }
+        },
+        { 0, 1, 2 });
 }

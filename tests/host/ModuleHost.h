@@ -32,6 +32,17 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (const ModuleInfo& info, 
 /** The suffix of the module's name for its layout ("Stereo", "Mono", "Mono-Stereo"). */
 juce::String layoutSuffix (const ModuleInfo& info);
 
+/** The row of a table kept per build (rows with a `layout` member) for this module's layout
+    suffix; null when the table has none. */
+template <typename Row, std::size_t n>
+const Row* rowForLayout (const Row (&rows)[n], const ModuleInfo& info)
+{
+    for (const auto& row : rows)
+        if (layoutSuffix (info) == row.layout)
+            return &row;
+    return nullptr;
+}
+
 /** The rows of the module table of one product. */
 std::vector<const ModuleInfo*> modulesOf (const juce::String& product);
 

@@ -312,9 +312,8 @@ TEST (IstrovaMeter, ReadsTheSameAtEveryBlockSize)
 {
     qmtest::clearConfigHome();
     const auto tone = qmtest::sine (96000, -18.0, 100.0);
-    for (const int mode : { 0, 1, 2 })
-    {
-        const auto reading = [&] (int blockSize)
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize)
         {
             IstrovaAudioProcessor p (qmfx::ChannelLayout::stereo);
             auto* meterParameter = p.getParameters().getParameter ("meter");
@@ -324,13 +323,6 @@ TEST (IstrovaMeter, ReadsTheSameAtEveryBlockSize)
                 p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().reading; });
             p.editorBeingDeleted (editor.get());
             return mean;
-        };
-        const auto reference = reading (512);
-        for (const int blockSize : { 32, 64, 4096 })
-        {
-            const auto r = reading (blockSize);
-            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
-            EXPECT_NEAR (r, reference, 0.3) << "mode " << mode << ", " << blockSize;
-        }
-    }
+        },
+        { 0, 1, 2 });
 }

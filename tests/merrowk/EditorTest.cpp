@@ -143,9 +143,8 @@ TEST_F (Editor, LayoutAndBindings)
 TEST_F (Editor, MeterReadsTheSameAtEveryBlockSize)
 {
     const auto tone = qmtest::sine (96000, -18.0, 100.0);
-    for (const int mode : { 0, 1, 2 })
-    {
-        const auto reading = [&] (int blockSize)
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize)
         {
             MerrowkAudioProcessor p (Layout::stereo);
             setPlain (p, "input", -10.0f);
@@ -155,13 +154,6 @@ TEST_F (Editor, MeterReadsTheSameAtEveryBlockSize)
                 p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().levelDb; });
             p.editorBeingDeleted (editor.get());
             return mean;
-        };
-        const auto reference = reading (512);
-        for (const int blockSize : { 32, 64, 4096 })
-        {
-            const auto r = reading (blockSize);
-            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
-            EXPECT_NEAR (r, reference, 0.3) << "mode " << mode << ", " << blockSize;
-        }
-    }
+        },
+        { 0, 1, 2 });
 }

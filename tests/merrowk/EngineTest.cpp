@@ -39,6 +39,22 @@ StaticPoint measureStatic (const Settings& s, double levelDbfs, double rate = 48
         reduction = std::max (reduction, (double) r.reduction[b]);
     return { levelDbfs, gainToDb (rms (r.left, from, n) * std::sqrt (2.0)), reduction };
 }
+
+// One engine prepared with `first` runs the signal in parts, each up to its end sample with its own
+// settings (as a host's automation would change them between blocks); the left outputs joined.
+std::vector<float> runInParts (const Settings& first, const std::vector<float>& x, const std::vector<std::pair<Settings, size_t>>& parts)
+{
+    auto e = preparedEngine (first);
+    std::vector<float> y;
+    size_t start = 0;
+    for (const auto& [settings, end] : parts)
+    {
+        const auto r = run (*e, settings, std::vector<float> (x.begin() + (long) start, x.begin() + (long) end));
+        y.insert (y.end(), r.left.begin(), r.left.end());
+        start = end;
+    }
+    return y;
+}
 } // namespace
 
 TEST (Engine, StagingGainsOfTheControls)
@@ -375,19 +391,7 @@ TEST (Engine, SecondChangeMidFadeRestartsTheFade)
             m = std::max (m, (double) std::abs (y[i] - y[i - 1]));
         return m;
     };
-    const auto joinedRun = [&] (std::initializer_list<std::pair<Settings, size_t>> parts)
-    {
-        auto e = preparedEngine (s);
-        std::vector<float> y;
-        size_t start = 0;
-        for (const auto& [settings, end] : parts)
-        {
-            const auto r = run (*e, settings, std::vector<float> (x.begin() + (long) start, x.begin() + (long) end));
-            y.insert (y.end(), r.left.begin(), r.left.end());
-            start = end;
-        }
-        return y;
-    };
+    const auto joinedRun = [&] (const std::vector<std::pair<Settings, size_t>>& parts) { return runInParts (s, x, parts); };
 
     double steady = 0.0;
     for (const auto& settings : { s, t, u })
@@ -424,19 +428,7 @@ TEST (Engine, SecondChangeMidFadeOnALowToneStepsNoMoreThanTheTone)
         auto e = preparedEngine (settings);
         steady = std::max (steady, maxStep (run (*e, settings, x).left));
     }
-    const auto joinedRun = [&] (const std::vector<std::pair<Settings, size_t>>& parts)
-    {
-        auto e = preparedEngine (s);
-        std::vector<float> y;
-        size_t start = 0;
-        for (const auto& [settings, end] : parts)
-        {
-            const auto r = run (*e, settings, std::vector<float> (x.begin() + (long) start, x.begin() + (long) end));
-            y.insert (y.end(), r.left.begin(), r.left.end());
-            start = end;
-        }
-        return y;
-    };
+    const auto joinedRun = [&] (const std::vector<std::pair<Settings, size_t>>& parts) { return runInParts (s, x, parts); };
     const auto y = joinedRun ({ { s, first }, { t, second }, { u, x.size() } });
     std::printf ("4:1 -> 20:1 -> All: largest step %.2f times the tone's own\n", maxStep (y) / steady);
     EXPECT_LE (maxStep (y), steady * 1.05);

@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+
 #include <vector>
 
 /** Editor meters beside a host's blocks: a signal played through a processor in blocks of one size,
@@ -52,5 +57,21 @@ double meanFrameReading (juce::AudioProcessor& processor, const std::vector<floa
         }
     });
     return frames > 0 ? sum / frames : 0.0;
+}
+/** A meter's mean reading, `measure (mode, blockSize)`, is the same within `toleranceDb` at 32, 64
+    and 4096 samples a block as at 512, for every mode given; the readings are printed. */
+template <typename Measure>
+void expectSameReadingAtEveryBlockSize (Measure&& measure, std::initializer_list<int> modes, double toleranceDb = 0.3)
+{
+    for (const int mode : modes)
+    {
+        const double reference = measure (mode, 512);
+        for (const int blockSize : { 32, 64, 4096 })
+        {
+            const double r = measure (mode, blockSize);
+            std::printf ("meter mode %d, %4d-sample blocks: %.2f (512: %.2f)\n", mode, blockSize, r, reference);
+            EXPECT_NEAR (r, reference, toleranceDb) << "mode " << mode << ", " << blockSize << "-sample blocks";
+        }
+    }
 }
 } // namespace qmtest

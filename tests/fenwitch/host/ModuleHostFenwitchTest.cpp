@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <thread>
@@ -275,9 +274,8 @@ TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
     for (const auto* info : fenwitchModules())
     {
         SCOPED_TRACE (info->name);
-        const auto* expected = std::find_if (std::begin (measured), std::end (measured),
-                                           [&] (const auto& m) { return layoutSuffix (*info) == m.layout; });
-        ASSERT_NE (expected, std::end (measured));
+        const auto* expected = rowForLayout (measured, *info);
+        ASSERT_NE (expected, nullptr);
         auto plugin = instantiate (*info, 48000.0, 512);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 512);
