@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <optional>
@@ -46,23 +47,28 @@ private:
 };
 
 /** The editor's frame reading of a PeakHandOver: the largest value since the last frame. When no
-    block came in since, the last reading stands (host blocks can outlast a frame) for up to
-    holdSeconds, after which it reads `silence` (the host stopped processing). Message thread. */
+    block came in since, the last reading stands as long as the host's blocks have been apart
+    (a host block can outlast a frame), with half that again for timer jitter and at most
+    holdSeconds; after that it reads `silence` (the host stopped). Message thread. */
 class PeakReading
 {
 public:
     explicit PeakReading (float silenceValue = 0.0f) noexcept : silence (silenceValue), last (silenceValue) {}
 
-    float next (PeakHandOver& source, float elapsedSeconds) noexcept
+    float next (PeakHandOver& source, float elapsedSeconds) noexcept { return next (source.takeIfRaised(), elapsedSeconds); }
+
+    /** The same for a value taken elsewhere: nothing when no block came since the last frame. */
+    float next (std::optional<float> taken, float elapsedSeconds) noexcept
     {
-        const auto v = source.takeIfRaised();
-        fresh = v.has_value();
+        idleSeconds += elapsedSeconds;
+        fresh = taken.has_value();
         if (fresh)
         {
-            last = *v;
+            gapSeconds = idleSeconds;
             idleSeconds = 0.0f;
+            last = *taken;
         }
-        else if ((idleSeconds += elapsedSeconds) > holdSeconds)
+        else if (idleSeconds > std::min (1.5f * gapSeconds, holdSeconds))
             last = silence;
         return last;
     }
@@ -76,7 +82,7 @@ public:
 
 private:
     float silence, last;
-    float idleSeconds = 0.0f;
+    float idleSeconds = 0.0f, gapSeconds = 0.0f;
     bool fresh = false;
 };
 

@@ -23,7 +23,7 @@ TEST (PeakHandOver, TakesTheLargestSinceTheLastTakeAndTellsAnEmptyFrame)
     EXPECT_EQ (h.takeIfRaised(), 0.0f);
 }
 
-TEST (PeakReading, HoldsThroughFramesWithoutABlockThenReadsSilence)
+TEST (PeakReading, HoldsAsLongAsTheHostsBlocksAreApartThenReadsSilence)
 {
     qmfx::PeakHandOver h;
     qmfx::PeakReading r (-100.0f);
@@ -31,16 +31,17 @@ TEST (PeakReading, HoldsThroughFramesWithoutABlockThenReadsSilence)
     h.raise (0.5f);
     EXPECT_EQ (r.next (h, 0.033f), 0.5f);
     EXPECT_TRUE (r.isFresh());
-    // A long host block: two frames see nothing new.
+    // Blocks two frames apart: the frame between them holds the reading.
     EXPECT_EQ (r.next (h, 0.033f), 0.5f);
     EXPECT_FALSE (r.isFresh());
-    EXPECT_EQ (r.next (h, 0.033f), 0.5f);
     h.raise (0.25f);
     EXPECT_EQ (r.next (h, 0.033f), 0.25f);
-    // The host stopped: after the hold the reading is silence.
-    float v = 0.0f;
-    for (int frame = 0; frame < 10; ++frame)
-        v = r.next (h, 0.033f);
-    EXPECT_EQ (v, -100.0f);
+    // The host stopped: held for one and a half gaps (0.099 s), then silence.
+    EXPECT_EQ (r.next (h, 0.033f), 0.25f);
+    EXPECT_EQ (r.next (h, 0.033f), 0.25f);
+    EXPECT_EQ (r.next (h, 0.05f), -100.0f);
+    // A value taken elsewhere, nothing meaning no block.
+    EXPECT_EQ (r.next (std::optional<float> (0.125f), 0.033f), 0.125f);
+    EXPECT_EQ (r.next (std::nullopt, 0.3f), -100.0f);
 }
 } // namespace
