@@ -73,6 +73,12 @@ public:
         return last;
     }
 
+    /** A value taken by an engine's own exchange, where nothing raised reads as `silentValue`. */
+    static std::optional<float> unlessSilent (float taken, float silentValue = 0.0f) noexcept
+    {
+        return taken > silentValue ? std::optional<float> (taken) : std::nullopt;
+    }
+
     float value() const noexcept { return last; }
     /** Whether the last frame took a new value (a latch must not see a held one twice). */
     bool isFresh() const noexcept { return fresh; }
