@@ -47,9 +47,10 @@ private:
 };
 
 /** The editor's frame reading of a PeakHandOver: the largest value since the last frame. When no
-    block came in since, the last reading stands as long as the host's blocks have been apart
-    (a host block can outlast a frame), with half that again for timer jitter and at most
-    holdSeconds; after that it reads `silence` (the host stopped). Message thread. */
+    block came in since, the last reading stands for as many frames as went empty before the last
+    value came (host blocks can outlast a frame; twice that, for timer jitter, and at most
+    holdSeconds); after that it reads `silence` (the host stopped). With blocks in every frame it
+    never holds. Message thread. */
 class PeakReading
 {
 public:
@@ -64,11 +65,11 @@ public:
         fresh = taken.has_value();
         if (fresh)
         {
-            gapSeconds = idleSeconds;
+            holdFor = std::min (2.0f * (idleSeconds - elapsedSeconds), holdSeconds);
             idleSeconds = 0.0f;
             last = *taken;
         }
-        else if (idleSeconds > std::min (1.5f * gapSeconds, holdSeconds))
+        else if (idleSeconds > holdFor)
             last = silence;
         return last;
     }
@@ -88,7 +89,7 @@ public:
 
 private:
     float silence, last;
-    float idleSeconds = 0.0f, gapSeconds = 0.0f;
+    float idleSeconds = 0.0f, holdFor = 0.0f;
     bool fresh = false;
 };
 

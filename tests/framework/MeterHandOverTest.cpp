@@ -23,7 +23,7 @@ TEST (PeakHandOver, TakesTheLargestSinceTheLastTakeAndTellsAnEmptyFrame)
     EXPECT_EQ (h.takeIfRaised(), 0.0f);
 }
 
-TEST (PeakReading, HoldsAsLongAsTheHostsBlocksAreApartThenReadsSilence)
+TEST (PeakReading, HoldsThroughFramesBetweenLongHostBlocksThenReadsSilence)
 {
     qmfx::PeakHandOver h;
     qmfx::PeakReading r (-100.0f);
@@ -36,12 +36,18 @@ TEST (PeakReading, HoldsAsLongAsTheHostsBlocksAreApartThenReadsSilence)
     EXPECT_FALSE (r.isFresh());
     h.raise (0.25f);
     EXPECT_EQ (r.next (h, 0.033f), 0.25f);
-    // The host stopped: held for one and a half gaps (0.099 s), then silence.
+    // The host stopped: held for twice the frames that went empty before (0.066 s), then silence.
     EXPECT_EQ (r.next (h, 0.033f), 0.25f);
     EXPECT_EQ (r.next (h, 0.033f), 0.25f);
     EXPECT_EQ (r.next (h, 0.05f), -100.0f);
     // A value taken elsewhere, nothing meaning no block.
     EXPECT_EQ (r.next (std::optional<float> (0.125f), 0.033f), 0.125f);
     EXPECT_EQ (r.next (std::nullopt, 0.3f), -100.0f);
+
+    // Blocks in every frame: no hold at all.
+    qmfx::PeakReading steady (-100.0f);
+    h.raise (0.5f);
+    steady.next (h, 0.033f);
+    EXPECT_EQ (steady.next (h, 0.033f), -100.0f);
 }
 } // namespace
