@@ -65,7 +65,9 @@ public:
         fresh = taken.has_value();
         if (fresh)
         {
-            holdFor = std::min (2.0f * (idleSeconds - elapsedSeconds), holdSeconds);
+            // Empty frames longer than a block can last were a pause, not a long block.
+            const auto emptySeconds = idleSeconds - elapsedSeconds;
+            holdFor = emptySeconds > holdSeconds ? 0.0f : std::min (2.0f * emptySeconds, holdSeconds);
             idleSeconds = 0.0f;
             last = *taken;
         }

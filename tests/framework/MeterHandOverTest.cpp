@@ -43,6 +43,9 @@ TEST (PeakReading, HoldsThroughFramesBetweenLongHostBlocksThenReadsSilence)
     // A value taken elsewhere, nothing meaning no block.
     EXPECT_EQ (r.next (std::optional<float> (0.125f), 0.033f), 0.125f);
     EXPECT_EQ (r.next (std::nullopt, 0.3f), -100.0f);
+    // A value after a pause longer than any block is not held.
+    EXPECT_EQ (r.next (std::optional<float> (0.125f), 0.033f), 0.125f);
+    EXPECT_EQ (r.next (std::nullopt, 0.033f), -100.0f);
 
     // Blocks in every frame: no hold at all.
     qmfx::PeakReading steady (-100.0f);
