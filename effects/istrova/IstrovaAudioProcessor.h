@@ -18,7 +18,8 @@
     Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
     while bypassed or powered off) and runs the engine in place; it neither allocates nor locks.
     A stereo build handed one channel runs the engine's second channel on a silent scratch
-    channel sized from the constructor on. The editor reads the engine's three meter values. */
+    channel sized from the constructor on. The editor takes the engine's three meter values
+    through `meters`. */
 class IstrovaAudioProcessor : public qmfx::EffectProcessor<istrova::PresetSettings>
 {
 public:

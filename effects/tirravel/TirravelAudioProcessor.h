@@ -20,8 +20,9 @@
 
     Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
     while bypassed or powered off) and runs the engine in place; it neither allocates nor locks.
-    The editor reads the engine's meters and sets its two reset flags (atomics), and reads and
-    writes `link`, which the engine never needs: it always applies one gain to all channels. */
+    The editor takes the engine's block meters through `meters`, reads its held values, sets its
+    two reset flags (atomics), and reads and writes `link`, which the engine never needs: it
+    always applies one gain to all channels. */
 class TirravelAudioProcessor : public qmfx::EffectProcessor<tirravel::PresetSettings>
 {
 public:
