@@ -538,7 +538,8 @@ StateTripResult expectStateRoundTrip (const ModuleInfo& info, const StateTrip& t
 }
 
 void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
-                                          const std::function<void (const ProgramReading&, int)>& more, const ProgramSignals& signals)
+                                          const std::function<void (const ProgramReading&, int, const ModuleInfo&)>& more,
+                                          const ProgramSignals& signals)
 {
     std::vector<float> impulse (signals.impulseLength, 0.0f);
     impulse[signals.impulseAt] = signals.impulseHeight;
@@ -560,7 +561,7 @@ void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juc
             EXPECT_GT (r.noiseRmsDb, bounds.noiseRmsAboveDb);
             EXPECT_LT (r.noiseRmsDb, bounds.noiseRmsBelowDb);
             if (more != nullptr)
-                more (r, i);
+                more (r, i, *info);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "effects/bressik/ui/Knobs.h"
 #include "effects/bressik/ui/LedDisplay.h"
 #include "effects/bressik/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
@@ -107,6 +108,7 @@ private:
     bool linkActive = false, linkGestureOpen = false;
     juce::String linkedCutId;
     float meterEnvelope = 0.0f;
+    qmfx::PeakReading peakReading;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BressikEditor)
 };

@@ -9,6 +9,7 @@
 #include "effects/gorvath/ui/LedBar.h"
 #include "effects/gorvath/ui/LitButton.h"
 #include "effects/gorvath/ui/StepSelector.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
@@ -91,6 +92,7 @@ private:
     qmfx::ui::ValueEntry entry;
     qmfx::ui::EditorSizer sizer;
     float meterDbLeft = -150.0f, meterDbRight = -150.0f;
+    std::array<qmfx::PeakReading, 2> peakReadings;
     bool clipLatched = false;
     qmfx::ui::FrameTick tick { [this] (float seconds) { update (seconds); } };
     juce::String displayKey;

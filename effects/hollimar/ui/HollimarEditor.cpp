@@ -120,18 +120,18 @@ void HollimarEditor::resized()
     content.setTransform (juce::AffineTransform::scale (scale));
 }
 
-float HollimarEditor::meterLevel() const
+float HollimarEditor::meterLevel (float dt)
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (hollimar::ids::meter)->load());
-    const auto& engine = processor.getEngine();
-    return MerrowkEditor::meterLevelOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+    const auto v = meterReading.next (processor.meters, dt);
+    return MerrowkEditor::meterLevelOf (mode, v.inputPeak, v.outputPeak, v.gainReductionDb);
 }
 
 void HollimarEditor::update (float dt, bool first)
 {
     const bool power = powerButton->getValue() > 0.5f;
     meter.powered = power;
-    meter.levelDb = meterLevel();
+    meter.levelDb = meterLevel (dt);
     if (first)
         meter.setLevel (meter.levelDb, power ? 1.0f : 0.0f);
     else

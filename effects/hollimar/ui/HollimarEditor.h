@@ -4,6 +4,7 @@
 #include "effects/hollimar/ui/Controls.h"
 #include "effects/hollimar/ui/Faceplate.h"
 #include "effects/hollimar/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
@@ -38,8 +39,9 @@ public:
     /** One frame over dt seconds; the first frame jumps the needle and the lamp. */
     void update (float dt, bool first);
 
-    /** The level the meter shows, VU dB. */
-    float meterLevel() const;
+    /** The level the meter shows, VU dB, from the largest block meters since the last frame
+        (taken here: one call per frame). */
+    float meterLevel (float dt = 0.0f);
 
     juce::Component& getContent() noexcept { return content; }
     qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
@@ -66,6 +68,7 @@ private:
     qmfx::ui::ValueBubble bubble;
     qmfx::ui::ValueEntry valueEntry;
     hollimar::ui::VuMeter meter;
+    qmfx::DynamicsMeterReading meterReading;
     std::unique_ptr<hollimar::ui::Knob> peakKnob, gainKnob, emphasisKnob, mixKnob, trimKnob;
     std::unique_ptr<hollimar::ui::Rocker> modeRocker;
     std::unique_ptr<hollimar::ui::SlideSwitch> humSwitch;

@@ -5,6 +5,7 @@
 #include "effects/istrova/ui/Faceplate.h"
 #include "effects/istrova/ui/HangingMeter.h"
 #include "effects/istrova/ui/Levers.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
@@ -37,8 +38,9 @@ public:
 
     void update (float seconds, bool first);
 
-    /** What the needle shows, VU dB. */
-    float meterReading() const;
+    /** What the needle shows, VU dB, from the largest block meters since the last frame (taken
+        here: one call per frame); a frame's output peak at full scale latches the clip light. */
+    float meterReading (float seconds = 0.0f);
     static float meterReadingOf (int mode, float inputPeak, float outputPeak, float gainReductionDb) noexcept;
 
     juce::Component& getContent() noexcept { return content; }
@@ -65,6 +67,7 @@ private:
     qmfx::ui::ValueBubble valueBubble;
     qmfx::ui::ValueEntry valueEntry;
     istrova::ui::HangingMeter meter;
+    qmfx::DynamicsMeterReading meterValues;
     std::unique_ptr<istrova::ui::BrassWheel> inputWheel, outputWheel, ratioWheel, compReleaseWheel, limitLevelWheel, limitReleaseWheel,
         analogWheel, meterWheel;
     std::unique_ptr<istrova::ui::LeverSwitch> compressLever, deEsserLever, limiterLever, limitAttackLever;

@@ -8,6 +8,7 @@
 #include "effects/merrowk/ui/RadioKey.h"
 #include "effects/merrowk/ui/SlideSwitch.h"
 #include "effects/merrowk/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
@@ -50,8 +51,9 @@ public:
     /** One frame over dt seconds; the first frame jumps the needle and the backlight. */
     void update (float dt, bool first);
 
-    /** The level the meter shows, VU dB. */
-    float meterLevel() const;
+    /** The level the meter shows, VU dB, from the largest block meters since the last frame
+        (taken here: one call per frame). */
+    float meterLevel (float dt = 0.0f);
 
     /** The meter level of given engine peaks for a meter mode (0 input, 1 GR, 2 output). */
     static float meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept;
@@ -85,6 +87,7 @@ private:
     qmfx::ui::ValueBubble bubble;
     qmfx::ui::ValueEntry valueEntry;
     merrowk::ui::VuMeter meter;
+    qmfx::DynamicsMeterReading meterReading;
     std::unique_ptr<merrowk::ui::CreamKnob> inputKnob, outputKnob, attackKnob, releaseKnob, mixKnob, trimKnob;
     std::array<std::unique_ptr<merrowk::ui::RadioKey>, 5> ratioKeys;
     std::array<std::unique_ptr<merrowk::ui::RadioKey>, 3> meterKeys;

@@ -6,6 +6,7 @@
 #include "effects/ostrel/ui/Faceplate.h"
 #include "effects/ostrel/ui/Indicators.h"
 #include "effects/ostrel/ui/LitSquare.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
 #include "framework/ui/FrameTick.h"
@@ -83,6 +84,8 @@ private:
     std::vector<float> audioScratch, removedScratch;
     float removedLevelDb = -150.0f;
     std::array<float, 2> outputLevelDb { -150.0f, -150.0f }, outputPeakDb { -150.0f, -150.0f };
+    qmfx::PeakReading removedReading;
+    std::array<qmfx::PeakReading, 2> outputReadings;
     juce::String displayKey;
     qmfx::ui::FrameTick frameTick { [this] (float seconds) { update (seconds); } };
 
