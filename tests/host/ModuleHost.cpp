@@ -170,7 +170,13 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
 bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
 {
     using namespace Steinberg;
-    auto* component = static_cast<Vst::IComponent*> (plugin.getPlatformSpecificData());
+    struct ComponentOf final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    auto* component = visitor.component;
     Vst::IAudioProcessor* processor = nullptr;
     if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk
         || processor == nullptr)
