@@ -8,22 +8,21 @@
 
 namespace
 {
-constexpr const char* stateTag = "HollimarState";
-
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : hollimar::parameterIds)
-        list.add (id);
-    return list;
-}
+const HollimarAudioProcessor::Product productInfo { "QM Hollimar Compressor",
+                                                   "HollimarState",
+                                                   { hollimar::ids::power },
+                                                   hollimar::presetStore,
+                                                   qmfx::createEditorFor<HollimarAudioProcessor, HollimarEditor>,
+                                                   HollimarAudioProcessor::defaultEditorScale,
+                                                   hollimar::presetToXml,
+                                                   hollimar::presetFromXml };
 } // namespace
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), hollimar::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterIds));
     startPresetHandling (true);
     engine.setSettings (makeSettings());
     engine.prepare (48000.0, build.count());
@@ -34,11 +33,6 @@ HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
 HollimarAudioProcessor::~HollimarAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String HollimarAudioProcessor::getName() const
-{
-    return build.count() == 1 ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo";
 }
 
 hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
@@ -83,35 +77,10 @@ void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         });
 }
 
-bool HollimarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return build.supports (layouts);
-}
-
-std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::createStateElement()
-{
-    return plainStateElement (stateTag, hollimar::presetToXml);
-}
-
-void HollimarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
-void HollimarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    restorePlainState (data, sizeInBytes, stateTag, { hollimar::ids::power }, [] (const juce::XmlElement& e) { return hollimar::presetFromXml (e); });
-}
-
 bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)
 {
     // The file carries its own name, which the framework's element builder does not know.
     return saveUserPresetWith (name, hollimar::savePresetFile);
-}
-
-qmfx::PresetStore& HollimarAudioProcessor::getPresetStore() const
-{
-    return hollimar::presetStore();
 }
 
 juce::String HollimarAudioProcessor::factoryPresetName (int index) const
@@ -162,11 +131,6 @@ hollimar::PresetValues HollimarAudioProcessor::presetFromFile (const juce::XmlEl
 std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::presetFileElement (const hollimar::PresetValues& values) const
 {
     return hollimar::makePresetElement (values);
-}
-
-juce::AudioProcessorEditor* HollimarAudioProcessor::createEditor()
-{
-    return new HollimarEditor (*this);
 }
 
 namespace hollimar

@@ -24,22 +24,21 @@ enum Raw : size_t
     power
 };
 
-constexpr const char* stateTag = "MerrowkState";
-
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : merrowk::parameterIds)
-        list.add (id);
-    return list;
-}
+const MerrowkAudioProcessor::Product productInfo { "QM Merrowk FET Compressor",
+                                                  "MerrowkState",
+                                                  { merrowk::ids::power, merrowk::ids::compression },
+                                                  merrowk::presetStore,
+                                                  qmfx::createEditorFor<MerrowkAudioProcessor, MerrowkEditor>,
+                                                  MerrowkAudioProcessor::defaultEditorScale,
+                                                  merrowk::presetToXml,
+                                                  merrowk::presetFromXml };
 } // namespace
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), merrowk::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, merrowk::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (merrowk::parameterIds));
     startPresetHandling (true);
     engine.setSettings (engineSettings());
     engine.prepare (48000.0, build.count());
@@ -50,11 +49,6 @@ MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
 MerrowkAudioProcessor::~MerrowkAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String MerrowkAudioProcessor::getName() const
-{
-    return build.count() == 1 ? "QM Merrowk FET Compressor Mono" : "QM Merrowk FET Compressor Stereo";
 }
 
 merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
@@ -101,36 +95,6 @@ void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             engine.process (channels, numSamples);
             meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
         });
-}
-
-bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return build.supports (layouts);
-}
-
-juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
-{
-    return new MerrowkEditor (*this);
-}
-
-std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::createStateElement()
-{
-    return plainStateElement (stateTag, merrowk::presetToXml);
-}
-
-void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
-void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    restorePlainState (data, sizeInBytes, stateTag, { merrowk::ids::power, merrowk::ids::compression }, [] (const juce::XmlElement& e) { return merrowk::presetFromXml (e); });
-}
-
-qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const
-{
-    return merrowk::presetStore();
 }
 
 juce::String MerrowkAudioProcessor::factoryPresetName (int index) const

@@ -124,7 +124,7 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
     meters.outputPeak[0].raise (1.0f);
     meters.outputPeak[1].raise (0.5f);
     engine.heldOutputPeak.store (1.2f);
-    f.editor->update (0.1f);
+    f.editor->update (0.1f, false);
     EXPECT_NEAR (meter.getLevel(), 0.0f, 1e-4f);
     EXPECT_NEAR (out.getLeft(), 0.0f, 1e-4f);
     EXPECT_NEAR (out.getRight(), -6.02f, 0.01f);
@@ -134,9 +134,9 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
         a.raise (0.0f);
     meters.outputPeak[0].raise (0.0f);
     meters.outputPeak[1].raise (0.0f);
-    f.editor->update (0.2f);
-    f.editor->update (0.2f);
-    f.editor->update (0.1f);
+    f.editor->update (0.2f, false);
+    f.editor->update (0.2f, false);
+    f.editor->update (0.1f, false);
     EXPECT_NEAR (meter.getLevel(), -20.0f, 0.06f); // 40 dB/s
     EXPECT_NEAR (out.getLeft(), -15.0f, 0.06f);    // 30 dB/s
     EXPECT_EQ (out.readoutText(), "+1.6");          // the peak holds
@@ -151,7 +151,7 @@ TEST (TavrikEditor, MonoBarsMoveTogether)
     Fixture f (qmfx::ChannelLayout::mono);
     f.processor.meters.outputPeak[0].raise (0.5f);
     f.processor.meters.outputPeak[1].raise (0.0f);
-    f.editor->update (0.033f);
+    f.editor->update (0.033f, false);
     EXPECT_EQ (f.editor->getOutputMeter().getRight(), f.editor->getOutputMeter().getLeft());
 }
 
@@ -298,10 +298,10 @@ TEST (TavrikEditor, MetersReadTheSameAtEveryBlockSize)
     {
         Fixture f;
         Means m {};
-        m.band = qmtest::meanFrameReading (f.processor, tone, blockSize, [&] (float dt) { f.editor->update (dt); },
+        m.band = qmtest::meanFrameReading (f.processor, tone, blockSize, [&] (float dt) { f.editor->update (dt, false); },
                                            [&] { return f.editor->getBandMeter (0).getLevel(); });
         Fixture g;
-        m.output = qmtest::meanFrameReading (g.processor, tone, blockSize, [&] (float dt) { g.editor->update (dt); },
+        m.output = qmtest::meanFrameReading (g.processor, tone, blockSize, [&] (float dt) { g.editor->update (dt, false); },
                                              [&] { return g.editor->getOutputMeter().getLeft(); });
         return m;
     };

@@ -4,8 +4,8 @@
 #include "VoiceCorpus.h"
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ public:
         openEditor();
         // Let the displayed reduction recover part way, as it does between breaths.
         for (int tick = 0; tick < 200 && editor->getReductionDb() < -12.0f; ++tick)
-            editor->update (0.2f);
+            editor->update (0.2f, false);
     }
 
 private:

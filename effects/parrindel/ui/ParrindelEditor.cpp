@@ -17,30 +17,23 @@ qmfx::ui::BarTheme ParrindelEditor::theme()
 }
 
 ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (backgroundColour), juce::Colour (0xffffe2a0), designWidth, designHeight, barHeight,
+                        &parrindel::presetStore(), p.getNumChannelsOfBuild() }),
       processor (p),
       channels (p.getNumChannelsOfBuild()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), p.getNumChannelsOfBuild()),
-      faceplate (p.getNumChannelsOfBuild()),
-      bubble (juce::Colour (0xffffe2a0)),
-      sizer (*this, p.getEditorScale(), parrindel::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt); })
+      faceplate (p.getNumChannelsOfBuild())
 {
     using namespace parrindel::ui;
+    auto& panel = getStage();
     lamp.size = 16.0f;
     lamp.level = 1.0f;
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (content);
-    content.addAndMakeVisible (faceplate);
+    setFaceplate (faceplate);
 
     const char* const meterNames[] { "INPUT", "ATTEN", "OUTPUT" };
     for (int i = 0; i < 3; ++i)
     {
         meters[(size_t) i] = std::make_unique<HalfMoonMeter> (i == 1 ? 1 : 0, meterNames[i]);
-        content.addAndMakeVisible (*meters[(size_t) i]);
+        panel.addAndMakeVisible (*meters[(size_t) i]);
         meters[(size_t) i]->setBounds ((int) columns[i] - 122, 32, 244, 144);
         meters[(size_t) i]->onClick = [this] { resetPeaks(); };
     }
@@ -52,13 +45,13 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
         outputCounters[(size_t) ch] = std::make_unique<ReelCounter> (true);
         for (auto [counter, x] : { std::pair { inputCounters[(size_t) ch].get(), columns[0] }, { outputCounters[(size_t) ch].get(), columns[2] } })
         {
-            content.addAndMakeVisible (*counter);
+            panel.addAndMakeVisible (*counter);
             setBoundsCentred (*counter, x + offset, 181.0f, 50.0f, 19.0f);
             counter->onClick = [this] { resetPeaks(); };
         }
     }
     attenCounter = std::make_unique<ReelCounter> (false);
-    content.addAndMakeVisible (*attenCounter);
+    panel.addAndMakeVisible (*attenCounter);
     setBoundsCentred (*attenCounter, columns[1], 181.0f, 50.0f, 19.0f);
     attenCounter->onClick = [this] { resetPeaks(); };
 
@@ -67,7 +60,7 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
     {
         auto& knob = knobs[(size_t) i];
         knob = std::make_unique<VernierKnob> (parameter (knobIds[i]), bubble, juce::Point<float> (columns[i], 182.0f), 96.0f, i == 1 ? 1 : 0);
-        content.addAndMakeVisible (*knob);
+        panel.addAndMakeVisible (*knob);
         knob->setBounds ((int) columns[i] - 61, 200, 122, 122);
         knob->onDoubleClick = [this, i] { openEntry (i); };
     }
@@ -79,10 +72,10 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
     {
         const auto [id, x] = rockerPlaces[i];
         rockers[(size_t) i] = std::make_unique<RockerSwitch> (parameter (id), bubble, juce::Point<float> (x, 368.0f));
-        content.addAndMakeVisible (*rockers[(size_t) i]);
+        panel.addAndMakeVisible (*rockers[(size_t) i]);
         setBoundsCentred (*rockers[(size_t) i], x, 412.0f, 72.0f, 94.0f);
     }
-    content.addAndMakeVisible (lamp);
+    panel.addAndMakeVisible (lamp);
     lamp.setBounds (815, 322, 60, 60);
 
     struct SelectorPlace
@@ -97,31 +90,16 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
         const auto& place = selectorPlaces[i];
         selectors[(size_t) i] = std::make_unique<StepSelector> (parameter (place.id), bubble,
                                                                 juce::Point<float> ((float) place.x + 36.0f, 378.0f), 48.0f, place.sweep);
-        content.addAndMakeVisible (*selectors[(size_t) i]);
+        panel.addAndMakeVisible (*selectors[(size_t) i]);
         selectors[(size_t) i]->setBounds (place.x, 382, 72, 72);
     }
 
-    content.addAndMakeVisible (bubble);
-    bubble.setInterceptsMouseClicks (false, false);
-    content.addChildComponent (valueEntry);
-
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    content.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
     valueEntry.applyStyle (juce::Colour (0xff0b0c0d), juce::Colour (0xfff1e9d8), juce::Colour (0xffffb22e), 13.0f);
 
-    sizer.open();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-ParrindelEditor::~ParrindelEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+ParrindelEditor::~ParrindelEditor() = default;
 
 juce::RangedAudioParameter& ParrindelEditor::parameter (const char* id)
 {
@@ -138,17 +116,6 @@ bool ParrindelEditor::redirectLinked (bool isCeiling, float value)
     return true;
 }
 
-void ParrindelEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-}
-
-void ParrindelEditor::resized()
-{
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
-}
-
 void ParrindelEditor::openEntry (int knob)
 {
     const int i = juce::jlimit (0, 2, knob);
@@ -163,7 +130,7 @@ void ParrindelEditor::resetPeaks()
     signalSeen = false;
 }
 
-void ParrindelEditor::update (float dt)
+void ParrindelEditor::tick (float dt, bool)
 {
     auto& release = *knobs[1];
     const bool dim = parameter ("auto_release").getValue() > 0.5f;
@@ -232,5 +199,4 @@ void ParrindelEditor::update (float dt)
         lamp.level = lampLevel;
         lamp.repaint();
     }
-    presetBar.refresh();
 }

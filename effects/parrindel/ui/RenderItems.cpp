@@ -2,7 +2,7 @@
 
 #include "effects/parrindel/ParrindelAudioProcessor.h"
 #include "effects/parrindel/ui/ParrindelEditor.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ public:
                     }
                 processor.processBlock (buffer, midi);
             }
-            editor->update (0.033f);
+            editor->update (0.033f, false);
         }
     }
 
