@@ -35,6 +35,11 @@ int integerAttribute (const juce::XmlElement& element, const juce::String& key, 
     not a number. Values beyond float's range saturate (the parameters clamp them when applied). */
 float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue);
 
+/** The same clamped into minValue..maxValue (in double, then narrowed); `defaultValue` when
+    absent or not a number. */
+float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue, float minValue,
+                      float maxValue);
+
 /** The double nearest to the shortest decimal that reads back as `value`: written as a number
     attribute it gives "-18.8" for -18.8f where the widened float would give "-18.79999923706055". */
 double shortestDecimalOf (float value) noexcept;
