@@ -13,9 +13,7 @@ LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubb
 
 void LitButton::mouseDown (const juce::MouseEvent&)
 {
-    setValueAsCompleteGesture (value > 0.5f ? 0.0f : 1.0f);
-    hovered = true;
-    showBubble();
+    toggleShowingBubble();
 }
 
 void LitButton::paint (juce::Graphics& g)

@@ -37,17 +37,6 @@ void leverClick (qmfx::ui::ParamControl& control, float onValue)
     control.setValueAsCompleteGesture (up ? 1.0f - onValue : onValue);
 }
 
-bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept
-{
-    const float dx = (float) x - (float) c.getWidth() / 2.0f, dy = (float) y - (float) c.getHeight() / 2.0f;
-    return dx * dx + dy * dy <= radius * radius;
-}
-
-float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
-{
-    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
-    return wheel.isReversed ? -delta : delta;
-}
 
 // ---------------------------------------------------------------------------------------------
 FadeButton::FadeButton (juce::RangedAudioParameter& p, qmfx::ui::ValueBubble& b, juce::Point<float> anchor) : ParamControl (p, b, anchor)
