@@ -54,7 +54,8 @@ bool startsWithAny (const juce::String& text, std::initializer_list<const char*>
     return false;
 }
 
-juce::String decimals (double value, int places) { return juce::String (value, places); }
+/** Halves away from zero, never "-0.0". */
+juce::String decimals (double value, int places) { return qmfx::roundedText ((float) value, places, {}); }
 
 std::unique_ptr<SwitchParameter> makeSwitch (ParameterIndex index, SwitchParameter::TextToValue reader)
 {
