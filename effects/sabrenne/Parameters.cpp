@@ -262,7 +262,7 @@ int readWaveformWords (const juce::String& text, int fallback)
 // Parameters ----------------------------------------------------------------------------------
 
 RateParameter::RateParameter()
-    : qmfx::PlainValueParameter (juce::ParameterID { parameterTable[pRate].id, 1 }, parameterTable[pRate].name, logarithmic (pRate, 0.005f),
+    : qmfx::LabelledValueParameter (juce::ParameterID { parameterTable[pRate].id, 1 }, parameterTable[pRate].name, logarithmic (pRate, 0.005f),
                       parameterTable[pRate].defaultValue, parameterTable[pRate].label, unsyncedRateText, readRate)
 {
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "effects/sabrenne/ParameterTable.h"
+#include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
-#include "framework/PlainChoiceParameter.h"
-#include "framework/PlainValueParameter.h"
-#include "framework/SwitchParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,11 +14,11 @@
 namespace sabrenne
 {
 /** (id, name, range, default, label, value-to-text, text-to-value). */
-using ValueParameter = qmfx::PlainValueParameter;
+using ValueParameter = qmfx::LabelledValueParameter;
 /** (id, name, choices, default index, index-to-text, text-to-index). */
-using ChoiceParameter = qmfx::PlainChoiceParameter;
+using ChoiceParameter = qmfx::TextChoiceParameter;
 /** (id, name, default, reader): the reader answers 1, 0 or its fallback (-1 keeps the switch). */
-using SwitchParameter = qmfx::ReaderSwitchParameter;
+using SwitchParameter = qmfx::OnOffSwitchParameter;
 using qmfx::logRange;
 
 /** The LFO rate: its text says " /beat" while "sync" is on, " Hz" otherwise. The processor hands

@@ -5,17 +5,6 @@
 
 namespace elkmoor::ui
 {
-LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor)
-    : qmfx::ui::ParamControl (parameter, bubbleIn, anchor)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void LitButton::mouseDown (const juce::MouseEvent&)
-{
-    toggleShowingBubble();
-}
-
 void LitButton::paint (juce::Graphics& g)
 {
     const float bx = (float) getWidth() / 2.0f - 21.0f, by = (float) getHeight() / 2.0f - 15.0f;
