@@ -2,6 +2,7 @@
 
 #include "effects/sabrenne/CreateProcessor.h"
 #include "effects/sabrenne/PresetFiles.h"
+#include "effects/sabrenne/ui/SabrenneEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -343,7 +344,7 @@ void SabrenneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 juce::AudioProcessorEditor* SabrenneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SabrenneEditor (*this);
 }
 
 namespace sabrenne
