@@ -2,8 +2,11 @@
 // stereo-out, mono): parameters and typed texts, the synced rate text, the rate-depth link and
 // programs as a host drives them, the state block, the host's tempo and the bypassed path.
 #include "effects/sabrenne/FactoryPresets.h"
+#include "effects/sabrenne/PresetFiles.h"
+#include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -203,5 +206,32 @@ TEST (ModuleHostSabrenne, TheHostsTempoDrivesSyncedRates)
         EXPECT_LT (same, 1e-6);
         EXPECT_GT (differs, 1e-3);
     }
+}
+
+TEST (ModuleHostSabrenne, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
+{
+    qmtest::tolerateX11Errors();
+    const auto& store = sabrenne::presetStore();
+    for (const auto* info : sabrenneModules())
+    {
+        SCOPED_TRACE (info->name);
+        qmtest::clearConfigHome();
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        {
+            auto window = openEditorWindow (*plugin);
+            ASSERT_NE (window, nullptr);
+            // 0.92 of 1080 x 460; the host keeps the aspect from the height, maybe a pixel narrower.
+            EXPECT_NEAR (window->getWidth(), 994, 1);
+            EXPECT_EQ (window->getHeight(), 423);
+            expectResizes (*window, { { 300, 128, 540, 230 }, { 4000, 1704, 2160, 920 }, { 1620, 690, 1620, 690 } });
+            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
+        }
+        qmtest::pumpMessages (20);
+        ASSERT_TRUE (editorOpensAt (*plugin, 1620, 690));
+        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        qmtest::pumpMessages (20);
+    }
+    qmtest::clearConfigHome();
 }
 } // namespace
