@@ -29,6 +29,24 @@ double clampRound (double value, double fallback, double low, double high, doubl
 
 double frac (double x) noexcept { return x - std::floor (x); }
 
+/** sin(2 pi p) for any p: reduced to a quarter wave, then an odd Taylor polynomial to the 17th
+    power (error below 5e-14 there), so sin of a whole cycle is exactly 0 and the cost is a few
+    multiplies rather than a library call per channel and sample. */
+double sineOfCycles (double p) noexcept
+{
+    double x = p - std::floor (p + 0.5); // -0.5 .. 0.5
+    if (x > 0.25)
+        x = 0.5 - x;
+    else if (x < -0.25)
+        x = -0.5 - x;
+    const double t = twoPi * x, t2 = t * t;
+    double sum = 1.0 / 355687428096000.0;                      // 1/17!
+    for (const double c : { -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0, -1.0 / 5040.0, 1.0 / 120.0,
+                            -1.0 / 6.0, 1.0 })
+        sum = sum * t2 + c;
+    return sum * t;
+}
+
 double triangle (double p) noexcept
 {
     const double f = p - std::floor (p);
@@ -233,8 +251,12 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
         const double ph = phaseOffset.step();
         const double blend = waveformBlend.step();
         double h[9];
+        bool filtering = false;
         for (size_t k = 0; k < 9; ++k)
+        {
             h[k] = taps[k].step();
+            filtering = filtering || (k > 0 && h[k] != 0.0);
+        }
 
         // Both inputs of the frame are read before any output of it is written (in place).
         const double in0 = (double) in[0][i];
@@ -247,6 +269,7 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
         advancePhase (frequency);
 
         fade = active ? std::min (fade + fadeStep, 1.0) : std::max (fade - fadeStep, 0.0);
+        double lfo = 0.0;
 
         for (int ch = 0; ch < outputs; ++ch)
         {
@@ -259,14 +282,17 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
             }
             const double gx = sIn * g;
 
-            const double p = ch == 1 ? phase + ph : phase;
-            double lfo;
-            if (blend <= 0.0)
-                lfo = std::sin (twoPi * p);
-            else if (blend >= 1.0)
-                lfo = triangle (p);
-            else
-                lfo = (1.0 - blend) * std::sin (twoPi * p) + blend * triangle (p);
+            // The second channel shares the first's LFO value while there is no offset.
+            if (ch == 0 || ph != 0.0)
+            {
+                const double p = ch == 1 ? phase + ph : phase;
+                if (blend <= 0.0)
+                    lfo = sineOfCycles (p);
+                else if (blend >= 1.0)
+                    lfo = triangle (p);
+                else
+                    lfo = (1.0 - blend) * sineOfCycles (p) + blend * triangle (p);
+            }
 
             const double d = std::clamp (c + a * lfo, 1.0, (double) capacity);
             const double e = state.main.readBehind (d);
@@ -282,9 +308,10 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
 
             state.ringIndex = (state.ringIndex + 1) & 15;
             state.ring[state.ringIndex] = e * comp;
-            double y = 0.0;
-            for (int k = 0; k < 9; ++k)
-                y += h[k] * state.ring[(state.ringIndex - k) & 15];
+            double y = h[0] * state.ring[state.ringIndex];
+            if (filtering)
+                for (int k = 1; k < 9; ++k)
+                    y += h[k] * state.ring[(state.ringIndex - k) & 15];
 
             state.dry.push (gx);
             const double dry = state.dry.readBehind (off + 1.0);
