@@ -1,5 +1,7 @@
 #include "effects/sabrenne/PresetSettings.h"
 
+#include "effects/sabrenne/dsp/Settings.h"
+
 #include <cmath>
 
 namespace sabrenne
@@ -10,10 +12,7 @@ bool within (float a, float b, float tolerance) noexcept { return std::abs (a - 
 
 float snap (double v, float fallback, double low, double high, double step)
 {
-    if (! std::isfinite (v))
-        v = fallback;
-    v = juce::jlimit (low, high, v);
-    return (float) juce::jlimit (low, high, std::round (v / step) * step);
+    return (float) dsp::clampToStep (v, fallback, low, high, step);
 }
 
 /** The attribute as a float; values beyond float's range saturate, so they still clamp. */
@@ -26,7 +25,7 @@ float readNumber (const juce::XmlElement& e, const char* key, float fallback)
 /** The library's boolean attribute rule: "1", "t", "T", "y" or "Y" first. */
 bool readFlag (const juce::XmlElement& e, const char* key) { return e.getBoolAttribute (key, false); }
 
-/** 1 when the text begins with one of the two letters (any case), else 0. */
+/** 1 when the text begins with the letter in either case, else 0. */
 int readInitial (const juce::XmlElement& e, const char* key, juce::juce_wchar letter)
 {
     const auto text = e.getStringAttribute (key);

@@ -17,16 +17,6 @@ constexpr double maxDelayMs = 50.0;
 // Rebasing the phase segment before the counter grows large keeps counter x f / fs exact.
 constexpr std::int64_t segmentLimit = 1073741824;
 
-double roundHalfAway (double x) noexcept { return std::round (x); }
-
-double finiteOr (double value, double fallback) noexcept { return std::isfinite (value) ? value : fallback; }
-
-double clampRound (double value, double fallback, double low, double high, double step) noexcept
-{
-    const double v = std::clamp (finiteOr (value, fallback), low, high);
-    return std::clamp (roundHalfAway (v / step) * step, low, high);
-}
-
 double frac (double x) noexcept { return x - std::floor (x); }
 
 /** sin(2 pi p) for any p: reduced to a quarter wave, then an odd Taylor polynomial to the 17th
@@ -58,18 +48,24 @@ double triangle (double p) noexcept
 }
 } // namespace
 
+double clampToStep (double value, double fallback, double low, double high, double step) noexcept
+{
+    const double v = std::clamp (std::isfinite (value) ? value : fallback, low, high);
+    return std::clamp (std::round (v / step) * step, low, high);
+}
+
 Settings sanitise (const Settings& in) noexcept
 {
     const Settings d;
     Settings s = in;
-    s.mix = clampRound (in.mix, d.mix, 0.0, 100.0, 1.0);
-    s.feedback = clampRound (in.feedback, d.feedback, 0.0, 100.0, 1.0);
-    s.depth = clampRound (in.depth, d.depth, 0.0, 100.0, 1.0);
-    s.delay = clampRound (in.delay, d.delay, 0.1, 50.0, 0.1);
-    s.rate = clampRound (in.rate, d.rate, 0.005, 20.0, 0.005);
-    s.filterFreq = clampRound (in.filterFreq, d.filterFreq, 0.1, 20.0, 0.1);
-    s.gain = clampRound (in.gain, d.gain, -12.0, 12.0, 0.1);
-    s.stereo = clampRound (in.stereo, d.stereo, 0.0, 180.0, 1.0);
+    s.mix = clampToStep (in.mix, d.mix, 0.0, 100.0, 1.0);
+    s.feedback = clampToStep (in.feedback, d.feedback, 0.0, 100.0, 1.0);
+    s.depth = clampToStep (in.depth, d.depth, 0.0, 100.0, 1.0);
+    s.delay = clampToStep (in.delay, d.delay, 0.1, 50.0, 0.1);
+    s.rate = clampToStep (in.rate, d.rate, 0.005, 20.0, 0.005);
+    s.filterFreq = clampToStep (in.filterFreq, d.filterFreq, 0.1, 20.0, 0.1);
+    s.gain = clampToStep (in.gain, d.gain, -12.0, 12.0, 0.1);
+    s.stereo = clampToStep (in.stereo, d.stereo, 0.0, 180.0, 1.0);
     s.filterType = in.filterType != 0 ? 1 : 0;
     s.waveform = in.waveform != 0 ? 1 : 0;
     return s;

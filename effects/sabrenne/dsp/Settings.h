@@ -31,6 +31,11 @@ struct Settings
     int waveform = 0;           // 0 sine, 1 triangle
 };
 
+/** A control value clamped to low..high and rounded to a multiple of step (halves away from zero),
+    still within the range; a value that is not finite takes `fallback` first. Settings records and
+    presets both read their numbers through it. */
+double clampToStep (double value, double fallback, double low, double high, double step) noexcept;
+
 /** The clamped, rounded copy the engine works from. A field that is not a finite number takes its
     default (NaN would pass every clamp). */
 Settings sanitise (const Settings& settings) noexcept;
