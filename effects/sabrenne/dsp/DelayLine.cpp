@@ -21,16 +21,6 @@ void DelayLine::clear() noexcept
     write = 0;
 }
 
-double DelayLine::readBehind (double delay) const noexcept
-{
-    const double whole = std::floor (delay);
-    const double t = delay - whole;
-    const int s = (write - (int) whole) & mask;
-    if (t == 0.0)
-        return buffer[(size_t) s];
-    return t * buffer[(size_t) ((s - 1) & mask)] + (1.0 - t) * buffer[(size_t) s];
-}
-
 void ChannelState::clearSignal() noexcept
 {
     main.clear();

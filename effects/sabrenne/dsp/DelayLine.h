@@ -24,9 +24,18 @@ struct DelayLine
         write = (write + 1) & mask;
     }
 
-    /** The value `delay` places behind the write index (before a push, 1 is the latest value),
-        linearly interpolated between whole places. */
-    double readBehind (double delay) const noexcept;
+    /** The value `delay` (at least 1) places behind the write index (before a push, 1 is the
+        latest value), linearly interpolated between whole places. */
+    double readBehind (double delay) const noexcept
+    {
+        // Delays are at least 1 here, so truncation is the floor (and cheaper than the call).
+        const int whole = (int) delay;
+        const double t = delay - (double) whole;
+        const int s = (write - whole) & mask;
+        if (t == 0.0)
+            return buffer[(size_t) s];
+        return t * buffer[(size_t) ((s - 1) & mask)] + (1.0 - t) * buffer[(size_t) s];
+    }
 };
 
 /** One output channel's signal state. */

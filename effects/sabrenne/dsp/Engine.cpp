@@ -17,14 +17,15 @@ constexpr double maxDelayMs = 50.0;
 // Rebasing the phase segment before the counter grows large keeps counter x f / fs exact.
 constexpr std::int64_t segmentLimit = 1073741824;
 
-double frac (double x) noexcept { return x - std::floor (x); }
+/** The fractional part of a phase, which is never negative here: truncation is the floor. */
+double frac (double x) noexcept { return x - (double) (std::int64_t) x; }
 
 /** sin(2 pi p) for any p: reduced to a quarter wave, then an odd Taylor polynomial to the 17th
     power (error below 5e-14 there), so sin of a whole cycle is exactly 0 and the cost is a few
     multiplies rather than a library call per channel and sample. */
 double sineOfCycles (double p) noexcept
 {
-    double x = p - std::floor (p + 0.5); // -0.5 .. 0.5
+    double x = p - (double) (std::int64_t) (p + 0.5); // -0.5 .. 0.5 (phases are never negative)
     if (x > 0.25)
         x = 0.5 - x;
     else if (x < -0.25)
@@ -39,7 +40,7 @@ double sineOfCycles (double p) noexcept
 
 double triangle (double p) noexcept
 {
-    const double f = p - std::floor (p);
+    const double f = frac (p);
     if (f < 0.25)
         return 4.0 * f;
     if (f < 0.75)
@@ -131,6 +132,7 @@ void Engine::reset() noexcept
         c.lfo = 0.0;
     }
     segmentFrequency = -1.0;
+    segmentStep = 0.0;
     phaseBase = 0.0;
     phase = 0.0;
     phaseCounter = 0;
@@ -212,15 +214,16 @@ void Engine::advancePhase (double frequency) noexcept
     if (hold != previousHold || (! hold && frequency != segmentFrequency) || phaseCounter > segmentLimit)
     {
         if (! previousHold)
-            phase = frac ((double) phaseCounter * segmentFrequency / sampleRate + phaseBase);
+            phase = frac ((double) phaseCounter * segmentStep + phaseBase);
         phaseBase = phase;
         segmentFrequency = frequency;
+        segmentStep = frequency / sampleRate;
         phaseCounter = 0;
         previousHold = hold;
     }
     if (! hold)
     {
-        phase = frac ((double) phaseCounter * frequency / sampleRate + phaseBase);
+        phase = frac ((double) phaseCounter * segmentStep + phaseBase);
         ++phaseCounter;
     }
 }

@@ -87,6 +87,7 @@ private:
     bool previousHold = true;
     double rate = 0.2;
     double segmentFrequency = -1.0;
+    double segmentStep = 0.0; // cycles per sample of the segment
     double phaseBase = 0.0;
     double phase = 0.0;
     std::int64_t phaseCounter = 0;
