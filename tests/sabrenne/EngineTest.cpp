@@ -84,6 +84,7 @@ TEST (SabrenneEngine, DelayLawOfTheDefaultsOnARamp)
     const auto [lo, hi] = std::minmax_element (d.begin() + 1000, d.end());
     EXPECT_NEAR (*lo, 5.25, 0.02);
     EXPECT_NEAR (*hi, 204.75, 0.02);
+    std::printf ("delay law at 48 kHz, defaults: %.3f .. %.3f samples, centre %.3f after one period\n", *lo, *hi, d[240000]);
 }
 
 TEST (SabrenneEngine, TapeModeSweepsThroughTheDelayedDry)
@@ -96,6 +97,7 @@ TEST (SabrenneEngine, TapeModeSweepsThroughTheDelayedDry)
     const auto [lo, hi] = std::minmax_element (d.begin() + 200, d.end());
     EXPECT_NEAR (*lo, 1.0, 0.02);
     EXPECT_NEAR (*hi, 287.0, 0.02);
+    std::printf ("tape, 3 ms: wet delay %.3f .. %.3f samples\n", *lo, *hi);
 
     s.mix = 0; // only the dry line: 144 samples behind
     const auto dry = delaysOnRamp (s, 2000);
@@ -228,6 +230,7 @@ TEST (SabrenneEngine, StaticCombNotchesAndPeaks)
         s.depth = 0;
         s.feedback = c.feedback;
         const double db = sineGainDb (s, c.hz);
+        std::printf ("comb, feedback %.0f %%, %.1f Hz: %.3f dB\n", c.feedback, c.hz, db);
         if (c.tolerance == 0.0)
         {
             EXPECT_LT (db, -60.0) << c.feedback << "% at " << c.hz;
@@ -316,6 +319,11 @@ TEST (SabrenneEngine, PowerOffFadesToTheExactInputInTenMilliseconds)
         {
             const auto& input = c == 1 && inputs == 2 ? y : x;
             EXPECT_NE (out[(size_t) c][470], input[470]);
+            size_t exactFrom = out[(size_t) c].size();
+            while (exactFrom > 0 && out[(size_t) c][exactFrom - 1] == input[exactFrom - 1])
+                --exactFrom;
+            if (io == 2 && c == 0)
+                std::printf ("fade to the input: exact from sample %zu after power off\n", exactFrom);
             for (size_t i = 482; i < x.size(); ++i)
                 ASSERT_EQ (out[(size_t) c][i], input[i]) << "io " << io << " channel " << c << " sample " << i;
         }
@@ -479,6 +487,7 @@ TEST (SabrenneFilterTable, MatchesThePrintedRowsAndGains)
     EXPECT_LT (worst, 2.4e-6);
     char worstText[32];
     std::snprintf (worstText, sizeof (worstText), "%.3e", worst);
+    std::printf ("filter table: worst deviation from the printed rows %s\n", worstText);
     RecordProperty ("worstDeviation", worstText);
 
     const double printedWindow[5] = { 0.088481, 0.325783, 0.633432, 0.896404, 1.0 };
