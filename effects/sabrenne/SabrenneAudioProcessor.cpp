@@ -17,6 +17,16 @@ using namespace sabrenne;
 
 const char* id (ParameterIndex index) { return parameterTable[index].id; }
 
+const SabrenneAudioProcessor::Product productInfo { "QM Sabrenne Flanger",
+                                                   stateTag,
+                                                   { id (pPower), id (pWetInvert), id (pLoopInvert), id (pFilterOn), id (pFilterType), id (pTape),
+                                                     id (pSync), id (pLink), id (pWaveform), id (pHold) },
+                                                   presetStore,
+                                                   qmfx::createEditorFor<SabrenneAudioProcessor, SabrenneEditor>,
+                                                   SabrenneAudioProcessor::defaultEditorScale,
+                                                   presetToXml,
+                                                   presetFromXml };
+
 bool onMessageThread()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -25,9 +35,7 @@ bool onMessageThread()
 } // namespace
 
 SabrenneAudioProcessor::SabrenneAudioProcessor (qmfx::ChannelLayout layoutIn)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layoutIn), createParameterLayout (qmfx::numOutputChannels (layoutIn) == 2),
-                       defaultEditorScale),
-      layout (layoutIn),
+    : EffectProcessor (productInfo, layoutIn, createParameterLayout (qmfx::numOutputChannels (layoutIn) == 2)),
       inputChannels (qmfx::numInputChannels (layoutIn)),
       outputChannels (qmfx::numOutputChannels (layoutIn)),
       // Sized here, not first in prepareToPlay: a host may send a block before it.
@@ -46,18 +54,6 @@ SabrenneAudioProcessor::SabrenneAudioProcessor (qmfx::ChannelLayout layoutIn)
 SabrenneAudioProcessor::~SabrenneAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String SabrenneAudioProcessor::getName() const
-{
-    if (outputChannels == 1)
-        return "QM Sabrenne Flanger Mono";
-    return inputChannels == 1 ? "QM Sabrenne Flanger Mono-Stereo" : "QM Sabrenne Flanger Stereo";
-}
-
-bool SabrenneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return qmfx::isLayoutOf (layouts, layout);
 }
 
 dsp::Settings SabrenneAudioProcessor::makeEngineSettings() const noexcept
@@ -176,7 +172,7 @@ void SabrenneAudioProcessor::updateLink()
 {
     const float rate = raw (pRate), depth = raw (pDepth);
     bool setDepth = false, setRate = false;
-    double product = 0.0;
+    double stored = 0.0;
     {
         const std::lock_guard<std::mutex> lock (linkLock);
         if (raw (pLink) <= 0.5f)
@@ -192,16 +188,16 @@ void SabrenneAudioProcessor::updateLink()
             return;
         }
         const bool rateMoved = rate != link.lastRate, depthMoved = depth != link.lastDepth;
-        product = link.product;
-        setDepth = rateMoved && ! depthMoved && product > 0.0;
-        setRate = depthMoved && ! rateMoved && product > 0.0 && depth > 0.0f;
+        stored = link.product;
+        setDepth = rateMoved && ! depthMoved && stored > 0.0;
+        setRate = depthMoved && ! rateMoved && stored > 0.0 && depth > 0.0f;
     }
 
     // The follower is set outside the lock: the host hears about it at once.
     if (setDepth)
-        setPlainValue (id (pDepth), (float) juce::jlimit (0.0, 100.0, std::round (product / rate)));
+        setPlainValue (id (pDepth), (float) juce::jlimit (0.0, 100.0, std::round (stored / rate)));
     if (setRate)
-        setPlainValue (id (pRate), (float) juce::jlimit (0.005, 20.0, std::round (product / depth / 0.005) * 0.005));
+        setPlainValue (id (pRate), (float) juce::jlimit (0.005, 20.0, std::round (stored / depth / 0.005) * 0.005));
 
     const std::lock_guard<std::mutex> lock (linkLock);
     link.lastRate = raw (pRate);
@@ -295,8 +291,6 @@ bool SabrenneAudioProcessor::saveUserPreset (const juce::String& name)
     return saveUserPresetWith (name, writePresetFile);
 }
 
-qmfx::PresetStore& SabrenneAudioProcessor::getPresetStore() const { return presetStore(); }
-
 // Host state ----------------------------------------------------------------------------------
 
 std::unique_ptr<juce::XmlElement> SabrenneAudioProcessor::createStateElement()
@@ -307,15 +301,10 @@ std::unique_ptr<juce::XmlElement> SabrenneAudioProcessor::createStateElement()
         updateLink();
         saved.parameterState = parameters.copyState();
     }
-    const double product = getLinkProduct();
+    const double stored = getLinkProduct();
     return makeStateElement (
-        stateTag, saved.record, [product] (juce::XmlElement& e) { e.setAttribute ("linkProduct", product); },
+        stateTag, saved.record, [stored] (juce::XmlElement& e) { e.setAttribute ("linkProduct", stored); },
         [&saved] (juce::XmlElement& loaded) { presetToXml (loaded, saved.loaded); }, saved.parameterState);
-}
-
-void SabrenneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
 }
 
 void SabrenneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -324,9 +313,7 @@ void SabrenneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (root == nullptr || ! root->hasTagName (stateTag))
         return;
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree,
-                                    { id (pPower), id (pWetInvert), id (pLoopInvert), id (pFilterOn), id (pFilterType), id (pTape), id (pSync),
-                                      id (pLink), id (pWaveform), id (pHold) });
+        qmfx::restoreParameterTree (parameters, *tree, productInfo.notifiedIds);
     const auto record = qmfx::readHostStateAttributes (*root, numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
     if (const auto* loaded = root->getChildByName (qmfx::loadedTag))
         presetStereo.store (presetFromXml (*loaded).stereo);
@@ -335,16 +322,11 @@ void SabrenneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     rearmLink();
     if (root->hasAttribute ("linkProduct"))
     {
-        const double product = root->getDoubleAttribute ("linkProduct");
+        const double stored = root->getDoubleAttribute ("linkProduct");
         const std::lock_guard<std::mutex> lock (linkLock);
-        if (std::isfinite (product))
-            link.product = product;
+        if (std::isfinite (stored))
+            link.product = stored;
     }
-}
-
-juce::AudioProcessorEditor* SabrenneAudioProcessor::createEditor()
-{
-    return new SabrenneEditor (*this);
 }
 
 namespace sabrenne

@@ -34,7 +34,6 @@ public:
     explicit SabrenneAudioProcessor (qmfx::ChannelLayout layout);
     ~SabrenneAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -42,13 +41,9 @@ public:
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return tailSeconds; }
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool saveUserPreset (const juce::String& name) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine's settings from the raw parameter values; active needs power on and bypass off. */
     sabrenne::dsp::Settings makeEngineSettings() const noexcept;
@@ -61,11 +56,10 @@ public:
 
     int getNumInputs() const noexcept { return inputChannels; }
     int getNumOutputs() const noexcept { return outputChannels; }
-    qmfx::ChannelLayout getLayout() const noexcept { return layout; }
     sabrenne::dsp::Engine& getEngine() noexcept { return engine; }
 
-    /** The state element "SabrenneState" as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
+    /** The state element "SabrenneState": the common attributes, then "linkProduct". */
+    std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
     int factoryPresetCount() const override { return sabrenne::numFactoryPresets; }
@@ -95,7 +89,6 @@ private:
     void runEngine (juce::AudioBuffer<float>& buffer, bool active) noexcept;
     float raw (sabrenne::ParameterIndex index) const noexcept { return rawValues.get (index); }
 
-    const qmfx::ChannelLayout layout;
     const int inputChannels;
     const int outputChannels;
     sabrenne::dsp::Engine engine;

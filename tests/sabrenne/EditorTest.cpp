@@ -114,7 +114,7 @@ void feed (SabrenneAudioProcessor& p, SabrenneEditor& editor, float peak, float 
 {
     for (int c = 0; c < 2; ++c)
         p.getEngine().meters.peak[(size_t) c].store (peak);
-    editor.update (seconds);
+    editor.update (seconds, false);
 }
 
 TEST (SabrenneEditor, LevelsPeaksAndClipLatch)
@@ -161,7 +161,7 @@ TEST (SabrenneEditor, LevelsPeaksAndClipLatch)
         EXPECT_FALSE (editor->isClipLatched (0));
         EXPECT_FALSE (editor->isClipLatched (1));
         EXPECT_EQ (editor->getPeakDb (0), -150.0f);
-        editor->update (0.0f);
+        editor->update (0.0f, false);
         EXPECT_FALSE (editor->getNixie (0).shown);
     }
     bool selfClicks = true, childClicks = true;
@@ -301,6 +301,6 @@ TEST (SabrenneEditor, RateUnitFollowsSync)
     setPlain (p, "sync", 1.0f);
     EXPECT_EQ (rate.unitText(), "/BEAT");
     EXPECT_EQ (p.getParameters().getParameter ("rate")->getCurrentValueAsText(), "0.20 /beat");
-    editor->update (0.033f);
+    editor->update (0.033f, false);
 }
 } // namespace

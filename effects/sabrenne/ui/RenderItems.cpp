@@ -20,7 +20,7 @@ public:
         openEditor();
         juce::Random random (3);
         runTicks (30, 3, 512, [&random] (int channel, int) { return (random.nextFloat() * 2.0f - 1.0f) * (channel == 0 ? 1.0f : 0.25f); },
-                  [this] { editor->update (0.033f); });
+                  [this] { editor->update (0.033f, false); });
     }
 };
 

@@ -1,7 +1,6 @@
 #include "effects/sabrenne/ui/SabrenneEditor.h"
 
 #include "effects/sabrenne/PresetFiles.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -38,25 +37,17 @@ qmfx::ui::BarTheme SabrenneEditor::theme (int inputChannels)
 }
 
 SabrenneEditor::SabrenneEditor (SabrenneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme (p.getNumInputs()), juce::Colour (background), juce::Colour (0xffffe2a0), designWidth, designHeight, barHeight,
+                        &sabrenne::presetStore(), p.getNumOutputs() }),
       processor (p),
       channelCount (p.getNumOutputs()),
       isStereo (channelCount == 2),
-      lookAndFeel (theme (p.getNumInputs())),
-      presetBar (p, theme (p.getNumInputs()), channelCount),
       faceplate (channelCount),
-      bubble (juce::Colour (0xffffe2a0)),
       eyeWindow (channelCount),
-      powerLamp (14.0f, juce::Colour (0xffffeaa8), juce::Colour (0xffffc23a), juce::Colour (0xff4a2a08)),
-      sizer (*this, p.getEditorScale(), sabrenne::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float seconds) { update (seconds); })
+      powerLamp (14.0f, juce::Colour (0xffffeaa8), juce::Colour (0xffffc23a), juce::Colour (0xff4a2a08))
 {
-    bubble.setInterceptsMouseClicks (false, false);
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (content);
-    content.addAndMakeVisible (presetBar);
-    content.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    setFaceplate (faceplate);
+    auto& panel = getStage();
 
     for (int i = 0; i < knobCount(); ++i)
     {
@@ -110,28 +101,12 @@ SabrenneEditor::SabrenneEditor (SabrenneAudioProcessor& p)
         barEyes[(size_t) c].onClick = clipLamps[(size_t) c]->onClick;
     }
 
-    panel.addAndMakeVisible (bubble);
-    entry.applyStyle (juce::Colour (0xff0b0c0d), juce::Colour (0xfff4ebdd), juce::Colour (0xffffc23a), 13.0f);
-    panel.addChildComponent (entry);
-
-    content.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
-
-    sizer.open();
-
+    valueEntry.applyStyle (juce::Colour (0xff0b0c0d), juce::Colour (0xfff4ebdd), juce::Colour (0xffffc23a), 13.0f);
     syncShown = syncOn();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-SabrenneEditor::~SabrenneEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+SabrenneEditor::~SabrenneEditor() = default;
 
 juce::RangedAudioParameter* SabrenneEditor::parameter (const char* id) const
 {
@@ -151,7 +126,7 @@ sabrenne::ui::SlideSwitch* SabrenneEditor::addSwitch (const char* id, float cx, 
     if (param == nullptr)
         return nullptr;
     auto control = std::make_unique<sabrenne::ui::SlideSwitch> (*param, bubble, juce::Point<float> (cx, cy - 36.0f), off, on, width, height, iconStyle);
-    panel.addAndMakeVisible (*control);
+    getStage().addAndMakeVisible (*control);
     control->setBounds (juce::Rectangle<float> (cx - (width + 34.0f) / 2.0f, cy - 33.0f, width + 34.0f, 52.0f).getSmallestIntegerContainer());
     switches.push_back (std::move (control));
     return switches.back().get();
@@ -162,7 +137,7 @@ void SabrenneEditor::openEntry (int knobIndex)
     const int index = juce::jlimit (0, knobCount() - 1, knobIndex);
     entryKnob = index;
     if (auto* knob = knobs[(size_t) index].get())
-        entry.showFor (knob->getParameter(), knobAnchor (knobRows[index]), 84.0f, 20.0f);
+        valueEntry.showFor (knob->getParameter(), knobAnchor (knobRows[index]), 84.0f, 20.0f);
 }
 
 void SabrenneEditor::resetPeaks()
@@ -172,7 +147,7 @@ void SabrenneEditor::resetPeaks()
     signalSeen = false;
 }
 
-void SabrenneEditor::update (float elapsedSeconds)
+void SabrenneEditor::tick (float elapsedSeconds, bool)
 {
     const bool powerOn = powerSwitch != nullptr && powerSwitch->getValue() > 0.5f;
     auto& meters = processor.getEngine().meters;
@@ -239,15 +214,4 @@ void SabrenneEditor::update (float elapsedSeconds)
         if (knobs[4] != nullptr)
             knobs[4]->repaint();
     }
-    presetBar.refresh();
-}
-
-void SabrenneEditor::paint (juce::Graphics& g)
-{
-    qmfx::ui::fillEditorBackground (g, juce::Colour (background));
-}
-
-void SabrenneEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth);
 }

@@ -6,14 +6,8 @@
 #include "effects/sabrenne/ui/NixieGroup.h"
 #include "effects/sabrenne/ui/SabrenneKnob.h"
 #include "effects/sabrenne/ui/Switches.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
+#include "framework/ui/EditorShell.h"
 #include "framework/ui/GlassLamp.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
 
 #include <array>
 #include <memory>
@@ -27,13 +21,14 @@ using Lamp = qmfx::ui::GlassLamp;
 /** The flanger's window: the preset bar over a 1080 x 430 faceplate with seven or eight knobs
     (the stereo knob only with two outputs), nine slide switches, the hold button, the eye window
     and, per output channel, a bar eye, a nixie peak readout and a clip lamp. All of it sits at
-    one design size (1080 x 460) scaled as a whole.
+    one design size (1080 x 460) scaled as a whole; the preset bar, bubble, value entry, sizer and
+    frame clock are the framework's editor shell.
 
     Every 33 ms the frame tick takes the engine's peaks (read and cleared) and sweep positions:
     levels rise at once and fall at 24 dB/s, peaks are held and a full-scale sample latches the
     clip lamp until any bar eye, readout or clip lamp is clicked. Widgets repaint only when what
     they show moves. Message thread only; reads the processor's atomics alone. */
-class SabrenneEditor : public juce::AudioProcessorEditor
+class SabrenneEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 1080;
@@ -43,12 +38,6 @@ public:
 
     explicit SabrenneEditor (SabrenneAudioProcessor& processor);
     ~SabrenneEditor() override;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** The meter and state refresh over `elapsedSeconds` (0..0.2). */
-    void update (float elapsedSeconds);
     /** Opens the typed value entry over a knob (index clamped to the knobs that exist). */
     void openEntry (int knobIndex);
     /** Clears the held peaks, the clip latches and the seen-signal flag of both channels. */
@@ -58,11 +47,6 @@ public:
 
     // For tests and the render tool.
     int getChannelCount() const noexcept { return channelCount; }
-    juce::Component& getContent() noexcept { return content; }
-    juce::Component& getPanel() noexcept { return panel; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return entry; }
     sabrenne::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     int knobCount() const noexcept { return isStereo ? 8 : 7; }
     sabrenne::ui::SabrenneKnob* getKnob (int index) noexcept { return index >= 0 && index < 8 ? knobs[(size_t) index].get() : nullptr; }
@@ -78,6 +62,11 @@ public:
     float getPeakDb (int c) const noexcept { return peakDb[(size_t) (c & 1)]; }
     bool isClipLatched (int c) const noexcept { return clipLatched[(size_t) (c & 1)]; }
 
+protected:
+    /** The meter and state refresh over `elapsedSeconds` (0..0.2); the shell refreshes the
+        preset bar after it. */
+    void tick (float elapsedSeconds, bool first) override;
+
 private:
     juce::RangedAudioParameter* parameter (const char* id) const;
     sabrenne::ui::SlideSwitch* addSwitch (const char* id, float cx, float cy, const juce::String& off, const juce::String& on, float width,
@@ -87,12 +76,7 @@ private:
     SabrenneAudioProcessor& processor;
     const int channelCount;
     const bool isStereo;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content;
-    juce::Component panel;
-    qmfx::ui::PresetBar presetBar;
     sabrenne::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble bubble;
     std::array<std::unique_ptr<sabrenne::ui::SabrenneKnob>, 8> knobs;
     std::vector<std::unique_ptr<sabrenne::ui::SlideSwitch>> switches;
     sabrenne::ui::SlideSwitch* powerSwitch = nullptr;
@@ -102,15 +86,12 @@ private:
     std::array<sabrenne::ui::NixieGroup, 2> nixies;
     sabrenne::ui::Lamp powerLamp;
     std::array<std::unique_ptr<sabrenne::ui::Lamp>, 2> clipLamps;
-    qmfx::ui::ValueEntry entry;
     int entryKnob = -1;
-    qmfx::ui::EditorSizer sizer;
     std::array<float, 2> levelDb { -150.0f, -150.0f };
     std::array<float, 2> peakDb { -150.0f, -150.0f };
     std::array<bool, 2> clipLatched { false, false };
     bool signalSeen = false;
     bool syncShown = false;
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SabrenneEditor)
 };
