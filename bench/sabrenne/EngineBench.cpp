@@ -4,11 +4,10 @@
 // per stereo frame and the share of one core at the rate; asserts nothing.
 #include "effects/sabrenne/dsp/Engine.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/EngineBench.h"
 
+#include <algorithm>
 #include <limits>
-#include <random>
-#include <vector>
 
 namespace
 {
@@ -37,29 +36,12 @@ void engineBlock (benchmark::State& state)
         engine.settings.stereo = 180.0;
     }
     engine.prepare (rate, 2, 2);
-
-    std::mt19937 rng (17);
-    std::normal_distribution<float> g (0.0f, 0.25f);
-    std::vector<float> source (96000);
-    for (auto& v : source)
-        v = which == nanBlocks ? std::numeric_limits<float>::quiet_NaN() : g (rng);
-    std::vector<float> left (blockSize), right (blockSize);
-    float* channels[2] { left.data(), right.data() };
-
-    size_t position = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            left[(size_t) i] = source[position];
-            right[(size_t) i] = source[position + 1];
-            position = (position + 2) % source.size();
-        }
-        engine.process (channels, channels, blockSize);
-        benchmark::DoNotOptimize (left.data());
-    }
-    state.counters["ns_per_frame"] = benchmark::Counter (blockSize * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["core_percent"] = benchmark::Counter (blockSize / (rate * 100.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == nanBlocks)
+            for (int c = 0; c < 2; ++c)
+                std::fill (blocks.channels()[c], blocks.channels()[c] + blockSize, std::numeric_limits<float>::quiet_NaN());
+        engine.process (blocks.channels(), blocks.channels(), blockSize);
+    });
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The flanger's editor and widgets: size and scale per build, the widgets each build has, the
 // meter update maths, the readout and eye geometry, knob gestures and caches, the synced unit.
 #include "effects/sabrenne/ui/SabrenneEditor.h"
+#include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,19 +49,8 @@ TEST (SabrenneEditor, SizeLimitsAndScalePerBuild)
     {
         qmtest::clearConfigHome();
         SabrenneAudioProcessor p (layout);
-        auto editor = open (p);
-        const Closing closing { p, editor };
-        ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 994);
-        EXPECT_EQ (editor->getHeight(), 423);
-        const auto& limits = editor->getSizer().getConstrainer();
-        EXPECT_EQ (limits.getMinimumWidth(), 540);
-        EXPECT_EQ (limits.getMinimumHeight(), 230);
-        EXPECT_EQ (limits.getMaximumWidth(), 2160);
-        EXPECT_EQ (limits.getMaximumHeight(), 920);
-        editor->setSize (1620, 690);
-        EXPECT_NEAR (p.getEditorScale().scale.load(), 1.5f, 1e-4);
-        EXPECT_NEAR (editor->getContent().getTransform().mat00, 1.5f, 1e-4);
+        qmtest::expectEditorSizeLimitsAndScale<SabrenneEditor> (p, { 994, 423, 540, 230, 2160, 920, 1620, 690 },
+                                                                [] (SabrenneEditor& e) -> juce::Component& { return e.getContent(); });
     }
     qmtest::clearConfigHome();
 }

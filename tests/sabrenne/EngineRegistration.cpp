@@ -33,6 +33,13 @@ public:
         engine.process (channels, channels, n);
     }
 
+    // The editor takes the peaks and reads the sweep positions.
+    std::optional<double> readAsEditor() override
+    {
+        auto& meters = engine.meters;
+        return (double) meters.takePeak (0) + meters.takePeak (1) + meters.sweepOf (0) + meters.sweepOf (1);
+    }
+
 private:
     Settings settings;
     int inputs, outputs;

@@ -2,6 +2,7 @@
 // files, the host state, and audio through the processor (bypass, one-channel buffers, tempo).
 #include "effects/sabrenne/PresetFiles.h"
 #include "effects/sabrenne/SabrenneAudioProcessor.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
@@ -130,11 +131,12 @@ TEST (SabrenneProcessor, PresetsApplyEveryValueAndTheEditedTest)
         EXPECT_FLOAT_EQ (plain (stereo, "power"), 1.0f);
     }
 
-    stereo.setCurrentProgram (0);
-    setPlain (stereo, "rate", 0.2f + 0.002f); // snaps back to 0.2
-    EXPECT_FALSE (stereo.isEdited());
-    setPlain (stereo, "rate", 0.205f);
-    EXPECT_TRUE (stereo.isEdited());
+    // Half a display step is no edit, a step is (raw values, as automation may leave them).
+    qmtest::expectEditedTolerances (stereo, 0,
+                                    { { "rate", 0.002f, false }, { "rate", 0.005f, true }, { "mix", 0.4f, false }, { "mix", 1.0f, true },
+                                      { "delay", 0.04f, false }, { "delay", 0.1f, true }, { "stereo", 1.0f, true }, { "gain", 0.1f, true },
+                                      { "tape", 1.0f, true } },
+                                    true);
 
     // The mono build ignores stereo in the test, but keeps the loaded preset's value in its record.
     mono.setCurrentProgram (7);
@@ -147,24 +149,11 @@ TEST (SabrenneProcessor, UserPresetFilesWriteAndRead)
     qmtest::clearConfigHome();
     P p (Layout::stereo);
     setPlain (p, "sync", 1.0f);
-    ASSERT_TRUE (p.saveUserPreset ("My: Sweep?"));
-    EXPECT_EQ (p.getCurrentPresetName(), "My Sweep");
-    EXPECT_TRUE (p.isUserPresetActive());
-
-    const auto file = sabrenne::presetStore().fileForName ("My Sweep");
-    ASSERT_TRUE (file.existsAsFile());
-    const auto text = file.loadFileAsString();
-    EXPECT_TRUE (text.contains ("\r\n"));
-    const auto xml = juce::parseXML (file);
+    const auto xml = qmtest::expectUserPresetSaved (p, sabrenne::presetStore(), "My: Sweep?", "My Sweep", "SabrennePreset",
+                                                    "version,name,mix,wetInvert,feedback,loopInvert,filterOn,filterType,filterFreq,delay,tape,"
+                                                    "rate,sync,depth,link,waveform,hold,gain,stereo");
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "SabrennePreset");
-    const juce::StringArray order { "version", "name", "mix", "wetInvert", "feedback", "loopInvert", "filterOn", "filterType",
-                                    "filterFreq", "delay", "tape", "rate", "sync", "depth", "link", "waveform", "hold", "gain", "stereo" };
-    ASSERT_EQ (xml->getNumAttributes(), order.size());
-    for (int i = 0; i < order.size(); ++i)
-        EXPECT_EQ (xml->getAttributeName (i), order[i]);
     EXPECT_EQ (xml->getStringAttribute ("version"), "1");
-    EXPECT_EQ (xml->getStringAttribute ("name"), "My Sweep");
     EXPECT_EQ (xml->getStringAttribute ("mix"), "50.0");
     EXPECT_EQ (xml->getStringAttribute ("delay"), "2.200000047683716");
     EXPECT_EQ (xml->getStringAttribute ("sync"), "Auto");
@@ -271,11 +260,7 @@ TEST (SabrenneProcessor, StateRestoreRules)
         EXPECT_EQ (p.getPresetChangeCount(), count + 1);
     }
 
-    // Another root, or no wrapper, changes nothing.
-    const auto before = qmtest::stateXml (p)->toString();
-    qmtest::restoreState (p, *juce::parseXML ("<FenwitchState program=\"3\"/>"));
-    p.setStateInformation ("junk", 4);
-    EXPECT_EQ (qmtest::stateXml (p)->toString(), before);
+    qmtest::expectBadStateBlocksIgnored<P> ("mix", 20.0f, "FenwitchState");
 }
 
 /** Processes blocks through processBlockBypassed. */
@@ -335,6 +320,11 @@ TEST (SabrenneProcessor, OneChannelBuffersBeforePrepareAndOddBlocks)
             ASSERT_TRUE (std::isfinite (v));
     }
     qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<P>();
+    qmtest::expectProcessBlockRealtimeSafe<P> ({ { "rate", [] (int block) { return 0.2f + 0.3f * (float) block; } },
+                                                 { "delay", [] (int block) { return 1.0f + 2.0f * (float) block; } },
+                                                 { "tape", [] (int block) { return (float) (block % 2); } },
+                                                 { "filter_on", [] (int block) { return (float) (block / 4 % 2); } },
+                                                 { "waveform", [] (int block) { return (float) (block / 3 % 2); } } });
     qmtest::expectBlockSizesAndRatesAgree<P> ({ 44100.0, 96000.0, 192000.0 });
 }
 

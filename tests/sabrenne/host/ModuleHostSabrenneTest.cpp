@@ -210,27 +210,15 @@ TEST (ModuleHostSabrenne, TheHostsTempoDrivesSyncedRates)
 
 TEST (ModuleHostSabrenne, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = sabrenne::presetStore();
+    // 0.92 of 1080 x 460 on a fresh config home; the host keeps the aspect from the height, maybe a
+    // pixel narrower; limits 540 x 230 to 2160 x 920.
+    const EditorSizes sizes { 994, 423, { { 300, 128, 540, 230 }, { 4000, 1704, 2160, 920 }, { 1620, 690, 1620, 690 } }, 1.5f, 1, 1080, 460 };
     for (const auto* info : sabrenneModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        const auto plugin = expectEditorScaleSaved (*info, sabrenne::presetStore(), sizes);
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            // 0.92 of 1080 x 460; the host keeps the aspect from the height, maybe a pixel narrower.
-            EXPECT_NEAR (window->getWidth(), 994, 1);
-            EXPECT_EQ (window->getHeight(), 423);
-            expectResizes (*window, { { 300, 128, 540, 230 }, { 4000, 1704, 2160, 920 }, { 1620, 690, 1620, 690 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
-        ASSERT_TRUE (editorOpensAt (*plugin, 1620, 690));
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-        qmtest::pumpMessages (20);
+        expectNewInstanceReadsTheScale (*info, sizes);
     }
     qmtest::clearConfigHome();
 }
