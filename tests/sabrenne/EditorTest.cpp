@@ -165,6 +165,36 @@ TEST (SabrenneEditor, LevelsPeaksAndClipLatch)
     EXPECT_EQ (editor->getBarEye (0).value, 0.0f);
 }
 
+/** The faceplate's colour at a point, rendered at scale 1. */
+juce::Colour faceplatePixel (int channels, int x, int y)
+{
+    Faceplate faceplate (channels);
+    faceplate.setBounds (0, 0, 1080, 430);
+    juce::Image image (juce::Image::ARGB, 1080, 430, true);
+    juce::Graphics g (image);
+    faceplate.render (g, 1.0f);
+    return image.getPixelAt (x, y);
+}
+
+TEST (SabrenneEditor, FaceplateShowsThePlugAndTheWellsOfEachBuild)
+{
+    const auto rose = [] (juce::Colour c) { return c.getRed() > c.getGreen() + 25 && c.getRed() > 180; };
+    const auto dark = [] (juce::Colour c) { return c.getBrightness() < 0.25f; };
+    const auto grey = [] (juce::Colour c) { return std::abs ((int) c.getRed() - (int) c.getBlue()) < 12 && c.getBrightness() > 0.45f; };
+    // The blank chrome plug where the stereo knob would be; the stereo scale's centre is bare panel.
+    EXPECT_TRUE (grey (faceplatePixel (1, 810, 352)));
+    EXPECT_TRUE (rose (faceplatePixel (2, 810, 352)));
+    // One bar-eye well across y 265 in the mono build; two rows, 256 and 274, with panel between.
+    EXPECT_TRUE (dark (faceplatePixel (1, 968, 265)));
+    EXPECT_FALSE (dark (faceplatePixel (2, 968, 265)));
+    EXPECT_TRUE (dark (faceplatePixel (2, 968, 256)));
+    EXPECT_TRUE (dark (faceplatePixel (2, 968, 274)));
+    // The readout well: one 56 px wide in mono, one 108 px wide around both readouts in stereo.
+    EXPECT_TRUE (dark (faceplatePixel (1, 971, 316)));
+    EXPECT_TRUE (rose (faceplatePixel (1, 925, 316)));
+    EXPECT_TRUE (dark (faceplatePixel (2, 925, 316)));
+}
+
 TEST (SabrenneEditor, NixieCharactersAndEyeWedges)
 {
     struct Row

@@ -3,20 +3,15 @@
 #include "effects/sabrenne/SabrenneAudioProcessor.h"
 #include "effects/sabrenne/ui/Eyes.h"
 #include "effects/sabrenne/ui/Faceplate.h"
+#include "effects/sabrenne/ui/Lamp.h"
 #include "effects/sabrenne/ui/NixieGroup.h"
 #include "effects/sabrenne/ui/SabrenneKnob.h"
 #include "effects/sabrenne/ui/Switches.h"
 #include "framework/ui/EditorShell.h"
-#include "framework/ui/GlassLamp.h"
 
 #include <array>
 #include <memory>
 #include <vector>
-
-namespace sabrenne::ui
-{
-using Lamp = qmfx::ui::GlassLamp;
-} // namespace sabrenne::ui
 
 /** The flanger's window: the preset bar over a 1080 x 430 faceplate with seven or eight knobs
     (the stereo knob only with two outputs), nine slide switches, the hold button, the eye window
