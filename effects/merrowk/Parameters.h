@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ChoiceParameter.h"
+#include "framework/FloatParameter.h"
 #include "framework/SwitchParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,10 +49,7 @@ public:
 using SwitchParameter = qmfx::SwitchParameter;
 
 /** A float parameter with its own value text and text reader (and a reported label). */
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name,
-                                                       juce::NormalisableRange<float> range, float defaultValue,
-                                                       const juce::String& label, std::function<juce::String (float)> valueToText,
-                                                       std::function<float (const juce::String&)> textToValue);
+using qmfx::floatParam;
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace merrowk
