@@ -1,0 +1,103 @@
+#pragma once
+
+#include "framework/ChoiceParameter.h"
+#include "framework/FloatParameter.h"
+#include "framework/SwitchParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+/** The VCA compressor's parameters: 18 in the stereo build, 10 in the mono build (no stereo mode,
+    monitor or right channel). Ids, layout order, ranges through the control tapers, texts and
+    typed-text readers. The bypass parameter is the processor's own, outside this layout. */
+namespace umbrel
+{
+namespace ids
+{
+    inline constexpr const char* threshold = "threshold";
+    inline constexpr const char* compression = "compression";
+    inline constexpr const char* output = "output";
+    inline constexpr const char* input = "input";
+    inline constexpr const char* mix = "mix";
+    inline constexpr const char* scFilter = "sc_filter";
+    inline constexpr const char* noise = "noise";
+    inline constexpr const char* meter = "meter";
+    inline constexpr const char* vuHeadroom = "vu_headroom";
+    inline constexpr const char* power = "power";
+    inline constexpr const char* stereoMode = "stereo_mode";
+    inline constexpr const char* monitor = "monitor";
+    inline constexpr const char* rThreshold = "r_threshold";
+    inline constexpr const char* rCompression = "r_compression";
+    inline constexpr const char* rOutput = "r_output";
+    inline constexpr const char* rInput = "r_input";
+    inline constexpr const char* rMix = "r_mix";
+    inline constexpr const char* rScFilter = "r_sc_filter";
+} // namespace ids
+
+/** Every id in layout order (the stereo build's; the mono build has the first ten). The
+    processor's raw-value table follows it. */
+constexpr int numParameters = 18;
+constexpr int numMonoParameters = 10;
+extern const std::array<const char*, numParameters> parameterIds;
+
+enum ParameterIndex : size_t
+{
+    thresholdIndex,
+    compressionIndex,
+    outputIndex,
+    inputIndex,
+    mixIndex,
+    scFilterIndex,
+    noiseIndex,
+    meterIndex,
+    vuHeadroomIndex,
+    powerIndex,
+    stereoModeIndex,
+    monitorIndex,
+    rThresholdIndex
+};
+
+/** The six ids of one channel (threshold, compression, output, input, mix, sc_filter), left or
+    right. */
+const std::array<const char*, 6>& channelIds (bool right);
+
+/** (id, name, choices, default, text-to-index, index-to-text): typed text goes through the
+    reader with the current index as fallback, clamped to the list. */
+using ChoiceParameter = qmfx::ChoiceParameter;
+/** On/off with "On" and "Off"; typed text through the given reader or the family's switch words. */
+using SwitchParameter = qmfx::SwitchParameter;
+using qmfx::floatParam;
+
+/** 0.01..3 V on the threshold taper; the snap clamps. */
+juce::NormalisableRange<float> thresholdRange();
+/** 1..100 on the compression taper; the snap clamps. */
+juce::NormalisableRange<float> compressionRange();
+
+/** Appends one channel's six parameters (the right channel's with "r_" ids). */
+void addChannelParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, bool right);
+/** Channel mode 1 (mono build): 10 parameters; 2 (stereo build): 18. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode);
+
+juce::String thresholdText (float volts);
+juce::String compressionText (float ratio);
+/** Rounded to 0.1 dB, "+" before positive values: "+6.3 dB", "0.0 dB", "-7.5 dB". */
+juce::String gainText (float db);
+juce::String mixText (float percent);
+juce::String noiseText (float value);
+juce::String headroomText (float db);
+juce::String meterText (int index);
+juce::String stereoModeText (int index);
+juce::String monitorText (int index);
+
+float parseThresholdText (const juce::String& text);
+float parseCompressionText (const juce::String& text);
+float parseGainText (const juce::String& text);
+float parseMixText (const juce::String& text);
+float parseNoiseText (const juce::String& text);
+float parseHeadroomText (const juce::String& text);
+int parseScFilterText (const juce::String& text, int fallback);
+int parseMeterText (const juce::String& text, int fallback);
+int parseStereoModeText (const juce::String& text, int fallback);
+int parseMonitorText (const juce::String& text, int fallback);
+} // namespace umbrel
