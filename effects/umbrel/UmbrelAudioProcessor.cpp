@@ -3,6 +3,7 @@
 #include "effects/umbrel/CreateProcessor.h"
 #include "effects/umbrel/PresetFiles.h"
 #include "effects/umbrel/Tapers.h"
+#include "effects/umbrel/ui/UmbrelEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -394,7 +395,7 @@ void UmbrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 qmfx::PresetStore& UmbrelAudioProcessor::getPresetStore() const { return umbrel::presetStore(); }
 
-juce::AudioProcessorEditor* UmbrelAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* UmbrelAudioProcessor::createEditor() { return new UmbrelEditor (*this); }
 
 namespace umbrel
 {
