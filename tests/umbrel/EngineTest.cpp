@@ -436,3 +436,74 @@ TEST (UmbrelEngine, MonoIgnoresStereoControls)
     EXPECT_EQ (a, b);
 }
 } // namespace
+
+namespace
+{
+// The block form against the plain per-sample form of the same maths: every mode, a mode switch,
+// the floor, power off and on, odd block lengths; the outputs agree to the last bit and so do
+// the meters.
+TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
+{
+    struct Case
+    {
+        int mode, monitor, nextMode, nextMonitor;
+        double noise;
+        bool scFilter;
+        int channels;
+    };
+    const Case cases[] = {
+        { umbrel::dsp::stereoLinked, umbrel::dsp::monitorStereo, umbrel::dsp::stereoDuo, umbrel::dsp::monitorStereo, 0.0, false, 2 },
+        { umbrel::dsp::stereoMidSide, umbrel::dsp::monitorRight, umbrel::dsp::stereoLinked, umbrel::dsp::monitorMono, 40.0, true, 2 },
+        { umbrel::dsp::stereoDuo, umbrel::dsp::monitorLeft, umbrel::dsp::stereoDuo, umbrel::dsp::monitorRight, 100.0, false, 2 },
+        { umbrel::dsp::stereoLinked, umbrel::dsp::monitorStereo, umbrel::dsp::stereoMidSide, umbrel::dsp::monitorLeft, 70.0, true, 1 },
+    };
+    const auto left = qmtest::noise (20000, 31, -8.0);
+    const auto right = qmtest::noise (20000, 32, -14.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.mode << "/" << c.monitor << " -> " << c.nextMode << "/" << c.nextMonitor << ", " << c.channels << " ch");
+        Engine block, plain;
+        for (auto* e : { &block, &plain })
+        {
+            e->settings.stereoMode = c.mode;
+            e->settings.monitor = c.monitor;
+            e->settings.noise = c.noise;
+            e->settings.channel[0] = { 0.1, 6.0, 3.0, 1.0, 80.0, c.scFilter };
+            e->settings.channel[1] = { 0.5, 2.0, -2.0, 4.0, 100.0, false };
+            e->prepare (44100.0, c.channels);
+        }
+        auto a = left, b = right, pa = left, pb = right;
+        size_t start = 0;
+        for (int k = 0; start < left.size(); ++k)
+        {
+            const int length = std::min<int> ((int) (left.size() - start), 1 + (k * 97) % 700);
+            if (k == 6)
+                for (auto* e : { &block, &plain })
+                {
+                    e->settings.stereoMode = c.nextMode;
+                    e->settings.monitor = c.nextMonitor;
+                }
+            if (k == 12 || k == 18)
+                for (auto* e : { &block, &plain })
+                    e->settings.active = k == 18;
+            float* x[2] { a.data() + start, b.data() + start };
+            float* y[2] { pa.data() + start, pb.data() + start };
+            block.process (x, length);
+            plain.processPlain (y, length);
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                ASSERT_EQ (block.inputPeakDb[(size_t) ch].load(), plain.inputPeakDb[(size_t) ch].load()) << k;
+                ASSERT_EQ (block.outputPeakDb[(size_t) ch].load(), plain.outputPeakDb[(size_t) ch].load()) << k;
+                ASSERT_EQ (block.gainReductionDb[(size_t) ch].load(), plain.gainReductionDb[(size_t) ch].load()) << k;
+                ASSERT_EQ (block.overThreshold[(size_t) ch].load(), plain.overThreshold[(size_t) ch].load()) << k;
+            }
+            start += (size_t) length;
+        }
+        EXPECT_EQ (a, pa);
+        if (c.channels == 2)
+        {
+            EXPECT_EQ (b, pb);
+        }
+    }
+}
+} // namespace

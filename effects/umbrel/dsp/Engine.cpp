@@ -10,6 +10,9 @@ namespace umbrel::dsp
 namespace
 {
 constexpr double pi = 3.141592653589793;
+// 10 log10 (x) = dbPerNeper ln (x); 10^(-d/20) = exp (-d nepersPerDb): the natural forms are cheaper.
+constexpr double dbPerNeper = 4.3429448190325182;
+constexpr double nepersPerDb = 0.11512925464970229;
 
 // The input voicing fitted at six rates; the row nearest in log frequency is used.
 struct VoicingRow
@@ -180,15 +183,18 @@ void Engine::prepare (double newSampleRate, int channelMode)
     for (int i = 0; i < 11; ++i)
         specs[5 + i] = { 300.0 + 50.0 * i, -39.5 };
     toneCount = 0;
+    tones.amplitude.fill (0.0);
+    tones.cosStep.fill (1.0);
+    tones.sinStep.fill (0.0);
     double tonePower = 0.0;
     for (const auto& spec : specs)
     {
         if (toneCount >= maxTones || spec.hz >= 0.45 * fs)
             continue;
-        auto& tone = tones[(size_t) toneCount++];
-        tone.cosStep = std::cos (2.0 * pi * spec.hz / fs);
-        tone.sinStep = std::sin (2.0 * pi * spec.hz / fs);
-        tone.amplitude = std::pow (10.0, spec.db / 20.0) * std::sqrt (2.0);
+        const auto t = (size_t) toneCount++;
+        tones.cosStep[t] = std::cos (2.0 * pi * spec.hz / fs);
+        tones.sinStep[t] = std::sin (2.0 * pi * spec.hz / fs);
+        tones.amplitude[t] = std::pow (10.0, spec.db / 20.0) * std::sqrt (2.0);
         tonePower += std::pow (10.0, spec.db / 10.0);
     }
     hissShare = std::sqrt (std::max (1.0 - tonePower, 0.0));
@@ -226,11 +232,8 @@ void Engine::reset() noexcept
     appliedStereoMode = settings.stereoMode;
     appliedMonitor = settings.monitor;
     modeFade = 1.0;
-    for (auto& tone : tones)
-    {
-        tone.c = 1.0;
-        tone.s = 0.0;
-    }
+    tones.c.fill (1.0);
+    tones.s.fill (0.0);
     noiseState = noiseSeed;
 }
 
@@ -249,21 +252,298 @@ void Engine::updateTargets() noexcept
     }
 }
 
-void Engine::process (float* const* channels, int numSamples) noexcept
+double Engine::nextHum() noexcept
+{
+    // Every phasor turns one sample; the lines are summed in four interleaved partial sums (the
+    // lines past toneCount, up to a multiple of four, have amplitude 0).
+    const auto count = (size_t) ((toneCount + 3) & ~3);
+    for (size_t t = 0; t < count; ++t)
+    {
+        const double nc = tones.c[t] * tones.cosStep[t] - tones.s[t] * tones.sinStep[t];
+        const double ns = tones.s[t] * tones.cosStep[t] + tones.c[t] * tones.sinStep[t];
+        tones.c[t] = nc;
+        tones.s[t] = ns;
+    }
+    double sum[4] = { 0.0, 0.0, 0.0, 0.0 };
+    for (size_t t = 0; t < count; ++t)
+        sum[t & 3] += tones.s[t] * tones.amplitude[t];
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+Engine::Floor Engine::beginBlock() noexcept
 {
     updateTargets();
     if (clipResetRequest.exchange (0) != 0)
         clipLatch.exchange (0);
-
-    const int n = channelCount;
-    const double noise = settings.noise;
     // Noise 100 puts the whole hum-and-hiss floor at -74.3 dBFS RMS; 0.6 dB less per step below.
+    const double noise = settings.noise;
     const double c = noise > 0.0 ? std::pow (10.0, ((noise - 100.0) * 0.6 - 74.3) / 20.0) : 0.0;
-    const double e = c * hissShare / std::sqrt (hissPowerGain);
+    return { c, c * hissShare / std::sqrt (hissPowerGain) };
+}
 
-    double inPeak[2] = { 0.0, 0.0 }, outPeak[2] = { 0.0, 0.0 }, grSum[2] = { 0.0, 0.0 };
-    bool over[2] = { false, false };
-    bool clip = false;
+void Engine::endBlock (const BlockMeters& m, int numSamples) noexcept
+{
+    // Flush the detectors' denormal tails.
+    auto flush = [] (double& v) { if (v < 1e-30) v = 0.0; };
+    flush (linkedMs1);
+    flush (linkedMs2);
+    for (auto& ch : state)
+    {
+        flush (ch.ms1);
+        flush (ch.ms2);
+    }
+
+    for (int ci = 0; ci < channelCount; ++ci)
+    {
+        inputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (m.inPeak[ci] + 1e-9)));
+        outputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (m.outPeak[ci] + 1e-9)));
+        gainReductionDb[(size_t) ci].exchange (numSamples > 0 ? (float) (m.grSum[ci] / numSamples) : 0.0f);
+        overThreshold[(size_t) ci].exchange (m.over[ci] ? 1 : 0);
+    }
+    if (m.clip)
+        clipLatch.exchange (1);
+    if (! settings.active)
+        clearDetectors();
+}
+
+void Engine::process (float* const* channels, int numSamples) noexcept
+{
+    const auto floor = beginBlock();
+    BlockMeters meters;
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        float* chunk[2] { channels[0] + start, channelCount == 2 ? channels[1] + start : nullptr };
+        processChunk (chunk, std::min (chunkSize, numSamples - start), floor, meters);
+    }
+    endBlock (meters, numSamples);
+}
+
+// The same maths as processPlain, one stage at a time over a chunk: each stage's loop carries
+// only its own short recurrences (a filter's state, the detector), so consecutive samples
+// overlap in the processor, and the logarithms and exponentials run back to back.
+void Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
+{
+    const int n = channelCount;
+    auto& w = work;
+
+    // Stage 1: the mode fade and the on/off ramp, sample by sample. A mode switch happens at most
+    // once per chunk (after it the applied modes equal the settings).
+    const int modeBefore = appliedStereoMode, monitorBefore = appliedMonitor;
+    int switchAt = count;
+    bool clearAtSwitch = false;
+    const double activeTarget = settings.active ? 1.0 : 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
+        {
+            modeFade -= rampStep;
+            if (modeFade <= 0.0)
+            {
+                modeFade = 0.0;
+                clearAtSwitch = settings.stereoMode != appliedStereoMode;
+                appliedStereoMode = settings.stereoMode;
+                appliedMonitor = settings.monitor;
+                switchAt = i;
+            }
+        }
+        else if (modeFade < 1.0)
+        {
+            modeFade = std::min (modeFade + rampStep, 1.0);
+        }
+        if (activeRamp != activeTarget)
+        {
+            const double step = rampStep * 0.5;
+            activeRamp = activeRamp < activeTarget ? std::min (activeRamp + step, activeTarget) : std::max (activeRamp - step, activeTarget);
+        }
+        w.fade[(size_t) i] = modeFade;
+        w.ramp[(size_t) i] = activeRamp;
+    }
+    auto stereoModeAt = [&] (int i) { return i < switchAt ? modeBefore : appliedStereoMode; };
+    auto monitorAt = [&] (int i) { return i < switchAt ? monitorBefore : appliedMonitor; };
+
+    // Stage 2: input (non-finite samples read as 0), mid/side, hum and the hiss draws (in channel
+    // order per sample, as one generator).
+    const double c = floor.humLevel, e = floor.hissScale;
+    for (int i = 0; i < count; ++i)
+    {
+        double x0 = finiteOrZero (channels[0][i]);
+        double x1 = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
+        w.dry[0][(size_t) i] = x0;
+        w.dry[1][(size_t) i] = x1;
+        if (n == 2 && stereoModeAt (i) == stereoMidSide)
+        {
+            const double m = (x0 + x1) * 0.5, sd = (x0 - x1) * 0.5;
+            x0 = m;
+            x1 = sd;
+        }
+        w.x[0][(size_t) i] = x0;
+        w.x[1][(size_t) i] = x1;
+        if (c > 0.0)
+        {
+            w.hum[(size_t) i] = c * nextHum();
+            for (int ci = 0; ci < n; ++ci)
+            {
+                noiseState ^= noiseState << 13;
+                noiseState ^= noiseState >> 7;
+                noiseState ^= noiseState << 17;
+                const double u = (double) (noiseState >> 11) * 0x1.0p-53;
+                w.hiss[ci][(size_t) i] = (2.0 * u - 1.0) * 1.7320508075688772;
+            }
+        }
+    }
+
+    // Stage 3, per channel: gain, floor, peak, voicing and the detector chain.
+    for (int ci = 0; ci < n; ++ci)
+    {
+        auto& ch = state[(size_t) ci];
+        double peak = meters.inPeak[ci];
+        for (int i = 0; i < count; ++i)
+        {
+            double a = ch.inputGain.step() * w.x[ci][(size_t) i];
+            if (c > 0.0)
+                a += e * ch.hissFilter.process (w.hiss[ci][(size_t) i]) + w.hum[(size_t) i];
+            peak = std::max (peak, std::abs (a));
+            w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
+            const double lp = ch.detectorLowPass.process (ch.detectorHighPass.process (a));
+            const double f = ch.sidechainShelf.process (lp);
+            w.q[ci][(size_t) i] = ch.scFilter ? f * f : lp * lp;
+        }
+        meters.inPeak[ci] = peak;
+    }
+
+    // Stage 4: the RMS detector, linked in Stereo mode; the detector clears at a stereo-mode switch.
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == switchAt && clearAtSwitch)
+            clearDetectors();
+        if (n == 2 && stereoModeAt (i) == stereoLinked)
+        {
+            const double q0 = w.q[0][(size_t) i], q1 = w.q[1][(size_t) i];
+            linkedMs1 += ((q1 > q0 ? q1 : q0) - linkedMs1) * k1;
+            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
+            w.ms[0][(size_t) i] = w.ms[1][(size_t) i] = linkedMs2;
+        }
+        else
+        {
+            for (int ci = 0; ci < n; ++ci)
+            {
+                auto& ch = state[(size_t) ci];
+                ch.ms1 += (w.q[ci][(size_t) i] - ch.ms1) * k1;
+                ch.ms2 += (ch.ms1 - ch.ms2) * k2;
+                w.ms[ci][(size_t) i] = ch.ms2;
+            }
+        }
+    }
+
+    // Stage 5: the detector level in dB (once for linked channels), then per channel the gain
+    // computer and its delay, the VCA gain, the harmonic term and the mix.
+    for (int i = 0; i < count; ++i)
+    {
+        const double ms0 = w.ms[0][(size_t) i];
+        w.level[0][(size_t) i] = dbPerNeper * std::log (2.0 * ms0 + 1e-30);
+        if (n == 2)
+        {
+            const double ms1 = w.ms[1][(size_t) i];
+            w.level[1][(size_t) i] = ms1 == ms0 ? w.level[0][(size_t) i] : dbPerNeper * std::log (2.0 * ms1 + 1e-30);
+        }
+    }
+    for (int ci = 0; ci < n; ++ci)
+    {
+        auto& ch = state[(size_t) ci];
+        auto& level = w.level[ci];
+        constexpr int ringMask = ChannelState::grRingSize - 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const double overshoot = level[(size_t) i] - ch.thresholdDb.step();
+            const double slope = ch.slope.step();
+            meters.over[ci] = meters.over[ci] || overshoot > 0.0;
+            const int wi = ch.grWrite;
+            ch.grRing[(size_t) wi] = overshoot > 0.0 ? slope * overshoot : 0.0;
+            const int ri = (wi - grDelayWhole) & ringMask;
+            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
+            ch.grWrite = (wi + 1) & ringMask;
+            meters.grSum[ci] += grD;
+            level[(size_t) i] = grD;
+        }
+        for (int i = 0; i < count; ++i)
+            level[(size_t) i] = level[(size_t) i] == 0.0 ? 1.0 : std::exp (-level[(size_t) i] * nepersPerDb);
+        for (int i = 0; i < count; ++i)
+        {
+            const double mix = ch.mix.step();
+            const double gOut = ch.outputGain.step();
+            const double colour = w.colour[ci][(size_t) i];
+            const double wet = level[(size_t) i] * colour;
+            const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
+            w.y[ci][(size_t) i] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour);
+        }
+    }
+
+    // Stage 6: mid/side decode, monitor and fade, latency and the on/off crossfade.
+    for (int i = 0; i < count; ++i)
+    {
+        double y[2] = { w.y[0][(size_t) i], n == 2 ? w.y[1][(size_t) i] : 0.0 };
+        if (n == 2)
+        {
+            const int mode = stereoModeAt (i), monitor = monitorAt (i);
+            if (mode == stereoMidSide)
+            {
+                const double l = y[0] + y[1], r = y[0] - y[1];
+                y[0] = l;
+                y[1] = r;
+            }
+            const double mono = (y[0] + y[1]) * 0.5, side = (y[0] - y[1]) * 0.5;
+            if (mode == stereoMidSide)
+            {
+                if (monitor == monitorLeft || monitor == monitorMono)
+                    y[0] = y[1] = mono;
+                else if (monitor == monitorRight)
+                    y[0] = y[1] = side;
+            }
+            else if (monitor == monitorLeft)
+                y[1] = 0.0;
+            else if (monitor == monitorRight)
+                y[0] = 0.0;
+            else if (monitor == monitorMono)
+                y[0] = y[1] = mono;
+            y[0] *= w.fade[(size_t) i];
+            y[1] *= w.fade[(size_t) i];
+        }
+        const double ramp = w.ramp[(size_t) i];
+        for (int ci = 0; ci < n; ++ci)
+        {
+            auto& ch = state[(size_t) ci];
+            double wet = y[ci], d = w.dry[ci][(size_t) i];
+            if (latencySamples > 0)
+            {
+                const auto k = (size_t) ch.latencyIndex;
+                const float delayedWet = ch.wetRing[k], delayedDry = ch.dryRing[k];
+                ch.wetRing[k] = (float) wet;
+                ch.dryRing[k] = (float) d;
+                if (++ch.latencyIndex >= latencySamples)
+                    ch.latencyIndex = 0;
+                wet = delayedWet;
+                d = delayedDry;
+            }
+            const double out = ramp * wet + (1.0 - ramp) * d;
+            meters.outPeak[ci] = std::max (meters.outPeak[ci], std::abs (out));
+            if (meters.outPeak[ci] >= 1.0 || meters.inPeak[ci] >= 1.0)
+                meters.clip = true;
+            channels[ci][i] = (float) out;
+        }
+    }
+}
+
+void Engine::processPlain (float* const* channels, int numSamples) noexcept
+{
+    const auto floor = beginBlock();
+    const double c = floor.humLevel, e = floor.hissScale;
+    const int n = channelCount;
+    BlockMeters meters;
+    auto& inPeak = meters.inPeak;
+    auto& outPeak = meters.outPeak;
+    auto& grSum = meters.grSum;
+    auto& over = meters.over;
+    bool& clip = meters.clip;
     const double activeTarget = settings.active ? 1.0 : 0.0;
 
     for (int i = 0; i < numSamples; ++i)
@@ -310,19 +590,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         }
 
         // 5. Hum.
-        double hum = 0.0;
-        if (c > 0.0)
-        {
-            for (int t = 0; t < toneCount; ++t)
-            {
-                auto& tone = tones[(size_t) t];
-                const double nc = tone.c * tone.cosStep - tone.s * tone.sinStep;
-                const double ns = tone.s * tone.cosStep + tone.c * tone.sinStep;
-                tone.c = nc;
-                tone.s = ns;
-                hum += ns * tone.amplitude;
-            }
-        }
+        const double hum = c > 0.0 ? nextHum() : 0.0;
 
         // 6. Gain, floor, voicing and the detector chain.
         double colour[2] = { 0.0, 0.0 }, q[2] = { 0.0, 0.0 };
@@ -367,8 +635,12 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             }
         }
 
-        // 8. Gain computer, gain-reduction delay, the VCA's harmonic term and the mix.
+        // 8. Gain computer, gain-reduction delay, the VCA's harmonic term and the mix. Linked
+        // channels share one detector, so its level in dB is taken once.
         double y[2] = { 0.0, 0.0 };
+        double detectorDb[2];
+        detectorDb[0] = dbPerNeper * std::log (2.0 * ms[0] + 1e-30);
+        detectorDb[1] = n == 2 ? (ms[1] == ms[0] ? detectorDb[0] : dbPerNeper * std::log (2.0 * ms[1] + 1e-30)) : 0.0;
         for (int ci = 0; ci < n; ++ci)
         {
             auto& ch = state[(size_t) ci];
@@ -376,17 +648,17 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             const double slope = ch.slope.step();
             const double mix = ch.mix.step();
             const double gOut = ch.outputGain.step();
-            const double level = 10.0 * std::log10 (2.0 * ms[ci] + 1e-30) - thr;
+            const double level = detectorDb[ci] - thr;
             over[ci] = over[ci] || level > 0.0;
             const double gr = level > 0.0 ? slope * level : 0.0;
             const int w = ch.grWrite;
             ch.grRing[(size_t) w] = gr;
-            const int ri = (w - grDelayWhole + ChannelState::grRingSize) % ChannelState::grRingSize;
-            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri]
-                               + grDelayFraction * ch.grRing[(size_t) ((ri + ChannelState::grRingSize - 1) % ChannelState::grRingSize)];
-            ch.grWrite = (w + 1) % ChannelState::grRingSize;
+            constexpr int ringMask = ChannelState::grRingSize - 1;
+            const int ri = (w - grDelayWhole) & ringMask;
+            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
+            ch.grWrite = (w + 1) & ringMask;
             grSum[ci] += grD;
-            const double g = std::pow (10.0, -grD / 20.0);
+            const double g = grD == 0.0 ? 1.0 : std::exp (-grD * nepersPerDb);
             const double wet = g * colour[ci];
             const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
             y[ci] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour[ci]);
@@ -438,7 +710,8 @@ void Engine::process (float* const* channels, int numSamples) noexcept
                 const float delayedDry = ch.dryRing[k];
                 ch.wetRing[k] = (float) wet;
                 ch.dryRing[k] = (float) d;
-                ch.latencyIndex = (ch.latencyIndex + 1) % latencySamples;
+                if (++ch.latencyIndex >= latencySamples)
+                    ch.latencyIndex = 0;
                 wet = delayedWet;
                 d = delayedDry;
             }
@@ -450,26 +723,6 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         }
     }
 
-    // Flush the detectors' denormal tails.
-    auto flush = [] (double& v) { if (v < 1e-30) v = 0.0; };
-    flush (linkedMs1);
-    flush (linkedMs2);
-    for (auto& ch : state)
-    {
-        flush (ch.ms1);
-        flush (ch.ms2);
-    }
-
-    for (int ci = 0; ci < n; ++ci)
-    {
-        inputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (inPeak[ci] + 1e-9)));
-        outputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (outPeak[ci] + 1e-9)));
-        gainReductionDb[(size_t) ci].exchange (numSamples > 0 ? (float) (grSum[ci] / numSamples) : 0.0f);
-        overThreshold[(size_t) ci].exchange (over[ci] ? 1 : 0);
-    }
-    if (clip)
-        clipLatch.exchange (1);
-    if (! settings.active)
-        clearDetectors();
+    endBlock (meters, numSamples);
 }
 } // namespace umbrel::dsp

@@ -97,6 +97,10 @@ public:
     void updateTargets() noexcept;
     /** Processes `channelCount` channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
+    /** The same, written sample by sample as the algorithm reads: the reference `process` is
+        tested against (it runs the stages of each sample in turn, `process` each stage over a
+        chunk of samples). */
+    void processPlain (float* const* channels, int numSamples) noexcept;
 
     /** Latency of the processed and the dry path, samples. */
     int getLatencySamples() const noexcept { return latencySamples; }
@@ -121,10 +125,39 @@ public:
     void snapActiveRamp() noexcept { activeRamp = settings.active ? 1.0 : 0.0; }
 
 private:
-    struct Tone
+    static constexpr int chunkSize = 64;
+
+    struct Floor
     {
-        double c = 1.0, s = 0.0, cosStep = 1.0, sinStep = 0.0, amplitude = 0.0;
+        double humLevel, hissScale;
     };
+    struct BlockMeters
+    {
+        double inPeak[2] {}, outPeak[2] {}, grSum[2] {};
+        bool over[2] {};
+        bool clip = false;
+    };
+    /** The per-chunk stage buffers of `process`. */
+    struct Work
+    {
+        using Line = std::array<double, chunkSize>;
+        Line fade, ramp, hum;
+        std::array<Line, 2> dry, x, hiss, colour, q, ms, level, y;
+    };
+
+    Floor beginBlock() noexcept;
+    void endBlock (const BlockMeters& meters, int numSamples) noexcept;
+    void processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept;
+
+    /** The hum lines as phasors (c, s) turning by (cosStep, sinStep) per sample; unused lines
+        keep amplitude 0 and add nothing. */
+    struct Tones
+    {
+        std::array<double, maxTones> c, s, cosStep, sinStep, amplitude;
+    };
+
+    /** Turns every hum phasor one sample on and sums the lines. */
+    double nextHum() noexcept;
 
     void clearDetectors() noexcept;
 
@@ -144,9 +177,10 @@ private:
     int appliedMonitor = monitorStereo;
     double hissPowerGain = 1.0;
     double hissShare = 1.0;
-    std::array<Tone, maxTones> tones {};
+    Tones tones {};
     int toneCount = 0;
     uint64_t noiseState = noiseSeed;
+    Work work {};
 
     static constexpr uint64_t noiseSeed = 0x9E3779B97F4A7C15ull;
 };
