@@ -8,12 +8,6 @@ const std::array<const char*, numParameters> parameterIds { ids::input,       id
                                                             ids::ratio,       ids::revision, ids::compression, ids::hum,
                                                             ids::meter,       ids::mix,    ids::trim,   ids::power };
 
-ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& entries,
-                                  int defaultIndex, IndexToText indexToText, TextToIndex textToIndex)
-    : qmfx::ChoiceParameter (id, parameterName, entries, defaultIndex, std::move (textToIndex), std::move (indexToText))
-{
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     const auto knobRange = juce::NormalisableRange<float> (1.0f, 7.0f, 0.01f);

@@ -186,8 +186,7 @@ void addChannelParameters (juce::AudioProcessorValueTreeState::ParameterLayout& 
     layout.add (floatParam (id[3], right ? "Right In" : "Input", gainRange, 0.0f, "dB", gainText, parseGainText));
     layout.add (floatParam (id[4], right ? "Right Blend" : "Mix", juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 100.0f, "%", mixText,
                             parseMixText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id[5], 1 }, right ? "Right SC" : "SC Filter", false, "On", "Off",
-                                                   parseScFilterText));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id[5], 1 }, right ? "Right SC" : "SC Filter", false, parseScFilterText));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode)
@@ -195,16 +194,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int c
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     addChannelParameters (layout, false);
     layout.add (floatParam (ids::noise, "Noise", juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 0.0f, {}, noiseText, parseNoiseText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::meter, 1 }, "Meter", meterChoices, 1, parseMeterText, meterText));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::meter, 1 }, "Meter", meterChoices, 1, meterText, parseMeterText));
     layout.add (floatParam (ids::vuHeadroom, "VU Headroom", juce::NormalisableRange<float> (0.0f, 24.0f, 1.0f), 18.0f, "dB", headroomText,
                             parseHeadroomText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true, nullptr));
     if (channelMode == 2)
     {
         layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::stereoMode, 1 }, "Stereo Mode", stereoModeChoices, 0,
-                                                       parseStereoModeText, stereoModeText));
-        layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::monitor, 1 }, "Monitor", monitorChoices, 2, parseMonitorText,
-                                                       monitorText));
+                                                       stereoModeText, parseStereoModeText));
+        layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::monitor, 1 }, "Monitor", monitorChoices, 2, monitorText,
+                                                       parseMonitorText));
         addChannelParameters (layout, true);
     }
     return layout;

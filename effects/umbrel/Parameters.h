@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/ChoiceParameter.h"
-#include "framework/FloatParameter.h"
-#include "framework/SwitchParameter.h"
+#include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,11 +60,13 @@ enum ParameterIndex : size_t
     right. */
 const std::array<const char*, 6>& channelIds (bool right);
 
-/** (id, name, choices, default, text-to-index, index-to-text): typed text goes through the
-    reader with the current index as fallback, clamped to the list. */
-using ChoiceParameter = qmfx::ChoiceParameter;
-/** On/off with "On" and "Off"; typed text through the given reader or the family's switch words. */
-using SwitchParameter = qmfx::SwitchParameter;
+/** (id, name, choices, default, index-to-text, text-to-index): typed text goes through the
+    reader with the current index as fallback, clamped to the list (the FET compressor's choice). */
+using ChoiceParameter = qmfx::TextChoiceParameter;
+/** On/off with "On" and "Off"; typed text through the given reader, or the family's switch words
+    without one (the bus compressor's switch). */
+using SwitchParameter = qmfx::OnOffSwitchParameter;
+/** (id, name, range, default, label, value-to-text, text-to-value). */
 using qmfx::floatParam;
 
 /** 0.01..3 V on the threshold taper; the snap clamps. */

@@ -5,6 +5,7 @@
 #include "framework/ui/LeverNut.h"
 #include "framework/ui/MakerMark.h"
 #include "framework/ui/TextureGenerator.h"
+#include "framework/ui/TextureNoise.h"
 
 #include <cmath>
 #include <vector>
@@ -85,23 +86,12 @@ juce::Image Faceplate::brushedTexture (int width, int height, float streak)
 
     // Rows of noise, each box-blurred twice (wrapping), then normalised to unit RMS.
     const int r = juce::jmax (1, (int) (0.5f * streak));
-    std::vector<float> values ((size_t) w * (size_t) h), row ((size_t) w), blurred ((size_t) w);
+    std::vector<float> values ((size_t) w * (size_t) h), row ((size_t) w);
     for (int y = 0; y < h; ++y)
     {
-        for (int x = 0; x < w; ++x)
-            row[(size_t) x] = uniform();
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            double sum = 0.0;
-            for (int k = -r; k <= r; ++k)
-                sum += row[(size_t) (((k % w) + w) % w)];
-            for (int x = 0; x < w; ++x)
-            {
-                blurred[(size_t) x] = (float) (sum / (2 * r + 1));
-                sum += row[(size_t) ((((x + r + 1) % w) + w) % w)] - row[(size_t) ((((x - r) % w) + w) % w)];
-            }
-            row.swap (blurred);
-        }
+        for (auto& v : row)
+            v = uniform();
+        qmfx::ui::blurTwiceCircular (row, r);
         std::copy (row.begin(), row.end(), values.begin() + (long) y * w);
     }
     double square = 0.0;

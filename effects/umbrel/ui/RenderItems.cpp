@@ -4,7 +4,7 @@
 
 #include "effects/umbrel/UmbrelAudioProcessor.h"
 #include "effects/umbrel/ui/UmbrelEditor.h"
-#include "tools/render/EditorItem.h"
+#include "framework/ui/render/EditorItem.h"
 
 #include <cmath>
 
