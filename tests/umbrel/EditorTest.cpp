@@ -154,7 +154,7 @@ TEST (UmbrelEditor, MeterReadings)
     runBlocks (p, 1.0f, 40);
     EXPECT_NEAR (editor.meterValue (0), -13.48f, 0.2f);
     editor.update (0.0f, true);
-    EXPECT_NEAR (editor.getMeter (0)->position, umbrel::ui::VuMeter::fraction (editor.meterValue (0)), 1e-6);
+    EXPECT_NEAR (editor.getMeter (0)->ballistics.needle, umbrel::ui::VuMeter::fraction (editor.meterValue (0)), 1e-6);
 
     // Clicking a meter clears a latched clip at the next block.
     EXPECT_EQ (p.getEngine().clipLatch.load(), 1);
@@ -187,8 +187,8 @@ TEST (UmbrelEditor, PowerOffDarkensEverything)
     {
         EXPECT_LT (editor.getChannel (c).aboveLamp->level, 0.01f);
         EXPECT_LT (editor.getChannel (c).belowLamp->level, 0.01f);
-        EXPECT_NEAR (editor.getMeter (c)->position, 0.0f, 0.02f);
-        EXPECT_EQ (editor.getMeter (c)->illumination, 0.0f);
+        EXPECT_NEAR (editor.getMeter (c)->ballistics.needle, 0.0f, 0.02f);
+        EXPECT_EQ (editor.getMeter (c)->ballistics.lamp, 0.0f);
     }
     EXPECT_EQ (editor.getPowerLamp().level, 0.0f);
     EXPECT_FALSE (editor.getMeterButton (1).lit);
@@ -197,7 +197,7 @@ TEST (UmbrelEditor, PowerOffDarkensEverything)
 
     editor.getPowerLever().mouseDown (event (editor.getPowerLever(), { 30, 10 }));
     editor.update (0.2f, false);
-    EXPECT_NEAR (editor.getMeter (0)->illumination, 0.5f, 1e-4);
+    EXPECT_NEAR (editor.getMeter (0)->ballistics.lamp, 0.5f, 1e-4);
     EXPECT_TRUE (editor.getMeterButton (1).lit);
     EXPECT_EQ (editor.getPowerLamp().level, 1.0f);
 }

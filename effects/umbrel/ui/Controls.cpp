@@ -225,17 +225,15 @@ void SlideSwitch::paint (juce::Graphics& g)
 // ---- LitButton
 
 LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& b, juce::Point<float> anchor, int choiceIndex,
-                      const juce::String& buttonCaption)
-    : ParamControl (parameter, b, anchor), index (choiceIndex), caption (buttonCaption)
+                      const char* caption)
+    : RadioKey (parameter, b, anchor, choiceIndex, caption, false, 10.5f)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-bool LitButton::isSelected() const { return (int) std::round (value) == index; }
-
-void LitButton::mouseDown (const juce::MouseEvent&)
+void LitButton::mouseDown (const juce::MouseEvent& e)
 {
-    setValueAsCompleteGesture ((float) index);
+    RadioKey::mouseDown (e);
     hovered = true;
     showBubble();
 }
@@ -260,7 +258,7 @@ void LitButton::paint (juce::Graphics& g)
         g.fillRoundedRectangle (r, 2.5f);
         text = juce::Colour (0xffb9ac93).withAlpha ((juce::uint8) (selected ? 0xcc : 0x8c));
     }
-    qmfx::ui::drawCentredText (g, caption, r.getCentreX(), r.getCentreY() + 0.5f, 10.5f, text, 0.048f);
+    qmfx::ui::drawCentredText (g, label, r.getCentreX(), r.getCentreY() + 0.5f, labelHeight, text, 0.048f);
     topHighlight (g, (float) getWidth(), qmfx::ui::alphaByte (selected && lit ? 0.45f : 0.1f));
 }
 

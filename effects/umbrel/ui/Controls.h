@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/ParamControl.h"
+#include "framework/ui/RadioKey.h"
 #include "framework/ui/ValueEntry.h"
 #include "framework/ui/VerticalDrag.h"
 
@@ -51,24 +52,19 @@ public:
     std::function<bool (float)> interceptor;
 };
 
-/** A radio-style lit button that selects choice `index`; the selected one glows amber while `lit`
-    (the editor sets it from the power state). */
-class LitButton : public qmfx::ui::ParamControl
+/** A radio-style lit button on the family's radio key (its selection of choice `index` and its
+    `lit` flag, which the editor sets from the power state); the selected one glows amber while lit.
+    A press selects and shows the bubble. */
+class LitButton : public qmfx::ui::RadioKey
 {
 public:
     LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> anchor, int index,
-               const juce::String& caption);
+               const char* caption);
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    /** The parameter's value, rounded, selects this button. */
-    bool isSelected() const;
     void setBubbleAnchor (juce::Point<float> anchor) { bubbleAnchor = anchor; }
-
-    const int index;
-    const juce::String caption;
-    bool lit = true;
 };
 
 /** An unbound text button (COLLAPSE): `onClick` runs on the press; the owner sets `on`. */

@@ -209,15 +209,15 @@ void UmbrelEditor::update (float seconds, bool snap)
     for (int i = 0; i < channelCount; ++i)
     {
         auto& meter = *meters[(size_t) i];
-        meter.powered = power;
+        meter.ballistics.powered = power;
         if (meter.clipLit != clip)
         {
             meter.clipLit = clip;
             meter.repaint();
         }
-        meter.target = meterValue (i);
+        meter.ballistics.levelDb = meterValue (i);
         if (snap)
-            meter.setLevel (meter.target, power ? 1.0f : 0.0f);
+            meter.setLevel (meter.ballistics.levelDb, power ? 1.0f : 0.0f);
         else
             meter.advance (seconds);
     }

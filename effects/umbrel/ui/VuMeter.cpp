@@ -34,13 +34,10 @@ juce::Image grain (int width, int height, float amount)
 }
 } // namespace
 
-VuMeter::VuMeter (const juce::String& meterCaption) : caption (meterCaption) {}
-
-float VuMeter::fraction (float db) noexcept
+VuMeter::VuMeter (const juce::String& meterCaption) : caption (meterCaption)
 {
-    if (! (db >= -60.0f))
-        return 0.0f;
-    return juce::jlimit (0.0f, 1.06f, std::pow (10.0f, db / 20.0f) / std::pow (10.0f, 0.15f));
+    ballistics.lampRiseSeconds = 0.4f;
+    ballistics.lampFallSeconds = 0.18f;
 }
 
 float VuMeter::angleOf (float f) noexcept { return 2.0f * halfSweep * (f - bottomFraction) / (1.0f - bottomFraction) - halfSweep; }
@@ -52,37 +49,15 @@ VuMeter::Geometry VuMeter::geometry (float w, float h) noexcept
     return { w - (radius + 16.0f + 9.0f), pivotY, radius, 0.45f * radius };
 }
 
-void VuMeter::setLevel (float db, float newIllumination)
+void VuMeter::setLevel (float db, float illumination)
 {
-    target = db;
-    position = powered ? fraction (db) : 0.0f;
-    velocity = 0.0f;
-    illumination = newIllumination;
+    ballistics.jumpTo (db, illumination);
     repaint();
 }
 
 void VuMeter::advance (float dt)
 {
-    const float goal = powered ? fraction (target) : 0.0f;
-    const float oldPosition = position, oldIllumination = illumination;
-    const float h = dt / 8.0f;
-    for (int i = 0; i < 8; ++i)
-    {
-        velocity += h * (stiffness * (goal - position) - damping * velocity);
-        position += h * velocity;
-    }
-    if (position < -0.02f)
-    {
-        position = -0.02f;
-        velocity = 0.0f;
-    }
-    else if (position > 1.08f)
-    {
-        position = 1.08f;
-        velocity = 0.0f;
-    }
-    illumination = powered ? juce::jmin (1.0f, illumination + dt / 0.4f) : juce::jmax (0.0f, illumination - dt / 0.18f);
-    if (std::abs (position - oldPosition) > 0.0001f || illumination != oldIllumination)
+    if (ballistics.step (dt))
         repaint();
 }
 
@@ -209,6 +184,7 @@ void VuMeter::paint (juce::Graphics& g)
     clip.addRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
     g.reduceClipRegion (clip);
 
+    const float illumination = ballistics.lamp;
     if (illumination < 1.0f && darkFace.isValid())
         qmfx::ui::drawArtworkImage (g, darkFace, faceScale);
     if (illumination > 0.0f)
@@ -219,7 +195,7 @@ void VuMeter::paint (juce::Graphics& g)
     }
 
     const auto geo = geometry (w, h);
-    const float a = angleOf (position);
+    const float a = angleOf (ballistics.needle);
     const juce::Point<float> along (std::cos (a), -std::sin (a)), normal (std::sin (a), std::cos (a));
     const juce::Point<float> pivot (geo.pivotX, geo.pivotY);
     const auto start = pivot + along * (geo.capRadius - 1.0f), end = pivot + along * (geo.radius + 11.0f);
@@ -249,7 +225,7 @@ void VuMeter::paint (juce::Graphics& g)
     g.setColour (qmfx::ui::white (0x38));
     g.strokePath (rim, juce::PathStrokeType (0.8f));
 
-    const bool clipOn = clipLit && powered;
+    const bool clipOn = clipLit && ballistics.powered;
     if (clipOn)
     {
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x99ff3b26), 7.0f, h - 8.0f, juce::Colour (0x00ff3b26), 16.0f, h - 8.0f, true));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/VuBallistics.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -25,7 +27,7 @@ public:
     void paint (juce::Graphics&) override;
 
     /** The scale fraction of a level (0 below -60 dB, 0 VU about 0.708, +3 VU 1, at most 1.06). */
-    static float fraction (float db) noexcept;
+    static float fraction (float db) noexcept { return qmfx::ui::vuFraction (db); }
     /** The needle angle of a fraction: radians from +x, counter-clockwise (y up), -58 to +58 degrees over the scale. */
     static float angleOf (float f) noexcept;
 
@@ -37,15 +39,9 @@ public:
 
     std::function<void()> onClick;
     const juce::String caption;
-    float target = -40.0f;
-    float position = 0.0f;
-    float velocity = 0.0f;
-    float illumination = 1.0f;
-    bool powered = true;
+    /** The needle (levelDb is the target, needle the position) and the backlight (lamp). */
+    qmfx::ui::VuBallistics ballistics;
     bool clipLit = false;
-
-    static constexpr float stiffness = 174.0998f;
-    static constexpr float damping = 21.3754f;
 
 private:
     void renderImages (float scale);
