@@ -33,6 +33,16 @@ public:
 
     int latencySamples() const override { return engine.getLatencySamples(); }
 
+    // What the editor reads every tick (loads), and the clip reset it asks for (an exchange).
+    std::optional<double> readAsEditor() override
+    {
+        double sum = engine.clipLatch.load();
+        for (size_t c = 0; c < 2; ++c)
+            sum += engine.inputPeakDb[c].load() + engine.outputPeakDb[c].load() + engine.gainReductionDb[c].load() + engine.overThreshold[c].load();
+        engine.clipResetRequest.exchange (1);
+        return sum;
+    }
+
 private:
     Settings settings;
     int channels;

@@ -196,4 +196,35 @@ TEST (ModuleHostUmbrel, StateBlockRoundTripsRestoresAndIgnoresDamage)
         expectDamagedBlocksIgnored (*b, block, "FenwitchState");
     }
 }
+// The editor opens at 0.87 of 960 x 560 (stereo) or 960 x 430 (mono) on a fresh config home,
+// resizes within half and twice the design at its aspect, saves the scale for new instances, and
+// a collapse restored from the host state shrinks the window at the same scale.
+TEST (ModuleHostUmbrel, EditorSizesScaleAndCollapse)
+{
+    qmtest::tolerateX11Errors();
+    for (const auto* info : umbrelModules())
+    {
+        SCOPED_TRACE (info->name);
+        const bool stereo = juce::String (info->layout) == "stereo";
+        const int h = stereo ? 560 : 430;
+        const EditorSizes sizes { 835, stereo ? 487 : 374,
+                                  { { 300, h / 4, 480, h / 2 }, { 4000, h * 4, 1920, h * 2 }, { 1440, h * 3 / 2, 1440, h * 3 / 2 } } };
+        auto plugin = expectEditorScaleSaved (*info, umbrel::presetStore(), sizes);
+        ASSERT_NE (plugin, nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
+
+        juce::XmlElement collapsedState ("UmbrelState");
+        collapsedState.setAttribute ("collapsed", "1");
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (collapsedState, block);
+        restoreModuleBlock (*plugin, block);
+        // The collapsed view at the saved scale (315 x 1.5, halves to even); the host's window keeps
+        // the 960:315 aspect from the height, which can land one pixel narrower.
+        const auto window = openEditorWindow (*plugin);
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getHeight(), 472);
+        EXPECT_NEAR (window->getWidth(), 1440, 1);
+        qmtest::pumpMessages (20);
+    }
+}
 } // namespace
