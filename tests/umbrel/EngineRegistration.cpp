@@ -8,33 +8,10 @@ namespace
 {
 using umbrel::dsp::Settings;
 
-class UmbrelAdapter : public qmtest::EngineAdapter
+// What the editor reads every tick (loads), and the clip reset it asks for (an exchange).
+struct EditorReads
 {
-public:
-    UmbrelAdapter (const Settings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    void reset() override
-    {
-        engine.settings = settings;
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.settings = settings;
-        engine.process (channelData, n);
-    }
-
-    int latencySamples() const override { return engine.getLatencySamples(); }
-
-    // What the editor reads every tick (loads), and the clip reset it asks for (an exchange).
-    std::optional<double> readAsEditor() override
+    std::optional<double> operator() (umbrel::dsp::Engine& engine) const
     {
         double sum = engine.clipLatch.load();
         for (size_t c = 0; c < 2; ++c)
@@ -42,12 +19,13 @@ public:
         engine.clipResetRequest.exchange (1);
         return sum;
     }
+};
 
-private:
-    Settings settings;
-    int channels;
-    double rate = 48000.0;
-    umbrel::dsp::Engine engine;
+class UmbrelAdapter : public qmtest::PreparingAdapter<umbrel::dsp::Engine, Settings, EditorReads>
+{
+public:
+    using PreparingAdapter::PreparingAdapter;
+    int latencySamples() const override { return engine.getLatencySamples(); }
 };
 
 std::vector<std::pair<std::string, Settings>> namedSettings()

@@ -95,6 +95,9 @@ public:
     void reset() noexcept;
     /** The smoother targets from `settings` (once per block). */
     void updateTargets() noexcept;
+    /** The processor's per-block hand-over (audio thread). */
+    void setSettings (const Settings& s) noexcept { settings = s; }
+
     /** Processes `channelCount` channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
     /** The same, written sample by sample as the algorithm reads: the reference `process` is

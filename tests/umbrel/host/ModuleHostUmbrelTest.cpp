@@ -86,40 +86,12 @@ TEST (ModuleHostUmbrel, LatencyByRate)
 // is the input bit for bit.
 TEST (ModuleHostUmbrel, PowerOffAndBypassGiveTheDelayedInput)
 {
+    // The 10 ms crossfade is over within the first block of 480.
     for (const auto* info : umbrelModules())
-        for (bool viaPower : { true, false })
-        {
-            SCOPED_TRACE (testing::Message() << info->name << (viaPower ? " power" : " bypass"));
-            auto plugin = instantiate (*info, 48000.0, 480);
-            ASSERT_NE (plugin, nullptr);
-            plugin->prepareToPlay (48000.0, 480);
-            if (viaPower)
-                parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-            else
-                plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
-            qmtest::drainMessages();
-            const int channels = plugin->getTotalNumOutputChannels();
-            juce::Random random (5);
-            std::vector<juce::AudioBuffer<float>> inputs;
-            juce::MidiBuffer midi;
-            for (int round = 0; round < 6; ++round)
-            {
-                juce::AudioBuffer<float> buffer (channels, 480);
-                fillWithNoise (buffer, random);
-                inputs.push_back (buffer);
-                plugin->processBlock (buffer, midi);
-                if (round < 1)
-                    continue;
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int i = 0; i < 480; ++i)
-                    {
-                        const int back = i - 85;
-                        const float expected = back >= 0 ? inputs[(size_t) round].getSample (ch, back)
-                                                         : inputs[(size_t) round - 1].getSample (ch, back + 480);
-                        ASSERT_EQ (buffer.getSample (ch, i), expected) << ch << " " << i;
-                    }
-            }
-        }
+    {
+        SCOPED_TRACE (info->name);
+        expectPowerAndBypassGiveTheDelayedInput (*info, 48000.0, 480, 85, 1);
+    }
 }
 
 // Programs from a host thread land at the next tick; program 15 is mid/side in stereo and program
