@@ -25,6 +25,15 @@ juce::StringArray idList()
 
 int channelModeOf (qmfx::ChannelLayout layout) { return layout == qmfx::ChannelLayout::mono ? 1 : 2; }
 
+const UmbrelAudioProcessor::Product productInfo { "QM Umbrel VCA Compressor",
+                                                 stateTag,
+                                                 { umbrel::ids::power, umbrel::ids::scFilter, umbrel::ids::rScFilter },
+                                                 umbrel::presetStore,
+                                                 qmfx::createEditorFor<UmbrelAudioProcessor, UmbrelEditor>,
+                                                 UmbrelAudioProcessor::defaultEditorScale,
+                                                 umbrel::presetToXml,
+                                                 umbrel::presetFromXml };
+
 // The value of linked control `index` of a channel's settings.
 double linkedValue (const umbrel::dsp::ChannelSettings& c, int index)
 {
@@ -87,7 +96,7 @@ void visitChannel (const umbrel::ChannelRecord& c, bool right, const qmfx::Plain
 } // namespace
 
 UmbrelAudioProcessor::UmbrelAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), umbrel::createParameterLayout (channelModeOf (layout)), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, umbrel::createParameterLayout (channelModeOf (layout))),
       channelMode (channelModeOf (layout)),
       build (layout)
 {
@@ -101,11 +110,6 @@ UmbrelAudioProcessor::UmbrelAudioProcessor (qmfx::ChannelLayout layout)
 UmbrelAudioProcessor::~UmbrelAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String UmbrelAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Umbrel VCA Compressor Mono" : "QM Umbrel VCA Compressor Stereo";
 }
 
 umbrel::dsp::ChannelSettings UmbrelAudioProcessor::channelSettings (bool right) const noexcept
@@ -161,8 +165,6 @@ void UmbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     build.process (
         buffer, [this] { engine.settings = snapshotSettings(); }, [this] (float* const* channels, int n) { engine.process (channels, n); });
 }
-
-bool UmbrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const { return build.supports (layouts); }
 
 // ---- stereo link
 
@@ -377,8 +379,6 @@ std::unique_ptr<juce::XmlElement> UmbrelAudioProcessor::createStateElement()
         [&saved] (juce::XmlElement& loaded) { umbrel::presetToXml (loaded, saved.loaded); }, saved.parameterState);
 }
 
-void UmbrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData) { copyXmlToBinary (*createStateElement(), destData); }
-
 void UmbrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
@@ -386,16 +386,12 @@ void UmbrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
     const std::lock_guard<std::recursive_mutex> lock (linkLock);
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { umbrel::ids::power, umbrel::ids::scFilter, umbrel::ids::rScFilter });
+        qmfx::restoreParameterTree (parameters, *tree, productInfo.notifiedIds);
     const auto record = qmfx::readHostStateAttributes (*root, umbrel::numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
     collapsed.store (qmfx::flagAttribute (*root, "collapsed"));
     resetLink();
     restorePresetStateFrom (*root, record);
 }
-
-qmfx::PresetStore& UmbrelAudioProcessor::getPresetStore() const { return umbrel::presetStore(); }
-
-juce::AudioProcessorEditor* UmbrelAudioProcessor::createEditor() { return new UmbrelEditor (*this); }
 
 namespace umbrel
 {

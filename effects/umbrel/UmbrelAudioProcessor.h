@@ -39,26 +39,20 @@ public:
     explicit UmbrelAudioProcessor (qmfx::ChannelLayout layout);
     ~UmbrelAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
     umbrel::dsp::Engine& getEngine() noexcept { return engine; }
 
     /** The engine's settings from the raw values and the link; active is off while power is off
         or bypass on. Any thread; real-time safe. */
     umbrel::dsp::Settings snapshotSettings() const noexcept;
 
-    /** The "UmbrelState" element as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
+    /** The "UmbrelState" element as getStateInformation writes it: the common bookkeeping,
+        "collapsed", the loaded record and the parameter tree with the linked right values. */
+    std::unique_ptr<juce::XmlElement> createStateElement() override;
 
     /** The editor's collapsed view; saved in the state. */
     std::atomic<bool> collapsed { false };
@@ -100,7 +94,7 @@ private:
     float plain (const char* id) const { return qmfx::plainValue (parameters, id); }
     void resetLink();
 
-    const int channelMode;
+    const int channelMode; // 2 stereo, 1 mono
     umbrel::dsp::Engine engine;
     qmfx::BuildChannels build;
     qmfx::RawValueTable<umbrel::numParameters> rawValues;

@@ -102,7 +102,7 @@ TEST (UmbrelEditor, SizesLimitsAndKeptScaleInEveryView)
         editor.setCollapsed (false);
         EXPECT_EQ (editor.getWidth(), 1440);
         EXPECT_EQ (editor.getHeight(), juce::roundToInt (c.height * 1.5));
-        EXPECT_NEAR (editor.getRoot().getTransform().mat00, 1.5f, 1e-4);
+        EXPECT_NEAR (editor.getContent().getTransform().mat00, 1.5f, 1e-4);
         EXPECT_EQ (editor.getMeterCal().getBounds().getCentreY(), c.layout == Layout::stereo ? 405 : 246);
         EXPECT_TRUE (editor.getPowerLever().isVisible());
     }

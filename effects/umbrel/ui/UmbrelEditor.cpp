@@ -3,7 +3,6 @@
 #include "effects/umbrel/Parameters.h"
 #include "effects/umbrel/PresetFiles.h"
 #include "framework/PlainValues.h"
-#include "framework/ui/EditorFrame.h"
 #include "framework/ui/Placement.h"
 
 #include <cmath>
@@ -20,10 +19,12 @@ float leverX (int channelCount) { return channelCount == 1 ? 860.0f : 325.0f; }
 juce::Rectangle<int> enclosing (float x, float y, float w, float h) { return juce::Rectangle<float> (x, y, w, h).getSmallestIntegerContainer(); }
 } // namespace
 
-qmfx::ui::BarTheme UmbrelEditor::theme()
+qmfx::ui::ShellSettings UmbrelEditor::shellSettings (const UmbrelAudioProcessor& p)
 {
-    return { juce::Colour (0xffeadfc8), juce::Colour (0xffffb22e), juce::Colour (0xffffe2a0), "UMBREL VCA COMPRESSOR  MONO",
-             "UMBREL VCA COMPRESSOR  STEREO" };
+    const qmfx::ui::BarTheme theme { juce::Colour (0xffeadfc8), juce::Colour (0xffffb22e), juce::Colour (0xffffe2a0),
+                                     "UMBREL VCA COMPRESSOR  MONO", "UMBREL VCA COMPRESSOR  STEREO" };
+    return { theme,           juce::Colour (0xff1c1511), juce::Colour (0xffffe2a0), designWidth, designHeight (p.getChannelMode(), p.collapsed.load()),
+             barHeight,       &umbrel::presetStore(),     p.getChannelMode() };
 }
 
 int UmbrelEditor::designHeight (int channelCount, bool isCollapsed) noexcept
@@ -45,29 +46,12 @@ std::array<juce::Component*, 8> UmbrelEditor::ChannelControls::all() const
 }
 
 UmbrelEditor::UmbrelEditor (UmbrelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, shellSettings (p)),
       processor (p),
       channelCount (p.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), p.getChannelMode()),
-      faceplate (p.getChannelMode()),
-      bubble (juce::Colour (0xffffe2a0)),
-      sizer (*this, p.getEditorScale(), umbrel::presetStore(), designWidth, designHeight (p.getChannelMode(), p.collapsed.load())),
-      frameTick ([this] (float seconds)
-                 {
-                     if (processor.collapsed.load() != collapsed)
-                     {
-                         collapsed = ! collapsed;
-                         updateLayout();
-                     }
-                     update (seconds, false);
-                 })
+      faceplate (p.getChannelMode())
 {
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    setFaceplate (faceplate);
 
     for (int c = 0; c < channelCount; ++c)
         buildChannel (c);
@@ -76,25 +60,25 @@ UmbrelEditor::UmbrelEditor (UmbrelAudioProcessor& p)
     {
         meters[(size_t) i] = std::make_unique<umbrel::ui::VuMeter> (channelCount == 1 ? "" : (i == 0 ? "L / M" : "R / S"));
         meters[(size_t) i]->onClick = [this] { requestClipReset(); };
-        panel.addAndMakeVisible (*meters[(size_t) i]);
+        stage.addAndMakeVisible (*meters[(size_t) i]);
     }
 
     meterCal = std::make_unique<umbrel::ui::ScrewTrim> (parameter (umbrel::ids::vuHeadroom), bubble, juce::Point<float>());
-    panel.addAndMakeVisible (*meterCal);
+    stage.addAndMakeVisible (*meterCal);
     const char* meterCaptions[] = { "IN", "GR", "OUT" };
     for (int i = 0; i < 3; ++i)
     {
         meterButtons[(size_t) i] = std::make_unique<umbrel::ui::LitButton> (parameter (umbrel::ids::meter), bubble, juce::Point<float>(), i, meterCaptions[i]);
-        panel.addAndMakeVisible (*meterButtons[(size_t) i]);
+        stage.addAndMakeVisible (*meterButtons[(size_t) i]);
     }
 
     const float b = bottomRow (channelCount);
     noiseKnob = std::make_unique<umbrel::ui::UmbrelKnob> (parameter (umbrel::ids::noise), bubble, juce::Point<float> (130.0f, b), 50.0f, 0.01f);
-    panel.addAndMakeVisible (*noiseKnob);
+    stage.addAndMakeVisible (*noiseKnob);
     noiseKnob->setBounds (enclosing (89.5f, b - 40.5f, 81.0f, 81.0f));
 
     collapseButton.onClick = [this] { toggleCollapsed(); };
-    panel.addAndMakeVisible (collapseButton);
+    stage.addAndMakeVisible (collapseButton);
 
     if (channelCount == 2)
     {
@@ -104,7 +88,7 @@ UmbrelEditor::UmbrelEditor (UmbrelAudioProcessor& p)
             const float x = 610.0f + 50.0f * (float) i;
             auto& button = stereoModeButtons[(size_t) i];
             button = std::make_unique<umbrel::ui::LitButton> (parameter (umbrel::ids::stereoMode), bubble, juce::Point<float> (x, b - 22.0f), i, modeCaptions[i]);
-            panel.addAndMakeVisible (*button);
+            stage.addAndMakeVisible (*button);
             button->setBounds (enclosing (x - 23.0f, b - 10.0f, 46.0f, 20.0f));
         }
         const char* monitorCaptions[] = { "LEFT", "MONO", "STEREO", "RIGHT" };
@@ -113,7 +97,7 @@ UmbrelEditor::UmbrelEditor (UmbrelAudioProcessor& p)
             const float x = 755.0f + 45.0f * (float) i;
             auto& button = monitorButtons[(size_t) i];
             button = std::make_unique<umbrel::ui::LitButton> (parameter (umbrel::ids::monitor), bubble, juce::Point<float> (x, b - 22.0f), i, monitorCaptions[i]);
-            panel.addAndMakeVisible (*button);
+            stage.addAndMakeVisible (*button);
             button->setBounds (enclosing (x - 21.5f, b - 10.0f, 43.0f, 20.0f));
         }
     }
@@ -121,15 +105,12 @@ UmbrelEditor::UmbrelEditor (UmbrelAudioProcessor& p)
     const float lx = leverX (channelCount);
     powerLever = std::make_unique<umbrel::ui::LeverSwitch> (parameter (umbrel::ids::power), bubble, juce::Point<float> (lx, b - 50.0f));
     powerLever->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    panel.addAndMakeVisible (*powerLever);
+    stage.addAndMakeVisible (*powerLever);
     powerLever->setBounds (enclosing (lx - 32.0f, b - 46.0f, 64.0f, 92.0f));
-    panel.addAndMakeVisible (powerLamp);
+    stage.addAndMakeVisible (powerLamp);
     qmfx::ui::setBoundsCentred (powerLamp, lx + 34.0f, b + 2.0f, 44.0f, 44.0f);
 
-    bubble.setInterceptsMouseClicks (false, false);
-    panel.addAndMakeVisible (bubble);
     valueEntry.applyStyle (juce::Colour (0xff0b0c0d), juce::Colour (0xfff2ead8), juce::Colour (0xffffb238), 13.0f);
-    panel.addChildComponent (valueEntry);
     for (const auto& channel : channels)
         for (auto* knob : channel.knobs())
             if (knob != nullptr)
@@ -139,16 +120,10 @@ UmbrelEditor::UmbrelEditor (UmbrelAudioProcessor& p)
 
     collapsed = processor.collapsed.load();
     updateLayout();
-    sizer.open();
-    update (0.0f, true);
-    frameTick.start();
+    openShell();
 }
 
-UmbrelEditor::~UmbrelEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+UmbrelEditor::~UmbrelEditor() = default;
 
 juce::RangedAudioParameter& UmbrelEditor::parameter (const juce::String& id) { return processor.parameterById (id); }
 
@@ -158,7 +133,7 @@ std::unique_ptr<umbrel::ui::UmbrelKnob> UmbrelEditor::makeKnob (int channel, con
     auto knob = std::make_unique<umbrel::ui::UmbrelKnob> (parameter (id), bubble, juce::Point<float> (x, y), diameter, wheelStep);
     if (channel == 1)
         knob->interceptor = [this, index] (float v) { return processor.linkedRightEdit (index, v); };
-    panel.addAndMakeVisible (*knob);
+    stage.addAndMakeVisible (*knob);
     const float side = diameter * 1.3f + 16.0f;
     qmfx::ui::setBoundsCentred (*knob, x, y, side, side);
     return knob;
@@ -175,19 +150,15 @@ void UmbrelEditor::buildChannel (int c)
     ch.inputKnob = makeKnob (c, id[3], 560.0f, 60.0f, 0.0125f, 3);
     ch.mixKnob = makeKnob (c, id[4], 650.0f, 60.0f, 0.01f, 4);
     ch.scFilter = std::make_unique<umbrel::ui::SlideSwitch> (parameter (id[5]), bubble, juce::Point<float> (730.0f, y - 36.0f));
-    panel.addAndMakeVisible (*ch.scFilter);
+    stage.addAndMakeVisible (*ch.scFilter);
     ch.scFilter->setBounds (enclosing (704.0f, y - 11.0f, 52.0f, 22.0f));
     ch.belowLamp = std::make_unique<umbrel::ui::JewelLamp> (juce::Colour (0xffffb22e), 36.0f);
     ch.aboveLamp = std::make_unique<umbrel::ui::JewelLamp> (juce::Colour (0xffff3b26), 36.0f);
-    panel.addAndMakeVisible (*ch.belowLamp);
-    panel.addAndMakeVisible (*ch.aboveLamp);
+    stage.addAndMakeVisible (*ch.belowLamp);
+    stage.addAndMakeVisible (*ch.aboveLamp);
     qmfx::ui::setBoundsCentred (*ch.belowLamp, 85.0f, y - 70.0f, 108.0f, 108.0f);
     qmfx::ui::setBoundsCentred (*ch.aboveLamp, 175.0f, y - 70.0f, 108.0f, 108.0f);
 }
-
-void UmbrelEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff1c1511)); }
-
-void UmbrelEditor::resized() { qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth); }
 
 float UmbrelEditor::meterValue (int channel) const
 {
@@ -201,8 +172,14 @@ float UmbrelEditor::meterValue (int channel) const
     return engine.outputPeakDb[(size_t) channel].load() - 3.01f + headroom;
 }
 
-void UmbrelEditor::update (float seconds, bool snap)
+void UmbrelEditor::tick (float seconds, bool snap)
 {
+    // A host state restored while the editor is open (or another editor) may have collapsed it.
+    if (! snap && processor.collapsed.load() != collapsed)
+    {
+        collapsed = ! collapsed;
+        updateLayout();
+    }
     const bool power = powerLever->getValue() > 0.5f;
     auto& engine = processor.getEngine();
     const bool clip = engine.clipLatch.load() != 0;
@@ -245,14 +222,13 @@ void UmbrelEditor::update (float seconds, bool snap)
     light (stereoModeButtons);
     light (monitorButtons);
     powerLever->repaint();
-    presetBar.refresh();
 }
 
 void UmbrelEditor::updateLayout()
 {
     const int H = designHeight (channelCount, collapsed);
     const bool full = ! collapsed;
-    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, H, barHeight);
+    qmfx::ui::layOutDesignCanvas (content, presetBar, stage, faceplate, bubble, designWidth, H, barHeight);
     faceplate.setMode (channelCount, collapsed);
 
     if (channelCount == 1)

@@ -6,13 +6,7 @@
 #include "effects/umbrel/ui/JewelLamp.h"
 #include "effects/umbrel/ui/UmbrelKnob.h"
 #include "effects/umbrel/ui/VuMeter.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <array>
 #include <memory>
@@ -23,27 +17,22 @@
     lever and lamp and, in stereo, the stereo-mode and monitor buttons. COLLAPSE shrinks the window
     to the first channel strip and its meter at the same scale; the flag lives in the processor
     (and the host state), and the editor follows it on every tick. The right channel's knobs edit
-    through the stereo link. Every 33 ms the frame tick moves the needles and lamps, gives the
-    buttons their powered look and refreshes the preset bar. Message thread; reads the engine's
-    meters (atomics) only. */
-class UmbrelEditor : public juce::AudioProcessorEditor
+    through the stereo link. Every 33 ms the frame tick follows the processor's collapsed flag,
+    moves the needles and lamps and gives the buttons their powered look (the family shell then
+    refreshes the preset bar). Message thread; reads the engine's meters (atomics) only. */
+class UmbrelEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 960;
     static constexpr int barHeight = 30;
 
-    static qmfx::ui::BarTheme theme();
+    static qmfx::ui::ShellSettings shellSettings (const UmbrelAudioProcessor& processor);
     /** The unscaled height of a view: 315 collapsed, else 430 (mono) or 560 (stereo). */
     static int designHeight (int channelCount, bool collapsed) noexcept;
 
     explicit UmbrelEditor (UmbrelAudioProcessor& processor);
     ~UmbrelEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame over `seconds`; with `snap` the needles and lamps jump to their readings. */
-    void update (float seconds, bool snap);
     /** What meter `channel` shows, VU dB, for the "meter" source. */
     float meterValue (int channel) const;
     void updateLayout();
@@ -63,11 +52,6 @@ public:
 
     int getChannelCount() const noexcept { return channelCount; }
     bool isCollapsed() const noexcept { return collapsed; }
-    juce::Component& getRoot() noexcept { return root; }
-    juce::Component& getPanel() noexcept { return panel; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     umbrel::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     umbrel::ui::VuMeter* getMeter (int i) noexcept { return meters[(size_t) i].get(); }
     const ChannelControls& getChannel (int i) const noexcept { return channels[(size_t) i]; }
@@ -80,6 +64,11 @@ public:
     umbrel::ui::LeverSwitch& getPowerLever() noexcept { return *powerLever; }
     umbrel::ui::JewelLamp& getPowerLamp() noexcept { return powerLamp; }
 
+protected:
+    /** One frame over `seconds` (the shell's clock); `first` (at opening) snaps the needles and
+        lamps to their readings. */
+    void tick (float seconds, bool first) override;
+
 private:
     juce::RangedAudioParameter& parameter (const juce::String& id);
     std::unique_ptr<umbrel::ui::UmbrelKnob> makeKnob (int channel, const char* id, float x, float diameter, float wheelStep, int index);
@@ -87,12 +76,7 @@ private:
 
     UmbrelAudioProcessor& processor;
     const int channelCount;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root, panel;
-    qmfx::ui::PresetBar presetBar;
     umbrel::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble bubble;
-    qmfx::ui::ValueEntry valueEntry;
     std::array<std::unique_ptr<umbrel::ui::VuMeter>, 2> meters;
     std::array<ChannelControls, 2> channels;
     std::unique_ptr<umbrel::ui::ScrewTrim> meterCal;
@@ -104,8 +88,6 @@ private:
     std::unique_ptr<umbrel::ui::LeverSwitch> powerLever;
     umbrel::ui::JewelLamp powerLamp { juce::Colour (0xff55e46a), 14.0f };
     bool collapsed = false;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UmbrelEditor)
 };
