@@ -123,6 +123,14 @@ TEST (ModuleHostUmbrel, ProgramsFromAHostThread)
     }
 }
 
+// Every program through both modules on an impulse and -12 dBFS noise: the impulse passes at
+// about the output gain (the gains glide 5 ms from the previous program's), the noise comes out
+// compressed into a sensible range (the in-process test holds the programs to tighter bounds).
+TEST (ModuleHostUmbrel, EveryProgramOnImpulseAndNoise)
+{
+    expectEveryProgramOnImpulseAndNoise ("umbrel", presetNames (umbrel::factoryPresets), { 0.3, 12.0, -26.0, -5.0, 4.0 });
+}
+
 // The state block: its layout, the linked right values saved as the audio plays them (before the
 // timer moved the right parameters), crafted states and damaged blocks.
 TEST (ModuleHostUmbrel, StateBlockRoundTripsRestoresAndIgnoresDamage)
