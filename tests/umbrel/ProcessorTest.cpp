@@ -406,3 +406,41 @@ TEST (UmbrelProcessor, StereoLink)
     EXPECT_FALSE (m.isLinkActive());
 }
 } // namespace
+
+namespace
+{
+// A host saving and restoring the state on its own thread while the message thread keeps the link
+// in step: the link bookkeeping stays consistent (one lock), nothing deadlocks, and the last
+// restore's values stand once the threads are done.
+TEST (UmbrelProcessor, StateCallsFromAHostThreadBesideTheLink)
+{
+    P p (Layout::stereo);
+    setPlain (p, "r_output", 2.0f);
+    p.updateLink();
+    const auto saved = qmtest::stateXml (p);
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < 200; ++i)
+                          {
+                              juce::MemoryBlock block;
+                              p.getStateInformation (block);
+                              if (i % 4 == 0)
+                                  qmtest::restoreState (p, *saved);
+                          }
+                          done = true;
+                      });
+    for (int i = 0; ! done.load(); ++i)
+    {
+        setPlain (p, "output", (float) (i % 7));
+        p.updateLink();
+    }
+    host.join();
+    qmtest::restoreState (p, *saved);
+    p.updateLink();
+    EXPECT_TRUE (p.isLinkActive());
+    EXPECT_FLOAT_EQ (plain (p, "output"), 0.0f);
+    EXPECT_FLOAT_EQ (plain (p, "r_output"), 2.0f);
+    EXPECT_FLOAT_EQ (p.getLinkOffset (2), 2.0f);
+}
+} // namespace
