@@ -440,8 +440,8 @@ TEST (UmbrelEngine, MonoIgnoresStereoControls)
 namespace
 {
 // The block form against the plain per-sample form of the same maths: every mode, a mode switch,
-// the floor, power off and on, odd block lengths; the outputs agree to the last bit and so do
-// the meters.
+// the floor, power off and on, quiet stretches, odd block lengths; the outputs agree to the last
+// bit and so do the meters.
 TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
 {
     struct Case
@@ -457,8 +457,14 @@ TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
         { umbrel::dsp::stereoDuo, umbrel::dsp::monitorLeft, umbrel::dsp::stereoDuo, umbrel::dsp::monitorRight, 100.0, false, 2 },
         { umbrel::dsp::stereoLinked, umbrel::dsp::monitorStereo, umbrel::dsp::stereoMidSide, umbrel::dsp::monitorLeft, 70.0, true, 1 },
     };
-    const auto left = qmtest::noise (20000, 31, -8.0);
-    const auto right = qmtest::noise (20000, 32, -14.0);
+    // Loud, then quiet (below every threshold), then loud again.
+    auto left = qmtest::noise (24000, 31, -8.0);
+    auto right = qmtest::noise (24000, 32, -14.0);
+    for (size_t i = 5000; i < 17000; ++i)
+    {
+        left[i] *= 0.001f;
+        right[i] *= 0.001f;
+    }
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.mode << "/" << c.monitor << " -> " << c.nextMode << "/" << c.nextMonitor << ", " << c.channels << " ch");
@@ -483,6 +489,9 @@ TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
                     e->settings.stereoMode = c.nextMode;
                     e->settings.monitor = c.nextMonitor;
                 }
+            if (k == 3)
+                for (auto* e : { &block, &plain })
+                    e->settings.channel[1].threshold = 0.6; // a glide that settles before the quiet stretch
             if (k == 12 || k == 18)
                 for (auto* e : { &block, &plain })
                     e->settings.active = k == 18;

@@ -436,15 +436,33 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
     }
 
     // Stage 5: the detector level in dB (once for linked channels), then per channel the gain
-    // computer and its delay, the VCA gain, the harmonic term and the mix.
+    // computer and its delay, the VCA gain, the harmonic term and the mix. While a channel's
+    // threshold stands still, a detector clearly below it needs no logarithm: its level only has
+    // to read as below (-1 dB under the threshold is as good as any), so quiet passages cost less.
+    double belowPower[2] = { 0.0, 0.0 }, belowLevel[2] = { 0.0, 0.0 };
+    for (int ci = 0; ci < n; ++ci)
+    {
+        // Settled within a hair (a one-pole glide can stop an ulp short of its target).
+        const auto& thr = state[(size_t) ci].thresholdDb;
+        if (std::abs (thr.current - thr.target) <= 1e-9)
+        {
+            belowPower[ci] = std::exp (thr.target / dbPerNeper) * (1.0 - 1e-6);
+            belowLevel[ci] = thr.target - 1.0;
+        }
+    }
+    auto levelOf = [&] (int ci, double ms)
+    {
+        const double power = 2.0 * ms + 1e-30;
+        return power < belowPower[ci] ? belowLevel[ci] : dbPerNeper * std::log (power);
+    };
     for (int i = 0; i < count; ++i)
     {
         const double ms0 = w.ms[0][(size_t) i];
-        w.level[0][(size_t) i] = dbPerNeper * std::log (2.0 * ms0 + 1e-30);
+        w.level[0][(size_t) i] = levelOf (0, ms0);
         if (n == 2)
         {
             const double ms1 = w.ms[1][(size_t) i];
-            w.level[1][(size_t) i] = ms1 == ms0 ? w.level[0][(size_t) i] : dbPerNeper * std::log (2.0 * ms1 + 1e-30);
+            w.level[1][(size_t) i] = ms1 == ms0 && belowPower[1] == belowPower[0] ? w.level[0][(size_t) i] : levelOf (1, ms1);
         }
     }
     for (int ci = 0; ci < n; ++ci)
