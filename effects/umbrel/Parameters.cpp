@@ -25,31 +25,33 @@ const juce::StringArray stereoModeChoices { "Stereo", "Duo", "MS" };
 const juce::StringArray monitorChoices { "Left", "Mono", "Stereo", "Right" };
 } // namespace
 
-const std::array<const char*, numParameters> parameterIds {
-    ids::threshold,  ids::compression, ids::output,     ids::input,        ids::mix,     ids::scFilter,
-    ids::noise,      ids::meter,       ids::vuHeadroom, ids::power,        ids::stereoMode, ids::monitor,
-    ids::rThreshold, ids::rCompression, ids::rOutput,   ids::rInput,       ids::rMix,    ids::rScFilter,
-};
-
 const std::array<const char*, 6>& channelIds (bool right)
 {
-    static const std::array<const char*, 6> left { ids::threshold, ids::compression, ids::output, ids::input, ids::mix, ids::scFilter };
-    static const std::array<const char*, 6> rightIds { ids::rThreshold, ids::rCompression, ids::rOutput, ids::rInput, ids::rMix, ids::rScFilter };
+    static const auto ids = [] (bool r)
+    {
+        std::array<const char*, 6> list {};
+        for (size_t k = 0; k < channelRows; ++k)
+            list[k] = channelRow (r, k).id;
+        return list;
+    };
+    static const std::array<const char*, 6> left = ids (false), rightIds = ids (true);
     return right ? rightIds : left;
 }
 
 juce::NormalisableRange<float> thresholdRange()
 {
-    return { 0.01f, 3.0f, [] (float, float, float p) { return (float) proportionToThreshold (juce::jlimit (0.0f, 1.0f, p)); },
+    const auto& row = parameterTable[thresholdIndex];
+    return { row.minimum, row.maximum, [] (float, float, float p) { return (float) proportionToThreshold (juce::jlimit (0.0f, 1.0f, p)); },
              [] (float, float, float v) { return (float) thresholdToProportion (v); },
-             [] (float, float, float v) { return juce::jlimit (0.01f, 3.0f, v); } };
+             [] (float start, float end, float v) { return juce::jlimit (start, end, v); } };
 }
 
 juce::NormalisableRange<float> compressionRange()
 {
-    return { 1.0f, 100.0f, [] (float, float, float p) { return (float) proportionToCompression (juce::jlimit (0.0f, 1.0f, p)); },
+    const auto& row = parameterTable[compressionIndex];
+    return { row.minimum, row.maximum, [] (float, float, float p) { return (float) proportionToCompression (juce::jlimit (0.0f, 1.0f, p)); },
              [] (float, float, float v) { return (float) compressionToProportion (v); },
-             [] (float, float, float v) { return juce::jlimit (1.0f, 100.0f, v); } };
+             [] (float start, float end, float v) { return juce::jlimit (start, end, v); } };
 }
 
 juce::String thresholdText (float volts) { return juce::String (volts, 3) + " V"; }
@@ -176,34 +178,52 @@ int parseMonitorText (const juce::String& typed, int fallback)
     return fallback;
 }
 
+namespace
+{
+juce::NormalisableRange<float> gridRange (const ParameterRow& row) { return { row.minimum, row.maximum, row.step }; }
+
+std::unique_ptr<juce::AudioParameterFloat> valueParameter (const ParameterRow& row, juce::NormalisableRange<float> range,
+                                                         std::function<juce::String (float)> toText, std::function<float (const juce::String&)> fromText)
+{
+    return floatParam (row.id, row.name, range, row.defaultValue, row.label, std::move (toText), std::move (fromText));
+}
+
+std::unique_ptr<ChoiceParameter> choiceParameter (const ParameterRow& row, const juce::StringArray& entries, ChoiceParameter::IndexToText toText,
+                                                  ChoiceParameter::TextToIndex fromText)
+{
+    return std::make_unique<ChoiceParameter> (juce::ParameterID { row.id, 1 }, row.name, entries, (int) row.defaultValue, std::move (toText),
+                                              std::move (fromText));
+}
+
+std::unique_ptr<SwitchParameter> switchParameter (const ParameterRow& row, SwitchParameter::TextToValue fromText)
+{
+    return std::make_unique<SwitchParameter> (juce::ParameterID { row.id, 1 }, row.name, row.defaultValue > 0.5f, std::move (fromText));
+}
+} // namespace
+
 void addChannelParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, bool right)
 {
-    const auto& id = channelIds (right);
-    const auto gainRange = juce::NormalisableRange<float> (-20.0f, 20.0f, 0.1f);
-    layout.add (floatParam (id[0], right ? "Right Thresh" : "Threshold", thresholdRange(), 1.0f, "V", thresholdText, parseThresholdText));
-    layout.add (floatParam (id[1], right ? "Right Comp" : "Compression", compressionRange(), 4.0f, {}, compressionText, parseCompressionText));
-    layout.add (floatParam (id[2], right ? "Right Out" : "Output", gainRange, 0.0f, "dB", gainText, parseGainText));
-    layout.add (floatParam (id[3], right ? "Right In" : "Input", gainRange, 0.0f, "dB", gainText, parseGainText));
-    layout.add (floatParam (id[4], right ? "Right Blend" : "Mix", juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 100.0f, "%", mixText,
-                            parseMixText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id[5], 1 }, right ? "Right SC" : "SC Filter", false, parseScFilterText));
+    layout.add (valueParameter (channelRow (right, 0), thresholdRange(), thresholdText, parseThresholdText));
+    layout.add (valueParameter (channelRow (right, 1), compressionRange(), compressionText, parseCompressionText));
+    layout.add (valueParameter (channelRow (right, 2), gridRange (channelRow (right, 2)), gainText, parseGainText));
+    layout.add (valueParameter (channelRow (right, 3), gridRange (channelRow (right, 3)), gainText, parseGainText));
+    layout.add (valueParameter (channelRow (right, 4), gridRange (channelRow (right, 4)), mixText, parseMixText));
+    layout.add (switchParameter (channelRow (right, 5), parseScFilterText));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode)
 {
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     addChannelParameters (layout, false);
-    layout.add (floatParam (ids::noise, "Noise", juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 0.0f, {}, noiseText, parseNoiseText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::meter, 1 }, "Meter", meterChoices, 1, meterText, parseMeterText));
-    layout.add (floatParam (ids::vuHeadroom, "VU Headroom", juce::NormalisableRange<float> (0.0f, 24.0f, 1.0f), 18.0f, "dB", headroomText,
-                            parseHeadroomText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true, nullptr));
+    layout.add (valueParameter (t[noiseIndex], gridRange (t[noiseIndex]), noiseText, parseNoiseText));
+    layout.add (choiceParameter (t[meterIndex], meterChoices, meterText, parseMeterText));
+    layout.add (valueParameter (t[vuHeadroomIndex], gridRange (t[vuHeadroomIndex]), headroomText, parseHeadroomText));
+    layout.add (switchParameter (t[powerIndex], nullptr));
     if (channelMode == 2)
     {
-        layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::stereoMode, 1 }, "Stereo Mode", stereoModeChoices, 0,
-                                                       stereoModeText, parseStereoModeText));
-        layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::monitor, 1 }, "Monitor", monitorChoices, 2, monitorText,
-                                                       parseMonitorText));
+        layout.add (choiceParameter (t[stereoModeIndex], stereoModeChoices, stereoModeText, parseStereoModeText));
+        layout.add (choiceParameter (t[monitorIndex], monitorChoices, monitorText, parseMonitorText));
         addChannelParameters (layout, true);
     }
     return layout;

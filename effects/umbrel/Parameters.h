@@ -1,61 +1,18 @@
 #pragma once
 
+#include "effects/umbrel/ParameterTable.h"
 #include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <juce_core/juce_core.h>
 
-/** The VCA compressor's parameters: 18 in the stereo build, 10 in the mono build (no stereo mode,
-    monitor or right channel). Ids, layout order, ranges through the control tapers, texts and
-    typed-text readers. The bypass parameter is the processor's own, outside this layout. */
+/** The VCA compressor's parameters (the rows of ParameterTable.h): 18 in the stereo build, 10 in
+    the mono build. The layout, the ranges through the control tapers, texts and typed-text
+    readers. The bypass parameter is the processor's own, outside this layout. */
 namespace umbrel
 {
-namespace ids
-{
-    inline constexpr const char* threshold = "threshold";
-    inline constexpr const char* compression = "compression";
-    inline constexpr const char* output = "output";
-    inline constexpr const char* input = "input";
-    inline constexpr const char* mix = "mix";
-    inline constexpr const char* scFilter = "sc_filter";
-    inline constexpr const char* noise = "noise";
-    inline constexpr const char* meter = "meter";
-    inline constexpr const char* vuHeadroom = "vu_headroom";
-    inline constexpr const char* power = "power";
-    inline constexpr const char* stereoMode = "stereo_mode";
-    inline constexpr const char* monitor = "monitor";
-    inline constexpr const char* rThreshold = "r_threshold";
-    inline constexpr const char* rCompression = "r_compression";
-    inline constexpr const char* rOutput = "r_output";
-    inline constexpr const char* rInput = "r_input";
-    inline constexpr const char* rMix = "r_mix";
-    inline constexpr const char* rScFilter = "r_sc_filter";
-} // namespace ids
-
-/** Every id in layout order (the stereo build's; the mono build has the first ten). The
-    processor's raw-value table follows it. */
-constexpr int numParameters = 18;
-constexpr int numMonoParameters = 10;
-extern const std::array<const char*, numParameters> parameterIds;
-
-enum ParameterIndex : size_t
-{
-    thresholdIndex,
-    compressionIndex,
-    outputIndex,
-    inputIndex,
-    mixIndex,
-    scFilterIndex,
-    noiseIndex,
-    meterIndex,
-    vuHeadroomIndex,
-    powerIndex,
-    stereoModeIndex,
-    monitorIndex,
-    rThresholdIndex
-};
-
 /** The six ids of one channel (threshold, compression, output, input, mix, sc_filter), left or
     right. */
 const std::array<const char*, 6>& channelIds (bool right);

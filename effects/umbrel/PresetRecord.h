@@ -1,16 +1,18 @@
 #pragma once
 
+#include "effects/umbrel/ParameterTable.h"
+
 namespace umbrel
 {
 /** One channel's six preset values (the left channel or mid; the right channel or side). */
 struct ChannelRecord
 {
-    float threshold = 1.0f;   // volts
-    float compression = 4.0f; // ratio
-    float output = 0.0f;      // dB
-    float input = 0.0f;       // dB
-    float mix = 100.0f;       // percent
-    int scFilter = 0;         // 0 or 1
+    float threshold = defaultOf (thresholdIndex);     // volts
+    float compression = defaultOf (compressionIndex); // ratio
+    float output = defaultOf (outputIndex);           // dB
+    float input = defaultOf (inputIndex);             // dB
+    float mix = defaultOf (mixIndex);                 // percent
+    int scFilter = (int) defaultOf (scFilterIndex);   // 0 or 1
 };
 
 /** What a preset holds: both channels, the noise floor and the stereo mode (0 Stereo, 1 Duo, 2 MS). */
@@ -18,8 +20,8 @@ struct PresetRecord
 {
     ChannelRecord left;
     ChannelRecord right;
-    float noise = 0.0f;
-    int stereoMode = 0;
+    float noise = defaultOf (noiseIndex);
+    int stereoMode = (int) defaultOf (stereoModeIndex);
 };
 
 inline PresetRecord defaultPresetRecord() { return {}; }

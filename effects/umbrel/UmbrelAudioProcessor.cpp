@@ -15,13 +15,6 @@ constexpr const char* stateTag = "UmbrelState";
 // Right-control moves smaller than these are not moves (taper proportion, then dB and percent).
 constexpr float linkTolerance[UmbrelAudioProcessor::numLinked] = { 0.0001f, 0.0001f, 0.01f, 0.01f, 0.01f };
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : umbrel::parameterIds)
-        list.add (id);
-    return list;
-}
 
 int channelModeOf (qmfx::ChannelLayout layout) { return layout == qmfx::ChannelLayout::mono ? 1 : 2; }
 
@@ -100,7 +93,7 @@ UmbrelAudioProcessor::UmbrelAudioProcessor (qmfx::ChannelLayout layout)
       channelMode (channelModeOf (layout)),
       build (layout)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (umbrel::parameterTable));
     startPresetHandling (true);
     engine.settings = snapshotSettings();
     engine.prepare (48000.0, channelMode);
@@ -121,7 +114,7 @@ umbrel::dsp::ChannelSettings UmbrelAudioProcessor::channelSettings (bool right) 
     c.output = rawValues.get (base + 2);
     c.input = rawValues.get (base + 3);
     c.mix = rawValues.get (base + 4);
-    c.scFilter = rawValues.get (right ? base + 5 : (size_t) umbrel::scFilterIndex) > 0.5f;
+    c.scFilter = rawValues.get (base + 5) > 0.5f;
     return c;
 }
 

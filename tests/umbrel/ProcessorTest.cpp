@@ -30,6 +30,19 @@ TEST (UmbrelProcessor, IdentityBusesLatencyAndPrograms)
         EXPECT_EQ (p.getName(), mono ? "QM Umbrel VCA Compressor Mono" : "QM Umbrel VCA Compressor Stereo");
         EXPECT_EQ (p.getParameters().processor.getParameters().size(), mono ? 10 : 18);
         EXPECT_EQ (p.getChannelMode(), mono ? 1 : 2);
+        // The layout is the table's rows in order, with their ranges and defaults.
+        const auto& list = p.getParameters().processor.getParameters();
+        for (int i = 0; i < list.size(); ++i)
+        {
+            const auto& row = umbrel::parameterTable[(size_t) i];
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (list[i]);
+            ASSERT_NE (ranged, nullptr);
+            EXPECT_EQ (ranged->getParameterID(), row.id);
+            EXPECT_EQ (ranged->getName (64), row.name);
+            EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.minimum);
+            EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.maximum);
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue, 1e-5f) << row.id;
+        }
         EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
         EXPECT_EQ (p.getNumPrograms(), 16);
         EXPECT_EQ (p.getCurrentPresetName(), "Default");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/umbrel/ParameterTable.h"
+
 #include <array>
 
 namespace umbrel::dsp
@@ -7,12 +9,12 @@ namespace umbrel::dsp
 /** One channel's controls (the left channel, or mid in MS mode; the right channel, or side). */
 struct ChannelSettings
 {
-    double threshold = 1.0;   ///< threshold control in volts, 0.01..3
-    double compression = 4.0; ///< ratio control, 1..100
-    double input = 0.0;       ///< input gain, dB
-    double output = 0.0;      ///< output gain, dB
-    double mix = 100.0;       ///< wet share, percent
-    bool scFilter = false;    ///< sidechain low-frequency reduction
+    double threshold = defaultOf (thresholdIndex);     ///< threshold control in volts, 0.01..3
+    double compression = defaultOf (compressionIndex); ///< ratio control, 1..100
+    double input = defaultOf (inputIndex);             ///< input gain, dB
+    double output = defaultOf (outputIndex);           ///< output gain, dB
+    double mix = defaultOf (mixIndex);                 ///< wet share, percent
+    bool scFilter = defaultOf (scFilterIndex) > 0.5f;  ///< sidechain low-frequency reduction
 };
 
 enum StereoMode
@@ -34,9 +36,9 @@ enum Monitor
 struct Settings
 {
     std::array<ChannelSettings, 2> channel {};
-    double noise = 0.0;     ///< hum-and-hiss floor, 0..100
-    int stereoMode = stereoLinked;
-    int monitor = monitorStereo;
+    double noise = defaultOf (noiseIndex); ///< hum-and-hiss floor, 0..100
+    int stereoMode = (int) defaultOf (stereoModeIndex);
+    int monitor = (int) defaultOf (monitorIndex);
     bool active = true;     ///< power on and not bypassed
 };
 } // namespace umbrel::dsp
