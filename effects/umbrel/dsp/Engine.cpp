@@ -63,7 +63,7 @@ void setHighPass (FirstOrder& f, double g) noexcept
 }
 
 // RBJ cookbook peaking section.
-void setPeak (Biquad& f, double fs, double hz, double q, double db) noexcept
+void setPeak (qmfx::dsp::Biquad& f, double fs, double hz, double q, double db) noexcept
 {
     const double a = std::pow (10.0, db / 40.0);
     const double w0 = 2.0 * pi * hz / fs;
@@ -78,7 +78,7 @@ void setPeak (Biquad& f, double fs, double hz, double q, double db) noexcept
 }
 
 // RBJ cookbook high shelf (the 2*sqrt(A)*alpha form).
-void setHighShelf (Biquad& f, double fs, double hz, double q, double db) noexcept
+void setHighShelf (qmfx::dsp::Biquad& f, double fs, double hz, double q, double db) noexcept
 {
     const double a = std::pow (10.0, db / 40.0);
     const double w0 = 2.0 * pi * hz / fs;
@@ -129,12 +129,9 @@ void Engine::prepare (double newSampleRate, int channelMode)
     for (auto& ch : state)
     {
         const double g = std::tan (pi * row.hpHz / fs);
-        ch.voicingHighPass = Biquad {};
-        ch.voicingHighPass.b0 = 1.0 / (g + 1.0);
-        ch.voicingHighPass.b1 = -1.0 / (g + 1.0);
-        ch.voicingHighPass.a1 = (g - 1.0) / (g + 1.0);
-        setPeak (ch.voicingPeak, fs, peakHz, row.peakQ, row.peakDb);
-        setHighShelf (ch.voicingShelf, fs, shelfHz, row.shelfQ, row.shelfDb);
+        ch.voicingHighPass.c = { 1.0 / (g + 1.0), -1.0 / (g + 1.0), 0.0, (g - 1.0) / (g + 1.0), 0.0 };
+        setPeak (ch.voicingPeak.c, fs, peakHz, row.peakQ, row.peakDb);
+        setHighShelf (ch.voicingShelf.c, fs, shelfHz, row.shelfQ, row.shelfDb);
 
         setHighPass (ch.detectorHighPass, std::tan (63.1019094242566 / fs));
 

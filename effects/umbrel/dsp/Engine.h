@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/umbrel/dsp/Settings.h"
+#include "framework/dsp/Biquad.h"
 
 #include <array>
 #include <atomic>
@@ -8,19 +9,14 @@
 
 namespace umbrel::dsp
 {
-/** Transposed direct form II biquad (a0 normalised to 1). */
-struct Biquad
+/** A second-order section of the framework with its state (transposed direct form II). */
+struct Section
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
+    qmfx::dsp::Biquad c;
+    qmfx::dsp::BiquadState state;
 
-    double process (double x) noexcept
-    {
-        const double y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
-    void clear() noexcept { s1 = s2 = 0.0; }
+    double process (double x) noexcept { return state.process (c, x); }
+    void clear() noexcept { state = {}; }
 };
 
 /** First-order section. */
@@ -56,7 +52,7 @@ struct ChannelState
     static constexpr int latencyRingSize = 128;
 
     // voicing: high-pass (first order in biquad form), peak, high shelf
-    Biquad voicingHighPass, voicingPeak, voicingShelf;
+    Section voicingHighPass, voicingPeak, voicingShelf;
     // detector: high-pass, low-pass, sidechain shelf
     FirstOrder detectorHighPass, detectorLowPass, sidechainShelf;
     FirstOrder harmonicHighPass, hissFilter;
