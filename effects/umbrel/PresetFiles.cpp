@@ -2,25 +2,10 @@
 
 #include "effects/umbrel/Parameters.h"
 #include "framework/NamedPresetFile.h"
-
-#include <cmath>
+#include "framework/PlainValues.h"
 
 namespace umbrel
 {
-namespace
-{
-// The attribute's number, or the fallback when it is absent or not a number at all ("nan").
-float number (const juce::XmlElement& e, const juce::String& key, float fallback, float lo, float hi)
-{
-    if (! e.hasAttribute (key))
-        return fallback;
-    const double v = e.getDoubleAttribute (key);
-    if (std::isnan (v))
-        return fallback;
-    return (float) juce::jlimit ((double) lo, (double) hi, v);
-}
-} // namespace
-
 qmfx::PresetStore& presetStore()
 {
     static qmfx::PresetStore store ("Umbrel", "UmbrelPreset");
@@ -48,11 +33,17 @@ void presetToXml (juce::XmlElement& element, const PresetRecord& record)
 ChannelRecord readChannelXml (const juce::XmlElement& e, const juce::String& prefix, const ChannelRecord& d)
 {
     ChannelRecord c;
-    c.threshold = number (e, prefix + "threshold", d.threshold, 0.01f, 3.0f);
-    c.compression = number (e, prefix + "compression", d.compression, 1.0f, 100.0f);
-    c.output = number (e, prefix + "output", d.output, -20.0f, 20.0f);
-    c.input = number (e, prefix + "input", d.input, -20.0f, 20.0f);
-    c.mix = number (e, prefix + "mix", d.mix, 0.0f, 100.0f);
+    // Missing attributes (and "nan") take the defaults; numbers are clamped to the table's ranges.
+    auto read = [&] (const char* key, size_t control, float fallback)
+    {
+        const auto& row = channelRow (false, control);
+        return qmfx::floatAttribute (e, prefix + key, fallback, row.minimum, row.maximum);
+    };
+    c.threshold = read ("threshold", 0, d.threshold);
+    c.compression = read ("compression", 1, d.compression);
+    c.output = read ("output", 2, d.output);
+    c.input = read ("input", 3, d.input);
+    c.mix = read ("mix", 4, d.mix);
     const auto sc = prefix + "scFilter";
     c.scFilter = e.hasAttribute (sc) ? (e.getStringAttribute (sc).equalsIgnoreCase ("On") ? 1 : 0) : d.scFilter;
     return c;
@@ -64,7 +55,8 @@ PresetRecord presetFromXml (const juce::XmlElement& element)
     PresetRecord r;
     r.left = readChannelXml (element, {}, defaults.left);
     r.right = readChannelXml (element, "right_", element.hasAttribute ("right_threshold") ? defaults.right : r.left);
-    r.noise = number (element, "noise", 0.0f, 0.0f, 100.0f);
+    const auto& noise = parameterTable[noiseIndex];
+    r.noise = qmfx::floatAttribute (element, "noise", 0.0f, noise.minimum, noise.maximum);
     r.stereoMode = element.hasAttribute ("stereoMode") ? parseStereoModeText (element.getStringAttribute ("stereoMode"), 0) : 0;
     return r;
 }
