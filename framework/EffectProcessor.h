@@ -441,6 +441,9 @@ protected:
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}
+    /** Called on every tick of the program timer, after a pending program was applied (message
+        thread): products keep message-thread bookkeeping that follows the parameters in step here. */
+    virtual void programTimerTick() {}
 
     juce::AudioProcessorValueTreeState parameters;
     const std::unique_ptr<juce::AudioParameterBool> bypassParameter;
@@ -458,7 +461,11 @@ private:
 
     bool isFactoryIndex (int index) const { return index >= 0 && index < factoryPresetCount(); }
 
-    void timerCallback() override { applyPendingProgram(); }
+    void timerCallback() override
+    {
+        applyPendingProgram();
+        programTimerTick();
+    }
 
     void applyFactoryPreset (int index)
     {

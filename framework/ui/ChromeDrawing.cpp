@@ -89,12 +89,12 @@ juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float>
     return gradient;
 }
 
-void drawKnobBody (juce::Graphics& g, float cx, float cy, float diameter, juce::Colour body)
+void drawKnobBody (juce::Graphics& g, float cx, float cy, float diameter, juce::Colour body, float shadowOpacity)
 {
     const float R = diameter / 2.0f;
 
     const auto skirt = circle (cx, cy, R);
-    drawPathShadow (g, skirt, 2.2f, 3.6f, diameter * 0.09f, 0.6f);
+    drawPathShadow (g, skirt, 2.2f, 3.6f, diameter * 0.09f, shadowOpacity);
     g.setGradientFill (juce::ColourGradient (brightenedBy (body, 1.0f / 1.9f), cx - 0.7f * R, cy - 0.7f * R,
                                              darkenedBy (body, 1.0f / 1.9f), cx + 0.7f * R, cy + 0.7f * R, false));
     g.fillPath (skirt);

@@ -28,8 +28,10 @@ juce::Colour darkenedBy (juce::Colour colour, float k);
 juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to);
 
 /** The knob's body without its pointer: shadowed skirt, top with a two-lobed sheen, spun rings,
-    shade, centre dot and rim light. Identical on every paint for the same size. */
-void drawKnobBody (juce::Graphics& g, float centreX, float centreY, float diameter, juce::Colour body);
+    shade, centre dot and rim light. The skirt's gradient runs from the body colour brightened to
+    the body colour darkened; `shadowOpacity` sets how dark the drop shadow falls. Identical on
+    every paint for the same size. */
+void drawKnobBody (juce::Graphics& g, float centreX, float centreY, float diameter, juce::Colour body, float shadowOpacity = 0.6f);
 
 /** The pointer line of a knob of `diameter` at `angle`, with its light offset copy. */
 void drawKnobPointer (juce::Graphics& g, float centreX, float centreY, float diameter, float angle);

@@ -36,7 +36,7 @@ void CreamKnob::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
     juce::ignoreUnused (e);
-    resetToDefault();
+    offerAsCompleteGesture (plainValueOf (param.getDefaultValue()));
 }
 
 void CreamKnob::openEntry()

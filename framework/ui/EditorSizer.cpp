@@ -65,13 +65,7 @@ void EditorSizer::open()
 
     editor.setConstrainer (&constrainer);
     editor.setResizable (true, true);
-
-    if (baseWidth > 0 && baseHeight > 0)
-        constrainer.setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
-    else
-        constrainer.setFixedAspectRatio (0.0);
-    constrainer.setSizeLimits (roundHalfEven (baseWidth * 0.5), roundHalfEven (baseHeight * 0.5),
-                               roundHalfEven (baseWidth * 2.0), roundHalfEven (baseHeight * 2.0));
+    applySizeLimits();
 
     setEditorScale (scale);
     noteCurrentSize();
@@ -79,6 +73,31 @@ void EditorSizer::open()
 
     if (auto* bar = findPresetBar (editor))
         bar->setSizeResetCallback ([this] { resetToDefaultScale(); });
+}
+
+void EditorSizer::applySizeLimits()
+{
+    if (baseWidth > 0 && baseHeight > 0)
+        constrainer.setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
+    else
+        constrainer.setFixedAspectRatio (0.0);
+    const int minW = juce::jmax (0, roundHalfEven (baseWidth * 0.5)), minH = juce::jmax (0, roundHalfEven (baseHeight * 0.5));
+    constrainer.setSizeLimits (minW, minH, juce::jmax (minW, roundHalfEven (baseWidth * 2.0)), juce::jmax (minH, roundHalfEven (baseHeight * 2.0)));
+}
+
+void EditorSizer::setBaseSize (int width, int height)
+{
+    if (width == baseWidth && height == baseHeight)
+        return;
+    // The view changes its design size; the user's scale stays.
+    const float scale = baseWidth > 0 && editor.getWidth() > 0 ? (float) editor.getWidth() / (float) baseWidth : 0.0f;
+    baseWidth = width;
+    baseHeight = height;
+    if (! active || ! (scale > 0.0f))
+        return;
+    applySizeLimits();
+    setEditorScale (scale);
+    noteCurrentSize();
 }
 
 void EditorSizer::setEditorScale (float scale)

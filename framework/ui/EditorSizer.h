@@ -43,6 +43,13 @@ public:
     /** The first step of the editor's resized(), before it lays out or transforms its content. */
     void editorResized();
 
+    /** A new design size (an editor whose view grows or shrinks): the size limits follow it and,
+        once open, the editor takes the new size at the current scale, as a resize of its own. */
+    void setBaseSize (int width, int height);
+    int getBaseWidth() const noexcept { return baseWidth; }
+    int getBaseHeight() const noexcept { return baseHeight; }
+    bool isOpen() const noexcept { return active; }
+
     /** SIZE RESET: the default scale, written to the file at once. */
     void resetToDefaultScale();
 
@@ -65,6 +72,7 @@ public:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
 private:
+    void applySizeLimits();
     void setEditorScale (float scale);
     void noteCurrentSize();
 

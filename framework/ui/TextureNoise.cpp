@@ -24,14 +24,20 @@ void circularMean (const std::vector<float>& in, std::vector<float>& out, int ra
 }
 } // namespace
 
+void blurTwiceCircular (std::vector<float>& values, int radius)
+{
+    std::vector<float> b (values.size());
+    circularMean (values, b, radius);
+    circularMean (b, values, radius);
+}
+
 template <typename Random>
 std::vector<float> fillBlurredNoise (Random& random, int count, int radius)
 {
-    std::vector<float> a ((size_t) count), b ((size_t) count);
+    std::vector<float> a ((size_t) count);
     for (auto& v : a)
         v = 2.0f * uniformDraw (random) - 1.0f;
-    circularMean (a, b, radius);
-    circularMean (b, a, radius);
+    blurTwiceCircular (a, radius);
     return a;
 }
 

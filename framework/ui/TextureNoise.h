@@ -12,8 +12,11 @@ namespace qmfx::ui
 /** One draw u in 0..1 from the top 24 bits of `random`. */
 float uniformDraw (std::mt19937& random);
 
-/** `count` draws of 2u - 1 from `random` (u from the top 24 bits), then two passes of a circular
-    moving average over 2 radius + 1 values. */
+/** Two passes of a circular moving average over 2 radius + 1 values, in place: a line of noise
+    becomes a brushed streak. */
+void blurTwiceCircular (std::vector<float>& values, int radius);
+
+/** `count` draws of 2u - 1 from `random` (u from the top 24 bits), then blurTwiceCircular. */
 template <typename Random>
 std::vector<float> fillBlurredNoise (Random& random, int count, int radius);
 

@@ -2,6 +2,8 @@
 
 #include "framework/ui/ParamControl.h"
 
+#include <functional>
+
 namespace qmfx::ui
 {
 /** The family's press-drag-release for knobs and faders, on top of a ParamControl base: a ctrl- or
@@ -9,19 +11,25 @@ namespace qmfx::ui
     the drag and release that follow it do nothing; a plain press opens a gesture, vertical travel
     moves the normalised value (up raises it) by dy / `dragPixels (shift)` and the release closes
     the gesture. The unsnapped travel accumulates between events, so fine moves add up, and there
-    is no dead travel at the ends. The product supplies the spans. Message thread only. */
+    is no dead travel at the ends. The product supplies the spans. An optional interceptor sees
+    every value the user produces before the parameter does (a control that edits through another
+    parameter, as a linked channel does). Message thread only. */
 template <typename Base>
 class VerticalDrag : public Base
 {
 public:
     using Base::Base;
 
+    /** Offered every user value first (a plain value); true means it was handled and the
+        parameter is left alone. Empty: the parameter takes every value. */
+    std::function<bool (float plainValue)> interceptor;
+
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (resetsOnClick() && Base::isResetClick (e.mods))
         {
             resetClick = true;
-            Base::resetToDefault();
+            offerAsCompleteGesture (plainValueOf (this->param.getDefaultValue()));
         }
         else
         {
@@ -41,7 +49,9 @@ public:
         const auto dy = e.position.y - lastDragY;
         lastDragY = e.position.y;
         dragValue = juce::jlimit (0.0f, 1.0f, dragValue - dy / dragPixels (e.mods.isShiftDown()));
-        this->attachment.setValueAsPartOfGesture (plainValueOf (dragValue));
+        const auto v = plainValueOf (dragValue);
+        if (! (interceptor && interceptor (v)))
+            this->attachment.setValueAsPartOfGesture (v);
     }
 
     void mouseUp (const juce::MouseEvent&) override
@@ -71,6 +81,13 @@ public:
         return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
     }
 
+    /** A user value as one complete gesture, offered to the interceptor first. */
+    void offerAsCompleteGesture (float plain)
+    {
+        if (! (interceptor && interceptor (plain)))
+            Base::setValueAsCompleteGesture (plain);
+    }
+
 protected:
     /** Pixels of travel for the whole range, finer with shift. */
     virtual float dragPixels (bool shift) const = 0;
@@ -84,7 +101,7 @@ protected:
     {
         const auto share = e.mods.isShiftDown() ? fineStep : step;
         const auto direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
-        Base::setValueAsCompleteGesture (plainValueOf (normalisedValue() + direction * share));
+        offerAsCompleteGesture (plainValueOf (normalisedValue() + direction * share));
         Base::showBubble();
     }
 

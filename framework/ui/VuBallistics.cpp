@@ -53,7 +53,7 @@ bool VuBallistics::step (float dt) noexcept
         needle = highStop;
         velocity = 0.0f;
     }
-    lamp = powered ? juce::jmin (lamp + 4.0f * dt, 1.0f) : juce::jmax (lamp - dt / 0.15f, 0.0f);
+    lamp = powered ? juce::jmin (lamp + dt / lampRiseSeconds, 1.0f) : juce::jmax (lamp - dt / lampFallSeconds, 0.0f);
     return std::abs (needle - oldNeedle) > 0.0001f || std::abs (lamp - oldLamp) > 0.0001f;
 }
 float gainToDecibels (float gain) noexcept

@@ -30,6 +30,8 @@ struct VuBallistics
     float velocity = 0.0f;  ///< scale fractions per second
     float lamp = 1.0f;      ///< backlight 0..1
     bool powered = true;
+    float lampRiseSeconds = 0.25f; ///< backlight full travel when powered
+    float lampFallSeconds = 0.15f; ///< and when not
 
     static constexpr float stiffness = 174.0998f; // (2π·2.1 Hz)²
     static constexpr float damping = 21.3754f;    // 2·0.81·2π·2.1 Hz

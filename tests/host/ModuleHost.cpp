@@ -293,6 +293,44 @@ void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std:
     }
 }
 
+void expectPowerAndBypassGiveTheDelayedInput (const ModuleInfo& info, double rate, int block, int latency, int settledBlock)
+{
+    for (const bool viaPower : { true, false })
+    {
+        SCOPED_TRACE (viaPower ? "power off" : "host bypass");
+        auto plugin = instantiate (info, rate, block);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (rate, block);
+        if (viaPower)
+            parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
+        else
+            plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+        drainMessages();
+
+        const int channels = plugin->getTotalNumOutputChannels();
+        juce::Random random (5);
+        std::vector<juce::AudioBuffer<float>> inputs;
+        juce::MidiBuffer midi;
+        for (int round = 0; round < settledBlock + 3; ++round)
+        {
+            juce::AudioBuffer<float> buffer (channels, block);
+            fillWithNoise (buffer, random);
+            inputs.push_back (buffer);
+            plugin->processBlock (buffer, midi);
+            if (round < settledBlock)
+                continue;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    const int back = i - latency;
+                    const float expected = back >= 0 ? inputs[(size_t) round].getSample (ch, back)
+                                                     : inputs[(size_t) round - 1].getSample (ch, back + block);
+                    ASSERT_EQ (buffer.getSample (ch, i), expected) << ch << " " << i;
+                }
+        }
+    }
+}
+
 void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder)
 {
     EXPECT_EQ (state.getTagName(), stateTag);

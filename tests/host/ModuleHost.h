@@ -127,6 +127,10 @@ void expectParameterRows (juce::AudioPluginInstance& plugin, const ParameterRow*
 /** Typed texts {id, typed (UTF-8), shown}: each lands as shown; ids the build lacks are skipped. */
 void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std::array<const char*, 3>>& typed);
 
+/** With "power" off (or the host's bypass on), blocks of seeded noise come out `latency` samples
+    late bit for bit from block `settledBlock` on (the fades before it are the product's). */
+void expectPowerAndBypassGiveTheDelayedInput (const ModuleInfo& info, double rate, int block, int latency, int settledBlock);
+
 /** A host's resize of an editor window and the size the editor lands on. */
 struct SizeStep
 {

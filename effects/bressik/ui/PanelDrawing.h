@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/LeverNut.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The delay panel's shared drawing: colours, knob bodies and pointers, lamps, the lever nut and
@@ -28,7 +30,7 @@ void drawKnobPointer (juce::Graphics& g, juce::Point<float> centre, float diamet
 /** A round amber lamp in its bezel. */
 void drawLamp (juce::Graphics& g, float x, float y, float radius, bool lit);
 /** The 30 px chrome bushing with its hexagonal nut around a lever's pivot. */
-void drawLeverNut (juce::Graphics& g, float x, float y);
+using qmfx::ui::drawLeverNut;
 /** A chrome bat lever from its pivot at an angle, with a ball tip. */
 void drawToggleLever (juce::Graphics& g, float x, float y, float angle, float length, float sizeFactor);
 

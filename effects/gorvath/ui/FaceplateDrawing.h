@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/TextureGenerator.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -19,15 +21,11 @@ namespace plate
     constexpr juce::uint32 nameplate = 0xff1b1a16;
 } // namespace plate
 
-/** The texture's 48-bit linear congruential generator (drand48's multiplier and increment, the
-    state set directly). */
-struct TextureGenerator
+/** The texture's generator, started from the hum remover's own seed. */
+struct TextureGenerator : qmfx::ui::TextureGenerator
 {
     static constexpr std::uint64_t seed = 0x5eed1981;
-    std::uint64_t state = seed;
-
-    /** Advances the state and answers bits 16..47 as a float in [0, 0.99999988]. */
-    float next() noexcept;
+    TextureGenerator() noexcept : qmfx::ui::TextureGenerator (seed) {}
 };
 
 void drawShadowedText (juce::Graphics& g, const juce::String& text, float cx, float cy, float height,

@@ -16,11 +16,6 @@ juce::Colour mixTowards (juce::Colour from, juce::Colour to, float t)
                          lerp (from.getAlpha(), to.getAlpha()));
 }
 
-void setBoundsCentred (juce::Component& component, float cx, float cy, float w, float h)
-{
-    component.setBounds (juce::Rectangle<float> (cx - w / 2.0f, cy - h / 2.0f, w, h).getSmallestIntegerContainer());
-}
-
 void drawKnurl (juce::Graphics& g, juce::Point<float> centre, float innerRadius, float outerRadius, int ridges, juce::Colour colour)
 {
     g.setColour (colour.darker (0.25f));

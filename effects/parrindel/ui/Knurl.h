@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/Placement.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace parrindel::ui
@@ -16,5 +18,5 @@ juce::Colour mixTowards (juce::Colour from, juce::Colour to, float t);
 
 /** Sets the bounds to the smallest integer rectangle containing the w x h rectangle centred on
     (cx, cy). */
-void setBoundsCentred (juce::Component& component, float cx, float cy, float w, float h);
+using qmfx::ui::setBoundsCentred;
 } // namespace parrindel::ui

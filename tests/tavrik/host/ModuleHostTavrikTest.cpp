@@ -209,43 +209,9 @@ TEST (ModuleHostTavrik, LatencyIsReportedAndMeasuredAtEveryRate)
 
 TEST (ModuleHostTavrik, PowerOffAndHostBypassNullAgainstTheDelayedInput)
 {
+    // 64 samples late, bit for bit, from the fourth block of 256.
     for (const auto* info : tavrikModules())
-    {
-        for (const bool viaPower : { true, false })
-        {
-            auto plugin = instantiate (*info, 48000.0, 256);
-            ASSERT_NE (plugin, nullptr);
-            plugin->prepareToPlay (48000.0, 256);
-            if (viaPower)
-                parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-            else
-                plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
-            qmtest::drainMessages();
-
-            const int channels = plugin->getTotalNumOutputChannels();
-            juce::Random random (5);
-            std::vector<juce::AudioBuffer<float>> inputs;
-            juce::MidiBuffer midi;
-            for (int round = 0; round < 10; ++round)
-            {
-                juce::AudioBuffer<float> buffer (channels, 256);
-                fillWithNoise (buffer, random);
-                inputs.push_back (buffer);
-                plugin->processBlock (buffer, midi);
-                if (round < 3)
-                    continue;
-                // 64 samples late, bit for bit.
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int i = 0; i < 256; ++i)
-                    {
-                        const int back = i - 64;
-                        const float expected = back >= 0 ? inputs[(size_t) round].getSample (ch, back)
-                                                         : inputs[(size_t) round - 1].getSample (ch, back + 256);
-                        ASSERT_EQ (buffer.getSample (ch, i), expected) << (viaPower ? "power" : "bypass") << " " << ch << " " << i;
-                    }
-            }
-        }
-    }
+        expectPowerAndBypassGiveTheDelayedInput (*info, 48000.0, 256, 64, 3);
 }
 
 TEST (ModuleHostTavrik, BlocksOneTo4096AtEveryRateGiveTheSameOutput)

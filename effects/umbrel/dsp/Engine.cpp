@@ -1,0 +1,743 @@
+#include "effects/umbrel/dsp/Engine.h"
+
+#include "effects/umbrel/Tapers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace umbrel::dsp
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+// 10 log10 (x) = dbPerNeper ln (x); 10^(-d/20) = exp (-d nepersPerDb): the natural forms are cheaper.
+constexpr double dbPerNeper = 4.3429448190325182;
+constexpr double nepersPerDb = 0.11512925464970229;
+
+// The input voicing fitted at six rates; the row nearest in log frequency is used.
+struct VoicingRow
+{
+    double rate, hpHz, peakHz, peakQ, peakDb, shelfHz, shelfQ, shelfDb, voicingDb;
+};
+constexpr VoicingRow voicingRows[] = {
+    { 44100, 5.654128, 12153.746775, 0.424604, 0.150427, 5923.62954, 0.767578, 0.015865, 0.316787 },
+    { 48000, 5.696968, 10442.575015, 0.562047, 0.134141, 23447.702355, 0.414879, -5.051131, 0.317095 },
+    { 88200, 5.878872, 10387.122042, 0.723718, 0.163921, 11344.422869, 3.0, 0.009637, 0.318133 },
+    { 96000, 5.858424, 13594.399483, 0.5276, 0.201432, 26789.511867, 0.574735, -1.205788, 0.317953 },
+    { 176400, 5.563894, 25585.034317, 0.619292, 3.0, 20140.991719, 0.57483, -7.079569, 0.320066 },
+    { 192000, 5.498185, 25278.901482, 0.71603, 3.0, 20785.740126, 0.601956, -7.457482, 0.320393 },
+};
+
+// The detector low-pass corner by rate (same nearest-row rule).
+struct CornerRow
+{
+    double rate, hz;
+};
+constexpr CornerRow detectorCorners[] = {
+    { 44100, 31852.2 }, { 48000, 31318.33454118824 }, { 88200, 29295.0 }, { 96000, 28012.2 }, { 176400, 23655.6 }, { 192000, 23546.9 },
+};
+
+template <typename Row, size_t N>
+const Row& nearestRow (const Row (&rows)[N], double fs) noexcept
+{
+    size_t best = 0;
+    double bestDistance = std::abs (std::log (rows[0].rate / fs));
+    for (size_t i = 1; i < N; ++i)
+    {
+        const double d = std::abs (std::log (rows[i].rate / fs));
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return rows[best];
+}
+
+// A first-order high-pass in the bilinear form with g = tan(w): 1/(g+1), -1/(g+1), (g-1)/(g+1).
+void setHighPass (FirstOrder& f, double g) noexcept
+{
+    f.b0 = 1.0 / (g + 1.0);
+    f.b1 = -1.0 / (g + 1.0);
+    f.a1 = (g - 1.0) / (g + 1.0);
+}
+
+// RBJ cookbook peaking section.
+void setPeak (qmfx::dsp::Biquad& f, double fs, double hz, double q, double db) noexcept
+{
+    const double a = std::pow (10.0, db / 40.0);
+    const double w0 = 2.0 * pi * hz / fs;
+    const double alpha = std::sin (w0) / (2.0 * q);
+    const double c = std::cos (w0);
+    const double a0 = 1.0 + alpha / a;
+    f.b0 = (1.0 + alpha * a) / a0;
+    f.b1 = -2.0 * c / a0;
+    f.b2 = (1.0 - alpha * a) / a0;
+    f.a1 = -2.0 * c / a0;
+    f.a2 = (1.0 - alpha / a) / a0;
+}
+
+// RBJ cookbook high shelf (the 2*sqrt(A)*alpha form).
+void setHighShelf (qmfx::dsp::Biquad& f, double fs, double hz, double q, double db) noexcept
+{
+    const double a = std::pow (10.0, db / 40.0);
+    const double w0 = 2.0 * pi * hz / fs;
+    const double alpha = std::sin (w0) / (2.0 * q);
+    const double c = std::cos (w0);
+    const double k = 2.0 * std::sqrt (a) * alpha;
+    const double a0 = (a + 1.0) - (a - 1.0) * c + k;
+    f.b0 = a * ((a + 1.0) + (a - 1.0) * c + k) / a0;
+    f.b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * c) / a0;
+    f.b2 = a * ((a + 1.0) + (a - 1.0) * c - k) / a0;
+    f.a1 = 2.0 * ((a - 1.0) - (a + 1.0) * c) / a0;
+    f.a2 = ((a + 1.0) - (a - 1.0) * c - k) / a0;
+}
+
+struct ToneSpec
+{
+    double hz, db;
+};
+
+inline double finiteOrZero (float x) noexcept { return std::isfinite (x) ? (double) x : 0.0; }
+} // namespace
+
+Engine::Engine()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        inputPeakDb[(size_t) c].store (-120.0f);
+        outputPeakDb[(size_t) c].store (-120.0f);
+        gainReductionDb[(size_t) c].store (0.0f);
+        overThreshold[(size_t) c].store (0);
+    }
+}
+
+void Engine::prepare (double newSampleRate, int channelMode)
+{
+    sampleRate = newSampleRate;
+    channelCount = channelMode == 1 ? 1 : 2;
+    const double fs = sampleRate;
+
+    const auto& row = nearestRow (voicingRows, fs);
+    const double lowPassHz = nearestRow (detectorCorners, fs).hz;
+    // Where a row's peak or shelf reaches half the rate (low or in-between rates) the cookbook
+    // sections become unstable; both stop just below it, as the hiss zero does.
+    const double peakHz = std::min (row.peakHz, 0.49 * fs);
+    const double shelfHz = std::min (row.shelfHz, 0.49 * fs);
+    const double smoothing = 1.0 - std::exp (-1.0 / (fs * 0.005));
+
+    for (auto& ch : state)
+    {
+        const double g = std::tan (pi * row.hpHz / fs);
+        ch.voicingHighPass.c = { 1.0 / (g + 1.0), -1.0 / (g + 1.0), 0.0, (g - 1.0) / (g + 1.0), 0.0 };
+        setPeak (ch.voicingPeak.c, fs, peakHz, row.peakQ, row.peakDb);
+        setHighShelf (ch.voicingShelf.c, fs, shelfHz, row.shelfQ, row.shelfDb);
+
+        setHighPass (ch.detectorHighPass, std::tan (63.1019094242566 / fs));
+
+        const double l = std::exp (-2.0 * pi * lowPassHz / fs);
+        const double m = 1.0 - l;
+        const double n = std::pow (fs / (2.0 * lowPassHz), 2.0) + 1.0;
+        const double t = (l + 1.0) / (m * std::sqrt (n));
+        const double o = (1.0 - t) / (1.0 + t);
+        ch.detectorLowPass.b0 = m / (1.0 + o);
+        ch.detectorLowPass.b1 = o * ch.detectorLowPass.b0;
+        ch.detectorLowPass.a1 = -l;
+
+        const double p = std::tan (63.521280280576384 / fs);
+        const double q = std::tan (204.44569886259595 / fs);
+        ch.sidechainShelf.b0 = (p + 1.0) / (q + 1.0);
+        ch.sidechainShelf.b1 = (p - 1.0) / (q + 1.0);
+        ch.sidechainShelf.a1 = (q - 1.0) / (q + 1.0);
+
+        setHighPass (ch.harmonicHighPass, std::tan (15.707963267948966 / fs));
+
+        const double r = std::tan (9424.77796076938 / fs);
+        const double v = std::tan (std::min (0.49 * fs, 3000.0 / std::pow (10.0, -0.175)) * pi / fs);
+        const double w = (r + 1.0) / r;
+        ch.hissFilter.b0 = ((v + 1.0) / v) / w;
+        ch.hissFilter.b1 = ((v - 1.0) / v) / w;
+        ch.hissFilter.a1 = (r - 1.0) / (r + 1.0);
+
+        for (auto* s : { &ch.inputGain, &ch.outputGain, &ch.mix, &ch.thresholdDb, &ch.slope })
+            s->coefficient = smoothing;
+    }
+
+    voicingGain = std::pow (10.0, row.voicingDb / 20.0);
+    k1 = 1.0 - std::exp (-1.0 / (fs * 4.0668406486510146e-05));
+    k2 = 1.0 - std::exp (-1.0 / (fs * 0.03588848286427148));
+    const double delay = fs * 4.5328426361083914e-05;
+    grDelayWhole = std::min ((int) std::floor (delay), maxGrDelay);
+    grDelayFraction = delay - std::floor (delay);
+    latencySamples = fs < 80000.0 ? lowRateLatency : 0;
+    rampStep = 1.0 / std::max (fs * 0.005, 1.0);
+
+    const auto& hiss = state[0].hissFilter;
+    hissPowerGain = hiss.b0 * hiss.b0 + std::pow (hiss.b1 - hiss.a1 * hiss.b0, 2.0) / (1.0 - hiss.a1 * hiss.a1);
+
+    // Mains hum: the fundamental and four harmonics at their own levels, then 300..800 Hz.
+    ToneSpec specs[16] = { { 50, -14.5 }, { 100, -27.8 }, { 150, -14.7 }, { 200, -29.7 }, { 250, -26.7 } };
+    for (int i = 0; i < 11; ++i)
+        specs[5 + i] = { 300.0 + 50.0 * i, -39.5 };
+    toneCount = 0;
+    tones.amplitude.fill (0.0);
+    tones.cosStep.fill (1.0);
+    tones.sinStep.fill (0.0);
+    double tonePower = 0.0;
+    for (const auto& spec : specs)
+    {
+        if (toneCount >= maxTones || spec.hz >= 0.45 * fs)
+            continue;
+        const auto t = (size_t) toneCount++;
+        tones.cosStep[t] = std::cos (2.0 * pi * spec.hz / fs);
+        tones.sinStep[t] = std::sin (2.0 * pi * spec.hz / fs);
+        tones.amplitude[t] = std::pow (10.0, spec.db / 20.0) * std::sqrt (2.0);
+        tonePower += std::pow (10.0, spec.db / 10.0);
+    }
+    hissShare = std::sqrt (std::max (1.0 - tonePower, 0.0));
+
+    reset();
+}
+
+void Engine::clearDetectors() noexcept
+{
+    linkedMs1 = linkedMs2 = 0.0;
+    for (auto& ch : state)
+        ch.ms1 = ch.ms2 = 0.0;
+}
+
+void Engine::reset() noexcept
+{
+    for (auto& ch : state)
+    {
+        for (auto* b : { &ch.voicingHighPass, &ch.voicingPeak, &ch.voicingShelf })
+            b->clear();
+        for (auto* f : { &ch.detectorHighPass, &ch.detectorLowPass, &ch.sidechainShelf, &ch.harmonicHighPass, &ch.hissFilter })
+            f->clear();
+        ch.grRing.fill (0.0);
+        ch.grWrite = 0;
+        ch.wetRing.fill (0.0f);
+        ch.dryRing.fill (0.0f);
+        ch.latencyIndex = 0;
+    }
+    clearDetectors();
+    updateTargets();
+    for (auto& ch : state)
+        for (auto* s : { &ch.inputGain, &ch.outputGain, &ch.mix, &ch.thresholdDb, &ch.slope })
+            s->current = s->target;
+    activeRamp = settings.active ? 1.0 : 0.0;
+    appliedStereoMode = settings.stereoMode;
+    appliedMonitor = settings.monitor;
+    modeFade = 1.0;
+    tones.c.fill (1.0);
+    tones.s.fill (0.0);
+    noiseState = noiseSeed;
+}
+
+void Engine::updateTargets() noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto& s = settings.channel[c];
+        auto& ch = state[c];
+        ch.inputGain.target = std::pow (10.0, s.input / 20.0);
+        ch.outputGain.target = std::pow (10.0, s.output / 20.0);
+        ch.mix.target = std::clamp (s.mix, 0.0, 100.0) / 100.0;
+        ch.thresholdDb.target = thresholdLevelDb (s.threshold);
+        ch.slope.target = compressionSlope (s.compression);
+        ch.scFilter = s.scFilter;
+    }
+}
+
+double Engine::nextHum() noexcept
+{
+    // Every phasor turns one sample; the lines are summed in four interleaved partial sums (the
+    // lines past toneCount, up to a multiple of four, have amplitude 0).
+    const auto count = (size_t) ((toneCount + 3) & ~3);
+    for (size_t t = 0; t < count; ++t)
+    {
+        const double nc = tones.c[t] * tones.cosStep[t] - tones.s[t] * tones.sinStep[t];
+        const double ns = tones.s[t] * tones.cosStep[t] + tones.c[t] * tones.sinStep[t];
+        tones.c[t] = nc;
+        tones.s[t] = ns;
+    }
+    double sum[4] = { 0.0, 0.0, 0.0, 0.0 };
+    for (size_t t = 0; t < count; ++t)
+        sum[t & 3] += tones.s[t] * tones.amplitude[t];
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+Engine::Floor Engine::beginBlock() noexcept
+{
+    updateTargets();
+    if (clipResetRequest.exchange (0) != 0)
+        clipLatch.exchange (0);
+    // Noise 100 puts the whole hum-and-hiss floor at -74.3 dBFS RMS; 0.6 dB less per step below.
+    const double noise = settings.noise;
+    const double c = noise > 0.0 ? std::pow (10.0, ((noise - 100.0) * 0.6 - 74.3) / 20.0) : 0.0;
+    return { c, c * hissShare / std::sqrt (hissPowerGain) };
+}
+
+void Engine::endBlock (const BlockMeters& m, int numSamples) noexcept
+{
+    // Flush the detectors' denormal tails.
+    auto flush = [] (double& v) { if (v < 1e-30) v = 0.0; };
+    flush (linkedMs1);
+    flush (linkedMs2);
+    for (auto& ch : state)
+    {
+        flush (ch.ms1);
+        flush (ch.ms2);
+    }
+
+    for (int ci = 0; ci < channelCount; ++ci)
+    {
+        inputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (m.inPeak[ci] + 1e-9)));
+        outputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (m.outPeak[ci] + 1e-9)));
+        gainReductionDb[(size_t) ci].exchange (numSamples > 0 ? (float) (m.grSum[ci] / numSamples) : 0.0f);
+        overThreshold[(size_t) ci].exchange (m.over[ci] ? 1 : 0);
+    }
+    if (m.clip)
+        clipLatch.exchange (1);
+    if (! settings.active)
+        clearDetectors();
+}
+
+void Engine::process (float* const* channels, int numSamples) noexcept
+{
+    const auto floor = beginBlock();
+    BlockMeters meters;
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        float* chunk[2] { channels[0] + start, channelCount == 2 ? channels[1] + start : nullptr };
+        processChunk (chunk, std::min (chunkSize, numSamples - start), floor, meters);
+    }
+    endBlock (meters, numSamples);
+}
+
+// The same maths as processPlain, one stage at a time over a chunk: each stage's loop carries
+// only its own short recurrences (a filter's state, the detector), so consecutive samples
+// overlap in the processor, and the logarithms and exponentials run back to back.
+void Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
+{
+    const int n = channelCount;
+    auto& w = work;
+
+    // Stage 1: the mode fade and the on/off ramp, sample by sample. A mode switch happens at most
+    // once per chunk (after it the applied modes equal the settings).
+    const int modeBefore = appliedStereoMode, monitorBefore = appliedMonitor;
+    int switchAt = count;
+    bool clearAtSwitch = false;
+    const double activeTarget = settings.active ? 1.0 : 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
+        {
+            modeFade -= rampStep;
+            if (modeFade <= 0.0)
+            {
+                modeFade = 0.0;
+                clearAtSwitch = settings.stereoMode != appliedStereoMode;
+                appliedStereoMode = settings.stereoMode;
+                appliedMonitor = settings.monitor;
+                switchAt = i;
+            }
+        }
+        else if (modeFade < 1.0)
+        {
+            modeFade = std::min (modeFade + rampStep, 1.0);
+        }
+        if (activeRamp != activeTarget)
+        {
+            const double step = rampStep * 0.5;
+            activeRamp = activeRamp < activeTarget ? std::min (activeRamp + step, activeTarget) : std::max (activeRamp - step, activeTarget);
+        }
+        w.fade[(size_t) i] = modeFade;
+        w.ramp[(size_t) i] = activeRamp;
+    }
+    auto stereoModeAt = [&] (int i) { return i < switchAt ? modeBefore : appliedStereoMode; };
+    auto monitorAt = [&] (int i) { return i < switchAt ? monitorBefore : appliedMonitor; };
+
+    // Stage 2: input (non-finite samples read as 0), mid/side, hum and the hiss draws (in channel
+    // order per sample, as one generator).
+    const double c = floor.humLevel, e = floor.hissScale;
+    for (int i = 0; i < count; ++i)
+    {
+        double x0 = finiteOrZero (channels[0][i]);
+        double x1 = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
+        w.dry[0][(size_t) i] = x0;
+        w.dry[1][(size_t) i] = x1;
+        if (n == 2 && stereoModeAt (i) == stereoMidSide)
+        {
+            const double m = (x0 + x1) * 0.5, sd = (x0 - x1) * 0.5;
+            x0 = m;
+            x1 = sd;
+        }
+        w.x[0][(size_t) i] = x0;
+        w.x[1][(size_t) i] = x1;
+        if (c > 0.0)
+        {
+            w.hum[(size_t) i] = c * nextHum();
+            for (int ci = 0; ci < n; ++ci)
+            {
+                noiseState ^= noiseState << 13;
+                noiseState ^= noiseState >> 7;
+                noiseState ^= noiseState << 17;
+                const double u = (double) (noiseState >> 11) * 0x1.0p-53;
+                w.hiss[ci][(size_t) i] = (2.0 * u - 1.0) * 1.7320508075688772;
+            }
+        }
+    }
+
+    // Stage 3, per channel: gain, floor, peak, voicing and the detector chain.
+    for (int ci = 0; ci < n; ++ci)
+    {
+        auto& ch = state[(size_t) ci];
+        double peak = meters.inPeak[ci];
+        for (int i = 0; i < count; ++i)
+        {
+            double a = ch.inputGain.step() * w.x[ci][(size_t) i];
+            if (c > 0.0)
+                a += e * ch.hissFilter.process (w.hiss[ci][(size_t) i]) + w.hum[(size_t) i];
+            peak = std::max (peak, std::abs (a));
+            w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
+            const double lp = ch.detectorLowPass.process (ch.detectorHighPass.process (a));
+            const double f = ch.sidechainShelf.process (lp);
+            w.q[ci][(size_t) i] = ch.scFilter ? f * f : lp * lp;
+        }
+        meters.inPeak[ci] = peak;
+    }
+
+    // Stage 4: the RMS detector, linked in Stereo mode; the detector clears at a stereo-mode switch.
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == switchAt && clearAtSwitch)
+            clearDetectors();
+        if (n == 2 && stereoModeAt (i) == stereoLinked)
+        {
+            const double q0 = w.q[0][(size_t) i], q1 = w.q[1][(size_t) i];
+            linkedMs1 += ((q1 > q0 ? q1 : q0) - linkedMs1) * k1;
+            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
+            w.ms[0][(size_t) i] = w.ms[1][(size_t) i] = linkedMs2;
+        }
+        else
+        {
+            for (int ci = 0; ci < n; ++ci)
+            {
+                auto& ch = state[(size_t) ci];
+                ch.ms1 += (w.q[ci][(size_t) i] - ch.ms1) * k1;
+                ch.ms2 += (ch.ms1 - ch.ms2) * k2;
+                w.ms[ci][(size_t) i] = ch.ms2;
+            }
+        }
+    }
+
+    // Stage 5: the detector level in dB (once for linked channels), then per channel the gain
+    // computer and its delay, the VCA gain, the harmonic term and the mix. While a channel's
+    // threshold stands still, a detector clearly below it needs no logarithm: its level only has
+    // to read as below (-1 dB under the threshold is as good as any), so quiet passages cost less.
+    double belowPower[2] = { 0.0, 0.0 }, belowLevel[2] = { 0.0, 0.0 };
+    for (int ci = 0; ci < n; ++ci)
+    {
+        // Settled within a hair (a one-pole glide can stop an ulp short of its target).
+        const auto& thr = state[(size_t) ci].thresholdDb;
+        if (std::abs (thr.current - thr.target) <= 1e-9)
+        {
+            belowPower[ci] = std::exp (thr.target / dbPerNeper) * (1.0 - 1e-6);
+            belowLevel[ci] = thr.target - 1.0;
+        }
+    }
+    auto levelOf = [&] (int ci, double ms)
+    {
+        const double power = 2.0 * ms + 1e-30;
+        return power < belowPower[ci] ? belowLevel[ci] : dbPerNeper * std::log (power);
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const double ms0 = w.ms[0][(size_t) i];
+        w.level[0][(size_t) i] = levelOf (0, ms0);
+        if (n == 2)
+        {
+            const double ms1 = w.ms[1][(size_t) i];
+            w.level[1][(size_t) i] = ms1 == ms0 && belowPower[1] == belowPower[0] ? w.level[0][(size_t) i] : levelOf (1, ms1);
+        }
+    }
+    for (int ci = 0; ci < n; ++ci)
+    {
+        auto& ch = state[(size_t) ci];
+        auto& level = w.level[ci];
+        constexpr int ringMask = ChannelState::grRingSize - 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const double overshoot = level[(size_t) i] - ch.thresholdDb.step();
+            const double slope = ch.slope.step();
+            meters.over[ci] = meters.over[ci] || overshoot > 0.0;
+            const int wi = ch.grWrite;
+            ch.grRing[(size_t) wi] = overshoot > 0.0 ? slope * overshoot : 0.0;
+            const int ri = (wi - grDelayWhole) & ringMask;
+            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
+            ch.grWrite = (wi + 1) & ringMask;
+            meters.grSum[ci] += grD;
+            level[(size_t) i] = grD;
+        }
+        for (int i = 0; i < count; ++i)
+            level[(size_t) i] = level[(size_t) i] == 0.0 ? 1.0 : std::exp (-level[(size_t) i] * nepersPerDb);
+        for (int i = 0; i < count; ++i)
+        {
+            const double mix = ch.mix.step();
+            const double gOut = ch.outputGain.step();
+            const double colour = w.colour[ci][(size_t) i];
+            const double wet = level[(size_t) i] * colour;
+            const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
+            w.y[ci][(size_t) i] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour);
+        }
+    }
+
+    // Stage 6: mid/side decode, monitor and fade, latency and the on/off crossfade.
+    for (int i = 0; i < count; ++i)
+    {
+        double y[2] = { w.y[0][(size_t) i], n == 2 ? w.y[1][(size_t) i] : 0.0 };
+        if (n == 2)
+        {
+            const int mode = stereoModeAt (i), monitor = monitorAt (i);
+            if (mode == stereoMidSide)
+            {
+                const double l = y[0] + y[1], r = y[0] - y[1];
+                y[0] = l;
+                y[1] = r;
+            }
+            const double mono = (y[0] + y[1]) * 0.5, side = (y[0] - y[1]) * 0.5;
+            if (mode == stereoMidSide)
+            {
+                if (monitor == monitorLeft || monitor == monitorMono)
+                    y[0] = y[1] = mono;
+                else if (monitor == monitorRight)
+                    y[0] = y[1] = side;
+            }
+            else if (monitor == monitorLeft)
+                y[1] = 0.0;
+            else if (monitor == monitorRight)
+                y[0] = 0.0;
+            else if (monitor == monitorMono)
+                y[0] = y[1] = mono;
+            y[0] *= w.fade[(size_t) i];
+            y[1] *= w.fade[(size_t) i];
+        }
+        const double ramp = w.ramp[(size_t) i];
+        for (int ci = 0; ci < n; ++ci)
+        {
+            auto& ch = state[(size_t) ci];
+            double wet = y[ci], d = w.dry[ci][(size_t) i];
+            if (latencySamples > 0)
+            {
+                const auto k = (size_t) ch.latencyIndex;
+                const float delayedWet = ch.wetRing[k], delayedDry = ch.dryRing[k];
+                ch.wetRing[k] = (float) wet;
+                ch.dryRing[k] = (float) d;
+                if (++ch.latencyIndex >= latencySamples)
+                    ch.latencyIndex = 0;
+                wet = delayedWet;
+                d = delayedDry;
+            }
+            const double out = ramp * wet + (1.0 - ramp) * d;
+            meters.outPeak[ci] = std::max (meters.outPeak[ci], std::abs (out));
+            if (meters.outPeak[ci] >= 1.0 || meters.inPeak[ci] >= 1.0)
+                meters.clip = true;
+            channels[ci][i] = (float) out;
+        }
+    }
+}
+
+void Engine::processPlain (float* const* channels, int numSamples) noexcept
+{
+    const auto floor = beginBlock();
+    const double c = floor.humLevel, e = floor.hissScale;
+    const int n = channelCount;
+    BlockMeters meters;
+    auto& inPeak = meters.inPeak;
+    auto& outPeak = meters.outPeak;
+    auto& grSum = meters.grSum;
+    auto& over = meters.over;
+    bool& clip = meters.clip;
+    const double activeTarget = settings.active ? 1.0 : 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // 1. Mode changes fade out, switch at silence and fade back in.
+        if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
+        {
+            modeFade -= rampStep;
+            if (modeFade <= 0.0)
+            {
+                modeFade = 0.0;
+                if (settings.stereoMode != appliedStereoMode)
+                    clearDetectors();
+                appliedStereoMode = settings.stereoMode;
+                appliedMonitor = settings.monitor;
+            }
+        }
+        else if (modeFade < 1.0)
+        {
+            modeFade = std::min (modeFade + rampStep, 1.0);
+        }
+
+        // 2. On/off crossfade, 10 ms end to end.
+        if (activeRamp != activeTarget)
+        {
+            const double step = rampStep * 0.5;
+            activeRamp = activeRamp < activeTarget ? std::min (activeRamp + step, activeTarget) : std::max (activeRamp - step, activeTarget);
+        }
+
+        // 3. Input.
+        double x[2];
+        x[0] = finiteOrZero (channels[0][i]);
+        x[1] = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
+        const double dry[2] = { x[0], x[1] };
+
+        // 4. Mid/side encode.
+        const bool msActive = n == 2 && appliedStereoMode == stereoMidSide;
+        if (msActive)
+        {
+            const double m = (x[0] + x[1]) * 0.5;
+            const double s = (x[0] - x[1]) * 0.5;
+            x[0] = m;
+            x[1] = s;
+        }
+
+        // 5. Hum.
+        const double hum = c > 0.0 ? nextHum() : 0.0;
+
+        // 6. Gain, floor, voicing and the detector chain.
+        double colour[2] = { 0.0, 0.0 }, q[2] = { 0.0, 0.0 };
+        for (int ci = 0; ci < n; ++ci)
+        {
+            auto& ch = state[(size_t) ci];
+            double a = ch.inputGain.step() * x[ci];
+            if (c > 0.0)
+            {
+                noiseState ^= noiseState << 13;
+                noiseState ^= noiseState >> 7;
+                noiseState ^= noiseState << 17;
+                const double u = (double) (noiseState >> 11) * 0x1.0p-53;
+                const double r = (2.0 * u - 1.0) * 1.7320508075688772;
+                a += e * ch.hissFilter.process (r) + c * hum;
+            }
+            inPeak[ci] = std::max (inPeak[ci], std::abs (a));
+            colour[ci] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
+            const double d = ch.detectorHighPass.process (a);
+            const double lp = ch.detectorLowPass.process (d);
+            const double f = ch.sidechainShelf.process (lp);
+            q[ci] = ch.scFilter ? f * f : lp * lp;
+        }
+
+        // 7. RMS detection, linked in Stereo mode.
+        double ms[2] = { 0.0, 0.0 };
+        if (n == 2 && appliedStereoMode == stereoLinked)
+        {
+            const double linkedQ = q[1] > q[0] ? q[1] : q[0];
+            linkedMs1 += (linkedQ - linkedMs1) * k1;
+            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
+            ms[0] = ms[1] = linkedMs2;
+        }
+        else
+        {
+            for (int ci = 0; ci < n; ++ci)
+            {
+                auto& ch = state[(size_t) ci];
+                ch.ms1 += (q[ci] - ch.ms1) * k1;
+                ch.ms2 += (ch.ms1 - ch.ms2) * k2;
+                ms[ci] = ch.ms2;
+            }
+        }
+
+        // 8. Gain computer, gain-reduction delay, the VCA's harmonic term and the mix. Linked
+        // channels share one detector, so its level in dB is taken once.
+        double y[2] = { 0.0, 0.0 };
+        double detectorDb[2];
+        detectorDb[0] = dbPerNeper * std::log (2.0 * ms[0] + 1e-30);
+        detectorDb[1] = n == 2 ? (ms[1] == ms[0] ? detectorDb[0] : dbPerNeper * std::log (2.0 * ms[1] + 1e-30)) : 0.0;
+        for (int ci = 0; ci < n; ++ci)
+        {
+            auto& ch = state[(size_t) ci];
+            const double thr = ch.thresholdDb.step();
+            const double slope = ch.slope.step();
+            const double mix = ch.mix.step();
+            const double gOut = ch.outputGain.step();
+            const double level = detectorDb[ci] - thr;
+            over[ci] = over[ci] || level > 0.0;
+            const double gr = level > 0.0 ? slope * level : 0.0;
+            const int w = ch.grWrite;
+            ch.grRing[(size_t) w] = gr;
+            constexpr int ringMask = ChannelState::grRingSize - 1;
+            const int ri = (w - grDelayWhole) & ringMask;
+            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
+            ch.grWrite = (w + 1) & ringMask;
+            grSum[ci] += grD;
+            const double g = grD == 0.0 ? 1.0 : std::exp (-grD * nepersPerDb);
+            const double wet = g * colour[ci];
+            const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
+            y[ci] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour[ci]);
+        }
+
+        // 9. Mid/side decode.
+        if (msActive)
+        {
+            const double l = y[0] + y[1];
+            const double r = y[0] - y[1];
+            y[0] = l;
+            y[1] = r;
+        }
+
+        // 10. Monitor.
+        if (n == 2)
+        {
+            const double mono = (y[0] + y[1]) * 0.5;
+            const double side = (y[0] - y[1]) * 0.5;
+            if (appliedStereoMode == stereoMidSide)
+            {
+                if (appliedMonitor == monitorLeft || appliedMonitor == monitorMono)
+                    y[0] = y[1] = mono;
+                else if (appliedMonitor == monitorRight)
+                    y[0] = y[1] = side;
+            }
+            else
+            {
+                if (appliedMonitor == monitorLeft)
+                    y[1] = 0.0;
+                else if (appliedMonitor == monitorRight)
+                    y[0] = 0.0;
+                else if (appliedMonitor == monitorMono)
+                    y[0] = y[1] = mono;
+            }
+            y[0] *= modeFade;
+            y[1] *= modeFade;
+        }
+
+        // 11. Latency alignment and the on/off crossfade.
+        for (int ci = 0; ci < n; ++ci)
+        {
+            auto& ch = state[(size_t) ci];
+            double wet = y[ci], d = dry[ci];
+            if (latencySamples > 0)
+            {
+                const auto k = (size_t) ch.latencyIndex;
+                const float delayedWet = ch.wetRing[k];
+                const float delayedDry = ch.dryRing[k];
+                ch.wetRing[k] = (float) wet;
+                ch.dryRing[k] = (float) d;
+                if (++ch.latencyIndex >= latencySamples)
+                    ch.latencyIndex = 0;
+                wet = delayedWet;
+                d = delayedDry;
+            }
+            const double out = activeRamp * wet + (1.0 - activeRamp) * d;
+            outPeak[ci] = std::max (outPeak[ci], std::abs (out));
+            if (outPeak[ci] >= 1.0 || inPeak[ci] >= 1.0)
+                clip = true;
+            channels[ci][i] = (float) out;
+        }
+    }
+
+    endBlock (meters, numSamples);
+}
+} // namespace umbrel::dsp

@@ -1,0 +1,459 @@
+// The VCA compressor's processor: identity, buses and latency, the one-channel and extra-channel
+// paths, bypass and power, programs with the mono redirect, user preset files, the host state and
+// the stereo link.
+#include "effects/umbrel/FactoryPresets.h"
+#include "effects/umbrel/PresetFiles.h"
+#include "effects/umbrel/Tapers.h"
+#include "effects/umbrel/UmbrelAudioProcessor.h"
+#include "tests/support/ProcessorChecks.h"
+#include "tests/support/RealtimeGuard.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using P = UmbrelAudioProcessor;
+using Layout = qmfx::ChannelLayout;
+using qmtest::plain;
+using qmtest::runBlocks;
+using qmtest::setPlain;
+
+TEST (UmbrelProcessor, IdentityBusesLatencyAndPrograms)
+{
+    for (auto layout : { Layout::stereo, Layout::mono })
+    {
+        P p (layout);
+        const bool mono = layout == Layout::mono;
+        EXPECT_EQ (p.getName(), mono ? "QM Umbrel VCA Compressor Mono" : "QM Umbrel VCA Compressor Stereo");
+        EXPECT_EQ (p.getParameters().processor.getParameters().size(), mono ? 10 : 18);
+        EXPECT_EQ (p.getChannelMode(), mono ? 1 : 2);
+        // The layout is the table's rows in order, with their ranges and defaults.
+        const auto& list = p.getParameters().processor.getParameters();
+        for (int i = 0; i < list.size(); ++i)
+        {
+            const auto& row = umbrel::parameterTable[(size_t) i];
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (list[i]);
+            ASSERT_NE (ranged, nullptr);
+            EXPECT_EQ (ranged->getParameterID(), row.id);
+            EXPECT_EQ (ranged->getName (64), row.name);
+            EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.minimum);
+            EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.maximum);
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue, 1e-5f) << row.id;
+        }
+        EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+        EXPECT_EQ (p.getNumPrograms(), 16);
+        EXPECT_EQ (p.getCurrentPresetName(), "Default");
+        EXPECT_FALSE (p.isEdited());
+        EXPECT_EQ (p.getLatencySamples(), 85);
+
+        juce::AudioProcessor::BusesLayout stereo, monoLayout;
+        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+        monoLayout.inputBuses.add (juce::AudioChannelSet::mono());
+        monoLayout.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_EQ (p.checkBusesLayoutSupported (stereo), ! mono);
+        EXPECT_EQ (p.checkBusesLayoutSupported (monoLayout), mono);
+
+        for (const auto& [rate, latency] : { std::pair { 44100.0, 85 }, { 48000.0, 85 }, { 88200.0, 0 }, { 192000.0, 0 }, { 64000.0, 85 } })
+        {
+            p.prepareToPlay (rate, 256);
+            EXPECT_EQ (p.getLatencySamples(), latency) << rate;
+        }
+
+        p.setCurrentProgram (16);
+        p.setCurrentProgram (-1);
+        EXPECT_EQ (p.getCurrentProgram(), 0);
+        EXPECT_EQ (p.getProgramName (16), "");
+    }
+}
+
+// A stereo instance given one channel: the left of a pair with a silent right, even before
+// prepareToPlay; a mono instance given three channels clears the extra two.
+TEST (UmbrelProcessor, StereoBuildFedMonoAndExtraChannels) { qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<P>(); }
+
+TEST (UmbrelProcessor, BlockSizesAndRatesAgree) { qmtest::expectBlockSizesAndRatesAgree<P> ({ 44100.0, 48000.0, 96000.0, 192000.0 }); }
+
+// Bypass (or power off) fades to the latency-aligned input within 10 ms, then it is exact; a reset
+// jumps the crossfade.
+TEST (UmbrelProcessor, BypassAndPowerGiveTheDelayedInput)
+{
+    const auto x = qmtest::noiseBlock (4800, 5);
+    for (bool viaBypass : { true, false })
+    {
+        SCOPED_TRACE (viaBypass ? "bypass" : "power");
+        P p (Layout::stereo);
+        p.prepareToPlay (48000.0, 480);
+        runBlocks (p, x, 2, 480);
+        if (viaBypass)
+            p.getBypass().setValueNotifyingHost (1.0f);
+        else
+            setPlain (p, "power", 0.0f);
+        const auto out = runBlocks (p, x, 1, 480);
+        for (size_t i = 480; i < x.size(); ++i)
+            ASSERT_EQ (out[0][i], x[i - 85]) << i;
+    }
+    P p (Layout::mono);
+    setPlain (p, "power", 0.0f);
+    p.prepareToPlay (48000.0, 512);
+    p.reset();
+    const auto out = runBlocks (p, x, 1, 512);
+    for (size_t i = 85; i < x.size(); ++i)
+        ASSERT_EQ (out[0][i], x[i - 85]) << i;
+}
+
+TEST (UmbrelProcessor, AudioThreadNeitherAllocatesNorLocks)
+{
+    P p (Layout::stereo);
+    setPlain (p, "noise", 50.0f);
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    auto* mode = p.getParameters().getRawParameterValue ("stereo_mode");
+    qmtest::RealtimeGuard guard;
+    for (int block = 0; block < 16; ++block)
+    {
+        mode->store ((float) (block % 3));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, 0.3f * std::sin (0.01f * (float) (i * (c + 1))));
+        p.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (guard.hits(), 0);
+}
+
+// Program 15 is a mid/side setting in the stereo build; the mono build plays program 7 under its
+// name.
+TEST (UmbrelProcessor, MidSideProgramAndTheMonoRedirect)
+{
+    P stereo (Layout::stereo);
+    stereo.selectFactoryPreset (15);
+    EXPECT_EQ (stereo.getCurrentPresetName(), "Mid-Side - Wide Glue");
+    EXPECT_EQ (plain (stereo, "stereo_mode"), 2.0f);
+    EXPECT_FLOAT_EQ (plain (stereo, "threshold"), 0.256f);
+    EXPECT_FLOAT_EQ (plain (stereo, "r_threshold"), 3.0f);
+    EXPECT_FLOAT_EQ (plain (stereo, "r_compression"), 1.0f);
+    EXPECT_FALSE (stereo.isLinkActive());
+
+    P mono (Layout::mono);
+    mono.selectFactoryPreset (15);
+    EXPECT_EQ (mono.getCurrentPresetName(), "Mid-Side - Wide Glue");
+    EXPECT_EQ (mono.getCurrentProgram(), 15);
+    const auto& tight = umbrel::factoryPresets[7].record.left;
+    EXPECT_FLOAT_EQ (plain (mono, "threshold"), tight.threshold);
+    EXPECT_FLOAT_EQ (plain (mono, "output"), tight.output);
+    EXPECT_FALSE (mono.isEdited());
+}
+
+// After a load, 0.04 dB on the output is not an edit and 0.06 dB is; the mono build never counts
+// a right channel or a stereo mode.
+TEST (UmbrelProcessor, EditedMark)
+{
+    P p (Layout::stereo);
+    p.selectFactoryPreset (3);
+    setPlain (p, "output", 6.3f + 0.04f);
+    EXPECT_FALSE (p.isEdited());
+    setPlain (p, "output", 6.3f + 0.06f);
+    EXPECT_TRUE (p.isEdited());
+    p.selectFactoryPreset (3);
+    setPlain (p, "stereo_mode", 1.0f);
+    EXPECT_TRUE (p.isEdited());
+
+    umbrel::PresetRecord a, b;
+    b.right.threshold = 2.0f;
+    b.stereoMode = 2;
+    EXPECT_TRUE (umbrel::presetsEqual (a, b, false));
+    EXPECT_FALSE (umbrel::presetsEqual (a, b, true));
+}
+
+TEST (UmbrelProcessor, ProgramFromAnotherThreadWaitsForTheTimerOrAStateSave)
+{
+    P p (Layout::stereo);
+    std::thread host ([&p] { p.setCurrentProgram (8); });
+    host.join();
+    EXPECT_EQ (p.getCurrentProgram(), 8);
+    EXPECT_FLOAT_EQ (plain (p, "threshold"), 1.0f);
+    const auto state = qmtest::stateXml (p);
+    EXPECT_FLOAT_EQ (plain (p, "threshold"), 0.066f);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Drum Bus - Parallel Slam");
+
+    P q (Layout::stereo);
+    std::thread other ([&q] { q.setCurrentProgram (9); });
+    other.join();
+    EXPECT_TRUE (qmtest::pumpUntil ([&q] { return q.getCurrentPresetName() == "Toms - Round"; }));
+    EXPECT_FLOAT_EQ (plain (q, "output"), 10.4f);
+}
+
+// Preset files: what a reader must make of partial, odd and hostile attributes.
+TEST (UmbrelProcessor, PresetFileReading)
+{
+    struct Case
+    {
+        const char* xml;
+        umbrel::ChannelRecord left, right;
+        float noise;
+        int stereoMode;
+    };
+    const umbrel::ChannelRecord d;
+    const Case cases[] = {
+        { R"(<UmbrelPreset threshold="0.3" mix="50"/>)", { 0.3f, 4, 0, 0, 50, 0 }, { 0.3f, 4, 0, 0, 50, 0 }, 0.0f, 0 },
+        { R"(<UmbrelPreset scFilter="ON" right_threshold="2" right_scFilter="1"/>)", { 1, 4, 0, 0, 100, 1 }, { 2, 4, 0, 0, 100, 0 }, 0.0f, 0 },
+        { R"(<UmbrelPreset scFilter="on" noise="-5" stereoMode="mid"/>)", { 1, 4, 0, 0, 100, 1 }, { 1, 4, 0, 0, 100, 1 }, 0.0f, 2 },
+        { R"(<UmbrelPreset threshold="nan" output="99" input="-99" compression="abc" noise="150" stereoMode="what"/>)",
+          { 1, 1, 20, -20, 100, 0 }, { 1, 1, 20, -20, 100, 0 }, 100.0f, 0 },
+        { R"(<UmbrelPreset mix="nan" stereoMode="Duo"/>)", d, d, 0.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        const auto e = juce::parseXML (c.xml);
+        ASSERT_NE (e, nullptr);
+        const auto r = umbrel::presetFromXml (*e);
+        EXPECT_TRUE (umbrel::channelsEqual (r.left, c.left));
+        EXPECT_TRUE (umbrel::channelsEqual (r.right, c.right));
+        EXPECT_EQ (r.noise, c.noise);
+        EXPECT_EQ (r.stereoMode, c.stereoMode);
+    }
+}
+
+TEST (UmbrelProcessor, UserPresetFiles)
+{
+    qmtest::clearConfigHome();
+    P p (Layout::stereo);
+    setPlain (p, "threshold", 0.5f);
+    setPlain (p, "stereo_mode", 1.0f);
+    setPlain (p, "r_output", 5.0f);
+    setPlain (p, "noise", 12.5f);
+    ASSERT_TRUE (p.saveUserPreset ("My: Glue?"));
+    EXPECT_EQ (p.getCurrentPresetName(), "My Glue");
+    EXPECT_TRUE (p.isUserPresetActive());
+    const auto file = umbrel::presetStore().fileForName ("My Glue");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory().getFileName(), "Umbrel");
+    const auto xml = juce::parseXML (file);
+    EXPECT_EQ (xml->getTagName(), "UmbrelPreset");
+    EXPECT_EQ (xml->getStringAttribute ("name"), "My Glue");
+    EXPECT_EQ (xml->getStringAttribute ("stereoMode"), "Duo");
+    EXPECT_EQ (xml->getStringAttribute ("right_scFilter"), "Off");
+    EXPECT_FALSE (p.saveUserPreset ("///"));
+
+    P q (Layout::stereo);
+    EXPECT_FALSE (q.loadUserPreset ("missing"));
+    EXPECT_EQ (q.getCurrentPresetName(), "Default");
+    ASSERT_TRUE (q.loadUserPreset ("My Glue"));
+    EXPECT_FLOAT_EQ (plain (q, "threshold"), 0.5f);
+    EXPECT_FLOAT_EQ (plain (q, "r_output"), 5.0f);
+    EXPECT_FLOAT_EQ (plain (q, "noise"), 12.5f);
+    EXPECT_EQ (plain (q, "stereo_mode"), 1.0f);
+    EXPECT_FALSE (q.isEdited());
+
+    // The mono build reads the same file, left and noise only, and writes a right channel too.
+    P m (Layout::mono);
+    ASSERT_TRUE (m.loadUserPreset ("My Glue"));
+    EXPECT_FLOAT_EQ (plain (m, "threshold"), 0.5f);
+    ASSERT_TRUE (m.saveUserPreset ("Mono one"));
+    const auto monoXml = juce::parseXML (umbrel::presetStore().fileForName ("Mono one"));
+    EXPECT_EQ (monoXml->getStringAttribute ("right_threshold"), monoXml->getStringAttribute ("threshold"));
+    EXPECT_EQ (monoXml->getStringAttribute ("stereoMode"), "Stereo");
+
+    p.clearUserPreset();
+    EXPECT_EQ (p.getCurrentPresetName(), "Untitled");
+    qmtest::clearConfigHome();
+}
+
+// The state round trip, with the linked right values saved as the audio plays them.
+TEST (UmbrelProcessor, StateRoundTrip)
+{
+    P p (Layout::stereo);
+    p.selectFactoryPreset (11);
+    setPlain (p, "threshold", 0.3f);
+    setPlain (p, "mix", 90.0f);
+    p.collapsed.store (true);
+    p.getEditorScale().scale.store (1.25f);
+    const auto state = qmtest::stateXml (p);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), "UmbrelState");
+    EXPECT_EQ (state->getStringAttribute ("collapsed"), "1");
+    EXPECT_EQ (state->getStringAttribute ("program"), "11");
+    EXPECT_NE (state->getChildByName ("Loaded"), nullptr);
+    // The timer has not run: the tree's right threshold is still the preset's, the state's the linked one.
+    EXPECT_FLOAT_EQ (plain (p, "r_threshold"), 0.519f);
+    const auto* tree = state->getChildByName ("PARAMETERS");
+    for (const auto* child : tree->getChildIterator())
+        if (child->getStringAttribute ("id") == "r_threshold")
+        {
+            EXPECT_NEAR (child->getDoubleAttribute ("value"), 0.3, 1e-6);
+        }
+
+    P q (Layout::stereo);
+    qmtest::restoreState (q, *state);
+    EXPECT_FLOAT_EQ (plain (q, "threshold"), 0.3f);
+    EXPECT_FLOAT_EQ (plain (q, "r_threshold"), 0.3f);
+    EXPECT_FLOAT_EQ (plain (q, "r_mix"), 90.0f);
+    EXPECT_TRUE (q.collapsed.load());
+    EXPECT_FLOAT_EQ (q.getEditorScale().scale.load(), 1.25f);
+    EXPECT_EQ (q.getCurrentPresetName(), "Lead Vocal - Firm");
+    EXPECT_TRUE (q.isEdited());
+    EXPECT_TRUE (q.isLinkActive());
+    EXPECT_EQ (q.getLinkOffset (0), 0.0f);
+}
+
+TEST (UmbrelProcessor, StateRestoreTable)
+{
+    struct Case
+    {
+        const char* xml;
+        int program;
+        const char* name;
+        float uiScale;
+        bool collapsed;
+        bool edited;
+    };
+    const Case cases[] = {
+        { R"(<UmbrelState program="40"/>)", 15, "Mid-Side - Wide Glue", 0.0f, false, false },
+        { R"(<umbrelstate program="3" uiScale="5" collapsed="1"><PARAMETERS><PARAM id="output" value="3"/></PARAMETERS></umbrelstate>)", 3,
+          "Snare - Snap", 2.0f, true, false },
+        { R"(<UmbrelState presetName="Mine" userPreset="1"><Loaded output="-4"/><PARAMETERS><PARAM id="output" value="3"/></PARAMETERS></UmbrelState>)",
+          0, "Mine", 0.0f, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        P p (Layout::stereo);
+        p.getEditorScale().scale.store (1.5f);
+        qmtest::restoreState (p, *juce::parseXML (c.xml));
+        EXPECT_EQ (p.getCurrentProgram(), c.program);
+        EXPECT_EQ (p.getCurrentPresetName(), c.name);
+        EXPECT_FLOAT_EQ (p.getEditorScale().scale.load(), c.uiScale);
+        EXPECT_EQ (p.collapsed.load(), c.collapsed);
+        EXPECT_EQ (p.isEdited(), c.edited);
+    }
+
+    // Blocks that are not a state leave everything alone.
+    P p (Layout::stereo);
+    setPlain (p, "output", 4.0f);
+    const char junk[] = "not a state block at all";
+    p.setStateInformation (junk, (int) sizeof (junk));
+    p.setStateInformation (nullptr, 0);
+    qmtest::restoreState (p, *juce::parseXML (R"(<OtherState program="3"/>)"));
+    EXPECT_FLOAT_EQ (plain (p, "output"), 4.0f);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+}
+
+// The stereo link's edge list, through the processor: each row moves one control and runs the
+// timer's step, then checks both channels.
+TEST (UmbrelProcessor, StereoLink)
+{
+    struct Step
+    {
+        const char* id;
+        float value;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<Step> expected;
+    };
+    const Case cases[] = {
+        { "left threshold moves the right", { { "threshold", 0.3f } }, { { "r_threshold", 0.3f } } },
+        { "offset clamps at the end of travel and stays",
+          { { "r_threshold", (float) umbrel::proportionToThreshold (umbrel::thresholdToProportion (1.0) + 0.1) }, { "threshold", 3.0f }, { "threshold", 1.0f } },
+          { { "r_threshold", (float) umbrel::proportionToThreshold (umbrel::thresholdToProportion (1.0) + 0.1) } } },
+        { "right output sets an offset, clamped later", { { "r_output", 3.0f }, { "output", 18.0f } }, { { "r_output", 20.0f }, { "output", 18.0f } } },
+        { "right SC flips the left", { { "r_sc_filter", 1.0f } }, { { "sc_filter", 1.0f }, { "r_sc_filter", 1.0f } } },
+        { "left SC flips the right", { { "sc_filter", 1.0f } }, { { "r_sc_filter", 1.0f } } },
+        { "Duo keeps the right where it is", { { "stereo_mode", 1.0f }, { "threshold", 0.1f } }, { { "r_threshold", 1.0f } } },
+        { "back to Stereo captures the difference",
+          { { "stereo_mode", 1.0f }, { "r_mix", 50.0f }, { "stereo_mode", 0.0f }, { "mix", 80.0f } },
+          { { "r_mix", 30.0f } } },
+        { "compression in proportion", { { "r_compression", 6.0f }, { "compression", 3.0f } },
+          { { "r_compression", (float) umbrel::proportionToCompression (umbrel::compressionToProportion (3.0) + 0.16) } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        P p (Layout::stereo);
+        p.updateLink();
+        for (const auto& s : c.steps)
+        {
+            setPlain (p, s.id, s.value);
+            p.updateLink();
+            p.updateLink();
+        }
+        for (const auto& e : c.expected)
+            EXPECT_NEAR (plain (p, e.id), e.value, 1e-3f) << e.id;
+    }
+
+    // The audio follows the left at once, before the timer moves the right parameter.
+    P p (Layout::stereo);
+    setPlain (p, "threshold", 0.3f);
+    EXPECT_NEAR (p.snapshotSettings().channel[1].threshold, 0.3, 1e-6);
+    EXPECT_FLOAT_EQ (plain (p, "r_threshold"), 1.0f);
+
+    // A right knob edit goes through the left: the right ends where it was turned.
+    setPlain (p, "r_output", 2.0f);
+    p.updateLink();
+    EXPECT_TRUE (p.linkedRightEdit (2, 5.0f));
+    EXPECT_FLOAT_EQ (plain (p, "output"), 3.0f);
+    EXPECT_FLOAT_EQ (plain (p, "r_output"), 5.0f);
+    setPlain (p, "stereo_mode", 2.0f);
+    p.updateLink();
+    EXPECT_FALSE (p.linkedRightEdit (2, 1.0f));
+    p.setRightControl (2, 1.0f);
+    EXPECT_FLOAT_EQ (plain (p, "r_output"), 1.0f);
+    EXPECT_FLOAT_EQ (plain (p, "output"), 3.0f);
+
+    // A factory preset in Stereo mode makes both channels equal with zero offsets.
+    p.selectFactoryPreset (4);
+    p.updateLink();
+    for (int i = 0; i < UmbrelAudioProcessor::numLinked; ++i)
+        EXPECT_EQ (p.getLinkOffset (i), 0.0f);
+    EXPECT_FLOAT_EQ (plain (p, "r_output"), 19.1f);
+
+    // The mono build has no link at all.
+    P m (Layout::mono);
+    EXPECT_FALSE (m.linkedRightEdit (0, 0.5f));
+    EXPECT_FALSE (m.isLinkActive());
+}
+} // namespace
+
+namespace
+{
+// A host saving and restoring the state on its own thread while the message thread keeps the link
+// in step: the link bookkeeping stays consistent (one lock), nothing deadlocks, and the last
+// restore's values stand once the threads are done.
+TEST (UmbrelProcessor, StateCallsFromAHostThreadBesideTheLink)
+{
+    P p (Layout::stereo);
+    setPlain (p, "r_output", 2.0f);
+    p.updateLink();
+    const auto saved = qmtest::stateXml (p);
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < 200; ++i)
+                          {
+                              juce::MemoryBlock block;
+                              p.getStateInformation (block);
+                              if (i % 4 == 0)
+                                  qmtest::restoreState (p, *saved);
+                          }
+                          done = true;
+                      });
+    for (int i = 0; ! done.load(); ++i)
+    {
+        setPlain (p, "output", (float) (i % 7));
+        p.updateLink();
+    }
+    host.join();
+    qmtest::restoreState (p, *saved);
+    p.updateLink();
+    EXPECT_TRUE (p.isLinkActive());
+    EXPECT_FLOAT_EQ (plain (p, "output"), 0.0f);
+    EXPECT_FLOAT_EQ (plain (p, "r_output"), 2.0f);
+    EXPECT_FLOAT_EQ (p.getLinkOffset (2), 2.0f);
+}
+} // namespace
