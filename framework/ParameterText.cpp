@@ -121,13 +121,17 @@ float readFrequency (const juce::String& text)
 }
 juce::NormalisableRange<float> logRange (float start, float end, float interval)
 {
+    if (interval <= 0.0f)
+        return logRange (start, end, SnapFunction {});
+    return logRange (start, end, [interval] (double v) { return std::round (v / (double) interval) * (double) interval; });
+}
+
+juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue)
+{
     std::function<float (float, float, float)> snap;
-    if (interval > 0.0f)
-        snap = [interval] (float s, float e, float v)
-        {
-            const double stepped = std::round ((double) v / (double) interval) * (double) interval;
-            return (float) juce::jlimit ((double) s, (double) e, stepped);
-        };
+    if (snapValue != nullptr)
+        snap = [snapValue = std::move (snapValue)] (float s, float e, float v)
+        { return (float) juce::jlimit ((double) s, (double) e, snapValue ((double) v)); };
 
     return { start,
              end,

@@ -17,16 +17,10 @@ juce::StringArray idList()
         list.add (id);
     return list;
 }
-
-template <typename BusesProperties>
-BusesProperties busesWithSidechain (qmfx::ChannelLayout layout)
-{
-    return qmfx::busesFor<BusesProperties> (layout).withInput ("Sidechain", qmfx::channelSetOf (qmfx::numInputChannels (layout)), false);
-}
 } // namespace
 
 FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (qmfx::busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout(), defaultEditorScale),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     rawValues.attach (parameters, idList());
@@ -125,15 +119,7 @@ void FenwitchAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 bool FenwitchAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto layout = channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
-    if (! qmfx::isLayoutOf (layouts, layout))
-        return false;
-    if (layouts.inputBuses.size() >= 2)
-    {
-        const auto& sidechainSet = layouts.inputBuses.getReference (1);
-        if (! sidechainSet.isDisabled() && sidechainSet != juce::AudioChannelSet::mono() && sidechainSet != juce::AudioChannelSet::stereo())
-            return false;
-    }
-    return true;
+    return qmfx::isLayoutWithSidechainOf (layouts, layout, qmfx::SidechainSets::monoOrStereo);
 }
 
 std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::createStateElement()

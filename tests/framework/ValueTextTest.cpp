@@ -1,3 +1,4 @@
+#include "framework/ParameterText.h"
 #include "framework/ValueText.h"
 
 #include <gtest/gtest.h>
@@ -59,3 +60,16 @@ TEST (ValueText, NormaliseReplacesDashesTrimsAndLowers)
     EXPECT_EQ (qmfx::normaliseValueText ("  " + minus + "3 DB " + enDash + " X "), "-3 db - x");
 }
 } // namespace
+
+// A logarithmic range with a product's own snapping: legal values follow the rule, clamped.
+TEST (ValueText, LogRangeWithASnapFunction)
+{
+    const auto range = qmfx::logRange (16.0f, 21000.0f, [] (double v) { return v < 100.0 ? std::round (v * 10.0) / 10.0 : std::round (v); });
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (19.04f), 19.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (1234.4f), 1234.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (30000.0f), 21000.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (1.0f), 16.0f);
+    EXPECT_NEAR (range.convertFrom0to1 (0.5f), std::sqrt (16.0 * 21000.0), 0.01);
+    const auto plain = qmfx::logRange (1.0f, 100.0f, qmfx::SnapFunction {});
+    EXPECT_FLOAT_EQ (plain.snapToLegalValue (3.14159f), 3.14159f);
+}
