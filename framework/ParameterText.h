@@ -57,6 +57,11 @@ float readFrequency (const juce::String& text);
     nearest multiple of it, clamped. The range's own interval stays 0 and its skew 1. */
 juce::NormalisableRange<float> logRange (float start, float end, float interval = 0.0f);
 
+/** A linear range start..end whose legal value is the nearest multiple of `step` (halves away from
+    zero), clamped. The range's own interval stays 0, so hosts see a continuous parameter; with
+    `step` 0 there is no snapping. */
+juce::NormalisableRange<float> steppedRange (float start, float end, double step);
+
 /** A plain value to the nearest legal one (a product's own stepping rule). */
 using SnapFunction = std::function<double (double)>;
 
