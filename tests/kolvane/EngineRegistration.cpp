@@ -20,25 +20,34 @@ public:
         reset();
     }
 
-    // A new engine prepared with the settings: every state cleared, every smoother on its target.
+    // A prepare with the settings clears every filter and detector and puts every smoother on its
+    // target, so runs repeat exactly.
     void reset() override
     {
-        engine = std::make_unique<Engine>();
-        engine->setSettings (settings);
-        engine->prepare (rate, channels);
+        engine.setSettings (settings);
+        engine.prepare (rate, channels);
     }
 
     void process (float* const* channelData, int, int n) noexcept override
     {
-        engine->setSettings (settings);
-        engine->process (channelData, n, nullptr, 0, false);
+        engine.setSettings (settings);
+        engine.process (channelData, n, nullptr, 0, false);
+    }
+
+    // The editor's meters: each band's gain change and level, and the output peak.
+    std::optional<double> readAsEditor() override
+    {
+        double sum = engine.outputPeak.load();
+        for (size_t i = 0; i < engine.bandGainDb.size(); ++i)
+            sum += engine.bandGainDb[i].load() + engine.bandLevelDb[i].load();
+        return sum;
     }
 
 private:
     EngineSettings settings;
     int channels;
     double rate = 48000.0;
-    std::unique_ptr<Engine> engine;
+    Engine engine;
 };
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()
