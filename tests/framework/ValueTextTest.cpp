@@ -73,3 +73,24 @@ TEST (ValueText, LogRangeWithASnapFunction)
     const auto plain = qmfx::logRange (1.0f, 100.0f, qmfx::SnapFunction {});
     EXPECT_FLOAT_EQ (plain.snapToLegalValue (3.14159f), 3.14159f);
 }
+
+TEST (ValueText, NumberAndUnit)
+{
+    struct Case
+    {
+        const char* text;
+        bool read;
+        double number;
+        const char* unit;
+    };
+    const Case cases[] = { { "1.5 kHz", true, 1.5, "khz" }, { " -3,5dB ", true, -3.5, "db" }, { "25", true, 25.0, "" },
+                           { "0.2s", true, 0.2, "s" },       { "fast", false, 7.0, "keep" } };
+    for (const auto& c : cases)
+    {
+        double number = 7.0;
+        juce::String unit = "keep";
+        EXPECT_EQ (qmfx::parseNumberAndUnit (c.text, number, unit), c.read) << c.text;
+        EXPECT_DOUBLE_EQ (number, c.number) << c.text;
+        EXPECT_EQ (unit, c.unit) << c.text;
+    }
+}
