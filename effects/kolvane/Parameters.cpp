@@ -14,16 +14,6 @@ double roundTo (double v, double step)
     return std::round (v / step) * step;
 }
 
-/** The number of the cleaned text and the unit after it; false without a number. */
-bool numberAndUnit (const juce::String& text, double& number, juce::String& unit)
-{
-    const auto cleaned = qmfx::normaliseValueText (text);
-    if (! qmfx::parseNumber (cleaned, number))
-        return false;
-    unit = cleaned.trimCharactersAtStart ("+-0123456789., ").trimStart();
-    return true;
-}
-
 /** First matching row decides: a key starting with one of `prefixes` or equal to one of `words`. */
 struct ChoiceRow
 {
@@ -144,7 +134,7 @@ float parseFrequencyText (const juce::String& text, float fallback)
 {
     double v = 0;
     juce::String unit;
-    if (! numberAndUnit (text, v, unit))
+    if (! qmfx::parseNumberAndUnit (text, v, unit))
         return fallback;
     if (unit.startsWith ("k"))
         v *= 1000.0;

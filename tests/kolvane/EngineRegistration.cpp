@@ -9,46 +9,21 @@ namespace
 {
 using namespace kolvane::dsp;
 
-class KolvaneAdapter : public qmtest::EngineAdapter
+/** The editor's meters: each band's gain change and level, and the output peak. */
+struct MeterReads
 {
-public:
-    KolvaneAdapter (const EngineSettings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    // A prepare with the settings clears every filter and detector and puts every smoother on its
-    // target, so runs repeat exactly.
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.setSettings (settings);
-        engine.process (channelData, n, nullptr, 0, false);
-    }
-
-    // The editor's meters: each band's gain change and level, and the output peak.
-    std::optional<double> readAsEditor() override
+    std::optional<double> operator() (Engine& engine) const
     {
         double sum = engine.outputPeak.load();
         for (size_t i = 0; i < engine.bandGainDb.size(); ++i)
             sum += engine.bandGainDb[i].load() + engine.bandLevelDb[i].load();
         return sum;
     }
-
-private:
-    EngineSettings settings;
-    int channels;
-    double rate = 48000.0;
-    Engine engine;
 };
+
+// A prepare with the settings clears every filter and detector and puts every smoother on its
+// target, so runs repeat exactly.
+using KolvaneAdapter = qmtest::PreparingAdapter<Engine, EngineSettings, MeterReads>;
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()
 {

@@ -4,6 +4,7 @@
 #include "effects/kolvane/Parameters.h"
 #include "effects/kolvane/PresetFiles.h"
 #include "tests/support/OctaveBands.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/Signals.h"
@@ -565,21 +566,7 @@ TEST (KolvaneProcessor, StateRestoreTable)
         EXPECT_FLOAT_EQ (plain (stereo, "band3_gain"), 2.0f);
     }
     // Bad, short and foreign blocks change nothing.
-    {
-        P p (Layout::stereo);
-        setPlain (p, "band1_gain", -4.0f);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*saved, block);
-        p.setStateInformation (block.getData(), 6);
-        juce::XmlElement foreign (*saved);
-        foreign.setTagName ("FenwitchState");
-        qmtest::restoreState (p, foreign);
-        const char junk[] = "not a state block at all";
-        p.setStateInformation (junk, (int) sizeof (junk));
-        p.setStateInformation (nullptr, 0);
-        EXPECT_FLOAT_EQ (plain (p, "band1_gain"), -4.0f);
-        EXPECT_EQ (p.getCurrentPresetName(), "Default");
-    }
+    qmtest::expectBadStateBlocksIgnored<P> ("band1_gain", -4.0f, "FenwitchState");
 }
 
 TEST (KolvaneProcessor, UserPresetFiles)

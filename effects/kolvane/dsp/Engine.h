@@ -139,6 +139,9 @@ public:
         enter as 0. */
     void process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept;
 
+    /** Processing without a sidechain, not bypassed. */
+    void process (float* const* channels, int n) noexcept { process (channels, n, nullptr, 0, false); }
+
     double getSampleRate() const noexcept { return sampleRate; }
     int getChannelCount() const noexcept { return channelCount; }
     const EngineSettings& getSettings() const noexcept { return settings; }
