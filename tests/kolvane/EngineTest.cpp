@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -444,5 +445,34 @@ TEST (KolvaneEngine, MonoNeverRunsASideBand)
     const auto in = left;
     rig.run (left, right);
     EXPECT_EQ (left, in);
+}
+} // namespace
+
+namespace
+{
+// Non-finite samples, on the main channels or the key, enter as silence: the output stays finite
+// and the filters keep working.
+TEST (KolvaneEngine, NonFiniteInputAndKeyEnterAsSilence)
+{
+    auto s = dynamicBand (-12.0, -30.0);
+    s.bands[3].externalKey = true;
+    s.bands[3].gain = 6.0;
+    Rig rig (s);
+    auto left = qmtest::sine (4800, -10.0, 1000.0), right = left;
+    auto key = qmtest::sine (4800, 0.0, 1000.0);
+    for (size_t i = 100; i < 4800; i += 97)
+    {
+        left[i] = std::numeric_limits<float>::quiet_NaN();
+        key[i] = std::numeric_limits<float>::infinity();
+        right[i + 1 < right.size() ? i + 1 : i] = -std::numeric_limits<float>::infinity();
+    }
+    rig.run (left, right, 480, [] (size_t) {}, false, &key);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (left[i])) << i;
+        ASSERT_TRUE (std::isfinite (right[i])) << i;
+    }
+    EXPECT_LT (rig.engine.bandGainDb[3].load(), -3.0) << "the key still drives the band";
+    EXPECT_TRUE (std::isfinite (rig.engine.bandLevelDb[3].load()));
 }
 } // namespace
