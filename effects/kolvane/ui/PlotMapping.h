@@ -38,7 +38,7 @@ struct PlotMapping
 
     float gainToY (double g) const noexcept { return zeroY() - (float) (std::clamp (g, -20.0, 20.0) / 18.0) * half(); }
 
-    /** Not clamped; undefined for a plot of no height. */
-    double yToGain (float y) const noexcept { return (double) (zeroY() - y) / half() * 18.0; }
+    /** Not clamped; 0 for a plot of no height (a display shorter than 62 px). */
+    double yToGain (float y) const noexcept { return half() > 0.0f ? (double) (zeroY() - y) / half() * 18.0 : 0.0; }
 };
 } // namespace kolvane::ui

@@ -63,7 +63,44 @@ private:
     kolvane::ui::SpectrumAnalyzer analyzer { processor };
 };
 
+/** The editor on a factory program with pink noise through the engine, the display's spectrum
+    showing the output and the dynamic bands at work. */
+class ProgramItem : public qmrender::EditorItem<KolvaneAudioProcessor, KolvaneEditor>
+{
+public:
+    ProgramItem (qmfx::ChannelLayout layout, int program, bool powered) : EditorItem (OpenLater {}, layout)
+    {
+        processor.setCurrentProgram (program);
+        if (! powered)
+            processor.getParameters().getParameter ("power")->setValueNotifyingHost (0.0f);
+        openEditor();
+        processor.prepareToPlay (48000.0, 400);
+        juce::Random random (5);
+        std::array<std::array<double, 3>, 2> pink {};
+        runTicks (
+            90, 4, 400,
+            [&] (int channel, int)
+            {
+                // Kellet's economy pink filter on white noise, per channel.
+                auto& b = pink[(size_t) juce::jmin (channel, 1)];
+                const double w = random.nextFloat() - 0.5;
+                b[0] = 0.99765 * b[0] + w * 0.0990460;
+                b[1] = 0.96300 * b[1] + w * 0.2965164;
+                b[2] = 0.57000 * b[2] + w * 1.0526913;
+                return (float) ((b[0] + b[1] + b[2] + w * 0.1848) * 0.5);
+            },
+            [this] { editor->update(); });
+        editor->selectBand (program == 14 ? 4 : 1);
+    }
+};
+
 const qmrender::EditorItem<KolvaneAudioProcessor>::Registrations editors { "kolvane-editor" };
+const qmrender::Registration airStereo { "kolvane-editor-program-stereo",
+                                         [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::stereo, 14, true); } };
+const qmrender::Registration airMono { "kolvane-editor-program-mono",
+                                       [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::mono, 3, true); } };
+const qmrender::Registration airOff { "kolvane-editor-program-off",
+                                      [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::stereo, 14, false); } };
 const qmrender::Registration filled { "kolvane-analyzer", [] { return std::make_unique<AnalyzerItem> (0); } };
 const qmrender::Registration bars { "kolvane-analyzer-bars", [] { return std::make_unique<AnalyzerItem> (1); } };
 } // namespace
