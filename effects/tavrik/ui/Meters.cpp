@@ -15,7 +15,7 @@ constexpr float repaintStepDb = 0.05f;
 
 BandMeter::BandMeter (juce::RangedAudioParameter& threshold, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                       juce::Colour colourIn, juce::Rectangle<float> columnIn)
-    : GestureControl (threshold, valueBubble, anchor), colour (colourIn), column (columnIn)
+    : qmfx::ui::GestureControl (threshold, valueBubble, anchor), colour (colourIn), column (columnIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/tavrik/ui/GestureControl.h"
+#include "framework/ui/GestureControl.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@
     control, and the output bars with clip marks and a held-peak readout. */
 namespace tavrik::ui
 {
-class BandMeter : public GestureControl
+class BandMeter : public qmfx::ui::GestureControl
 {
 public:
     /** `column` is the meter column in the parent's coordinates. */
