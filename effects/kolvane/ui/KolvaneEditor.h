@@ -1,18 +1,32 @@
 #pragma once
 
+#include "effects/kolvane/ui/Controls.h"
 #include "effects/kolvane/ui/Display.h"
+#include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
+#include "framework/ui/FamilyLookAndFeel.h"
+#include "framework/ui/PresetBar.h"
+#include "framework/ui/ValueBubble.h"
+#include "framework/ui/ValueEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 class KolvaneAudioProcessor;
 
-/** The dynamic equalizer's window at its design size of 1400 x 780, scaled as a whole (0.69 by
-    default: 966 x 538) between half and twice that size, the scale kept by the processor and the
-    product's editor settings. Below the 32 px bar strip the panel carries the graph display with
-    its spectrum and analyzer keys; a 33 ms timer tells the display whether the effect is powered
-    and advances it (dynamic gains, one analyzer step at 1/30 s, a repaint). The page keys, page
-    controls, rockers, meters and faceplate take their places on the panel. Message thread only. */
+/** The dynamic equalizer's window: a 1400 x 780 design scaled as a whole (0.69 by default:
+    966 x 538) between half and twice that size, the scale kept by the processor and the product's
+    editor settings. The preset bar sits on top; the panel below carries the graph display, eight
+    page keys (HP, 1..6, LP) and the controls of the chosen page (type or slope wheel, the stereo
+    build's mode wheel, knobs with their value windows, the sidechain levers, the solo button), the
+    mix and output knobs, the release-mode and power levers.
+
+    A solo never survives a change of page. A 33 ms timer lights the controls by the power switch,
+    refreshes the value windows and keys, and advances the display (dynamic gains, one analyzer
+    step at 1/30 s); the preset bar refreshes. Message thread only. */
 class KolvaneEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -21,7 +35,12 @@ public:
     static constexpr int barHeight = 32;
     static constexpr int timerMs = 33;
     static constexpr float tickSeconds = 1.0f / 30.0f;
+    static constexpr int numPages = 8;
     static const juce::Colour background;
+
+    static qmfx::ui::BarTheme theme();
+    /** Bands 1..6, then the high-pass and low-pass pages. */
+    static juce::Colour pageColour (int page);
 
     explicit KolvaneEditor (KolvaneAudioProcessor& owner);
     ~KolvaneEditor() override;
@@ -29,25 +48,60 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** One tick of the timer's work. */
+    /** The timer's work. */
     void update();
-    /** Shows a page: 0..5 bands 1..6, 6 high-pass, 7 low-pass (the display's handle numbering). */
+    /** Shows a page (0..5 bands 1..6, 6 high-pass, 7 low-pass); switching pages clears every solo. */
     void selectBand (int page);
-    int getSelectedPage() const noexcept { return selectedPage; }
+    /** Flips a page's "on" as one gesture. */
+    void toggleBand (int page);
+    /** Moves one field of all six bands: 0 gain, 1 range, 2 threshold (by `steps` dB), 3 attack,
+        4 release (times 1.122 per step), each snapped and set as one gesture. */
+    void nudgeAllBands (int field, int steps);
+    /** Opens the typed value entry over a parameter (at least 86 x 20); nothing for a missing id. */
+    void openValueEntry (const juce::String& id, juce::Point<float> anchor);
+    /** The centre of the id's value window, else its knob's bubble anchor, else (0, 0). */
+    juce::Point<float> entryAnchorFor (const juce::String& id) const;
 
+    int getSelectedPage() const noexcept { return selectedPage; }
     juce::Component& getContent() noexcept { return content; }
     juce::Component& getPanel() noexcept { return panel; }
     kolvane::ui::Display& getDisplay() noexcept { return display; }
     qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
+    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
+    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
+    kolvane::ui::PianoKey& getPageKey (int key) noexcept { return *pageKeys[(size_t) key]; }
+    const std::vector<juce::Component*>& getPage (int page) const noexcept { return pages[(size_t) page]; }
+    const std::vector<kolvane::ui::AnoKnob*>& getKnobs() const noexcept { return knobs; }
+    const std::vector<kolvane::ui::ValueWindow*>& getValueWindows() const noexcept { return valueWindows; }
 
 private:
     void timerCallback() override { update(); }
 
+    juce::RangedAudioParameter* parameter (const juce::String& id) const;
+    template <typename Control>
+    Control* place (int page, std::unique_ptr<Control> control, juce::Rectangle<float> bounds);
+    void addKnob (int page, const juce::String& id, float x, float y, float diameter, juce::Colour colour, float windowY, float windowX = -1.0f);
+    void addWheel (int page, const juce::String& id, float x, float y, const juce::StringArray& choices);
+    void addLever (int page, const juce::String& id, float x, float y, float onValue);
+    void addSoloButton (int page, const juce::String& id, float x, float y);
+    void buildBandPage (int band);
+    void buildFilterPage (int page);
+
     KolvaneAudioProcessor& processor;
+    const int channelMode;
+    qmfx::ui::FamilyLookAndFeel lookAndFeel;
     juce::Component content, panel;
+    qmfx::ui::PresetBar presetBar;
     kolvane::ui::Display display;
-    int selectedPage = 0;
+    qmfx::ui::ValueBubble bubble;
+    std::array<std::unique_ptr<kolvane::ui::PianoKey>, numPages> pageKeys;
+    std::array<std::vector<juce::Component*>, numPages> pages;
+    std::vector<std::unique_ptr<juce::Component>> ownedControls;
+    std::vector<kolvane::ui::AnoKnob*> knobs;
+    std::vector<kolvane::ui::ValueWindow*> valueWindows;
+    qmfx::ui::ValueEntry valueEntry;
     qmfx::ui::EditorSizer sizer;
+    int selectedPage = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvaneEditor)
 };
