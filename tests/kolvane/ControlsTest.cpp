@@ -1,0 +1,178 @@
+// The dynamic equalizer's widgets: the detent wheel's presses, drags and wheel; the knob's cached
+// body and pointer; the lever's throw; the page key's and value window's repaint rules.
+#include "effects/kolvane/Parameters.h"
+#include "effects/kolvane/ui/Controls.h"
+#include "framework/ui/ValueBubble.h"
+#include "tests/support/BareProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace kolvane::ui;
+using Mods = juce::ModifierKeys;
+
+juce::MouseEvent event (juce::Component& c, juce::Point<float> at, Mods mods = Mods::leftButtonModifier)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &c, &c,
+                             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+}
+
+/** A parameter tree of the stereo layout and a bubble, with gesture counting on one parameter. */
+struct Panel : juce::AudioProcessorParameter::Listener
+{
+    Panel() { tree = std::make_unique<juce::AudioProcessorValueTreeState> (host, nullptr, "PARAMETERS", kolvane::createParameterLayout (2)); }
+    ~Panel() override
+    {
+        for (auto* p : watched)
+            p->removeListener (this);
+    }
+    juce::RangedAudioParameter& operator[] (const char* id) { return *tree->getParameter (id); }
+    float plain (const char* id) { return (*this)[id].convertFrom0to1 ((*this)[id].getValue()); }
+    void watch (const char* id)
+    {
+        watched.push_back (&(*this)[id]);
+        watched.back()->addListener (this);
+    }
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+
+    qmtest::BareProcessor host { "controls" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+    qmfx::ui::ValueBubble bubble { juce::Colours::white };
+    std::vector<juce::RangedAudioParameter*> watched;
+    int changes = 0, gestures = 0;
+};
+
+TEST (KolvaneControls, DetentWheelPressesDragsAndWheel)
+{
+    Panel panel;
+    DetentWheel wheel (panel["band1_type"], panel.bubble, {}, { "Low Shelf", "Bell", "High Shelf" });
+    wheel.setBounds (0, 0, 168, 28 * 3 + 46);
+    const float cy = wheel.getHeight() / 2.0f;
+    struct Case
+    {
+        juce::Point<float> at;
+        float expected;
+    };
+    // From Bell: on the wheel above the centre, below it, on the first label, on the last label.
+    for (const auto& c : { Case { { 40, cy - 10 }, 0 }, Case { { 40, cy + 10 }, 2 }, Case { { 90, cy - 28 }, 0 }, Case { { 90, cy + 28 }, 2 } })
+    {
+        panel["band1_type"].setValueNotifyingHost (0.5f);
+        wheel.mouseDown (event (wheel, c.at));
+        wheel.mouseUp (event (wheel, c.at));
+        EXPECT_EQ (panel.plain ("band1_type"), c.expected) << c.at.toString();
+    }
+
+    // 50 px down from Low Shelf: two steps, one per 19.6 px, never past the last label.
+    panel["band1_type"].setValueNotifyingHost (0.0f);
+    wheel.mouseDown (event (wheel, { 90, cy - 28 }));
+    for (float y = cy - 28; y <= cy - 28 + 50; y += 5)
+        wheel.mouseDrag (event (wheel, { 90, y }));
+    EXPECT_EQ (panel.plain ("band1_type"), 2.0f);
+    for (float y = cy + 22; y <= cy + 122; y += 5)
+        wheel.mouseDrag (event (wheel, { 90, y }));
+    EXPECT_EQ (panel.plain ("band1_type"), 2.0f);
+    wheel.mouseUp (event (wheel, { 90, cy + 122 }));
+
+    // Turning past either end sends nothing.
+    panel.watch ("band1_type");
+    juce::MouseWheelDetails down {};
+    down.deltaY = -1.0f;
+    wheel.mouseWheelMove (event (wheel, { 40, cy }), down);
+    EXPECT_EQ (panel.changes, 0);
+    juce::MouseWheelDetails up {};
+    up.deltaY = 1.0f;
+    wheel.mouseWheelMove (event (wheel, { 40, cy }), up);
+    EXPECT_EQ (panel.plain ("band1_type"), 1.0f);
+    EXPECT_EQ (panel.gestures, 1);
+}
+
+TEST (KolvaneControls, KnobPointerCacheAndBehaviour)
+{
+    Panel panel;
+    AnoKnob knob (panel["band1_gain"], panel.bubble, {}, 81.9f, juce::Colours::orange);
+    knob.setBounds (0, 0, 118, 118);
+    panel["band1_gain"].setValueNotifyingHost (0.0f);
+    EXPECT_NEAR (knob.pointerAngle(), -juce::degreesToRadians (150.0f), 1e-5);
+    panel["band1_gain"].setValueNotifyingHost (1.0f);
+    EXPECT_NEAR (knob.pointerAngle(), juce::degreesToRadians (150.0f), 1e-5);
+
+    // The body is rendered at the pixel scale and kept while the scale moves by 0.01 or less.
+    const auto render = [&knob] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (118 * scale), (int) std::ceil (118 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        knob.paint (g);
+        return knob.getCachedScale();
+    };
+    EXPECT_FLOAT_EQ (render (1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (render (1.005f), 1.0f);
+    EXPECT_FLOAT_EQ (render (1.02f), 1.02f);
+    EXPECT_FLOAT_EQ (render (0.1f), 0.25f);
+
+    // The shared step knob: hit circle d/2 + 4, wheel 1/160 of the range.
+    EXPECT_TRUE (knob.hitTest (59 + 44, 59));
+    EXPECT_FALSE (knob.hitTest (59 + 46, 59));
+    panel["band1_gain"].setValueNotifyingHost (0.5f);
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.2f;
+    knob.mouseWheelMove (event (knob, { 59, 59 }), up);
+    EXPECT_NEAR (panel.plain ("band1_gain"), 0.2f, 1e-4);
+}
+
+TEST (KolvaneControls, LeverWithOnValueZeroAndSoloButton)
+{
+    Panel panel;
+    ChromeLever lever (panel["band1_sc_source"], panel.bubble, {}, 0.0f);
+    lever.setBounds (0, 0, 52, 60);
+    EXPECT_TRUE (lever.isUp()) << "Internal (0) stands up";
+    lever.mouseDown (event (lever, { 26, 30 }));
+    EXPECT_EQ (panel.plain ("band1_sc_source"), 1.0f);
+    EXPECT_FALSE (lever.isUp());
+    lever.mouseDown (event (lever, { 26, 30 }));
+    EXPECT_EQ (panel.plain ("band1_sc_source"), 0.0f);
+
+    LitButton solo (panel["band1_solo"], panel.bubble, {}, 84.0f, 32.0f, juce::Colours::red, "SOLO");
+    solo.setBounds (0, 0, 124, 72);
+    EXPECT_TRUE (solo.hitTest (62 - 43, 36));
+    EXPECT_FALSE (solo.hitTest (62 - 45, 36));
+    solo.mouseDown (event (solo, { 62, 36 }));
+    EXPECT_EQ (panel.plain ("band1_solo"), 1.0f);
+}
+
+/** Counts the repaints a component asks for. */
+struct RepaintCounter : juce::ComponentListener
+{
+    int count = 0;
+};
+
+TEST (KolvaneControls, KeyAndWindowRepaintOnlyOnChange)
+{
+    Panel panel;
+    ValueWindow window (panel["band1_gain"]);
+    EXPECT_EQ (window.getText(), "0.0 dB");
+    window.refresh (1.0005f);
+    EXPECT_FLOAT_EQ (window.getLit(), 1.0f) << "a lit change of 0.0005 is ignored";
+    panel["band1_gain"].setValueNotifyingHost (0.75f);
+    window.refresh (1.0f);
+    EXPECT_EQ (window.getText(), "9.0 dB");
+    window.refresh (0.35f);
+    EXPECT_FLOAT_EQ (window.getLit(), 0.35f);
+
+    PianoKey key ("3", juce::Colours::orange);
+    int clicks = 0, doubles = 0;
+    key.onClick = [&clicks] { ++clicks; };
+    key.onDoubleClick = [&doubles] { ++doubles; };
+    key.setState (true, false, 1.0f);
+    EXPECT_TRUE (key.selected);
+    EXPECT_FALSE (key.on);
+    key.setState (true, false, 1.0008f);
+    EXPECT_FLOAT_EQ (key.lit, 1.0f);
+    key.mouseDown (event (key, { 5, 5 }));
+    key.mouseDoubleClick (event (key, { 5, 5 }));
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (doubles, 1);
+}
+} // namespace

@@ -1,0 +1,134 @@
+// The dynamic equalizer's editor pages: showing a page, solos, toggling, the nudges, lighting and
+// the typed entry's place.
+#include "effects/kolvane/KolvaneAudioProcessor.h"
+#include "effects/kolvane/ui/KolvaneEditor.h"
+#include "tests/support/EditorCases.h"
+#include "tests/support/ProcessorChecks.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Layout = qmfx::ChannelLayout;
+using P = KolvaneAudioProcessor;
+
+struct Rig
+{
+    explicit Rig (Layout layout = Layout::stereo) : processor (layout)
+    {
+        qmtest::clearConfigHome();
+        editor = qmtest::createEditorOf<KolvaneEditor> (processor);
+    }
+    ~Rig() { processor.editorBeingDeleted (editor.get()); }
+    float plain (const juce::String& id) { return qmtest::plain (processor, id.toRawUTF8()); }
+    void set (const juce::String& id, float v) { qmtest::setPlain (processor, id.toRawUTF8(), v); }
+    bool pageShown (int page)
+    {
+        for (auto* c : editor->getPage (page))
+            if (! c->isVisible())
+                return false;
+        return true;
+    }
+
+    P processor;
+    std::unique_ptr<KolvaneEditor> editor;
+};
+
+TEST (KolvanePages, LowPassKeyClearsTheSoloAndShowsItsPage)
+{
+    Rig rig;
+    rig.editor->selectBand (2);
+    rig.set ("band3_solo", 1.0f);
+    rig.editor->getPageKey (2).onClick(); // band 2's key: another page
+    EXPECT_EQ (rig.plain ("band3_solo"), 0.0f);
+    rig.set ("band2_solo", 1.0f);
+    rig.editor->getPageKey (2).onClick(); // the page shown: nothing cleared
+    EXPECT_EQ (rig.plain ("band2_solo"), 1.0f);
+
+    rig.editor->getPageKey (7).onClick();
+    EXPECT_EQ (rig.editor->getSelectedPage(), 7);
+    EXPECT_EQ (rig.plain ("band2_solo"), 0.0f);
+    EXPECT_TRUE (rig.pageShown (7));
+    EXPECT_EQ (rig.editor->getPage (7).size(), 5u) << "slope wheel, mode wheel, frequency knob and window, solo";
+    for (int page = 0; page < 7; ++page)
+        for (auto* c : rig.editor->getPage (page))
+            EXPECT_FALSE (c->isVisible());
+    EXPECT_EQ (rig.editor->getDisplay().getSelectedHandle(), 7);
+}
+
+TEST (KolvanePages, ModeWheelsInStereoOnly)
+{
+    Rig stereo, mono (Layout::mono);
+    for (int page = 0; page < 6; ++page)
+    {
+        EXPECT_EQ (stereo.editor->getPage (page).size(), mono.editor->getPage (page).size() + 1) << page;
+        EXPECT_EQ (stereo.editor->getPage (page).size(), 19u) << "two wheels, seven knobs with windows, two levers, solo";
+    }
+    EXPECT_EQ (mono.editor->getPage (6).size(), 4u);
+}
+
+TEST (KolvanePages, DoubleClickOnAKeyTogglesItsPage)
+{
+    Rig rig;
+    rig.editor->getPageKey (0).onDoubleClick();
+    EXPECT_EQ (rig.editor->getSelectedPage(), 6);
+    EXPECT_EQ (rig.plain ("hpf_on"), 1.0f);
+    rig.editor->getPageKey (4).onDoubleClick();
+    EXPECT_EQ (rig.plain ("band4_on"), 0.0f);
+    rig.editor->update();
+    EXPECT_FALSE (rig.editor->getPageKey (4).on);
+    EXPECT_TRUE (rig.editor->getPageKey (4).selected);
+}
+
+TEST (KolvanePages, NudgesMoveAllBandsWithinTheirRanges)
+{
+    Rig rig;
+    rig.set ("band1_gain", -17.5f);
+    rig.set ("band2_attack", 450.0f);
+    rig.editor->nudgeAllBands (0, -1);
+    EXPECT_FLOAT_EQ (rig.plain ("band1_gain"), -18.0f);
+    EXPECT_FLOAT_EQ (rig.plain ("band3_gain"), -1.0f);
+    rig.editor->nudgeAllBands (3, 1);
+    EXPECT_FLOAT_EQ (rig.plain ("band1_attack"), 17.95f);
+    EXPECT_FLOAT_EQ (rig.plain ("band2_attack"), 500.0f);
+    rig.editor->nudgeAllBands (2, -3);
+    EXPECT_FLOAT_EQ (rig.plain ("band6_threshold"), -3.0f);
+}
+
+TEST (KolvanePages, PowerOffDimsKnobsWindowsAndKeys)
+{
+    Rig rig;
+    rig.set ("power", 0.0f);
+    rig.editor->update();
+    for (const auto* knob : rig.editor->getKnobs())
+        EXPECT_FLOAT_EQ (knob->lit, 0.35f);
+    for (const auto* window : rig.editor->getValueWindows())
+        EXPECT_FLOAT_EQ (window->getLit(), 0.35f);
+    EXPECT_FLOAT_EQ (rig.editor->getPageKey (3).lit, 0.35f);
+    EXPECT_FALSE (rig.editor->getDisplay().powerOn);
+}
+
+TEST (KolvanePages, TypedEntryOpensOnTheKnobsWindow)
+{
+    qmtest::tolerateX11Errors();
+    Rig rig;
+    rig.editor->addToDesktop (0);
+    rig.editor->setVisible (true);
+    const auto anchor = rig.editor->entryAnchorFor ("band1_q");
+    EXPECT_EQ (anchor, juce::Point<float> (383.0f, 601.0f));
+    EXPECT_EQ (rig.editor->entryAnchorFor ("nothing"), juce::Point<float> ());
+    for (auto* knob : rig.editor->getKnobs())
+        if (knob->getParameter().getParameterID() == "band1_q")
+            knob->onDoubleClick();
+    auto& entry = rig.editor->getValueEntry();
+    EXPECT_TRUE (entry.isVisible());
+    EXPECT_GE (entry.getWidth(), 86);
+    EXPECT_GE (entry.getHeight(), 20);
+    EXPECT_EQ (entry.getBounds().getCentre(), anchor.toInt());
+    rig.editor->selectBand (3);
+    EXPECT_FALSE (entry.isVisible()) << "a page change closes the entry";
+    rig.editor->removeFromDesktop();
+}
+} // namespace
