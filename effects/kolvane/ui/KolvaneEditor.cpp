@@ -52,8 +52,10 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
       channelMode (owner.getChannelMode()),
       lookAndFeel (theme()),
       presetBar (owner, theme(), owner.getChannelMode()),
+      faceplate (owner.getChannelMode(), owner.getParameters()),
       display (owner),
       bubble (juce::Colour (0xfffff0c8)),
+      outputMeter (owner.getChannelMode()),
       sizer (*this, owner.getEditorScale(), kolvane::presetStore(), designWidth, designHeight)
 {
     setOpaque (true);
@@ -61,6 +63,7 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     addAndMakeVisible (content);
     content.addAndMakeVisible (presetBar);
     content.addAndMakeVisible (panel);
+    panel.addAndMakeVisible (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (26, 39, 1304, 274);
     display.onBandSelected = [this] (int page) { selectBand (page); };
@@ -81,6 +84,9 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
         pageKeys[k] = std::move (key);
     }
 
+    panel.addAndMakeVisible (lampRing);
+    lampRing.setBounds (juce::Rectangle<float> (609.584f, 372.584f, 164.832f, 164.832f).toNearestInt());
+
     for (int band = 0; band < 6; ++band)
         buildBandPage (band);
     buildFilterPage (6);
@@ -90,6 +96,11 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     addKnob (-1, "output_gain", 900, 686, 62.244f, globalKnobColour, 703, 1030);
     addLever (-1, "release_mode", 1196, 686, 0.0f);
     addLever (-1, "power", 1306, 686, 1.0f);
+    panel.addAndMakeVisible (powerLamp);
+    powerLamp.setBounds (1322, 668, 36, 36);
+    panel.addAndMakeVisible (outputMeter);
+    outputMeter.setBounds (1338, 36, 64, 256);
+    outputMeter.onClick = [this] { resetOutputHold(); };
 
     bubble.setInterceptsMouseClicks (false, false);
     panel.addAndMakeVisible (bubble);
@@ -99,6 +110,7 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     content.setBounds (0, 0, designWidth, designHeight);
     presetBar.setBounds (0, 0, designWidth, barHeight);
     panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
+    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
     bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
 
     sizer.open();
@@ -226,8 +238,19 @@ void KolvaneEditor::selectBand (int page)
     for (int p = 0; p < numPages; ++p)
         for (auto* control : pages[(size_t) p])
             control->setVisible (p == n);
+    lampRing.setVisible (n < 6);
+    if (faceplate.selectedBand != n)
+    {
+        faceplate.selectedBand = n;
+        faceplate.repaint();
+    }
     display.setSelectedHandle (n);
     update();
+}
+
+void KolvaneEditor::resetOutputHold()
+{
+    outputLevelDb = outputHoldDb = -120.0f;
 }
 
 void KolvaneEditor::toggleBand (int page)
@@ -298,7 +321,25 @@ void KolvaneEditor::update()
         const auto* on = parameter (pageId (page, "on"));
         pageKeys[k]->setState (page == selectedPage, on != nullptr && on->getValue() > 0.5f, lit);
     }
+    const float lampLit = powered ? 1.0f : 0.0f;
+    if (std::abs (powerLamp.lit - lampLit) > 0.001f)
+    {
+        powerLamp.lit = lampLit;
+        powerLamp.repaint();
+    }
     display.powerOn = powered;
+
+    auto& engine = processor.getEngine();
+    if (selectedPage < 6)
+        bandLevelDb = engine.bandLevelDb[(size_t) selectedPage].load();
+    const float peak = engine.outputPeak.load();
+    const float level = peak > 1.0e-7f ? 20.0f * std::log10 (peak) : -120.0f;
+    outputLevelDb = level > outputLevelDb ? level : outputLevelDb - 1.5f;
+    outputHoldDb = std::max (outputHoldDb, level);
+    if (selectedPage < 6)
+        if (const auto* threshold = parameter (pageId (selectedPage, "threshold")))
+            lampRing.setState (bandLevelDb, threshold->convertFrom0to1 (threshold->getValue()), powered);
+    outputMeter.setLevels (outputLevelDb, outputLevelDb, outputHoldDb, powered);
     display.update (tickSeconds);
     presetBar.refresh();
 }

@@ -2,6 +2,8 @@
 
 #include "effects/kolvane/ui/Controls.h"
 #include "effects/kolvane/ui/Display.h"
+#include "effects/kolvane/ui/Faceplate.h"
+#include "effects/kolvane/ui/Meters.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorSizer.h"
 #include "framework/ui/FamilyLookAndFeel.h"
@@ -57,6 +59,8 @@ public:
     /** Moves one field of all six bands: 0 gain, 1 range, 2 threshold (by `steps` dB), 3 attack,
         4 release (times 1.122 per step), each snapped and set as one gesture. */
     void nudgeAllBands (int field, int steps);
+    /** The output meter's click: the falling level and the hold back to -120 dB. */
+    void resetOutputHold();
     /** Opens the typed value entry over a parameter (at least 86 x 20); nothing for a missing id. */
     void openValueEntry (const juce::String& id, juce::Point<float> anchor);
     /** The centre of the id's value window, else its knob's bubble anchor, else (0, 0). */
@@ -66,6 +70,10 @@ public:
     juce::Component& getContent() noexcept { return content; }
     juce::Component& getPanel() noexcept { return panel; }
     kolvane::ui::Display& getDisplay() noexcept { return display; }
+    kolvane::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
+    kolvane::ui::OutputMeter& getOutputMeter() noexcept { return outputMeter; }
+    kolvane::ui::LampRing& getLampRing() noexcept { return lampRing; }
+    kolvane::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
     qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
     qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
     qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
@@ -92,8 +100,12 @@ private:
     qmfx::ui::FamilyLookAndFeel lookAndFeel;
     juce::Component content, panel;
     qmfx::ui::PresetBar presetBar;
+    kolvane::ui::Faceplate faceplate;
     kolvane::ui::Display display;
     qmfx::ui::ValueBubble bubble;
+    kolvane::ui::LampRing lampRing { 67.416f };
+    kolvane::ui::Lamp powerLamp { 14.0f, juce::Colour (0xffffe7a2), juce::Colour (0xffffc23a), juce::Colour (0xff4a3208) };
+    kolvane::ui::OutputMeter outputMeter;
     std::array<std::unique_ptr<kolvane::ui::PianoKey>, numPages> pageKeys;
     std::array<std::vector<juce::Component*>, numPages> pages;
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
@@ -102,6 +114,7 @@ private:
     qmfx::ui::ValueEntry valueEntry;
     qmfx::ui::EditorSizer sizer;
     int selectedPage = 0;
+    float bandLevelDb = 0.0f, outputLevelDb = -120.0f, outputHoldDb = -120.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvaneEditor)
 };
