@@ -95,44 +95,6 @@ std::unique_ptr<ChromeLever> makeChromeLever (juce::RangedAudioParameter& parame
     return std::make_unique<ChromeLever> (parameter, bubble, bubbleAnchor, onValue);
 }
 
-Rocker::Rocker()
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-Rocker::~Rocker()
-{
-    stopTimer();
-}
-
-void Rocker::mouseDown (const juce::MouseEvent& e)
-{
-    direction = e.position.y < getHeight() / 2.0f ? 1 : -1;
-    ticks = 0;
-    if (onStep != nullptr)
-        onStep (direction);
-    startTimer (repeatMs);
-    repaint();
-}
-
-void Rocker::timerCallback()
-{
-    if (direction == 0)
-    {
-        stopTimer();
-        return;
-    }
-    if (++ticks >= firstRepeatTick && onStep != nullptr)
-        onStep (direction);
-}
-
-void Rocker::mouseUp (const juce::MouseEvent&)
-{
-    stopTimer();
-    direction = 0;
-    repaint();
-}
-
 void Rocker::paintHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper) const
 {
     const bool otherPressed = ! pressed && direction != 0;
