@@ -3,6 +3,7 @@
 #include "framework/ui/ChromeLever.h"
 #include "framework/ui/LitButton.h"
 #include "framework/ui/ParamControl.h"
+#include "framework/ui/RockerSwitch.h"
 #include "framework/ui/StepKnob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -89,6 +90,17 @@ public:
 private:
     float labelY (int k) const;
     float lastDragY = 0.0f;
+};
+
+/** The momentary two-way switch that nudges one field of all bands (the family's rocker behaviour:
+    a step at the press, repeats from 400 ms every 80 ms) in chrome with arrows at 1.4 times size. */
+class Rocker : public qmfx::ui::RockerSwitch
+{
+public:
+    void paint (juce::Graphics&) override;
+
+private:
+    void drawHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper) const;
 };
 
 /** A page key: a cream key with its page's colour tab, lit in that colour while selected. */

@@ -92,6 +92,15 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     buildFilterPage (6);
     buildFilterPage (7);
 
+    for (size_t k = 0; k < rockers.size(); ++k)
+    {
+        auto& rocker = rockers[k];
+        const float cx = 160.0f + 88.0f * (float) k;
+        rocker.setBounds (juce::Rectangle<float> (cx - 23.6f, 634.2f, 47.0f, 70.0f).toNearestInt());
+        rocker.onStep = [this, k] (int step) { nudgeAllBands ((int) k, step); };
+        panel.addAndMakeVisible (rocker);
+    }
+
     addKnob (-1, "mix", 632, 686, 62.244f, globalKnobColour, 703, 762);
     addKnob (-1, "output_gain", 900, 686, 62.244f, globalKnobColour, 703, 1030);
     addLever (-1, "release_mode", 1196, 686, 0.0f);

@@ -78,6 +78,7 @@ public:
     qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
     qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     kolvane::ui::PianoKey& getPageKey (int key) noexcept { return *pageKeys[(size_t) key]; }
+    kolvane::ui::Rocker& getRocker (int field) noexcept { return rockers[(size_t) field]; }
     const std::vector<juce::Component*>& getPage (int page) const noexcept { return pages[(size_t) page]; }
     const std::vector<kolvane::ui::AnoKnob*>& getKnobs() const noexcept { return knobs; }
     const std::vector<kolvane::ui::ValueWindow*>& getValueWindows() const noexcept { return valueWindows; }
@@ -107,6 +108,7 @@ private:
     kolvane::ui::Lamp powerLamp { 14.0f, juce::Colour (0xffffe7a2), juce::Colour (0xffffc23a), juce::Colour (0xff4a3208) };
     kolvane::ui::OutputMeter outputMeter;
     std::array<std::unique_ptr<kolvane::ui::PianoKey>, numPages> pageKeys;
+    std::array<kolvane::ui::Rocker, 5> rockers;
     std::array<std::vector<juce::Component*>, numPages> pages;
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
     std::vector<kolvane::ui::AnoKnob*> knobs;
