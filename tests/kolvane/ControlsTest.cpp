@@ -1,7 +1,10 @@
 // The dynamic equalizer's widgets: the detent wheel's presses, drags and wheel; the knob's cached
-// body and pointer; the lever's throw; the page key's and value window's repaint rules.
+// body and pointer; the lever's throw; the page key's and value window's repaint rules; the
+// meters, the lamp ring and the faceplate's scales.
 #include "effects/kolvane/Parameters.h"
 #include "effects/kolvane/ui/Controls.h"
+#include "effects/kolvane/ui/Faceplate.h"
+#include "effects/kolvane/ui/Meters.h"
 #include "framework/ui/ValueBubble.h"
 #include "tests/support/BareProcessor.h"
 
@@ -174,5 +177,76 @@ TEST (KolvaneControls, KeyAndWindowRepaintOnlyOnChange)
     key.mouseDoubleClick (event (key, { 5, 5 }));
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (doubles, 1);
+}
+} // namespace
+
+
+namespace
+{
+TEST (KolvaneMeters, OutputMeterTextsSegmentsAndRepaintRule)
+{
+    struct Case
+    {
+        float peak;
+        const char* text;
+    };
+    for (const auto& c : { Case { 0.0f, "0.0" }, Case { 0.26f, "+0.3" }, Case { -99.0f, "-inf" }, Case { -12.34f, "-12.3" } })
+        EXPECT_EQ (OutputMeter::peakText (c.peak), c.text);
+    EXPECT_FALSE (OutputMeter::segmentLit (281.8f, -40.0f)) << "-40 dB lights nothing";
+    EXPECT_TRUE (OutputMeter::segmentLit (182.5f, -20.0f)) << "H + 2.5 >= 185";
+    EXPECT_FALSE (OutputMeter::segmentLit (182.4f, -20.0f));
+    EXPECT_TRUE (OutputMeter::segmentLit (83.8f, 3.0f));
+
+    OutputMeter meter (2);
+    meter.setLevels (-10.0f, -10.0f, -5.0f, true);
+    meter.setLevels (-10.04f, -10.0f, -5.0f, true);
+    EXPECT_FLOAT_EQ (meter.levelA, -10.0f) << "a move of 0.05 dB or less is kept out";
+    meter.setLevels (-10.04f, -10.0f, -5.0f, false);
+    EXPECT_FALSE (meter.powered);
+}
+
+TEST (KolvaneMeters, LampRingMarksTheThresholdAndLevel)
+{
+    LampRing ring (67.416f);
+    struct Case
+    {
+        float threshold;
+        int lamp;
+    };
+    for (const auto& c : { Case { -30.0f, 12 }, Case { -31.0f, 12 }, Case { -32.0f, 11 }, Case { 0.0f, 24 }, Case { -60.0f, 0 } })
+    {
+        ring.setState (-120.0f, c.threshold, true);
+        EXPECT_EQ (ring.thresholdLamp(), c.lamp) << c.threshold;
+    }
+    ring.setState (-20.0f, -30.0f, true);
+    EXPECT_TRUE (ring.lampLit (16));  // -20 dB
+    EXPECT_FALSE (ring.lampLit (17)); // -17.5 dB
+    ring.setState (-20.0f, -30.0f, false);
+    EXPECT_EQ (ring.thresholdLamp(), -1) << "an inactive ring marks nothing";
+    EXPECT_FALSE (ring.lampLit (0));
+}
+
+TEST (KolvaneFaceplate, HeaderAndScalesFollowTheSelection)
+{
+    EXPECT_EQ (Faceplate::headerText (2), "BAND 3");
+    EXPECT_EQ (Faceplate::headerText (6), "HIGH-PASS");
+    EXPECT_EQ (Faceplate::headerText (7), "LOW-PASS");
+    Panel panel;
+    Faceplate plate (2, *panel.tree);
+    EXPECT_NE (plate.bandParameter ("gain"), nullptr);
+    EXPECT_EQ (plate.bandParameter ("nothing"), nullptr);
+    // A missing parameter draws no scale; the gain scale's "0" sits straight up.
+    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    juce::Graphics g (image);
+    drawKnobScale (g, nullptr, 100, 100, 40, { { 0.0f, "0" } }, true, 13.0f);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
+    drawGainScale (g, plate.bandParameter ("gain"), 100, 100, 40.95f);
+    const float up = 100.0f - (40.95f + 13.0f + 8.4f);
+    bool inkAbove = false;
+    for (int x = 95; x <= 105; ++x)
+        inkAbove = inkAbove || image.getPixelAt (x, juce::roundToInt (up)).getAlpha() > 0;
+    EXPECT_TRUE (inkAbove) << "the 0 label straight above the knob";
 }
 } // namespace

@@ -132,3 +132,40 @@ TEST (KolvanePages, TypedEntryOpensOnTheKnobsWindow)
     rig.editor->removeFromDesktop();
 }
 } // namespace
+
+namespace
+{
+TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
+{
+    Rig rig;
+    auto& attack = rig.editor->getRocker (3);
+    attack.setBounds (0, 0, 47, 70);
+    juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 20, 10 }, juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0,
+                            0, 0, &attack, &attack, juce::Time::getCurrentTime(), { 20, 10 }, juce::Time::getCurrentTime(), 1, false);
+    attack.mouseDown (press);
+    attack.mouseUp (press);
+    EXPECT_FLOAT_EQ (rig.plain ("band5_attack"), 17.95f);
+
+    // The meter falls 1.5 dB per tick below a peak and keeps the peak until clicked.
+    rig.processor.getEngine().outputPeak.store (1.0f);
+    rig.editor->update();
+    rig.processor.getEngine().outputPeak.store (0.0f);
+    rig.editor->update();
+    rig.editor->update();
+    auto& meter = rig.editor->getOutputMeter();
+    EXPECT_FLOAT_EQ (meter.levelA, -3.0f);
+    EXPECT_FLOAT_EQ (meter.peak, 0.0f);
+    meter.onClick();
+    rig.editor->update();
+    EXPECT_FLOAT_EQ (meter.peak, -120.0f);
+
+    // The ring shows the selected band; it hides for a filter page; the faceplate follows.
+    EXPECT_TRUE (rig.editor->getLampRing().isVisible());
+    rig.editor->selectBand (6);
+    EXPECT_FALSE (rig.editor->getLampRing().isVisible());
+    EXPECT_EQ (rig.editor->getFaceplate().selectedBand, 6);
+    rig.set ("power", 0.0f);
+    rig.editor->update();
+    EXPECT_EQ (rig.editor->getPowerLamp().lit, 0.0f);
+}
+} // namespace
