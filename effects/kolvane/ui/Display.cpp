@@ -105,35 +105,63 @@ void Display::setSelectedHandle (int index)
     repaint();
 }
 
+Display::Curves Display::curves() const
+{
+    Curves c;
+    c.fs = sampleRate();
+    for (int band = 0; band < 6; ++band)
+    {
+        c.bandOn[(size_t) band] = plain (band, "on") >= 0.5f;
+        if (! c.bandOn[(size_t) band])
+            continue;
+        const double freq = plain (band, "freq");
+        const double d = powerOn ? (double) dynamicGainDb[(size_t) band] : 0.0;
+        c.bands[(size_t) band] = dsp::rbjCoefficients (
+            juce::roundToInt (plain (band, "type")), std::pow (10.0, (plain (band, "gain") + d) / 40.0),
+            std::cos (2.0 * juce::MathConstants<double>::pi * dsp::limitedFrequency (freq, c.fs) / c.fs),
+            dsp::edgeMatchedAlpha (freq, plain (band, "q"), c.fs));
+    }
+    for (int which = 0; which < 2; ++which)
+    {
+        const int handle = which == 0 ? highPassHandle : lowPassHandle;
+        c.filterOn[(size_t) which] = plain (handle, "on") >= 0.5f;
+        if (c.filterOn[(size_t) which])
+            c.filters[(size_t) which] = dsp::designButterworth (juce::roundToInt (plain (handle, "slope")) + 1, plain (handle, "freq"), c.fs, which == 0);
+    }
+    return c;
+}
+
+double Display::Curves::bandDb (int band, double f) const
+{
+    return bandOn[(size_t) band] ? toDb (dsp::magnitudeAt (bands[(size_t) band], f, fs)) : 0.0;
+}
+
+double Display::Curves::filterDb (int which, double f) const
+{
+    return filterOn[(size_t) which] ? toDb (dsp::magnitudeAt (filters[(size_t) which], f, fs)) : 0.0;
+}
+
+double Display::Curves::totalDb (double f) const
+{
+    double total = filterDb (0, f) + filterDb (1, f);
+    for (int band = 0; band < 6; ++band)
+        total += bandDb (band, f);
+    return total;
+}
+
 double Display::bandResponseDb (int band, double f) const
 {
-    if (plain (band, "on") < 0.5f)
-        return 0.0;
-    const double fs = sampleRate();
-    const double freq = plain (band, "freq");
-    const double d = powerOn ? (double) dynamicGainDb[(size_t) band] : 0.0;
-    const auto section = dsp::rbjCoefficients (juce::roundToInt (plain (band, "type")), std::pow (10.0, (plain (band, "gain") + d) / 40.0),
-                                               std::cos (2.0 * juce::MathConstants<double>::pi * dsp::limitedFrequency (freq, fs) / fs),
-                                               dsp::edgeMatchedAlpha (freq, plain (band, "q"), fs));
-    return toDb (dsp::magnitudeAt (section, f, fs));
+    return curves().bandDb (band, f);
 }
 
 double Display::filterResponseDb (int which, double f) const
 {
-    const int handle = which == 0 ? highPassHandle : lowPassHandle;
-    if (plain (handle, "on") < 0.5f)
-        return 0.0;
-    const double fs = sampleRate();
-    const auto cascade = dsp::designButterworth (juce::roundToInt (plain (handle, "slope")) + 1, plain (handle, "freq"), fs, which == 0);
-    return toDb (dsp::magnitudeAt (cascade, f, fs));
+    return curves().filterDb (which, f);
 }
 
 double Display::totalResponseDb (double f) const
 {
-    double total = filterResponseDb (0, f) + filterResponseDb (1, f);
-    for (int band = 0; band < 6; ++band)
-        total += bandResponseDb (band, f);
-    return total;
+    return curves().totalDb (f);
 }
 
 juce::Point<float> Display::handlePosition (int index) const
@@ -217,14 +245,15 @@ void Display::paint (juce::Graphics& g)
 
     const int n = juce::jmax (1, (int) w / 2);
     const auto xAt = [&] (int k) { return 6.0f + (float) k / (float) n * (w - 12.0f); };
+    const auto designs = curves();
     for (int band = 0; band < 6; ++band)
     {
-        if (plain (band, "on") < 0.5f)
+        if (! designs.bandOn[(size_t) band])
             continue;
         juce::Path p;
         p.startNewSubPath (6.0f, m.zeroY());
         for (int k = 0; k <= n; ++k)
-            p.lineTo (xAt (k), m.gainToY (bandResponseDb (band, m.xToFrequency (xAt (k)))));
+            p.lineTo (xAt (k), m.gainToY (designs.bandDb (band, m.xToFrequency (xAt (k)))));
         p.lineTo (w - 6.0f, m.zeroY());
         p.closeSubPath();
         const bool selected = band == selectedHandle;
@@ -238,7 +267,7 @@ void Display::paint (juce::Graphics& g)
     juce::Path sum;
     for (int k = 0; k <= n; ++k)
     {
-        const juce::Point<float> at (xAt (k), m.gainToY (totalResponseDb (m.xToFrequency (xAt (k)))));
+        const juce::Point<float> at (xAt (k), m.gainToY (designs.totalDb (m.xToFrequency (xAt (k)))));
         if (k == 0)
             sum.startNewSubPath (at);
         else

@@ -2,6 +2,7 @@
 
 #include "effects/kolvane/ui/AnalyzerBar.h"
 #include "effects/kolvane/ui/PlotMapping.h"
+#include "effects/kolvane/dsp/Design.h"
 #include "effects/kolvane/ui/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -74,6 +75,22 @@ public:
     std::array<float, 6> dynamicGainDb {};
 
 private:
+    /** The sections of the curves as they stand: a band's section (none when off) and a filter's
+        cascade (none when off), designed once per paint. */
+    struct Curves
+    {
+        std::array<bool, 6> bandOn {};
+        std::array<dsp::Biquad, 6> bands {};
+        std::array<bool, 2> filterOn {};
+        std::array<dsp::BiquadCascade, 2> filters {};
+        double fs = 48000.0;
+
+        double bandDb (int band, double f) const;
+        double filterDb (int which, double f) const;
+        double totalDb (double f) const;
+    };
+    Curves curves() const;
+
     float plain (int handle, const juce::String& field) const;
     juce::RangedAudioParameter* parameter (int handle, const juce::String& field) const;
     void setPlainValue (juce::RangedAudioParameter* parameter, float plainValue);

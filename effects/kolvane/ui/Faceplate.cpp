@@ -88,6 +88,8 @@ void drawFrequencyScale (juce::Graphics& g, const juce::RangedAudioParameter* pa
 Faceplate::Faceplate (int mode, juce::AudioProcessorValueTreeState& tree) : channelMode (mode), parameters (tree)
 {
     setInterceptsMouseClicks (false, false);
+    setOpaque (true);
+    cache.setOpaque (true);
 }
 
 const juce::RangedAudioParameter* Faceplate::bandParameter (const juce::String& field) const
@@ -104,7 +106,21 @@ juce::String Faceplate::headerText (int selected)
     return "BAND " + juce::String (juce::jlimit (0, 5, selected) + 1);
 }
 
+void Faceplate::setSelectedBand (int selected)
+{
+    if (selected == selectedBand)
+        return;
+    selectedBand = selected;
+    cache.invalidate();
+    repaint();
+}
+
 void Faceplate::paint (juce::Graphics& g)
+{
+    cache.draw (g, (float) getWidth(), (float) getHeight(), [this] (juce::Graphics& artwork, float) { paintArtwork (artwork); });
+}
+
+void Faceplate::paintArtwork (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     juce::ColourGradient panel (juce::Colour (0xff1f3f8f), 0.0f, 0.0f, juce::Colour (0xff10245a), 0.0f, h, false);

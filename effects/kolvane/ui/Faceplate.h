@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <utility>
@@ -22,13 +24,19 @@ void drawFrequencyScale (juce::Graphics& g, const juce::RangedAudioParameter* pa
 /** The fixed artwork of the editor's panel (1400 x 748 units): the blue panel with screws, the
     title plates and maker badge, the graph window's chrome frame, the header of the selected band
     or filter, and the printed labels and knob scales of the shown page and the lower row. It
-    follows the editor's selection; it paints directly and ignores the mouse. */
+    follows the editor's selection (setSelectedBand) and ignores the mouse. The picture is cached
+    at the pixel scale (the framework's artwork rule) and drawn again when the selection changes:
+    the display above it repaints every tick. */
 class Faceplate : public juce::Component
 {
 public:
     Faceplate (int channelMode, juce::AudioProcessorValueTreeState& parameters);
 
     void paint (juce::Graphics&) override;
+    /** Shows the labels and scales of a selection (0..5 bands, 6 high-pass, 7 low-pass). */
+    void setSelectedBand (int selected);
+    /** The artwork itself, uncached. */
+    void paintArtwork (juce::Graphics& g);
 
     /** Band 1's parameter of a field: the band scales use its range, which all bands share. */
     const juce::RangedAudioParameter* bandParameter (const juce::String& field) const;
@@ -41,5 +49,6 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
+    qmfx::ui::ArtworkCache cache;
 };
 } // namespace kolvane::ui

@@ -248,11 +248,7 @@ void KolvaneEditor::selectBand (int page)
         for (auto* control : pages[(size_t) p])
             control->setVisible (p == n);
     lampRing.setVisible (n < 6);
-    if (faceplate.selectedBand != n)
-    {
-        faceplate.selectedBand = n;
-        faceplate.repaint();
-    }
+    faceplate.setSelectedBand (n);
     display.setSelectedHandle (n);
     update();
 }
