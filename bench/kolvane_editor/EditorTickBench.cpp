@@ -76,7 +76,7 @@ void editorTick (benchmark::State& state)
         processor.processBlock (block, midi);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         state.ResumeTiming();
-        editor->update();
+        editor->update (KolvaneEditor::tickSeconds, false);
         peer->performAnyPendingRepaintsNow();
     }
     state.counters["scale"] = (double) state.range (0);

@@ -36,13 +36,20 @@ juce::StringArray notifiedIds()
 }
 
 const char* filterWord (bool highPass) { return highPass ? "hpf" : "lpf"; }
+
+const KolvaneAudioProcessor::Product productInfo { "QM Kolvane Dynamic Equalizer",
+                                                  stateTag,
+                                                  notifiedIds(),
+                                                  kolvane::presetStore,
+                                                  qmfx::createEditorFor<KolvaneAudioProcessor, KolvaneEditor>,
+                                                  KolvaneAudioProcessor::defaultEditorScale,
+                                                  kolvane::writePresetContent,
+                                                  kolvane::readPresetContent };
 } // namespace
 
 KolvaneAudioProcessor::KolvaneAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesWithSidechain<BusesProperties> (layout),
-                       createParameterLayout (layout == qmfx::ChannelLayout::mono ? 1 : 2),
-                       defaultEditorScale),
-      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
+    : EffectProcessor (productInfo, layout, qmfx::busesWithSidechain<BusesProperties> (layout),
+                       createParameterLayout (layout == qmfx::ChannelLayout::mono ? 1 : 2))
 {
     rawValues.attach (parameters, allIds());
     startPresetHandling (false);
@@ -54,11 +61,6 @@ KolvaneAudioProcessor::KolvaneAudioProcessor (qmfx::ChannelLayout layout)
 KolvaneAudioProcessor::~KolvaneAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String KolvaneAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Kolvane Dynamic Equalizer Mono" : "QM Kolvane Dynamic Equalizer Stereo";
 }
 
 kolvane::dsp::EngineSettings KolvaneAudioProcessor::makeEngineSettings() const noexcept
@@ -244,11 +246,6 @@ void KolvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     restorePresetStateFrom (*root, record);
 }
 
-qmfx::PresetStore& KolvaneAudioProcessor::getPresetStore() const
-{
-    return kolvane::presetStore();
-}
-
 juce::String KolvaneAudioProcessor::factoryPresetName (int index) const
 {
     return factoryPresets()[(size_t) index].name;
@@ -346,9 +343,7 @@ bool KolvaneAudioProcessor::presetValuesEqual (const PresetSettings& current, co
 
 kolvane::PresetSettings KolvaneAudioProcessor::presetFromFile (const juce::XmlElement& element) const
 {
-    PresetSettings s;
-    presetFromXml (element, s);
-    return s;
+    return readPresetContent (element);
 }
 
 std::unique_ptr<juce::XmlElement> KolvaneAudioProcessor::presetFileElement (const PresetSettings& values) const
@@ -360,11 +355,6 @@ std::unique_ptr<juce::XmlElement> KolvaneAudioProcessor::namedPresetFileElement 
                                                                                  const juce::String& savedName) const
 {
     return makePresetElement (values, savedName);
-}
-
-juce::AudioProcessorEditor* KolvaneAudioProcessor::createEditor()
-{
-    return new KolvaneEditor (*this);
 }
 
 namespace kolvane

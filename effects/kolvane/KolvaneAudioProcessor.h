@@ -33,22 +33,16 @@ public:
     explicit KolvaneAudioProcessor (qmfx::ChannelLayout layout);
     ~KolvaneAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values; inactive while the bypass parameter is on. */
     kolvane::dsp::EngineSettings makeEngineSettings() const noexcept;
-
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
 
     kolvane::dsp::Engine& getEngine() noexcept { return engine; }
     kolvane::AnalyzerRing& getAnalyzerRing() noexcept { return analyzerRing; }
@@ -78,7 +72,7 @@ private:
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void prepareEngine (double sampleRate);
 
-    const int channelMode;
+    const int channelMode = getChannelMode();
     kolvane::dsp::Engine engine;
     kolvane::AnalyzerRing analyzerRing;
     kolvane::AnalyzerSettings analyzerSettings;

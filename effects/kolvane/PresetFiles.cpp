@@ -179,6 +179,13 @@ void presetFromXml (const juce::XmlElement& element, PresetSettings& settings)
     settings = s;
 }
 
+PresetSettings readPresetContent (const juce::XmlElement& element)
+{
+    PresetSettings s;
+    presetFromXml (element, s);
+    return s;
+}
+
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& settings, const juce::String& name)
 {
     return qmfx::namedPresetElement (presetStore(), name, [&settings] (juce::XmlElement& e) { writePresetContent (e, settings); });

@@ -20,6 +20,9 @@ void writePresetContent (juce::XmlElement& element, const PresetSettings& settin
     ignored; a later one wins). */
 void presetFromXml (const juce::XmlElement& element, PresetSettings& settings);
 
+/** presetFromXml into a fresh default record (the host state's "Loaded"). */
+PresetSettings readPresetContent (const juce::XmlElement& element);
+
 /** The file element: "KolvanePreset" with "version" 1, "name" and the content. */
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& settings, const juce::String& name);
 

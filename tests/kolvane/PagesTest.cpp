@@ -77,7 +77,7 @@ TEST (KolvanePages, DoubleClickOnAKeyTogglesItsPage)
     EXPECT_EQ (rig.plain ("hpf_on"), 1.0f);
     rig.editor->getPageKey (4).onDoubleClick();
     EXPECT_EQ (rig.plain ("band4_on"), 0.0f);
-    rig.editor->update();
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
     EXPECT_FALSE (rig.editor->getPageKey (4).on);
     EXPECT_TRUE (rig.editor->getPageKey (4).selected);
 }
@@ -101,7 +101,7 @@ TEST (KolvanePages, PowerOffDimsKnobsWindowsAndKeys)
 {
     Rig rig;
     rig.set ("power", 0.0f);
-    rig.editor->update();
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
     for (const auto* knob : rig.editor->getKnobs())
         EXPECT_FLOAT_EQ (knob->lit, 0.35f);
     for (const auto* window : rig.editor->getValueWindows())
@@ -148,15 +148,15 @@ TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
 
     // The meter falls 1.5 dB per tick below a peak and keeps the peak until clicked.
     rig.processor.getEngine().outputPeak.store (1.0f);
-    rig.editor->update();
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
     rig.processor.getEngine().outputPeak.store (0.0f);
-    rig.editor->update();
-    rig.editor->update();
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
     auto& meter = rig.editor->getOutputMeter();
     EXPECT_FLOAT_EQ (meter.levelA, -3.0f);
     EXPECT_FLOAT_EQ (meter.peak, 0.0f);
     meter.onClick();
-    rig.editor->update();
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
     EXPECT_FLOAT_EQ (meter.peak, -120.0f);
 
     // The ring shows the selected band; it hides for a filter page; the faceplate follows.
@@ -165,7 +165,7 @@ TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
     EXPECT_FALSE (rig.editor->getLampRing().isVisible());
     EXPECT_EQ (rig.editor->getFaceplate().selectedBand, 6);
     rig.set ("power", 0.0f);
-    rig.editor->update();
+    rig.editor->update (KolvaneEditor::tickSeconds, false);
     EXPECT_EQ (rig.editor->getPowerLamp().lit, 0.0f);
 }
 } // namespace

@@ -3,7 +3,6 @@
 #include "effects/kolvane/KolvaneAudioProcessor.h"
 #include "effects/kolvane/Parameters.h"
 #include "effects/kolvane/PresetFiles.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -46,24 +45,33 @@ juce::Colour KolvaneEditor::pageColour (int page)
     return pageColours[(size_t) juce::jlimit (0, 7, page)];
 }
 
+namespace
+{
+qmfx::ui::ShellSettings shellSettings (int channelMode)
+{
+    qmfx::ui::ShellSettings s;
+    s.theme = KolvaneEditor::theme();
+    s.background = KolvaneEditor::background;
+    s.bubbleColour = juce::Colour (0xfffff0c8);
+    s.designWidth = KolvaneEditor::designWidth;
+    s.designHeight = KolvaneEditor::designHeight;
+    s.barHeight = KolvaneEditor::barHeight;
+    s.presetStore = &kolvane::presetStore();
+    s.channelMode = channelMode;
+    return s;
+}
+} // namespace
+
 KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner),
+    : EditorShell (owner, shellSettings (owner.getChannelMode())),
       processor (owner),
       channelMode (owner.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (owner, theme(), owner.getChannelMode()),
+      panel (getStage()),
       faceplate (owner.getChannelMode(), owner.getParameters()),
       display (owner),
-      bubble (juce::Colour (0xfffff0c8)),
-      outputMeter (owner.getChannelMode()),
-      sizer (*this, owner.getEditorScale(), kolvane::presetStore(), designWidth, designHeight)
+      outputMeter (owner.getChannelMode())
 {
-    setOpaque (true);
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (content);
-    content.addAndMakeVisible (presetBar);
-    content.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (26, 39, 1304, 274);
     display.onBandSelected = [this] (int page) { selectBand (page); };
@@ -111,28 +119,12 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     outputMeter.setBounds (1338, 36, 64, 256);
     outputMeter.onClick = [this] { resetOutputHold(); };
 
-    bubble.setInterceptsMouseClicks (false, false);
-    panel.addAndMakeVisible (bubble);
     valueEntry.applyStyle (juce::Colour (0xff0b0f1a), juce::Colour (0xfff3ead6), juce::Colour (0xffffc23a), 13.0f);
-    panel.addChildComponent (valueEntry);
-
-    content.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
-
-    sizer.open();
-    presetBar.setSizeResetCallback ([this] { sizer.resetToDefaultScale(); });
+    openShell();
     selectBand (0);
-    startTimer (timerMs);
 }
 
-KolvaneEditor::~KolvaneEditor()
-{
-    stopTimer();
-    setLookAndFeel (nullptr);
-}
+KolvaneEditor::~KolvaneEditor() = default;
 
 juce::RangedAudioParameter* KolvaneEditor::parameter (const juce::String& id) const
 {
@@ -221,16 +213,6 @@ void KolvaneEditor::buildFilterPage (int page)
     addSoloButton (page, id ("solo"), 1300, 603);
 }
 
-void KolvaneEditor::paint (juce::Graphics& g)
-{
-    qmfx::ui::fillEditorBackground (g, background);
-}
-
-void KolvaneEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth);
-}
-
 void KolvaneEditor::selectBand (int page)
 {
     const int n = juce::jlimit (0, numPages - 1, page);
@@ -250,7 +232,7 @@ void KolvaneEditor::selectBand (int page)
     lampRing.setVisible (n < 6);
     faceplate.setSelectedBand (n);
     display.setSelectedHandle (n);
-    update();
+    tick (tickSeconds, false);
 }
 
 void KolvaneEditor::resetOutputHold()
@@ -307,7 +289,7 @@ juce::Point<float> KolvaneEditor::entryAnchorFor (const juce::String& id) const
     return {};
 }
 
-void KolvaneEditor::update()
+void KolvaneEditor::tick (float, bool)
 {
     const auto* power = processor.getParameters().getRawParameterValue ("power");
     const bool powered = power != nullptr && power->load() > 0.5f;
@@ -346,5 +328,4 @@ void KolvaneEditor::update()
             lampRing.setState (bandLevelDb, threshold->convertFrom0to1 (threshold->getValue()), powered);
     outputMeter.setLevels (outputLevelDb, outputLevelDb, outputHoldDb, powered);
     display.update (tickSeconds);
-    presetBar.refresh();
 }

@@ -5,11 +5,7 @@
 #include "effects/kolvane/ui/Faceplate.h"
 #include "effects/kolvane/ui/Meters.h"
 #include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,16 +22,17 @@ class KolvaneAudioProcessor;
     build's mode wheel, knobs with their value windows, the sidechain levers, the solo button), the
     mix and output knobs, the release-mode and power levers.
 
-    A solo never survives a change of page. A 33 ms timer lights the controls by the power switch,
-    refreshes the value windows and keys, and advances the display (dynamic gains, one analyzer
-    step at 1/30 s); the preset bar refreshes. Message thread only. */
-class KolvaneEditor : public juce::AudioProcessorEditor, private juce::Timer
+    A solo never survives a change of page. The family's editor shell owns the window, preset
+    bar, bubble, value entry, sizer and the 33 ms frame clock; every tick lights the controls by
+    the power switch, refreshes the value windows, keys and meters, and advances the display
+    (dynamic gains, one analyzer step at 1/30 s); the shell then refreshes the preset bar. Message
+    thread only. */
+class KolvaneEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 1400;
     static constexpr int designHeight = 780;
     static constexpr int barHeight = 32;
-    static constexpr int timerMs = 33;
     static constexpr float tickSeconds = 1.0f / 30.0f;
     static constexpr int numPages = 8;
     static const juce::Colour background;
@@ -46,12 +43,6 @@ public:
 
     explicit KolvaneEditor (KolvaneAudioProcessor& owner);
     ~KolvaneEditor() override;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** The timer's work. */
-    void update();
     /** Shows a page (0..5 bands 1..6, 6 high-pass, 7 low-pass); switching pages clears every solo. */
     void selectBand (int page);
     /** Flips a page's "on" as one gesture. */
@@ -67,24 +58,23 @@ public:
     juce::Point<float> entryAnchorFor (const juce::String& id) const;
 
     int getSelectedPage() const noexcept { return selectedPage; }
-    juce::Component& getContent() noexcept { return content; }
-    juce::Component& getPanel() noexcept { return panel; }
+    juce::Component& getPanel() noexcept { return getStage(); }
     kolvane::ui::Display& getDisplay() noexcept { return display; }
     kolvane::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     kolvane::ui::OutputMeter& getOutputMeter() noexcept { return outputMeter; }
     kolvane::ui::LampRing& getLampRing() noexcept { return lampRing; }
     kolvane::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     kolvane::ui::PianoKey& getPageKey (int key) noexcept { return *pageKeys[(size_t) key]; }
     kolvane::ui::Rocker& getRocker (int field) noexcept { return rockers[(size_t) field]; }
     const std::vector<juce::Component*>& getPage (int page) const noexcept { return pages[(size_t) page]; }
     const std::vector<kolvane::ui::AnoKnob*>& getKnobs() const noexcept { return knobs; }
     const std::vector<kolvane::ui::ValueWindow*>& getValueWindows() const noexcept { return valueWindows; }
 
+protected:
+    /** The frame: lights, windows, keys, meters and the display's step (always 1/30 s). */
+    void tick (float dt, bool first) override;
+
 private:
-    void timerCallback() override { update(); }
 
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
     template <typename Control>
@@ -98,12 +88,9 @@ private:
 
     KolvaneAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content, panel;
-    qmfx::ui::PresetBar presetBar;
+    juce::Component& panel;
     kolvane::ui::Faceplate faceplate;
     kolvane::ui::Display display;
-    qmfx::ui::ValueBubble bubble;
     kolvane::ui::LampRing lampRing { 67.416f };
     kolvane::ui::Lamp powerLamp { 14.0f, juce::Colour (0xffffe7a2), juce::Colour (0xffffc23a), juce::Colour (0xff4a3208) };
     kolvane::ui::OutputMeter outputMeter;
@@ -113,8 +100,6 @@ private:
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
     std::vector<kolvane::ui::AnoKnob*> knobs;
     std::vector<kolvane::ui::ValueWindow*> valueWindows;
-    qmfx::ui::ValueEntry valueEntry;
-    qmfx::ui::EditorSizer sizer;
     int selectedPage = 0;
     float bandLevelDb = 0.0f, outputLevelDb = -120.0f, outputHoldDb = -120.0f;
 

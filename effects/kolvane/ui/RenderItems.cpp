@@ -89,7 +89,7 @@ public:
                 b[2] = 0.57000 * b[2] + w * 1.0526913;
                 return (float) ((b[0] + b[1] + b[2] + w * 0.1848) * 0.5);
             },
-            [this] { editor->update(); });
+            [this] { editor->update (KolvaneEditor::tickSeconds, false); });
         editor->selectBand (program == 14 ? 4 : 1);
     }
 };
