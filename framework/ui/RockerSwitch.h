@@ -26,5 +26,10 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void timerCallback() override;
+
+    /** One half of the family's rocker face: a dark gradient pad, a shadow line on the outer edge
+        when pressed or a light one when the other half is held, and an arrow pointing outwards
+        whose size and offset towards the divider grow with `arrowScale`. */
+    static void drawHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper, bool otherHeld, float arrowScale);
 };
 } // namespace qmfx::ui

@@ -298,39 +298,6 @@ void DetentWheel::paint (juce::Graphics& g)
 
 // ---------------------------------------------------------------------------------------------
 
-void Rocker::drawHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper) const
-{
-    const bool raised = ! pressed && direction != 0;
-    const juce::Colour outer (pressed ? 0xff0b0d0f : (raised ? 0xff7a838b : 0xff5a6168));
-    const juce::Colour inner (pressed ? 0xff010102 : (raised ? 0xff1c2024 : 0xff15181b));
-    const float hx = half.getX(), hy = half.getY(), w = half.getWidth(), h = half.getHeight();
-    g.setGradientFill (juce::ColourGradient (upper ? outer : inner, hx, hy, upper ? inner : outer, hx, hy + h, false));
-    g.fillRoundedRectangle (half, 1.8f);
-    if (pressed)
-    {
-        const float y = upper ? hy + 1 : hy + h - 1;
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xcc));
-        g.drawLine (hx + 1, y, hx + w - 1, y, 2.0f);
-    }
-    else if (raised)
-    {
-        const float y = upper ? hy + 0.8f : hy + h - 0.8f;
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
-        g.drawLine (hx + 1.5f, y, hx + w - 1.5f, y, 1.0f);
-    }
-    constexpr float scale = 1.4f;
-    const float cx = half.getCentreX();
-    const float cy = half.getCentreY() + (upper ? 1.4f : -1.4f);
-    const float hw = 3.4f * scale, ah = 3.2f * scale;
-    juce::Path arrow;
-    if (upper)
-        arrow.addTriangle (cx - hw, cy + ah / 2, cx + hw, cy + ah / 2, cx, cy - ah / 2);
-    else
-        arrow.addTriangle (cx - hw, cy - ah / 2, cx + hw, cy - ah / 2, cx, cy + ah / 2);
-    g.setColour (juce::Colour (0xffd7dde1).withAlpha (pressed ? 0.6f : 0.9f));
-    g.fillPath (arrow);
-}
-
 void Rocker::paint (juce::Graphics& g)
 {
     const auto c = getLocalBounds().toFloat().getCentre();
@@ -343,8 +310,9 @@ void Rocker::paint (juce::Graphics& g)
     g.strokePath (body, juce::PathStrokeType (0.7f));
     g.setColour (juce::Colour (0xff050607));
     g.fillRoundedRectangle (x + 3.4f, y + 3.4f, 18.4f, 40.8f, 2.2f);
-    drawHalf (g, { x + 4.2f, y + 4.2f, 16.8f, 19.6f }, direction == 1, true);
-    drawHalf (g, { x + 4.2f, y + 23.8f, 16.8f, 19.6f }, direction == -1, false);
+    constexpr float arrowScale = 1.4f;
+    drawHalf (g, { x + 4.2f, y + 4.2f, 16.8f, 19.6f }, direction == 1, true, direction != 0, arrowScale);
+    drawHalf (g, { x + 4.2f, y + 23.8f, 16.8f, 19.6f }, direction == -1, false, direction != 0, arrowScale);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xcc));
     g.drawLine (x + 5.2f, y + 23.8f, x + 20.0f, y + 23.8f, 0.8f);
 }

@@ -98,9 +98,6 @@ class Rocker : public qmfx::ui::RockerSwitch
 {
 public:
     void paint (juce::Graphics&) override;
-
-private:
-    void drawHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper) const;
 };
 
 /** A page key: a cream key with its page's colour tab, lit in that colour while selected. */
