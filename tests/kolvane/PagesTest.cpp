@@ -169,3 +169,16 @@ TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
     EXPECT_EQ (rig.editor->getPowerLamp().lit, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST (KolvanePages, TheEditorsLookAndFeelHasTheLargerType)
+{
+    Rig rig;
+    EXPECT_EQ (&rig.editor->getLookAndFeel(), &rig.editor->getKolvaneLookAndFeel());
+    juce::TextButton button ("SAVE");
+    EXPECT_FLOAT_EQ (rig.editor->getKolvaneLookAndFeel().getTextButtonFont (button, 28).getHeight(), 24.0f);
+    EXPECT_FLOAT_EQ (rig.editor->getKolvaneLookAndFeel().getPopupMenuFont().getHeight(), 24.0f);
+    EXPECT_NEAR (rig.editor->getKolvaneLookAndFeel().getPopupMenuFont().getExtraKerningFactor(), 0.02f, 1e-6);
+}
+} // namespace

@@ -71,6 +71,8 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
       display (owner),
       outputMeter (owner.getChannelMode())
 {
+    // The product's look-and-feel over the shell's: the same colours, larger button and menu type.
+    setLookAndFeel (&kolvaneLookAndFeel);
     setFaceplate (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (26, 39, 1304, 274);
@@ -124,7 +126,10 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     selectBand (0);
 }
 
-KolvaneEditor::~KolvaneEditor() = default;
+KolvaneEditor::~KolvaneEditor()
+{
+    setLookAndFeel (nullptr);
+}
 
 juce::RangedAudioParameter* KolvaneEditor::parameter (const juce::String& id) const
 {

@@ -3,6 +3,7 @@
 #include "effects/kolvane/ui/Controls.h"
 #include "effects/kolvane/ui/Display.h"
 #include "effects/kolvane/ui/Faceplate.h"
+#include "effects/kolvane/ui/KolvaneLookAndFeel.h"
 #include "effects/kolvane/ui/Meters.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorShell.h"
@@ -64,6 +65,7 @@ public:
     kolvane::ui::OutputMeter& getOutputMeter() noexcept { return outputMeter; }
     kolvane::ui::LampRing& getLampRing() noexcept { return lampRing; }
     kolvane::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
+    kolvane::ui::KolvaneLookAndFeel& getKolvaneLookAndFeel() noexcept { return kolvaneLookAndFeel; }
     kolvane::ui::PianoKey& getPageKey (int key) noexcept { return *pageKeys[(size_t) key]; }
     kolvane::ui::Rocker& getRocker (int field) noexcept { return rockers[(size_t) field]; }
     const std::vector<juce::Component*>& getPage (int page) const noexcept { return pages[(size_t) page]; }
@@ -88,6 +90,7 @@ private:
 
     KolvaneAudioProcessor& processor;
     const int channelMode;
+    kolvane::ui::KolvaneLookAndFeel kolvaneLookAndFeel { theme() };
     juce::Component& panel;
     kolvane::ui::Faceplate faceplate;
     kolvane::ui::Display display;

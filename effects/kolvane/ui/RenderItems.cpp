@@ -68,7 +68,7 @@ private:
 class ProgramItem : public qmrender::EditorItem<KolvaneAudioProcessor, KolvaneEditor>
 {
 public:
-    ProgramItem (qmfx::ChannelLayout layout, int program, bool powered) : EditorItem (OpenLater {}, layout)
+    ProgramItem (qmfx::ChannelLayout layout, int program, bool powered, int page = -1) : EditorItem (OpenLater {}, layout)
     {
         processor.setCurrentProgram (program);
         if (! powered)
@@ -90,7 +90,7 @@ public:
                 return (float) ((b[0] + b[1] + b[2] + w * 0.1848) * 0.5);
             },
             [this] { editor->update (KolvaneEditor::tickSeconds, false); });
-        editor->selectBand (program == 14 ? 4 : 1);
+        editor->selectBand (page >= 0 ? page : (program == 14 ? 4 : 1));
     }
 };
 
@@ -99,6 +99,8 @@ const qmrender::Registration airStereo { "kolvane-editor-program-stereo",
                                          [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::stereo, 14, true); } };
 const qmrender::Registration airMono { "kolvane-editor-program-mono",
                                        [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::mono, 3, true); } };
+const qmrender::Registration filterPage { "kolvane-editor-program-filter",
+                                         [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::stereo, 9, true, 7); } };
 const qmrender::Registration airOff { "kolvane-editor-program-off",
                                       [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::stereo, 14, false); } };
 const qmrender::Registration filled { "kolvane-analyzer", [] { return std::make_unique<AnalyzerItem> (0); } };
