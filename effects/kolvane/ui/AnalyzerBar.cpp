@@ -3,6 +3,7 @@
 #include "effects/kolvane/KolvaneAudioProcessor.h"
 #include "effects/kolvane/ui/Display.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/PresetBarDrawing.h"
 
 namespace kolvane::ui
 {
@@ -16,12 +17,7 @@ const juce::Colour rtaOnColour { 0xffffc23a };
 const juce::Colour maOnColour { 0xff9fe8c4 };
 const juce::Colour maxOnColour { 0xffe6ac5c };
 
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
-}
+using qmfx::ui::textWidth;
 } // namespace
 
 juce::Font AnalyzerBar::keyFont()

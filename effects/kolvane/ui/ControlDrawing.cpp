@@ -11,12 +11,7 @@ namespace
 const juce::Colour chromeDark { 0xff4f585f };
 const juce::Colour chromeMid { 0xffc9d0d6 };
 
-juce::Path disc (float cx, float cy, float r)
-{
-    juce::Path p;
-    p.addEllipse (cx - r, cy - r, 2 * r, 2 * r);
-    return p;
-}
+using qmfx::ui::circle;
 
 /** An arc of radius r from angle a0 to a1 (0 up, clockwise). */
 juce::Path arc (float cx, float cy, float r, float a0, float a1)
@@ -36,7 +31,7 @@ juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float>
 
 void drawLeverBase (juce::Graphics& g, float cx, float cy, float s)
 {
-    const auto mount = disc (cx, cy, 11 * s);
+    const auto mount = circle (cx, cy, 11 * s);
     qmfx::ui::drawPathShadow (g, mount, 1.5f, 2.5f, 3.5f, 0.55f);
     g.setGradientFill (chromeGradient ({ cx - 11 * s, cy - 11 * s }, { cx + 11 * s, cy + 11 * s }));
     g.fillPath (mount);
@@ -61,7 +56,7 @@ void drawLeverBase (juce::Graphics& g, float cx, float cy, float s)
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - s, cy - 1.5f * s, juce::Colour (0xff22282c), cx + 4 * s,
                                              cy + 4 * s, true));
-    g.fillPath (disc (cx, cy, 5.4f * s));
+    g.fillPath (circle (cx, cy, 5.4f * s));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
     g.strokePath (arc (cx, cy, 5.4f * s, 1.2f, 3.6f), juce::PathStrokeType (0.6f));
 }
@@ -80,7 +75,7 @@ void drawLever (juce::Graphics& g, float cx, float cy, float angle, float length
                                              cy + 6.8f * s, false));
     g.fillPath (collar);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-    g.strokePath (disc (cx, cy, 6.8f * s), juce::PathStrokeType (0.6f));
+    g.strokePath (circle (cx, cy, 6.8f * s), juce::PathStrokeType (0.6f));
 
     // The shaft's sides run across the lever's direction: (cos, sin) is perpendicular to it.
     juce::Path shaft;
@@ -97,9 +92,9 @@ void drawLever (juce::Graphics& g, float cx, float cy, float angle, float length
     qmfx::ui::drawPathShadow (g, shadow, 2.5f, 3.5f, 3.0f, 0.45f);
 
     g.setGradientFill (juce::ColourGradient (juce::Colours::white, cx - 1.215f * s, cy - 1.485f * s, chromeDark, cx + 2.7f * s, cy + 2.7f * s, true));
-    g.fillPath (disc (cx, cy, 2.7f * s));
+    g.fillPath (circle (cx, cy, 2.7f * s));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x59));
-    g.strokePath (disc (cx, cy, 2.7f * s), juce::PathStrokeType (0.5f));
+    g.strokePath (circle (cx, cy, 2.7f * s), juce::PathStrokeType (0.5f));
 
     juce::ColourGradient across (chromeDark, cx + 1.95f * s * cosA, cy + 1.95f * s * sinA, chromeDark, cx - 1.95f * s * cosA,
                                  cy - 1.95f * s * sinA, false);
@@ -114,9 +109,9 @@ void drawLever (juce::Graphics& g, float cx, float cy, float angle, float length
     juce::ColourGradient ball (juce::Colours::white, tx - 0.4f * b, ty - 0.5f * b, chromeDark, tx + b, ty + b, true);
     ball.addColour (0.45, chromeMid);
     g.setGradientFill (ball);
-    g.fillPath (disc (tx, ty, b));
+    g.fillPath (circle (tx, ty, b));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
-    g.strokePath (disc (tx, ty, b), juce::PathStrokeType (0.6f));
+    g.strokePath (circle (tx, ty, b), juce::PathStrokeType (0.6f));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
     g.fillEllipse (tx - 0.55f * b, ty - 0.6f * b, 0.6f * b, 0.45f * b);
 }

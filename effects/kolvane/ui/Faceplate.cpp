@@ -3,6 +3,7 @@
 #include "effects/kolvane/ui/ControlDrawing.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/PresetBarDrawing.h"
 #include "framework/ui/MakerMark.h"
 
 #include <cmath>
@@ -24,12 +25,7 @@ void label (juce::Graphics& g, const juce::String& text, float x, float y, juce:
     qmfx::ui::drawCentredText (g, text, x, y, 24.0f, colour, 0.08f, false);
 }
 
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
-}
+using qmfx::ui::textWidth;
 } // namespace
 
 void drawNamePlate (juce::Graphics& g, float x, float y, const juce::String& text)
