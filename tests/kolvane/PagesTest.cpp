@@ -182,3 +182,34 @@ TEST (KolvanePages, TheEditorsLookAndFeelHasTheLargerType)
     EXPECT_NEAR (rig.editor->getKolvaneLookAndFeel().getPopupMenuFont().getExtraKerningFactor(), 0.02f, 1e-6);
 }
 } // namespace
+
+namespace
+{
+TEST (KolvanePresetBar, FixedLayoutWholeTitleAndTheSizeReset)
+{
+    Rig rig;
+    auto& bar = rig.editor->getKolvaneBar();
+    EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, 1400, 32));
+    EXPECT_EQ (bar.getPreviousArrow().getBounds(), juce::Rectangle<int> (10, 3, 32, 26));
+    EXPECT_EQ (bar.getNextArrow().getBounds(), juce::Rectangle<int> (44, 3, 32, 26));
+    EXPECT_EQ (bar.getNameBox().getBounds(), juce::Rectangle<int> (84, 2, 480, 28));
+    EXPECT_EQ (bar.getResetButton().getX(), 572);
+    EXPECT_TRUE (bar.getResetButton().isVisible());
+    EXPECT_EQ (bar.getBypassButton().getX(), bar.getResetButton().getRight() + 8);
+    EXPECT_EQ (bar.getTitleText(), "KOLVANE DYNAMIC EQUALIZER  STEREO");
+    EXPECT_FALSE (rig.editor->getPresetBar().isVisible()) << "the product's bar stands in for the shell's";
+
+    // Without a size reset, BYPASS moves to 8 px after the name box.
+    KolvaneAudioProcessor other (Layout::mono);
+    kolvane::ui::PresetBar plain (other, KolvaneEditor::theme(), 1);
+    plain.setBounds (0, 0, 1400, 32);
+    EXPECT_FALSE (plain.getResetButton().isVisible());
+    EXPECT_EQ (plain.getBypassButton().getX(), 84 + 480 + 8);
+    EXPECT_EQ (plain.getTitleText(), "KOLVANE DYNAMIC EQUALIZER  MONO");
+
+    // The bar's SIZE RESET is the sizer's.
+    rig.editor->setSize (1400, 780);
+    bar.onSizeReset();
+    EXPECT_EQ (rig.editor->getWidth(), 966);
+}
+} // namespace

@@ -66,6 +66,7 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     : EditorShell (owner, shellSettings (owner.getChannelMode())),
       processor (owner),
       channelMode (owner.getChannelMode()),
+      kolvaneBar (owner, theme(), owner.getChannelMode()),
       panel (getStage()),
       faceplate (owner.getChannelMode(), owner.getParameters()),
       display (owner),
@@ -74,6 +75,11 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     // The product's look-and-feel over the shell's: the same colours, larger button and menu type.
     setLookAndFeel (&kolvaneLookAndFeel);
     setFaceplate (faceplate);
+    // The product's own bar stands where the shell's would.
+    presetBar.setVisible (false);
+    content.addAndMakeVisible (kolvaneBar);
+    kolvaneBar.setBounds (presetBar.getBounds());
+    kolvaneBar.setSizeResetCallback ([this] { sizer.resetToDefaultScale(); });
     panel.addAndMakeVisible (display);
     display.setBounds (26, 39, 1304, 274);
     display.onBandSelected = [this] (int page) { selectBand (page); };
@@ -333,4 +339,5 @@ void KolvaneEditor::tick (float, bool)
             lampRing.setState (bandLevelDb, threshold->convertFrom0to1 (threshold->getValue()), powered);
     outputMeter.setLevels (outputLevelDb, outputLevelDb, outputHoldDb, powered);
     display.update (tickSeconds);
+    kolvaneBar.refresh();
 }

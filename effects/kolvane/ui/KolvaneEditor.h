@@ -5,6 +5,7 @@
 #include "effects/kolvane/ui/Faceplate.h"
 #include "effects/kolvane/ui/KolvaneLookAndFeel.h"
 #include "effects/kolvane/ui/Meters.h"
+#include "effects/kolvane/ui/PresetBar.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorShell.h"
 
@@ -66,6 +67,8 @@ public:
     kolvane::ui::LampRing& getLampRing() noexcept { return lampRing; }
     kolvane::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
     kolvane::ui::KolvaneLookAndFeel& getKolvaneLookAndFeel() noexcept { return kolvaneLookAndFeel; }
+    /** The product's bar, in place of the shell's. */
+    kolvane::ui::PresetBar& getKolvaneBar() noexcept { return kolvaneBar; }
     kolvane::ui::PianoKey& getPageKey (int key) noexcept { return *pageKeys[(size_t) key]; }
     kolvane::ui::Rocker& getRocker (int field) noexcept { return rockers[(size_t) field]; }
     const std::vector<juce::Component*>& getPage (int page) const noexcept { return pages[(size_t) page]; }
@@ -91,6 +94,7 @@ private:
     KolvaneAudioProcessor& processor;
     const int channelMode;
     kolvane::ui::KolvaneLookAndFeel kolvaneLookAndFeel { theme() };
+    kolvane::ui::PresetBar kolvaneBar;
     juce::Component& panel;
     kolvane::ui::Faceplate faceplate;
     kolvane::ui::Display display;
