@@ -190,8 +190,14 @@ TEST (KolvaneMeters, OutputMeterTextsSegmentsAndRepaintRule)
         float peak;
         const char* text;
     };
+    OutputMeter readout (2);
     for (const auto& c : { Case { 0.0f, "0.0" }, Case { 0.26f, "+0.3" }, Case { -99.0f, "-inf" }, Case { -12.34f, "-12.3" } })
-        EXPECT_EQ (OutputMeter::peakText (c.peak), c.text);
+    {
+        readout.setLevels (-120.0f, -120.0f, c.peak, true);
+        EXPECT_EQ (readout.readoutText(), c.text);
+    }
+    readout.setLevels (-120.0f, -120.0f, -3.0f, false);
+    EXPECT_EQ (readout.readoutText(), "") << "no text while off";
     EXPECT_FALSE (OutputMeter::segmentLit (281.8f, -40.0f)) << "-40 dB lights nothing";
     EXPECT_TRUE (OutputMeter::segmentLit (182.5f, -20.0f)) << "H + 2.5 >= 185";
     EXPECT_FALSE (OutputMeter::segmentLit (182.4f, -20.0f));
@@ -200,9 +206,9 @@ TEST (KolvaneMeters, OutputMeterTextsSegmentsAndRepaintRule)
     OutputMeter meter (2);
     meter.setLevels (-10.0f, -10.0f, -5.0f, true);
     meter.setLevels (-10.04f, -10.0f, -5.0f, true);
-    EXPECT_FLOAT_EQ (meter.levelA, -10.0f) << "a move of 0.05 dB or less is kept out";
+    EXPECT_FLOAT_EQ (meter.getLeft(), -10.0f) << "a move of 0.05 dB or less is kept out";
     meter.setLevels (-10.04f, -10.0f, -5.0f, false);
-    EXPECT_FALSE (meter.powered);
+    EXPECT_FALSE (meter.isPowered());
 }
 
 TEST (KolvaneMeters, LampRingMarksTheThresholdAndLevel)

@@ -153,11 +153,11 @@ TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
     rig.editor->update (KolvaneEditor::tickSeconds, false);
     rig.editor->update (KolvaneEditor::tickSeconds, false);
     auto& meter = rig.editor->getOutputMeter();
-    EXPECT_FLOAT_EQ (meter.levelA, -3.0f);
-    EXPECT_FLOAT_EQ (meter.peak, 0.0f);
+    EXPECT_FLOAT_EQ (meter.getLeft(), -3.0f);
+    EXPECT_FLOAT_EQ (meter.getPeak(), 0.0f);
     meter.onClick();
     rig.editor->update (KolvaneEditor::tickSeconds, false);
-    EXPECT_FLOAT_EQ (meter.peak, -120.0f);
+    EXPECT_FLOAT_EQ (meter.getPeak(), -120.0f);
 
     // The ring shows the selected band; it hides for a filter page; the faceplate follows.
     EXPECT_TRUE (rig.editor->getLampRing().isVisible());

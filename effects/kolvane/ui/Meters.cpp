@@ -17,41 +17,12 @@ const juce::Colour amber { 0xffffc23a };
 float lampLevel (int i) { return 2.5f * (float) i - 60.0f; }
 } // namespace
 
-OutputMeter::OutputMeter (int channelCount) : channels (channelCount)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void OutputMeter::setLevels (float a, float b, float p, bool isPowered)
-{
-    if (std::abs (a - levelA) <= 0.05f && std::abs (b - levelB) <= 0.05f && std::abs (p - peak) <= 0.05f && isPowered == powered)
-        return;
-    levelA = a;
-    levelB = b;
-    peak = p;
-    powered = isPowered;
-    repaint();
-}
-
-juce::String OutputMeter::peakText (float peakDb)
-{
-    if (peakDb <= -99.0f)
-        return "-inf";
-    return (peakDb > 0.0f ? "+" : "") + juce::String (peakDb, 1);
-}
-
 bool OutputMeter::segmentLit (float segmentTop, float levelDb)
 {
     if (levelDb <= -40.0f)
         return false;
     const float top = 82.0f + 206.0f * (-std::min (levelDb, 0.0f)) / 40.0f;
     return segmentTop + 2.5f >= top;
-}
-
-void OutputMeter::mouseDown (const juce::MouseEvent&)
-{
-    if (onClick != nullptr)
-        onClick();
 }
 
 void OutputMeter::paint (juce::Graphics& g)
@@ -62,12 +33,12 @@ void OutputMeter::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff070809));
     g.fillRoundedRectangle (1342.0f, 40.0f, 56.0f, 30.0f, 2.6f);
     if (powered)
-        qmfx::ui::drawCentredText (g, peakText (peak), 1370.0f, 55.5f, 24.0f, peak > 0.0f ? red.brighter (0.3f) : amber, 0.04f);
+        qmfx::ui::drawCentredText (g, readoutText(), 1370.0f, 55.5f, 24.0f, peakLevel > 0.0f ? red.brighter (0.3f) : amber, 0.04f);
 
     for (int bar = 0; bar < 2; ++bar)
     {
         const float a = bar == 0 ? 1355.5f : 1375.5f;
-        const float level = bar == 0 || channels == 1 ? levelA : levelB;
+        const float level = bar == 0 || channelMode == 1 ? levelLeft : levelRight;
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xb2));
         g.fillRoundedRectangle (a - 2.2f, 80.0f, 14.2f, 211.2f, 3.2f);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff050607), a, 82.0f, juce::Colour (0xff1b2024), a + 9.0f, 288.0f, false));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/PeakReadoutMeter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -9,28 +11,19 @@
     feeds them every tick. */
 namespace kolvane::ui
 {
-/** Two 31-segment bars from -40 to 0 dB and the held peak's readout. It draws in its parent's (the
-    panel's) coordinates; a click calls onClick (the editor resets the hold). */
-class OutputMeter : public juce::Component
+/** Two 31-segment bars from -40 to 0 dB and the held peak's readout, on the family's meter
+    behaviour (levels stored and repainted past 0.05 dB, the readout text, a click for onClick). It
+    draws in its parent's (the panel's) coordinates; a mono meter draws both bars from the first
+    level. */
+class OutputMeter : public qmfx::ui::PeakReadoutMeter
 {
 public:
-    explicit OutputMeter (int channels);
+    using PeakReadoutMeter::PeakReadoutMeter;
 
-    /** Stores the values and repaints only when one moved by more than 0.05 dB or powered changed. */
-    void setLevels (float levelA, float levelB, float peak, bool powered);
-
-    /** The readout: "-inf" at or below -99 dB, else the peak with one decimal, "+" above 0 dB. */
-    static juce::String peakText (float peakDb);
     /** Whether the segment at H lights for a level (dB): H + 2.5 at or below the level's top. */
     static bool segmentLit (float segmentTop, float levelDb);
 
-    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-
-    std::function<void()> onClick;
-    const int channels;
-    float levelA = -120.0f, levelB = -120.0f, peak = -120.0f;
-    bool powered = true;
 };
 
 /** A round chrome-bezelled lamp lit by `lit` (0..1). */

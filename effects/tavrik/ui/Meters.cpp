@@ -97,38 +97,6 @@ void BandMeter::paint (juce::Graphics& g)
     qmfx::ui::drawCentredText (g, blank >= 0 ? text.substring (0, blank) : text, x0 + w / 2, y0 - 10, 12.0f, juce::Colour (0xff2b3034), 0.02f);
 }
 
-OutputMeter::OutputMeter (int mode) : channelMode (mode)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void OutputMeter::setLevels (float leftDb, float rightDb, float peakDb, bool isPowered)
-{
-    if (std::abs (leftDb - levelLeft) <= repaintStepDb && std::abs (rightDb - levelRight) <= repaintStepDb
-        && std::abs (peakDb - peakLevel) <= repaintStepDb && isPowered == powered)
-        return;
-    levelLeft = leftDb;
-    levelRight = rightDb;
-    peakLevel = peakDb;
-    powered = isPowered;
-    repaint();
-}
-
-juce::String OutputMeter::readoutText() const
-{
-    if (! powered)
-        return {};
-    if (peakLevel <= -99.0f)
-        return "-inf";
-    return (peakLevel > 0.0f ? "+" : "") + juce::String (peakLevel, 1);
-}
-
-void OutputMeter::mouseDown (const juce::MouseEvent&)
-{
-    if (onClick != nullptr)
-        onClick();
-}
-
 void OutputMeter::paint (juce::Graphics& g)
 {
     g.addTransform (juce::AffineTransform::translation (-(float) getX(), -(float) getY()));
