@@ -256,3 +256,49 @@ TEST (KolvaneFaceplate, HeaderAndScalesFollowTheSelection)
     EXPECT_TRUE (inkAbove) << "the 0 label straight above the knob";
 }
 } // namespace
+
+namespace
+{
+juce::Image paintOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+// Light outside the bezels only while lit: the solo button's halo and the lamp's glow.
+TEST (KolvaneControls, HaloAndGlowOnlyWhileLit)
+{
+    Panel panel;
+    LitButton solo (panel["band1_solo"], panel.bubble, {}, 84.0f, 32.0f, juce::Colours::red, "SOLO");
+    solo.setBounds (0, 0, 124, 72);
+    EXPECT_EQ (paintOf (solo).getPixelAt (62, 4).getAlpha(), 0) << "no halo while off";
+    panel["band1_solo"].setValueNotifyingHost (1.0f);
+    EXPECT_GT (paintOf (solo).getPixelAt (62, 4).getAlpha(), 0) << "the halo above the lit button";
+
+    Lamp lamp (14.0f, juce::Colour (0xffffe7a2), juce::Colour (0xffffc23a), juce::Colour (0xff4a3208));
+    lamp.setBounds (0, 0, 36, 36);
+    EXPECT_EQ (paintOf (lamp).getPixelAt (18, 3).getAlpha(), 0) << "a dark lamp has no glow";
+    lamp.lit = 1.0f;
+    EXPECT_GT (paintOf (lamp).getPixelAt (18, 3).getAlpha(), 0);
+}
+
+TEST (KolvaneFaceplate, BandHeaderPlateInTheBandsColour)
+{
+    Panel panel;
+    Faceplate plate (2, *panel.tree);
+    plate.setBounds (0, 0, 1400, 748);
+    plate.setSelectedBand (2);
+    juce::Image image (juce::Image::ARGB, 1400, 748, true);
+    {
+        juce::Graphics g (image);
+        plate.paintArtwork (g);
+    }
+    const auto expected = juce::Colour (0xfff28c2a).withMultipliedBrightness (0.85f);
+    const auto at = image.getPixelAt (240, 330);
+    EXPECT_NEAR (at.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR (at.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR (at.getBlue(), expected.getBlue(), 2);
+}
+} // namespace
