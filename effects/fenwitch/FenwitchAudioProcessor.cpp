@@ -10,13 +10,6 @@ namespace
 {
 constexpr const char* stateTag = "FenwitchState";
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : fenwitch::parameterIds)
-        list.add (id);
-    return list;
-}
 const FenwitchAudioProcessor::Product productInfo { "QM Fenwitch Bus Compressor",
                                                    stateTag,
                                                    { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc },
@@ -31,7 +24,7 @@ FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, qmfx::busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (fenwitch::parameterIds));
     startPresetHandling (false);
     engine.settings = readSettings();
     engine.prepare (48000.0, channelMode);
