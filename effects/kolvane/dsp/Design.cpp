@@ -152,9 +152,7 @@ BiquadCascade designBandPass6 (double fLow, double fHigh, double fs) noexcept
 
 double magnitudeAt (const Biquad& b, double f, double fs) noexcept
 {
-    const Complex e1 = std::polar (1.0, -2.0 * pi * f / fs);
-    const Complex e2 = e1 * e1;
-    return std::abs ((b.b0 + b.b1 * e1 + b.b2 * e2) / (1.0 + b.a1 * e1 + b.a2 * e2));
+    return std::abs (qmfx::dsp::cascadeResponse (&b, 1, f, fs));
 }
 
 double magnitudeAt (const BiquadCascade& c, double f, double fs) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/dsp/Biquad.h"
+
 #include <array>
 #include <cstddef>
 
@@ -7,43 +9,19 @@
     curves. All in double precision; any thread. */
 namespace kolvane::dsp
 {
-/** One second-order section (a0 normalised to 1) with its state, transposed direct form II. A new
-    section passes its input unchanged. */
-struct Biquad
+/** One second-order section: the family's coefficients (a0 normalised to 1; a new section passes
+    its input unchanged) with one channel's transposed direct form II state, which stores values
+    too small to be heard as zero so decays never reach denormal numbers. */
+struct Biquad : qmfx::dsp::Biquad
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double z1 = 0.0, z2 = 0.0;
+    qmfx::dsp::BiquadState state;
 
-    double process (double x) noexcept
-    {
-        const double y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
+    double process (double x) noexcept { return state.process (*this, x); }
 
     /** Takes the coefficients of `c`; the state continues. */
-    void setCoefficients (const Biquad& c) noexcept
-    {
-        b0 = c.b0;
-        b1 = c.b1;
-        b2 = c.b2;
-        a1 = c.a1;
-        a2 = c.a2;
-    }
+    void setCoefficients (const qmfx::dsp::Biquad& c) noexcept { static_cast<qmfx::dsp::Biquad&> (*this) = c; }
 
-    void clear() noexcept { z1 = z2 = 0.0; }
-
-    /** States too small to be heard are set to zero, so decays never reach denormal numbers. */
-    void flushTiny() noexcept
-    {
-        if (z1 < tinyState && z1 > -tinyState)
-            z1 = 0.0;
-        if (z2 < tinyState && z2 > -tinyState)
-            z2 = 0.0;
-    }
-
-    static constexpr double tinyState = 1.0e-20;
+    void clear() noexcept { state = {}; }
 };
 
 /** Up to three sections in series. */
@@ -74,12 +52,6 @@ struct BiquadCascade
     {
         for (auto& s : sections)
             s.clear();
-    }
-
-    void flushTiny() noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            sections[(std::size_t) i].flushTiny();
     }
 };
 

@@ -385,26 +385,11 @@ void Engine::snap() noexcept
 
 void Engine::flushTinyStates() noexcept
 {
-    for (auto* st : { &hpfState, &lpfState })
-        if (st->latched)
-            for (auto& c : st->cascades)
-                c.flushTiny();
+    // The filter states flush themselves; the detector's decay and the peak hold are flushed here.
     for (auto& b : bandState)
-    {
-        if (! b.running)
-            continue;
-        for (size_t c = 0; c < 2; ++c)
-        {
-            b.band[c].flushTiny();
-            b.listenLow[c].flushTiny();
-            b.listenHigh[c].flushTiny();
-            b.listenEq[c].flushTiny();
-        }
-        b.keyFilter.flushTiny();
-        if (b.envelope < Biquad::tinyState)
+        if (b.envelope < tinyLevel)
             b.envelope = 0.0;
-    }
-    if (peakHold < Biquad::tinyState)
+    if (peakHold < tinyLevel)
         peakHold = 0.0;
 }
 

@@ -118,6 +118,8 @@ public:
     static constexpr int redesignInterval = 32;
     static constexpr int hpfSection = 100;
     static constexpr int lpfSection = 101;
+    /** Detector and meter values below this are zero (-400 dB). */
+    static constexpr double tinyLevel = 1.0e-20;
 
     Engine();
 
