@@ -27,14 +27,15 @@ ${symbol}Size:
 endfunction()
 
 # A file a build-time generator writes (a pack, a table, fitted source):
-#   qm_add_generated_file(OUTPUT <file under the build folder> TOOL <generator target> COMMENT <text>)
-# runs `<tool> <file>` whenever the tool changes. Generators are tools, not code under test: a build
+#   qm_add_generated_file(OUTPUT <file under the build folder> TOOL <generator target> COMMENT <text>
+#                         [ARGS <arguments before the file>...] [DEPENDS <input files>...])
+# runs `<tool> [arguments] <file>` whenever the tool or an input changes. Generators are tools, not code under test: a build
 # configured with QM_DATA_FROM=<another build folder of this project> (a sanitizer build beside the
 # Release one) copies the file from that build instead of building and running its generator.
 set(QM_DATA_FROM "" CACHE PATH "A build folder whose generated data this build takes instead of running the generators")
 
 function(qm_add_generated_file)
-    cmake_parse_arguments(ARG "" "OUTPUT;TOOL;COMMENT" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "OUTPUT;TOOL;COMMENT" "ARGS;DEPENDS" ${ARGN})
     get_filename_component(folder "${ARG_OUTPUT}" DIRECTORY)
     if(QM_DATA_FROM)
         file(RELATIVE_PATH relative "${CMAKE_BINARY_DIR}" "${ARG_OUTPUT}")
@@ -53,8 +54,8 @@ function(qm_add_generated_file)
         add_custom_command(
             OUTPUT "${ARG_OUTPUT}"
             COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-            COMMAND ${ARG_TOOL} "${ARG_OUTPUT}"
-            DEPENDS ${ARG_TOOL}
+            COMMAND ${ARG_TOOL} ${ARG_ARGS} "${ARG_OUTPUT}"
+            DEPENDS ${ARG_TOOL} ${ARG_DEPENDS}
             COMMENT "${ARG_COMMENT}"
             VERBATIM)
     endif()

@@ -326,7 +326,10 @@ protected:
             writeLoaded (*loaded);
 
         if (auto tree = parameterState.createXml())
+        {
+            shortenParameterValues (*tree);
             element->addChildElement (tree.release());
+        }
         return element;
     }
 

@@ -1,6 +1,8 @@
 #include "framework/PlainValues.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +90,41 @@ float floatAttribute (const juce::XmlElement& element, const juce::String& key, 
         return defaultValue;
     const double value = element.getDoubleAttribute (key, (double) defaultValue);
     return std::isnan (value) ? defaultValue : (float) juce::jlimit ((double) minValue, (double) maxValue, value);
+}
+
+double shortestDecimalOf (float value) noexcept
+{
+    if (! std::isfinite (value))
+        return (double) value;
+    char text[32];
+    const auto result = std::to_chars (text, text + sizeof (text) - 1, value);
+    *result.ptr = 0;
+    // to_chars writes a "." whatever the locale, and JUCE's reader reads it the same way.
+    auto chars = juce::CharPointer_ASCII (text);
+    return juce::CharacterFunctions::readDoubleValue (chars);
+}
+
+void setFloatAttribute (juce::XmlElement& element, const juce::Identifier& key, float value)
+{
+    element.setAttribute (key, shortestDecimalOf (value));
+}
+
+void shortenParameterValues (juce::XmlElement& parameterTree)
+{
+    static const juce::Identifier valueKey { "value" };
+    for (auto* child : parameterTree.getChildIterator())
+    {
+        if (! child->hasAttribute (valueKey))
+            continue;
+        // The tree's own text keeps 16 digits, so a widened float reads back within a few units of
+        // the 16th digit of it, far closer than any other float.
+        const auto v = child->getDoubleAttribute (valueKey);
+        if (! std::isfinite (v) || std::abs (v) > (double) std::numeric_limits<float>::max())
+            continue;
+        const auto f = (float) v;
+        if (std::abs ((double) f - v) <= 1.0e-12 * std::abs (v))
+            setFloatAttribute (*child, valueKey, f);
+    }
 }
 
 bool flagAttribute (const juce::XmlElement& element, const juce::String& key)

@@ -40,6 +40,17 @@ float floatAttribute (const juce::XmlElement& element, const juce::String& key, 
 float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue, float minValue,
                       float maxValue);
 
+/** The double nearest to the shortest decimal that reads back as `value`: written as a number
+    attribute it gives "-18.8" for -18.8f where the widened float would give "-18.79999923706055". */
+double shortestDecimalOf (float value) noexcept;
+
+/** Writes a float attribute as its shortest decimal (see shortestDecimalOf). */
+void setFloatAttribute (juce::XmlElement& element, const juce::Identifier& key, float value);
+
+/** Rewrites the "value" attribute of every child of a saved parameter tree as its shortest
+    decimal; the tree holds floats widened to double. Values that were no float are left alone. */
+void shortenParameterValues (juce::XmlElement& parameterTree);
+
 /** A flag attribute: "1", "t(rue)", "y(es)" in any case (after leading blanks) are true; anything
     else, and an absent attribute, is false. */
 bool flagAttribute (const juce::XmlElement& element, const juce::String& key);

@@ -74,7 +74,9 @@ SwitchParameter::SwitchParameter (const juce::ParameterID& parameterId, const ju
                                   FromText fromText)
     : qmfx::SwitchParameter (parameterId, parameterName, defaultOn, toText != nullptr ? toText (true) : juce::String ("On"),
                              toText != nullptr ? toText (false) : juce::String ("Off"),
-                             fromText != nullptr ? std::move (fromText) : SwitchReader (bressik::parseSwitchText))
+                             fromText != nullptr ? std::move (fromText)
+                                                 : SwitchReader ([] (const juce::String& text, int fallback)
+                                                                 { return bressik::parseSwitchText (clean (text), fallback); }))
 {
 }
 
@@ -375,7 +377,7 @@ int parseLofiText (const juce::String& text, int fallback)
         return 1;
     if (t.startsWith ("hifi") || t.startsWith ("hi"))
         return 0;
-    return parseSwitchText (text, fallback);
+    return parseSwitchText (clean (text), fallback);
 }
 
 int parsePhaseText (const juce::String& text, int fallback)

@@ -71,7 +71,7 @@ void presetFromXml (const juce::XmlElement& e, PresetSettings& r)
 
 void presetToXml (juce::XmlElement& e, const PresetSettings& r)
 {
-    const auto f = [&e] (const char* name, float v) { e.setAttribute (name, juce::String (v)); };
+    const auto f = [&e] (const char* name, float v) { qmfx::setFloatAttribute (e, name, v); };
     e.setAttribute ("sync", r.sync);
     f ("time", r.time);
     e.setAttribute ("note", r.note);

@@ -66,8 +66,9 @@ void ElkmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
 
 void ElkmoorAudioProcessor::reset()
 {
+    // A host stop: nothing heard or analysed before it may come out after it.
     engine.settings = makeEngineSettings();
-    engine.snapCrossfade();
+    engine.reset();
 }
 
 void ElkmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

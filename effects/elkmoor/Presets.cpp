@@ -88,11 +88,11 @@ PresetSettings presetFromXml (const juce::XmlElement& element)
 
 void presetToXml (juce::XmlElement& element, const PresetSettings& s)
 {
-    element.setAttribute (parameterTable[energyIndex].id, (double) s.energy);
-    element.setAttribute (parameterTable[breathIndex].id, (double) s.breath);
-    element.setAttribute (parameterTable[reductionIndex].id, (double) s.reduction);
-    element.setAttribute (parameterTable[fadeOutIndex].id, (double) s.fadeOut);
-    element.setAttribute (parameterTable[fadeInIndex].id, (double) s.fadeIn);
+    qmfx::setFloatAttribute (element, parameterTable[energyIndex].id, s.energy);
+    qmfx::setFloatAttribute (element, parameterTable[breathIndex].id, s.breath);
+    qmfx::setFloatAttribute (element, parameterTable[reductionIndex].id, s.reduction);
+    qmfx::setFloatAttribute (element, parameterTable[fadeOutIndex].id, s.fadeOut);
+    qmfx::setFloatAttribute (element, parameterTable[fadeInIndex].id, s.fadeIn);
     element.setAttribute ("monitor", monitorModeText (s.monitor));
     element.setAttribute ("roomTone", s.roomTone ? "1" : "0");
 }

@@ -15,11 +15,11 @@ bool PresetValues::nearlyEqual (const PresetValues& o) const noexcept
 
 void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {
-    element.setAttribute ("threshold", (double) values.threshold);
+    qmfx::setFloatAttribute (element, "threshold", values.threshold);
     element.setAttribute ("ratio", ratioText (values.ratio));
     element.setAttribute ("attack", attackText (values.attack));
     element.setAttribute ("release", releaseText (values.release));
-    element.setAttribute ("makeup", (double) values.makeup);
+    qmfx::setFloatAttribute (element, "makeup", values.makeup);
     element.setAttribute ("sidechainHpf", scHpfText (values.scHpf));
 }
 

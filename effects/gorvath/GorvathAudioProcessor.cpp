@@ -72,6 +72,8 @@ GorvathAudioProcessor::GorvathAudioProcessor (qmfx::ChannelLayout layout)
     for (int n = 1; n <= gorvath::numCuts; ++n)
         parameters.addParameterListener (gorvath::cutParameterId (n), this);
 
+    if (::isMessageThread())
+        noteMessageThread();
     engine.settings = makeBlockSettings();
     engine.prepare (48000.0, channelMode);
     // Program 0 is applied through the link-safe visitor, so the link state starts in step.
@@ -214,7 +216,8 @@ void GorvathAudioProcessor::parameterChanged (const juce::String&, float)
 {
     // Off the message thread the next block (or the next message-thread step) links instead;
     // pushingCuts belongs to the message thread, so the thread is tested first.
-    if (juce::Thread::getCurrentThreadId() == audioThread.load (std::memory_order_relaxed) || ! ::isMessageThread()
+    const auto thisThread = juce::Thread::getCurrentThreadId();
+    if (thisThread == audioThread.load (std::memory_order_relaxed) || thisThread != messageThread.load (std::memory_order_relaxed)
         || pushingCuts)
         return;
     {
@@ -226,11 +229,13 @@ void GorvathAudioProcessor::parameterChanged (const juce::String&, float)
 
 void GorvathAudioProcessor::handleAsyncUpdate()
 {
+    noteMessageThread();
     flushLinkedCuts();
 }
 
 void GorvathAudioProcessor::timerCallback()
 {
+    noteMessageThread();
     applyPendingProgram();
     flushLinkedCuts();
 }

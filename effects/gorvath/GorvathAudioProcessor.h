@@ -102,9 +102,12 @@ private:
     mutable std::array<std::atomic<float>, 8> effectiveCuts {};
     mutable std::atomic<int> pendingPushMask { 0 };
     bool pushingCuts = false;
-    // The thread of the last block: automation arriving there is left to the block without
-    // asking JUCE which thread is the message thread (that question takes a mutex).
+    // The thread of the last block, and the message thread as seen by the construction, the timer
+    // and the async update: automation is sorted by comparing ids, never by asking JUCE which
+    // thread is the message thread (that question takes a mutex, and hosts automate from pools).
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    void noteMessageThread() noexcept { messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
     mutable int presetApplyDepth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GorvathAudioProcessor)

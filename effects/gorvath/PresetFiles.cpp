@@ -1,4 +1,5 @@
 #include "effects/gorvath/PresetFiles.h"
+#include "framework/PlainValues.h"
 
 #include "effects/gorvath/ParameterText.h"
 #include "effects/gorvath/Parameters.h"
@@ -53,11 +54,11 @@ void presetToXml (juce::XmlElement& e, const PresetSettings& s)
 {
     e.setAttribute ("highPass", s.highPass ? 1 : 0);
     e.setAttribute ("highPassSlope", slopeText (s.highPassSlope));
-    e.setAttribute ("highPassFreq", (double) s.highPassFreq);
-    e.setAttribute ("humFreq", (double) s.humFreq);
-    e.setAttribute ("q", (double) s.q);
+    qmfx::setFloatAttribute (e, "highPassFreq", s.highPassFreq);
+    qmfx::setFloatAttribute (e, "humFreq", s.humFreq);
+    qmfx::setFloatAttribute (e, "q", s.q);
     for (int n = 1; n <= numCuts; ++n)
-        e.setAttribute (cutAttribute (n), (double) s.cuts[(size_t) n - 1]);
+        qmfx::setFloatAttribute (e, cutAttribute (n), s.cuts[(size_t) n - 1]);
     e.setAttribute ("link", linkText (s.link));
     e.setAttribute ("monitor", monitorText (s.monitor));
 }

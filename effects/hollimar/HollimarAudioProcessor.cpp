@@ -70,7 +70,11 @@ void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const juce::ScopedNoDenormals noDenormals;
     build.process (
         buffer, [this] { engine.setSettings (makeSettings()); },
-        [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
+        [this] (float* const* channels, int numSamples)
+        {
+            engine.process (channels, numSamples);
+            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+        });
 }
 
 bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)

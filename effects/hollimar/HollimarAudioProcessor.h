@@ -6,6 +6,7 @@
 #include "effects/hollimar/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 #include "framework/SilentPartner.h"
 
@@ -18,7 +19,7 @@
     while power is off or the bypass on) and runs the engine in place; it neither allocates nor
     locks. A stereo build handed one channel runs the engine's second channel on a silent scratch
     channel, sized from the constructor on. The engine's rate tables are taken in prepareToPlay,
-    on the host's thread. The editor reads the engine's three block meters (atomics). */
+    on the host's thread. The editor takes the engine's three block meters through `meters`. */
 class HollimarAudioProcessor : public qmfx::EffectProcessor<hollimar::PresetValues>
 {
 public:
@@ -37,6 +38,9 @@ public:
     hollimar::EngineSettings makeSettings() const noexcept;
 
     const hollimar::Engine& getEngine() const noexcept { return engine; }
+
+    /** The engine's block meters, the largest of every block since the editor's last frame. */
+    qmfx::DynamicsMeterHandOver meters;
 
 protected:
     int factoryPresetCount() const override { return hollimar::numFactoryPresets; }

@@ -1,4 +1,5 @@
 #include "effects/hollimar/PresetValues.h"
+#include "framework/PlainValues.h"
 
 #include "framework/PlainValues.h"
 
@@ -14,12 +15,12 @@ bool PresetValues::nearlyEquals (const PresetValues& o) const noexcept
 
 void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {
-    element.setAttribute ("peak", (double) values.peak);
-    element.setAttribute ("gain", (double) values.gain);
+    qmfx::setFloatAttribute (element, "peak", values.peak);
+    qmfx::setFloatAttribute (element, "gain", values.gain);
     element.setAttribute ("mode", values.mode == 1 ? "Limit" : "Compress");
-    element.setAttribute ("emphasis", (double) values.emphasis);
-    element.setAttribute ("mix", (double) values.mix);
-    element.setAttribute ("trim", (double) values.trim);
+    qmfx::setFloatAttribute (element, "emphasis", values.emphasis);
+    qmfx::setFloatAttribute (element, "mix", values.mix);
+    qmfx::setFloatAttribute (element, "trim", values.trim);
 }
 
 PresetValues presetFromXml (const juce::XmlElement& element)

@@ -91,7 +91,11 @@ void IstrovaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const juce::ScopedNoDenormals noDenormals;
     build.process (
         buffer, [this] { engine.setSettings (makeSettings()); },
-        [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
+        [this] (float* const* channels, int numSamples)
+        {
+            engine.process (channels, numSamples);
+            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionDb.load());
+        });
 }
 
 bool IstrovaAudioProcessor::saveUserPreset (const juce::String& name)

@@ -6,6 +6,7 @@
 #include "effects/istrova/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 #include "framework/SilentPartner.h"
 
@@ -17,7 +18,8 @@
     Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
     while bypassed or powered off) and runs the engine in place; it neither allocates nor locks.
     A stereo build handed one channel runs the engine's second channel on a silent scratch
-    channel sized from the constructor on. The editor reads the engine's three meter values. */
+    channel sized from the constructor on. The editor takes the engine's three meter values
+    through `meters`. */
 class IstrovaAudioProcessor : public qmfx::EffectProcessor<istrova::PresetSettings>
 {
 public:
@@ -36,6 +38,9 @@ public:
     istrova::dsp::EngineSettings makeSettings() const noexcept;
 
     const istrova::dsp::Engine& getEngine() const noexcept { return engine; }
+
+    /** The engine's block meters, the largest of every block since the editor's last frame. */
+    qmfx::DynamicsMeterHandOver meters;
 
 protected:
     int factoryPresetCount() const override { return istrova::numFactoryPresets; }

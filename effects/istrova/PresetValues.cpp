@@ -1,4 +1,5 @@
 #include "effects/istrova/PresetValues.h"
+#include "framework/PlainValues.h"
 
 #include "effects/istrova/Parameters.h"
 #include "framework/ValueText.h"
@@ -17,14 +18,14 @@ bool PresetSettings::matches (const PresetSettings& o) const noexcept
 
 void presetToXml (juce::XmlElement& e, const PresetSettings& v)
 {
-    e.setAttribute ("input", (double) v.input);
-    e.setAttribute ("output", (double) v.output);
+    qmfx::setFloatAttribute (e, "input", v.input);
+    qmfx::setFloatAttribute (e, "output", v.output);
     e.setAttribute ("compress", v.compress != 0 ? 1 : 0);
     e.setAttribute ("ratio", ratioText (v.ratio));
     e.setAttribute ("compRelease", compReleaseText (v.compRelease));
     e.setAttribute ("deEsser", v.deEsser != 0 ? 1 : 0);
     e.setAttribute ("limiter", v.limiter != 0 ? 1 : 0);
-    e.setAttribute ("limitLevel", (double) v.limitLevel);
+    qmfx::setFloatAttribute (e, "limitLevel", v.limitLevel);
     e.setAttribute ("limitAttack", limitAttackText (v.limitAttack));
     e.setAttribute ("limitRelease", limitReleaseText (v.limitRelease));
     e.setAttribute ("analog", analogText (v.analog));

@@ -90,7 +90,11 @@ void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const juce::ScopedNoDenormals noDenormals;
     build.process (
         buffer, [this] { engine.setSettings (engineSettings()); },
-        [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
+        [this] (float* const* channels, int numSamples)
+        {
+            engine.process (channels, numSamples);
+            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+        });
 }
 
 juce::String MerrowkAudioProcessor::factoryPresetName (int index) const

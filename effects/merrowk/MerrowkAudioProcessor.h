@@ -6,6 +6,7 @@
 #include "effects/merrowk/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 #include "framework/SilentPartner.h"
 
@@ -35,6 +36,9 @@ public:
     merrowk::dsp::Settings engineSettings() const noexcept;
 
     const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
+
+    /** The engine's block meters, the largest of every block since the editor's last frame. */
+    qmfx::DynamicsMeterHandOver meters;
     int getScratchLength() const noexcept { return build.getScratchLength(); }
 
 protected:

@@ -1,4 +1,5 @@
 #include "effects/merrowk/PresetValues.h"
+#include "framework/PlainValues.h"
 
 #include "effects/merrowk/ParameterText.h"
 #include "framework/PlainValues.h"
@@ -17,15 +18,15 @@ bool PresetValues::nearlyEquals (const PresetValues& o) const noexcept
 
 void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {
-    element.setAttribute ("input", (double) values.input);
-    element.setAttribute ("output", (double) values.output);
-    element.setAttribute ("attack", (double) values.attack);
-    element.setAttribute ("release", (double) values.release);
+    qmfx::setFloatAttribute (element, "input", values.input);
+    qmfx::setFloatAttribute (element, "output", values.output);
+    qmfx::setFloatAttribute (element, "attack", values.attack);
+    qmfx::setFloatAttribute (element, "release", values.release);
     element.setAttribute ("ratio", ratioToText (values.ratio));
     element.setAttribute ("revision", values.revision == 0 ? "Early" : "Late");
     element.setAttribute ("compression", values.compression ? "On" : "Off");
-    element.setAttribute ("mix", (double) values.mix);
-    element.setAttribute ("trim", (double) values.trim);
+    qmfx::setFloatAttribute (element, "mix", values.mix);
+    qmfx::setFloatAttribute (element, "trim", values.trim);
 }
 
 PresetValues presetFromXml (const juce::XmlElement& element)

@@ -102,7 +102,7 @@ void OstrelAudioProcessor::prepareToPlay (double newRate, int maximumBlockSize)
 void OstrelAudioProcessor::reset()
 {
     writeControls (makeBlockControls());
-    engine.mixAmount = engine.targetAmount();
+    engine.reset();
 }
 
 void OstrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

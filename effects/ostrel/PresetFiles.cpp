@@ -2,9 +2,9 @@
 
 #include "effects/ostrel/ParameterText.h"
 #include "effects/ostrel/Parameters.h"
+#include "framework/PlainValues.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <cmath>
 
 namespace ostrel
 {
@@ -14,23 +14,10 @@ qmfx::PresetStore& presetStore()
     return store;
 }
 
-namespace
-{
-// The double nearest to the float's shortest decimal form: a raw parameter value of 0.6f x 100
-// is written "60.0", not "60.00000381469727".
-double decimalOf (float value)
-{
-    char text[32];
-    const auto result = std::to_chars (text, text + sizeof (text), value);
-    *result.ptr = 0;
-    return std::strtod (text, nullptr);
-}
-} // namespace
-
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings)
 {
-    element.setAttribute (ids::threshold, decimalOf (settings.threshold));
-    element.setAttribute (ids::reduction, decimalOf (settings.reduction));
+    qmfx::setFloatAttribute (element, ids::threshold, settings.threshold);
+    qmfx::setFloatAttribute (element, ids::reduction, settings.reduction);
     element.setAttribute (ids::monitor, monitorModeText (settings.monitor));
 }
 

@@ -1,4 +1,5 @@
 #include "effects/parrindel/Presets.h"
+#include "framework/PlainValues.h"
 
 #include "effects/parrindel/Parameters.h"
 #include "framework/PresetFiles.h"
@@ -30,9 +31,9 @@ void PresetValues::readFrom (const juce::XmlElement& e)
 
 void PresetValues::writeTo (juce::XmlElement& e) const
 {
-    e.setAttribute ("threshold", (double) threshold);
-    e.setAttribute ("ceiling", (double) ceiling);
-    e.setAttribute ("release", (double) release);
+    qmfx::setFloatAttribute (e, "threshold", threshold);
+    qmfx::setFloatAttribute (e, "ceiling", ceiling);
+    qmfx::setFloatAttribute (e, "release", release);
     e.setAttribute ("autoRelease", autoRelease != 0 ? "On" : "Off");
 }
 

@@ -1,4 +1,5 @@
 #include "effects/tavrik/Presets.h"
+#include "framework/PlainValues.h"
 
 #include "effects/tavrik/ParameterText.h"
 #include "effects/tavrik/Parameters.h"
@@ -168,22 +169,22 @@ void writePresetContent (juce::XmlElement& e, const Preset& p)
 {
     e.setAttribute ("releaseMode", releaseModeText (p.releaseMode));
     e.setAttribute ("behavior", behaviorText (p.behavior));
-    e.setAttribute ("knee", (double) p.knee);
-    e.setAttribute ("output", (double) p.outputGain);
-    e.setAttribute ("low", (double) p.lowCrossover);
-    e.setAttribute ("mid", (double) p.midCrossover);
-    e.setAttribute ("high", (double) p.highCrossover);
-    e.setAttribute ("q", (double) p.crossoverQ);
+    qmfx::setFloatAttribute (e, "knee", p.knee);
+    qmfx::setFloatAttribute (e, "output", p.outputGain);
+    qmfx::setFloatAttribute (e, "low", p.lowCrossover);
+    qmfx::setFloatAttribute (e, "mid", p.midCrossover);
+    qmfx::setFloatAttribute (e, "high", p.highCrossover);
+    qmfx::setFloatAttribute (e, "q", p.crossoverQ);
     for (int b = 1; b <= 4; ++b)
     {
         const auto& band = p.band[(size_t) b - 1];
         auto* child = e.createNewChildElement ("Band");
         child->setAttribute ("index", b);
-        child->setAttribute ("gain", (double) band.gain);
-        child->setAttribute ("range", (double) band.range);
-        child->setAttribute ("attack", (double) band.attack);
-        child->setAttribute ("release", (double) band.release);
-        child->setAttribute ("threshold", (double) band.threshold);
+        qmfx::setFloatAttribute (*child, "gain", band.gain);
+        qmfx::setFloatAttribute (*child, "range", band.range);
+        qmfx::setFloatAttribute (*child, "attack", band.attack);
+        qmfx::setFloatAttribute (*child, "release", band.release);
+        qmfx::setFloatAttribute (*child, "threshold", band.threshold);
         child->setAttribute ("solo", band.solo != 0 ? "1" : "0");
         child->setAttribute ("in", band.in != 0 ? "1" : "0");
     }

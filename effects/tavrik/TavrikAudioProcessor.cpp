@@ -99,7 +99,7 @@ void TavrikAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool bypa
     engine.setSettings (snapshotSettings());
     if (n == channelMode)
     {
-        engine.process (buffer.getArrayOfWritePointers(), samples, bypassed);
+        runEngine (buffer.getArrayOfWritePointers(), samples, bypassed);
         return;
     }
 
@@ -110,8 +110,17 @@ void TavrikAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool bypa
         const int count = juce::jmin (piece, samples - start);
         scratch.clear();
         float* channels[2] = { buffer.getWritePointer (0, start), scratch.getWritePointer (0) };
-        engine.process (channels, count, bypassed);
+        runEngine (channels, count, bypassed);
     }
+}
+
+void TavrikAudioProcessor::runEngine (float* const* channels, int numSamples, bool bypassed) noexcept
+{
+    engine.process (channels, numSamples, bypassed);
+    for (size_t b = 0; b < meters.bandLevel.size(); ++b)
+        meters.bandLevel[b].raise (engine.bandLevel[b].load());
+    for (size_t ch = 0; ch < meters.outputPeak.size(); ++ch)
+        meters.outputPeak[ch].raise (engine.outputPeak[ch].load());
 }
 
 bool TavrikAudioProcessor::saveUserPreset (const juce::String& name)

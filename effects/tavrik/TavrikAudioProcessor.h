@@ -5,6 +5,7 @@
 #include "effects/tavrik/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,7 +52,17 @@ public:
     /** The engine's meters and prepared rate are atomics the editor reads. */
     tavrik::dsp::Engine& getEngine() noexcept { return engine; }
 
+    /** The engine's band levels and output peaks handed to the editor: the largest of every block
+        since its last frame. */
+    struct MeterHandOvers
+    {
+        std::array<qmfx::PeakHandOver, 4> bandLevel;
+        std::array<qmfx::PeakHandOver, 2> outputPeak;
+    };
+    MeterHandOvers meters;
+
 private:
+    void runEngine (float* const* channels, int numSamples, bool bypassed) noexcept;
     void runBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
 
     // qmfx::EffectProcessor content

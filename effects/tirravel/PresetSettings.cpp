@@ -1,4 +1,5 @@
 #include "effects/tirravel/PresetSettings.h"
+#include "framework/PlainValues.h"
 
 #include <cmath>
 
@@ -30,9 +31,9 @@ bool PresetSettings::matches (const PresetSettings& other) const noexcept
 
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings)
 {
-    element.setAttribute (parameterTable[gateIndex].presetKey, (double) settings.gate);
-    element.setAttribute (parameterTable[compIndex].presetKey, (double) settings.comp);
-    element.setAttribute (parameterTable[gainIndex].presetKey, (double) settings.gain);
+    qmfx::setFloatAttribute (element, parameterTable[gateIndex].presetKey, settings.gate);
+    qmfx::setFloatAttribute (element, parameterTable[compIndex].presetKey, settings.comp);
+    qmfx::setFloatAttribute (element, parameterTable[gainIndex].presetKey, settings.gain);
 }
 
 PresetSettings presetFromXml (const juce::XmlElement& element)

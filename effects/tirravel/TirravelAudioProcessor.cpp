@@ -87,9 +87,18 @@ void TirravelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     engine.setSettings (makeSettings());
     if (n == channelMode)
-        engine.process (buffer.getArrayOfWritePointers(), numSamples);
+        runEngine (buffer.getArrayOfWritePointers(), numSamples);
     else
-        silentPartner.process (buffer, [this] (float* const* channels, int length) { engine.process (channels, length); });
+        silentPartner.process (buffer, [this] (float* const* channels, int length) { runEngine (channels, length); });
+}
+
+void TirravelAudioProcessor::runEngine (float* const* channels, int numSamples) noexcept
+{
+    engine.process (channels, numSamples);
+    meters.inputPeak.raise (engine.inputPeak.load());
+    meters.gainReductionDb.raise (engine.gainReductionDb.load());
+    for (size_t i = 0; i < 2; ++i)
+        meters.outputPeak[i].raise (engine.outputPeak[i].load());
 }
 
 std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::createStateElement()

@@ -2,6 +2,7 @@
 
 #include "effects/tirravel/FactoryPresets.h"
 #include "effects/tirravel/Parameters.h"
+#include "framework/MeterHandOver.h"
 #include "effects/tirravel/PresetSettings.h"
 #include "effects/tirravel/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
@@ -19,8 +20,9 @@
 
     Audio thread: processBlock reads the raw parameter values into a settings snapshot (inactive
     while bypassed or powered off) and runs the engine in place; it neither allocates nor locks.
-    The editor reads the engine's meters and sets its two reset flags (atomics), and reads and
-    writes `link`, which the engine never needs: it always applies one gain to all channels. */
+    The editor takes the engine's block meters through `meters`, reads its held values, sets its
+    two reset flags (atomics), and reads and writes `link`, which the engine never needs: it
+    always applies one gain to all channels. */
 class TirravelAudioProcessor : public qmfx::EffectProcessor<tirravel::PresetSettings>
 {
 public:
@@ -41,6 +43,15 @@ public:
     std::atomic<bool> link { false };
 
     tirravel::dsp::Engine& getEngine() noexcept { return engine; }
+
+    /** The engine's block meters handed to the editor: the largest of every block since its last
+        frame, so short blocks lose no peak. */
+    struct MeterHandOvers
+    {
+        qmfx::PeakHandOver inputPeak, gainReductionDb;
+        std::array<qmfx::PeakHandOver, 2> outputPeak;
+    };
+    MeterHandOvers meters;
     const tirravel::dsp::Engine& getEngine() const noexcept { return engine; }
 
     /** The state element "TirravelState" as getStateInformation writes it, with the link key. */
@@ -59,6 +70,7 @@ protected:
 
 private:
     void updateLatency();
+    void runEngine (float* const* channels, int numSamples) noexcept;
 
     const int channelMode;
     tirravel::dsp::Engine engine;

@@ -27,7 +27,10 @@ std::unique_ptr<juce::XmlElement> createStateElement (const HostState& state, co
     presetToXml (*loaded, state.loaded);
 
     if (auto tree = parameterState.createXml())
+    {
+        qmfx::shortenParameterValues (*tree);
         element->addChildElement (tree.release());
+    }
     return element;
 }
 

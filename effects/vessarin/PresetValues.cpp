@@ -81,7 +81,7 @@ void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {
     element.setAttribute (typeKey, values.type);
     for (const auto& field : presetFloatFields())
-        element.setAttribute (field.key, (double) (values.*(field.member)));
+        qmfx::setFloatAttribute (element, field.key, values.*(field.member));
     element.setAttribute (decorrelationKey, values.decorrelation);
 }
 } // namespace vessarin

@@ -28,6 +28,9 @@ constexpr int saveCancelPadding = 28;
 constexpr int rightMargin = 14;
 constexpr int titleClearance = 16;
 constexpr int minNameWidth = 260;
+// On a bar too narrow for a title beside a 260 px name box, the box gives way down to this width so
+// the build is still named.
+constexpr int minNarrowNameWidth = 160;
 constexpr int maxNameWidth = 440;
 
 juce::Font barFont (float kerning)
@@ -38,6 +41,13 @@ juce::Font barFont (float kerning)
 int widthWithPadding (float kerning, const juce::String& text, int padding)
 {
     return (int) std::ceil (textWidth (barFont (kerning), text)) + padding;
+}
+
+// "PRODUCT KIND  BUILD" names its build after the double blank; other titles name none.
+juce::String buildOf (const juce::String& title)
+{
+    const int doubleBlank = title.indexOf ("  ");
+    return doubleBlank > 0 ? title.substring (doubleBlank + 2).trim() : juce::String();
 }
 
 void prepareButton (juce::Button& button)
@@ -421,7 +431,12 @@ juce::String PresetBar::fitTitle (float width) const
 
     if (shortForm == title)
         return {};
-    return textWidth (font, shortForm) <= width ? shortForm : juce::String();
+    if (textWidth (font, shortForm) <= width)
+        return shortForm;
+
+    // Last, the build alone: a narrow bar still says which build this is.
+    const auto build = buildOf (title);
+    return build.isNotEmpty() && textWidth (font, build) <= width ? build : juce::String();
 }
 
 int PresetBar::controlsRightEdge() const
@@ -479,18 +494,22 @@ void PresetBar::resized()
     const int extra = (hasReset ? resetWidth + gap : 0) + (hasBypass ? bypassWidth + gap : 0);
     const float avail = (float) (w - rightMargin - nameBoxX - 20 - extra);
 
-    const float full = textWidth (barFont (titleKerning), getTitleText());
-    const float shortened = textWidth (barFont (titleKerning), fitTitle (full - 1.0f));
+    const auto titleFont = barFont (titleKerning);
+    const auto title = getTitleText();
+    const float full = textWidth (titleFont, title);
+    const auto shortTitle = fitTitle (full - 1.0f);
+    const float shortened = shortTitle == buildOf (title) ? 0.0f : textWidth (titleFont, shortTitle);
+    const float build = textWidth (titleFont, buildOf (title));
 
-    int u = (int) avail;
+    // The widest title form that leaves the name box 260 px; on a bar too narrow for any, the box
+    // gives way to the build alone down to 160 px; with no title at all it takes the space.
+    int nameWidth = juce::jmin ((int) avail, maxNameWidth);
     if (avail - full >= (float) minNameWidth)
-        u = (int) (avail - full);
+        nameWidth = juce::jmin ((int) (avail - full), maxNameWidth);
     else if (shortened > 0.0f && avail - shortened >= (float) minNameWidth)
-        u = (int) (avail - shortened);
-
-    int nameWidth = juce::jmin ((int) avail, minNameWidth);
-    if (u >= nameWidth)
-        nameWidth = juce::jmin (u, maxNameWidth);
+        nameWidth = juce::jmin ((int) (avail - shortened), maxNameWidth);
+    else if (build > 0.0f && avail - build >= (float) minNarrowNameWidth)
+        nameWidth = juce::jmin ((int) (avail - build), maxNameWidth);
 
     nameBox->setBounds (nameBoxX, childTop, nameWidth, h);
     nameEditor.setBounds (nameBoxX, childTop, nameWidth, h);

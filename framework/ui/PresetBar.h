@@ -97,7 +97,7 @@ public:
     void updateButtonVisibility();
 
     juce::String getTitleText() const;
-    /** The title when it fits the width, else its short form, else empty. */
+    /** The title when it fits the width, else its short form, else the build alone, else empty. */
     juce::String fitTitle (float width) const;
     juce::String getFittedTitle() const;
     int controlsRightEdge() const;

@@ -6,7 +6,9 @@
 #include "effects/bressik/ui/ReadoutText.h"
 #include "framework/PlainValues.h"
 #include "tests/framework/ui/UiTestSupport.h"
+#include "tests/support/MeterFrames.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -565,3 +567,23 @@ TEST_F (DelayEditor, FramesAgainstTheAudioLoop)
     EXPECT_GT (e.currentDelaySeconds(), 0.0f);
 }
 } // namespace
+
+// The VU meter takes the largest peak since its last frame: on a steady 100 Hz tone at -18 dBFS
+// (the delay dry only) it reads the same from 32- to 4096-sample blocks.
+TEST (BressikMeter, ReadsTheSameAtEveryBlockSize)
+{
+    qmtest::clearConfigHome();
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int, int blockSize)
+        {
+            BressikAudioProcessor p (qmfx::ChannelLayout::stereo);
+            p.setPlainValue ("mix", 0.0f);
+            std::unique_ptr<BressikEditor> editor (dynamic_cast<BressikEditor*> (p.createEditor()));
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getVuMeter().targetDb; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0 });
+}

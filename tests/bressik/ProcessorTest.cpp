@@ -61,6 +61,10 @@ TEST (BressikParameters, TextsAndTypedTexts)
         { "tempo", "97.25", "97.3 BPM" },   { "output", "+3.5", "+3.5 dB" },      { "output", "-12", "-12.0 dB" },
         { "output", "\xe2\x88\x92" "40", "-18.0 dB" }, { "mod_rate", "2k", "2.00 kHz" }, { "mod_rate", "0.72", "0.72 Hz" },
         { "mod_rate", "50", "50.0 Hz" },    { "feedback", "150", "150 %" },      { "power", "bypassed.", "Off" },
+        // Trailing punctuation of typed switch words is dropped.
+        { "power", "on!", "On" },           { "power", "off!", "Off" },          { "power", "yes?", "On" },
+        { "power", "no,", "Off" },          { "ping_pong", "on!", "On" },         { "ping_pong", "off,", "Off" },
+        { "lofi", "on!", "On" },            { "lofi", "off?", "Off" },
     };
     for (const auto& r : rows)
     {
@@ -165,23 +169,40 @@ TEST (BressikProcessor, HostSyncedEchoAtTheHostTempo)
     p.setPlayHead (nullptr);
 }
 
+// A stereo build handed one channel before any preparation sounds exactly like the stereo build fed
+// the same left channel and a silent right, echoes, feedback and ping-pong included (the analog
+// noise, different in every instance, off).
 TEST (BressikProcessor, OneChannelStereoBlockBeforePreparationAndMonoBufferClears)
 {
-    BressikAudioProcessor p (ChannelLayout::stereo);
-    juce::AudioBuffer<float> one (1, 3000);
-    one.clear();
-    one.setSample (0, 0, 0.5f);
+    BressikAudioProcessor a (ChannelLayout::stereo), b (ChannelLayout::stereo);
+    for (auto* p : { &a, &b })
+    {
+        p->setPlainValue ("feedback", 60.0f);
+        p->setPlainValue ("ping_pong", 1.0f);
+        p->setPlainValue ("analog", 0.0f);
+    }
+    const int n = 96000;
+    std::mt19937 rng (3);
+    std::normal_distribution<float> noise (0.0f, 0.1f);
+    juce::AudioBuffer<float> one (1, n), two (2, n);
+    two.clear();
+    for (int i = 0; i < n; ++i)
+        one.setSample (0, i, i < 480 ? noise (rng) : 0.0f);
+    two.copyFrom (0, 0, one, 0, 0, n);
     juce::MidiBuffer midi;
-    p.processBlock (one, midi);
-    EXPECT_TRUE (std::isfinite (one.getSample (0, 100)));
+    a.processBlock (one, midi);
+    b.processBlock (two, midi);
+    EXPECT_GT (one.getMagnitude (0, 24000, n - 24000), 1e-3f) << "the echoes are there";
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (one.getSample (0, i), two.getSample (0, i)) << i;
 
     BressikAudioProcessor mono (ChannelLayout::mono);
-    juce::AudioBuffer<float> two (2, 64);
+    juce::AudioBuffer<float> pair (2, 64);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
-            two.setSample (c, i, 0.3f);
-    mono.processBlock (two, midi);
-    EXPECT_EQ (two.getMagnitude (1, 0, 64), 0.0f);
+            pair.setSample (c, i, 0.3f);
+    mono.processBlock (pair, midi);
+    EXPECT_EQ (pair.getMagnitude (1, 0, 64), 0.0f);
 }
 
 TEST (BressikProcessor, BypassFadesLikePowerOffAndProcessingIsRealtimeSafe)
@@ -345,6 +366,18 @@ TEST (BressikState, RoundTripAndRestoreTable)
 // checks): an impulse and 4 s of -12 dBFS noise at 48 kHz.
 TEST (BressikPresets, EveryFactoryPresetOnImpulseAndNoise)
 {
+    // What each program measures on the noise, in program order, each held to 1 dB: output RMS
+    // dBFS and the high/low balance.
+    const struct
+    {
+        double rmsDb, balanceDb;
+    } measured[] {
+        { -16.63, 10.55 }, { -25.02, 0.84 }, { -16.11, 12.07 }, { -20.27, 4.44 },
+        { -23.06, 5.95 }, { -12.66, 10.98 }, { -25.30, -2.97 }, { -23.50, 0.10 },
+        { -25.08, 0.49 }, { -22.68, 2.94 }, { -12.58, 11.01 }, { -12.37, 11.10 },
+        { -12.91, 10.86 }, { -13.64, 11.06 }, { -13.66, 11.02 }, { -18.77, 6.52 },
+    };
+    ASSERT_EQ (std::size (measured), (size_t) bressik::numFactoryPresets);
     for (int i = 0; i < bressik::numFactoryPresets; ++i)
     {
         const auto& row = bressik::factoryPresets[(size_t) i];
@@ -421,9 +454,8 @@ TEST (BressikPresets, EveryFactoryPresetOnImpulseAndNoise)
         const double balanceDb = 10.0 * std::log10 (high / low);
         std::printf ("  %-30s impulse peak %.3f, last second %.4f; noise RMS %6.2f dBFS, peak %.3f, DC %+.5f, high/low %+6.2f dB\n",
                      row.name, impulsePeak, lastSecond, rmsDb, peak, dc, balanceDb);
-        // A delay adds repeats: the level rises at most by the feedback's sum, never runs away.
-        EXPECT_LT (rmsDb, -3.0);
-        EXPECT_GT (rmsDb, -30.0);
+        EXPECT_NEAR (rmsDb, measured[i].rmsDb, 1.0);
+        EXPECT_NEAR (balanceDb, measured[i].balanceDb, 1.0);
         EXPECT_LT (peak, 1.0) << "no clipping on -12 dBFS noise";
         EXPECT_LT (std::abs (dc), 0.005);
     }

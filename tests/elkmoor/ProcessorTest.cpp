@@ -352,6 +352,30 @@ TEST (ElkmoorProcessor, ProcessBlockNeitherAllocatesNorLocks)
     EXPECT_EQ (guard.hits(), 0);
 }
 
+// A host stop (reset) mid-phrase: the delay, the analysis and every decision taken are forgotten,
+// so what follows sounds exactly as on a freshly prepared processor, and the reset allocates
+// nothing.
+TEST (ElkmoorProcessor, ResetForgetsEverythingPlayedBeforeIt)
+{
+    auto phrase = noiseAt (-12.0, 48000 * 2, 21);
+    for (size_t i = 30000; i < 60000; ++i)
+        phrase[i] *= 0.003f; // a quiet stretch the analysis has decided on when the stop comes
+    const auto next = noiseAt (-30.0, 48000 * 3, 22);
+    ElkmoorAudioProcessor used, fresh;
+    for (auto* p : { &used, &fresh })
+        p->prepareToPlay (48000.0, 480);
+    render (used, phrase);
+    {
+        qmtest::RealtimeGuard guard;
+        used.reset();
+        EXPECT_EQ (guard.hits(), 0);
+    }
+    const auto after = render (used, next);
+    ASSERT_EQ (after, render (fresh, next));
+    for (size_t i = 0; i < 48000; ++i)
+        ASSERT_EQ (after[i], 0.0f) << i;
+}
+
 TEST (ElkmoorProcessor, EveryFactoryPresetLeavesCleanMaterialAlone)
 {
     // Loud noise (-12 dBFS) and an impulse are no breath: every preset passes them one second late

@@ -1,5 +1,7 @@
 #include "Checks.h"
 #include "Fit.h"
+#include "Verdict.h"
+#include "WeightsData.h"
 #include "WeightsSource.h"
 #include "effects/elkmoor/dsp/FittedScoreWeights.h"
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace elkmoor;
@@ -21,6 +24,28 @@ TEST (ScoreWeights, MatchTheCommittedChecksum)
     char actual[32];
     std::snprintf (actual, sizeof (actual), "%016" PRIx64, weights::weightsChecksum (dsp::fittedScoreWeights()));
     EXPECT_EQ (committed, actual);
+}
+
+// The committed data reads back to the weights the build uses; a changed digit, a missing row or
+// a changed score is caught.
+TEST (ScoreWeights, CommittedDataReadsBackAndDamageIsCaught)
+{
+    std::ifstream file (ELKMOOR_WEIGHTS_DATA_FILE, std::ios::binary);
+    const std::string text ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    const auto data = weights::readWeightsData (text);
+    ASSERT_EQ (data.error, "");
+    EXPECT_EQ (data.weights, dsp::fittedScoreWeights());
+    EXPECT_EQ (weights::compareScores (data.scores, data.scores), "");
+
+    auto changed = text;
+    const auto at = changed.find ("0x1.", changed.find ('\n', changed.find ("\nscores ") + 1));
+    ASSERT_NE (at, std::string::npos);
+    changed[at + 4] = changed[at + 4] == '0' ? '1' : '0';
+    EXPECT_NE (weights::readWeightsData (changed).error.find ("checksum"), std::string::npos) << weights::readWeightsData (changed).error;
+    EXPECT_NE (weights::readWeightsData (text.substr (0, text.rfind ('\n', text.size() - 2) + 1)).error, "");
+    auto other = data.scores;
+    other.regionMean += 0.5;
+    EXPECT_NE (weights::compareScores (data.scores, other), "");
 }
 
 TEST (ScoreWeights, GivenRowsAsPrintedOthersFiniteAndSmall)
@@ -67,6 +92,32 @@ TEST (ScoreWeights, HeldOutVoiceIsClassifiedAsFitted)
     EXPECT_NEAR (stats.regionMean, 38.66, 1.5 * 6.31);
     EXPECT_NEAR (stats.regionP75, 41.37, 1.5 * 6.58);
     EXPECT_NEAR (stats.regionMax, 46.52, 1.5 * 6.57);
+}
+
+// A varied corpus of a seed neither the fit nor its checks used, heard through the engine: every
+// kind of breath mostly comes down (measured: dark 14 of 15, mouth 22 of 26, nose 20 of 27), and
+// speech is cut for under 0.1 s per minute.
+TEST (ScoreWeights, HeldOutVariedVoiceThroughTheEngine)
+{
+    corpus::CorpusOptions options;
+    options.seconds = 300.0;
+    options.variety = true;
+    const auto c = corpus::makeCorpus (4, options);
+    std::vector<weights::LabelledSpan> spans;
+    for (const auto& iv : c.timeline)
+    {
+        using What = weights::LabelledSpan::What;
+        const char* kind = iv.breathKind == corpus::BreathKind::mouth ? "mouth" : iv.breathKind == corpus::BreathKind::nose ? "nose" : "dark";
+        spans.push_back ({ iv.start, iv.end, iv.kind == corpus::Kind::phrase ? What::speech : iv.kind == corpus::Kind::breath ? What::breath : What::other, kind });
+    }
+    const auto v = weights::judge (c.samples, spans, dsp::fittedScoreWeights());
+    std::printf ("  varied corpus, seed 4: %s\n", v.summary().c_str());
+    for (const char* kind : { "mouth", "nose", "dark" })
+    {
+        EXPECT_GE (v.breaths.at (kind).count, 8) << kind;
+        EXPECT_GE (v.loweredShare (kind), 0.7) << kind;
+    }
+    EXPECT_LT (v.speechCutPerMinute(), 0.1);
 }
 
 TEST (ScoreWeights, SilenceAndASteadyToneNeverLookBreathy)

@@ -216,8 +216,11 @@ std::vector<float> reductionTrace (EngineSettings s, double amplitude, int onSam
     return trace;
 }
 
+// Times at three dial marks, within 10 %: the attack's 63 % times measured on this step, the
+// release's 90 % fall of a pure exponential with the release time constant (R ln 10).
 TEST (FenwitchEngine, AttackTimesFollowTheDial)
 {
+    const double expectedMs[6] { 0.083, 0.0, 0.854, 0.0, 0.0, 27.29 };
     double previous = 0.0;
     for (int attack = 0; attack < 6; ++attack)
     {
@@ -228,6 +231,10 @@ TEST (FenwitchEngine, AttackTimesFollowTheDial)
         const double peak = trace.back();
         const double t63 = timeToReach (trace, 0, 0.63, 0.0, peak);
         EXPECT_GT (t63, previous) << "attack " << attack;
+        if (expectedMs[attack] > 0.0)
+        {
+            EXPECT_NEAR (t63 * 1000.0, expectedMs[attack], std::max (0.1 * expectedMs[attack], 1000.0 / fs)) << "attack " << attack;
+        }
         previous = t63;
         RecordProperty ("attack" + std::to_string (attack) + "_ms", std::to_string (t63 * 1000.0));
         std::printf ("attack %d: 63%% in %.3f ms\n", attack, t63 * 1000.0);
@@ -236,6 +243,7 @@ TEST (FenwitchEngine, AttackTimesFollowTheDial)
 
 TEST (FenwitchEngine, ReleaseTimesFollowTheDial)
 {
+    const double timeConstant[4] { 0.08457759802204479, 0.0, 0.2631806116515912, 0.5637277888871328 };
     double previous = 0.0;
     for (int release = 0; release < 4; ++release)
     {
@@ -246,6 +254,10 @@ TEST (FenwitchEngine, ReleaseTimesFollowTheDial)
         const double peak = trace[47999];
         const double t = timeToReach (trace, 48000, 0.9, peak, 0.0);
         EXPECT_GT (t, previous) << "release " << release;
+        if (timeConstant[release] > 0.0)
+        {
+            EXPECT_NEAR (t, timeConstant[release] * std::log (10.0), 0.1 * timeConstant[release] * std::log (10.0)) << "release " << release;
+        }
         previous = t;
         RecordProperty ("release" + std::to_string (release) + "_s", std::to_string (t));
         std::printf ("release %d: 90%% down in %.3f s\n", release, t);
@@ -519,3 +531,38 @@ TEST (FenwitchEngine, ClippedDetectorStopsAtFullScale)
     EXPECT_NEAR (reductions[0], reductions[1], 1e-9);
 }
 } // namespace
+
+// A release mode or programme change never brings back an old level: loud material on Auto, a long
+// quiet stretch on a fixed release, then Auto again on the same quiet signal keeps the small reduction
+// the quiet signal gives.
+TEST (FenwitchEngine, ReturningToAutoAfterAQuietStretchKeepsThePresentReduction)
+{
+    EngineSettings s;
+    s.release = 4;
+    s.threshold = -5.0;
+    Rig rig (s, 2);
+    auto loud = sine (2, 5 * 48000, 1.0, 100.0);
+    rig.run (loud);
+    const double loudReduction = rig.engine.getReduction();
+
+    rig.engine.settings.release = 3;
+    const double quietAmplitude = std::pow (10.0, -34.0 / 20.0);
+    auto quiet = sine (2, 30 * 48000, quietAmplitude, 100.0);
+    rig.run (quiet);
+    const double quietReduction = rig.engine.getReduction();
+
+    rig.engine.settings.release = 4;
+    double largest = 0.0, after3s = 0.0;
+    for (int block = 0; block < 3 * 48000 / 480; ++block)
+    {
+        auto q = sine (2, 480, quietAmplitude, 100.0);
+        rig.run (q, 480);
+        largest = std::max (largest, rig.engine.getReduction());
+    }
+    after3s = rig.engine.getReduction();
+    std::printf ("loud %.2f dB, quiet on 1.2 s %.2f dB, back on Auto: largest %.2f dB, after 3 s %.2f dB\n",
+                 loudReduction, quietReduction, largest, after3s);
+    EXPECT_GT (loudReduction, 15.0);
+    EXPECT_LT (largest, quietReduction + 0.5);
+    EXPECT_LT (after3s, quietReduction + 0.5);
+}

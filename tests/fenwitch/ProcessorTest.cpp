@@ -202,6 +202,12 @@ TEST (FenwitchProcessor, EveryProgramOnImpulseAndNoise)
     std::vector<float> impulse (24000, 0.0f);
     impulse[10] = 1.0f;
     const auto inputBands = qmtest::octaveEnergies (noise, 48000, 48000.0);
+    // The noise's output RMS dBFS each program measures here, in program order, each held to 1 dB.
+    const double measuredRmsDb[] {
+        -13.27, -13.62, -15.56, -16.43, -18.06, -14.00, -16.89, -21.85,
+        -23.95, -26.39, -28.68, -18.90, -14.05, -15.56, -14.23, -20.38,
+    };
+    ASSERT_EQ (std::size (measuredRmsDb), (size_t) fenwitch::numFactoryPresets);
     std::printf ("%-28s %8s %8s %8s %9s %18s\n", "program", "imp.peak", "rms dB", "peak", "dc", "octaves (dB)");
     for (int i = 0; i < fenwitch::numFactoryPresets; ++i)
     {
@@ -248,9 +254,7 @@ TEST (FenwitchProcessor, EveryProgramOnImpulseAndNoise)
             high = std::max (high, change);
         }
         std::printf ("%-28s %8.3f %8.2f %8.3f %9.1e %8.2f .. %6.2f\n", preset.name, impulsePeak, rmsDb, peak, dc, low, high);
-        // The 10:1 smash and pump programs sit some 30 dB of reduction deep on this noise.
-        EXPECT_GT (rmsDb, -30.0);
-        EXPECT_LT (rmsDb, -3.0);
+        EXPECT_NEAR (rmsDb, measuredRmsDb[i], 1.0);
         EXPECT_LT (peak, 1.0) << "no clipping";
         EXPECT_LT (std::abs (dc), 1e-3);
         EXPECT_LT (high - low, 1.0) << "octave balance kept";
@@ -355,6 +359,7 @@ TEST (FenwitchProcessor, StateRestoreTable)
         SCOPED_TRACE (testing::Message() << r.attribute << "=" << r.value);
         P p (Layout::stereo);
         setPlain (p, "autofade", 1.0f);
+        p.getBypass().setValueNotifyingHost (1.0f);
         juce::XmlElement state (*saved);
         state.setAttribute (r.attribute, r.value);
         qmtest::restoreState (p, state);
@@ -365,7 +370,16 @@ TEST (FenwitchProcessor, StateRestoreTable)
         EXPECT_EQ (plain (p, "power"), 0.0f);
         EXPECT_EQ (plain (p, "autofade"), 0.0f);
         EXPECT_TRUE (p.isEdited()) << "the Loaded record is the program's";
-        EXPECT_FALSE (p.getBypass().get());
+        EXPECT_FALSE (p.getBypass().get()) << "a state without \"bypass\" turns a running bypass off";
+    }
+
+    // A state saved while bypassed turns the bypass on.
+    {
+        P p (Layout::stereo);
+        juce::XmlElement state (*saved);
+        state.setAttribute ("bypass", "1");
+        qmtest::restoreState (p, state);
+        EXPECT_TRUE (p.getBypass().get());
     }
 
     // No "Loaded": the restored values count as loaded.

@@ -1,9 +1,13 @@
 #include "effects/hollimar/PresetFiles.h"
 #include "effects/hollimar/ui/HollimarEditor.h"
 #include "tests/support/EditorCases.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <cmath>
 
@@ -138,4 +142,24 @@ TEST_F (HollimarEditorTest, LayoutAndClicks)
     setPlain (p, "mix", 100.0f);
     EXPECT_GT (mixKnob.pointerCentre().x, 42.0f);
     p.editorBeingDeleted (editor.get());
+}
+
+// The meter takes the largest block values since its last frame: on a steady 100 Hz tone at
+// -18 dBFS every mode reads the same from 32- to 4096-sample blocks.
+TEST_F (HollimarEditorTest, MeterReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize)
+        {
+            HollimarAudioProcessor p (Layout::stereo);
+            setPlain (p, "peak", 6.0f);
+            setPlain (p, "meter", (float) mode);
+            auto editor = open (p);
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().levelDb; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0, 1, 2 });
 }

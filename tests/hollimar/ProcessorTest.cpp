@@ -112,7 +112,9 @@ TEST (HollimarProcessor, StateRoundTripAndRestoreTable)
     const auto state = stateXml (a);
     ASSERT_NE (state, nullptr);
     qmtest::expectStateRoot (*state, "HollimarState");
-    EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("gain").getDoubleValue(), (double) 5.66f);
+    // Floats are written as their shortest text, which reads back to the same float.
+    EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("gain"), juce::String ("5.66"));
+    EXPECT_EQ ((float) state->getChildElement (0)->getStringAttribute ("gain").getDoubleValue(), 5.66f);
     EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
 
     HollimarAudioProcessor b (Layout::stereo);

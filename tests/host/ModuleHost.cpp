@@ -5,6 +5,10 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -161,6 +165,37 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
             out.push_back (buffer.getSample (0, i));
     }
     return out;
+}
+
+bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
+{
+    using namespace Steinberg;
+    struct ComponentOf final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    auto* component = visitor.component;
+    Vst::IAudioProcessor* processor = nullptr;
+    if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk
+        || processor == nullptr)
+        return false;
+    processor->setProcessing (false);
+    processor->setProcessing (true);
+    processor->release();
+    return true;
+}
+
+float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase, size_t silence, int block)
+{
+    render (plugin, phrase, block);
+    EXPECT_TRUE (stopAndRestartProcessing (plugin));
+    const auto after = render (plugin, std::vector<float> (silence, 0.0f), block);
+    float peak = 0.0f;
+    for (auto v : after)
+        peak = std::max (peak, std::abs (v));
+    return peak;
 }
 
 double energy (const std::vector<float>& x, size_t from, size_t to)
@@ -509,7 +544,8 @@ StateTripResult expectStateRoundTrip (const ModuleInfo& info, const StateTrip& t
 }
 
 void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
-                                          const std::function<void (const ProgramReading&, int)>& more, const ProgramSignals& signals)
+                                          const std::function<void (const ProgramReading&, int, const ModuleInfo&)>& more,
+                                          const ProgramSignals& signals)
 {
     std::vector<float> impulse (signals.impulseLength, 0.0f);
     impulse[signals.impulseAt] = signals.impulseHeight;
@@ -531,7 +567,7 @@ void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juc
             EXPECT_GT (r.noiseRmsDb, bounds.noiseRmsAboveDb);
             EXPECT_LT (r.noiseRmsDb, bounds.noiseRmsBelowDb);
             if (more != nullptr)
-                more (r, i);
+                more (r, i, *info);
         }
     }
 }

@@ -33,6 +33,17 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (const ModuleInfo& info, 
 /** The suffix of the module's name for its layout ("Stereo", "Mono", "Mono-Stereo"). */
 juce::String layoutSuffix (const ModuleInfo& info);
 
+/** The row of a table kept per build (rows with a `layout` member) for this module's layout
+    suffix; null when the table has none. */
+template <typename Row, std::size_t n>
+const Row* rowForLayout (const Row (&rows)[n], const ModuleInfo& info)
+{
+    for (const auto& row : rows)
+        if (layoutSuffix (info) == row.layout)
+            return &row;
+    return nullptr;
+}
+
 /** The rows of the module table of one product. */
 std::vector<const ModuleInfo*> modulesOf (const juce::String& product);
 
@@ -67,6 +78,16 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginI
 
 /** Runs `input` (one channel, copied to every input channel) through in blocks; returns channel 0. */
 std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<float>& input, int block);
+
+/** A host's transport stop and restart as a VST3 host sends it (processing off, then on again,
+    the module staying active, so no prepare in between); false when the module has no audio
+    processor interface. */
+bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin);
+
+/** Largest magnitude of the output channel 0 while `silence` samples of silence are played after
+    `phrase` was cut off mid-way by a transport stop and restart: 0 when nothing of the phrase
+    comes out again. */
+float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase, size_t silence, int block);
 
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
@@ -239,8 +260,19 @@ struct ProgramSignals
 /** Every program through each module of the product (48 kHz, blocks of 512) on the signals;
     `more` checks what else the product asks of a reading. */
 void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
-                                          const std::function<void (const ProgramReading&, int program)>& more = {},
+                                          const std::function<void (const ProgramReading&, int program, const ModuleInfo&)>& more = {},
                                           const ProgramSignals& signals = {});
+
+/** The noise's output RMS (dBFS) a program measures, from the row of `rows` (one per build, each
+    with `layout` and `rmsDb` in program order) of the module's build, held to `toleranceDb`. */
+template <typename Row, size_t n>
+void expectNoiseRmsAsMeasured (const Row (&rows)[n], const ProgramReading& r, int program, const ModuleInfo& info,
+                               double toleranceDb = 1.0)
+{
+    const auto* row = rowForLayout (rows, info);
+    ASSERT_NE (row, nullptr) << "no measured row for " << info.name;
+    EXPECT_NEAR (r.noiseRmsDb, row->rmsDb[program], toleranceDb);
+}
 
 /** An editor's sizes as a host sees them. */
 struct EditorSizes

@@ -3,11 +3,14 @@
 #include "effects/istrova/ui/Drawing.h"
 #include "effects/istrova/ui/IstrovaEditor.h"
 #include "tests/framework/ui/UiTestSupport.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -301,4 +304,25 @@ TEST_F (Editor, LeversAndPower)
     EXPECT_FALSE (editor->getMeter().powered);
     power.mouseDown (eventAt (power, { 45, 50 }));
     EXPECT_FLOAT_EQ (plainOf ("power"), 1.0f);
+}
+
+// The needle takes the largest block values since its last frame: on a steady 100 Hz tone at
+// -18 dBFS every mode reads the same from 32- to 4096-sample blocks.
+TEST (IstrovaMeter, ReadsTheSameAtEveryBlockSize)
+{
+    qmtest::clearConfigHome();
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize)
+        {
+            IstrovaAudioProcessor p (qmfx::ChannelLayout::stereo);
+            auto* meterParameter = p.getParameters().getParameter ("meter");
+            meterParameter->setValueNotifyingHost (meterParameter->convertTo0to1 ((float) mode));
+            std::unique_ptr<IstrovaEditor> editor (dynamic_cast<IstrovaEditor*> (p.createEditor()));
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().reading; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0, 1, 2 });
 }

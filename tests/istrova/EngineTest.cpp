@@ -362,3 +362,194 @@ TEST (IstrovaEngine, MetersReportPeaksAndReduction)
     EXPECT_EQ (engine->gainReductionDb.load(), 0.0f);
 }
 } // namespace
+
+// Mode and switch changes in the middle of material: a run of segments, each with its own settings
+// and sine level, read per millisecond (the meter's reduction and the output peak).
+struct Segment
+{
+    EngineSettings settings;
+    double levelDb;
+    double seconds;
+};
+
+struct Trace
+{
+    std::vector<float> reduction, outputPeakDb;
+    std::vector<size_t> segmentStart;
+};
+
+Trace runSegments (const std::vector<Segment>& segments)
+{
+    auto engine = preparedEngine (segments.front().settings, 1);
+    Trace t;
+    size_t sample = 0;
+    for (const auto& seg : segments)
+    {
+        t.segmentStart.push_back (t.reduction.size());
+        const auto ms = (size_t) std::lround (seg.seconds * 1000.0);
+        std::vector<float> block (48);
+        for (size_t m = 0; m < ms; ++m)
+        {
+            for (auto& v : block)
+                v = (float) (dbToGain (seg.levelDb) * std::sin (2.0 * M_PI * 100.0 * (double) sample++ / rate));
+            float* ch[1] { block.data() };
+            engine->setSettings (seg.settings);
+            engine->process (ch, 48);
+            t.reduction.push_back (engine->gainReductionDb.load());
+            t.outputPeakDb.push_back ((float) gainToDb (engine->outputPeak.load()));
+        }
+    }
+    return t;
+}
+
+float largestFrom (const std::vector<float>& v, size_t from, size_t to)
+{
+    return *std::max_element (v.begin() + (long) from, v.begin() + (long) std::min (to, v.size()));
+}
+
+// Every release state follows the present reduction, so a change of release mode never brings
+// back the level of an earlier passage.
+TEST (IstrovaEngine, ReleaseModeChangesKeepThePresentReduction)
+{
+    EngineSettings autoRelease, fixed;
+    fixed.compRelease = 0;
+
+    // Auto to 400 ms in a quiet passage after a loud one: the output may not jump up.
+    {
+        const auto t = runSegments ({ { autoRelease, 0.0, 5.0 }, { autoRelease, -30.0, 2.0 }, { fixed, -30.0, 0.5 } });
+        const auto at = t.segmentStart[2];
+        // Peaks over one period of the tone before and after the change.
+        const auto before = largestFrom (t.outputPeakDb, at - 10, at), after = largestFrom (t.outputPeakDb, at, at + 10);
+        std::printf ("Auto -> 400 ms: output %.1f dBFS before, %.1f dBFS within 10 ms\n", before, after);
+        EXPECT_LT (after, before + 1.0);
+    }
+    // 400 ms back to Auto after a long stretch: the reduction may not rise to the old envelope.
+    {
+        const auto t = runSegments ({ { autoRelease, 0.0, 5.0 }, { fixed, -20.0, 30.0 }, { autoRelease, -20.0, 5.0 } });
+        const auto at = t.segmentStart[2];
+        const auto before = t.reduction[at - 1], after = largestFrom (t.reduction, at, t.reduction.size());
+        std::printf ("400 ms -> Auto: reduction %.2f dB before, largest %.2f dB after\n", before, after);
+        EXPECT_LT (after, before + 0.5);
+    }
+    // The limiter's two Auto states: Slow/Auto on loud material, Slow/100 ms through a quiet stretch,
+    // then Auto again.
+    {
+        EngineSettings limAuto;
+        limAuto.compress = false;
+        limAuto.limiter = true;
+        limAuto.slowAttack = true;
+        limAuto.limitLevel = 4.0;
+        auto limFixed = limAuto;
+        limFixed.limitRelease = 0;
+        const auto t = runSegments ({ { limAuto, 0.0, 5.0 }, { limFixed, -40.0, 5.0 }, { limAuto, -40.0, 5.0 } });
+        const auto at = t.segmentStart[2];
+        const auto before = t.reduction[at - 1], after = largestFrom (t.reduction, at, t.reduction.size());
+        std::printf ("limiter 100 ms -> Auto: reduction %.2f dB before, largest %.2f dB after\n", before, after);
+        EXPECT_LT (after, before + 0.5);
+    }
+}
+
+// Switched off, the compressor's and the limiter's states stand at their last values while their
+// contributions fade out; switched back on they resume from there.
+TEST (IstrovaEngine, SwitchedOffStatesAreFrozenAtTheirLastValues)
+{
+    for (const bool limiter : { false, true })
+    {
+        EngineSettings on;
+        on.compRelease = 0;
+        on.compress = ! limiter;
+        on.limiter = limiter;
+        on.slowAttack = true;
+        on.limitRelease = 1;
+        on.limitLevel = 4.0;
+        auto off = on;
+        (limiter ? off.limiter : off.compress) = false;
+        const auto t = runSegments ({ { on, 0.0, 2.0 }, { off, -60.0, 1.0 }, { on, -60.0, 0.1 } });
+        const auto frozen = t.reduction[t.segmentStart[1] - 1];
+        // Back on, the contribution fades in over 10 ms from the frozen reduction while it releases.
+        const auto resumed = largestFrom (t.reduction, t.segmentStart[2], t.segmentStart[2] + 30);
+        std::printf ("%s: %.2f dB when switched off, %.2f dB when back on\n", limiter ? "limiter" : "compressor", frozen, resumed);
+        EXPECT_GT (frozen, 10.0);
+        EXPECT_GT (resumed, frozen - (limiter ? 6.0 : 3.0));
+        EXPECT_LE (resumed, frozen + 0.01);
+    }
+}
+
+// Auto release: a short burst leaves a small envelope and the reduction goes fast; a sustained
+// passage fills the envelope, and the reduction then follows its 8.55 s decay.
+TEST (IstrovaEngine, AutoReleaseEnvelopeAfterShortAndSustainedPassages)
+{
+    EngineSettings s; // 4:1, Auto
+    const auto afterShort = runSegments ({ { s, 0.0, 0.05 }, { s, -60.0, 3.0 } });
+    const auto afterLong = runSegments ({ { s, 0.0, 10.0 }, { s, -60.0, 3.0 } });
+    const auto at = [] (const Trace& t, double seconds) { return t.reduction[t.segmentStart[1] + (size_t) (seconds * 1000.0)]; };
+    std::printf ("Auto: after 50 ms %.2f dB, 1 s later %.2f dB; after 10 s %.2f dB, 1 s later %.2f dB, 2 s later %.2f dB\n",
+                 at (afterShort, 0.0), at (afterShort, 1.0), at (afterLong, 0.0), at (afterLong, 1.0), at (afterLong, 2.0));
+    EXPECT_LT (at (afterShort, 1.0), 0.25 * at (afterShort, 0.0));
+    EXPECT_GT (at (afterLong, 1.0), 0.8 * at (afterLong, 0.0));
+    EXPECT_NEAR (at (afterLong, 2.0) / at (afterLong, 1.0), std::exp (-1.0 / 8.552555862389552), 0.02);
+}
+
+// Slow attack with Auto release: the limiter's reduction falls as 0.6514 of a 5.67 s decay plus
+// 0.3486 of a 0.12 s one; with another release it falls as that release's one-pole.
+TEST (IstrovaEngine, SlowAutoLimiterReleaseIsTwoDecays)
+{
+    EngineSettings s;
+    s.compress = false;
+    s.limiter = true;
+    s.slowAttack = true;
+    s.limitLevel = 4.0;
+    for (const int release : { 3, 1 })
+    {
+        s.limitRelease = release;
+        const auto t = runSegments ({ { s, 0.0, 2.0 }, { s, -300.0, 1.5 } });
+        const auto start = t.reduction[t.segmentStart[1] - 1];
+        for (const double seconds : { 0.1, 0.3, 1.0 })
+        {
+            const auto measured = t.reduction[t.segmentStart[1] + (size_t) (seconds * 1000.0) - 1];
+            const auto expected = release == 3 ? start * (0.6514 * std::exp (-seconds / 5.6722) + 0.3486 * std::exp (-seconds / 0.1213))
+                                               : start * std::exp (-seconds / 0.2073);
+            std::printf ("limit release %d: %.2f dB after %.1f s (expected %.2f dB)\n", release, measured, seconds, expected);
+            EXPECT_NEAR (measured, expected, 0.03 * start + 0.01) << release << " at " << seconds << " s";
+        }
+    }
+}
+
+// Switching the compressor off fades its reduction out with a 10 ms one-pole, and back on in;
+// input and output gain changes glide with a 20 ms one-pole.
+TEST (IstrovaEngine, SwitchFadesAndGainSmoothing)
+{
+    EngineSettings on;
+    on.compRelease = 0;
+    auto off = on;
+    off.compress = false;
+    const auto t = runSegments ({ { on, 0.0, 2.0 }, { off, 0.0, 0.2 }, { on, 0.0, 0.1 } });
+    const auto held = t.reduction[t.segmentStart[1] - 1];
+    // The block meter keeps each millisecond's largest value: the one at its start going out, at
+    // its end coming in.
+    for (const int ms : { 5, 10, 20 })
+    {
+        const auto out = t.reduction[t.segmentStart[1] + (size_t) ms];
+        EXPECT_NEAR (out, held * std::exp (-(double) ms / 10.0), 0.03 * held) << ms << " ms out";
+        const auto in = t.reduction[t.segmentStart[2] + (size_t) ms - 1];
+        EXPECT_NEAR (in, held * (1.0 - std::exp (-(double) ms / 10.0)), 0.03 * held) << ms << " ms in";
+    }
+    EXPECT_LT (t.reduction[t.segmentStart[2] - 1], 1e-3f);
+
+    // Gains alone (compressor and limiter off): a step of the output gain from 0 to -12 dB.
+    EngineSettings plain;
+    plain.compress = false;
+    plain.inputDb = 0.0;
+    auto quieter = plain;
+    quieter.outputDb = -12.0;
+    auto engine = preparedEngine (plain, 1);
+    const auto x = constant (4800, 0.25);
+    run (*engine, plain, x);
+    const auto y = run (*engine, quieter, x, nullptr, 4800).left;
+    const auto trim = dbToGain (Engine::outputTrimDb);
+    for (const int ms : { 10, 20, 60 })
+    {
+        const auto gain = 1.0 + (dbToGain (-12.0) - 1.0) * (1.0 - std::exp (-(double) ms / 20.0));
+        EXPECT_NEAR (y[(size_t) ms * 48 - 1], 0.25 * trim * gain, 0.002) << ms << " ms";
+    }
+}

@@ -82,6 +82,12 @@ TEST (IstrovaFactorySound, EveryPresetOnNoiseAndOnAnImpulse)
     const auto left = programNoise (n, 11u, -12.0), right = programNoise (n, 12u, -12.0);
     const auto settled = (size_t) (3 * rate);
     const auto inBands = octaveEnergies (left, settled);
+    // The output RMS dBFS each program measures here, in program order, each held to 1 dB.
+    const double measuredLevelDb[] {
+        -18.13, -18.13, -15.81, -22.73, -21.34, -14.68, -12.69, -14.98,
+        -15.88, -20.25, -16.84, -15.22, -17.09, -19.50, -16.50, -23.20,
+    };
+    ASSERT_EQ (std::size (measuredLevelDb), (size_t) istrova::numFactoryPresets);
     std::printf ("preset                             out RMS   peak     DC        octave spread\n");
     for (int program = 0; program < istrova::numFactoryPresets; ++program)
     {
@@ -99,9 +105,7 @@ TEST (IstrovaFactorySound, EveryPresetOnNoiseAndOnAnImpulse)
             spread = std::max (spread, std::abs (10.0 * std::log10 (outBands[b] / inBands[b]) - overall));
         std::printf ("%-34s %6.2f  %6.3f  %9.2e  %5.2f dB\n", preset.name, level, peak, dc, spread);
 
-        // What the presets are voiced for: -12 dBFS noise comes out between -24 and 0 dBFS.
-        EXPECT_GT (level, -24.0);
-        EXPECT_LT (level, 0.0);
+        EXPECT_NEAR (level, measuredLevelDb[program], 1.0);
         if (preset.values.limiter != 0)
         {
             EXPECT_LT (peak, 1.0);

@@ -2,9 +2,13 @@
 #include "effects/merrowk/ui/MerrowkEditor.h"
 #include "tests/support/EditorCases.h"
 #include "framework/ui/EditorSettings.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -117,4 +121,24 @@ TEST_F (Editor, LayoutAndBindings)
                                                          false));
     EXPECT_EQ (p.getParameters().getRawParameterValue ("ratio")->load(), 3.0f);
     p.editorBeingDeleted (editor.get());
+}
+
+// The meter takes the largest block values since its last frame: on a steady 100 Hz tone at
+// -18 dBFS every mode reads the same from 32- to 4096-sample blocks.
+TEST_F (Editor, MeterReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize)
+        {
+            MerrowkAudioProcessor p (Layout::stereo);
+            setPlain (p, "input", -10.0f);
+            setPlain (p, "meter", (float) mode);
+            auto editor = open (p);
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().levelDb; });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0, 1, 2 });
 }

@@ -39,6 +39,22 @@ StaticPoint measureStatic (const Settings& s, double levelDbfs, double rate = 48
         reduction = std::max (reduction, (double) r.reduction[b]);
     return { levelDbfs, gainToDb (rms (r.left, from, n) * std::sqrt (2.0)), reduction };
 }
+
+// One engine prepared with `first` runs the signal in parts, each up to its end sample with its own
+// settings (as a host's automation would change them between blocks); the left outputs joined.
+std::vector<float> runInParts (const Settings& first, const std::vector<float>& x, const std::vector<std::pair<Settings, size_t>>& parts)
+{
+    auto e = preparedEngine (first);
+    std::vector<float> y;
+    size_t start = 0;
+    for (const auto& [settings, end] : parts)
+    {
+        const auto r = run (*e, settings, std::vector<float> (x.begin() + (long) start, x.begin() + (long) end));
+        y.insert (y.end(), r.left.begin(), r.left.end());
+        start = end;
+    }
+    return y;
+}
 } // namespace
 
 TEST (Engine, StagingGainsOfTheControls)
@@ -159,10 +175,11 @@ std::vector<float> levelStep (double beforeDbfs, double afterDbfs, size_t stepAt
 } // namespace
 
 // Attack: after a 24 dB step the reduction reaches 63 % of its value 0.3 s on, sooner the higher
-// the knob position.
+// the knob position, in the times measured at three positions (within 10 %, a sample at least).
 TEST (Engine, AttackShortensFromPosition1To7)
 {
     const size_t stepAt = 4800, n = stepAt + 14400;
+    const double expectedMs[8] { 0.0, 2.917, 0.0, 0.0, 1.729, 0.0, 0.0, 0.208 };
     double previous = 1e9;
     std::printf ("attack, 24 dB step (-40 -> -16 dBFS, input -18), time to 63 %%:\n");
     for (int position = 1; position <= 7; ++position)
@@ -180,14 +197,20 @@ TEST (Engine, AttackShortensFromPosition1To7)
         const auto ms = 1000.0 * (double) (i - stepAt) / 48000.0;
         std::printf ("  position %d: %.3f ms (settled %.2f dB)\n", position, ms, settled);
         EXPECT_LT (ms, previous) << "position " << position;
+        if (expectedMs[position] > 0.0)
+        {
+            EXPECT_NEAR (ms, expectedMs[position], std::max (0.1 * expectedMs[position], 1000.0 / 48000.0)) << "position " << position;
+        }
         previous = ms;
     }
 }
 
-// Release: the reduction left 0.5 s and 1 s into silence shrinks from position 1 to 7.
+// Release: the reduction left 0.5 s and 1 s into silence shrinks from position 1 to 7, and the time
+// for it to halve is the one measured at three positions (within 10 %).
 TEST (Engine, ReleaseShortensFromPosition1To7)
 {
-    const size_t loud = 48000, n = loud + 60000;
+    const size_t loud = 48000, n = loud + 240000;
+    const double expectedHalving[8] { 0.0, 3.897, 0.0, 0.0, 1.738, 0.0, 0.0, 0.400 };
     double previousHalf = 1e9, previousOne = 1e9;
     std::printf ("release after 1 s at -16 dBFS (input -18): reduction left 0.5 s / 1 s into silence:\n");
     for (int position = 1; position <= 7; ++position)
@@ -199,7 +222,15 @@ TEST (Engine, ReleaseShortensFromPosition1To7)
         std::fill (x.begin() + (long) loud, x.end(), 0.0f);
         const auto trace = reductionTrace (s, x);
         const auto half = trace[loud + 24000], one = trace[loud + 48000];
-        std::printf ("  position %d: %.2f dB / %.2f dB (from %.2f dB)\n", position, half, one, trace[loud - 1]);
+        size_t i = loud;
+        while (i < n && trace[i] > 0.5f * trace[loud - 1])
+            ++i;
+        const auto halving = (double) (i - loud) / 48000.0;
+        std::printf ("  position %d: %.2f dB / %.2f dB (from %.2f dB), halved in %.3f s\n", position, half, one, trace[loud - 1], halving);
+        if (expectedHalving[position] > 0.0)
+        {
+            EXPECT_NEAR (halving, expectedHalving[position], 0.1 * expectedHalving[position]) << "position " << position;
+        }
         EXPECT_LT (half, previousHalf) << "position " << position;
         EXPECT_LT (one, previousOne) << "position " << position;
         previousHalf = half;
@@ -341,8 +372,8 @@ TEST (Engine, RatioSwitchMidToneIsClickFree)
         }
 }
 
-// A second change 5 ms into a crossfade makes the faded-in model current at once and fades from
-// there: the output steps no more than the steady runs do, and it ends where a single change ends.
+// A second change 5 ms into a crossfade fades again from the mix being heard: the output steps no
+// more than the steady runs do, and it ends where a single change ends.
 TEST (Engine, SecondChangeMidFadeRestartsTheFade)
 {
     auto s = with (0, 1);
@@ -360,19 +391,7 @@ TEST (Engine, SecondChangeMidFadeRestartsTheFade)
             m = std::max (m, (double) std::abs (y[i] - y[i - 1]));
         return m;
     };
-    const auto joinedRun = [&] (std::initializer_list<std::pair<Settings, size_t>> parts)
-    {
-        auto e = preparedEngine (s);
-        std::vector<float> y;
-        size_t start = 0;
-        for (const auto& [settings, end] : parts)
-        {
-            const auto r = run (*e, settings, std::vector<float> (x.begin() + (long) start, x.begin() + (long) end));
-            y.insert (y.end(), r.left.begin(), r.left.end());
-            start = end;
-        }
-        return y;
-    };
+    const auto joinedRun = [&] (const std::vector<std::pair<Settings, size_t>>& parts) { return runInParts (s, x, parts); };
 
     double steady = 0.0;
     for (const auto& settings : { s, t, u })
@@ -385,6 +404,54 @@ TEST (Engine, SecondChangeMidFadeRestartsTheFade)
     EXPECT_LE (maxStep (twice), steady * 1.05);
     const auto tail = rms (twice, 48000 - 9600, 48000), reference = rms (once, 48000 - 9600, 48000);
     EXPECT_NEAR (tail, reference, 0.05 * reference);
+}
+
+// The same on a low tone, whose slope is small beside a splice between two cells' outputs: a ratio
+// change and another 5.3 ms later step no more than the tone does in its steady runs.
+TEST (Engine, SecondChangeMidFadeOnALowToneStepsNoMoreThanTheTone)
+{
+    Settings s = with (0, 1), t = with (3, 1), u = with (4, 1);
+    for (auto* each : { &s, &t, &u })
+        each->input = -30.0;
+    const auto x = sine (48000, gainToDb (0.33), 100.0);
+    const size_t first = 24000 + 77, second = first + (size_t) std::lround (0.0053 * 48000.0);
+    const auto maxStep = [&] (const std::vector<float>& y)
+    {
+        double m = 0.0;
+        for (size_t i = first - 960; i < second + 4800; ++i)
+            m = std::max (m, (double) std::abs (y[i] - y[i - 1]));
+        return m;
+    };
+    double steady = 0.0;
+    for (const auto& settings : { s, t, u })
+    {
+        auto e = preparedEngine (settings);
+        steady = std::max (steady, maxStep (run (*e, settings, x).left));
+    }
+    const auto joinedRun = [&] (const std::vector<std::pair<Settings, size_t>>& parts) { return runInParts (s, x, parts); };
+    const auto y = joinedRun ({ { s, first }, { t, second }, { u, x.size() } });
+    std::printf ("4:1 -> 20:1 -> All: largest step %.2f times the tone's own\n", maxStep (y) / steady);
+    EXPECT_LE (maxStep (y), steady * 1.05);
+
+    // A ratio swept through all five positions, one per millisecond, overlaps more fades than there
+    // are cells: still no click.
+    std::vector<std::pair<Settings, size_t>> sweep { { s, first } };
+    for (int step = 1; step <= 6; ++step)
+        sweep.push_back ({ with (step % 5, 1), first + (size_t) step * 48 });
+    sweep.back().second = x.size();
+    for (auto& part : sweep)
+        part.first.input = -30.0;
+    double steadyAll = 0.0;
+    for (int ratio = 0; ratio < 5; ++ratio)
+    {
+        auto settings = with (ratio, 1);
+        settings.input = -30.0;
+        auto e = preparedEngine (settings);
+        steadyAll = std::max (steadyAll, maxStep (run (*e, settings, x).left));
+    }
+    const auto swept = joinedRun (sweep);
+    std::printf ("ratio swept at 1 ms a step: largest step %.2f times the tone's own\n", maxStep (swept) / steadyAll);
+    EXPECT_LE (maxStep (swept), steadyAll * 1.05);
 }
 
 // NaN and infinite samples count as silence, the dry path included: the output stays finite and

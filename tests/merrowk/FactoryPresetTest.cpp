@@ -82,6 +82,19 @@ TEST (FactoryPresets, NoiseAtMinus12Dbfs)
     const auto left = uniformNoise (n, 21, -12.0), right = uniformNoise (n, 22, -12.0);
     const auto from = (size_t) (2 * rate);
     const auto inBands = octavePowers (left, from, n);
+    // What each program measures here, in program order, each held to 1 dB: output RMS dBFS and
+    // mean reduction.
+    const struct
+    {
+        double levelDb, reductionDb;
+    } measured[] {
+        { -15.81, 9.56 }, { -15.82, 9.58 }, { -18.01, 11.19 }, { -16.92, 22.62 },
+        { -15.39, 9.16 }, { -15.93, 8.72 }, { -15.66, 9.42 }, { -18.88, 15.24 },
+        { -14.94, 10.69 }, { -16.12, 14.42 }, { -20.93, 16.08 }, { -20.99, 13.05 },
+        { -15.29, 7.95 }, { -9.45, 8.51 }, { -14.75, 25.67 }, { -12.17, 16.32 },
+        { -18.79, 9.77 },
+    };
+    ASSERT_EQ (std::size (measured), (size_t) merrowk::numFactoryPresets);
     std::printf ("program: out RMS dBFS, peak dBFS, DC, GR dB (mean of blocks), octave gain spread dB\n");
     for (int p = 0; p < merrowk::numFactoryPresets; ++p)
     {
@@ -113,7 +126,8 @@ TEST (FactoryPresets, NoiseAtMinus12Dbfs)
         EXPECT_LT (std::abs (dc), 1e-3);
         EXPECT_GT (reduction, 1.0) << "the program compresses noise at -12 dBFS";
         EXPECT_LT (reduction, 30.0);
-        EXPECT_NEAR (level, -12.0, 12.0);
+        EXPECT_NEAR (level, measured[p].levelDb, 1.0);
+        EXPECT_NEAR (reduction, measured[p].reductionDb, 1.0);
         // A program whose input staging drives a full-scale impulse into the cell's soft clip
         // (the hot "Snare - Fat Body" and "Drum Room - Explode") colours it more.
         const bool driven = engine->getInputGain (s.revision) > 6.0;

@@ -4,6 +4,8 @@
 #include "effects/parrindel/ui/ParrindelEditor.h"
 #include "framework/ui/FrameTick.h"
 #include "tests/support/EditorCases.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -279,3 +281,22 @@ TEST (HalfMoonMeter, ScalePositions)
     EXPECT_NEAR (atten.angleFor (0.0f), 0.9599311f, 1e-6f);
 }
 } // namespace
+
+// The meters take the largest peak since their last frame: on a steady 100 Hz tone at -18 dBFS the
+// input and attenuation needles read the same from 32- to 4096-sample blocks.
+TEST_F (Editor, MetersReadTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int meter, int blockSize)
+        {
+            ParrindelAudioProcessor p;
+            p.setPlainValue ("threshold", -24.0f);
+            auto editor = open (p);
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter (meter).level; });
+            close (p, editor);
+            return mean;
+        },
+        { 0, 1, 2 });
+}

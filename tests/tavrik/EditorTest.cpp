@@ -1,9 +1,13 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
 #include "effects/tavrik/ui/TavrikEditor.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tavrik/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace tavrik::test
 {
@@ -115,9 +119,10 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
     auto& engine = f.processor.getEngine();
     auto& meter = f.editor->getBandMeter (0);
     auto& out = f.editor->getOutputMeter();
-    engine.bandLevel[0].store (1.0f);
-    engine.outputPeak[0].store (1.0f);
-    engine.outputPeak[1].store (0.5f);
+    auto& meters = f.processor.meters;
+    meters.bandLevel[0].raise (1.0f);
+    meters.outputPeak[0].raise (1.0f);
+    meters.outputPeak[1].raise (0.5f);
     engine.heldOutputPeak.store (1.2f);
     f.editor->update (0.1f, false);
     EXPECT_NEAR (meter.getLevel(), 0.0f, 1e-4f);
@@ -125,10 +130,10 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
     EXPECT_NEAR (out.getRight(), -6.02f, 0.01f);
     EXPECT_EQ (out.readoutText(), "+1.6");
 
-    for (auto& a : engine.bandLevel)
-        a.store (0.0f);
-    engine.outputPeak[0].store (0.0f);
-    engine.outputPeak[1].store (0.0f);
+    for (auto& a : meters.bandLevel)
+        a.raise (0.0f);
+    meters.outputPeak[0].raise (0.0f);
+    meters.outputPeak[1].raise (0.0f);
     f.editor->update (0.2f, false);
     f.editor->update (0.2f, false);
     f.editor->update (0.1f, false);
@@ -144,8 +149,8 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
 TEST (TavrikEditor, MonoBarsMoveTogether)
 {
     Fixture f (qmfx::ChannelLayout::mono);
-    f.processor.getEngine().outputPeak[0].store (0.5f);
-    f.processor.getEngine().outputPeak[1].store (0.0f);
+    f.processor.meters.outputPeak[0].raise (0.5f);
+    f.processor.meters.outputPeak[1].raise (0.0f);
     f.editor->update (0.033f, false);
     EXPECT_EQ (f.editor->getOutputMeter().getRight(), f.editor->getOutputMeter().getLeft());
 }
@@ -279,5 +284,35 @@ TEST (TavrikSwitches, LitButtonAndLever)
     lever->mouseDown (mouseAt (*lever, { 10, 10 }));
     EXPECT_EQ (plain (p, "behavior"), 1.0f);
     EXPECT_FALSE (lever->isUp());
+}
+// The meters take the largest block values since their last frame: on a steady 100 Hz tone at
+// -18 dBFS the low band and the output read the same from 32- to 4096-sample blocks.
+TEST (TavrikEditor, MetersReadTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    struct Means
+    {
+        double band, output;
+    };
+    const auto reading = [&] (int blockSize)
+    {
+        Fixture f;
+        Means m {};
+        m.band = qmtest::meanFrameReading (f.processor, tone, blockSize, [&] (float dt) { f.editor->update (dt, false); },
+                                           [&] { return f.editor->getBandMeter (0).getLevel(); });
+        Fixture g;
+        m.output = qmtest::meanFrameReading (g.processor, tone, blockSize, [&] (float dt) { g.editor->update (dt, false); },
+                                             [&] { return g.editor->getOutputMeter().getLeft(); });
+        return m;
+    };
+    const auto reference = reading (512);
+    for (const int blockSize : { 32, 64, 4096 })
+    {
+        const auto r = reading (blockSize);
+        std::printf ("%4d-sample blocks: low band %.2f dB, output %.2f dB (512: %.2f, %.2f)\n", blockSize, r.band, r.output,
+                     reference.band, reference.output);
+        EXPECT_NEAR (r.band, reference.band, 0.3) << blockSize;
+        EXPECT_NEAR (r.output, reference.output, 0.3) << blockSize;
+    }
 }
 } // namespace tavrik::test

@@ -92,6 +92,11 @@ TEST (TavrikFactoryPresets, NoiseAtMinus12Dbfs)
     mean /= (double) (noise.size() - (size_t) rate);
     for (auto& v : noise)
         v = (float) (v - mean);
+    // The level change each preset measures here, in program order, held to 1 dB.
+    const double measuredLevelDb[] {
+        -5.46, -1.33, -4.19, 0.22, -1.72, -3.09, -0.06, 0.80,
+        -0.52, -2.12, -4.86, -2.21, -3.02, -0.03, 1.16, -1.07,
+    };
     std::printf ("%-30s %7s %7s %9s  octave gains 63 Hz .. 16 kHz (dB)\n", "preset", "level", "peak", "dc");
     for (int i = 0; i < 16; ++i)
     {
@@ -104,8 +109,7 @@ TEST (TavrikFactoryPresets, NoiseAtMinus12Dbfs)
         SCOPED_TRACE (factoryPresets()[(size_t) i].name);
         EXPECT_LT (r.peak, 1.0);
         EXPECT_LT (std::abs (r.dc), 1e-4);
-        EXPECT_GT (r.levelDb, -12.0);
-        EXPECT_LT (r.levelDb, 6.0);
+        EXPECT_NEAR (r.levelDb, measuredLevelDb[i], 1.0);
         const auto [lo, hi] = std::minmax_element (r.octaveDb.begin(), r.octaveDb.end());
         EXPECT_LT (*hi - *lo, 15.0) << "octave balance";
     }
@@ -116,6 +120,17 @@ TEST (TavrikFactoryPresets, NoiseAtMinus12Dbfs)
 // DC is the lowest band's gain.
 TEST (TavrikFactoryPresets, ImpulseAtMinus12Dbfs)
 {
+    // What each preset measures here, in program order, held to 1 dB: the impulse's energy gain
+    // and its response sum (the gain at DC).
+    const struct
+    {
+        double energyDb, sum;
+    } measured[] {
+        { -0.90, 1.000 }, { 2.22, 1.333 }, { 3.79, 1.585 }, { 2.02, 1.564 },
+        { 1.96, 1.258 }, { 1.22, 1.259 }, { 0.15, 1.259 }, { 0.89, 1.123 },
+        { 2.82, 1.116 }, { -0.32, 0.995 }, { 1.37, 1.419 }, { 0.86, 1.412 },
+        { -1.20, 1.000 }, { -1.28, 1.000 }, { -2.80, 0.708 }, { 5.12, 3.169 },
+    };
     const float amplitude = 0.25f;
     std::vector<float> impulse ((size_t) rate, 0.0f);
     impulse[1000] = amplitude;
@@ -147,9 +162,8 @@ TEST (TavrikFactoryPresets, ImpulseAtMinus12Dbfs)
         SCOPED_TRACE (factoryPresets()[(size_t) i].name);
         EXPECT_EQ (first, 1064);
         EXPECT_LT (peak, 1.0);
-        EXPECT_GT (gainDb, -12.0);
-        EXPECT_LT (gainDb, 12.0);
-        EXPECT_LT (std::abs (20.0 * std::log10 (std::abs (sum) / amplitude)), 12.0) << "gain at DC";
+        EXPECT_NEAR (gainDb, measured[i].energyDb, 1.0);
+        EXPECT_NEAR (20.0 * std::log10 (std::abs (sum) / amplitude), 20.0 * std::log10 (measured[i].sum), 1.0) << "gain at DC";
     }
 }
 } // namespace tavrik::test

@@ -3,11 +3,15 @@
 #include "effects/tirravel/ui/FaceplateTexture.h"
 #include "effects/tirravel/ui/MeterMaths.h"
 #include "effects/tirravel/ui/TirravelEditor.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tirravel/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace tirravel::test
@@ -43,15 +47,15 @@ protected:
         e.reset();
     }
 
-    // Injects one block's meters into the engine's atomics, as the audio thread would publish them.
+    // Injects one block's meters, as the audio thread would hand them over.
     static void meters (TirravelAudioProcessor& p, float inputPeak, float grDb, float heldGrDb, float out0, float held0)
     {
         auto& e = p.getEngine();
-        e.inputPeak.store (inputPeak);
-        e.gainReductionDb.store (grDb);
+        p.meters.inputPeak.raise (inputPeak);
+        p.meters.gainReductionDb.raise (grDb);
         e.heldGainReductionDb.store (heldGrDb);
-        e.outputPeak[0].store (out0);
-        e.outputPeak[1].store (out0);
+        p.meters.outputPeak[0].raise (out0);
+        p.meters.outputPeak[1].raise (out0);
         e.heldOutputPeak[0].store (held0);
         e.heldOutputPeak[1].store (held0);
     }
@@ -482,5 +486,76 @@ TEST (FaceplateTexture, NoiseHelpers)
         mean += v;
     }
     EXPECT_LT (std::abs (mean / 64.0), 0.3);
+}
+} // namespace tirravel::test
+
+namespace tirravel::test
+{
+namespace
+{
+struct Readings
+{
+    float energy = 0.0f, gr = 0.0f, output = 0.0f;
+};
+
+// The mean of each reading over the frames of the last second of a steady tone.
+Readings steadyReadings (int blockSize, const std::vector<float>& tone)
+{
+    TirravelAudioProcessor p (Layout::stereo);
+    setPlain (p, "comp", -30.0f);
+    auto editor = std::unique_ptr<TirravelEditor> (dynamic_cast<TirravelEditor*> (p.createEditor()));
+    Readings sum;
+    int frames = 0;
+    qmtest::playWithFrames (p, tone, blockSize, [&] (float dt, double played) {
+        editor->update (dt, false);
+        if (played > 1.0)
+        {
+            sum.energy += editor->getEnergyDb();
+            sum.gr += editor->getGrDb();
+            sum.output += editor->getOutputDb (0);
+            ++frames;
+        }
+    });
+    p.editorBeingDeleted (editor.get());
+    return { sum.energy / (float) frames, sum.gr / (float) frames, sum.output / (float) frames };
+}
+} // namespace
+
+// The meters take the largest value of every block since their last frame: a steady tone reads the
+// same from 32- to 4096-sample blocks, and every short burst is seen.
+TEST_F (Editor, MetersReadTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    const auto reference = steadyReadings (512, tone);
+    for (const int blockSize : { 32, 64, 128, 1024, 4096 })
+    {
+        const auto r = steadyReadings (blockSize, tone);
+        std::printf ("%4d-sample blocks: energy %.2f dB, gr %.2f dB, output %.2f dB\n", blockSize, r.energy, r.gr, r.output);
+        EXPECT_NEAR (r.energy, reference.energy, 0.3) << blockSize;
+        EXPECT_NEAR (r.gr, reference.gr, 0.3) << blockSize;
+        EXPECT_NEAR (r.output, reference.output, 0.3) << blockSize;
+    }
+    EXPECT_NEAR (reference.energy, -18.0, 0.3);
+
+    // 80 bursts of 2 ms at -6 dBFS, 0.5 s apart, in 64-sample blocks.
+    const int bursts = 80;
+    const auto spacing = (size_t) 24000, length = (size_t) 96;
+    std::vector<float> signal (spacing * bursts, 0.0f);
+    const auto burst = qmtest::sine (length, -6.0, 1000.0);
+    for (int b = 0; b < bursts; ++b)
+        std::copy (burst.begin(), burst.end(), signal.begin() + (long) (spacing * (size_t) b + 1000));
+    TirravelAudioProcessor p (Layout::stereo);
+    auto editor = std::unique_ptr<TirravelEditor> (dynamic_cast<TirravelEditor*> (p.createEditor()));
+    std::vector<bool> seen (bursts, false);
+    qmtest::playWithFrames (p, signal, 64, [&] (float dt, double played) {
+        editor->update (dt, false);
+        const auto b = (size_t) ((played * 48000.0 - 1000.0) / (double) spacing);
+        if (b < seen.size() && editor->getEnergyDb() > -6.5f - 20.0f * 0.04f)
+            seen[b] = true;
+    });
+    p.editorBeingDeleted (editor.get());
+    const auto count = std::count (seen.begin(), seen.end(), true);
+    std::printf ("bursts seen: %d of %d\n", (int) count, bursts);
+    EXPECT_EQ (count, bursts);
 }
 } // namespace tirravel::test

@@ -194,6 +194,15 @@ TEST (TirravelProcessor, StateRoundTrip)
     EXPECT_FLOAT_EQ ((float) loaded->getDoubleAttribute ("comp"), -18.1f);
     EXPECT_FLOAT_EQ ((float) loaded->getDoubleAttribute ("gain"), -9.2f);
     EXPECT_EQ (saved->getChildElement (1)->getTagName(), "PARAMETERS");
+    // Numbers are the shortest texts of their floats, in the record and in the parameter tree.
+    EXPECT_EQ (loaded->getStringAttribute ("comp"), juce::String ("-18.1"));
+    for (const auto* param : saved->getChildElement (1)->getChildIterator())
+    {
+        if (param->getStringAttribute ("id") == "comp")
+        {
+            EXPECT_EQ (param->getStringAttribute ("value"), juce::String ("-18.1"));
+        }
+    }
 
     TirravelAudioProcessor q (Layout::stereo);
     restoreXml (q, *saved);

@@ -33,7 +33,10 @@ struct CheckOutcome
     std::string report;
 };
 
-CheckOutcome checkWeights (const dsp::ScoreWeights& w, const FrameSet& training, const corpus::Corpus& heldOut);
+/** The fit's checks: finite, small weights with the given rows intact, the training corpus's
+    feature means near the normalisation table, a held-out varied corpus (seed 2, 90 s) classified
+    as labelled, and silence and a steady tone never breathy. */
+CheckOutcome checkWeights (const dsp::ScoreWeights& w, const FrameSet& training);
 
 /** Steady test tones and silence, labelled as not breath. */
 std::vector<float> steadyTone (double hz, double peakDb, double seconds);

@@ -17,12 +17,36 @@ namespace elkmoor::corpus
     A breath is aspiration noise through two broad low resonances and a weak high one, 150-700 ms
     long, with a raised-cosine rise and fall, its peak 15-35 dB under the previous phrase's peak.
     Each gap has a floor of room noise (low-passed white noise, -90 to -60 dBFS) or digital
-    silence, which also lies under the phrase that follows. */
+    silence, which also lies under the phrase that follows.
+
+    With `variety` (what the fit uses) the corpus spans what users record: speakers from 70 to
+    400 Hz, breathy (aspiration in the source, a darker tilt) and pressed (a brighter one); breaths
+    bright and dark (a spectral tilt of 0 to -12 dB per octave), through the mouth or the nose (a
+    low nasal resonance under a low-pass), 100-900 ms, 10-40 dB under the phrase; floors white,
+    pink or brown, some with mains hum, at -90 to -55 dBFS, or digital silence; and every junction
+    of pause, breath and speech, a breath directly against a phrase on either side included. */
 enum class Kind
 {
     phrase,
     breath,
     pause
+};
+
+/** The kind of a breath of a `variety` corpus (0: the plain corpus's breath). */
+enum class BreathKind
+{
+    plain,
+    mouth,
+    nose,
+    dark // tilted -9 to -12 dB per octave
+};
+
+/** Room floor colours of a `variety` corpus. */
+enum class Floor
+{
+    white,
+    pink,
+    brown
 };
 
 struct Interval
@@ -31,6 +55,7 @@ struct Interval
     int64_t end = 0;   // first sample after
     Kind kind = Kind::pause;
     double peakDb = 0.0; // peak level of the interval's own sound (phrases and breaths)
+    BreathKind breathKind = BreathKind::plain;
 };
 
 struct Corpus
@@ -49,7 +74,11 @@ struct CorpusOptions
     bool allowSilentFloor = true;
     double breathUnderPhraseMinDb = 15.0;
     double breathUnderPhraseMaxDb = 35.0;
+    bool variety = false;
 };
+
+/** The room alone: `colour` noise at `levelDb` RMS (about), with mains hum when asked. */
+std::vector<float> makeRoom (uint64_t seed, double seconds, Floor colour, double levelDb, bool hum);
 
 /** The same seed and options give the same samples, on any machine. */
 Corpus makeCorpus (uint64_t seed, const CorpusOptions& options = {});

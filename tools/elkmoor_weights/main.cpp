@@ -1,17 +1,25 @@
-// elkmoor_weights: fits the frame score network's weight matrix on a seeded synthetic voice corpus,
-// checks it on a held-out corpus and writes it as a C++ source. Same inputs, same bytes.
+// elkmoor_weights: the frame score network's fitted weights.
 //
-//   elkmoor_weights_gen <output.cpp> [--report]
+//   elkmoor_weights_gen --fit <weights.txt>           fit on the seeded corpus, check, write the data
+//   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
+//
+// The fit's last bits depend on the platform's libm, so its result is committed as data
+// (score_weights.txt, with its checksum and the scores it gave); the build only emits the source,
+// after checking that the data is intact and that the engine still gives the recorded scores.
+// Refit (after a change to the front end, the corpus or the fit) with --fit, then commit the file
+// and its checksum in score_weights.fnv64.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
 #include "VoiceCorpus.h"
+#include "WeightsData.h"
 #include "WeightsSource.h"
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace elkmoor;
@@ -19,54 +27,88 @@ using namespace elkmoor;
 namespace
 {
 constexpr uint64_t trainingSeed = 1;
-constexpr uint64_t heldOutSeed = 2;
-constexpr double trainingSeconds = 150.0;
-constexpr double heldOutSeconds = 90.0;
-} // namespace
+constexpr double trainingSeconds = 360.0;
 
-int main (int argc, char** argv)
+int fit (const char* dataPath)
 {
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: elkmoor_weights_gen <output.cpp> [--report]\n");
-        return 2;
-    }
-    const bool verbose = argc > 2 && std::string (argv[2]) == "--report";
     const auto started = std::chrono::steady_clock::now();
-
-    const auto training = corpus::makeCorpus (trainingSeed, { trainingSeconds });
+    corpus::CorpusOptions options;
+    options.seconds = trainingSeconds;
+    options.variety = true;
+    const auto training = corpus::makeCorpus (trainingSeed, options);
     auto frames = weights::measureCorpus (training);
     const auto corpusFrames = frames;
-    // Steady tones and silence: never breath.
-    for (double hz : { 100.0, 150.0, 200.0, 250.0, 300.0 })
+    // Steady tones, silence and rooms of every colour, with and without hum: never breath.
+    // A steady tone is what no voice does; its frames count three times.
+    weights::FrameSet tones;
+    for (double hz : { 80.0, 100.0, 150.0, 200.0, 250.0, 300.0, 400.0 })
         for (double db : { -40.0, -20.0, -6.0 })
-            frames.append (weights::measureFrames (weights::steadyTone (hz, db, 2.0), {}));
+            tones.append (weights::measureFrames (weights::steadyTone (hz, db, 6.0), {}));
+    for (int copy = 0; copy < 3; ++copy)
+        frames.append (tones);
     frames.append (weights::measureFrames (std::vector<float> (2 * corpus::Corpus::sampleRate, 0.0f), {}));
+    uint64_t roomSeed = 40;
+    for (auto colour : { corpus::Floor::white, corpus::Floor::pink, corpus::Floor::brown })
+        for (double db : { -90.0, -80.0, -70.0, -62.0, -55.0 })
+            for (bool hum : { false, true })
+                frames.append (weights::measureFrames (corpus::makeRoom (roomSeed++, 3.0, colour, db, hum), {}));
 
-    weights::FitOptions options;
-    const auto fit = weights::fitWeights (frames, options);
-
-    const auto heldOut = corpus::makeCorpus (heldOutSeed, { heldOutSeconds });
-    const auto outcome = weights::checkWeights (fit.weights, corpusFrames, heldOut);
+    const auto result = weights::fitWeights (frames, {});
+    const auto outcome = weights::checkWeights (result.weights, corpusFrames);
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-
-    if (verbose || ! outcome.failures.empty())
-    {
-        std::printf ("%zu frames, final loss %.4f, %.1f s\n%s", frames.features.size(), fit.finalLoss, seconds,
-                     outcome.report.c_str());
-    }
+    std::printf ("%zu frames, final loss %.4f, %.1f s\n%s", frames.features.size(), result.finalLoss, seconds, outcome.report.c_str());
     for (const auto& f : outcome.failures)
         std::fprintf (stderr, "elkmoor_weights: check failed: %s\n", f.c_str());
     if (! outcome.failures.empty())
         return 1;
 
-    std::ofstream file (argv[1], std::ios::binary | std::ios::trunc);
-    file << weights::weightsSource (fit.weights);
+    std::ofstream file (dataPath, std::ios::binary | std::ios::trunc);
+    file << weights::writeWeightsData (result.weights, weights::recordScores (result.weights));
     if (! file)
     {
-        std::fprintf (stderr, "elkmoor_weights: cannot write %s\n", argv[1]);
+        std::fprintf (stderr, "elkmoor_weights: cannot write %s\n", dataPath);
         return 1;
     }
-    std::printf ("elkmoor_weights: checksum %016" PRIx64 " in %.1f s\n", weights::weightsChecksum (fit.weights), seconds);
+    std::printf ("elkmoor_weights: checksum %016" PRIx64 "\n", weights::weightsChecksum (result.weights));
     return 0;
+}
+
+int emit (const char* dataPath, const char* sourcePath)
+{
+    std::ifstream in (dataPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto data = weights::readWeightsData (text.str());
+    if (! data.error.empty())
+    {
+        std::fprintf (stderr, "elkmoor_weights: %s: %s\n", dataPath, data.error.c_str());
+        return 1;
+    }
+    const auto now = weights::recordScores (data.weights);
+    const auto mismatch = weights::compareScores (data.scores, now);
+    if (! mismatch.empty())
+    {
+        std::fprintf (stderr, "elkmoor_weights: the committed weights no longer give the recorded scores: %s\n", mismatch.c_str());
+        return 1;
+    }
+    std::ofstream file (sourcePath, std::ios::binary | std::ios::trunc);
+    file << weights::weightsSource (data.weights);
+    if (! file)
+    {
+        std::fprintf (stderr, "elkmoor_weights: cannot write %s\n", sourcePath);
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--fit" && argc == 3)
+        return fit (argv[2]);
+    if (mode == "--emit" && argc == 4)
+        return emit (argv[2], argv[3]);
+    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --emit <weights.txt> <out.cpp>\n");
+    return 2;
 }

@@ -256,10 +256,11 @@ void BressikEditor::tick (float dt, bool snapMeter)
             rightTimeKnob->showBubble();
     }
 
-    const float peak = processor.takeOutputPeak();
+    // The largest peak since the last frame; a frame between two long host blocks holds it.
+    const float peak = peakReading.next (qmfx::PeakReading::unlessSilent (processor.takeOutputPeak()), dt);
     meterEnvelope = juce::jmax (meterEnvelope * std::exp (-dt / meterDecaySeconds), peak);
     vuMeter.powered = powerOn;
-    if (powerOn && peak >= clipPeak && ! vuMeter.clipLatched)
+    if (powerOn && peakReading.isFresh() && peak >= clipPeak && ! vuMeter.clipLatched)
     {
         vuMeter.clipLatched = true;
         vuMeter.repaint();

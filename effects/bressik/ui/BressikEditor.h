@@ -6,6 +6,7 @@
 #include "effects/bressik/ui/Knobs.h"
 #include "effects/bressik/ui/LedDisplay.h"
 #include "effects/bressik/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <memory>
@@ -87,6 +88,7 @@ private:
     bool linkActive = false, linkGestureOpen = false;
     juce::String linkedCutId;
     float meterEnvelope = 0.0f;
+    qmfx::PeakReading peakReading;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BressikEditor)
 };

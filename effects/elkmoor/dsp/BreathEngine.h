@@ -51,9 +51,6 @@ public:
     /** count <= maxBlock samples in place. */
     void process (float* samples, int count) noexcept;
 
-    /** The crossfade jumps to its target (processed when active, dry when not). */
-    void snapCrossfade() noexcept { mix = settings.active ? 1.0 : 0.0; }
-
     int latency() const noexcept { return latencySamples; }
     int maxBlockSize() const noexcept { return maxBlock; }
     int columnLength() const noexcept { return samplesPerColumn; }

@@ -342,12 +342,12 @@ void Engine::process (float* const* channels, int numSamples, const float* const
 
         if (target > reduction)
             reduction += (target - reduction) * attackCoef;
+        // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
+        // by a programme change) starts from the present reduction, never from an old loud passage.
+        const double a = auxiliary;
+        auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
         if (autoRelease)
-        {
-            const double a = auxiliary;
-            auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
             reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
-        }
         else
             reduction *= releaseCoef;
         if (reduction < 1e-12)

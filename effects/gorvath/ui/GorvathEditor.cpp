@@ -125,8 +125,10 @@ void GorvathEditor::tick (float dt, bool)
     const auto powerOn = powerLever->isBatUp();
     auto& engine = processor.getEngine();
 
-    const auto left = gainToDecibels (engine.takePeak (0));
-    const auto right = channelMode == 2 ? gainToDecibels (engine.takePeak (1)) : left;
+    // The largest peak since the last frame; a frame between two long host blocks holds it.
+    const auto left = gainToDecibels (peakReadings[0].next (qmfx::PeakReading::unlessSilent (engine.takePeak (0)), dt));
+    const auto right =
+        channelMode == 2 ? gainToDecibels (peakReadings[1].next (qmfx::PeakReading::unlessSilent (engine.takePeak (1)), dt)) : left;
     meterDbLeft = std::max (meterDbLeft - meterFallDbPerSecond * dt, left);
     meterDbRight = std::max (meterDbRight - meterFallDbPerSecond * dt, right);
 

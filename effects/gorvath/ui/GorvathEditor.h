@@ -9,6 +9,7 @@
 #include "effects/gorvath/ui/LedBar.h"
 #include "effects/gorvath/ui/LitButton.h"
 #include "effects/gorvath/ui/StepSelector.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <array>
@@ -74,6 +75,7 @@ private:
     gorvath::ui::Lamp powerLamp, clipLamp;
     gorvath::ui::LedBar meterLeft, meterRight;
     float meterDbLeft = -150.0f, meterDbRight = -150.0f;
+    std::array<qmfx::PeakReading, 2> peakReadings;
     bool clipLatched = false;
     juce::String displayKey;
     int displayRepaints = 0;

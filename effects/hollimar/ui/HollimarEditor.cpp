@@ -86,18 +86,18 @@ hollimar::ui::Knob& HollimarEditor::getKnob (const juce::String& id)
     return *peakKnob;
 }
 
-float HollimarEditor::meterLevel() const
+float HollimarEditor::meterLevel (float dt)
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (hollimar::ids::meter)->load());
-    const auto& engine = processor.getEngine();
-    return qmfx::ui::vuMeterLevel (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+    const auto v = meterReading.next (processor.meters, dt);
+    return qmfx::ui::vuMeterLevel (mode, v.inputPeak, v.outputPeak, v.gainReductionDb);
 }
 
 void HollimarEditor::tick (float dt, bool first)
 {
     const bool power = powerButton->getValue() > 0.5f;
     meter.powered = power;
-    meter.levelDb = meterLevel();
+    meter.levelDb = meterLevel (dt);
     if (first)
         meter.setLevel (meter.levelDb, power ? 1.0f : 0.0f);
     else

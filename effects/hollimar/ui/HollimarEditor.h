@@ -4,6 +4,7 @@
 #include "effects/hollimar/ui/Controls.h"
 #include "effects/hollimar/ui/Faceplate.h"
 #include "effects/hollimar/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <array>
@@ -26,8 +27,9 @@ public:
     explicit HollimarEditor (HollimarAudioProcessor& processor);
     ~HollimarEditor() override;
 
-    /** The level the meter shows, VU dB. */
-    float meterLevel() const;
+    /** The level the meter shows, VU dB, from the largest block meters since the last frame
+        (taken here: one call per frame). */
+    float meterLevel (float dt = 0.0f);
 
     hollimar::ui::VuMeter& getMeter() noexcept { return meter; }
     hollimar::ui::Knob& getKnob (const juce::String& id);
@@ -46,6 +48,7 @@ private:
     HollimarAudioProcessor& processor;
     hollimar::ui::Faceplate faceplate;
     hollimar::ui::VuMeter meter;
+    qmfx::DynamicsMeterReading meterReading;
     std::unique_ptr<hollimar::ui::Knob> peakKnob, gainKnob, emphasisKnob, mixKnob, trimKnob;
     std::unique_ptr<hollimar::ui::Rocker> modeRocker;
     std::unique_ptr<hollimar::ui::SlideSwitch> humSwitch;

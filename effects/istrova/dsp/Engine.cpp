@@ -154,6 +154,10 @@ double Engine::limiterTarget (double level, double t) const noexcept
 void Engine::runCompressor (double f, double limFeedback) noexcept
 {
     const auto isAuto = settings.compRelease == 3;
+    // A fixed release starts from the reduction being heard: after Auto that is the shaped output,
+    // not the fast inner state (otherwise leaving Auto in a quiet passage jumps the level up).
+    if (! isAuto)
+        compGr = compOut;
     const auto E = autoEnvelope;
     const auto above = compGr >= E;
     const auto feedback = [&] (double m) noexcept { return ! isAuto ? m : (above ? m * (1.0 + autoFeedback) - E * autoFeedback : E); };
@@ -181,7 +185,8 @@ void Engine::runCompressor (double f, double limFeedback) noexcept
 
     if (! isAuto)
     {
-        compOut = compGr;
+        // The envelope follows too, so entering Auto never brings back an old passage's level.
+        compOut = autoEnvelope = compGr;
         return;
     }
     const auto v = compressorCurve (f - std::max (compOut, limFeedback));
@@ -230,6 +235,10 @@ void Engine::runLimiter (double m) noexcept
         limGr -= limGr * limiterReleaseFast;
     if (limGr < 1e-30)
         limGr = 0.0;
+    // Outside Slow/Auto the two Auto states follow the present reduction, so entering Auto
+    // starts from it.
+    if (! (slow && autoRelease))
+        limAutoShort = limAutoLong = limGr;
     follow (limTotal, limGr, limiterSmoothing);
 }
 
@@ -322,7 +331,9 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         for (int c = 0; c < channels; ++c)
             g[c] = inputGain * dry[c];
 
-        if (compressFlag > 0.0)
+        // A switched-off section's state stands at its last value while its contribution fades,
+        // and resumes from there when switched back on.
+        if (s.compress)
         {
             double K = 0.0;
             for (int c = 0; c < channels; ++c)
@@ -343,7 +354,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             runCompressor (levelDb (K), limTotal * limiterFlag);
         }
 
-        if (limiterFlag > 0.0)
+        if (s.limiter)
         {
             const auto M = std::max (std::abs (g[0]), std::abs (g[1]));
             runLimiter (levelDb (M) + makeupDb);

@@ -11,7 +11,9 @@ namespace istrova::dsp
 /** The console compressor's signal path for one or two channels, processed in place: input gain,
     a feedback compressor solved per sample against its ratio's measured curve (with an optional
     de-esser shelf on its detector), a limiter on measured curves, makeup, output gain, an
-    optional analog noise floor and a 10 ms power fade to the dry input. No latency.
+    optional analog noise floor and a 10 ms power fade to the dry input. No latency. Every release
+    state follows the reduction being heard in every mode, so a mode change never brings back an
+    old level; a switched-off compressor or limiter keeps its state while its contribution fades.
 
     Audio thread only, except the three meter values published by atomic exchange per block. */
 class Engine

@@ -115,23 +115,23 @@ float IstrovaEditor::meterReadingOf (int mode, float inputPeak, float outputPeak
     return qmfx::ui::vuMeterLevel (mode, inputPeak, outputPeak, gainReductionDb);
 }
 
-float IstrovaEditor::meterReading() const
+float IstrovaEditor::meterReading (float seconds)
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (istrova::ids::meter)->load());
-    const auto& engine = processor.getEngine();
-    return meterReadingOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionDb.load());
+    const auto v = meterValues.next (processor.meters, seconds);
+    if (meter.powered && meterValues.output.isFresh() && v.outputPeak >= 0.999f && ! meter.clipLatched)
+    {
+        meter.clipLatched = true;
+        meter.repaint();
+    }
+    return meterReadingOf (mode, v.inputPeak, v.outputPeak, v.gainReductionDb);
 }
 
 void IstrovaEditor::tick (float seconds, bool first)
 {
     const auto powered = powerLever->getValue() > 0.5f;
     meter.powered = powered;
-    if (powered && processor.getEngine().outputPeak.load() >= 0.999f && ! meter.clipLatched)
-    {
-        meter.clipLatched = true;
-        meter.repaint();
-    }
-    const auto reading = meterReading();
+    const auto reading = meterReading (seconds);
     meter.reading = reading;
     if (first)
         meter.snapTo (reading, powered ? 1.0f : 0.0f);

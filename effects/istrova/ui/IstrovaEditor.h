@@ -5,6 +5,7 @@
 #include "effects/istrova/ui/Faceplate.h"
 #include "effects/istrova/ui/HangingMeter.h"
 #include "effects/istrova/ui/Levers.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <memory>
@@ -26,8 +27,9 @@ public:
     explicit IstrovaEditor (IstrovaAudioProcessor& processor);
     ~IstrovaEditor() override;
 
-    /** What the needle shows, VU dB. */
-    float meterReading() const;
+    /** What the needle shows, VU dB, from the largest block meters since the last frame (taken
+        here: one call per frame); a frame's output peak at full scale latches the clip light. */
+    float meterReading (float seconds = 0.0f);
     static float meterReadingOf (int mode, float inputPeak, float outputPeak, float gainReductionDb) noexcept;
 
     istrova::ui::HangingMeter& getMeter() noexcept { return meter; }
@@ -45,6 +47,7 @@ private:
     IstrovaAudioProcessor& processor;
     istrova::ui::Faceplate faceplate;
     istrova::ui::HangingMeter meter;
+    qmfx::DynamicsMeterReading meterValues;
     std::unique_ptr<istrova::ui::BrassWheel> inputWheel, outputWheel, ratioWheel, compReleaseWheel, limitLevelWheel, limitReleaseWheel,
         analogWheel, meterWheel;
     std::unique_ptr<istrova::ui::LeverSwitch> compressLever, deEsserLever, limiterLever, limitAttackLever;

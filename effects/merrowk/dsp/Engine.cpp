@@ -54,8 +54,8 @@ inline bool smoothTowards (double& value, double goal, double coefficient) noexc
 
 Engine::Engine()
 {
-    cellA.setModel (0, 1, true);
-    cellB.setModel (0, 1, true);
+    for (auto& cell : cells)
+        cell.setModel (0, 1, true);
 }
 
 void Engine::setSettings (const Settings& newSettings) noexcept
@@ -85,10 +85,10 @@ void Engine::prepare (double newSampleRate, int channels) noexcept
     fastStep = 1.0 / (crossfadeSeconds * sampleRate);
     slowStep = 1.0 / (humFadeSeconds * sampleRate);
 
-    cellA.clear();
-    cellB.clear();
-    cellA.setModel (settings.ratio, settings.revision, settings.compression);
-    fading = false;
+    for (auto& cell : cells)
+        cell.clear();
+    cells[0].setModel (settings.ratio, settings.revision, settings.compression);
+    cellCount = 1;
     fadePosition = 0.0;
     for (int j = 0; j < 2; ++j)
     {
@@ -124,7 +124,7 @@ void Engine::refreshCoefficients() noexcept
 
     powerRamp = settings.power ? 1.0 : 0.0;
     humLevel = settings.hum != 0 ? 1.0 : 0.0;
-    cellA.setModel (settings.ratio, settings.revision, settings.compression);
+    cells[0].setModel (settings.ratio, settings.revision, settings.compression);
 }
 
 void Engine::updateStaging() noexcept
@@ -164,11 +164,42 @@ void Engine::updateSmoothing() noexcept
 
 void Engine::startCrossfade() noexcept
 {
-    if (fading)
-        cellA = cellB; // a second change cuts the running fade short at its target
-    cellB = cellA;
-    cellB.setModel (settings.ratio, settings.revision, settings.compression);
-    fading = true;
+    // The new cell continues the newest one's stores with the new model.
+    auto incoming = newestCell();
+    incoming.setModel (settings.ratio, settings.revision, settings.compression);
+
+    // The cells heard now keep their present weights and fade out together.
+    double weight[maxCells] {};
+    for (int i = 0; i < cellCount; ++i)
+        weight[i] = cellWeight (i);
+    int kept = 0;
+    for (int i = 0; i < cellCount; ++i)
+        if (weight[i] > 0.0)
+        {
+            if (kept != i)
+                cells[kept] = cells[i];
+            fadeFromWeight[kept++] = weight[i];
+        }
+    if (kept == maxCells)
+    {
+        // No room: the faintest cell's share goes to the loudest (a small step, and only past eight
+        // overlapping changes).
+        int faintest = 0, loudest = 0;
+        for (int i = 1; i < kept; ++i)
+        {
+            faintest = fadeFromWeight[i] < fadeFromWeight[faintest] ? i : faintest;
+            loudest = fadeFromWeight[i] > fadeFromWeight[loudest] ? i : loudest;
+        }
+        fadeFromWeight[loudest] += fadeFromWeight[faintest];
+        for (int i = faintest; i + 1 < kept; ++i)
+        {
+            cells[i] = cells[i + 1];
+            fadeFromWeight[i] = fadeFromWeight[i + 1];
+        }
+        --kept;
+    }
+    cells[kept] = incoming;
+    cellCount = kept + 1;
     fadePosition = 0.0;
     activeNoiseA = noiseCoefficientA[settings.revision];
     activeNoiseB = noiseCoefficientB[settings.revision];
@@ -202,19 +233,14 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             inPeak = std::max (inPeak, (float) std::abs (x[j]));
         }
 
-        double outA[2] {}, outB[2] {};
-        cellA.process (x, n, inputGain[cellA.revision], ballistics, filters, outA);
-        const auto gainA = outputGainOf (cellA);
-        double gainB = 0.0;
-        if (fading)
+        double cellOut[maxCells][2] {};
+        double outGain[maxCells] {};
+        gainReduction = 0.0;
+        for (int c = 0; c < cellCount; ++c)
         {
-            cellB.process (x, n, inputGain[cellB.revision], ballistics, filters, outB);
-            gainB = outputGainOf (cellB);
-            gainReduction = (1.0 - fadePosition) * cellA.gainReduction + fadePosition * cellB.gainReduction;
-        }
-        else
-        {
-            gainReduction = cellA.gainReduction;
+            cells[c].process (x, n, inputGain[cells[c].revision], ballistics, filters, cellOut[c]);
+            outGain[c] = outputGainOf (cells[c]);
+            gainReduction += cellWeight (c) * cells[c].gainReduction;
         }
         reductionPeak = std::max (reductionPeak, gainReduction);
 
@@ -238,7 +264,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         const auto mix = smoothed.mix;
         for (int j = 0; j < n; ++j)
         {
-            double wetA = 0.0, wetB = 0.0;
+            double noise = 0.0;
             if (humLevel > 0.0)
             {
                 const auto first = xorshift (noiseSeed[j]);
@@ -247,33 +273,30 @@ void Engine::process (float* const* channels, int numSamples) noexcept
                 noiseState1[j] = flushed (noiseState1[j] + (uniform (second) * colouredAmplitude[revision] - noiseState1[j]) * activeNoiseA);
                 noiseState2[j] = flushed (noiseState2[j] + (noiseState1[j] - noiseState2[j]) * activeNoiseA);
                 noiseState3[j] = flushed (noiseState3[j] + (noiseState2[j] - noiseState3[j]) * activeNoiseB);
-                const auto noise = white + noiseState2[j] - noiseState3[j];
-                wetA = (outA[j] + humLevel * noise) * gainA + humLevel * hum;
-                if (fading)
-                    wetB = (outB[j] + humLevel * noise) * gainB + humLevel * hum;
+                noise = white + noiseState2[j] - noiseState3[j];
             }
-            else
+            double wet = 0.0;
+            for (int c = 0; c < cellCount; ++c)
             {
-                wetA = outA[j] * gainA;
-                wetB = outB[j] * gainB;
+                const auto cellWet = humLevel > 0.0 ? (cellOut[c][j] + humLevel * noise) * outGain[c] + humLevel * hum : cellOut[c][j] * outGain[c];
+                wet += cellCount == 1 ? cellWet : cellWeight (c) * cellWet;
             }
-            const auto wet = fading ? (1.0 - fadePosition) * wetA + fadePosition * wetB : wetA;
             auto y = ((1.0 - mix) * x[j] + mix * wet) * trimGain;
             if (powerRamp < 1.0)
                 y = x[j] + (y - x[j]) * powerRamp;
-            const auto out = (float) y;
-            channels[j][i] = out;
-            outPeak = std::max (outPeak, std::abs (out));
+            const auto stored = (float) y;
+            channels[j][i] = stored;
+            outPeak = std::max (outPeak, std::abs (stored));
         }
 
-        if (fading)
+        if (cellCount > 1)
         {
             fadePosition += fastStep;
             if (fadePosition >= 1.0 - 1e-9)
             {
-                fading = false;
+                cells[0] = cells[cellCount - 1];
+                cellCount = 1;
                 fadePosition = 0.0;
-                cellA = cellB;
             }
         }
     }

@@ -12,10 +12,10 @@ namespace merrowk::dsp
 {
 /** The FET compressor's whole signal path for one or two channels, processed in place.
 
-    Continuous settings are smoothed per sample (20 ms). Two gain-cell models are kept: a change of
-    ratio, revision or compression crossfades from the current cell to a copy of it with the new
-    model over 10 ms; a second change mid-fade makes the faded-in cell current at once and fades
-    again from there. Optional mains hum and hiss of the modelled hardware fade in and out over
+    Continuous settings are smoothed per sample (20 ms). A change of ratio, revision or compression
+    crossfades from the current cell to a copy of it with the new model over 10 ms; a further change
+    mid-fade fades again from the mix being heard (the running cells keep their present weights and
+    fade out together), so a fast run of changes never splices two cells' outputs. Optional mains hum and hiss of the modelled hardware fade in and out over
     50 ms, and power crossfades to the dry input over 10 ms. The effect has no latency.
 
     Audio thread only, except the three block peaks, published by atomic exchange at the end of
@@ -62,7 +62,12 @@ private:
     void updateStaging() noexcept;
     void updateSmoothing() noexcept;
     void startCrossfade() noexcept;
-    const GainCell& newestCell() const noexcept { return fading ? cellB : cellA; }
+    const GainCell& newestCell() const noexcept { return cells[cellCount - 1]; }
+    /** The weight of cell i in what is heard: the newest fades in, the others fade out together. */
+    double cellWeight (int i) const noexcept
+    {
+        return cellCount == 1 ? 1.0 : (i == cellCount - 1 ? fadePosition : fadeFromWeight[i] * (1.0 - fadePosition));
+    }
     double outputGainOf (const GainCell& cell) const noexcept;
 
     double sampleRate = 48000.0;
@@ -86,8 +91,12 @@ private:
     double outputGainAll[2] { 1.0, 1.0 };
     double trimGain = 1.0;
     double powerRamp = 1.0;
-    GainCell cellA, cellB;
-    bool fading = false;
+    // Eight cells let a ratio swept end to end and back overlap inside one fade; a further change
+    // folds the faintest cell's share into the loudest.
+    static constexpr int maxCells = 8;
+    GainCell cells[maxCells];
+    double fadeFromWeight[maxCells] {};
+    int cellCount = 1;
     double fadePosition = 0.0;
     double gainReduction = 0.0;
 

@@ -102,20 +102,20 @@ merrowk::ui::CreamKnob& MerrowkEditor::getKnob (const juce::String& id)
     return *inputKnob;
 }
 
-float MerrowkEditor::meterLevel() const
+float MerrowkEditor::meterLevel (float dt)
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (merrowk::ids::meter)->load());
-    const auto& engine = processor.getEngine();
-    return meterLevelOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+    const auto v = meterReading.next (processor.meters, dt);
+    return meterLevelOf (mode, v.inputPeak, v.outputPeak, v.gainReductionDb);
 }
 
 void MerrowkEditor::tick (float dt, bool first)
 {
     const bool power = powerRocker->getValue() > 0.5f;
     meter.powered = power;
-    meter.levelDb = meterLevel();
+    meter.levelDb = meterLevel (dt);
     if (first)
-        meter.setLevel (meterLevel(), power ? 1.0f : 0.0f);
+        meter.setLevel (meter.levelDb, power ? 1.0f : 0.0f);
     else
         meter.advance (dt);
 

@@ -8,6 +8,7 @@
 #include "effects/merrowk/ui/RadioKey.h"
 #include "effects/merrowk/ui/SlideSwitch.h"
 #include "effects/merrowk/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <array>
@@ -38,8 +39,9 @@ public:
     explicit MerrowkEditor (MerrowkAudioProcessor& processor);
     ~MerrowkEditor() override;
 
-    /** The level the meter shows, VU dB. */
-    float meterLevel() const;
+    /** The level the meter shows, VU dB, from the largest block meters since the last frame
+        (taken here: one call per frame). */
+    float meterLevel (float dt = 0.0f);
 
     /** The meter level of given engine peaks for a meter mode (0 input, 1 GR, 2 output). */
     static float meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept
@@ -67,6 +69,7 @@ private:
     MerrowkAudioProcessor& processor;
     merrowk::ui::Faceplate faceplate;
     merrowk::ui::VuMeter meter;
+    qmfx::DynamicsMeterReading meterReading;
     std::unique_ptr<merrowk::ui::CreamKnob> inputKnob, outputKnob, attackKnob, releaseKnob, mixKnob, trimKnob;
     std::array<std::unique_ptr<merrowk::ui::RadioKey>, 5> ratioKeys;
     std::array<std::unique_ptr<merrowk::ui::RadioKey>, 3> meterKeys;

@@ -43,6 +43,13 @@ void CrackleEngine::prepare (double fs, int numChannels, int maxBlock)
     prepared = true;
 }
 
+void CrackleEngine::reset() noexcept
+{
+    for (auto& c : channels)
+        c.reset();
+    mixAmount = targetAmount();
+}
+
 void CrackleEngine::process (float* const* data, int numChannels, int n) noexcept
 {
     if (! prepared || data == nullptr)

@@ -20,6 +20,9 @@ public:
     CrackleEngine();
 
     void prepare (double sampleRate, int channels, int maxBlockSize);
+    /** A host stop: forgets all input (nothing played before it comes out again), the repair
+        amount jumps to its target. Allocates nothing. */
+    void reset() noexcept;
     void process (float* const* channelData, int numChannels, int numSamples) noexcept;
 
     int latencySamples() const noexcept { return 3 * config.stageLatency(); }

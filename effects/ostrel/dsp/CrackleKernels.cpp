@@ -26,17 +26,21 @@ constexpr std::array<ClassDesign, kRateClassCount> kClassDesigns { { { 257, 4800
     4820 Hz for the repair edges); they were fitted once to the responses the test checks. */
 struct Prototype
 {
-    double cutoffHz;
+    std::array<double, kRateClassCount> cutoffHz;
     std::array<double, kRateClassCount> windowHalfLength;
 };
 
-constexpr Prototype kEdge2220 { 2220.0, { 122.9392, 245.8785, 491.7571 } };
-constexpr Prototype kEdge4805 { 4805.0, { 125.6695, 251.3390, 502.6781 } };
-constexpr Prototype kEdge9605 { 9605.0, { 125.6657, 251.3329, 502.6645 } };
-constexpr Prototype kEdge20960 { 20960.0, { 122.9359, 245.8716, 491.7433 } };
-constexpr Prototype kRepairEdge2230 { 2230.0, { 38.7285, 77.4571, 154.9140 } };
-constexpr Prototype kRepairEdge20965 { 20965.0, { 12.2531, 23.4635, 46.9261 } };
-constexpr Prototype kDcShelf600 { 600.0, { 128.0, 255.0, 510.0 } };
+// The top edges sit at the same fraction of the design rate in every class: a class above 60 kHz
+// detects and repairs over the whole band its rates carry, not just the band of 48 kHz. Above
+// about 21 kHz an almost empty primary band would let the predictor foretell a band-limited click
+// from its pre-ringing, and the statistic would peak before the click.
+constexpr Prototype kEdge2220 { { 2220.0, 2220.0, 2220.0 }, { 122.9392, 245.8785, 491.7571 } };
+constexpr Prototype kEdge4805 { { 4805.0, 4805.0, 4805.0 }, { 125.6695, 251.3390, 502.6781 } };
+constexpr Prototype kEdge9605 { { 9605.0, 9605.0, 9605.0 }, { 125.6657, 251.3329, 502.6645 } };
+constexpr Prototype kEdgeTop { { 20960.0, 41920.0, 83840.0 }, { 122.9359, 245.8716, 491.7433 } };
+constexpr Prototype kRepairEdge2230 { { 2230.0, 2230.0, 2230.0 }, { 38.7285, 77.4571, 154.9140 } };
+constexpr Prototype kRepairEdgeTop { { 20965.0, 41930.0, 83860.0 }, { 12.2531, 23.4635, 46.9261 } };
+constexpr Prototype kDcShelf600 { { 600.0, 600.0, 600.0 }, { 128.0, 255.0, 510.0 } };
 constexpr double kDcShelfDepth = 0.044;
 
 double besselI0 (double x)
@@ -60,7 +64,7 @@ std::vector<double> lowPass (const Prototype& p, int rateClass)
     const int length = design.length;
     const int centre = (length - 1) / 2;
     const double halfLength = p.windowHalfLength[(size_t) rateClass];
-    const double x = 2.0 * p.cutoffHz / design.designRate;
+    const double x = 2.0 * p.cutoffHz[(size_t) rateClass] / design.designRate;
     const double w0 = besselI0 (kKaiserBeta);
     std::vector<double> h ((size_t) length, 0.0);
     double sum = 0.0;
@@ -94,8 +98,8 @@ KernelSet makeSet (int rateClass)
     const auto e2220 = lowPass (kEdge2220, rateClass);
     const auto e4805 = lowPass (kEdge4805, rateClass);
     const auto e9605 = lowPass (kEdge9605, rateClass);
-    const auto e20960 = lowPass (kEdge20960, rateClass);
-    const auto r20965 = lowPass (kRepairEdge20965, rateClass);
+    const auto eTop = lowPass (kEdgeTop, rateClass);
+    const auto rTop = lowPass (kRepairEdgeTop, rateClass);
     const auto shelf = lowPass (kDcShelf600, rateClass);
     auto r2230 = lowPass (kRepairEdge2230, rateClass);
     for (size_t i = 0; i < r2230.size(); ++i)
@@ -108,18 +112,18 @@ KernelSet makeSet (int rateClass)
     KernelSet set;
     set.length = design.length;
     set.designRate = design.designRate;
-    set.primary = toFloat (e20960, e2220);
+    set.primary = toFloat (eTop, e2220);
     set.bands[0] = toFloat (e2220, zero);
     set.bands[1] = toFloat (e4805, e2220);
     set.bands[2] = toFloat (e9605, e4805);
-    set.bands[3] = toFloat (e20960, e9605);
+    set.bands[3] = toFloat (eTop, e9605);
     set.repair[1] = toFloat (e4805, r2230);
     set.repair[2] = toFloat (e9605, e4805);
-    set.repair[3] = toFloat (r20965, e9605);
+    set.repair[3] = toFloat (rTop, e9605);
     // The low repair band is whatever the other three leave, so the four sum to the impulse.
     std::vector<double> rest (impulse);
     for (size_t i = 0; i < rest.size(); ++i)
-        rest[i] += r2230[i] - r20965[i];
+        rest[i] += r2230[i] - rTop[i];
     set.repair[0] = toFloat (rest, zero);
     return set;
 }

@@ -5,8 +5,9 @@
 namespace ostrel::dsp
 {
 /** The nine linear-phase kernels of one rate class, all of the class's odd length, applied centred.
-    Detection: primary (about 2.2 to 21 kHz) and four bands split at about 2.2, 4.8 and 9.6 kHz.
-    Repair: four shaping kernels over the same split that sum to a unit impulse.
+    Detection: primary (about 2.2 kHz to 0.87 of the design rate's Nyquist frequency: 21, 42 or
+    84 kHz) and four bands split at about 2.2, 4.8 and 9.6 kHz, the highest reaching as far as the
+    primary. Repair: four shaping kernels over the same split that sum to a unit impulse.
 
     Every kernel is a difference of Kaiser-windowed sinc low-passes of unit DC gain designed at the
     class's design rate (48, 96 or 192 kHz), so the identities the detection and repair rely on hold

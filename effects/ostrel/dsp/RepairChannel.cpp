@@ -28,6 +28,13 @@ void RepairChannel::prepare (const RateConfig& c)
     delayLine.assign ((size_t) size, 0.0f);
     repairedLine.assign ((size_t) size, 0.0f);
     delayMask = repairedMask = size - 1;
+    reset();
+}
+
+void RepairChannel::reset() noexcept
+{
+    std::fill (delayLine.begin(), delayLine.end(), 0.0f);
+    std::fill (repairedLine.begin(), repairedLine.end(), 0.0f);
     for (auto& s : stages)
         s.reset();
     active = false;

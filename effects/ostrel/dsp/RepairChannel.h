@@ -22,6 +22,8 @@ class RepairChannel
 {
 public:
     void prepare (const RateConfig& config);
+    /** Back to the state prepare leaves: empty delay lines, reset stages, fresh. Allocates nothing. */
+    void reset() noexcept;
 
     void process (const float* input, float* dryOut, float* repairedOut, uint8_t* flagsOut, int numSamples,
                   double detectionLevel, double confirmationFactor, bool run) noexcept;

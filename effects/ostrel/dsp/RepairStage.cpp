@@ -94,6 +94,17 @@ void RepairStage::prepare (const RateConfig& c)
         pairSpectra[2][k] = sb[3][k];
     }
 
+    const int m = config.rateMultiplier;
+    runGap = 3 * m;
+    padBefore = m;
+    padAfter = 2 * m;
+    runCap = 12 * m;
+    mergeLimit = 64 * m;
+    queueMargin = 6 * m;
+    context = 64 * m;
+    peakReach = 64 * m;
+    fromCorrected = m > 1;
+
     repairKernelTable.assign ((size_t) (16 * length), 0.0f);
     for (int b = 0; b < 16; ++b)
         for (int i = 0; i < 4; ++i)
@@ -103,13 +114,13 @@ void RepairStage::prepare (const RateConfig& c)
 
     predictorWindow.assign ((size_t) (3 * config.predictorBlock + 32), 0.0);
     medianScratch.assign ((size_t) (std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
-    eventCorrection.assign ((size_t) (length + 72), 0.0);
-    maxDeque.assign ((size_t) (length + 200), 0);
+    eventCorrection.assign ((size_t) (length + mergeLimit + 8), 0.0);
+    maxDeque.assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0);
     eventQueue.assign ((size_t) kQueueSize, {});
-    gapLocal.assign (256, 0.0f);
-    gapValues.assign (64, 0.0f);
-    gapMatrix.assign (64 * 64, 0.0);
-    gapRhs.assign (64, 0.0);
+    gapLocal.assign ((size_t) (2 * context + mergeLimit), 0.0f);
+    gapValues.assign ((size_t) mergeLimit, 0.0f);
+    gapMatrix.assign ((size_t) (mergeLimit * mergeLimit), 0.0);
+    gapRhs.assign ((size_t) mergeLimit, 0.0);
     reset();
 }
 
@@ -354,7 +365,7 @@ void RepairStage::groupEvents() noexcept
         const auto i = (size_t) (n & mask);
         if (detections[i] != 0)
         {
-            if (eventOpen && n - openLast <= 3 && n - openStart < config.maxEventSpan)
+            if (eventOpen && n - openLast <= runGap && n - openStart < config.maxEventSpan)
             {
                 openLast = n;
                 if (statistic[i] > peakValue)
@@ -370,7 +381,7 @@ void RepairStage::groupEvents() noexcept
             openStart = openLast = peakPos = n;
             peakValue = statistic[i];
         }
-        else if (eventOpen && n - openLast > 3)
+        else if (eventOpen && n - openLast > runGap)
         {
             closeEvent();
         }
@@ -379,7 +390,7 @@ void RepairStage::groupEvents() noexcept
     if (pendingValid)
     {
         const int64_t limit = eventOpen ? openStart : groupPos;
-        if (pendingEnd + 1 < limit - 6)
+        if (pendingEnd + 1 < limit - queueMargin)
         {
             pushEvent (pendingStart, pendingEnd);
             pendingValid = false;
@@ -389,12 +400,12 @@ void RepairStage::groupEvents() noexcept
 
 void RepairStage::closeEvent() noexcept
 {
-    int64_t c = std::max<int64_t> (openStart - 1, 0);
-    int64_t b = openLast + 2;
-    if (b - c + 1 > 12)
+    int64_t c = std::max<int64_t> (openStart - padBefore, 0);
+    int64_t b = openLast + padAfter;
+    if (b - c + 1 > runCap)
     {
-        c = std::max<int64_t> (peakPos - 6, 0);
-        b = c + 11;
+        c = std::max<int64_t> (peakPos - runCap / 2, 0);
+        b = c + runCap - 1;
     }
     eventOpen = false;
 
@@ -407,7 +418,7 @@ void RepairStage::closeEvent() noexcept
     else if (c <= pendingEnd + 1)
     {
         const int64_t e = std::max (pendingEnd, b);
-        if (e - pendingStart + 1 <= 64)
+        if (e - pendingStart + 1 <= mergeLimit)
         {
             pendingEnd = e;
         }

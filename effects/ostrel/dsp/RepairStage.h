@@ -17,7 +17,7 @@ namespace ostrel::dsp
     kernels per complex pass) into a primary band and four detection bands. The primary band is
     whitened by an order-24 predictor re-estimated per block; its error divided by a robust running
     level is the detection statistic. Each band marks where it exceeds its own robust level, and
-    runs of detections are grouped into events of at most 64 positions.
+    runs of detections are grouped into events of at most 64 x m positions (m: the rate multiplier).
 
     Repair: a queued event is confirmed by the high band, interpolated by least squares on an
     order-16 autoregressive model fitted around it, and the difference is removed only in the bands
@@ -125,6 +125,12 @@ private:
     void accumulateSegment (const float* local, int first, int length, Model16& model) const noexcept;
     int64_t updateSafeEnd() noexcept;
     float referenceAt (int64_t p) const noexcept;
+    /** The stage input at p, less the corrections already held there when fromCorrected is set. */
+    double repairInputAt (int64_t p) const noexcept
+    {
+        const auto i = (size_t) (p & mask);
+        return fromCorrected ? (double) input[i] - correction[i] : (double) input[i];
+    }
 
     RateConfig config;
     int64_t ringSize = 0, mask = 0;
@@ -163,6 +169,19 @@ private:
     int64_t queueRead = 0, queueWrite = 0;
     int64_t safeEnd = 0, emitted = 0;
     int64_t repairedCount = 0;
+
+    // Limits that count samples, all m times their base-rate value, so that a click of a given
+    // duration is grouped and repaired alike at every rate: the gap that still joins two
+    // detections, the padding of a closed run, the positions a long run is cut to, the length
+    // merged events may reach, the margin before a pending event is queued, and the repair's
+    // interpolation context and plausibility reach.
+    int runGap = 3, padBefore = 1, padAfter = 2, runCap = 12, mergeLimit = 64, queueMargin = 6;
+    int context = 64, peakReach = 64;
+    // Above 60 kHz a click's filtered ringing also raises detections some tens of samples around
+    // it, and the events they make must interpolate from the click as already repaired, not from
+    // the click itself: the stage then reads its input less the corrections it holds. The base
+    // rates read the raw input, as they always have.
+    bool fromCorrected = false;
 
     const float* referenceRing = nullptr;
     int64_t referenceMask = 0, referenceOffset = 0;

@@ -4,6 +4,7 @@
 
 #include "StageMaths.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel::dsp
@@ -11,9 +12,7 @@ namespace ostrel::dsp
 namespace
 {
 constexpr int kModelOrder = 16;
-constexpr int kContext = 64;   // known samples used on each side of an event
-constexpr int kPeakReach = 64; // plausibility looks this far to each side
-constexpr int kMaxEvent = 64;
+constexpr int kLongestEvent = 64 * 4; // the merge limit at the highest rate class
 constexpr int kGuardPositions = 1024; // x m: never repaired after a (re)start
 } // namespace
 
@@ -27,7 +26,7 @@ void RepairStage::repairEvents() noexcept
     {
         const Event ev = eventQueue[(size_t) (queueRead % kQueueSize)];
         const int64_t s = ev.start, e = ev.end;
-        if (e + 1 + wide > bandEnd || e + kContext + 1 > inputCount)
+        if (e + 1 + wide > bandEnd || e + context + 1 > inputCount)
             return;
 
         auto bandSeen = [&] (int bit, int reach) {
@@ -46,7 +45,7 @@ void RepairStage::repairEvents() noexcept
                 if (bandSeen (1 << i, config.searchWidths[i]))
                     bandMask |= 1 << i;
             accept = bandMask != 0 && s - h >= emitted && e + h < emitted + ringSize
-                     && e - s + 1 <= kMaxEvent;
+                     && e - s + 1 <= mergeLimit;
         }
         if (accept)
             accept = interpolateGap (s, e, gapValues.data());
@@ -86,18 +85,18 @@ void RepairStage::accumulateSegment (const float* local, int first, int length, 
 bool RepairStage::interpolateGap (int64_t s, int64_t e, float* values) noexcept
 {
     const int f = (int) (e - s + 1);
-    if (f < 1 || f > kMaxEvent)
+    if (f < 1 || f > mergeLimit)
         return false;
-    const int64_t b = std::max<int64_t> (s - kContext, 0);
+    const int64_t b = std::max<int64_t> (s - context, 0);
     const int d = (int) (s - b);
-    const int total = d + f + kContext;
+    const int total = d + f + context;
     float* x = gapLocal.data();
     for (int i = 0; i < total; ++i)
-        x[i] = input[(size_t) ((b + i) & mask)];
+        x[i] = (float) repairInputAt (b + i);
 
     Model16 model {};
     accumulateSegment (x, 0, d, model);
-    accumulateSegment (x, d + f, kContext, model);
+    accumulateSegment (x, d + f, context, model);
     if (model.equations < kModelOrder + 1)
         return false;
     for (int j = 0; j < kModelOrder; ++j)
@@ -119,9 +118,12 @@ bool RepairStage::interpolateGap (int64_t s, int64_t e, float* values) noexcept
 
     double* g = gapMatrix.data();
     double* q = gapRhs.data();
-    std::fill (g, g + f * f, 0.0);
+    // The normal matrix is banded (a gap sample meets another only through a model of order 16):
+    // only its band is cleared and factored.
+    for (int r = 0; r < f; ++r)
+        std::fill (g + r * f + std::max (0, r - kModelOrder), g + r * f + std::min (f, r + kModelOrder + 1), 0.0);
     std::fill (q, q + f, 0.0);
-    double column[kMaxEvent];
+    double column[kLongestEvent];
     for (int t = std::max (d - kModelOrder, 0); t <= d + f - 1; ++t)
     {
         // E_t = sum_k a_k x[t + 16 - k]: split into the known part u and the gap coefficients.
@@ -149,7 +151,7 @@ bool RepairStage::interpolateGap (int64_t s, int64_t e, float* values) noexcept
                 g[r * f + c] += column[r] * column[c];
         }
     }
-    if (! choleskySolve (g, q, f, 1e-8))
+    if (! choleskySolveBanded (g, q, f, kModelOrder, 1e-8))
         return false;
     for (int j = 0; j < f; ++j)
     {
@@ -175,28 +177,28 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
     std::fill (ec, ec + span, 0.0);
     for (int i = 0; i < f; ++i)
     {
-        const double diff = (double) input[(size_t) ((s + i) & mask)] - (double) values[i];
+        const double diff = repairInputAt (s + i) - (double) values[i];
         if (diff != 0.0)
             for (int k = 0; k < length; ++k)
                 ec[i + k] += (double) row[k] * diff;
     }
 
-    // Sliding maximum of |reference| over p - 64 .. p + 64 with a monotonic deque of positions.
+    // Sliding maximum of |reference| over p - 64 m .. p + 64 m with a monotonic deque of positions.
     const int64_t first = s - h;
     int64_t* dq = maxDeque.data();
     int head = 0, tail = 0;
-    int64_t next = first - kPeakReach;
+    int64_t next = first - peakReach;
     for (int l = 0; l < span; ++l)
     {
         const int64_t p = first + l;
-        for (; next <= p + kPeakReach; ++next)
+        for (; next <= p + peakReach; ++next)
         {
             const float v = std::abs (referenceAt (next));
             while (tail > head && std::abs (referenceAt (dq[tail - 1])) <= v)
                 --tail;
             dq[tail++] = next;
         }
-        while (dq[head] < p - kPeakReach)
+        while (dq[head] < p - peakReach)
             ++head;
         const double peak = std::abs ((double) referenceAt (dq[head]));
         const auto i = (size_t) (p & mask);
@@ -209,7 +211,7 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
 
 int64_t RepairStage::updateSafeEnd() noexcept
 {
-    int64_t limit = (eventOpen ? openStart : groupPos) - 6;
+    int64_t limit = (eventOpen ? openStart : groupPos) - queueMargin;
     if (pendingValid)
         limit = std::min (limit, pendingStart);
     if (queueRead < queueWrite)

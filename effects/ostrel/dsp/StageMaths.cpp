@@ -5,28 +5,29 @@
 
 namespace ostrel::dsp
 {
-bool choleskySolve (double* a, double* y, int n, double relativeFloor) noexcept
+bool choleskySolveBanded (double* a, double* y, int n, int w, double relativeFloor) noexcept
 {
     double largest = 0.0;
     for (int i = 0; i < n; ++i)
         largest = std::max (largest, a[i * n + i]);
     const double limit = relativeFloor * largest;
 
-    // Lower factor G stored in the lower triangle of a.
+    // Lower factor G stored in the lower triangle of a. Outside the band every product in the
+    // full factorisation's sums has a zero factor; the terms kept are summed in the same order.
     for (int i = 0; i < n; ++i)
     {
         double p = a[i * n + i];
-        for (int k = 0; k < i; ++k)
+        for (int k = std::max (0, i - w); k < i; ++k)
             p -= a[i * n + k] * a[i * n + k];
         if (! (p > limit))
             return false;
         const double g = std::sqrt (p);
         a[i * n + i] = g;
         const double inv = 1.0 / g;
-        for (int r = i + 1; r < n; ++r)
+        for (int r = i + 1; r < std::min (n, i + w + 1); ++r)
         {
             double v = a[r * n + i];
-            for (int k = 0; k < i; ++k)
+            for (int k = std::max (0, r - w); k < i; ++k)
                 v -= a[r * n + k] * a[i * n + k];
             a[r * n + i] = v * inv;
         }
@@ -35,18 +36,24 @@ bool choleskySolve (double* a, double* y, int n, double relativeFloor) noexcept
     for (int i = 0; i < n; ++i)
     {
         double v = y[i];
-        for (int k = 0; k < i; ++k)
+        for (int k = std::max (0, i - w); k < i; ++k)
             v -= a[i * n + k] * y[k];
         y[i] = v / a[i * n + i];
     }
     for (int i = n - 1; i >= 0; --i)
     {
         double v = y[i];
-        for (int k = i + 1; k < n; ++k)
+        for (int k = i + 1; k < std::min (n, i + w + 1); ++k)
             v -= a[k * n + i] * y[k];
         y[i] = v / a[i * n + i];
     }
     return true;
+}
+
+bool choleskySolve (double* a, double* y, int n, double relativeFloor) noexcept
+{
+    // A band as wide as the matrix: every sum runs over all its terms.
+    return choleskySolveBanded (a, y, n, std::max (n - 1, 0), relativeFloor);
 }
 
 double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch) noexcept

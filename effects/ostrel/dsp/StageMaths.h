@@ -9,6 +9,11 @@ namespace ostrel::dsp
     is not above relativeFloor times the largest diagonal element, or is not a number. */
 bool choleskySolve (double* matrix, double* rhs, int n, double relativeFloor) noexcept;
 
+/** The same for a banded matrix (a[r][c] == 0 wherever |r - c| > bandwidth): only the band is
+    read or written, and the arithmetic on it is the same, so the result equals choleskySolve's
+    bit for bit at a cost of n x bandwidth^2 instead of n^3 / 6. */
+bool choleskySolveBanded (double* matrix, double* rhs, int n, int bandwidth, double relativeFloor) noexcept;
+
 /** Robust scale of a ring around a position: the median of |x| over every step-th position of the
     window [centre - window/2, centre + window/2), divided by 0.6744897501960817 (the standard
     deviation of Gaussian noise from its median absolute value). Positions below 0 are skipped;

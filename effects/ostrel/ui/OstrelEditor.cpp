@@ -110,12 +110,17 @@ void OstrelEditor::tick (float dt, bool)
     const bool powerOn = powerLever->getValue() > 0.5f;
     drainDisplayQueues();
 
-    removedLevelDb = juce::jmax (removedLevelDb - removedFallDbPerSecond * dt, ostrel::gainToDecibels (processor.takeRemovedPeak()));
+    // The largest peaks since the last frame; a frame between two long host blocks holds them, and
+    // the peak holds take only new values.
+    const auto removed = removedReading.next (qmfx::PeakReading::unlessSilent (processor.takeRemovedPeak()), dt);
+    removedLevelDb = juce::jmax (removedLevelDb - removedFallDbPerSecond * dt, ostrel::gainToDecibels (removed));
     for (int c = 0; c < 2; ++c)
     {
-        const float level = ostrel::gainToDecibels (processor.takeOutputPeak (c));
+        auto& reading = outputReadings[(size_t) c];
+        const float level = ostrel::gainToDecibels (reading.next (qmfx::PeakReading::unlessSilent (processor.takeOutputPeak (c)), dt));
         outputLevelDb[(size_t) c] = juce::jmax (outputLevelDb[(size_t) c] - outputFallDbPerSecond * dt, level);
-        outputPeakDb[(size_t) c] = juce::jmax (outputPeakDb[(size_t) c], level);
+        if (reading.isFresh())
+            outputPeakDb[(size_t) c] = juce::jmax (outputPeakDb[(size_t) c], level);
     }
     if (channelMode == 1)
     {

@@ -6,6 +6,7 @@
 #include "effects/ostrel/ui/Faceplate.h"
 #include "effects/ostrel/ui/Indicators.h"
 #include "effects/ostrel/ui/LitSquare.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,6 +70,8 @@ private:
     std::vector<float> audioScratch, removedScratch;
     float removedLevelDb = -150.0f;
     std::array<float, 2> outputLevelDb { -150.0f, -150.0f }, outputPeakDb { -150.0f, -150.0f };
+    qmfx::PeakReading removedReading;
+    std::array<qmfx::PeakReading, 2> outputReadings;
     juce::String displayKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelEditor)

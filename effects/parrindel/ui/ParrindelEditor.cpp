@@ -146,22 +146,31 @@ void ParrindelEditor::tick (float dt, bool)
     const float fall = fallDbPerSecond * dt;
     for (int i = 0; i < channels; ++i)
     {
-        const float in = limiter.takeInputPeakDb (i);
-        const float out = limiter.takeOutputPeakDb (i);
+        // The largest peaks since the last frame; a frame between two long host blocks holds them.
+        constexpr auto silent = parrindel::dsp::Limiter::silentDb;
+        const float in = inputReadings[(size_t) i].next (qmfx::PeakReading::unlessSilent (limiter.takeInputPeakDb (i), silent), dt);
+        const float out = outputReadings[(size_t) i].next (qmfx::PeakReading::unlessSilent (limiter.takeOutputPeakDb (i), silent), dt);
         inputLevel[(size_t) i] = juce::jmax (inputLevel[(size_t) i] - fall, in);
         outputLevel[(size_t) i] = juce::jmax (outputLevel[(size_t) i] - fall, out);
-        if (in > -149.0f)
-            signalSeen = true;
-        inputHold[(size_t) i] = juce::jmax (inputHold[(size_t) i], in);
-        outputHold[(size_t) i] = juce::jmax (outputHold[(size_t) i], out);
+        // The holds and the counters take only new values: a held reading must not refill a hold
+        // the user has just cleared.
+        if (inputReadings[(size_t) i].isFresh())
+        {
+            if (in > -149.0f)
+                signalSeen = true;
+            inputHold[(size_t) i] = juce::jmax (inputHold[(size_t) i], in);
+        }
+        if (outputReadings[(size_t) i].isFresh())
+            outputHold[(size_t) i] = juce::jmax (outputHold[(size_t) i], out);
     }
     const bool stereo = channels == 2;
     meters[0]->level = stereo ? juce::jmax (inputLevel[0], inputLevel[1]) : inputLevel[0];
     meters[2]->level = stereo ? juce::jmax (outputLevel[0], outputLevel[1]) : outputLevel[0];
 
-    const float atten = limiter.takeGainReductionDb();
+    const float atten = attenReading.next (qmfx::PeakReading::unlessSilent (limiter.takeGainReductionDb()), dt);
     attenLevel = juce::jmax (attenLevel - fall, atten);
-    attenHold = juce::jmax (attenHold, atten);
+    if (attenReading.isFresh())
+        attenHold = juce::jmax (attenHold, atten);
     meters[1]->level = attenLevel;
     meters[1]->hold = attenHold;
 

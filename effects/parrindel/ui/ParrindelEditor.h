@@ -8,6 +8,7 @@
 #include "effects/parrindel/ui/RockerSwitch.h"
 #include "effects/parrindel/ui/StepSelector.h"
 #include "effects/parrindel/ui/VernierKnob.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <array>
@@ -71,6 +72,11 @@ private:
     std::array<float, 2> inputLevel { -150.0f, -150.0f }, outputLevel { -150.0f, -150.0f };
     std::array<float, 2> inputHold { -150.0f, -150.0f }, outputHold { -150.0f, -150.0f };
     float attenLevel = 0.0f, attenHold = 0.0f;
+    std::array<qmfx::PeakReading, 2> inputReadings { qmfx::PeakReading (parrindel::dsp::Limiter::silentDb),
+                                                     qmfx::PeakReading (parrindel::dsp::Limiter::silentDb) };
+    std::array<qmfx::PeakReading, 2> outputReadings { qmfx::PeakReading (parrindel::dsp::Limiter::silentDb),
+                                                      qmfx::PeakReading (parrindel::dsp::Limiter::silentDb) };
+    qmfx::PeakReading attenReading;
     bool signalSeen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParrindelEditor)

@@ -136,7 +136,7 @@ void TavrikEditor::tick (float dt, bool)
 
     for (int b = 0; b < 4; ++b)
     {
-        bandShown[(size_t) b] = std::max (bandShown[(size_t) b] - bandFallDbPerSecond * dt, dbOf (engine.bandLevel[(size_t) b].load()));
+        bandShown[(size_t) b] = std::max (bandShown[(size_t) b] - bandFallDbPerSecond * dt, dbOf (bandReadings[(size_t) b].next (processor.meters.bandLevel[(size_t) b], dt)));
         bandMeters[(size_t) b]->setLevel (bandShown[(size_t) b], power);
         for (auto* button : { soloButtons[(size_t) b].get(), inButtons[(size_t) b].get() })
         {
@@ -158,8 +158,10 @@ void TavrikEditor::tick (float dt, bool)
         }
     }
 
-    outLeftShown = std::max (outLeftShown - outputFallDbPerSecond * dt, dbOf (engine.outputPeak[0].load()));
-    outRightShown = std::max (outRightShown - outputFallDbPerSecond * dt, dbOf (engine.outputPeak[channelMode == 2 ? 1 : 0].load()));
+    const auto outLeft = outputReadings[0].next (processor.meters.outputPeak[0], dt);
+    const auto outRight = outputReadings[1].next (processor.meters.outputPeak[1], dt);
+    outLeftShown = std::max (outLeftShown - outputFallDbPerSecond * dt, dbOf (outLeft));
+    outRightShown = std::max (outRightShown - outputFallDbPerSecond * dt, dbOf (channelMode == 2 ? outRight : outLeft));
     peakShown = std::max (peakShown, dbOf (engine.heldOutputPeak.load()));
     outputMeter.setLevels (outLeftShown, outRightShown, peakShown, power);
 

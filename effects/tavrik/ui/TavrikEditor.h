@@ -6,6 +6,7 @@
 #include "effects/tavrik/ui/Faceplate.h"
 #include "effects/tavrik/ui/Meters.h"
 #include "effects/tavrik/ui/Switches.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,6 +65,8 @@ private:
 
     std::array<float, 4> bandShown { -120.0f, -120.0f, -120.0f, -120.0f };
     float outLeftShown = -120.0f, outRightShown = -120.0f, peakShown = -120.0f;
+    std::array<qmfx::PeakReading, 4> bandReadings;
+    std::array<qmfx::PeakReading, 2> outputReadings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrikEditor)
 };

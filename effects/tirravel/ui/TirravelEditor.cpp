@@ -137,20 +137,21 @@ void TirravelEditor::tick (float elapsedSeconds, bool reset)
     const float fall = elapsedSeconds * fallDbPerSecond;
     const bool on = processor.getParameters().getRawParameterValue ("power")->load() > 0.5f;
 
-    float e = toDecibels (engine.inputPeak.load());
+    auto& meters = processor.meters;
+    float e = toDecibels (inputReading.next (meters.inputPeak, elapsedSeconds));
     if (! reset)
         e = std::max (energyDb - fall, e);
     energyDb = e;
     heldEnergyDb = std::max (heldEnergyDb, e);
 
-    float g = engine.gainReductionDb.load();
+    float g = grReading.next (meters.gainReductionDb, elapsedSeconds);
     if (! reset)
         g = std::max (grDb - fall, g);
     grDb = g;
 
     for (int i = 0; i < channelMode; ++i)
     {
-        float o = toDecibels (engine.outputPeak[i].load());
+        float o = toDecibels (outputReadings[(size_t) i].next (meters.outputPeak[(size_t) i], elapsedSeconds));
         if (! reset)
             o = std::max (outputDb[(size_t) i] - fall, o);
         outputDb[(size_t) i] = o;

@@ -17,7 +17,7 @@
     the top, output level per channel), seven readouts, the link key that moves comp and gain
     together, and the power rocker; one design scaled as a whole.
 
-    Every 33 ms the frame tick reads the engine's meters: levels fall back at 20 dB/s at most (a
+    Every 33 ms the frame tick takes the largest meter values since the last frame: levels fall back at 20 dB/s at most (a
     stall counts as 0.2 s at most), the first frame shows the values as they are. Readouts and
     beams repaint only on a change. Clicking a readout restarts its held value (the engine does it
     at its next block for the gain reduction and the output peaks). Message thread only. */
@@ -86,6 +86,8 @@ private:
     float grDb = 0.0f;
     std::array<float, 2> outputDb { -100.0f, -100.0f };
     float heldEnergyDb = -100.0f;
+    qmfx::PeakReading inputReading, grReading;
+    std::array<qmfx::PeakReading, 2> outputReadings;
     juce::RangedAudioParameter* gesturePartner = nullptr; // the linked fader's parameter in a running gesture
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TirravelEditor)

@@ -298,17 +298,22 @@ void EngineHost::holdBuildsForTesting (bool hold)
 
 void EngineHost::reset (bool isActive)
 {
-    if (isActive)
-    {
-        if (! activeLatch)
-            latchActive();
-        rampPosition = 0;
-    }
-    else
-    {
-        activeLatch = false;
-        rampPosition = rampLength;
-    }
+    // A host stop: the tail, the predelay and the dry path's delay all hold input from before it,
+    // which must not play again when the host starts once more. The running engine is cleared and
+    // the engines still fading out are let go.
+    if (current != nullptr)
+        current->reset();
+    retireSlot (previous);
+    retireSlot (fading);
+    crossfadePosition = crossfadeLength;
+    fadeOutPosition = fadeOutLength;
+    std::fill (dryRingL.begin(), dryRingL.end(), 0.0f);
+    std::fill (dryRingR.begin(), dryRingR.end(), 0.0f);
+    dryFadeRemaining = 0;
+    previousDryDelay = dryDelay;
+
+    activeLatch = isActive;
+    rampPosition = isActive ? 0 : rampLength;
 }
 
 void EngineHost::latchActive() noexcept

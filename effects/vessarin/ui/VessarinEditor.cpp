@@ -95,8 +95,11 @@ void VessarinEditor::showReading (float dt, const VessarinAudioProcessor::MeterR
     const bool poweredOn = controls.powerLever->getValue() > 0.5f;
     const float c = dt > 0.0f ? 1.0f - (float) std::exp (-(double) dt / meterSeconds) : 0.0f;
 
-    // The mono build meters its one channel on both sides.
-    const std::array<float, 2> m { reading.meanSquare[0], channelMode == 2 ? reading.meanSquare[1] : reading.meanSquare[0] };
+    // The mono build meters its one channel on both sides. A frame between two long host blocks
+    // holds the last blocks' mean square instead of reading silence.
+    const auto taken = [&] (size_t ch) { return reading.blocks > 0 ? std::optional<float> (reading.meanSquare[ch]) : std::nullopt; };
+    const std::array<float, 2> m { meanSquareReadings[0].next (taken (0), dt),
+                                   meanSquareReadings[1].next (taken (channelMode == 2 ? 1 : 0), dt) };
     const float leftPeakDb = peakDbOf (reading.peak[0]);
     const std::array<float, 2> peakDb { leftPeakDb, channelMode == 2 ? peakDbOf (reading.peak[1]) : leftPeakDb };
 

@@ -4,6 +4,7 @@
 #include "effects/vessarin/ui/Display.h"
 #include "effects/vessarin/ui/Faceplate.h"
 #include "effects/vessarin/ui/PanelControls.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 #include "framework/ui/FrameTick.h"
 
@@ -93,6 +94,7 @@ private:
 
     std::array<float, 2> vuDb { -40.0f, -40.0f };
     std::array<float, 2> meanSquare { 0.0f, 0.0f };
+    std::array<qmfx::PeakReading, 2> meanSquareReadings;
     std::array<float, 2> peakHoldDb { -200.0f, -200.0f };
     std::array<bool, 2> clipLatched { false, false };
 

@@ -138,8 +138,28 @@ TEST (ModuleHostBressik, StateBlockRoundTripsAndRestoreTable)
 
 TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
 {
-    expectEveryProgramOnImpulseAndNoise ("bressik", presetNames (bressik::factoryPresets), { 0.01, 0.6, -30.0, -6.0, 1.0 }, {},
-                                         { 48000, 0, 0.5f, 96000, 5, 48000 });
+    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
+    // 1 dB.
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] {
+        { "Stereo",
+          {
+              -16.63, -22.49, -13.63, -20.37, -23.15, -12.70, -25.66, -23.58,
+              -25.13, -20.18, -12.63, -12.41, -12.94, -13.66, -13.70, -18.73,
+          } },
+        { "Mono",
+          {
+              -16.63, -23.98, -15.54, -20.37, -23.15, -12.70, -25.66, -23.58,
+              -25.13, -21.56, -12.63, -12.41, -12.94, -13.66, -13.70, -18.73,
+          } },
+    };
+    expectEveryProgramOnImpulseAndNoise (
+        "bressik", presetNames (bressik::factoryPresets), { 0.01, 0.6, -30.0, -6.0, 1.0 },
+        [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); },
+        { 48000, 0, 0.5f, 96000, 5, 48000 });
 }
 
 // The editor opens at 0.92 of 1160 x 430 with a fresh config home, resizes within half and twice

@@ -1,6 +1,6 @@
 // The breath remover's own cases in the module test host: parameters and their texts, programs,
 // the state block, its one second of latency as a pure delay over rates and block sizes, power
-// and bypass, and its editor.
+// and bypass, a transport stop, and its editor.
 #include "effects/elkmoor/Presets.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
@@ -173,6 +173,22 @@ TEST (ModuleHostElkmoor, PowerOffOrHostBypassGiveTheDelayedInputAfterTenMs)
         for (size_t i = 48000 + 480; i < out.size(); ++i)
             ASSERT_EQ (out[i], in[i - 48000]) << (viaBypass ? "bypass " : "power ") << i;
         EXPECT_EQ (plugin->getLatencySamples(), 48000);
+    }
+}
+
+// A transport stop mid-phrase: none of the second of audio waiting in the delay, nor a decision
+// taken on it, comes out after the restart, at any rate.
+TEST (ModuleHostElkmoor, AStopAndRestartPlaysNothingOfTheEarlierInput)
+{
+    const auto* info = breathModule();
+    ASSERT_NE (info, nullptr);
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        auto plugin = instantiate (*info, rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (rate, 512);
+        const auto second = (size_t) rate;
+        EXPECT_EQ (peakAfterStop (*plugin, loudNoise (second * 3 / 2, 5), second * 2, 512), 0.0f) << rate;
     }
 }
 

@@ -25,6 +25,7 @@ int buttonWidth (const juce::String& text, int padding, float kerning)
 
 const juce::String fullTitle = "SKELETON TEST  STEREO";
 const juce::String shortTitle = "SKELETON  STEREO";
+const juce::String buildTitle = "STEREO";
 
 class BarLayoutTest : public ::testing::Test
 {
@@ -43,8 +44,9 @@ TEST (TextWidth, MeasuresTheLineWithTrailingBlanks)
     EXPECT_GT (width (0.12f, "BYPASS"), width (0.0f, "BYPASS")) << "kerning widens the line";
 }
 
-// The title shrinks through its forms as the space goes: full, then short, then nothing, and
-// never overlaps the controls to its left.
+// The title shrinks through its forms as the space goes: full, then short, then the build alone
+// (the name box giving way down to 160 px for it on a narrow bar), then nothing, and never overlaps
+// the controls to its left.
 TEST_F (BarLayoutTest, GeometryOverATableOfWidths)
 {
     PresetBar bar (processor, SkeletonEditor::theme(), 2);
@@ -56,9 +58,11 @@ TEST_F (BarLayoutTest, GeometryOverATableOfWidths)
     const int fixed = 14 + 80 + 20 + extra; // bar width = fixed + avail
     const float full = width (0.12f, fullTitle);
     const float shortened = width (0.12f, shortTitle);
+    const float build = width (0.12f, buildTitle);
     ASSERT_LT (shortened, full);
+    ASSERT_LT (build, shortened);
 
-    enum class Title { whole, shortForm, none };
+    enum class Title { whole, shortForm, buildAlone, none };
     struct Row
     {
         const char* label;
@@ -66,15 +70,18 @@ TEST_F (BarLayoutTest, GeometryOverATableOfWidths)
         int nameWidth;
         Title title;
     };
-    const int fullCeil = (int) std::ceil (full), shortCeil = (int) std::ceil (shortened);
+    const int fullCeil = (int) std::ceil (full), shortCeil = (int) std::ceil (shortened), buildCeil = (int) std::ceil (build);
     const Row rows[] = {
         { "wide: name capped at 440", fullCeil + 700, 440, Title::whole },
         { "name takes what the full title leaves", fullCeil + 300, 300, Title::whole },
         { "exactly 260 beside the full title", fullCeil + 260, 260, Title::whole },
         { "short title leaves 260 or more", fullCeil + 259, (int) ((float) (fullCeil + 259) - shortened), Title::shortForm },
         { "exactly 260 beside the short title", shortCeil + 260, 260, Title::shortForm },
-        { "no title: name takes the space", shortCeil + 259, juce::jmin (shortCeil + 259, 440), Title::none },
-        { "narrow: name at its minimum", 260, 260, Title::none },
+        { "the build alone leaves 260 or more", shortCeil + 259, (int) ((float) (shortCeil + 259) - build), Title::buildAlone },
+        { "exactly 260 beside the build", buildCeil + 260, 260, Title::buildAlone },
+        { "narrow: the name gives way to the build", 260, (int) (260.0f - build), Title::buildAlone },
+        { "exactly 160 beside the build", buildCeil + 160, 160, Title::buildAlone },
+        { "too narrow for the build: name takes the space", buildCeil + 159, buildCeil + 159, Title::none },
         { "too narrow: name below 260", 200, 200, Title::none },
     };
 
@@ -94,7 +101,10 @@ TEST_F (BarLayoutTest, GeometryOverATableOfWidths)
                    juce::Rectangle<int> (bar.getResetButton().getRight() + 8, 2, bypass, 26));
 
         const auto fitted = bar.getFittedTitle();
-        const auto expected = row.title == Title::whole ? fullTitle : row.title == Title::shortForm ? shortTitle : "";
+        const auto expected = row.title == Title::whole       ? fullTitle
+                              : row.title == Title::shortForm  ? shortTitle
+                              : row.title == Title::buildAlone ? buildTitle
+                                                               : "";
         EXPECT_EQ (fitted, expected);
         EXPECT_EQ (bar.titleAreaStart(), bar.getBypassButton().getRight() + 16);
         if (fitted.isNotEmpty())
@@ -114,14 +124,18 @@ TEST_F (BarLayoutTest, TitleGoesFullShortThenEmptyAsTheBarNarrows)
     {
         bar.setBounds (0, 0, w, 30);
         const auto title = bar.getFittedTitle();
-        const auto stage = title == fullTitle ? "full" : title == shortTitle ? "short" : title.isEmpty() ? "empty" : "other";
+        const auto stage = title == fullTitle    ? "full"
+                           : title == shortTitle ? "short"
+                           : title == buildTitle ? "build"
+                           : title.isEmpty()     ? "empty"
+                                                 : "other";
         if (stages.isEmpty() || stages[stages.size() - 1] != stage)
             stages.add (stage);
-        ASSERT_GE (bar.getNameBox().getWidth(), juce::jmin (260, w - 114 - (bar.getBypassButton().getRight() - bar.getNameBox().getRight())))
-            << w;
+        const int avail = w - 114 - (bar.getBypassButton().getRight() - bar.getNameBox().getRight());
+        ASSERT_GE (bar.getNameBox().getWidth(), juce::jmin (title == buildTitle ? 160 : 260, avail)) << w;
         ASSERT_LE (bar.getNameBox().getWidth(), 440) << w;
     }
-    EXPECT_EQ (stages.joinIntoString (","), "full,short,empty");
+    EXPECT_EQ (stages.joinIntoString (","), "full,short,build,empty");
 }
 
 TEST_F (BarLayoutTest, WithoutSizeResetBypassFollowsTheNameBox)
@@ -174,7 +188,9 @@ TEST_F (BarLayoutTest, MonoTitleAndFitTable)
         { "VESSARIN REVERB  STEREO", "VESSARIN REVERB  STEREO", 0.0f, "VESSARIN REVERB  STEREO" },
         { "VESSARIN REVERB  STEREO", "VESSARIN REVERB  STEREO", -0.5f, "VESSARIN  STEREO" },
         { "VESSARIN REVERB  STEREO", "VESSARIN  STEREO", 0.0f, "VESSARIN  STEREO" },
-        { "VESSARIN REVERB  STEREO", "VESSARIN  STEREO", -0.5f, "" },
+        { "VESSARIN REVERB  STEREO", "VESSARIN  STEREO", -0.5f, "STEREO" },
+        { "VESSARIN REVERB  STEREO", "STEREO", 0.0f, "STEREO" },
+        { "VESSARIN REVERB  STEREO", "STEREO", -0.5f, "" },
         { "ALPHA BETA GAMMA", "ALPHA BETA", 0.0f, "ALPHA" },
         { "ALPHA BETA GAMMA", "ALPHA", -0.5f, "" },
         { "LONGWORD", "LONG", 0.0f, "" },

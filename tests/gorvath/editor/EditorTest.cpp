@@ -2,6 +2,8 @@
 #include "effects/gorvath/ui/FaceplateDrawing.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
 #include "framework/ui/EditorSettings.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +292,22 @@ TEST (GorvathFaceplate, TextureIsSeededAndTheSameAtEveryScale)
             ++n;
         }
     EXPECT_LT (diff / n, 6.0);
+}
+
+// The meters take the largest peak since their last frame: on a steady 100 Hz tone at -18 dBFS they
+// read the same from 32- to 4096-sample blocks.
+TEST_F (EditorFixture, MetersReadTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int, int blockSize)
+        {
+            GorvathAudioProcessor p (qmfx::ChannelLayout::stereo);
+            std::unique_ptr<GorvathEditor> editor (dynamic_cast<GorvathEditor*> (p.createEditor()));
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeterDb (0); });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0 });
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <thread>
 
 namespace
@@ -132,6 +134,29 @@ TEST (GorvathProcessor, StateSavedWithPushesPendingHoldsTheLinkedCuts)
     restored.setStateInformation (block.getData(), (int) block.getSize());
     for (int n = 1; n <= 8; ++n)
         EXPECT_NEAR (plain (restored, gorvath::cutParameterId (n)), -50.0f, 1e-4f);
+}
+
+// A host automating a cut from a worker thread meets no lock of ours: the same mutexes as for a
+// parameter nobody listens to (JUCE's own listener locks).
+TEST (GorvathProcessor, CutAutomationFromAWorkerThreadTakesNoFurtherMutex)
+{
+    GorvathAudioProcessor p (qmfx::ChannelLayout::stereo);
+    const auto mutexesFor = [&p] (const char* id, float value)
+    {
+        int mutexes = -1;
+        std::thread worker ([&] {
+            qmtest::RealtimeGuard guard;
+            setFromHost (p, id, value);
+            mutexes = guard.distinctMutexes();
+        });
+        worker.join();
+        return mutexes;
+    };
+    const auto plainParameter = mutexesFor ("q", 20.0f);
+    const auto cut = mutexesFor ("cut2", -20.0f);
+    std::printf ("mutexes taken from a worker thread: %d for a cut, %d for the q\n", cut, plainParameter);
+    EXPECT_EQ (cut, plainParameter);
+    EXPECT_FLOAT_EQ (plain (p, "cut2"), -20.0f);
 }
 
 TEST (GorvathProcessor, ProgramsAndStateRestoreTable)

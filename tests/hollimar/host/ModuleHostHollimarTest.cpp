@@ -68,6 +68,12 @@ TEST (ModuleHostHollimar, StateBlockRoundTrips)
 // only changes how much it compresses, never the colour).
 TEST (ModuleHostHollimar, EveryProgramOnImpulseAndNoise)
 {
+    // The noise's output RMS dBFS each program measures here, in program order, held to 1 dB.
+    const double measuredRmsDb[] {
+        -8.71, -11.17, -15.76, -17.47, -16.47, -14.36, -13.53, -8.71,
+        -16.41, -26.11, -21.83, -19.81, -18.57, -21.71, -19.21, -26.11,
+        -14.98,
+    };
     for (const auto* info : hollimarModules())
     {
         auto plugin = instantiate (*info, 48000.0, 512);
@@ -125,8 +131,7 @@ TEST (ModuleHostHollimar, EveryProgramOnImpulseAndNoise)
                 high = std::max (high, change);
             }
             std::printf ("%-30s %8.3f %8.2f %9.3f %9.2e %10.2f .. %6.2f\n", preset.name, impulsePeak, rmsDb, peak, dc, low, high);
-            EXPECT_GT (rmsDb, -30.0);
-            EXPECT_LT (rmsDb, -3.0);
+            EXPECT_NEAR (rmsDb, measuredRmsDb[i], 1.0);
             EXPECT_LT (peak, 1.0) << "no clipping";
             EXPECT_LT (std::abs (dc), 1e-3);
             EXPECT_LT (high - low, 3.0) << "octave balance kept";

@@ -22,10 +22,10 @@ struct Controls
 
 constexpr Controls kRecordMedium { 65.0, 60.0, false, true };
 
-// Loud clicks are detected a few samples early (the centred band filter spreads a click's onset
-// forwards, more samples at higher rates as the bands stay fixed in hertz); a click that outlasts
-// its event leaves its tail in the interpolation context, and the plausibility check then rejects
-// the overshooting repair. Single-sample clicks at the base rate are repaired throughout.
+// Loud clicks are detected up to two samples early at the base rates (the centred band filter
+// spreads a click's onset forwards); a click that outlasts its event leaves its tail in the
+// interpolation context, and the plausibility check then rejects the overshooting repair.
+// Single-sample clicks at the base rate are repaired throughout.
 
 struct Run
 {
@@ -141,15 +141,20 @@ TEST (CrackleEngine, OutputDoesNotDependOnHostBlockSize)
 struct ClickCase
 {
     double fs;
+    double floors[8]; // least reduction (dB) of 1..8-sample clicks
 };
 
-class ClickRepair : public ::testing::TestWithParam<double>
+// Measured figures less about 3 dB. At 44.1 kHz a click wider than three samples outlasts its
+// 12-position event and keeps its tail; the higher rates group and repair over m times as many
+// positions, so 2 to 8 samples there are a click of the same duration as 1 to 4 at the base rate
+// (before they followed the rate, 96 kHz managed -0.2 to 5.6 dB and 192 kHz 1.8 to 17 dB).
+class ClickRepair : public ::testing::TestWithParam<ClickCase>
 {
 };
 
 TEST_P (ClickRepair, ClicksOnTonesAreRemovedAndCleanMaterialPasses)
 {
-    const double fs = GetParam();
+    const double fs = GetParam().fs;
     CrackleEngine probe;
     probe.prepare (fs, 1, 512);
     const int latency = probe.latencySamples();
@@ -176,12 +181,7 @@ TEST_P (ClickRepair, ClicksOnTonesAreRemovedAndCleanMaterialPasses)
     {
         const double downDb = 10.0 * std::log10 (clickEnergy[w] / std::max (leftEnergy[w], 1e-30));
         std::printf ("  %.1f kHz, %d-sample clicks: energy left %.1f dB down\n", fs / 1000.0, w, downDb);
-        if (w == 1 && fs < 60000.0)
-        {
-            EXPECT_GT (downDb, 30.0);
-        }
-        // A repair is never worse than the click it replaces.
-        EXPECT_GT (downDb, -1.0) << w;
+        EXPECT_GT (downDb, GetParam().floors[w - 1]) << w;
     }
 
     const auto passed = runFresh (fs, { clean }, 512, kRecordMedium);
@@ -190,10 +190,13 @@ TEST_P (ClickRepair, ClicksOnTonesAreRemovedAndCleanMaterialPasses)
         worst = std::max (worst, (double) std::abs (passed.out[0][(size_t) i] - clean[(size_t) (i - latency)]));
     const double worstDb = 20.0 * std::log10 (worst + 1e-30);
     std::printf ("  %.1f kHz: clean material differs by at most %.1f dBFS\n", fs / 1000.0, worstDb);
-    EXPECT_LT (worstDb, -90.0);
+    EXPECT_LT (worstDb, -100.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, ClickRepair, ::testing::Values (44100.0, 96000.0, 192000.0));
+INSTANTIATE_TEST_SUITE_P (Rates, ClickRepair,
+                          ::testing::Values (ClickCase { 44100.0, { 30, 25, 30, 6, 1, 5, 1, 1 } },
+                                             ClickCase { 96000.0, { 14, 28, 26, 21, 23, 25, 30, 32 } },
+                                             ClickCase { 192000.0, { 21, 18, 15, 14, 18, 18, 20, 17 } }));
 
 TEST (CrackleEngine, AClickInTheLeftChannelLeavesTheRightBitExact)
 {

@@ -1,5 +1,6 @@
-// The detection and repair kernels of every rate class against their band edges, DC gains, the
-// 257-tap set's centre taps and the identities the stage relies on.
+// The detection and repair kernels of every rate class against their band edges (the top one
+// following the class's rate), DC gains, the 257-tap set's centre taps and the identities the
+// stage relies on.
 #include "effects/ostrel/dsp/CrackleKernels.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ struct Edge
 {
     const char* kernel;
     double half, from, to; // half-gain point and the 10 % / 90 % points (in either order)
+    bool top = false;      // the top edge: at 48 kHz as given, m times as high in the faster classes
 };
 
 const std::vector<float>& kernelByName (const KernelSet& s, const std::string& name)
@@ -50,12 +52,12 @@ const std::vector<float>& kernelByName (const KernelSet& s, const std::string& n
 }
 
 const Edge kEdges[] = {
-    { "primary", 2220, 1990, 2450 },  { "primary", 20960, 20730, 21190 }, { "band0", 2220, 1990, 2450 },
-    { "band1", 2220, 1990, 2450 },    { "band1", 4810, 4580, 5030 },      { "band2", 4800, 4580, 5030 },
-    { "band2", 9600, 9380, 9830 },    { "band3", 9600, 9380, 9830 },      { "band3", 20960, 20730, 21190 },
-    { "repair0", 2230, 1500, 2960 },  { "repair0", 20960, 18580, 23400 }, { "repair1", 2230, 1500, 2960 },
-    { "repair1", 4800, 4570, 5030 },  { "repair2", 4810, 4580, 5040 },    { "repair2", 9610, 9380, 9830 },
-    { "repair3", 9600, 9380, 9830 },  { "repair3", 20960, 18580, 23400 },
+    { "primary", 2220, 1990, 2450 },  { "primary", 20960, 20730, 21190, true }, { "band0", 2220, 1990, 2450 },
+    { "band1", 2220, 1990, 2450 },    { "band1", 4810, 4580, 5030 },            { "band2", 4800, 4580, 5030 },
+    { "band2", 9600, 9380, 9830 },    { "band3", 9600, 9380, 9830 },            { "band3", 20960, 20730, 21190, true },
+    { "repair0", 2230, 1500, 2960 },  { "repair0", 20960, 18580, 23400, true }, { "repair1", 2230, 1500, 2960 },
+    { "repair1", 4800, 4570, 5030 },  { "repair2", 4810, 4580, 5040 },          { "repair2", 9610, 9380, 9830 },
+    { "repair3", 9600, 9380, 9830 },  { "repair3", 20960, 18580, 23400, true },
 };
 
 class KernelClass : public ::testing::TestWithParam<int>
@@ -66,8 +68,16 @@ TEST_P (KernelClass, BandEdgesMeetTheirHalfGainAndTransitionPoints)
 {
     const auto& set = ostrel::dsp::kernelSetForClass (GetParam());
     const double fs = set.designRate;
-    for (const auto& e : kEdges)
+    const double m = fs / 48000.0;
+    for (auto e : kEdges)
     {
+        if (e.top)
+        {
+            const double shift = e.half * (m - 1.0);
+            e.half += shift;
+            e.from += shift;
+            e.to += shift;
+        }
         SCOPED_TRACE (std::string (e.kernel) + " edge " + std::to_string (e.half));
         const auto& h = kernelByName (set, e.kernel);
         const double lo = e.from - 600.0, hi = std::min (e.to + 600.0, fs / 2.0);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -125,6 +126,43 @@ TEST (StageMaths, CholeskySolvesAndRejects)
     double nan[1] = { std::nan ("") };
     double n1[1] = { 1 };
     EXPECT_FALSE (choleskySolve (nan, n1, 1, 0.0));
+}
+
+// The banded solver is the dense one restricted to the band: on normal matrices built as the gap
+// interpolation builds them (rows of 17 taps), its solution is the dense solution bit for bit.
+TEST (StageMaths, BandedCholeskyEqualsTheDenseSolverBitForBit)
+{
+    std::mt19937 rng (17);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    for (int n : { 1, 5, 17, 40, 256 })
+    {
+        std::vector<double> dense ((size_t) (n * n), 0.0), rhs ((size_t) n);
+        for (int t = -16; t < n; ++t)
+        {
+            double taps[17];
+            for (auto& v : taps)
+                v = gauss (rng);
+            for (int r = std::max (t, 0); r <= std::min (t + 16, n - 1); ++r)
+                for (int c = std::max (t, 0); c <= std::min (t + 16, n - 1); ++c)
+                    dense[(size_t) (r * n + c)] += taps[r - t] * taps[c - t];
+        }
+        for (auto& v : rhs)
+            v = gauss (rng);
+        auto banded = dense;
+        auto bandedRhs = rhs;
+        // Outside the band the banded solver must not even look.
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (std::abs (r - c) > 16)
+                    banded[(size_t) (r * n + c)] = std::nan ("");
+        ASSERT_TRUE (choleskySolve (dense.data(), rhs.data(), n, 1e-8)) << n;
+        ASSERT_TRUE (choleskySolveBanded (banded.data(), bandedRhs.data(), n, 16, 1e-8)) << n;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (std::memcmp (&rhs[(size_t) i], &bandedRhs[(size_t) i], sizeof (double)), 0) << n << " " << i;
+    }
+    double singular[4] = { 1, 1, 1, 1 };
+    double s[2] = { 1, 1 };
+    EXPECT_FALSE (choleskySolveBanded (singular, s, 2, 1, 1e-8));
 }
 
 /** A stage at 48 kHz with 3000 silent samples, whose detections are then written by hand. */

@@ -5,6 +5,8 @@
 #include "effects/ostrel/PresetFiles.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
 #include "framework/ui/EditorSettings.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -264,3 +266,22 @@ TEST (OstrelKnob, DragWheelAndResetGestures)
     p.editorBeingDeleted (editor.get());
 }
 } // namespace
+
+// The meters take the largest peak since their last frame: on a steady 100 Hz tone at -18 dBFS the
+// output meter reads the same from 32- to 4096-sample blocks.
+TEST (OstrelMeters, ReadTheSameAtEveryBlockSize)
+{
+    qmtest::clearConfigHome();
+    const auto tone = qmtest::sine (96000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int, int blockSize)
+        {
+            OstrelAudioProcessor p (qmfx::ChannelLayout::stereo);
+            std::unique_ptr<OstrelEditor> editor (dynamic_cast<OstrelEditor*> (p.createEditorIfNeeded()));
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getOutputLevelDb (0); });
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0 });
+}

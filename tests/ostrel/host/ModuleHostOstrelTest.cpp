@@ -179,6 +179,23 @@ TEST (ModuleHostOstrel, HeavyCrackleThroughTheHostIsRepaired)
     }
 }
 
+// A transport stop mid-phrase: the dry delay and the repair stages forget the phrase, so after
+// the restart silence stays silence, whether the repair was running or not.
+TEST (ModuleHostOstrel, AStopAndRestartPlaysNothingOfTheEarlierInput)
+{
+    for (const auto* info : crackleModules())
+        for (int program : { 0, 14 })
+        {
+            auto plugin = instantiate (*info);
+            ASSERT_NE (plugin, nullptr);
+            plugin->setCurrentProgram (program);
+            pumpMessages (60);
+            plugin->prepareToPlay (48000, 512);
+            const auto phrase = ostrel::test::tonesOverNoise (24000, 48000, -12, -60);
+            EXPECT_EQ (peakAfterStop (*plugin, phrase, 24000, 512), 0.0f) << info->name << " program " << program;
+        }
+}
+
 TEST (ModuleHostOstrel, EditorOpensAtItsDefaultScaleResizesWithinLimitsAndKeepsTheScale)
 {
     tolerateX11Errors();

@@ -279,6 +279,38 @@ TEST (OstrelProcessor, DefaultsBypassAndPowerOffAreAPureDelay)
     }
 }
 
+// A host stop (reset) mid-phrase, repairing or not: what follows sounds exactly as on a freshly
+// prepared processor, so nothing played before the stop comes out after it, and the reset
+// allocates nothing.
+TEST (OstrelProcessor, ResetForgetsEverythingPlayedBeforeIt)
+{
+    const int n = 30000;
+    auto crackled = ostrel::test::tonesOverNoise (n, 48000, -12, -60);
+    const auto c = ostrel::test::clicks (n, ostrel::test::regularClicks (2000, n - 2000, 300, 4), 0.3);
+    for (size_t i = 0; i < crackled.size(); ++i)
+        crackled[i] += c[i];
+    const auto other = ostrel::test::noiseAt (n, -20, 3);
+    for (int program : { 0, 14 })
+    {
+        Processor used (qmfx::ChannelLayout::stereo), fresh (qmfx::ChannelLayout::stereo);
+        for (auto* p : { &used, &fresh })
+        {
+            p->setCurrentProgram (program);
+            p->prepareToPlay (48000, 512);
+        }
+        render (used, other, crackled, 512);
+        {
+            qmtest::RealtimeGuard guard;
+            used.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
+        const auto after = render (used, crackled, other, 512);
+        const auto expected = render (fresh, crackled, other, 512);
+        ASSERT_EQ (after.left, expected.left) << program;
+        ASSERT_EQ (after.right, expected.right) << program;
+    }
+}
+
 TEST (OstrelProcessor, LatencyPerRateAndOversizedBlocks)
 {
     const struct

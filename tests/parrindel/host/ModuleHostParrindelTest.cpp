@@ -198,8 +198,10 @@ TEST (ModuleHostParrindel, BlocksWithinTheCeilingAndRealtimeClean)
                 EXPECT_LE (hits, idleHits) << n;
                 ASSERT_TRUE (allFinite (buffer));
                 if (t > (int) (rate * 0.1)) // after the ceiling's glide from its construction value
+                {
                     for (int ch = 0; ch < channels; ++ch)
                         ASSERT_LE (std::abs (buffer.getSample (ch, n - 1)), ceiling + 1e-6) << rate << " " << n;
+                }
             }
         }
     }

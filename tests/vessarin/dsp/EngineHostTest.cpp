@@ -312,6 +312,24 @@ TEST (EngineHost, NegativePredelayDelaysTheDryPath)
         ASSERT_EQ (out[i], i == 960 ? 1.0f : 0.0f) << "sample " << i;
 }
 
+// A host reset (a transport stop) forgets all earlier input: the tail, the predelay and the dry
+// path's delay of a negative predelay; afterwards silence stays silence, active or not.
+TEST (EngineHost, AResetForgetsAllEarlierInput)
+{
+    for (double predelay : { -20.0, 0.0, 120.0 })
+        for (bool active : { true, false })
+        {
+            ReverbSettings settings;
+            settings.predelay = predelay;
+            auto host = readyHost (settings);
+            runHost (*host, noise (24000, 5, 0.25f), 512, settings, true, false);
+            host->reset (active);
+            const auto out = runHost (*host, std::vector<float> (96000, 0.0f), 512, settings, active, false);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ (out[i], 0.0f) << predelay << " " << active << " sample " << i;
+        }
+}
+
 // The audio thread neither allocates, frees nor locks, through design and live changes, posts,
 // engine swaps, crossfades and power switches.
 TEST (EngineHost, AudioThreadNeitherAllocatesFreesNorLocks)

@@ -29,8 +29,8 @@ public:
         reset();
     }
 
-    // A host reset keeps the running engine's tails; a prepare at the same rate clears them (the
-    // engine is reset, older ones dropped, the dry path emptied) without building again.
+    // A prepare at the same rate clears the tails (the engine is reset, older ones dropped, the
+    // dry path emptied) without building again, and also brings back the wet share's start.
     void reset() override
     {
         host.prepare (rate, settings, true);

@@ -2,7 +2,9 @@
 #include "effects/vessarin/dsp/DesignAssembly.h"
 #include "effects/vessarin/ui/KnobLayout.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
+#include "tests/support/MeterFrames.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -539,4 +541,26 @@ TEST (EditorLifecycle, OpeningAndClosingWhileAnalysesRunLeaksNothingAndKillsNoTh
     const juce::ScopedLock sl (log.lock);
     for (const auto& m : log.messages)
         EXPECT_FALSE (m.containsIgnoreCase ("kill")) << m;
+}
+
+// The VU meter holds the last blocks' level through frames between long host blocks: on a steady
+// 100 Hz tone at -18 dBFS (the dry signal alone: the reverb's design is built off the audio
+// thread) it reads the same from 32- to 4096-sample blocks.
+TEST (VessarinMeter, ReadsTheSameAtEveryBlockSize)
+{
+    qmtest::clearConfigHome();
+    const auto tone = qmtest::sine (144000, -18.0, 100.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int, int blockSize)
+        {
+            VessarinAudioProcessor p (qmfx::ChannelLayout::stereo);
+            auto* wetDry = p.getParameters().getParameter ("wetdry");
+            wetDry->setValueNotifyingHost (0.0f);
+            std::unique_ptr<VessarinEditor> editor (dynamic_cast<VessarinEditor*> (p.createEditor()));
+            const auto mean = qmtest::meanFrameReading (
+                p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getVuDb (0); }, 2.0);
+            p.editorBeingDeleted (editor.get());
+            return mean;
+        },
+        { 0 });
 }

@@ -246,6 +246,21 @@ TEST (ModuleHostVessarin, PowerOffPassesInputAndBadInputNeverBecomesNaN)
     }
 }
 
+// A transport stop mid-phrase: after the restart neither the tail, the predelay nor the dry
+// path's delay of a negative predelay plays any of the phrase again.
+TEST (ModuleHostVessarin, AStopAndRestartPlaysNothingOfTheEarlierInput)
+{
+    for (const auto* info : reverbModules())
+        for (float predelay : { 0.0f, 0.5f, 1.0f }) // -160, 0 and +160 ms
+        {
+            auto plugin = preparedReverb (*info, 48000.0, 512);
+            ASSERT_NE (plugin, nullptr);
+            parameter (*plugin, "predelay")->setValueNotifyingHost (predelay);
+            qmtest::drainMessages();
+            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 24000, 3), 96000, 512), 0.0f) << info->name << " " << predelay;
+        }
+}
+
 TEST (ModuleHostVessarin, BlockSizesAndRates)
 {
     for (const auto* info : reverbModules())

@@ -80,7 +80,7 @@ TEST (PresetValues, XmlKeysInFieldOrder)
 
     EXPECT_EQ (element.getStringAttribute ("type"), "8");
     EXPECT_EQ (element.getStringAttribute ("decorrelation"), "3");
-    EXPECT_EQ (element.getStringAttribute ("size").getDoubleValue(), (double) 98.2f);
+    EXPECT_EQ (element.getStringAttribute ("size"), "98.2");
     EXPECT_EQ (element.getStringAttribute ("wetdry"), "100.0");
 }
 

@@ -1,5 +1,6 @@
 // Host states and preset files written by the reverb before its processor moved onto the framework
-// (commit febefc8) are read and written again byte for byte. The fixtures were written by that
+// (commit febefc8) are read and written again: the same document, only its numbers now written as
+// the shortest text of their floats. The fixtures were written by that
 // code: a fresh instance's state, and after selecting factory program 6, editing "time", "type",
 // "high_eq_freq" and "decorrelation", saving the user preset "My Hall", then editing "size",
 // switching power off, bypassing, setting the editor scale 1.25 and view 1, the state and the
@@ -35,7 +36,7 @@ protected:
 TEST_P (StoredFormat, FreshStateIsUnchanged)
 {
     VessarinAudioProcessor p (GetParam());
-    EXPECT_EQ (stateOf (p), fixture ("state_default_" + mode() + ".bin"));
+    EXPECT_TRUE (qmtest::sameDocument (stateOf (p), fixture ("state_default_" + mode() + ".bin")));
 }
 
 TEST_P (StoredFormat, StateReadsBackAndIsWrittenIdentically)
@@ -45,7 +46,7 @@ TEST_P (StoredFormat, StateReadsBackAndIsWrittenIdentically)
         const auto before = fixture (name + mode() + ".bin");
         VessarinAudioProcessor p (GetParam());
         p.setStateInformation (before.getData(), (int) before.getSize());
-        EXPECT_EQ (stateOf (p), before) << name;
+        EXPECT_TRUE (qmtest::sameDocument (stateOf (p), before)) << name;
     }
 
     const auto edited = fixture ("state_edited_" + mode() + ".bin");
@@ -74,7 +75,7 @@ TEST_P (StoredFormat, PresetFileReadsBackAndIsWrittenIdentically)
 
     juce::MemoryBlock after;
     ASSERT_TRUE (file.loadFileAsData (after));
-    EXPECT_EQ (after, before);
+    EXPECT_TRUE (qmtest::sameDocument (after, before));
 }
 
 INSTANTIATE_TEST_SUITE_P (Builds, StoredFormat, ::testing::Values (qmfx::ChannelLayout::stereo, qmfx::ChannelLayout::mono));

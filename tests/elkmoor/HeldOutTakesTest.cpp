@@ -1,0 +1,171 @@
+// The breath remover on material its weights were not fitted on: takes of an independently
+// written voice-and-breath synthesiser (mouth, nose and steeply tilted breaths, voices from 75 to
+// 380 Hz, breathy and pressed, pink room floors with and without hum), coloured room noise on its
+// own, and a formant speech synthesiser's speech with breaths between its phrases.
+#include "TakeSynth.h"
+#include "Verdict.h"
+#include "effects/elkmoor/dsp/FittedScoreWeights.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace elkmoor;
+
+namespace
+{
+std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
+{
+    std::vector<weights::LabelledSpan> spans;
+    for (const auto& s : take.spans)
+    {
+        using What = weights::LabelledSpan::What;
+        const auto what = s.type == takes::Span::Type::speech ? What::speech : s.type == takes::Span::Type::breath ? What::breath : What::other;
+        spans.push_back ({ s.begin, s.end, what, s.breathKind });
+    }
+    return spans;
+}
+} // namespace
+
+// Four minutes of takes: the share of the breaths of each kind that come down by more than 10 dB,
+// and how long speech (10 ms windows above -50 dBFS) is cut by more than 6 dB. The floors are the
+// measured figures (with the weights fitted before the varied corpus: mouth 4 of 18, nose 9 of 23,
+// tilted 15 of 20, speech 0.56 s per minute); the aim is 95 % of every kind and under 0.1 s per
+// minute, which the weights alone do not reach: most of the speech cut is consonants inside phrases
+// that the event stage takes for breaths.
+TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
+{
+    weights::Verdict total;
+    for (uint32_t seed : { 101u, 102u, 103u, 104u })
+    {
+        const auto take = takes::synthesiseTake (seed, 60.0);
+        const auto v = weights::judge (take.audio, labelsOf (take), dsp::fittedScoreWeights());
+        std::printf ("  take %u: %s\n", seed, v.summary().c_str());
+        for (const auto& [kind, b] : v.breaths)
+        {
+            total.breaths[kind].count += b.count;
+            total.breaths[kind].lowered += b.lowered;
+        }
+        total.seconds += v.seconds;
+        total.speechCutSeconds += v.speechCutSeconds;
+        total.otherCutSeconds += v.otherCutSeconds;
+    }
+    std::printf ("  all takes: %s\n", total.summary().c_str());
+    const struct
+    {
+        const char* kind;
+        double share;
+    } floors[] = { { "mouth", 0.2 }, { "nose", 0.75 }, { "tilted", 0.65 } };
+    for (const auto& f : floors)
+    {
+        EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
+        EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
+    }
+    EXPECT_LT (total.speechCutPerMinute(), 0.6);
+}
+
+// Steady room noise alone, pink or with hum, from -80 to -58 dBFS: the engine leaves it as it is
+// (the weights fitted before the varied corpus took 12 to 20 s of every 20 s of hum for breath).
+TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
+{
+    for (double db : { -80.0, -70.0, -64.0, -58.0 })
+        for (bool hum : { false, true })
+        {
+            const auto room = takes::roomOnly (7, 20.0, db, hum);
+            const auto v = weights::judge (room, { { 0, (int64_t) room.size(), weights::LabelledSpan::What::other, {} } },
+                                           dsp::fittedScoreWeights());
+            std::printf ("  room %.0f dBFS%s: cut for %.2f s of 20\n", db, hum ? " with hum" : "", v.otherCutSeconds);
+            EXPECT_EQ (v.otherCutSeconds, 0.0) << db << (hum ? " with hum" : "");
+        }
+}
+
+namespace
+{
+/** What espeak-ng (a formant speech synthesiser) says, at 44100 Hz, or empty when it cannot run. */
+std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMinute, const juce::String& text)
+{
+    const auto wav = juce::File::createTempFile (".wav");
+    juce::ChildProcess espeak;
+    // An argument list, never a shell: the text is only ever one argument.
+    const juce::StringArray args { "espeak-ng", "-v", voice, "-p", juce::String (pitch), "-s", juce::String (wordsPerMinute), "-w",
+                                   wav.getFullPathName(), text };
+    if (! espeak.start (args) || ! espeak.waitForProcessToFinish (30000) || espeak.getExitCode() != 0)
+        return {};
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    std::vector<float> out;
+    if (reader != nullptr && reader->lengthInSamples > 0)
+    {
+        juce::AudioBuffer<float> in (1, (int) reader->lengthInSamples);
+        reader->read (&in, 0, in.getNumSamples(), 0, true, false);
+        const double ratio = reader->sampleRate / 44100.0;
+        out.resize ((size_t) (in.getNumSamples() / ratio));
+        juce::LagrangeInterpolator resampler;
+        resampler.process (ratio, in.getReadPointer (0), out.data(), (int) out.size());
+    }
+    reader.reset();
+    wav.deleteFile();
+    return out;
+}
+} // namespace
+
+// Speech from espeak-ng, phrases of several voices at -10 to -26 dBFS with a breath of the
+// independent synthesiser before each (a third of them with no pause in between). The floors are
+// the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute);
+// the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency (scripts/deps.sh).
+TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
+{
+    const char* lines[] = {
+        "The quick brown fox jumps over the lazy dog near the river bank.",
+        "Please call Stella and ask her to bring these things with her from the store.",
+        "Six spoons of fresh snow peas, five thick slabs of blue cheese, and maybe a snack for her brother Bob.",
+        "We also need a small plastic snake and a big toy frog for the kids.",
+        "She can scoop these things into three red bags, and we will go meet her Wednesday at the train station.",
+        "When the sunlight strikes raindrops in the air, they act as a prism and form a rainbow.",
+    };
+    const struct
+    {
+        const char* voice;
+        int pitch;
+    } voices[] = { { "en-us", 35 }, { "en+f3", 70 }, { "en-gb", 50 }, { "en+m3", 20 }, { "en+f2", 85 }, { "en-us+m7", 45 } };
+
+    std::vector<float> audio (44100 / 2, 0.0f);
+    std::vector<weights::LabelledSpan> spans { { 0, (int64_t) audio.size(), weights::LabelledSpan::What::other, {} } };
+    const auto append = [&] (const std::vector<float>& part, weights::LabelledSpan::What what, const std::string& kind = {}) {
+        spans.push_back ({ (int64_t) audio.size(), (int64_t) (audio.size() + part.size()), what, kind });
+        audio.insert (audio.end(), part.begin(), part.end());
+    };
+    const char* kinds[] = { "mouth", "nose", "tilted" };
+    uint32_t seed = 500;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size (lines); ++i)
+        {
+            const auto& v = voices[(i + (size_t) round) % std::size (voices)];
+            auto speech = spoken (v.voice, v.pitch, 140 + 20 * round, lines[i]);
+            ASSERT_FALSE (speech.empty()) << "espeak-ng did not run (scripts/deps.sh installs it)";
+            float peak = 1.0e-9f;
+            for (float x : speech)
+                peak = std::max (peak, std::abs (x));
+            const double peakDb = -10.0 - (double) ((seed * 7) % 17);
+            for (auto& x : speech)
+                x *= (float) std::pow (10.0, peakDb / 20.0) / peak;
+            if (seed % 3 != 0)
+                append (std::vector<float> ((size_t) ((0.05 + 0.1 * (seed % 3)) * 44100), 0.0f), weights::LabelledSpan::What::other);
+            append (takes::breathOnly (seed, kinds[seed % 3], 0.25 + 0.1 * (seed % 5), peakDb - 12.0 - (double) (seed % 4) * 6.0),
+                    weights::LabelledSpan::What::breath, kinds[seed % 3]);
+            append (speech, weights::LabelledSpan::What::speech);
+            ++seed;
+        }
+    append (std::vector<float> (44100, 0.0f), weights::LabelledSpan::What::other);
+
+    const auto v = weights::judge (audio, spans, dsp::fittedScoreWeights());
+    std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
+    EXPECT_EQ (v.breathCount(), 18);
+    EXPECT_GE (v.breathsLowered(), 11);
+    EXPECT_LT (v.speechCutPerMinute(), 0.9);
+    EXPECT_EQ (v.otherCutSeconds, 0.0);
+}
