@@ -53,7 +53,7 @@ void writeFilterSection (juce::XmlElement& e, const FilterRecord& f)
 {
     e.setAttribute ("on", flag (f.on));
     e.setAttribute ("slope", slopeText (f.slope));
-    e.setAttribute ("freq", (double) f.freq);
+    qmfx::setFloatAttribute (e, "freq", f.freq);
     e.setAttribute ("solo", flag (f.solo));
     e.setAttribute ("mode", channelModeText (f.mode));
 }
@@ -73,13 +73,13 @@ void writeBand (juce::XmlElement& e, int index, const BandRecord& b)
     e.setAttribute ("index", index);
     e.setAttribute ("on", flag (b.on));
     e.setAttribute ("type", bandTypeText (b.type));
-    e.setAttribute ("freq", (double) b.freq);
-    e.setAttribute ("q", (double) b.q);
-    e.setAttribute ("gain", (double) b.gain);
-    e.setAttribute ("range", (double) b.range);
-    e.setAttribute ("threshold", (double) b.threshold);
-    e.setAttribute ("attack", (double) b.attack);
-    e.setAttribute ("release", (double) b.release);
+    qmfx::setFloatAttribute (e, "freq", b.freq);
+    qmfx::setFloatAttribute (e, "q", b.q);
+    qmfx::setFloatAttribute (e, "gain", b.gain);
+    qmfx::setFloatAttribute (e, "range", b.range);
+    qmfx::setFloatAttribute (e, "threshold", b.threshold);
+    qmfx::setFloatAttribute (e, "attack", b.attack);
+    qmfx::setFloatAttribute (e, "release", b.release);
     e.setAttribute ("scSource", sidechainSourceText (b.scSource ? 1 : 0));
     e.setAttribute ("scMode", sidechainModeText (b.scMode ? 1 : 0));
     e.setAttribute ("solo", flag (b.solo));
@@ -149,8 +149,8 @@ qmfx::PresetStore& presetStore()
 void writePresetContent (juce::XmlElement& element, const PresetSettings& s)
 {
     element.setAttribute ("releaseMode", releaseModeText (s.releaseManual ? 1 : 0));
-    element.setAttribute ("output", (double) s.output);
-    element.setAttribute ("mix", (double) s.mix);
+    qmfx::setFloatAttribute (element, "output", s.output);
+    qmfx::setFloatAttribute (element, "mix", s.mix);
     writeFilterSection (*element.createNewChildElement ("HPF"), s.hpf);
     writeFilterSection (*element.createNewChildElement ("LPF"), s.lpf);
     for (size_t i = 0; i < s.bands.size(); ++i)

@@ -93,6 +93,8 @@ TEST (KolvanePresets, XmlLayout)
     EXPECT_EQ (band3->getStringAttribute ("scMode"), "Split");
     EXPECT_EQ (band3->getStringAttribute ("mode"), "Mid");
     EXPECT_EQ (element->getChildElement (0)->getStringAttribute ("slope"), "12 dB/Oct");
+    EXPECT_EQ (element->getChildElement (6)->getStringAttribute ("gain"), "-5.2") << "floats in their shortest text";
+    EXPECT_EQ (element->getChildElement (5)->getStringAttribute ("threshold"), "-29.5");
 }
 
 // What the reader makes of hand-edited or damaged files.
