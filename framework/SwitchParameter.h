@@ -24,4 +24,5 @@ public:
                      const juce::String& offText = "Off",
                      SwitchReader switchReader = nullptr);
 };
+
 } // namespace qmfx

@@ -29,8 +29,6 @@ void RotaryKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 bool RotaryKnob::hitTest (int x, int y)
 {
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    const float r = 0.5f * diameter + 2.0f;
-    return centre.getDistanceSquaredFrom ({ (float) x, (float) y }) <= r * r;
+    return withinRadiusOfCentre (*this, x, y, 0.5f * diameter + 2.0f);
 }
 } // namespace qmfx::ui

@@ -252,10 +252,12 @@ TEST_P (ModuleHost, HostBypassPassesInputThrough)
     juce::AudioBuffer<float> input (buffer);
     plugin->processBlock (buffer, midi);
 
+    // A mono-in/stereo-out module has one input: bypassed, it gives that on both outputs.
+    const bool oneInput = juce::String (info().layout) == "monoToStereo";
     const int latency = plugin->getLatencySamples();
     for (int ch = 0; ch < channels; ++ch)
         for (int i = latency; i < 128; ++i)
-            ASSERT_FLOAT_EQ (buffer.getSample (ch, i), input.getSample (ch, i - latency));
+            ASSERT_FLOAT_EQ (buffer.getSample (ch, i), input.getSample (oneInput ? 0 : ch, i - latency));
 }
 
 TEST_P (ModuleHost, EditorOpensAndCloses)

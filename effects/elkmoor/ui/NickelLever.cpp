@@ -4,9 +4,9 @@
 
 namespace elkmoor::ui
 {
-NickelLever::NickelLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
-                          float onValue)
-    : qmfx::ui::ChromeLever (parameter, bubble, bubbleAnchor, onValue, ClickBubble::always)
+NickelLever::NickelLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchorIn,
+                          float onValueIn)
+    : qmfx::ui::ChromeLever (parameter, bubbleIn, anchorIn, onValueIn, ClickBubble::always)
 {
 }
 

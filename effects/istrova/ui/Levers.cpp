@@ -6,9 +6,9 @@
 
 namespace istrova::ui
 {
-LeverSwitch::LeverSwitch (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
-                          float onValue, float sizeIn)
-    : qmfx::ui::ChromeLever (parameter, bubble, bubbleAnchor, onValue, ClickBubble::none), size (sizeIn)
+LeverSwitch::LeverSwitch (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchorIn,
+                          float onValueIn, float sizeIn)
+    : qmfx::ui::ChromeLever (parameter, bubbleIn, anchorIn, onValueIn, ClickBubble::none), size (sizeIn)
 {
 }
 

@@ -83,9 +83,9 @@ void ChromeLever::paint (juce::Graphics& g)
                             });
 }
 
-ChromeLever::ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
-                          float onValue)
-    : qmfx::ui::ChromeLever (parameter, bubble, bubbleAnchor, onValue, ClickBubble::always)
+ChromeLever::ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchorIn,
+                          float onValueIn)
+    : qmfx::ui::ChromeLever (parameter, bubbleIn, anchorIn, onValueIn, ClickBubble::always)
 {
 }
 

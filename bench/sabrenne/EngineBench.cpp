@@ -1,0 +1,48 @@
+// The flanger engine's cost in 512-sample blocks on -12 dBFS noise, stereo at 48 kHz: the
+// defaults; tape with the filter, the triangle and a 180 degree offset; the defaults at 192 kHz;
+// and blocks of NaN (every line cleared once, then skipped while nothing is written). Reports ns
+// per stereo frame and the share of one core at the rate; asserts nothing.
+#include "effects/sabrenne/dsp/Engine.h"
+
+#include "bench/EngineBench.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+enum Case
+{
+    defaults,
+    tapeFilterTriangle180,
+    defaults192k,
+    nanBlocks
+};
+
+void engineBlock (benchmark::State& state)
+{
+    const auto which = (Case) state.range (0);
+    const double rate = which == defaults192k ? 192000.0 : 48000.0;
+    sabrenne::dsp::Engine engine;
+    if (which == tapeFilterTriangle180)
+    {
+        engine.settings.tape = true;
+        engine.settings.filterOn = true;
+        engine.settings.filterType = 1;
+        engine.settings.filterFreq = 8.0;
+        engine.settings.waveform = 1;
+        engine.settings.stereo = 180.0;
+    }
+    engine.prepare (rate, 2, 2);
+    qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == nanBlocks)
+            for (int c = 0; c < 2; ++c)
+                std::fill (blocks.channels()[c], blocks.channels()[c] + blockSize, std::numeric_limits<float>::quiet_NaN());
+        engine.process (blocks.channels(), blocks.channels(), blockSize);
+    });
+}
+} // namespace
+
+BENCHMARK (engineBlock)->ArgName ("case")->DenseRange (defaults, nanBlocks)->Unit (benchmark::kMicrosecond);
