@@ -46,4 +46,34 @@ BusesProperties busesFor (ChannelLayout layout)
         .withOutput ("Output", channelSetOf (numOutputChannels (layout)), true);
 }
 
+/** The build's buses plus a second input "Sidechain" with the main input's channel set, off by
+    default (hosts enable it to route a key signal). */
+template <typename BusesProperties>
+BusesProperties busesWithSidechain (ChannelLayout layout)
+{
+    return busesFor<BusesProperties> (layout).withInput ("Sidechain", channelSetOf (numInputChannels (layout)), false);
+}
+
+/** Which channel sets an enabled sidechain may have. */
+enum class SidechainSets
+{
+    monoOrStereo, // either, whatever the build
+    sameAsMain    // exactly the main input's set
+};
+
+/** True when the main buses are the build's and a second input bus, when present and enabled, has
+    an accepted set. A disabled sidechain is always accepted. */
+inline bool isLayoutWithSidechainOf (const juce::AudioProcessor::BusesLayout& proposed, ChannelLayout layout, SidechainSets sets)
+{
+    if (! isLayoutOf (proposed, layout))
+        return false;
+    if (proposed.inputBuses.size() < 2)
+        return true;
+    const auto& sidechain = proposed.inputBuses.getReference (1);
+    if (sidechain.isDisabled())
+        return true;
+    if (sets == SidechainSets::sameAsMain)
+        return sidechain == channelSetOf (numInputChannels (layout));
+    return sidechain == juce::AudioChannelSet::mono() || sidechain == juce::AudioChannelSet::stereo();
+}
 } // namespace qmfx

@@ -19,23 +19,13 @@ bool readNumber (const juce::String& text, double& number)
     return qmfx::parseNumber (qmfx::normaliseValueText (text), number);
 }
 
-/** The number and the unit after it: the cleaned text without its leading number characters and
-    blanks. False when the text holds no number. */
-bool numberAndUnit (const juce::String& text, double& number, juce::String& unit)
-{
-    const auto cleaned = qmfx::normaliseValueText (text);
-    if (! qmfx::parseNumber (cleaned, number))
-        return false;
-    unit = cleaned.trimCharactersAtStart ("+-0123456789., ").trimStart();
-    return true;
-}
 /** The magnitude of the typed number, times `factor` when the unit begins with `prefix`, rounded
     to `step` and clamped; the fallback when the text holds no number. */
 float readMagnitude (const juce::String& text, float fallback, float min, float max, const char* prefix, double factor, double step)
 {
     double v = 0;
     juce::String unit;
-    if (! numberAndUnit (text, v, unit))
+    if (! qmfx::parseNumberAndUnit (text, v, unit))
         return fallback;
     if (unit.startsWith (prefix))
         v *= factor;

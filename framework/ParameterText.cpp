@@ -119,15 +119,30 @@ float readFrequency (const juce::String& text)
         value *= 1000.0;
     return narrow (value);
 }
+juce::NormalisableRange<float> steppedRange (float start, float end, double step)
+{
+    if (step <= 0)
+        return { start, end };
+    return { start,
+             end,
+             [] (float s, float e, float t) { return s + (e - s) * juce::jlimit (0.0f, 1.0f, t); },
+             [] (float s, float e, float v) { return juce::jlimit (0.0f, 1.0f, (v - s) / (e - s)); },
+             [step] (float s, float e, float v) { return juce::jlimit (s, e, (float) (std::round ((double) v / step) * step)); } };
+}
+
 juce::NormalisableRange<float> logRange (float start, float end, float interval)
 {
+    if (interval <= 0.0f)
+        return logRange (start, end, SnapFunction {});
+    return logRange (start, end, [interval] (double v) { return std::round (v / (double) interval) * (double) interval; });
+}
+
+juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue)
+{
     std::function<float (float, float, float)> snap;
-    if (interval > 0.0f)
-        snap = [interval] (float s, float e, float v)
-        {
-            const double stepped = std::round ((double) v / (double) interval) * (double) interval;
-            return (float) juce::jlimit ((double) s, (double) e, stepped);
-        };
+    if (snapValue != nullptr)
+        snap = [snapValue = std::move (snapValue)] (float s, float e, float v)
+        { return (float) juce::jlimit ((double) s, (double) e, snapValue ((double) v)); };
 
     return { start,
              end,

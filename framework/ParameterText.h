@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
+
 /** Value texts, text readers and ranges for number parameters, shared by the products' parameter
     layouts.
 
@@ -54,4 +56,16 @@ float readFrequency (const juce::String& text);
     so a legal value is the value clamped to the range; with an interval the legal value is the
     nearest multiple of it, clamped. The range's own interval stays 0 and its skew 1. */
 juce::NormalisableRange<float> logRange (float start, float end, float interval = 0.0f);
+
+/** A linear range start..end whose legal value is the nearest multiple of `step` (halves away from
+    zero), clamped. The range's own interval stays 0, so hosts see a continuous parameter; with
+    `step` 0 there is no snapping. */
+juce::NormalisableRange<float> steppedRange (float start, float end, double step);
+
+/** A plain value to the nearest legal one (a product's own stepping rule). */
+using SnapFunction = std::function<double (double)>;
+
+/** The same logarithmic range whose legal value is `snapValue` of the value, clamped to the range
+    (no snapping, only the clamp, when it is empty). */
+juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue);
 } // namespace qmfx

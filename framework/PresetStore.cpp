@@ -133,7 +133,9 @@ void PresetStore::revealUserFolder() const
     if (folder == juce::File())
         return;
 
+    // A folder that could not be made is not handed to the file browser.
     folder.createDirectory();
-    platform::revealFolder (folder);
+    if (folder.isDirectory())
+        platform::revealFolder (folder);
 }
 } // namespace qmfx

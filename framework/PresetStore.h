@@ -52,7 +52,8 @@ public:
     /** Deletes the preset file of the name; false when there was none or deletion failed. */
     bool deleteUserPreset (const juce::String& name) const;
 
-    /** Creates the folder and opens it in the desktop's file browser. */
+    /** Creates the folder when needed and opens it in the desktop's file browser when it exists
+        (the preset bar's "Open Folder"). */
     void revealUserFolder() const;
 
 private:

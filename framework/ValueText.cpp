@@ -101,4 +101,14 @@ bool startsWithNumber (const juce::String& text)
         return isDigit (*(p + 1));
     return false;
 }
+bool parseNumberAndUnit (const juce::String& text, double& number, juce::String& unit)
+{
+    const auto cleaned = normaliseValueText (text);
+    double read = 0.0;
+    if (! parseNumber (cleaned, read))
+        return false;
+    number = read;
+    unit = cleaned.trimCharactersAtStart ("+-0123456789., ").trimStart();
+    return true;
+}
 } // namespace qmfx

@@ -17,6 +17,11 @@ juce::String normaliseTypedText (const juce::String& text);
     Writes `out` and returns true only when at least one digit was read. */
 bool parseNumber (const juce::String& text, double& out);
 
+/** normaliseValueText, then parseNumber; `unit` receives what follows the leading run of number
+    characters ("+-0123456789., "), blanks trimmed ("1.5 kHz" gives 1.5 and "khz"). False, leaving
+    both alone, when the text holds no number. */
+bool parseNumberAndUnit (const juce::String& text, double& number, juce::String& unit);
+
 /** 1 for on-words ("on", "in", "1", "true", "yes", "enabled", "enable"), 0 for off-words ("off",
     "out", "0", "false", "no", "bypass", "bypassed", "disabled", "disable"), compared with the whole
     normalised text after trailing dots are dropped; else fallback. */

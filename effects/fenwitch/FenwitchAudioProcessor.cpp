@@ -10,12 +10,6 @@ namespace
 {
 constexpr const char* stateTag = "FenwitchState";
 
-template <typename BusesProperties>
-BusesProperties busesWithSidechain (qmfx::ChannelLayout layout)
-{
-    return qmfx::busesFor<BusesProperties> (layout).withInput ("Sidechain", qmfx::channelSetOf (qmfx::numInputChannels (layout)), false);
-}
-
 const FenwitchAudioProcessor::Product productInfo { "QM Fenwitch Bus Compressor",
                                                    stateTag,
                                                    { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc },
@@ -27,7 +21,7 @@ const FenwitchAudioProcessor::Product productInfo { "QM Fenwitch Bus Compressor"
 } // namespace
 
 FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout()),
+    : EffectProcessor (productInfo, layout, qmfx::busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     rawValues.attach (parameters, qmfx::tableIds (fenwitch::parameterIds));
@@ -121,15 +115,7 @@ void FenwitchAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 bool FenwitchAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto layout = channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
-    if (! qmfx::isLayoutOf (layouts, layout))
-        return false;
-    if (layouts.inputBuses.size() >= 2)
-    {
-        const auto& sidechainSet = layouts.inputBuses.getReference (1);
-        if (! sidechainSet.isDisabled() && sidechainSet != juce::AudioChannelSet::mono() && sidechainSet != juce::AudioChannelSet::stereo())
-            return false;
-    }
-    return true;
+    return qmfx::isLayoutWithSidechainOf (layouts, layout, qmfx::SidechainSets::monoOrStereo);
 }
 
 std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::createStateElement()

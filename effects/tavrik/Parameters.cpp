@@ -24,15 +24,7 @@ juce::ParameterID pid (const juce::String& id)
 
 juce::NormalisableRange<float> linear (float start, float end, float step)
 {
-    // The step is the snapping rule; the range's own interval stays 0.
-    if (step <= 0)
-        return { start, end };
-    return { start,
-             end,
-             [] (float s, float e, float t) { return s + (e - s) * juce::jlimit (0.0f, 1.0f, t); },
-             [] (float s, float e, float v) { return juce::jlimit (0.0f, 1.0f, (v - s) / (e - s)); },
-             [step] (float s, float e, float v)
-             { return juce::jlimit (s, e, (float) (std::round ((double) v / step) * step)); } };
+    return qmfx::steppedRange (start, end, step);
 }
 
 void addValue (juce::AudioProcessorValueTreeState::ParameterLayout& layout,

@@ -1,6 +1,5 @@
 #include "framework/ui/PresetBar.h"
 
-#include "framework/Platform.h"
 #include "framework/ui/FamilyFont.h"
 #include "framework/ui/PresetBarDrawing.h"
 #include "framework/ui/PresetRing.h"
@@ -326,13 +325,7 @@ void PresetBar::deleteShownPreset (const juce::String& name)
 
 void PresetBar::openUserFolder()
 {
-    const auto folder = host.getPresetStore().userPresetFolder();
-    if (folder == juce::File())
-        return;
-
-    folder.createDirectory();
-    if (folder.isDirectory())
-        platform::revealFolder (folder);
+    host.getPresetStore().revealUserFolder();
 }
 
 void PresetBar::step (int delta)

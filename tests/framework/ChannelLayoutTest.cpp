@@ -41,3 +41,39 @@ TEST (ChannelLayout, LayoutSupportedOnlyForTheBuildsOwnSets)
         EXPECT_EQ (qmfx::isLayoutOf (buses (c.in, c.out), c.layout), c.supported)
             << (int) c.layout << " " << c.in.getDescription() << " -> " << c.out.getDescription();
 }
+
+// A sidechain bus: disabled is always fine; enabled, either mono or stereo, or only the main set.
+TEST (ChannelLayout, SidechainSetsAcceptedByEachRule)
+{
+    using Set = juce::AudioChannelSet;
+    using Rule = qmfx::SidechainSets;
+    struct Case
+    {
+        qmfx::ChannelLayout layout;
+        Set sidechain;
+        Rule rule;
+        bool supported;
+    };
+    const Case cases[] {
+        { qmfx::ChannelLayout::stereo, Set::disabled(), Rule::sameAsMain, true },
+        { qmfx::ChannelLayout::stereo, Set::stereo(), Rule::sameAsMain, true },
+        { qmfx::ChannelLayout::stereo, Set::mono(), Rule::sameAsMain, false },
+        { qmfx::ChannelLayout::stereo, Set::mono(), Rule::monoOrStereo, true },
+        { qmfx::ChannelLayout::mono, Set::stereo(), Rule::sameAsMain, false },
+        { qmfx::ChannelLayout::mono, Set::stereo(), Rule::monoOrStereo, true },
+        { qmfx::ChannelLayout::mono, Set::create5point1(), Rule::monoOrStereo, false },
+        { qmfx::ChannelLayout::mono, Set::create5point1(), Rule::sameAsMain, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto main = qmfx::channelSetOf (qmfx::numInputChannels (c.layout));
+        auto layout = buses (main, main);
+        layout.inputBuses.add (c.sidechain);
+        EXPECT_EQ (qmfx::isLayoutWithSidechainOf (layout, c.layout, c.rule), c.supported)
+            << (int) c.layout << " " << c.sidechain.getDescription() << " " << (int) c.rule;
+    }
+    // A main layout that is not the build's is refused whatever the sidechain.
+    auto wrong = buses (Set::mono(), Set::mono());
+    wrong.inputBuses.add (Set::disabled());
+    EXPECT_FALSE (qmfx::isLayoutWithSidechainOf (wrong, qmfx::ChannelLayout::stereo, Rule::monoOrStereo));
+}

@@ -1,3 +1,4 @@
+#include "framework/ParameterText.h"
 #include "framework/ValueText.h"
 
 #include <gtest/gtest.h>
@@ -59,3 +60,37 @@ TEST (ValueText, NormaliseReplacesDashesTrimsAndLowers)
     EXPECT_EQ (qmfx::normaliseValueText ("  " + minus + "3 DB " + enDash + " X "), "-3 db - x");
 }
 } // namespace
+
+// A logarithmic range with a product's own snapping: legal values follow the rule, clamped.
+TEST (ValueText, LogRangeWithASnapFunction)
+{
+    const auto range = qmfx::logRange (16.0f, 21000.0f, [] (double v) { return v < 100.0 ? std::round (v * 10.0) / 10.0 : std::round (v); });
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (19.04f), 19.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (1234.4f), 1234.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (30000.0f), 21000.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (1.0f), 16.0f);
+    EXPECT_NEAR (range.convertFrom0to1 (0.5f), std::sqrt (16.0 * 21000.0), 0.01);
+    const auto plain = qmfx::logRange (1.0f, 100.0f, qmfx::SnapFunction {});
+    EXPECT_FLOAT_EQ (plain.snapToLegalValue (3.14159f), 3.14159f);
+}
+
+TEST (ValueText, NumberAndUnit)
+{
+    struct Case
+    {
+        const char* text;
+        bool read;
+        double number;
+        const char* unit;
+    };
+    const Case cases[] = { { "1.5 kHz", true, 1.5, "khz" }, { " -3,5dB ", true, -3.5, "db" }, { "25", true, 25.0, "" },
+                           { "0.2s", true, 0.2, "s" },       { "fast", false, 7.0, "keep" } };
+    for (const auto& c : cases)
+    {
+        double number = 7.0;
+        juce::String unit = "keep";
+        EXPECT_EQ (qmfx::parseNumberAndUnit (c.text, number, unit), c.read) << c.text;
+        EXPECT_DOUBLE_EQ (number, c.number) << c.text;
+        EXPECT_EQ (unit, c.unit) << c.text;
+    }
+}

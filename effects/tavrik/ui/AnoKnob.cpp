@@ -8,50 +8,10 @@
 
 namespace tavrik::ui
 {
-namespace
-{
-constexpr float dragPixels = 300.0f, fineDragPixels = 2000.0f;
-} // namespace
-
 AnoKnob::AnoKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                   float diameterIn, juce::Colour colourIn)
-    : GestureControl (parameter, valueBubble, anchor), diameter (diameterIn), colour (colourIn)
+    : StepKnob (parameter, valueBubble, anchor, diameterIn), colour (colourIn)
 {
-    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-}
-
-float AnoKnob::proportionOf (float plain) const
-{
-    return juce::jlimit (0.0f, 1.0f, param.getNormalisableRange().convertTo0to1 (snap (plain)));
-}
-
-void AnoKnob::pressed (const juce::MouseEvent& e)
-{
-    dragProportion = proportionOf (value);
-    lastDragY = e.position.y;
-}
-
-void AnoKnob::dragged (const juce::MouseEvent& e)
-{
-    const float dy = e.position.y - lastDragY;
-    lastDragY = e.position.y;
-    dragProportion = juce::jlimit (0.0f, 1.0f, dragProportion - dy / (e.mods.isShiftDown() ? fineDragPixels : dragPixels));
-    sendDuringGesture (param.getNormalisableRange().convertFrom0to1 (dragProportion));
-}
-
-void AnoKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    stepWheel (e, wheel, wheelStep, fineWheelStep);
-}
-
-bool AnoKnob::hitTest (int x, int y)
-{
-    return juce::Point<float> ((float) x, (float) y).getDistanceFrom (localBoundsF (*this).getCentre()) <= diameter / 2.0f + 4.0f;
-}
-
-float AnoKnob::pointerAngle() const
-{
-    return proportionOf (value) * 5.2359877f - 2.6179938f;
 }
 
 void AnoKnob::renderBody (juce::Graphics& g) const

@@ -15,7 +15,7 @@ constexpr float repaintStepDb = 0.05f;
 
 BandMeter::BandMeter (juce::RangedAudioParameter& threshold, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                       juce::Colour colourIn, juce::Rectangle<float> columnIn)
-    : GestureControl (threshold, valueBubble, anchor), colour (colourIn), column (columnIn)
+    : qmfx::ui::GestureControl (threshold, valueBubble, anchor), colour (colourIn), column (columnIn)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
@@ -95,38 +95,6 @@ void BandMeter::paint (juce::Graphics& g)
     const auto text = param.getCurrentValueAsText();
     const int blank = text.indexOfChar (' ');
     qmfx::ui::drawCentredText (g, blank >= 0 ? text.substring (0, blank) : text, x0 + w / 2, y0 - 10, 12.0f, juce::Colour (0xff2b3034), 0.02f);
-}
-
-OutputMeter::OutputMeter (int mode) : channelMode (mode)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void OutputMeter::setLevels (float leftDb, float rightDb, float peakDb, bool isPowered)
-{
-    if (std::abs (leftDb - levelLeft) <= repaintStepDb && std::abs (rightDb - levelRight) <= repaintStepDb
-        && std::abs (peakDb - peakLevel) <= repaintStepDb && isPowered == powered)
-        return;
-    levelLeft = leftDb;
-    levelRight = rightDb;
-    peakLevel = peakDb;
-    powered = isPowered;
-    repaint();
-}
-
-juce::String OutputMeter::readoutText() const
-{
-    if (! powered)
-        return {};
-    if (peakLevel <= -99.0f)
-        return "-inf";
-    return (peakLevel > 0.0f ? "+" : "") + juce::String (peakLevel, 1);
-}
-
-void OutputMeter::mouseDown (const juce::MouseEvent&)
-{
-    if (onClick != nullptr)
-        onClick();
 }
 
 void OutputMeter::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/tavrik/ui/GestureControl.h"
+#include "framework/ui/GestureControl.h"
+#include "framework/ui/PeakReadoutMeter.h"
 
 #include <functional>
 
@@ -8,7 +9,7 @@
     control, and the output bars with clip marks and a held-peak readout. */
 namespace tavrik::ui
 {
-class BandMeter : public GestureControl
+class BandMeter : public qmfx::ui::GestureControl
 {
 public:
     /** `column` is the meter column in the parent's coordinates. */
@@ -41,28 +42,11 @@ private:
 
 /** Output bars and the held peak, drawn in panel coordinates (the origin is shifted by the
     meter's own position). A press anywhere calls onClick. */
-class OutputMeter : public juce::Component
+class OutputMeter : public qmfx::ui::PeakReadoutMeter
 {
 public:
-    explicit OutputMeter (int channelMode);
+    using PeakReadoutMeter::PeakReadoutMeter;
 
-    std::function<void()> onClick;
-
-    /** Stores and repaints only when a level moved by more than 0.05 dB or `powered` changed. */
-    void setLevels (float leftDb, float rightDb, float peakDb, bool powered);
-    /** The readout: empty while off, "-inf" at -99 dB or less, "+" only above 0. */
-    juce::String readoutText() const;
-
-    float getLeft() const noexcept { return levelLeft; }
-    float getRight() const noexcept { return levelRight; }
-    float getPeak() const noexcept { return peakLevel; }
-
-    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-
-private:
-    const int channelMode;
-    float levelLeft = -120.0f, levelRight = -120.0f, peakLevel = -120.0f;
-    bool powered = true;
 };
 } // namespace tavrik::ui

@@ -95,70 +95,9 @@ std::unique_ptr<ChromeLever> makeChromeLever (juce::RangedAudioParameter& parame
     return std::make_unique<ChromeLever> (parameter, bubble, bubbleAnchor, onValue);
 }
 
-Rocker::Rocker()
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-Rocker::~Rocker()
-{
-    stopTimer();
-}
-
-void Rocker::mouseDown (const juce::MouseEvent& e)
-{
-    direction = e.position.y < getHeight() / 2.0f ? 1 : -1;
-    ticks = 0;
-    if (onStep != nullptr)
-        onStep (direction);
-    startTimer (repeatMs);
-    repaint();
-}
-
-void Rocker::timerCallback()
-{
-    if (direction == 0)
-    {
-        stopTimer();
-        return;
-    }
-    if (++ticks >= firstRepeatTick && onStep != nullptr)
-        onStep (direction);
-}
-
-void Rocker::mouseUp (const juce::MouseEvent&)
-{
-    stopTimer();
-    direction = 0;
-    repaint();
-}
-
 void Rocker::paintHalf (juce::Graphics& g, juce::Rectangle<float> half, bool pressed, bool upper) const
 {
-    const bool otherPressed = ! pressed && direction != 0;
-    const juce::Colour light (pressed ? 0xff0b0d0f : (otherPressed ? 0xff7a838b : 0xff5a6168));
-    const juce::Colour dark (pressed ? 0xff010102 : (otherPressed ? 0xff1c2024 : 0xff15181b));
-    const float hx = half.getX(), hy = half.getY(), w = half.getWidth(), h = half.getHeight();
-    g.setGradientFill (juce::ColourGradient (upper ? light : dark, hx, hy, upper ? dark : light, hx, hy + h, false));
-    g.fillRoundedRectangle (half, 1.8f);
-    if (pressed)
-    {
-        const float y = upper ? hy + 1 : hy + h - 1;
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 204));
-        g.drawLine (hx + 1, y, hx + w - 1, y, 2.0f);
-    }
-    else if (otherPressed)
-    {
-        const float y = upper ? hy + 0.8f : hy + h - 0.8f;
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 89));
-        g.drawLine (hx + 1.5f, y, hx + w - 1.5f, y, 1.0f);
-    }
-    const float mx = hx + w / 2, my = hy + h / 2;
-    const float yb = upper ? my + 2.6f : my - 2.6f, yt = upper ? my - 0.6f : my + 0.6f;
-    juce::Path arrow;
-    arrow.addTriangle (mx - 3.4f, yb, mx + 3.4f, yb, mx, yt);
-    g.setColour (juce::Colour (0xffd7dde1).withAlpha (pressed ? 0.6f : 0.9f));
-    g.fillPath (arrow);
+    drawHalf (g, half, pressed, upper, direction != 0, 1.0f);
 }
 
 void Rocker::paint (juce::Graphics& g)

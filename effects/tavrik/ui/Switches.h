@@ -1,8 +1,9 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
 #include "framework/ui/ChromeLever.h"
 #include "framework/ui/LitButton.h"
-#include "framework/ui/ArtworkCache.h"
+#include "framework/ui/RockerSwitch.h"
 
 #include <array>
 
@@ -51,24 +52,11 @@ private:
 std::unique_ptr<ChromeLever> makeChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble,
                                               juce::Point<float> bubbleAnchor, float onValue);
 
-/** A momentary two-way switch: one step at the press, then, while held, one after 400 ms and one
-    every 80 ms. */
-class Rocker : public juce::Component, public juce::Timer
+/** A momentary two-way switch (qmfx::ui::RockerSwitch: one step at the press, then, while held, one
+    after 400 ms and one every 80 ms) in the compressor's dress. */
+class Rocker : public qmfx::ui::RockerSwitch
 {
 public:
-    Rocker();
-    ~Rocker() override;
-
-    std::function<void (int direction)> onStep;
-    int direction = 0;
-    int ticks = 0;
-
-    static constexpr int repeatMs = 80;
-    static constexpr int firstRepeatTick = 5;
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void timerCallback() override;
     void paint (juce::Graphics&) override;
 
 private:

@@ -3,16 +3,16 @@
 #include "framework/ui/DoubleClickAction.h"
 #include "framework/ui/ParamControl.h"
 
-namespace tavrik::ui
+namespace qmfx::ui
 {
-/** The press-drag-release rule of the knob and the band meter: a ctrl or alt press sets the
-    default as one gesture, and the drag and release after it send nothing; any other press
-    begins a gesture that the drag feeds and the release ends. The double click is the family's
-    (qmfx::ui::DoubleClickAction). */
-class GestureControl : public qmfx::ui::DoubleClickAction<qmfx::ui::ParamControl>
+/** The press-drag-release rule of the multiband compressor's knob and band meter and of the knobs
+    that share their behaviour: a ctrl or alt press sets the default as one gesture, and the drag
+    and release after it send nothing; any other press begins a gesture that the drag feeds and the
+    release ends. The double click is the family's (DoubleClickAction). */
+class GestureControl : public DoubleClickAction<ParamControl>
 {
 public:
-    using qmfx::ui::DoubleClickAction<qmfx::ui::ParamControl>::DoubleClickAction;
+    using DoubleClickAction<ParamControl>::DoubleClickAction;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -29,4 +29,4 @@ protected:
 private:
     bool resetClick = false;
 };
-} // namespace tavrik::ui
+} // namespace qmfx::ui

@@ -1,6 +1,6 @@
-#include "effects/tavrik/ui/GestureControl.h"
+#include "framework/ui/GestureControl.h"
 
-namespace tavrik::ui
+namespace qmfx::ui
 {
 void GestureControl::mouseDown (const juce::MouseEvent& e)
 {
@@ -36,4 +36,4 @@ void GestureControl::mouseUp (const juce::MouseEvent&)
     dragging = false;
     showBubble();
 }
-} // namespace tavrik::ui
+} // namespace qmfx::ui

@@ -1,0 +1,620 @@
+#include "effects/kolvane/dsp/Engine.h"
+
+#include <cfloat>
+
+namespace kolvane::dsp
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double sqrt2 = 1.41421356237309504880;
+
+// The auto release: the fast stage releases over this fraction of the release time, a slow
+// log-domain stage rises at one neper per release time and falls with a fitted ~200 ms constant.
+constexpr double autoFastFraction = 0.04651523349958024;
+constexpr double autoFastOffset = 1.811223339205217e-15;
+constexpr double slowFallExponent = 7.079953408026234e-6;
+constexpr double slowFallMs = 200.9125900953641;
+constexpr double envelopeDecaySeconds = 0.02;
+// The knee of the gain computer: a threshold h maps to x = (1 − h)/(k·h) of the envelope.
+constexpr double kneeScale = 0.78126;
+
+double onePoleCoefficient (double seconds, double fs) noexcept
+{
+    return 1.0 - std::exp (-1.0 / (seconds * fs));
+}
+
+double dbToGain (double db) noexcept
+{
+    return std::pow (10.0, db / 20.0);
+}
+
+float gainToDb (double v) noexcept
+{
+    return (float) (20.0 * std::log10 (std::max (1.0e-6, v)));
+}
+
+double finite (float x) noexcept
+{
+    return std::isfinite (x) ? (double) x : 0.0;
+}
+
+/** Which of the two channels (0 mid or mono, 1 side) a mode processes. */
+bool processesChannel (int mode, int c) noexcept
+{
+    return mode == stereoMode || (mode == midMode && c == 0) || (mode == sideMode && c == 1);
+}
+
+float toOutput (double v) noexcept
+{
+    const auto f = (float) v;
+    return std::abs (f) < FLT_MIN ? 0.0f : f;
+}
+} // namespace
+
+Engine::Engine()
+{
+    for (auto* st : { &hpfState, &lpfState })
+        st->onRamp.step = 1.0 / 480.0;
+    soloRamp.step = activeRamp.step = 1.0 / 480.0;
+    settings.bands[0].freq = 45.0;
+    settings.bands[1].freq = 125.0;
+    settings.bands[2].freq = 353.0;
+    settings.bands[3].freq = 1000.0;
+    settings.bands[4].freq = 2868.0;
+    settings.bands[5].freq = 8000.0;
+}
+
+void Engine::setSettings (const EngineSettings& snapshot) noexcept
+{
+    if (snapshot == settings && ! settingsChanged)
+        return;
+    settings = snapshot;
+    settingsChanged = true;
+    if (prepared)
+        updateCoefficients (false);
+}
+
+void Engine::prepare (double rate, int channels) noexcept
+{
+    sampleRate = rate > 0.0 ? rate : 48000.0;
+    channelCount = channels == 1 ? 1 : 2;
+    prepared = true;
+    updateCoefficients (true);
+}
+
+void Engine::updateSection (SectionState& st, const FilterSettings& s, bool highPass, bool force) noexcept
+{
+    const bool on = effectivelyOn (s.on, s.mode);
+    st.freq.k = onePoleCoefficient (freqSmoothingSeconds, sampleRate);
+    st.onRamp.step = 1.0 / (rampSeconds * sampleRate);
+    if (force)
+    {
+        st.copy = s;
+        st.copy.on = on;
+        st.freq.jump (s.freq);
+        st.onRamp.current = st.onRamp.target = on ? 1.0 : 0.0;
+        st.latched = on;
+        const auto design = designButterworth (s.slope + 1, s.freq, sampleRate, highPass);
+        for (auto& c : st.cascades)
+        {
+            c.clear();
+            c.assign (design);
+            c.clear();
+        }
+        st.redesignPending = false;
+        return;
+    }
+    if (on && ! st.latched)
+    {
+        for (auto& c : st.cascades)
+            c.clear();
+        st.freq.jump (s.freq);
+        st.latched = true;
+        st.redesignPending = true;
+    }
+    if (s.slope != st.copy.slope || s.mode != st.copy.mode)
+        st.redesignPending = true;
+    st.copy = s;
+    st.copy.on = on;
+    st.freq.setTarget (s.freq);
+    st.onRamp.target = on ? 1.0 : 0.0;
+}
+
+void Engine::designBand (BandState& b, bool force) noexcept
+{
+    const double f = b.freq.current;
+    const double q = 1.0 / b.invQ.current;
+    b.cosW0 = std::cos (2.0 * pi * limitedFrequency (f, sampleRate) / sampleRate);
+    b.alpha = edgeMatchedAlpha (f, q, sampleRate);
+    if (! force)
+    {
+        if (++b.redesignCounter < redesignInterval)
+            return;
+        b.redesignCounter = 0;
+    }
+
+    const double nyq = sampleRate / 2.1;
+    const double u = (std::sqrt (4.0 * q * q + 1.0) - 1.0) * f / (2.0 * q);
+    const double v = f / q + u;
+    const double fl = std::min (f, nyq);
+    const int type = b.copy.type;
+    if (type == lowShelf || type == highShelf)
+    {
+        const bool hp = type == highShelf;
+        b.keyFilter.assign (designButterworth (6, fl, sampleRate, hp));
+        const auto low = designButterworth (3, fl, sampleRate, hp);
+        for (size_t c = 0; c < 2; ++c)
+        {
+            b.listenLow[c].assign (low);
+            b.listenHigh[c].assign (BiquadCascade {});
+        }
+    }
+    else
+    {
+        const double top = std::min (v, nyq);
+        b.keyFilter.assign (designBandPass6 (std::min (u, 0.999 * top), top, sampleRate));
+        const auto low = designButterworth (3, std::min (u, nyq), sampleRate, true);
+        const auto high = designButterworth (3, top, sampleRate, false);
+        for (size_t c = 0; c < 2; ++c)
+        {
+            b.listenLow[c].assign (low);
+            b.listenHigh[c].assign (high);
+        }
+    }
+    const auto eq = rbjCoefficients (type, std::sqrt (dbToGain (b.copy.gain)), b.cosW0, b.alpha);
+    for (auto& e : b.listenEq)
+        e.setCoefficients (eq);
+}
+
+void Engine::setStaticCoefficients (BandState& b) noexcept
+{
+    const auto c = rbjCoefficients (b.copy.type, b.a, b.cosW0, b.alpha);
+    for (auto& s : b.band)
+        s.setCoefficients (c);
+}
+
+bool Engine::dynamicsTest (const BandState& b) const noexcept
+{
+    return (b.rangeLin.current != 1.0 || (b.copy.on && b.rangeLin.target != 1.0)) && (b.thresholdCoef > 0.0 || b.gain < 1.0);
+}
+
+void Engine::clearBand (BandState& b) noexcept
+{
+    for (auto& s : b.band)
+        s.clear();
+    b.keyFilter.clear();
+    for (size_t c = 0; c < 2; ++c)
+    {
+        b.listenLow[c].clear();
+        b.listenHigh[c].clear();
+        b.listenEq[c].clear();
+    }
+    b.resetDetector();
+}
+
+void Engine::updateBand (BandState& b, const BandSettings& s, bool force) noexcept
+{
+    const bool on = effectivelyOn (s.on, s.mode);
+    const bool typeOrGainChanged = s.type != b.copy.type || s.gain != b.copy.gain;
+    b.copy = s;
+    b.copy.on = on;
+
+    const double fs = sampleRate;
+    b.gainLin.k = b.rangeLin.k = b.invQ.k = onePoleCoefficient (gainSmoothingSeconds, fs);
+    b.freq.k = onePoleCoefficient (freqSmoothingSeconds, fs);
+
+    b.attackCoef = 1.0 - std::exp (-1.0 / (std::max (s.attack, 0.5) * 0.001 * fs));
+    b.envelopeDecay = std::exp (-1.0 / (envelopeDecaySeconds * fs));
+    const double r = std::max (s.release, 5.0);
+    const double releaseMs = settings.releaseManual ? r : 1.0 / (1.0 / (r * autoFastFraction) + autoFastOffset);
+    b.releaseFactor = std::exp ((1.0 / fs) / (releaseMs * 0.001));
+    b.slowFallCoef = 1.0 - std::exp (-1.0 / (std::pow (r / 500.0, slowFallExponent) * slowFallMs * 0.001 * fs));
+    b.slowRiseStep = (1.0 / fs) / (r * 0.001);
+    b.autoRelease = ! settings.releaseManual;
+    const double h = dbToGain (s.threshold);
+    b.thresholdCoef = h < 1.0 ? (1.0 - h) / (kneeScale * h) : -1.0;
+
+    const double gainTarget = on ? dbToGain (s.gain) : 1.0;
+    const double rangeTarget = on ? dbToGain (s.range) : 1.0;
+    const double invQTarget = 1.0 / s.q;
+
+    if (force || (on && ! b.running))
+    {
+        b.dynamicsActive = false;
+        b.gainLin.jump (force ? gainTarget : 1.0);
+        b.rangeLin.jump (force ? rangeTarget : 1.0);
+        b.invQ.jump (invQTarget);
+        b.freq.jump (s.freq);
+        clearBand (b);
+        b.running = on;
+        b.a = std::sqrt (b.gainLin.current);
+        b.redesignCounter = 0;
+        designBand (b, true);
+        b.coefficientsDirty = false;
+    }
+
+    b.gainLin.setTarget (gainTarget);
+    b.rangeLin.setTarget (rangeTarget);
+    b.invQ.setTarget (invQTarget);
+    b.freq.setTarget (s.freq);
+    if (typeOrGainChanged)
+        designBand (b, true);
+
+    const bool wasActive = b.dynamicsActive;
+    b.dynamicsActive = dynamicsTest (b);
+    if (! b.dynamicsActive && b.running)
+    {
+        if (wasActive)
+            b.resetDetector();
+        setStaticCoefficients (b);
+    }
+    b.coefficientsDirty = b.coefficientsDirty || b.gainLin.moving || b.rangeLin.moving || b.invQ.moving || b.freq.moving;
+}
+
+void Engine::updateCoefficients (bool force) noexcept
+{
+    settingsChanged = false;
+    updateSection (hpfState, settings.hpf, true, force);
+    updateSection (lpfState, settings.lpf, false, force);
+    for (size_t i = 0; i < bandState.size(); ++i)
+        updateBand (bandState[i], settings.bands[i], force);
+
+    int soloed = -1;
+    for (int i = numBands - 1; i >= 0 && soloed < 0; --i)
+        if (bandState[(size_t) i].copy.on && settings.bands[(size_t) i].solo)
+            soloed = i;
+    if (soloed < 0 && lpfState.copy.on && settings.lpf.solo)
+        soloed = lpfSection;
+    if (soloed < 0 && hpfState.copy.on && settings.hpf.solo)
+        soloed = hpfSection;
+    if (soloed != soloedSection && soloed >= 0 && soloed < numBands)
+    {
+        auto& b = bandState[(size_t) soloed];
+        for (size_t c = 0; c < 2; ++c)
+        {
+            b.listenLow[c].clear();
+            b.listenHigh[c].clear();
+            b.listenEq[c].clear();
+        }
+    }
+    soloedSection = soloed;
+
+    mix.k = outputGain.k = onePoleCoefficient (gainSmoothingSeconds, sampleRate);
+    soloRamp.step = activeRamp.step = 1.0 / (rampSeconds * sampleRate);
+    mix.setTarget (settings.mixPercent / 100.0);
+    outputGain.setTarget (dbToGain (settings.outputGainDb));
+    soloRamp.target = soloedSection != -1 ? 1.0 : 0.0;
+    if (force)
+    {
+        mix.jumpToTarget();
+        outputGain.jumpToTarget();
+        soloRamp.current = soloRamp.target;
+        activeRamp.current = activeRamp.target = settings.active ? 1.0 : 0.0;
+    }
+}
+
+void Engine::stepBand (BandState& b) noexcept
+{
+    const bool shapeMoving = b.invQ.moving || b.freq.moving;
+    if (b.gainLin.moving)
+        b.gainLin.step();
+    if (b.rangeLin.moving)
+        b.rangeLin.step();
+    if (b.invQ.moving)
+        b.invQ.step();
+    if (b.freq.moving)
+        b.freq.step();
+
+    if (shapeMoving || b.gainLin.moving || b.rangeLin.moving)
+    {
+        b.a = std::sqrt (b.gainLin.current);
+        if (shapeMoving)
+            designBand (b, false);
+        b.coefficientsDirty = true;
+    }
+    else if (b.coefficientsDirty)
+    {
+        b.a = std::sqrt (b.gainLin.current);
+        designBand (b, true);
+        b.coefficientsDirty = false;
+        if (! b.dynamicsActive)
+            setStaticCoefficients (b);
+    }
+
+    const bool test = dynamicsTest (b);
+    if (b.dynamicsActive && ! test)
+    {
+        b.resetDetector();
+        setStaticCoefficients (b);
+    }
+    b.dynamicsActive = test;
+}
+
+void Engine::snap() noexcept
+{
+    for (auto* st : { &hpfState, &lpfState })
+    {
+        if (! st->latched)
+            continue;
+        st->freq.jumpToTarget();
+        st->onRamp.current = st->onRamp.target;
+        const auto design = designButterworth (st->copy.slope + 1, st->freq.current, sampleRate, st == &hpfState);
+        for (auto& c : st->cascades)
+            c.assign (design);
+        st->redesignPending = false;
+        if (st->onRamp.current == 0.0)
+        {
+            st->latched = false;
+            for (auto& c : st->cascades)
+                c.clear();
+        }
+    }
+    for (auto& b : bandState)
+    {
+        if (! b.running)
+            continue;
+        b.gainLin.jumpToTarget();
+        b.rangeLin.jumpToTarget();
+        b.invQ.jumpToTarget();
+        b.freq.jumpToTarget();
+        b.coefficientsDirty = false;
+        if (b.copy.on || b.gainLin.current != 1.0 || b.rangeLin.current != 1.0)
+        {
+            b.a = std::sqrt (b.gainLin.current);
+            designBand (b, true);
+            b.dynamicsActive = dynamicsTest (b);
+            if (! b.dynamicsActive)
+            {
+                b.resetDetector();
+                setStaticCoefficients (b);
+            }
+        }
+        else
+        {
+            b.running = false;
+            b.dynamicsActive = false;
+            clearBand (b);
+        }
+    }
+    mix.jumpToTarget();
+    outputGain.jumpToTarget();
+    soloRamp.current = soloRamp.target;
+    activeRamp.current = activeRamp.target;
+}
+
+void Engine::flushTinyStates() noexcept
+{
+    // The filter states flush themselves; the detector's decay and the peak hold are flushed here.
+    for (auto& b : bandState)
+        if (b.envelope < tinyLevel)
+            b.envelope = 0.0;
+    if (peakHold < tinyLevel)
+        peakHold = 0.0;
+}
+
+void Engine::process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept
+{
+    activeRamp.target = (settings.active && ! bypassed) ? 1.0 : 0.0;
+    if (snapRequested)
+    {
+        snapRequested = false;
+        snap();
+    }
+
+    const bool stereo = channelCount == 2;
+    const bool hasSidechain = sidechain != nullptr && sidechainChannels >= 1 && sidechain[0] != nullptr;
+    const bool twoKeys = hasSidechain && sidechainChannels >= 2 && sidechain[1] != nullptr;
+    float* left = channels[0];
+    float* right = stereo ? channels[1] : nullptr;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double dryL = finite (left[i]);
+        const double dryR = stereo ? finite (right[i]) : 0.0;
+        double ch[2];
+        if (stereo)
+        {
+            ch[0] = (dryL + dryR) * 0.5;
+            ch[1] = (dryL - dryR) * 0.5;
+        }
+        else
+        {
+            ch[0] = dryL;
+            ch[1] = 0.0;
+        }
+        const double listen[2] { ch[0], ch[1] };
+        double slot[2] { 0.0, 0.0 };
+        bool soloPresent = false;
+
+        for (auto* st : { &hpfState, &lpfState })
+        {
+            if (! st->latched)
+                continue;
+            const bool highPass = st == &hpfState;
+            st->freq.step();
+            st->onRamp.advance();
+            if (st->freq.moving || st->redesignPending)
+            {
+                st->redesignPending = false;
+                const auto design = designButterworth (st->copy.slope + 1, st->freq.current, sampleRate, highPass);
+                for (auto& c : st->cascades)
+                    c.assign (design);
+            }
+            const bool soloed = soloedSection == (highPass ? hpfSection : lpfSection);
+            const double ramp = st->onRamp.current;
+            for (int c = 0; c < channelCount; ++c)
+            {
+                if (! processesChannel (st->copy.mode, c))
+                    continue;
+                const double x = ch[c];
+                const double y = st->cascades[(size_t) c].process (x);
+                if (soloed)
+                {
+                    slot[st->copy.mode == stereoMode ? c : 0] = y - x;
+                    soloPresent = true;
+                }
+                ch[c] = ramp == 1.0 ? y : (ramp == 0.0 ? x : x + ramp * (y - x));
+            }
+            if (st->onRamp.current == 0.0 && st->onRamp.target == 0.0)
+            {
+                st->latched = false;
+                for (auto& c : st->cascades)
+                    c.clear();
+            }
+        }
+
+        const double midKey = stereo ? ch[0] * sqrt2 : ch[0];
+        const double sideKey = stereo ? ch[1] * sqrt2 : 0.0;
+        double externalKey = 0.0;
+        if (hasSidechain)
+            externalKey = twoKeys ? (finite (sidechain[0][i]) + finite (sidechain[1][i])) / sqrt2 : finite (sidechain[0][i]);
+
+        for (int bi = 0; bi < numBands; ++bi)
+        {
+            auto& b = bandState[(size_t) bi];
+            if (! b.running)
+                continue;
+            stepBand (b);
+
+            const bool soloed = soloedSection == bi;
+            const bool useExternal = b.copy.externalKey && hasSidechain;
+            double detectorIn = 0.0;
+            if (b.dynamicsActive || (soloed && b.copy.externalKey))
+            {
+                detectorIn = useExternal ? externalKey : (b.copy.mode == sideMode ? sideKey : midKey);
+                if (! b.copy.wideKey)
+                    detectorIn = b.keyFilter.process (detectorIn);
+            }
+
+            double effectiveA = b.a;
+            if (b.dynamicsActive)
+            {
+                const double level = std::abs (detectorIn);
+                b.envelope = level > b.envelope ? level : b.envelope * b.envelopeDecay;
+                double g0 = 1.0;
+                if (b.thresholdCoef > 0.0)
+                {
+                    const double x = b.thresholdCoef * b.envelope;
+                    g0 = 1.0 - x * x / (1.0 + sqrt2 * x + x * x);
+                }
+                if (b.fastGain <= g0)
+                    b.fastGain = std::min (g0, b.fastGain * b.releaseFactor);
+                else
+                    b.fastGain += (g0 - b.fastGain) * b.attackCoef;
+                if (b.autoRelease)
+                {
+                    const double l = std::log (std::max (b.fastGain, 1.0e-12));
+                    if (b.slowLogGain <= l)
+                        b.slowLogGain = std::min (l, b.slowLogGain + b.slowRiseStep);
+                    else
+                        b.slowLogGain += (l - b.slowLogGain) * b.slowFallCoef;
+                    b.gain = std::min (b.fastGain, std::exp (b.slowLogGain));
+                }
+                else
+                {
+                    b.gain = b.fastGain;
+                }
+                effectiveA = std::sqrt (b.rangeLin.current + (1.0 - b.rangeLin.current) * b.gain) * b.a;
+            }
+            if (b.dynamicsActive || b.coefficientsDirty)
+            {
+                const auto c = rbjCoefficients (b.copy.type, effectiveA, b.cosW0, b.alpha);
+                b.band[0].setCoefficients (c);
+                b.band[1].setCoefficients (c);
+            }
+            for (int c = 0; c < channelCount; ++c)
+                if (processesChannel (b.copy.mode, c))
+                    ch[c] = b.band[(size_t) c].process (ch[c]);
+
+            if (soloed)
+            {
+                soloPresent = true;
+                if (b.copy.externalKey)
+                {
+                    slot[0] = stereo ? detectorIn / sqrt2 : detectorIn;
+                }
+                else
+                {
+                    for (int c = 0; c < channelCount; ++c)
+                    {
+                        if (! processesChannel (b.copy.mode, c))
+                            continue;
+                        const size_t s = b.copy.mode == stereoMode ? (size_t) c : 0;
+                        double v = listen[c];
+                        if (! b.copy.wideKey)
+                            v = b.listenHigh[s].process (b.listenLow[s].process (v));
+                        slot[s] = b.listenEq[s].process (v);
+                    }
+                }
+            }
+
+            if (! b.copy.on && ! b.gainLin.moving && ! b.rangeLin.moving && b.gainLin.current == 1.0 && b.rangeLin.current == 1.0)
+            {
+                b.running = false;
+                b.dynamicsActive = false;
+                clearBand (b);
+            }
+        }
+
+        if (mix.moving)
+            mix.step();
+        if (outputGain.moving)
+            outputGain.step();
+        soloRamp.advance();
+        activeRamp.advance();
+
+        const double g = outputGain.current;
+        const double wet = mix.current;
+        double outL, outR;
+        if (stereo)
+        {
+            outL = ((1.0 - wet) * dryL + wet * (ch[0] + ch[1])) * g;
+            outR = ((1.0 - wet) * dryR + wet * (ch[0] - ch[1])) * g;
+        }
+        else
+        {
+            outL = ((1.0 - wet) * dryL + wet * ch[0]) * g;
+            outR = 0.0;
+        }
+
+        const double solo = soloRamp.current;
+        if (solo > 0.0)
+        {
+            const double soloL = soloPresent ? (stereo ? slot[0] + slot[1] : slot[0]) * g : 0.0;
+            const double soloR = soloPresent && stereo ? (slot[0] - slot[1]) * g : 0.0;
+            outL = solo == 1.0 ? soloL : outL + (soloL - outL) * solo;
+            outR = solo == 1.0 ? soloR : outR + (soloR - outR) * solo;
+        }
+
+        const double a = activeRamp.current;
+        if (a == 0.0)
+        {
+            outL = dryL;
+            outR = dryR;
+        }
+        else if (a < 1.0)
+        {
+            outL = dryL + (outL - dryL) * a;
+            outR = dryR + (outR - dryR) * a;
+        }
+
+        left[i] = toOutput (outL);
+        if (stereo)
+            right[i] = toOutput (outR);
+        peakHold = std::max ({ peakHold, std::abs (outL), std::abs (outR) });
+    }
+
+    flushTinyStates();
+
+    for (size_t i = 0; i < bandState.size(); ++i)
+    {
+        const auto& b = bandState[i];
+        const double v = b.running && b.dynamicsActive ? b.rangeLin.current + (1.0 - b.rangeLin.current) * b.gain : 1.0;
+        bandGainDb[i].exchange (gainToDb (v));
+        bandLevelDb[i].exchange (gainToDb (b.envelope));
+    }
+    outputPeak.exchange ((float) peakHold);
+    peakHold *= 0.5;
+}
+} // namespace kolvane::dsp

@@ -1,0 +1,118 @@
+#include "effects/kolvane/ui/ControlDrawing.h"
+
+#include "framework/ui/DrawingHelpers.h"
+
+#include <cmath>
+
+namespace kolvane::ui
+{
+namespace
+{
+const juce::Colour chromeDark { 0xff4f585f };
+const juce::Colour chromeMid { 0xffc9d0d6 };
+
+using qmfx::ui::circle;
+
+/** An arc of radius r from angle a0 to a1 (0 up, clockwise). */
+juce::Path arc (float cx, float cy, float r, float a0, float a1)
+{
+    juce::Path p;
+    p.addCentredArc (cx, cy, r, r, 0.0f, a0, a1, true);
+    return p;
+}
+} // namespace
+
+juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to)
+{
+    juce::ColourGradient gradient (juce::Colours::white, from, chromeDark, to, false);
+    gradient.addColour (0.45, chromeMid);
+    return gradient;
+}
+
+void drawLeverBase (juce::Graphics& g, float cx, float cy, float s)
+{
+    const auto mount = circle (cx, cy, 11 * s);
+    qmfx::ui::drawPathShadow (g, mount, 1.5f, 2.5f, 3.5f, 0.55f);
+    g.setGradientFill (chromeGradient ({ cx - 11 * s, cy - 11 * s }, { cx + 11 * s, cy + 11 * s }));
+    g.fillPath (mount);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+    g.strokePath (mount, juce::PathStrokeType (0.7f));
+
+    juce::Path nut;
+    for (int k = 0; k < 6; ++k)
+    {
+        const float a = juce::MathConstants<float>::pi / 6 + (float) k * juce::MathConstants<float>::pi / 3;
+        const juce::Point<float> corner (cx + 7.5f * s * std::cos (a), cy + 7.5f * s * std::sin (a));
+        if (k == 0)
+            nut.startNewSubPath (corner);
+        else
+            nut.lineTo (corner);
+    }
+    nut.closeSubPath();
+    g.setGradientFill (chromeGradient ({ cx - 6 * s, cy - 6 * s }, { cx + 6 * s, cy + 6 * s }));
+    g.fillPath (nut);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+    g.strokePath (nut, juce::PathStrokeType (0.7f));
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - s, cy - 1.5f * s, juce::Colour (0xff22282c), cx + 4 * s,
+                                             cy + 4 * s, true));
+    g.fillPath (circle (cx, cy, 5.4f * s));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
+    g.strokePath (arc (cx, cy, 5.4f * s, 1.2f, 3.6f), juce::PathStrokeType (0.6f));
+}
+
+void drawLever (juce::Graphics& g, float cx, float cy, float angle, float length, float s)
+{
+    const float sinA = std::sin (angle), cosA = std::cos (angle);
+    const float tx = cx + 0.6f * length * sinA, ty = cy - 0.6f * length * cosA;
+    const float b = 4.2f * s;
+
+    juce::Path collar;
+    collar.addEllipse (cx - 6.8f * s, cy - 6.8f * s, 13.6f * s, 13.6f * s);
+    collar.addEllipse (cx - 5.4f * s, cy - 5.4f * s, 10.8f * s, 10.8f * s);
+    collar.setUsingNonZeroWinding (false);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white, cx - 6.8f * s, cy - 6.8f * s, chromeDark.darker (0.2f), cx + 6.8f * s,
+                                             cy + 6.8f * s, false));
+    g.fillPath (collar);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+    g.strokePath (circle (cx, cy, 6.8f * s), juce::PathStrokeType (0.6f));
+
+    // The shaft's sides run across the lever's direction: (cos, sin) is perpendicular to it.
+    juce::Path shaft;
+    shaft.startNewSubPath (cx + 1.5f * s * cosA, cy + 1.5f * s * sinA);
+    shaft.lineTo (tx + 2.2f * s * cosA, ty + 2.2f * s * sinA);
+    shaft.lineTo (tx - 2.2f * s * cosA, ty - 2.2f * s * sinA);
+    shaft.lineTo (cx - 1.5f * s * cosA, cy - 1.5f * s * sinA);
+    shaft.addCentredArc (cx, cy, 1.5f * s, 1.5f * s, 0.0f, angle - juce::MathConstants<float>::halfPi,
+                         angle - juce::MathConstants<float>::halfPi - juce::MathConstants<float>::pi);
+    shaft.closeSubPath();
+
+    auto shadow = shaft;
+    shadow.addEllipse (tx - b, ty - b, 2 * b, 2 * b);
+    qmfx::ui::drawPathShadow (g, shadow, 2.5f, 3.5f, 3.0f, 0.45f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white, cx - 1.215f * s, cy - 1.485f * s, chromeDark, cx + 2.7f * s, cy + 2.7f * s, true));
+    g.fillPath (circle (cx, cy, 2.7f * s));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x59));
+    g.strokePath (circle (cx, cy, 2.7f * s), juce::PathStrokeType (0.5f));
+
+    juce::ColourGradient across (chromeDark, cx + 1.95f * s * cosA, cy + 1.95f * s * sinA, chromeDark, cx - 1.95f * s * cosA,
+                                 cy - 1.95f * s * sinA, false);
+    across.addColour (0.4, juce::Colours::white);
+    across.addColour (0.62, chromeMid);
+    g.setGradientFill (across);
+    g.fillPath (shaft);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
+    g.drawLine (cx + 1.5f * s * cosA, cy + 1.5f * s * sinA, tx + 2.2f * s * cosA, ty + 2.2f * s * sinA, 0.6f);
+    g.drawLine (cx - 1.5f * s * cosA, cy - 1.5f * s * sinA, tx - 2.2f * s * cosA, ty - 2.2f * s * sinA, 0.6f);
+
+    juce::ColourGradient ball (juce::Colours::white, tx - 0.4f * b, ty - 0.5f * b, chromeDark, tx + b, ty + b, true);
+    ball.addColour (0.45, chromeMid);
+    g.setGradientFill (ball);
+    g.fillPath (circle (tx, ty, b));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
+    g.strokePath (circle (tx, ty, b), juce::PathStrokeType (0.6f));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
+    g.fillEllipse (tx - 0.55f * b, ty - 0.6f * b, 0.6f * b, 0.45f * b);
+}
+} // namespace kolvane::ui
