@@ -1,6 +1,7 @@
 #include "effects/yolvet/YolvetAudioProcessor.h"
 
 #include "effects/yolvet/CreateProcessor.h"
+#include "effects/yolvet/ui/YolvetEditor.h"
 #include "framework/HostStateXml.h"
 
 namespace
@@ -14,7 +15,7 @@ const YolvetAudioProcessor::Product productInfo { "QM Yolvet De-Esser",
                                                   stateTag,
                                                   { ids::power, ids::listen, ids::filter, ids::mode },
                                                   presetStore,
-                                                  nullptr,
+                                                  qmfx::createEditorFor<YolvetAudioProcessor, YolvetEditor>,
                                                   YolvetAudioProcessor::defaultEditorScale,
                                                   presetToXml,
                                                   presetFromXml };
