@@ -11,6 +11,8 @@ namespace
 // folded into 20 log10 (1 + restScale x sqrt (restPower)).
 const double restScale = std::pow (10.0, (12.0 - 0.288443763806892) / 20.0);
 constexpr double levelOffsetDb = 0.010661113156434426;
+// dB = dbPerLog x ln (amplitude): the dB steps folded into natural logs and exponentials.
+const double dbPerLog = 20.0 / std::log (10.0);
 
 double coefficient (double rate, double seconds) { return std::exp (-1.0 / (rate * seconds)); }
 
@@ -138,6 +140,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     // over = 20 log10 (level / (1 + restScale sqrt (restMax))) + offset - threshold: one log.
     const double overOffset = levelOffsetDb - s.threshold;
 
+    bool ramping = ! weights.equals (target);
     double lowestGain = 1.0, lastGain = 1.0;
     float largestOutput = 0.0f;
 
@@ -162,11 +165,15 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             }
         }
 
-        weights.dry = towards (weights.dry, target.dry, rampStep);
-        weights.split = towards (weights.split, target.split, rampStep);
-        weights.wideband = towards (weights.wideband, target.wideband, rampStep);
-        weights.listen = towards (weights.listen, target.listen, rampStep);
-        weights.bandPass = towards (weights.bandPass, target.bandPass, rampStep);
+        if (ramping)
+        {
+            weights.dry = towards (weights.dry, target.dry, rampStep);
+            weights.split = towards (weights.split, target.split, rampStep);
+            weights.wideband = towards (weights.wideband, target.wideband, rampStep);
+            weights.listen = towards (weights.listen, target.listen, rampStep);
+            weights.bandPass = towards (weights.bandPass, target.bandPass, rampStep);
+            ramping = ! weights.equals (target);
+        }
 
         const int next = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
         const double w = weights.bandPass;
@@ -211,9 +218,9 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         detectorEnvelope = a + (detectorEnvelope - a) * (a > detectorEnvelope ? detectorAttack : detectorRelease);
         heldLevel = detectorEnvelope > heldLevel ? detectorEnvelope : detectorEnvelope + (heldLevel - detectorEnvelope) * holdRelease;
 
-        const double over = 20.0 * std::log10 ((heldLevel + 1e-12) / (1.0 + restScale * std::sqrt (restMax + 1e-20))) + overOffset;
+        const double over = dbPerLog * std::log ((heldLevel + 1e-12) / (1.0 + restScale * std::sqrt (restMax + 1e-20))) + overOffset;
         const double cut = std::clamp (over, 0.0, maxCut);
-        const double t = cut > 0.0 ? 1.0 - std::pow (10.0, -cut / 20.0) : 0.0;
+        const double t = cut > 0.0 ? 1.0 - std::exp (-cut / dbPerLog) : 0.0;
         depth = t + (depth - t) * (t > depth ? gainAttack : gainRelease);
         // The reduction is -20 log10 (1 - depth) limited to maxCut: in gain terms a floor.
         const double gain = std::max (std::max (1e-9, 1.0 - depth), minGain);

@@ -48,6 +48,10 @@ private:
     struct Weights
     {
         double dry = 0.0, split = 1.0, wideband = 0.0, listen = 0.0, bandPass = 0.0;
+        bool equals (const Weights& o) const noexcept
+        {
+            return dry == o.dry && split == o.split && wideband == o.wideband && listen == o.listen && bandPass == o.bandPass;
+        }
     };
 
     Settings sanitised() const noexcept;

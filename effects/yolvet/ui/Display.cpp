@@ -246,9 +246,9 @@ void Display::paint (juce::Graphics& g)
 
     if (fade > 0.0f)
     {
-        g.beginTransparencyLayer (fade);
+        // Images take the context's opacity: no transparency layer needed.
+        g.setOpacity (fade);
         grid.draw (g, w, h, [this] (juce::Graphics& gg, float) { renderGrid (gg); });
-        g.endTransparencyLayer();
 
         g.saveState();
         g.reduceClipRegion (plot.toNearestIntEdges());
@@ -346,9 +346,8 @@ void Display::paint (juce::Graphics& g)
     g.setGradientFill (vignette);
     g.fillRect (0.0f, 0.0f, w, h);
 
-    g.beginTransparencyLayer (0.85f + 0.15f * fade);
+    g.setOpacity (0.85f + 0.15f * fade);
     glass.draw (g, w, h, [this] (juce::Graphics& gg, float scale) { renderGlass (gg, scale); });
-    g.endTransparencyLayer();
 
     g.setGradientFill (juce::ColourGradient::vertical (qmfx::ui::black (128), 0.0f, qmfx::ui::black (0), 10.0f));
     g.fillRect (0.0f, 0.0f, w, 10.0f);

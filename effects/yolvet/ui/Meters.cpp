@@ -134,9 +134,8 @@ void EdgeMeter::paint (juce::Graphics& gr)
         unlitFace.draw (gr, w, h, [this] (juce::Graphics& fg, float) { renderFace (fg, false); });
     if (light > 0.0f)
     {
-        gr.beginTransparencyLayer (light);
+        gr.setOpacity (light); // images take the context's opacity
         litFace.draw (gr, w, h, [this] (juce::Graphics& fg, float) { renderFace (fg, true); });
-        gr.endTransparencyLayer();
     }
 
     if (kind == 0)
@@ -174,9 +173,8 @@ void EdgeMeter::paint (juce::Graphics& gr)
     gr.setGradientFill (juce::ColourGradient::horizontal (qmfx::ui::black (71), 0.0f, qmfx::ui::black (0), 6.0f));
     gr.fillRect (0.0f, 0.0f, 6.0f, h);
 
-    gr.beginTransparencyLayer (0.85f + 0.15f * light);
+    gr.setOpacity (0.85f + 0.15f * light);
     glass.draw (gr, w, h, [this] (juce::Graphics& fg, float scale) { renderGlass (fg, scale); });
-    gr.endTransparencyLayer();
 
     gr.setColour (juce::Colour (0x47eaf3ff));
     gr.fillRect (2.0f, 0.6f, w - 4.0f, 0.8f);
