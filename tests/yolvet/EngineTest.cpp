@@ -204,7 +204,9 @@ TEST (YolvetEngine, StaticReductionOfASibilantTone)
         s.filter = row.filter;
         const double measured = staticReduction (s, row.hz, row.peakDb);
         EXPECT_NEAR (measured, row.expected, 0.1) << row.what;
-        EXPECT_NEAR (measured, plainModelReduction (s, row.hz, row.peakDb), 0.1) << row.what;
+        // The engine's folded dB steps agree with the plain per-sample formulas far below what
+        // its float meter can show.
+        EXPECT_NEAR (measured, plainModelReduction (s, row.hz, row.peakDb), 1e-5) << row.what;
     }
     Settings none;
     none.range = 0.0;
