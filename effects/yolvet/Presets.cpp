@@ -1,6 +1,7 @@
 #include "effects/yolvet/Presets.h"
 
 #include "framework/NamedPresetFile.h"
+#include "framework/PlainValues.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,14 +19,6 @@ juce::String decimalOf (float value)
     char text[32];
     const auto result = std::to_chars (text, text + sizeof (text), value);
     return juce::String (text, (size_t) (result.ptr - text));
-}
-
-float numberOr (const juce::XmlElement& e, const char* name, float fallback)
-{
-    if (! e.hasAttribute (name))
-        return fallback;
-    const double v = e.getDoubleAttribute (name, fallback);
-    return std::isfinite (v) ? (float) v : fallback;
 }
 } // namespace
 
@@ -62,12 +55,12 @@ bool isSamePreset (const PresetRecord& a, const PresetRecord& b) noexcept
 PresetRecord presetFromXml (const juce::XmlElement& e)
 {
     PresetRecord r;
-    r.frequency = juce::jlimit (2000.0f, 16000.0f, std::round (numberOr (e, "frequency", 5506.0f)));
+    r.frequency = std::round (qmfx::floatAttribute (e, "frequency", 5506.0f, 2000.0f, 16000.0f));
     r.filter = e.getStringAttribute ("filter").startsWith ("B") ? 1 : 0;
     r.mode = e.getStringAttribute ("mode").startsWith ("W") ? 1 : 0;
-    r.threshold = juce::jlimit (-80.0f, 0.0f, numberOr (e, "threshold", -40.0f));
-    r.range = juce::jlimit (-48.0f, 0.0f, numberOr (e, "range", -16.0f));
-    r.q = clampQ (numberOr (e, "q", 0.6f));
+    r.threshold = qmfx::floatAttribute (e, "threshold", -40.0f, -80.0f, 0.0f);
+    r.range = qmfx::floatAttribute (e, "range", -16.0f, -48.0f, 0.0f);
+    r.q = qmfx::floatAttribute (e, "q", 0.6f, 0.1f, 0.75f);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "effects/yolvet/CreateProcessor.h"
 #include "effects/yolvet/ui/YolvetEditor.h"
 #include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
 
 namespace
 {
@@ -213,7 +214,7 @@ void YolvetAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
         qmfx::restoreParameterTree (parameters, *tree, productInfo.notifiedIds);
     // Before the bookkeeping: without "Loaded" the restored values, Q included, are the reference.
-    setFilterQ (root->hasAttribute ("q") ? (float) root->getDoubleAttribute ("q", 0.6) : 0.6f);
+    setFilterQ (qmfx::floatAttribute (*root, "q", 0.6f, 0.1f, 0.75f));
     const auto record = qmfx::readHostStateAttributes (*root, factoryPresetCount(), [] (int index) { return juce::String (factoryPresets[(size_t) index].name); });
     restorePresetStateFrom (*root, record);
 }
