@@ -6,61 +6,29 @@
 #include "effects/sabrenne/SabrenneAudioProcessor.h"
 #include "tests/support/OctaveBands.h"
 #include "tests/support/ProcessorChecks.h"
+#include "tests/support/ProgramRender.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 
 namespace
 {
 constexpr double fs = 48000.0;
 constexpr int block = 512;
 
-/** White noise, uniform, at -12 dBFS RMS (peaks at -7.2 dBFS), seeded. */
-std::vector<float> uniformNoise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    const double a = qmtest::dbToGain (-12.0) * std::sqrt (3.0);
-    std::uniform_real_distribution<double> u (-a, a);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = (float) u (rng);
-    return x;
-}
-
 /** Runs both channels through the stereo processor at the program; returns both outputs. */
 std::vector<std::vector<float>> renderProgram (int program, const std::vector<float>& left, const std::vector<float>& right)
 {
-    SabrenneAudioProcessor p (qmfx::ChannelLayout::stereo);
-    p.setCurrentProgram (program);
-    p.prepareToPlay (fs, block);
-    std::vector<std::vector<float>> out (2);
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    for (size_t start = 0; start < left.size(); start += block)
-    {
-        const int n = (int) std::min<size_t> (block, left.size() - start);
-        buffer.setSize (2, n, false, false, true);
-        for (int i = 0; i < n; ++i)
-        {
-            buffer.setSample (0, i, left[start + (size_t) i]);
-            buffer.setSample (1, i, right[start + (size_t) i]);
-        }
-        p.processBlock (buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                out[(size_t) c].push_back (buffer.getSample (c, i));
-    }
-    return out;
+    return qmtest::renderStereoProgram<SabrenneAudioProcessor> (program, left, right, fs, block);
 }
 
 TEST (SabrennePrograms, NoiseKeepsItsLevelWithoutDcOrPeaks)
 {
     const size_t n = (size_t) (5 * fs);
-    const auto left = uniformNoise (n, 21), right = uniformNoise (n, 22);
+    const auto left = qmtest::uniformNoise (n, 21), right = qmtest::uniformNoise (n, 22);
     const size_t from = (size_t) fs; // the sweep and the feedback settle
     const auto inBands = qmtest::octaveEnergies (left, from, fs);
     std::printf ("octave balance (dB, 62.5 Hz .. 16 kHz), RMS dBFS, peak dBFS\n");

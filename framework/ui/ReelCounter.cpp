@@ -1,12 +1,14 @@
-#include "effects/parrindel/ui/ReelCounter.h"
+#include "framework/ui/ReelCounter.h"
 
 #include "framework/ui/FamilyFont.h"
 
 #include <cmath>
 
-namespace parrindel::ui
+namespace qmfx::ui
 {
-ReelCounter::ReelCounter (bool sign) : showSign (sign) {}
+ReelCounter::ReelCounter (bool sign) : ReelCounter (sign, Look()) {}
+
+ReelCounter::ReelCounter (bool sign, Look lookIn) : showSign (sign), look (lookIn) {}
 
 void ReelCounter::setValue (float v, bool isActive)
 {
@@ -38,7 +40,7 @@ void ReelCounter::mouseDown (const juce::MouseEvent&)
 void ReelCounter::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setColour (juce::Colour (0xff6b6964));
+    g.setColour (look.frame);
     g.fillRoundedRectangle (1.0f, 1.0f, w - 2.0f, h - 2.0f, 2.5f);
     const float iw = juce::jmax (0.0f, w - 4.8f), ih = juce::jmax (0.0f, h - 4.8f);
     g.setColour (juce::Colour (0xff050505));
@@ -47,7 +49,8 @@ void ReelCounter::paint (juce::Graphics& g)
     const int n = showSign ? 5 : 4;
     const float cw = iw / (float) n;
     const auto t = text();
-    const auto cream = juce::Colour (0xfff1e9d8).withAlpha ((juce::uint8) (lit ? 242 : 76));
+    const auto cream = look.digits.withAlpha (lit ? look.litAlpha : look.unlitAlpha);
+    const float fontHeight = look.fontHeight > 0.0f ? look.fontHeight : 0.78f * ih;
     for (int i = 0; i < n; ++i)
     {
         const float x = (float) i * cw + 3.0f;
@@ -57,7 +60,7 @@ void ReelCounter::paint (juce::Graphics& g)
         g.fillRect (x, 2.4f, cw - 1.2f, ih);
         const int index = i + t.length() - n;
         if (index >= 0 && index < t.length())
-            qmfx::ui::drawCentredText (g, juce::String::charToString (t[index]), x + (cw - 1.2f) / 2.0f, ih / 2.0f + 2.9f, 0.78f * ih, cream, 0.0f);
+            qmfx::ui::drawCentredText (g, juce::String::charToString (t[index]), x + (cw - 1.2f) / 2.0f, ih / 2.0f + 2.9f, fontHeight, cream, 0.0f);
         if (i > 0)
         {
             g.setColour (juce::Colours::black);
@@ -68,4 +71,4 @@ void ReelCounter::paint (juce::Graphics& g)
                                                        juce::Colours::black.withAlpha ((juce::uint8) 0), 2.4f + 0.35f * ih));
     g.fillRect (2.4f, 2.4f, iw, 0.35f * ih);
 }
-} // namespace parrindel::ui
+} // namespace qmfx::ui
