@@ -1,6 +1,7 @@
 #include "effects/cobrevin/CobrevinAudioProcessor.h"
 
 #include "effects/cobrevin/CreateProcessor.h"
+#include "effects/cobrevin/ui/CobrevinEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -35,7 +36,7 @@ const CobrevinAudioProcessor::Product productInfo {
     "CobrevinState",
     { cobrevin::ids::swap, cobrevin::ids::invertLeft, cobrevin::ids::invertRight, cobrevin::ids::inputMode, cobrevin::ids::power },
     cobrevin::presetStore,
-    qmfx::createEditorFor<CobrevinAudioProcessor, juce::GenericAudioProcessorEditor>,
+    qmfx::createEditorFor<CobrevinAudioProcessor, CobrevinEditor>,
     CobrevinAudioProcessor::defaultEditorScale,
     [] (juce::XmlElement& loaded, const cobrevin::PresetRecord& record) { cobrevin::presetToXml (loaded, record); },
     [] (const juce::XmlElement& loaded) { return cobrevin::presetFromXml (loaded); }
