@@ -107,18 +107,32 @@ void CobrevinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         engine.snap();
     engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
 
+    // Block peaks of left, right, mid and side, in chunks through the vector unit.
     const float* l = buffer.getReadPointer (0);
     const float* r = n > 1 ? buffer.getReadPointer (1) : nullptr;
-    float pL = 0.0f, pR = 0.0f, pM = 0.0f, pS = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    const auto magnitude = [] (const float* x, int count)
     {
-        const float a = l[i];
-        const float b = r != nullptr ? r[i] : 0.0f;
-        pL = std::max (pL, std::abs (a));
-        pR = std::max (pR, std::abs (b));
-        pM = std::max (pM, std::abs ((a + b) * 0.5f));
-        pS = std::max (pS, std::abs ((a - b) * 0.5f));
+        const auto range = juce::FloatVectorOperations::findMinAndMax (x, count);
+        return std::max (-range.getStart(), range.getEnd());
+    };
+    float pL = 0.0f, pR = 0.0f, pM = 0.0f, pS = 0.0f;
+    constexpr int chunk = 256;
+    float sum[chunk], difference[chunk];
+    for (int from = 0; from < numSamples; from += chunk)
+    {
+        const int count = std::min (chunk, numSamples - from);
+        pL = std::max (pL, magnitude (l + from, count));
+        if (r == nullptr)
+            continue;
+        pR = std::max (pR, magnitude (r + from, count));
+        juce::FloatVectorOperations::add (sum, l + from, r + from, count);
+        juce::FloatVectorOperations::subtract (difference, l + from, r + from, count);
+        pM = std::max (pM, 0.5f * magnitude (sum, count));
+        pS = std::max (pS, 0.5f * magnitude (difference, count));
     }
+    // With one channel mid and side are both half the left.
+    if (r == nullptr)
+        pM = pS = 0.5f * pL;
     outputPeaks[Peak::left].raise (pL);
     outputPeaks[Peak::right].raise (pR);
     outputPeaks[Peak::mid].raise (pM);

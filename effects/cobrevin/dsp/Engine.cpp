@@ -49,22 +49,30 @@ void Engine::snap() noexcept
     fade = bypassed ? 0.0 : 1.0;
 }
 
-void Engine::smoothingStep() noexcept
+bool Engine::glideStep (Matrix& s1, Matrix& s2, const Matrix& t, double b) noexcept
 {
-    const double b = smoothingCoefficient;
-    bool settled = true;
+    // The largest distance of either stage from the target, without branches, so the four
+    // elements go through the vector unit together.
+    double worst = 0.0;
     for (size_t k = 0; k < 4; ++k)
     {
-        stage1[k] = (1.0 - b) * target[k] + b * stage1[k];
-        stage2[k] = b * stage2[k] + (1.0 - b) * stage1[k];
-        settled = settled && std::abs (stage1[k] - target[k]) <= 1.0e-9 && std::abs (stage2[k] - target[k]) <= 1.0e-9;
+        s1[k] = (1.0 - b) * t[k] + b * s1[k];
+        s2[k] = b * s2[k] + (1.0 - b) * s1[k];
+        const double d1 = std::abs (s1[k] - t[k]), d2 = std::abs (s2[k] - t[k]);
+        worst = d1 > worst ? d1 : worst;
+        worst = d2 > worst ? d2 : worst;
     }
-    if (settled)
-    {
-        stage1 = target;
-        stage2 = target;
+    if (worst > 1.0e-9)
+        return false;
+    s1 = t;
+    s2 = t;
+    return true;
+}
+
+void Engine::smoothingStep() noexcept
+{
+    if (glideStep (stage1, stage2, target, smoothingCoefficient))
         smoothing = false;
-    }
 }
 
 int Engine::processFading (float* left, float* right, int numSamples) noexcept
@@ -104,19 +112,25 @@ void Engine::process (float* const* channels, int numChannels, int numSamples) n
             return;
     }
 
-    const auto apply = [&] (int index)
+    if (smoothing)
     {
-        const double l = left[index];
-        const double r = right != nullptr ? (double) right[index] : 0.0;
-        left[index] = (float) (stage2[0] * l + stage2[1] * r);
-        if (right != nullptr)
-            right[index] = (float) (stage2[2] * l + stage2[3] * r);
-    };
-
-    for (; smoothing && i < numSamples; ++i)
-    {
-        smoothingStep();
-        apply (i);
+        // The glide on local copies: the stages stay in registers through the block.
+        Matrix s1 = stage1, s2 = stage2;
+        const Matrix t = target;
+        const double b = smoothingCoefficient;
+        bool moving = true;
+        for (; moving && i < numSamples; ++i)
+        {
+            moving = ! glideStep (s1, s2, t, b);
+            const double l = left[i];
+            const double r = right != nullptr ? (double) right[i] : 0.0;
+            left[i] = (float) (s2[0] * l + s2[1] * r);
+            if (right != nullptr)
+                right[i] = (float) (s2[2] * l + s2[3] * r);
+        }
+        stage1 = s1;
+        stage2 = s2;
+        smoothing = moving;
     }
     if (i >= numSamples || stage2 == identityMatrix)
         return;

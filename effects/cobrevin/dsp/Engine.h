@@ -34,6 +34,8 @@ public:
     static constexpr double stageSeconds = 0.025295832025698673;
 
 private:
+    /** One sample of the two-stage glide; true (both stages set to the target) once settled. */
+    static bool glideStep (Matrix& s1, Matrix& s2, const Matrix& t, double b) noexcept;
     void smoothingStep() noexcept;
     int processFading (float* left, float* right, int numSamples) noexcept;
     static bool sameSettings (const Settings& a, const Settings& b) noexcept;

@@ -70,6 +70,8 @@ void Display::setPowered (bool isPowered)
     if (isPowered != powered)
     {
         powered = isPowered;
+        gridArt.invalidate();
+        overlayArt.invalidate();
         repaint();
     }
 }
@@ -115,7 +117,13 @@ void Display::mouseUp (const juce::MouseEvent&)
     xParam = yParam = nullptr;
 }
 
-void Display::paint (juce::Graphics& g)
+void Display::resized()
+{
+    gridArt.invalidate();
+    overlayArt.invalidate();
+}
+
+void Display::renderGrid (juce::Graphics& g) const
 {
     const float cx = (float) getWidth() / 2.0f, h = (float) getHeight(), R = fieldRadius;
     const float dim = powered ? 1.0f : 0.35f;
@@ -147,6 +155,18 @@ void Display::paint (juce::Graphics& g)
         g.setColour (faded (diagonal, 0.85f));
         g.fillPath (dashed);
     }
+
+}
+
+void Display::paint (juce::Graphics& g)
+{
+    // The field's grid below and its legends and sheen above are artwork, cached at the device
+    // scale; the vectors and readouts between them come from the current settings on every paint.
+    gridArt.draw (g, (float) getWidth(), (float) getHeight(), [this] (juce::Graphics& gg, float) { renderGrid (gg); });
+
+    const float cx = (float) getWidth() / 2.0f, h = (float) getHeight(), R = fieldRadius;
+    const float dim = powered ? 1.0f : 0.35f;
+    const auto faded = [dim] (juce::Colour c, float alpha) { return c.withAlpha (alpha * dim); };
 
     const auto settings = processor.currentSettings();
     const auto m = dsp::computeMatrix (settings);
@@ -185,6 +205,23 @@ void Display::paint (juce::Graphics& g)
         g.drawText (labels[i], juce::Rectangle<float> (lx - 300.0f, ly - 13.0f, 600.0f, 26.0f), juce::Justification::centred, false);
     }
 
+    const juce::String degree (juce::CharPointer_UTF8 ("\xc2\xb0"));
+    g.setFont (qmfx::ui::familyFont (12.0f, 0.04f, true));
+    g.setColour (faded (text, 0.95f));
+    g.drawText ("ROT " + formatNumber ((float) settings.rotation, 1) + degree + "   ASYM " + formatNumber ((float) settings.asymmetry, 1) + degree,
+                juce::Rectangle<float> (cx - R + 22.0f, h - 44.0f, 210.0f, 16.0f), juce::Justification::centredLeft, false);
+    g.drawText ("WIDTH " + formatNumber ((float) settings.width, 2) + "   GAIN " + formatNumber ((float) settings.gain, 1) + " dB",
+                juce::Rectangle<float> (cx + R - 232.0f, h - 44.0f, 210.0f, 16.0f), juce::Justification::centredRight, false);
+
+    overlayArt.draw (g, (float) getWidth(), (float) getHeight(), [this] (juce::Graphics& og, float) { renderOverlay (og); });
+}
+
+void Display::renderOverlay (juce::Graphics& g) const
+{
+    const float cx = (float) getWidth() / 2.0f, h = (float) getHeight(), R = fieldRadius;
+    const float dim = powered ? 1.0f : 0.35f;
+    const auto faded = [dim] (juce::Colour c, float alpha) { return c.withAlpha (alpha * dim); };
+
     for (const float s : { -1.0f, 1.0f })
     {
         const float t = juce::degreesToRadians (s * 45.0f);
@@ -201,16 +238,8 @@ void Display::paint (juce::Graphics& g)
         drawAt (0.0f, 0.0f);
     }
 
-    const juce::String degree (juce::CharPointer_UTF8 ("\xc2\xb0"));
-    g.setFont (qmfx::ui::familyFont (12.0f, 0.04f, true));
-    g.setColour (faded (text, 0.95f));
-    g.drawText ("ROT " + formatNumber ((float) settings.rotation, 1) + degree + "   ASYM " + formatNumber ((float) settings.asymmetry, 1) + degree,
-                juce::Rectangle<float> (cx - R + 22.0f, h - 44.0f, 210.0f, 16.0f), juce::Justification::centredLeft, false);
-    g.drawText ("WIDTH " + formatNumber ((float) settings.width, 2) + "   GAIN " + formatNumber ((float) settings.gain, 1) + " dB",
-                juce::Rectangle<float> (cx + R - 232.0f, h - 44.0f, 210.0f, 16.0f), juce::Justification::centredRight, false);
-
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 18), cx - 150.0f, h - R,
                                              juce::Colours::white.withAlpha (0.0f), cx, h - 87.5f, false));
-    g.fillPath (disc);
+    g.fillPath (halfDisc (cx, h, R));
 }
 } // namespace cobrevin::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/ArtworkCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class CobrevinAudioProcessor;
@@ -36,8 +38,12 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
+    void renderGrid (juce::Graphics& g) const;
+    void renderOverlay (juce::Graphics& g) const;
+
     CobrevinAudioProcessor& processor;
     bool powered = true;
     bool altDrag = false;
@@ -45,6 +51,7 @@ private:
     float startX = 0.0f, startY = 0.0f;
     juce::RangedAudioParameter* xParam = nullptr;
     juce::RangedAudioParameter* yParam = nullptr;
+    qmfx::ui::ArtworkCache gridArt, overlayArt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Display)
 };
