@@ -7,6 +7,7 @@
 #include "tests/support/OctaveBands.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -237,5 +238,18 @@ TEST (ModuleHostCobrevin, EveryProgramOnImpulsesAndNoise)
         EXPECT_NEAR (lowestSame, -15.5, 0.1);
         EXPECT_NEAR (highestSame, -9.0, 0.1);
     });
+}
+// The editor opens at 842 x 510 (scale 0.81) on a fresh config home, keeps its aspect within half
+// and twice the design, and the scale a resize leaves reaches the user's file and the next instance.
+TEST (ModuleHostCobrevin, EditorSizesAndScale)
+{
+    qmtest::tolerateX11Errors();
+    for (const auto* info : modulesOf ("cobrevin"))
+    {
+        const EditorSizes sizes { 842, 510, { { 300, 180, 520, 315 }, { 4000, 2400, 2080, 1260 }, { 1560, 945, 1560, 945 } } };
+        ASSERT_NE (expectEditorScaleSaved (*info, cobrevin::presetStore(), sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
+        pumpMessages (20);
+    }
 }
 } // namespace
