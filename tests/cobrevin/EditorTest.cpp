@@ -110,8 +110,10 @@ TEST_F (ImagerEditor, MeterBallisticsHoldsAndLatches)
 
     e.update (0.1f, false);
     EXPECT_NEAR (e.getMeterLevel (0), -6.0206f - 2.4f, 1e-3);
-    e.update (5.0f, false); // a host that stalled is clamped by the frame clock; a direct update is not
-    e.update (0.0f, false);
+    // A message thread that stalled for a second counts as 0.2 s: 4.8 dB of fall at most.
+    const float before = e.getMeterLevel (0);
+    e.update (qmfx::ui::FrameTick::secondsBetween (2000.0, 1000.0), false);
+    EXPECT_NEAR (e.getMeterLevel (0), before - 4.8f, 1e-4);
     EXPECT_NEAR (e.getMeterHold (0), -6.0206f, 1e-3) << "the hold stays";
 
     block (1.0001f, 1.0f);
