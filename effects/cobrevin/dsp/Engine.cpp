@@ -11,11 +11,16 @@ void Engine::prepare (double rate) noexcept
     smoothingCoefficient = std::exp (-1.0 / (sampleRate * stageSeconds));
     fadeStep = 1.0 / std::max (1.0, 0.01 * sampleRate);
     target = computeMatrix (settings);
-    stage1 = target;
-    stage2 = target;
+    offset1 = {};
+    offset2 = {};
     smoothing = false;
     hasSettings = true;
     fade = bypassed ? 0.0 : 1.0;
+}
+
+Matrix Engine::getApplied() const noexcept
+{
+    return { target[0] + offset2[0], target[1] + offset2[1], target[2] + offset2[2], target[3] + offset2[3] };
 }
 
 bool Engine::sameSettings (const Settings& a, const Settings& b) noexcept
@@ -34,44 +39,51 @@ void Engine::setSettings (const Settings& s) noexcept
         return;
 
     settings = s;
-    target = computeMatrix (s);
+    const auto next = computeMatrix (s);
+    // The stages stay where they are; only their distances to the new target change.
+    for (size_t k = 0; k < 4; ++k)
+    {
+        offset1[k] = (target[k] + offset1[k]) - next[k];
+        offset2[k] = (target[k] + offset2[k]) - next[k];
+    }
+    target = next;
     hasSettings = true;
-    if (stage1 != target || stage2 != target)
+    if (offset1 != Matrix {} || offset2 != Matrix {})
         smoothing = true;
 }
 
 void Engine::snap() noexcept
 {
-    stage1 = target;
-    stage2 = target;
+    offset1 = {};
+    offset2 = {};
     smoothing = false;
     hasSettings = true;
     fade = bypassed ? 0.0 : 1.0;
 }
 
-bool Engine::glideStep (Matrix& s1, Matrix& s2, const Matrix& t, double b) noexcept
+bool Engine::glideStep (Matrix& d1, Matrix& d2, double b) noexcept
 {
     // The largest distance of either stage from the target, without branches, so the four
     // elements go through the vector unit together.
     double worst = 0.0;
     for (size_t k = 0; k < 4; ++k)
     {
-        s1[k] = (1.0 - b) * t[k] + b * s1[k];
-        s2[k] = b * s2[k] + (1.0 - b) * s1[k];
-        const double d1 = std::abs (s1[k] - t[k]), d2 = std::abs (s2[k] - t[k]);
-        worst = d1 > worst ? d1 : worst;
-        worst = d2 > worst ? d2 : worst;
+        d1[k] = b * d1[k];
+        d2[k] = b * d2[k] + (1.0 - b) * d1[k];
+        const double a1 = std::abs (d1[k]), a2 = std::abs (d2[k]);
+        worst = a1 > worst ? a1 : worst;
+        worst = a2 > worst ? a2 : worst;
     }
     if (worst > 1.0e-9)
         return false;
-    s1 = t;
-    s2 = t;
+    d1 = {};
+    d2 = {};
     return true;
 }
 
 void Engine::smoothingStep() noexcept
 {
-    if (glideStep (stage1, stage2, target, smoothingCoefficient))
+    if (glideStep (offset1, offset2, smoothingCoefficient))
         smoothing = false;
 }
 
@@ -89,7 +101,7 @@ int Engine::processFading (float* left, float* right, int numSamples) noexcept
 
         const double l = left[i];
         const double r = right != nullptr ? (double) right[i] : 0.0;
-        const auto& m = stage2;
+        const auto m = getApplied();
         left[i] = (float) ((m[1] * r + m[0] * l) * fade + (1.0 - fade) * l);
         if (right != nullptr)
             right[i] = (float) ((1.0 - fade) * r + fade * (m[3] * r + m[2] * l));
@@ -115,28 +127,28 @@ void Engine::process (float* const* channels, int numChannels, int numSamples) n
     if (smoothing)
     {
         // The glide on local copies: the stages stay in registers through the block.
-        Matrix s1 = stage1, s2 = stage2;
+        Matrix d1 = offset1, d2 = offset2;
         const Matrix t = target;
         const double b = smoothingCoefficient;
         bool moving = true;
         for (; moving && i < numSamples; ++i)
         {
-            moving = ! glideStep (s1, s2, t, b);
+            moving = ! glideStep (d1, d2, b);
             const double l = left[i];
             const double r = right != nullptr ? (double) right[i] : 0.0;
-            left[i] = (float) (s2[0] * l + s2[1] * r);
+            left[i] = (float) ((t[0] + d2[0]) * l + (t[1] + d2[1]) * r);
             if (right != nullptr)
-                right[i] = (float) (s2[2] * l + s2[3] * r);
+                right[i] = (float) ((t[2] + d2[2]) * l + (t[3] + d2[3]) * r);
         }
-        stage1 = s1;
-        stage2 = s2;
+        offset1 = d1;
+        offset2 = d2;
         smoothing = moving;
     }
-    if (i >= numSamples || stage2 == identityMatrix)
+    if (i >= numSamples || target == identityMatrix)
         return;
 
     // Settled: four multiplies and two adds per frame.
-    const double m0 = stage2[0], m1 = stage2[1], m2 = stage2[2], m3 = stage2[3];
+    const double m0 = target[0], m1 = target[1], m2 = target[2], m3 = target[3];
     if (right != nullptr)
     {
         for (; i < numSamples; ++i)

@@ -25,7 +25,8 @@ public:
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     const Matrix& getTarget() const noexcept { return target; }
-    const Matrix& getApplied() const noexcept { return stage2; }
+    /** The matrix on the audio now. */
+    Matrix getApplied() const noexcept;
     bool isSmoothing() const noexcept { return smoothing; }
     double getFade() const noexcept { return fade; }
     double getSmoothingCoefficient() const noexcept { return smoothingCoefficient; }
@@ -34,8 +35,9 @@ public:
     static constexpr double stageSeconds = 0.025295832025698673;
 
 private:
-    /** One sample of the two-stage glide; true (both stages set to the target) once settled. */
-    static bool glideStep (Matrix& s1, Matrix& s2, const Matrix& t, double b) noexcept;
+    /** One sample of the two-stage glide on the stages' distances from the target; true (both
+        distances zero) once settled. */
+    static bool glideStep (Matrix& d1, Matrix& d2, double b) noexcept;
     void smoothingStep() noexcept;
     int processFading (float* left, float* right, int numSamples) noexcept;
     static bool sameSettings (const Settings& a, const Settings& b) noexcept;
@@ -47,8 +49,11 @@ private:
     bool bypassed = false;
     Settings settings;
     Matrix target = identityMatrix;
-    Matrix stage1 = identityMatrix;
-    Matrix stage2 = identityMatrix; // the matrix on the audio
+    // The two glide stages as distances from the target (stage = target + offset): the glide is
+    // then two multiplies and an add per element, and a settled stage is the target exactly.
+    // The second stage is the matrix on the audio.
+    Matrix offset1 {};
+    Matrix offset2 {};
     bool smoothing = false;
     bool hasSettings = false;
 };
