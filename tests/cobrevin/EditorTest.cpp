@@ -271,6 +271,28 @@ TEST_F (ImagerEditor, ControlGestures)
     EXPECT_FLOAT_EQ (qmtest::plain (p, "width"), 1.0f) << "ctrl-click resets, the drag after it does nothing";
     width.mouseWheelMove (mouseAt (width, centre), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
     EXPECT_NEAR (p.parameterById ("width").getValue(), 0.52f, 1e-5);
+    const struct
+    {
+        juce::ModifierKeys mods;
+        float dragUp, wheel, expected;
+    } gestures[] { { {}, 0.0f, 1.0f, 0.54f },
+                   { juce::ModifierKeys::shiftModifier, 0.0f, 1.0f, 0.542f },
+                   { juce::ModifierKeys::shiftModifier, 200.0f, 0.0f, 0.642f },
+                   { {}, 0.0f, -1.0f, 0.622f } };
+    for (const auto& step : gestures)
+    {
+        if (step.wheel != 0.0f)
+            width.mouseWheelMove (mouseAt (width, centre, step.mods), juce::MouseWheelDetails { 0.0f, step.wheel, false, false, false });
+        else
+        {
+            width.mouseDown (mouseAt (width, centre, step.mods));
+            width.mouseDrag (mouseAt (width, centre - juce::Point<float> (0.0f, step.dragUp), step.mods));
+            width.mouseUp (mouseAt (width, centre - juce::Point<float> (0.0f, step.dragUp), step.mods));
+        }
+        EXPECT_NEAR (p.parameterById ("width").getValue(), step.expected, 1e-5);
+    }
+    width.mouseDoubleClick (mouseAt (width, centre));
+    EXPECT_TRUE (e.getValueEntry().isVisible()) << "double-click types a value";
     EXPECT_FALSE (width.hitTest ((int) (centre.x + 52.0f + 2.5f), (int) centre.y + 1));
     EXPECT_TRUE (width.hitTest ((int) (centre.x + 52.0f), (int) centre.y));
 
@@ -284,6 +306,13 @@ TEST_F (ImagerEditor, ControlGestures)
     e.getButton (2).mouseDown (mouseAt (e.getButton (2), { 55, 46 }));
     EXPECT_EQ (qmtest::plain (p, "invert_right"), 1.0f);
     EXPECT_FALSE (e.getButton (2).hitTest (3, 3));
+
+    auto& lamp = e.getClipLamp (0);
+    for (const auto& [level, halo] : { std::pair { 0.0f, false }, { 0.005f, false }, { 1.0f, true } })
+    {
+        lamp.setLit (level);
+        EXPECT_EQ (lamp.hasHalo(), halo) << level;
+    }
 
     bool clicked = false;
     e.getPowerLamp().onClick = [&clicked] { clicked = true; };
