@@ -38,14 +38,14 @@ VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
       display (processorIn.getParameters(), bubble),
       controls (processorIn.getParameters(), channelMode, bubble)
 {
-    auto& content = getStage();
+    auto& panel = getStage();
     predelayValue = processor.getParameters().getRawParameterValue ("predelay");
     faceplate.setInterceptsMouseClicks (false, false);
     setFaceplate (faceplate);
-    content.addAndMakeVisible (display);
+    panel.addAndMakeVisible (display);
     display.setBounds (74, 52, 954, 208);
 
-    controls.addTo (content);
+    controls.addTo (panel);
     connectControls();
 
     valueEntry.applyStyle (juce::Colour (0xff120d09), juce::Colour (0xfff1e9d6), juce::Colour (0xffffb22e), 13.0f);
