@@ -23,14 +23,6 @@ enum Raw : size_t
     power
 };
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : cobrevin::parameterIds)
-        list.add (id);
-    return list;
-}
-
 const CobrevinAudioProcessor::Product productInfo {
     "QM Cobrevin Stereo Imager",
     "CobrevinState",
@@ -46,7 +38,7 @@ const CobrevinAudioProcessor::Product productInfo {
 CobrevinAudioProcessor::CobrevinAudioProcessor()
     : EffectProcessor (productInfo, qmfx::ChannelLayout::stereo, cobrevin::createParameterLayout())
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (cobrevin::parameterIds));
     startPresetHandling (true);
     engine.setSettings (effectiveSettings());
     engine.prepare (48000.0);

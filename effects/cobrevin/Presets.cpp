@@ -57,7 +57,7 @@ void presetFromXml (const juce::XmlElement& element, PresetRecord& r)
 {
     // floatAttribute reads a NaN as absent: one bad number never reaches the engine's glide.
     const auto number = [&element] (const char* key, float fallback, float low, float high)
-    { return std::clamp (qmfx::floatAttribute (element, key, fallback), low, high); };
+    { return qmfx::floatAttribute (element, key, fallback, low, high); };
     const auto flag = [&element] (const char* key)
     { return element.hasAttribute (key) && qmfx::readIntegerText (element.getStringAttribute (key)) != 0; };
 
