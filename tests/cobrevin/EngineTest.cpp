@@ -38,6 +38,15 @@ void run (Engine& engine, const Settings& s, Stereo& x, int block = 512)
     }
 }
 
+/** Both channels the same, sample for sample, from `from` on. */
+::testing::AssertionResult sameFrom (const Stereo& a, const Stereo& b, size_t from)
+{
+    for (size_t i = from; i < a.left.size(); ++i)
+        if (a.left[i] != b.left[i] || a.right[i] != b.right[i])
+            return ::testing::AssertionFailure() << "differs at sample " << i;
+    return ::testing::AssertionSuccess();
+}
+
 Engine preparedEngine (const Settings& s, double rate = 48000.0)
 {
     Engine engine;
@@ -345,11 +354,7 @@ TEST (CobrevinEngine, PowerOffGlidesThenLeavesAudioAlone)
     run (engine, off, x);
     EXPECT_FALSE (engine.isSmoothing());
     EXPECT_NE (x.left[10], in.left[10]) << "still gliding at first";
-    for (size_t i = (size_t) (0.61 * 48000); i < x.left.size(); ++i)
-    {
-        ASSERT_EQ (x.left[i], in.left[i]) << i;
-        ASSERT_EQ (x.right[i], in.right[i]) << i;
-    }
+    EXPECT_TRUE (sameFrom (x, in, (size_t) (0.61 * 48000)));
 }
 
 // Bypass: a 10 ms linear crossfade; dry exact from sample 480 on, and back over the same time.
@@ -365,11 +370,7 @@ TEST (CobrevinEngine, BypassFade)
     const auto wet = [&] (size_t i) { return plainModel (wide, in.left[i], in.right[i]); };
     EXPECT_NEAR (x.left[239], 0.5 * in.left[239] + 0.5 * wet (239).first, 1.0e-5) << "half way at 5 ms";
     EXPECT_NE (x.left[478], in.left[478]);
-    for (size_t i = 480; i < x.left.size(); ++i)
-    {
-        ASSERT_EQ (x.left[i], in.left[i]) << i;
-        ASSERT_EQ (x.right[i], in.right[i]) << i;
-    }
+    EXPECT_TRUE (sameFrom (x, in, 480));
 
     // Back: processed exactly from sample 480 on.
     auto y = stereoNoise (2048, 10);
@@ -379,11 +380,7 @@ TEST (CobrevinEngine, BypassFade)
     auto expected = dry;
     run (reference, wide, expected);
     EXPECT_NE (y.left[478], expected.left[478]);
-    for (size_t i = 480; i < y.left.size(); ++i)
-    {
-        ASSERT_EQ (y.left[i], expected.left[i]) << i;
-        ASSERT_EQ (y.right[i], expected.right[i]) << i;
-    }
+    EXPECT_TRUE (sameFrom (y, expected, 480));
 
     // A bypass change alone never moves the matrix.
     EXPECT_FALSE (engine.isSmoothing());
