@@ -25,38 +25,16 @@ juce::ColourGradient steelChromeGradient (float x1, float y1, float x2, float y2
 
 void drawSteelLeverBase (juce::Graphics& g, float cx, float cy, float s)
 {
-    const auto plate = circle (cx, cy, 11.0f * s);
-    qmfx::ui::drawPathShadow (g, plate, 1.5f, 2.5f, 3.5f, 0.6f);
-    g.setGradientFill (steelChromeGradient (cx - 11.0f * s, cy - 11.0f * s, cx + 11.0f * s, cy + 11.0f * s));
-    g.fillPath (plate);
-    g.setColour (black (0x80));
-    g.strokePath (plate, juce::PathStrokeType (0.7f));
-
-    juce::Path nut;
-    for (int k = 0; k < 6; ++k)
-    {
-        // Corners at 30 + k 60 degrees from the x axis: two point straight up and down.
-        const auto a = juce::degreesToRadians (30.0f + 60.0f * (float) k);
-        const juce::Point<float> p (cx + 7.5f * s * std::cos (a), cy + 7.5f * s * std::sin (a));
-        if (k == 0)
-            nut.startNewSubPath (p);
-        else
-            nut.lineTo (p);
-    }
-    nut.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (steelPalette::chromeLight), cx - 6.0f * s, cy - 6.0f * s,
-                                             juce::Colour (steelPalette::chromeDark), cx + 6.0f * s, cy + 6.0f * s, false));
-    g.fillPath (nut);
-    g.setColour (black (0x8c));
-    g.strokePath (nut, juce::PathStrokeType (0.7f));
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - s, cy - 1.5f * s, juce::Colour (0xff22282c),
-                                             cx + 4.0f * s, cy + 4.0f * s, true));
-    g.fillPath (circle (cx, cy, 5.4f * s));
-    juce::Path arc;
-    arc.addCentredArc (cx, cy, 5.4f * s, 5.4f * s, 0.0f, 1.2f, 3.6f, true);
-    g.setColour (white (0x80));
-    g.strokePath (arc, juce::PathStrokeType (0.6f));
+    LeverMountLook steel;
+    steel.light = juce::Colour (steelPalette::chromeLight);
+    steel.mid = juce::Colour (steelPalette::chromeMid);
+    steel.dark = juce::Colour (steelPalette::chromeDark);
+    steel.shadowOpacity = 0.6f;
+    steel.plateOutlineAlpha = 0x80;
+    steel.nutOutlineAlpha = 0x8c;
+    steel.bore = juce::Colour (0xff22282c);
+    steel.boreHighlight = true;
+    drawLeverBase (g, cx, cy, s, steel);
 }
 
 void drawLitLens (juce::Graphics& g, juce::Rectangle<float> rect, float lit, float corner, juce::Colour litColour,
