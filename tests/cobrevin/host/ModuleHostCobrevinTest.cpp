@@ -61,6 +61,19 @@ std::array<std::vector<float>, 2> renderPair (juce::AudioPluginInstance& plugin,
     return out;
 }
 
+/** The correlation of the two channels of a pair: +1 mono, 0 unrelated, -1 opposite. */
+double correlation (const std::array<std::vector<float>, 2>& x)
+{
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+    for (size_t i = 0; i < x[0].size(); ++i)
+    {
+        lr += (double) x[0][i] * x[1][i];
+        ll += (double) x[0][i] * x[0][i];
+        rr += (double) x[1][i] * x[1][i];
+    }
+    return ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 0.0;
+}
+
 /** The level of a pair as one figure: the mean power of both channels, in dBFS. */
 double pairRmsDb (const std::array<std::vector<float>, 2>& x)
 {
@@ -151,13 +164,17 @@ TEST (ModuleHostCobrevin, StateBlockRoundTrips)
 
 // Every program through the module: the matrix from a left-only and a right-only impulse (nothing
 // else comes out: no ringing, no latency); on -12 dBFS noise, independent on the two channels and
-// the same on both, the level the matrix gives, no DC, every octave moved alike.
+// the same on both, the level the matrix gives, no DC, every octave moved alike, and the
+// correlation a wider or narrower image should have.
 TEST (ModuleHostCobrevin, EveryProgramOnImpulsesAndNoise)
 {
     const auto& presets = cobrevin::factoryPresets();
     const size_t n = 48000;
     const auto a = noise (n, 31, -12.0), b = noise (n, 32, -12.0);
     const auto inputBands = octaveEnergies (a, 0, 48000.0);
+    std::vector<float> halfCorrelated (n);
+    for (size_t i = 0; i < n; ++i)
+        halfCorrelated[i] = (float) (0.5 * a[i] + std::sqrt (0.75) * b[i]);
     std::vector<float> impulse (1024, 0.0f), silent (1024, 0.0f);
     impulse[10] = 1.0f;
 
@@ -198,6 +215,26 @@ TEST (ModuleHostCobrevin, EveryProgramOnImpulsesAndNoise)
             EXPECT_NEAR (apartDb - inDb, expectedApart, 0.15);
             lowestApart = std::min (lowestApart, apartDb);
             highestApart = std::max (highestApart, apartDb);
+
+            // Correlation: unrelated inputs come out as correlated as the matrix's rows are alike;
+            // on a half-correlated source a wider image is less correlated, a narrower one more.
+            const double rowDot = m[0] * m[2] + m[1] * m[3];
+            const double rowNorms = std::sqrt ((m[0] * m[0] + m[1] * m[1]) * (m[2] * m[2] + m[3] * m[3]));
+            EXPECT_NEAR (correlation (apart), rowDot / rowNorms, 0.02);
+            const auto blended = renderPair (plugin, a, halfCorrelated);
+            const double before = correlation ({ a, halfCorrelated }), after = correlation (blended);
+            if (preset.record.width > 1.0f && preset.record.asymmetry == 0.0f)
+            {
+                EXPECT_LT (after, before - 0.05) << "wider";
+            }
+            if (preset.record.width < 1.0f)
+            {
+                EXPECT_GT (after, before + 0.05) << "narrower";
+            }
+            if (preset.record.width == 0.0f)
+            {
+                EXPECT_NEAR (after, 1.0, 1e-6) << "mono";
+            }
 
             // The same noise on both: only the mid comes through the input stage.
             const auto same = renderPair (plugin, a, a);
