@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace qmbench
@@ -20,6 +21,8 @@ struct TickProgramme
     float floor = 0.05f;
     float swing = 0.45f;
     bool phasePerChannel = false;
+    /** Runs before each tick's block with the tick's index (a product moving a setting). */
+    std::function<void (int tick)> beforeTick = {};
 };
 
 // The editor's frame update: with a reset flag where the editor takes one.
@@ -56,6 +59,8 @@ void editorTick (benchmark::State& state, Processor& processor, TickProgramme pr
     for (auto _ : state)
     {
         state.PauseTiming();
+        if (programme.beforeTick != nullptr)
+            programme.beforeTick (tick);
         const auto level = programme.floor + programme.swing * (0.5f + 0.5f * (float) std::sin (0.3 * tick++));
         for (int ch = 0; ch < block.getNumChannels(); ++ch)
             for (int i = 0; i < blockSize; ++i)

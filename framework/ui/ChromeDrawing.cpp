@@ -145,15 +145,18 @@ void drawKnobPointer (juce::Graphics& g, float cx, float cy, float diameter, flo
     strokeLine (g, from, to, roundStroke (w));
 }
 
-void drawLeverBase (juce::Graphics& g, float cx, float cy, float c)
+void drawLeverBase (juce::Graphics& g, float cx, float cy, float c, const LeverMountLook& look)
 {
     const auto plate = circle (cx, cy, 11.0f * c);
-    drawPathShadow (g, plate, 1.5f, 2.5f, 3.5f, 0.5f);
-    g.setGradientFill (chromeGradient ({ cx - 11.0f * c, cy - 11.0f * c }, { cx + 11.0f * c, cy + 11.0f * c }));
+    drawPathShadow (g, plate, 1.5f, 2.5f, 3.5f, look.shadowOpacity);
+    juce::ColourGradient plateFill (look.light, cx - 11.0f * c, cy - 11.0f * c, look.dark, cx + 11.0f * c, cy + 11.0f * c, false);
+    plateFill.addColour (0.45, look.mid);
+    g.setGradientFill (plateFill);
     g.fillPath (plate);
-    g.setColour (black (0x73));
+    g.setColour (black (look.plateOutlineAlpha));
     g.strokePath (plate, juce::PathStrokeType (0.7f));
 
+    // A hex nut with two corners straight up and down.
     juce::Path nut;
     for (int k = 0; k < 6; ++k)
     {
@@ -165,15 +168,20 @@ void drawLeverBase (juce::Graphics& g, float cx, float cy, float c)
             nut.lineTo (corner);
     }
     nut.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (chromePalette::chromeLight), cx - 6.0f * c, cy - 6.0f * c,
-                                             juce::Colour (chromePalette::chromeDark), cx + 6.0f * c, cy + 6.0f * c, false));
+    g.setGradientFill (juce::ColourGradient (look.light, cx - 6.0f * c, cy - 6.0f * c, look.dark, cx + 6.0f * c, cy + 6.0f * c, false));
     g.fillPath (nut);
-    g.setColour (black (0x80));
+    g.setColour (black (look.nutOutlineAlpha));
     g.strokePath (nut, juce::PathStrokeType (0.7f));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - c, cy - 1.5f * c,
-                                             juce::Colour (0xff2a241c), cx + 4.0f * c, cy + 4.0f * c, true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - c, cy - 1.5f * c, look.bore, cx + 4.0f * c, cy + 4.0f * c, true));
     g.fillPath (circle (cx, cy, 5.4f * c));
+    if (look.boreHighlight)
+    {
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, 5.4f * c, 5.4f * c, 0.0f, 1.2f, 3.6f, true);
+        g.setColour (white (0x80));
+        g.strokePath (arc, juce::PathStrokeType (0.6f));
+    }
 }
 
 void drawLever (juce::Graphics& g, float cx, float cy, float angle, float length, float s)

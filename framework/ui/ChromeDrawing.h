@@ -36,8 +36,19 @@ void drawKnobBody (juce::Graphics& g, float centreX, float centreY, float diamet
 /** The pointer line of a knob of `diameter` at `angle`, with its light offset copy. */
 void drawKnobPointer (juce::Graphics& g, float centreX, float centreY, float diameter, float angle);
 
+/** How a lever mount is finished: the chrome of its plate and nut, the shadow, the outlines, the
+    bore's far colour and whether the bore catches a highlight. The default is the reverb's. */
+struct LeverMountLook
+{
+    juce::Colour light { chromePalette::chromeLight }, mid { chromePalette::chromeMid }, dark { chromePalette::chromeDark };
+    float shadowOpacity = 0.5f;
+    juce::uint8 plateOutlineAlpha = 0x73, nutOutlineAlpha = 0x80;
+    juce::Colour bore { 0xff2a241c };
+    bool boreHighlight = false;
+};
+
 /** The lever's chrome plate, hex nut and dark bushing; `scale` 1 is a 22 px plate. */
-void drawLeverBase (juce::Graphics& g, float centreX, float centreY, float scale);
+void drawLeverBase (juce::Graphics& g, float centreX, float centreY, float scale, const LeverMountLook& look = {});
 
 /** The chrome lever with its ring, shaft, pivot cap and ball tip, pointing at `angle`. */
 void drawLever (juce::Graphics& g, float pivotX, float pivotY, float angle, float length, float scale);

@@ -153,7 +153,19 @@ TEST_P (EngineConformance, AtEveryRate)
         poisoned[0][10] = std::numeric_limits<float>::quiet_NaN();
         poisoned.back()[11] = std::numeric_limits<float>::infinity();
         poisoned[0][200] = -std::numeric_limits<float>::infinity();
-        EXPECT_TRUE (finiteAndNormal (run (*engine, poisoned, maxBlock))) << "NaN and infinity in";
+        if (engine->passesNonFiniteSamples())
+        {
+            auto out = run (*engine, poisoned, maxBlock);
+            // Only the poisoned frames may carry the non-finite values on.
+            for (auto& channel : out)
+                for (const size_t i : { 10, 11, 200 })
+                    channel[i] = 0.0f;
+            EXPECT_TRUE (finiteAndNormal (out)) << "NaN and infinity in, elsewhere";
+        }
+        else
+        {
+            EXPECT_TRUE (finiteAndNormal (run (*engine, poisoned, maxBlock))) << "NaN and infinity in";
+        }
         EXPECT_TRUE (finiteAndNormal (run (*engine, burst (c.channels, rate, 29), maxBlock))) << "after NaN and infinity";
 
         // A reported latency is where an impulse comes out.

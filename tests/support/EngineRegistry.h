@@ -55,6 +55,10 @@ public:
         split with phase compensation): the impulse then starts, rather than peaks, at the
         latency, and nothing comes out before it. */
     virtual bool latencyIsOnset() const { return false; }
+    /** True for a stateless engine that hands a non-finite input sample on as it is (a matrix, an
+        identity): the conformance suite then wants finite output only where the input was finite,
+        and after the poisoned samples. */
+    virtual bool passesNonFiniteSamples() const { return false; }
     /** Reads, on the editor's thread while process runs on another, what the effect's editor reads
         of the engine, the way the editor reads it (load, or exchange for values it takes); answers
         the values summed, or nothing for an engine its editor does not read. */

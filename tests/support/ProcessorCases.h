@@ -225,11 +225,13 @@ void expectEditedTolerances (P& p, int program, const std::vector<EditRow>& rows
 /** The attribute order of every product's host state root. */
 inline const char* const stateAttributeOrder = "version,program,presetName,userPreset,uiScale,bypass";
 
-/** A saved state's root: the tag, the attributes in their order, then "Loaded" and "PARAMETERS". */
-inline void expectStateRoot (const juce::XmlElement& state, const juce::String& tag)
+/** A saved state's root: the tag, the attributes in their order (the common ones, then the
+    product's own `ownAttributes` when given), then "Loaded" and "PARAMETERS". */
+inline void expectStateRoot (const juce::XmlElement& state, const juce::String& tag, const char* ownAttributes = nullptr)
 {
     EXPECT_EQ (state.getTagName(), tag);
-    EXPECT_EQ (attributeNames (state), stateAttributeOrder);
+    EXPECT_EQ (attributeNames (state), ownAttributes == nullptr ? juce::String (stateAttributeOrder)
+                                                                : juce::String (stateAttributeOrder) + "," + ownAttributes);
     ASSERT_NE (state.getChildElement (0), nullptr);
     EXPECT_EQ (state.getChildElement (0)->getTagName(), "Loaded");
     ASSERT_NE (state.getChildElement (1), nullptr);
@@ -249,7 +251,8 @@ void expectPlainValues (P& p, std::initializer_list<std::pair<const char*, doubl
     back on the program (`name`), edited, with the edits, the scale and the bypass. Answers the
     saved state for the product's own checks. */
 template <typename P>
-std::unique_ptr<juce::XmlElement> expectStateRoundTrip (int program, const char* name, std::initializer_list<KeptPlain> edits, const char* tag)
+std::unique_ptr<juce::XmlElement> expectStateRoundTrip (int program, const char* name, std::initializer_list<KeptPlain> edits, const char* tag,
+                                                        const char* ownAttributes = nullptr)
 {
     P a (qmfx::ChannelLayout::stereo);
     a.setCurrentProgram (program);
@@ -265,7 +268,7 @@ std::unique_ptr<juce::XmlElement> expectStateRoundTrip (int program, const char*
         ADD_FAILURE() << "no state";
         return nullptr;
     }
-    expectStateRoot (*xml, tag);
+    expectStateRoot (*xml, tag, ownAttributes);
 
     P b (qmfx::ChannelLayout::stereo);
     b.setStateInformation (block.getData(), (int) block.getSize());

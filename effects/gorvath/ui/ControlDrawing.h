@@ -3,6 +3,7 @@
 #include "framework/ui/DrawingHelpers.h"
 
 #include "framework/ui/ChromeDrawing.h"
+#include "framework/ui/LensDrawing.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -36,19 +37,21 @@ using qmfx::ui::black;
 using qmfx::ui::white;
 
 /** Chrome light at (x1, y1) to chrome dark at (x2, y2), chrome mid at 0.45. */
-juce::ColourGradient chromeGradient (float x1, float y1, float x2, float y2);
+inline juce::ColourGradient chromeGradient (float x1, float y1, float x2, float y2)
+{
+    return qmfx::ui::steelChromeGradient (x1, y1, x2, y2);
+}
 
 /** A pointer segment from radius r1 to r2 at `angle`: a black shadow line at alpha 0x80 offset
     by (+0.4, +0.6) and 0.4 thicker, then the line in ivory. */
 void drawPointerLine (juce::Graphics& g, float cx, float cy, float angle, float r1, float r2, float thickness);
 
 /** The lever's chrome plate, hex nut and dark hole; scale 1 is a 22 px plate. */
-void drawLeverBase (juce::Graphics& g, float cx, float cy, float s);
+inline void drawLeverBase (juce::Graphics& g, float cx, float cy, float s) { qmfx::ui::drawSteelLeverBase (g, cx, cy, s); }
 
 /** The lever's collar, tapered shaft, pivot dome and ball, pointing at `angle` (0 up). */
 void drawLeverBat (juce::Graphics& g, float cx, float cy, float angle, float length, float s);
 
 /** A glass lens in `rect` lit by `lit` (0..1) in its frame: the lit button's face. */
-void drawLitLens (juce::Graphics& g, juce::Rectangle<float> rect, float lit, float corner, juce::Colour litColour,
-                  juce::Colour glowColour, juce::Colour darkColour);
+using qmfx::ui::drawLitLens;
 } // namespace gorvath::ui

@@ -1,4 +1,5 @@
 #include "effects/gorvath/ui/FaceplateDrawing.h"
+#include "framework/ui/KnobScale.h"
 
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -13,10 +14,6 @@ const juce::Colour haloColour = juce::Colour (plate::halo).withAlpha (178.0f / 2
 
 using qmfx::ui::polar;
 
-juce::String labelText (double v)
-{
-    return std::abs (v - std::round (v)) <= 1e-9 ? juce::String ((int) std::round (v)) : juce::String (v, 1);
-}
 } // namespace
 
 void drawShadowedText (juce::Graphics& g, const juce::String& text, float cx, float cy, float height,
@@ -47,24 +44,12 @@ void drawKnobScale (juce::Graphics& g, float cx, float cy, float diameter, const
                     const std::vector<double>& ticks, const std::vector<double>& labels,
                     const std::vector<double>& highlighted)
 {
-    const auto r = diameter / 2.0f;
-    auto angleOf = [&] (double v) {
-        return juce::jlimit (0.0f, 1.0f, mapping (v)) * juce::degreesToRadians (300.0f) - juce::degreesToRadians (150.0f);
-    };
-    for (auto v : ticks)
-        drawTick (g, cx, cy, r + 3.0f, r + 8.0f, angleOf (v), 1.2f, juce::Colour (plate::caption));
-    for (auto v : labels)
-    {
-        bool big = false;
-        for (auto h : highlighted)
-            big = big || std::abs (v - h) <= 1e-9;
-        const auto a = angleOf (v);
-        if (big)
-            drawTick (g, cx, cy, r + 2.0f, r + 10.0f, a, 2.2f, juce::Colour (plate::legend));
-        const auto p = polar (cx, cy, big ? r + 20.0f : r + 17.0f, a);
-        drawShadowedText (g, labelText (v), p.x, p.y, big ? 15.0f : 12.0f,
-                          juce::Colour (big ? plate::legend : plate::caption), 0.02f);
-    }
+    qmfx::ui::KnobScaleStyle style;
+    style.text = drawShadowedText;
+    style.tick = drawTick;
+    style.tickColour = style.labelColour = juce::Colour (plate::caption);
+    style.emphasisColour = juce::Colour (plate::legend);
+    qmfx::ui::drawKnobScale (g, cx, cy, diameter, mapping, ticks, labels, highlighted, style);
 }
 
 void drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title)

@@ -1,6 +1,7 @@
 #include "effects/gorvath/ui/LedBar.h"
 
 #include "effects/gorvath/ui/ControlDrawing.h"
+#include "framework/ui/SegmentCount.h"
 
 #include <cmath>
 
@@ -15,9 +16,7 @@ LedBar::~LedBar() = default;
 
 int LedBar::segmentsFor (float db)
 {
-    if (! (db > -30.0f))
-        return 0;
-    return juce::jlimit (0, numSegments, (int) std::ceil ((db + 30.0f) / 30.0f * numSegments - 0.0001f));
+    return qmfx::ui::litSegments (db, -30.0f, numSegments);
 }
 
 void LedBar::setLevel (float db, bool isActive)

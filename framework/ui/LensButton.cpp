@@ -1,11 +1,12 @@
-#include "effects/gorvath/ui/LitButton.h"
+#include "framework/ui/LensButton.h"
 
-#include "effects/gorvath/ui/ControlDrawing.h"
+#include "framework/ui/ChromeDrawing.h"
+#include "framework/ui/LensDrawing.h"
 #include "framework/ui/DrawingHelpers.h"
 
-namespace gorvath::ui
+namespace qmfx::ui
 {
-LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
+LensButton::LensButton (juce::RangedAudioParameter& parameter, ValueBubble& valueBubble,
                       juce::Point<float> anchor, float w, float h, juce::Colour lit, juce::Colour glow, juce::Colour dark)
     : ParamControl (parameter, valueBubble, anchor), width (w), height (h), litColour (lit), glowColour (glow),
       darkColour (dark)
@@ -13,9 +14,9 @@ LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubb
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-LitButton::~LitButton() = default;
+LensButton::~LensButton() = default;
 
-void LitButton::setGlowEnabled (bool enabled)
+void LensButton::setGlowEnabled (bool enabled)
 {
     if (enabled != glowEnabled)
     {
@@ -24,23 +25,23 @@ void LitButton::setGlowEnabled (bool enabled)
     }
 }
 
-juce::Rectangle<float> LitButton::buttonBounds() const
+juce::Rectangle<float> LensButton::buttonBounds() const
 {
     return juce::Rectangle<float> (width, height).withCentre (getLocalBounds().toFloat().getCentre());
 }
 
-void LitButton::mouseDown (const juce::MouseEvent&)
+void LensButton::mouseDown (const juce::MouseEvent&)
 {
     setValueAsCompleteGesture (value > 0.5f ? 0.0f : 1.0f);
     showBubble();
 }
 
-bool LitButton::hitTest (int x, int y)
+bool LensButton::hitTest (int x, int y)
 {
     return buttonBounds().expanded (2.0f).contains ((float) x, (float) y);
 }
 
-void LitButton::paint (juce::Graphics& g)
+void LensButton::paint (juce::Graphics& g)
 {
     const auto body = buttonBounds();
     const auto lit = isLit();
@@ -54,12 +55,12 @@ void LitButton::paint (juce::Graphics& g)
 
     juce::Path outline;
     outline.addRoundedRectangle (body, 5.0f);
-    qmfx::ui::drawPathShadow (g, outline, 2.0f, 3.0f, 4.0f, 0.55f);
-    g.setGradientFill (chromeGradient (body.getX(), body.getY(), body.getRight(), body.getBottom()));
+    drawPathShadow (g, outline, 2.0f, 3.0f, 4.0f, 0.55f);
+    g.setGradientFill (steelChromeGradient (body.getX(), body.getY(), body.getRight(), body.getBottom()));
     g.fillPath (outline);
     g.setColour (black (0x8c));
     g.strokePath (outline, juce::PathStrokeType (0.7f));
 
     drawLitLens (g, body.reduced (4.5f), lit ? 1.0f : 0.0f, 3.0f, litColour, glowColour, darkColour);
 }
-} // namespace gorvath::ui
+} // namespace qmfx::ui

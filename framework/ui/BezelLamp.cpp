@@ -1,20 +1,21 @@
-#include "effects/gorvath/ui/Lamp.h"
+#include "framework/ui/BezelLamp.h"
 
-#include "effects/gorvath/ui/ControlDrawing.h"
+#include "framework/ui/ChromeDrawing.h"
+#include "framework/ui/LensDrawing.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
 
-namespace gorvath::ui
+namespace qmfx::ui
 {
-Lamp::Lamp (float size, juce::Colour coreIn, juce::Colour glowIn, juce::Colour offIn)
-    : qmfx::ui::JewelLamp (size, glowIn, coreIn, offIn), core (coreIn), glow (glowIn), off (offIn)
+BezelLamp::BezelLamp (float size, juce::Colour coreIn, juce::Colour glowIn, juce::Colour offIn)
+    : JewelLamp (size, glowIn, coreIn, offIn), core (coreIn), glow (glowIn), off (offIn)
 {
 }
 
-Lamp::~Lamp() = default;
+BezelLamp::~BezelLamp() = default;
 
-void Lamp::setLit (float amount)
+void BezelLamp::setLit (float amount)
 {
     if (std::abs (amount - brightness) > 0.001f)
     {
@@ -23,7 +24,7 @@ void Lamp::setLit (float amount)
     }
 }
 
-void Lamp::paint (juce::Graphics& g)
+void BezelLamp::paint (juce::Graphics& g)
 {
     const auto c = getLocalBounds().toFloat().getCentre();
     const auto r = getDiameter() / 2.0f;
@@ -38,12 +39,12 @@ void Lamp::paint (juce::Graphics& g)
 
     juce::Path bezel;
     bezel.addEllipse (c.x - r - 2.5f, c.y - r - 2.5f, 2.0f * r + 5.0f, 2.0f * r + 5.0f);
-    qmfx::ui::drawPathShadow (g, bezel, 1.2f, 2.0f, 2.5f, 0.5f);
-    g.setGradientFill (chromeGradient (c.x - r, c.y - r, c.x + r, c.y + r));
+    drawPathShadow (g, bezel, 1.2f, 2.0f, 2.5f, 0.5f);
+    g.setGradientFill (steelChromeGradient (c.x - r, c.y - r, c.x + r, c.y + r));
     g.fillPath (bezel);
 
-    const auto centreColour = lightened (off, 5.0f / 7.0f).interpolatedWith (core, lit);
-    const auto edgeColour = off.interpolatedWith (scaled (glow, 10.0f / 13.0f), lit);
+    const auto centreColour = brightenedBy (off, 5.0f / 7.0f).interpolatedWith (core, lit);
+    const auto edgeColour = off.interpolatedWith (darkenedBy (glow, 10.0f / 13.0f), lit);
     g.setGradientFill (juce::ColourGradient (centreColour, c.x - 0.4f * r, c.y - 0.5f * r, edgeColour, c.x + r, c.y + r,
                                              true));
     g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
@@ -52,4 +53,4 @@ void Lamp::paint (juce::Graphics& g)
     g.setColour (black (0x99));
     g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 0.7f);
 }
-} // namespace gorvath::ui
+} // namespace qmfx::ui
