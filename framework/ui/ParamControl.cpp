@@ -1,5 +1,7 @@
 #include "framework/ui/ParamControl.h"
 
+#include "framework/ui/ToggleClick.h"
+
 namespace qmfx::ui
 {
 ParamControl::ParamControl (juce::RangedAudioParameter& parameter, ValueBubble& valueBubble,
@@ -57,6 +59,38 @@ void ParamControl::showBubble()
 void ParamControl::setValueAsCompleteGesture (float plainValue)
 {
     attachment.setValueAsCompleteGesture (plainValue);
+}
+
+void ParamControl::stepWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float step, float fineStep)
+{
+    const float delta = wheelDelta (wheel);
+    if (delta == 0.0f)
+        return;
+    const auto& range = param.getNormalisableRange();
+    const float share = (e.mods.isShiftDown() ? fineStep : step) * (delta > 0.0f ? 1.0f : -1.0f);
+    const float proportion = juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value))) + share);
+    setValueAsCompleteGesture (range.snapToLegalValue (range.convertFrom0to1 (proportion)));
+    hovered = true;
+    showBubble();
+}
+
+void ParamControl::toggleShowingBubble()
+{
+    toggleClick (*this);
+    hovered = true;
+    showBubble();
+}
+
+float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
+{
+    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
+    return wheel.isReversed ? -delta : delta;
+}
+
+bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept
+{
+    const float dx = (float) x - (float) c.getWidth() / 2.0f, dy = (float) y - (float) c.getHeight() / 2.0f;
+    return dx * dx + dy * dy <= radius * radius;
 }
 
 bool ParamControl::isResetClick (const juce::ModifierKeys& mods)

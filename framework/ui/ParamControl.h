@@ -6,6 +6,13 @@
 
 namespace qmfx::ui
 {
+/** A wheel event's movement: deltaY, or deltaX when deltaY is 0, negated for reversed wheels; 0
+    when it does not move. */
+float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
+
+/** True when (x, y) lies within `radius` of the component's centre: the round controls' hit test. */
+bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept;
+
 /** Base of the products' knobs, levers and selectors: one component bound to one parameter. It
     keeps the parameter's plain value, tells the subclass when it changes, and shows the value in
     the editor's bubble while hovered or dragged. Painting and the other mouse handlers belong to
@@ -29,6 +36,16 @@ public:
 
     /** Sets a plain value as one complete gesture; nothing is sent when it is unchanged. */
     void setValueAsCompleteGesture (float plainValue);
+
+    /** One wheel notch: the normalised value of the snapped current value moves by `step`
+        (`fineStep` with shift) in the wheel's direction (wheelDelta), clamped to 0..1, and is set
+        as one complete gesture; then the control counts as hovered and shows its bubble. A zero
+        delta does nothing. */
+    void stepWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float step, float fineStep);
+
+    /** The lit buttons' and switches' click: toggleClick (above 0.5 goes to 0, else to 1, one
+        complete gesture), then the control counts as hovered and shows the new value. */
+    void toggleShowingBubble();
 
     /** The family's reset click: ctrl or alt held. */
     static bool isResetClick (const juce::ModifierKeys& mods);

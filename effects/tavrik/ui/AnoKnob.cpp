@@ -41,16 +41,7 @@ void AnoKnob::dragged (const juce::MouseEvent& e)
 
 void AnoKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
-    if (wheel.isReversed)
-        delta = -delta;
-    if (delta == 0.0f)
-        return;
-    const float step = (e.mods.isShiftDown() ? fineWheelStep : wheelStep) * (delta > 0 ? 1.0f : -1.0f);
-    const float proportion = juce::jlimit (0.0f, 1.0f, proportionOf (value) + step);
-    setValueAsCompleteGesture (snap (param.getNormalisableRange().convertFrom0to1 (proportion)));
-    hovered = true;
-    showBubble();
+    stepWheel (e, wheel, wheelStep, fineWheelStep);
 }
 
 bool AnoKnob::hitTest (int x, int y)
