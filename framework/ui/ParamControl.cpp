@@ -1,7 +1,5 @@
 #include "framework/ui/ParamControl.h"
 
-#include "framework/ui/ToggleClick.h"
-
 namespace qmfx::ui
 {
 ParamControl::ParamControl (juce::RangedAudioParameter& parameter, ValueBubble& valueBubble,
@@ -70,13 +68,6 @@ void ParamControl::stepWheel (const juce::MouseEvent& e, const juce::MouseWheelD
     const float share = (e.mods.isShiftDown() ? fineStep : step) * (delta > 0.0f ? 1.0f : -1.0f);
     const float proportion = juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value))) + share);
     setValueAsCompleteGesture (range.snapToLegalValue (range.convertFrom0to1 (proportion)));
-    hovered = true;
-    showBubble();
-}
-
-void ParamControl::toggleShowingBubble()
-{
-    toggleClick (*this);
     hovered = true;
     showBubble();
 }

@@ -43,10 +43,6 @@ public:
         delta does nothing. */
     void stepWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float step, float fineStep);
 
-    /** The lit buttons' and switches' click: toggleClick (above 0.5 goes to 0, else to 1, one
-        complete gesture), then the control counts as hovered and shows the new value. */
-    void toggleShowingBubble();
-
     /** The family's reset click: ctrl or alt held. */
     static bool isResetClick (const juce::ModifierKeys& mods);
 

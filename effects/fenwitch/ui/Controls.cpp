@@ -31,17 +31,6 @@ int roundHalfAway (float v) noexcept { return (int) std::round (v); }
 float pixelScaleOf (juce::Graphics& g) { return juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor()); }
 } // namespace
 
-bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept
-{
-    const float dx = (float) x - (float) c.getWidth() / 2.0f, dy = (float) y - (float) c.getHeight() / 2.0f;
-    return dx * dx + dy * dy <= radius * radius;
-}
-
-float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
-{
-    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
-    return wheel.isReversed ? -delta : delta;
-}
 
 // ---------------------------------------------------------------------------------------------
 FadeButton::FadeButton (juce::RangedAudioParameter& p, qmfx::ui::ValueBubble& b, juce::Point<float> anchor) : ParamControl (p, b, anchor)

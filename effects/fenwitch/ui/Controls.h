@@ -12,11 +12,8 @@
     compressor's lever and wheel reuse them). Message thread only. */
 namespace fenwitch::ui
 {
-/** True when the point lies within radius of the component's centre. */
-bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept;
-
-/** The wheel's movement: deltaY, or deltaX when deltaY is 0, negated when reversed; 0 none. */
-float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
+using qmfx::ui::wheelDelta;
+using qmfx::ui::withinRadiusOfCentre;
 
 /** The illuminated auto-fade button: on fades out, off fades back in; a click while a fade is
     still climbing back calls onReset instead of starting a new fade. */
