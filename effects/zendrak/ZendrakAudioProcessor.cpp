@@ -1,6 +1,7 @@
 #include "effects/zendrak/ZendrakAudioProcessor.h"
 
 #include "effects/zendrak/CreateProcessor.h"
+#include "effects/zendrak/ui/ZendrakEditor.h"
 #include "framework/PlainValues.h"
 #include "framework/SilentPartner.h"
 
@@ -21,7 +22,7 @@ const ZendrakAudioProcessor::Product productInfo { "QM Zendrak Bass Channel",
                                                    { ids::power, ids::bassColour, ids::trebleColour, ids::compressColour,
                                                      ids::subColour, ids::distortionColour, ids::pitchColour },
                                                    presetStore,
-                                                   nullptr,
+                                                   qmfx::createEditorFor<ZendrakAudioProcessor, ZendrakEditor>,
                                                    ZendrakAudioProcessor::defaultEditorScale,
                                                    presetToXml,
                                                    presetFromXml };

@@ -4,6 +4,7 @@
 #include "effects/zendrak/Presets.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -115,5 +116,23 @@ TEST (ModuleHostZendrak, MeasuredDelayIsTheReportedLatencyAtEveryRateAndBlock)
                 for (size_t i = 0; i < out.size(); ++i)
                     ASSERT_EQ (out[i], i < latency ? 0.0f : in[i - latency]) << i;
             }
+}
+} // namespace
+
+namespace
+{
+// The editor through both bundles: 902 x 404 on a fresh config home, the host's resizes within
+// 480 x 215 .. 1920 x 860, the scale kept for the next instance.
+TEST (ModuleHostZendrak, EditorOpensAtItsScaleAndKeepsIt)
+{
+    qmtest::tolerateX11Errors();
+    for (const auto* info : modulesOf ("zendrak"))
+    {
+        SCOPED_TRACE (info->name);
+        const EditorSizes sizes { 902, 404, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+        ASSERT_NE (expectEditorScaleSaved (*info, zendrak::presetStore(), sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
+        pumpMessages (20);
+    }
 }
 } // namespace
