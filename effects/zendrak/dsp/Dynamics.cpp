@@ -9,6 +9,20 @@ namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
+// x^y for x >= 0 and y > 0 as one exponential and one logarithm: about half of pow's cost on
+// the audio path, which takes a dozen of them per frame.
+inline double powerOf (double x, double y) noexcept
+{
+    return x > 0.0 ? std::exp (y * std::log (x)) : 0.0;
+}
+
+// The shaper's curve w / (1 + |w|^p)^(1/p); prepare and process share it, so the bias offset
+// cancels exactly at zero input.
+inline double softCurve (double w, double p) noexcept
+{
+    return w * std::exp (-std::log (1.0 + powerOf (std::abs (w), p)) / p);
+}
+
 const CompressorSpec compressorSpecs[3] {
     // Smooth
     { 0, { -1.24499, 2.24196, 6.34629, 9.71535, 12.3478 }, 0.0, 0.0, 4,
@@ -175,7 +189,7 @@ void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
     outputSign = spec.outputSign;
     exponent = spec.exponent;
     bias = spec.bias;
-    biasOffset = bias / std::pow (std::pow (std::abs (bias), exponent) + 1.0, 1.0 / exponent);
+    biasOffset = softCurve (bias, exponent);
     envelope = spec.envelope;
     envelopeThreshold = dbToGain (spec.envelopeThresholdDb);
     envelopeExponent = spec.envelopeExponent;
@@ -214,10 +228,10 @@ double Shaper::process (ShaperState& st, double x) const noexcept
         const double c = a > st.envelope ? envelopeAttack : envelopeRelease;
         st.envelope = (1.0 - c) * a + c * st.envelope;
         const double q = envelopeExponent;
-        u /= std::pow (1.0 + std::pow (st.envelope / envelopeThreshold, q), 1.0 / q);
+        u *= std::exp (-std::log (1.0 + powerOf (st.envelope / envelopeThreshold, q)) / q);
     }
     const double w = u + bias;
-    const double y = w / std::pow (1.0 + std::pow (std::abs (w), exponent), 1.0 / exponent) - biasOffset;
+    const double y = softCurve (w, exponent) - biasOffset;
     double j = s[outputLowPass].run (filters[outputLowPass], s[outputHighPass].run (filters[outputHighPass], y));
     if (parallel)
         j += s[parallelLowPass].run (filters[parallelLowPass], s[parallelHighPass].run (filters[parallelHighPass], y)) * parallelGain;

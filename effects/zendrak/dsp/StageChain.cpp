@@ -280,7 +280,8 @@ void StageChain::processFrame (double inLeft, double inRight, double& outLeft, d
                         + comp.detectorHighPassMix * detectorHighPass[ch].run (comp.detectorHighPassCoefficients, y[ch]);
         const double level = std::max (std::abs (s[0]), std::abs (s[1])) * g.compressDrive;
         const double gr = comp.gainReductionDb (detector, level);
-        const double gain = std::pow (10.0, -gr / 20.0) * g.unity * g.compressDrive;
+        // 10^(-gr/20)
+        const double gain = std::exp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
         for (int ch = 0; ch < 2; ++ch)
         {
             double v = y[ch] * gain;
