@@ -1,6 +1,7 @@
 // Every factory program of both builds on an impulse and on -12 dBFS white and pink noise, as a
 // listener meets them: level, peaks, DC and the balance of the octaves from 31 Hz to 16 kHz.
 #include "effects/zendrak/ZendrakAudioProcessor.h"
+#include "tests/support/OctaveBands.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -15,7 +16,7 @@ namespace
 constexpr int fftOrder = 16;
 constexpr int length = 1 << fftOrder;
 constexpr int settle = 24000;
-const double centres[] { 31.5, 63.0, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0 };
+const double centres[] { 31.25, 62.5, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0 };
 
 /** White or pink (Voss-McCartney, 16 rows) noise scaled to -12 dBFS RMS. The pink noise's
     wander below 10 Hz is taken out (two one-pole high-passes), so what is measured as DC is the
@@ -66,37 +67,21 @@ std::vector<float> noise (bool pink, int n)
     return out;
 }
 
-struct Bands
-{
-    double db[10] {};
-};
+// Octave centres 31.25 Hz .. 16 kHz (printed rounded).
+constexpr int numBands = 10;
 
-Bands octaveBands (const float* x, double rate)
+std::vector<double> octaveDb (const std::vector<float>& x, size_t from)
 {
-    juce::dsp::FFT fft (fftOrder);
-    std::vector<float> data ((size_t) length * 2, 0.0f);
-    for (int i = 0; i < length; ++i)
-        data[(size_t) i] = x[i] * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / length));
-    fft.performFrequencyOnlyForwardTransform (data.data());
-    Bands b;
-    for (int k = 0; k < 10; ++k)
-    {
-        double sum = 0.0;
-        for (int bin = 1; bin < length / 2; ++bin)
-        {
-            const double f = bin * rate / length;
-            if (f >= centres[k] / std::sqrt (2.0) && f < centres[k] * std::sqrt (2.0))
-                sum += (double) data[(size_t) bin] * data[(size_t) bin];
-        }
-        b.db[k] = 10.0 * std::log10 (sum + 1e-30);
-    }
-    return b;
+    auto bands = qmtest::octaveEnergies (x, from, 48000.0, fftOrder, 31.25);
+    for (auto& b : bands)
+        b = 10.0 * std::log10 (b + 1e-30);
+    return bands;
 }
 
 struct Reading
 {
     double rmsDb, peak, dcDb;
-    Bands gain;
+    std::vector<double> gain;
 };
 
 Reading play (ZendrakAudioProcessor& p, const std::vector<float>& input)
@@ -136,10 +121,10 @@ Reading play (ZendrakAudioProcessor& p, const std::vector<float>& input)
     const double count = 2.0 * (n - settle);
     r.rmsDb = 10.0 * std::log10 (power / count + 1e-30);
     r.dcDb = 20.0 * std::log10 (std::abs (mean / count) + 1e-30);
-    const auto out = octaveBands (left.data() + settle, 48000.0);
-    const auto in = octaveBands (input.data() + settle - p.getLatencySamples(), 48000.0);
-    for (int k = 0; k < 10; ++k)
-        r.gain.db[k] = out.db[k] - in.db[k];
+    const auto out = octaveDb (left, (size_t) settle);
+    const auto in = octaveDb (input, (size_t) (settle - p.getLatencySamples()));
+    for (int k = 0; k < numBands; ++k)
+        r.gain.push_back (out[(size_t) k] - in[(size_t) k]);
     return r;
 }
 } // namespace
@@ -167,7 +152,7 @@ TEST (ZendrakPrograms, EveryProgramOnWhiteAndPinkNoise)
             const auto k = play (q, pink);
             std::printf ("%-26s %6.1f %6.1f %7.1f | %6.1f %6.1f %7.1f |", zendrak::factoryPresets[(size_t) program].name, w.rmsDb,
                          20.0 * std::log10 (w.peak), w.dcDb, k.rmsDb, 20.0 * std::log10 (k.peak), k.dcDb);
-            for (double g : k.gain.db)
+            for (double g : k.gain)
                 std::printf (" %5.1f", g);
             std::printf ("\n");
             for (const auto& r : { w, k })
@@ -180,9 +165,9 @@ TEST (ZendrakPrograms, EveryProgramOnWhiteAndPinkNoise)
             // A bass strip keeps its bass: 63 to 250 Hz within 15 dB of 1 kHz, and no octave from
             // 63 Hz to 8 kHz lifted or cut by more than 20 dB against the pink input.
             for (int band = 1; band <= 3; ++band)
-                EXPECT_GT (k.gain.db[band] - k.gain.db[5], -15.0) << centres[band];
+                EXPECT_GT (k.gain[(size_t) band] - k.gain[5], -15.0) << centres[band];
             for (int band = 1; band <= 8; ++band)
-                EXPECT_LT (std::abs (k.gain.db[band]), 20.0) << centres[band];
+                EXPECT_LT (std::abs (k.gain[(size_t) band]), 20.0) << centres[band];
         }
     }
 }
