@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace zendrak::dsp
 {
@@ -126,10 +125,7 @@ FilterSpec eqPointSpec (const EqRows& rows, double knob) noexcept
 
 double responseDb (const BiquadCoefficients& c, double frequency, double sampleRate) noexcept
 {
-    const auto z = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
-    const auto num = c.b0 + c.b1 * z + c.b2 * z * z;
-    const auto den = 1.0 + c.a1 * z + c.a2 * z * z;
-    return 20.0 * std::log10 (std::abs (num / den));
+    return 20.0 * std::log10 (std::abs (qmfx::dsp::cascadeResponse (&c, 1, frequency, sampleRate)));
 }
 
 } // namespace zendrak::dsp

@@ -1,48 +1,22 @@
 #pragma once
 
+#include "framework/dsp/Biquad.h"
+
 #include <array>
 #include <cstddef>
 
 namespace zendrak::dsp
 {
-/** One second-order section's design, a0 = 1. */
-struct BiquadCoefficients
+/** One second-order section's design, a0 = 1 (unity: b0 = 1, the rest 0). */
+using BiquadCoefficients = qmfx::dsp::Biquad;
+
+/** A running section in transposed direct form II (the framework's), fed each sample from the
+    design slot that drives it, so a redesign takes effect at the next sample without touching the
+    state. */
+struct BiquadStage : qmfx::dsp::BiquadState
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
-
-/** A running section in transposed direct form II. It keeps its own copy of the coefficients,
-    loaded from its design slot before each use, so a redesign never touches the state. */
-struct BiquadStage
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double s1 = 0.0, s2 = 0.0;
-
-    void load (const BiquadCoefficients& c) noexcept
-    {
-        b0 = c.b0;
-        b1 = c.b1;
-        b2 = c.b2;
-        a1 = c.a1;
-        a2 = c.a2;
-    }
-
-    double process (double x) noexcept
-    {
-        const double y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
-
-    double run (const BiquadCoefficients& c, double x) noexcept
-    {
-        load (c);
-        return process (x);
-    }
-
+    double run (const BiquadCoefficients& c, double x) noexcept { return process (c, x); }
     void reset() noexcept { s1 = s2 = 0.0; }
-    void copyStateFrom (const BiquadStage& other) noexcept { *this = other; }
 };
 
 /** Filter kinds of the designer. */
