@@ -9,14 +9,6 @@ namespace
 {
 using namespace zendrak;
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : parameterIds)
-        list.add (id);
-    return list;
-}
-
 const ZendrakAudioProcessor::Product productInfo { "QM Zendrak Bass Channel",
                                                    "ZendrakState",
                                                    { ids::power, ids::bassColour, ids::trebleColour, ids::compressColour,
@@ -46,7 +38,7 @@ ZendrakAudioProcessor::ZendrakAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, createParameterLayout (modeOf (layout))),
       mode (modeOf (layout))
 {
-    raw.attach (parameters, idList());
+    raw.attach (parameters, qmfx::tableIds (parameterIds));
     startPresetHandling (false);
     engine.setParams (readEngineParams());
     engine.prepare (48000.0);
