@@ -71,8 +71,8 @@ PresetRecord presetFromXml (const juce::XmlElement& e)
     PresetRecord v;
     auto* floats = floatsOf (v);
     for (int i = 0; i < 8; ++i)
-        floats[i] = juce::jlimit (-10.0f, 10.0f, qmfx::floatAttribute (e, floatKeys[i], 0.0f));
-    v.balance = juce::jlimit (-6.0f, 6.0f, qmfx::floatAttribute (e, "balance", 0.0f));
+        floats[i] = qmfx::floatAttribute (e, floatKeys[i], 0.0f, -10.0f, 10.0f);
+    v.balance = qmfx::floatAttribute (e, "balance", 0.0f, -6.0f, 6.0f);
     auto* colours = coloursOf (v);
     for (int i = 0; i < 6; ++i)
         colours[i] = e.hasAttribute (colourKeys[i]) ? textToChoiceIndex (i, e.getStringAttribute (colourKeys[i]), 1) : 1;
