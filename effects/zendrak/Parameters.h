@@ -83,6 +83,15 @@ struct PresetRecord
     float inputSens = 0.0f, bass = 0.0f, treble = 0.0f, compress = 0.0f, sub = 0.0f, distortion = 0.0f, pitch = 0.0f,
           output = 0.0f, balance = 0.0f;
     int bassColour = 1, trebleColour = 1, compressColour = 1, subColour = 1, distortionColour = 1, pitchColour = 1;
+
+    /** The eight amounts and levels in file order (inputSens .. output), and the six colours in
+        list order (bass .. pitch). */
+    static constexpr float PresetRecord::*floats[] { &PresetRecord::inputSens, &PresetRecord::bass,     &PresetRecord::treble,
+                                                     &PresetRecord::compress,  &PresetRecord::sub,      &PresetRecord::distortion,
+                                                     &PresetRecord::pitch,     &PresetRecord::output };
+    static constexpr int PresetRecord::*colours[] { &PresetRecord::bassColour, &PresetRecord::trebleColour,
+                                                    &PresetRecord::compressColour, &PresetRecord::subColour,
+                                                    &PresetRecord::distortionColour, &PresetRecord::pitchColour };
 };
 
 } // namespace zendrak

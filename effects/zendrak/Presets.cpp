@@ -19,11 +19,6 @@ PresetRecord row (float bass, int bassC, float treble, int trebleC, float compre
 
 const char* const floatKeys[] { "inputSens", "bass", "treble", "compress", "sub", "distortion", "pitch", "output" };
 const char* const colourKeys[] { "bassColor", "trebleColor", "compressColor", "subColor", "distortionColor", "pitchColor" };
-
-float* floatsOf (PresetRecord& r) { return &r.inputSens; }
-const float* floatsOf (const PresetRecord& r) { return &r.inputSens; }
-int* coloursOf (PresetRecord& r) { return &r.bassColour; }
-const int* coloursOf (const PresetRecord& r) { return &r.bassColour; }
 } // namespace
 
 const std::array<FactoryPreset, numFactoryPresets> factoryPresets { {
@@ -53,14 +48,12 @@ qmfx::PresetStore& presetStore()
 
 void presetToXml (juce::XmlElement& e, const PresetRecord& v)
 {
-    const auto* floats = floatsOf (v);
-    const auto* colours = coloursOf (v);
     // File order: each amount followed by its colour.
-    e.setAttribute ("inputSens", floats[0]);
+    e.setAttribute ("inputSens", v.inputSens);
     for (int i = 0; i < 6; ++i)
     {
-        e.setAttribute (floatKeys[i + 1], floats[i + 1]);
-        e.setAttribute (colourKeys[i], colourChoices (i)[juce::jlimit (0, colourChoices (i).size() - 1, colours[i])]);
+        e.setAttribute (floatKeys[i + 1], v.*PresetRecord::floats[i + 1]);
+        e.setAttribute (colourKeys[i], colourChoices (i)[juce::jlimit (0, colourChoices (i).size() - 1, v.*PresetRecord::colours[i])]);
     }
     e.setAttribute ("output", v.output);
     e.setAttribute ("balance", v.balance);
@@ -69,13 +62,11 @@ void presetToXml (juce::XmlElement& e, const PresetRecord& v)
 PresetRecord presetFromXml (const juce::XmlElement& e)
 {
     PresetRecord v;
-    auto* floats = floatsOf (v);
     for (int i = 0; i < 8; ++i)
-        floats[i] = qmfx::floatAttribute (e, floatKeys[i], 0.0f, -10.0f, 10.0f);
+        v.*PresetRecord::floats[i] = qmfx::floatAttribute (e, floatKeys[i], 0.0f, -10.0f, 10.0f);
     v.balance = qmfx::floatAttribute (e, "balance", 0.0f, -6.0f, 6.0f);
-    auto* colours = coloursOf (v);
     for (int i = 0; i < 6; ++i)
-        colours[i] = e.hasAttribute (colourKeys[i]) ? textToChoiceIndex (i, e.getStringAttribute (colourKeys[i]), 1) : 1;
+        v.*PresetRecord::colours[i] = e.hasAttribute (colourKeys[i]) ? textToChoiceIndex (i, e.getStringAttribute (colourKeys[i]), 1) : 1;
     return v;
 }
 
@@ -91,15 +82,14 @@ bool writeUserPresetFile (const juce::String& name, const PresetRecord& values)
 
 bool nearlyEqual (const PresetRecord& a, const PresetRecord& b, bool withBalance) noexcept
 {
-    const auto* fa = floatsOf (a);
-    const auto* fb = floatsOf (b);
-    for (int i = 0; i < 8; ++i)
-        if (! (std::abs (fa[i] - fb[i]) <= 0.05f))
+    for (const auto member : PresetRecord::floats)
+        if (! (std::abs (a.*member - b.*member) <= 0.05f))
             return false;
     if (withBalance && ! (std::abs (a.balance - b.balance) <= 0.05f))
         return false;
-    const auto* ca = coloursOf (a);
-    const auto* cb = coloursOf (b);
-    return std::equal (ca, ca + 6, cb);
+    for (const auto member : PresetRecord::colours)
+        if (a.*member != b.*member)
+            return false;
+    return true;
 }
 } // namespace zendrak

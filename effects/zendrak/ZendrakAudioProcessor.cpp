@@ -164,9 +164,8 @@ PresetRecord ZendrakAudioProcessor::readPresetValues (const qmfx::PlainValueLook
     v.pitch = plainOf (ids::pitch, 0.0f);
     v.output = plainOf (ids::output, 0.0f);
     v.balance = mode == 2 ? plainOf (ids::balance, 0.0f) : 0.0f;
-    int* colours = &v.bassColour;
     for (int i = 0; i < 6; ++i)
-        colours[i] = qmfx::roundChoiceValue (plainOf (colourIds[(size_t) i], 1.0f));
+        v.*PresetRecord::colours[i] = qmfx::roundChoiceValue (plainOf (colourIds[(size_t) i], 1.0f));
     return v;
 }
 

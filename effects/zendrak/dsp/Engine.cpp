@@ -74,12 +74,14 @@ void Engine::updateTargets() noexcept
 
 void Engine::smoothParameters() noexcept
 {
-    double* value = &gains.input;
-    const double* target = &targets.input;
-    for (int i = 0; i < 9; ++i)
+    static constexpr double FrameGains::*all[] { &FrameGains::input, &FrameGains::compressDrive, &FrameGains::unity,
+                                                 &FrameGains::sub,   &FrameGains::distortion,    &FrameGains::pitch,
+                                                 &FrameGains::output, &FrameGains::left,         &FrameGains::right };
+    for (const auto member : all)
     {
-        const double v = (value[i] - target[i]) * smoothingCoefficient + target[i];
-        value[i] = std::abs (v - target[i]) < 1e-7 ? target[i] : v;
+        const double target = targets.*member;
+        const double v = (gains.*member - target) * smoothingCoefficient + target;
+        gains.*member = std::abs (v - target) < 1e-7 ? target : v;
     }
     if (++slewCounter >= 32)
     {
