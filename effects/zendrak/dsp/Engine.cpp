@@ -74,15 +74,20 @@ void Engine::updateTargets() noexcept
 
 void Engine::smoothParameters() noexcept
 {
-    static constexpr double FrameGains::*all[] { &FrameGains::input, &FrameGains::compressDrive, &FrameGains::unity,
-                                                 &FrameGains::sub,   &FrameGains::distortion,    &FrameGains::pitch,
-                                                 &FrameGains::output, &FrameGains::left,         &FrameGains::right };
-    for (const auto member : all)
-    {
-        const double target = targets.*member;
-        const double v = (gains.*member - target) * smoothingCoefficient + target;
-        gains.*member = std::abs (v - target) < 1e-7 ? target : v;
-    }
+    const double k = smoothingCoefficient;
+    const auto smooth = [k] (double& value, double target) {
+        const double v = (value - target) * k + target;
+        value = std::abs (v - target) < 1e-7 ? target : v;
+    };
+    smooth (gains.input, targets.input);
+    smooth (gains.compressDrive, targets.compressDrive);
+    smooth (gains.unity, targets.unity);
+    smooth (gains.sub, targets.sub);
+    smooth (gains.distortion, targets.distortion);
+    smooth (gains.pitch, targets.pitch);
+    smooth (gains.output, targets.output);
+    smooth (gains.left, targets.left);
+    smooth (gains.right, targets.right);
     if (++slewCounter >= 32)
     {
         slewCounter = 0;
