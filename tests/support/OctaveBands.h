@@ -7,11 +7,11 @@
 
 namespace qmtest
 {
-/** Octave bands of a signal: the energy per band of a Hann-windowed 32768-point spectrum from
-    sample `from`, band centres 62.5 Hz .. 16 kHz. */
-inline std::vector<double> octaveEnergies (const std::vector<float>& x, size_t from, double rate)
+/** Octave bands of a signal: the energy per band of a Hann-windowed 2^order-point spectrum from
+    sample `from`, band centres from `lowestCentre` doubling up to 16 kHz (edges at centre / sqrt 2
+    and centre * sqrt 2). */
+inline std::vector<double> octaveEnergies (const std::vector<float>& x, size_t from, double rate, int order, double lowestCentre)
 {
-    constexpr int order = 15;
     const int n = 1 << order;
     juce::dsp::FFT fft (order);
     std::vector<float> data ((size_t) (2 * n), 0.0f);
@@ -19,7 +19,7 @@ inline std::vector<double> octaveEnergies (const std::vector<float>& x, size_t f
         data[(size_t) i] = x[from + (size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * M_PI * i / n));
     fft.performFrequencyOnlyForwardTransform (data.data());
     std::vector<double> bands;
-    for (double centre = 62.5; centre < 17000.0; centre *= 2.0)
+    for (double centre = lowestCentre; centre < 17000.0; centre *= 2.0)
     {
         double sum = 0.0;
         for (int k = (int) (centre / std::sqrt (2.0) * n / rate); k < (int) (centre * std::sqrt (2.0) * n / rate); ++k)
@@ -27,5 +27,11 @@ inline std::vector<double> octaveEnergies (const std::vector<float>& x, size_t f
         bands.push_back (sum);
     }
     return bands;
+}
+
+/** The same from a 32768-point spectrum, centres 62.5 Hz .. 16 kHz. */
+inline std::vector<double> octaveEnergies (const std::vector<float>& x, size_t from, double rate)
+{
+    return octaveEnergies (x, from, rate, 15, 62.5);
 }
 } // namespace qmtest

@@ -3,6 +3,7 @@
 #include "framework/ui/CreamKnob.h"
 #include "framework/ui/RadioKey.h"
 #include "framework/ui/ParamControl.h"
+#include "framework/ui/PowerButton.h"
 
 /** The Hollimar panel's controls. Pointer handling is the family's: the knob is a CreamKnob with
     its own face, the meter key a RadioKey with its own face, the power button the toggle click.
@@ -51,14 +52,7 @@ public:
 };
 
 /** Round illuminated power button; a click toggles. */
-class PowerButton : public qmfx::ui::ParamControl
-{
-public:
-    PowerButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor);
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-};
+using PowerButton = qmfx::ui::PowerButton;
 
 /** Three-position slide switch (off, 50 Hz, 60 Hz): a click picks the third of the width under it. */
 class SlideSwitch : public qmfx::ui::ParamControl

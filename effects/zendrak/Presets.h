@@ -1,0 +1,37 @@
+#pragma once
+
+#include "effects/zendrak/Parameters.h"
+#include "framework/PresetStore.h"
+
+#include <array>
+
+namespace zendrak
+{
+struct FactoryPreset
+{
+    const char* name;
+    PresetRecord values;
+};
+
+constexpr int numFactoryPresets = 16;
+extern const std::array<FactoryPreset, numFactoryPresets> factoryPresets;
+
+/** The user-preset store ("Zendrak", root "ZendrakPreset"), built on first use. */
+qmfx::PresetStore& presetStore();
+
+/** The fifteen value attributes "inputSens" … "balance" (colours as their names). */
+void presetToXml (juce::XmlElement& element, const PresetRecord& values);
+
+/** A record from a preset or "Loaded" element: numbers clamped, colours read as typed text
+    (names, abbreviations, indices), missing or unreadable values at the record's defaults. */
+PresetRecord presetFromXml (const juce::XmlElement& element);
+
+/** The "ZendrakPreset" element with "version" and "name" first. */
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& values, const juce::String& name);
+
+/** Writes the user file of that (sanitised) name; false for an empty name or a failed write. */
+bool writeUserPresetFile (const juce::String& name, const PresetRecord& values);
+
+/** Not edited: the eight floats (and balance when `withBalance`) within 0.05, colours equal. */
+bool nearlyEqual (const PresetRecord& a, const PresetRecord& b, bool withBalance) noexcept;
+} // namespace zendrak

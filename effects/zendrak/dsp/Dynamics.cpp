@@ -1,0 +1,243 @@
+#include "effects/zendrak/dsp/Dynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zendrak::dsp
+{
+namespace
+{
+double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// x^y for x >= 0 and y > 0 as one exponential and one logarithm: about half of pow's cost on
+// the audio path, which takes a dozen of them per frame.
+inline double powerOf (double x, double y) noexcept
+{
+    return x > 0.0 ? std::exp (y * std::log (x)) : 0.0;
+}
+
+// The shaper's curve w / (1 + |w|^p)^(1/p); prepare and process share it, so the bias offset
+// cancels exactly at zero input.
+inline double softCurve (double w, double p) noexcept
+{
+    return w * std::exp (-std::log (1.0 + powerOf (std::abs (w), p)) / p);
+}
+
+const CompressorSpec compressorSpecs[3] {
+    // Smooth
+    { 0, { -1.24499, 2.24196, 6.34629, 9.71535, 12.3478 }, 0.0, 0.0, 4,
+      { { lowShelf, 28.6401, 9.30707, 0.000412731 }, { peaking, 47.5589, 0.520463, -0.36085 },
+        { highShelf, 13084.5, 0.541985, -7.12979 }, { lowPass, 23511.8, 1.41429, 0.0 } },
+      -0.0116713, -9.17521, 5.74555, 6.72065, 1.1483e-05, 2.0, 1.0, 200.0, 2.88956, 101.563, 33.6835, 4.80643, 5.0,
+      177.791, 4721.64, 2.30326, false, 100.0, 0.0 },
+    // Punch
+    { 0, { 0.0200748, 1.79283, 5.49014, 9.18108, 12.1884 }, 0.0, 0.0, 4,
+      { { lowShelf, 15.4041, 0.571154, 1.01957 }, { peaking, 52.9393, 0.260821, -0.277095 },
+        { lowPass, 15302.5, 0.469776, 0.0 }, { lowPass, 21600.0, 1.11289, 0.0 } },
+      0.0573483, -12.5048, 4.82907, 7.26858, 0.117509, 8.19284, 0.790149, 200.0, 82.7106, 332.894, 0.000172834,
+      0.697497, 32.6713, 19988.7, 1990.52, 1.28081, false, 100.0, 0.0 },
+    // Limit
+    { 1, { 0.0, 0.0, 0.0, 0.0, 0.0 }, 3.0, 0.6, 0, {}, 0.0, -6.14516, 55.0366, 0.922357, 0.000808403, 3.27639, 1.0,
+      0.3698, 499.908, 27.4287, 6.33063, 0.000598999, 37.5736, 16408.5, 787.123, 0.0676533, false, 100.0, 0.0 },
+};
+
+// Fields: input/output high-pass order flags; input HP f, Q; LP1 f, Q; LP2 f, Q; drive, bias, exponent;
+// output HP f, Q; output LP f, Q; output gain; dry band f, Q, gain; sign; envelope (on, threshold,
+// exponent, attack, release); side filter (on, HP, LP, Q); parallel (on, HP, LP, gain); all-pass (on, f, Q).
+const ShaperSpec subSpec { 1, 1, 23.6493, 0.826085, 60.0908, 1.30786, 147.338, 0.349805, 14.7973, -0.399406, 5.19976,
+                           45.0673, 1.24099, 101.278, 1.63414, -19.8589, 230.513, 2.39081, -47.9656, -1.0,
+                           true, 7.57539, 1.14583, 5.0472, 46.4485, false, 100.0, 3000.0, 0.7071,
+                           true, 120.92, 296.546, -12.455, false, 1000.0, 0.7071 };
+
+const ShaperSpec distortionSpecs[3] {
+    // Warm
+    { 0, 0, 761.816, 0.338201, 3712.43, 1.09496, 11534.8, 7.02364, 23.0581, -0.0770508, 2.3215, 25.5413, 1.20914,
+      1698.15, 0.793343, -14.4108, 47.2845, 5.47301, -17.4847, -1.0, true, -12.0671, 1.21862, 47.5849, 95.455,
+      false, 100.0, 3000.0, 0.7071, false, 150.0, 600.0, -120.0, true, 7988.1, 2.9148 },
+    // Drive
+    { 0, 0, 156.805, 0.679569, 4440.21, 0.596741, 4591.3, 0.592094, 25.6869, 0.0, 10.6011, 11.2237, 0.705105,
+      4790.52, 0.705317, -23.5706, 39.5231, 0.661374, -12.702, 1.0, true, 14.4005, 5.47191, 3.67708, 23.8988,
+      false, 100.0, 3000.0, 0.7071, false, 150.0, 600.0, -120.0, false, 1000.0, 0.7071 },
+    // Fuzz
+    { 0, 0, 215.353, 0.696739, 10446.5, 0.302673, 17448.0, 0.302881, 42.4144, 0.0, 11.6308, 7.73799, 0.701976,
+      13577.3, 0.411934, -23.5536, 1771.89, 1.63034, -36.4095, 1.0, true, 57.8654, 0.300017, 1.92044, 37.0189,
+      false, 100.0, 3000.0, 0.7071, false, 150.0, 600.0, -120.0, false, 1000.0, 0.7071 },
+};
+} // namespace
+
+double timeCoefficient (double milliseconds, double sampleRate) noexcept
+{
+    return milliseconds > 0.0 ? std::exp (-1.0 / (milliseconds * 0.001 * sampleRate)) : 0.0;
+}
+
+const CompressorSpec& compressorSpec (int colour) noexcept
+{
+    return compressorSpecs[std::clamp (colour, 1, 3) - 1];
+}
+
+double compressDrive (int colour, double knob) noexcept
+{
+    colour = std::clamp (colour, 0, 3);
+    if (colour == 0)
+        return 1.0;
+    const auto& spec = compressorSpec (colour);
+    if (spec.linearDrive != 0)
+        return dbToGain (spec.linearOffsetDb + spec.linearSlopeDb * knob);
+    const double x = std::clamp (knob, -10.0, 10.0);
+    int i = 0;
+    for (double breakpoint : { -5.0, 0.0, 5.0 })
+        if (breakpoint < x)
+            ++i;
+    const double lo = dbToGain (spec.driveDb[i]), hi = dbToGain (spec.driveDb[i + 1]);
+    return lo + (hi - lo) * (x - (-10.0 + 5.0 * i)) / 5.0;
+}
+
+void Compressor::prepare (const CompressorSpec& spec, double fs) noexcept
+{
+    threshold = spec.thresholdDb;
+    ratio = spec.ratio;
+    knee = spec.kneeDb;
+    peakWeight = spec.peakWeight;
+    releaseBaseMs = spec.releaseBaseMs;
+    releaseExtraMs = spec.releaseExtraMs;
+    attackCurve = spec.attackCurve;
+    detectorHighPassMix = spec.detectorHighPassMix;
+    peakAttack = timeCoefficient (spec.peakAttackMs, fs);
+    peakRelease = timeCoefficient (spec.peakReleaseMs, fs);
+    meanSquare = timeCoefficient (spec.meanSquareMs, fs);
+    attackSmoothing = timeCoefficient (spec.attackSmoothingMs, fs);
+    fastRise = timeCoefficient (spec.fastRiseMs, fs);
+    fastFall = timeCoefficient (spec.fastFallMs, fs);
+    slowRise = timeCoefficient (spec.slowRiseMs, fs);
+    slowFall = timeCoefficient (spec.slowFallMs, fs);
+    sampleRate = fs;
+    toneCount = std::clamp (spec.toneCount, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        tones[i] = i < toneCount ? designBiquad (spec.tones[i], fs) : BiquadCoefficients {};
+    makeupGain = dbToGain (spec.makeupDb);
+    detectorHighPass = spec.detectorHighPass;
+    detectorHighPassCoefficients = detectorHighPass
+                                       ? designBiquad ({ firstOrderHighPass, spec.detectorHighPassHz, 0.7071, 0.0 }, fs)
+                                       : BiquadCoefficients {};
+}
+
+double Compressor::staticReductionDb (double d) const noexcept
+{
+    const double h = knee / 2.0;
+    const double m = 1.0 - 1.0 / ratio;
+    if (d < threshold - h)
+        return 0.0;
+    if (d > threshold + h)
+        return (d - threshold) * m;
+    const double e = d - threshold + h;
+    return e * e * m / (2.0 * knee);
+}
+
+double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
+{
+    if (x > s.peak)
+        s.peak = (1.0 - peakAttack) * x + peakAttack * s.peak;
+    else
+        s.peak *= peakRelease;
+    s.meanSquare = (1.0 - meanSquare) * x * x + meanSquare * s.meanSquare;
+    double d = 20.0 * std::log10 (s.peak + 1e-12) * peakWeight;
+    if (peakWeight != 1.0)
+        d += 10.0 * std::log10 (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
+    const double l = staticReductionDb (d);
+    const double g = s.gainReduction;
+    double step;
+    if (l > g)
+    {
+        const double r = (l - g) / 10.0;
+        step = std::min ((1.0 - attackSmoothing) * (attackCurve * r * r + 1.0), 1.0) * (l - g);
+    }
+    else
+    {
+        step = (l - g) / ((releaseExtraMs * s.slow + releaseBaseMs) * 0.001 * sampleRate);
+    }
+    s.gainReduction = g + step;
+    const double t = std::max (l - s.gainReduction, 0.0);
+    const double cf = t > s.fast ? fastRise : fastFall;
+    s.fast = (1.0 - cf) * t + cf * s.fast;
+    const double cs = s.gainReduction > s.slow ? slowRise : slowFall;
+    s.slow = (1.0 - cs) * s.gainReduction + cs * s.slow;
+    return s.gainReduction + s.fast;
+}
+
+const ShaperSpec& subShaperSpec() noexcept { return subSpec; }
+
+const ShaperSpec& distortionShaperSpec (int colour) noexcept
+{
+    return distortionSpecs[std::clamp (colour, 1, 3) - 1];
+}
+
+void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
+{
+    const auto highPassOf = [] (int secondOrder, double hz, double q) {
+        return FilterSpec { secondOrder != 0 ? highPass : firstOrderHighPass, hz, q, 0.0 };
+    };
+    for (auto& f : filters)
+        f = {};
+    filters[inputHighPass] = designBiquad (highPassOf (spec.inputHighPassSecondOrder, spec.inputHighPassHz, spec.inputHighPassQ), fs);
+    filters[inputLowPass1] = designBiquad ({ lowPass, spec.inputLowPass1Hz, spec.inputLowPass1Q, 0.0 }, fs);
+    filters[inputLowPass2] = designBiquad ({ lowPass, spec.inputLowPass2Hz, spec.inputLowPass2Q, 0.0 }, fs);
+    filters[outputHighPass] = designBiquad (highPassOf (spec.outputHighPassSecondOrder, spec.outputHighPassHz, spec.outputHighPassQ), fs);
+    filters[outputLowPass] = designBiquad ({ lowPass, spec.outputLowPassHz, spec.outputLowPassQ, 0.0 }, fs);
+    filters[dryBand] = designBiquad ({ bandPass, spec.dryBandHz, spec.dryBandQ, spec.dryBandGainDb }, fs);
+    preGain = dbToGain (spec.driveDb);
+    postGain = dbToGain (spec.outputGainDb);
+    outputSign = spec.outputSign;
+    exponent = spec.exponent;
+    bias = spec.bias;
+    biasOffset = softCurve (bias, exponent);
+    envelope = spec.envelope;
+    envelopeThreshold = dbToGain (spec.envelopeThresholdDb);
+    envelopeExponent = spec.envelopeExponent;
+    envelopeAttack = timeCoefficient (spec.envelopeAttackMs, fs);
+    envelopeRelease = timeCoefficient (spec.envelopeReleaseMs, fs);
+    sideFilter = spec.sideFilter;
+    if (sideFilter)
+    {
+        filters[sideHighPass] = designBiquad ({ firstOrderHighPass, spec.sideHighPassHz, 0.7071, 0.0 }, fs);
+        filters[sideLowPass] = designBiquad ({ lowPass, spec.sideLowPassHz, spec.sideLowPassQ, 0.0 }, fs);
+    }
+    parallel = spec.parallel;
+    parallelGain = 0.0;
+    if (parallel)
+    {
+        filters[parallelHighPass] = designBiquad ({ highPass, spec.parallelHighPassHz, 0.7071, 0.0 }, fs);
+        filters[parallelLowPass] = designBiquad ({ lowPass, spec.parallelLowPassHz, 0.7071, 0.0 }, fs);
+        parallelGain = dbToGain (spec.parallelGainDb);
+    }
+    allPass = spec.allPass;
+    if (allPass)
+        filters[shaperAllPass] = designBiquad ({ dsp::allPass, spec.allPassHz, spec.allPassQ, 0.0 }, fs);
+}
+
+double Shaper::process (ShaperState& st, double x) const noexcept
+{
+    auto& s = st.stages;
+    double u = s[inputLowPass2].run (filters[inputLowPass2],
+                                     s[inputLowPass1].run (filters[inputLowPass1], s[inputHighPass].run (filters[inputHighPass], x)))
+               * preGain;
+    if (envelope)
+    {
+        const double v = sideFilter ? s[sideLowPass].run (filters[sideLowPass], s[sideHighPass].run (filters[sideHighPass], x)) * preGain
+                                    : u;
+        const double a = std::abs (v);
+        const double c = a > st.envelope ? envelopeAttack : envelopeRelease;
+        st.envelope = (1.0 - c) * a + c * st.envelope;
+        const double q = envelopeExponent;
+        u *= std::exp (-std::log (1.0 + powerOf (st.envelope / envelopeThreshold, q)) / q);
+    }
+    const double w = u + bias;
+    const double y = softCurve (w, exponent) - biasOffset;
+    double j = s[outputLowPass].run (filters[outputLowPass], s[outputHighPass].run (filters[outputHighPass], y));
+    if (parallel)
+        j += s[parallelLowPass].run (filters[parallelLowPass], s[parallelHighPass].run (filters[parallelHighPass], y)) * parallelGain;
+    if (allPass)
+        j = s[shaperAllPass].run (filters[shaperAllPass], j);
+    return j * outputSign * postGain + s[dryBand].run (filters[dryBand], x);
+}
+
+} // namespace zendrak::dsp

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "effects/zendrak/dsp/Biquad.h"
+
+namespace zendrak::dsp
+{
+/** e^(-1/(t·fs)) for a time in milliseconds, 0 (instant) for t ≤ 0. */
+double timeCoefficient (double milliseconds, double sampleRate) noexcept;
+
+struct CompressorSpec
+{
+    int linearDrive;
+    double driveDb[5];
+    double linearOffsetDb, linearSlopeDb;
+    int toneCount;
+    FilterSpec tones[4];
+    double makeupDb, thresholdDb, ratio, kneeDb, peakAttackMs, peakReleaseMs, peakWeight, meanSquareMs,
+        attackSmoothingMs, releaseBaseMs, releaseExtraMs, fastRiseMs, fastFallMs, slowRiseMs, slowFallMs, attackCurve;
+    bool detectorHighPass;
+    double detectorHighPassHz, detectorHighPassMix;
+};
+
+/** Compressor colours 1 "Smooth", 2 "Punch", 3 "Limit". */
+const CompressorSpec& compressorSpec (int colour) noexcept;
+
+/** The linear drive of a compress colour (0..3, clamped) at a knob value. */
+double compressDrive (int colour, double knob) noexcept;
+
+struct DetectorState
+{
+    double peak = 0.0, meanSquare = 0.0, gainReduction = 0.0, fast = 0.0, slow = 0.0;
+};
+
+/** One prepared compressor colour. */
+struct Compressor
+{
+    double threshold = 0.0, ratio = 4.0, knee = 6.0;
+    double peakAttack = 0.0, peakRelease = 0.0, peakWeight = 1.0, meanSquare = 0.0, attackSmoothing = 0.0;
+    double releaseBaseMs = 100.0, releaseExtraMs = 0.0;
+    double fastRise = 0.0, fastFall = 0.0, slowRise = 0.0, slowFall = 0.0, attackCurve = 0.0;
+    double sampleRate = 48000.0;
+    int toneCount = 0;
+    BiquadCoefficients tones[4];
+    double makeupGain = 1.0;
+    bool detectorHighPass = false;
+    BiquadCoefficients detectorHighPassCoefficients;
+    double detectorHighPassMix = 0.0;
+
+    void prepare (const CompressorSpec& spec, double sampleRate) noexcept;
+
+    /** The static curve: wanted reduction in dB at a detector level in dB. */
+    double staticReductionDb (double levelDb) const noexcept;
+
+    /** Gain reduction in dB for this frame's detector level (linear). */
+    double gainReductionDb (DetectorState& state, double level) const noexcept;
+};
+
+struct ShaperSpec
+{
+    int inputHighPassSecondOrder, outputHighPassSecondOrder;
+    double inputHighPassHz, inputHighPassQ, inputLowPass1Hz, inputLowPass1Q, inputLowPass2Hz, inputLowPass2Q;
+    double driveDb, bias, exponent;
+    double outputHighPassHz, outputHighPassQ, outputLowPassHz, outputLowPassQ, outputGainDb;
+    double dryBandHz, dryBandQ, dryBandGainDb, outputSign;
+    bool envelope;
+    double envelopeThresholdDb, envelopeExponent, envelopeAttackMs, envelopeReleaseMs;
+    bool sideFilter;
+    double sideHighPassHz, sideLowPassHz, sideLowPassQ;
+    bool parallel;
+    double parallelHighPassHz, parallelLowPassHz, parallelGainDb;
+    bool allPass;
+    double allPassHz, allPassQ;
+};
+
+const ShaperSpec& subShaperSpec() noexcept;
+/** Distortion colours 1 "Warm", 2 "Drive", 3 "Fuzz". */
+const ShaperSpec& distortionShaperSpec (int colour) noexcept;
+
+enum ShaperFilter : int
+{
+    inputHighPass,
+    inputLowPass1,
+    inputLowPass2,
+    outputHighPass,
+    outputLowPass,
+    dryBand,
+    sideHighPass,
+    sideLowPass,
+    parallelHighPass,
+    parallelLowPass,
+    shaperAllPass,
+    numShaperFilters
+};
+
+struct ShaperState
+{
+    BiquadStage stages[numShaperFilters];
+    double envelope = 0.0;
+
+    void reset() noexcept
+    {
+        for (auto& s : stages)
+            s.reset();
+        envelope = 0.0;
+    }
+};
+
+/** A prepared waveshaper: band-limited drive into a soft curve, with an envelope limit ahead of it. */
+struct Shaper
+{
+    BiquadCoefficients filters[numShaperFilters];
+    double preGain = 1.0, postGain = 1.0, outputSign = 1.0, exponent = 2.0, bias = 0.0, biasOffset = 0.0;
+    double envelopeThreshold = 1.0, envelopeExponent = 1.0, envelopeAttack = 0.0, envelopeRelease = 0.0;
+    double parallelGain = 0.0;
+    bool envelope = false, sideFilter = false, parallel = false, allPass = false;
+
+    void prepare (const ShaperSpec& spec, double sampleRate) noexcept;
+    double process (ShaperState& state, double x) const noexcept;
+};
+
+} // namespace zendrak::dsp

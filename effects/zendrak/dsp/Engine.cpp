@@ -1,0 +1,159 @@
+#include "effects/zendrak/dsp/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zendrak::dsp
+{
+namespace
+{
+double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+}
+
+Engine::Engine()
+{
+    targets = gains = FrameGains {};
+}
+
+int Engine::latencyFor (double fs) noexcept
+{
+    if (fs < 46000.0)
+        return 133;
+    if (fs < 60000.0)
+        return 134;
+    if (fs < 130000.0)
+        return 267;
+    return 133;
+}
+
+void Engine::prepare (double fs)
+{
+    // A rate of 0 or less (or not a number) would give a zero-length crossfade: run as 48 kHz.
+    if (! (fs > 0.0) || ! std::isfinite (fs))
+        fs = 48000.0;
+    sampleRate = fs;
+    latencySamples = latencyFor (fs);
+    const int delayCapacity = (int) std::ceil (0.06 * fs) + 4;
+    chainA.prepare (fs, delayCapacity);
+    chainB.prepare (fs, delayCapacity);
+    const double t0 = -((double) latencySamples / fs + 0.5);
+    chainA.prerollVoices (t0);
+    chainB.prerollVoices (t0);
+    for (auto& d : inputDelay)
+        d.assign ((size_t) latencySamples + 1, 0.0);
+    inputDelayPos = 0;
+    smoothingCoefficient = std::exp (-1.0 / ((0.02 * fs) / 4.6));
+    crossfadeLength = std::max (1, (int) std::lround (0.02 * fs));
+    powerStep = 1.0 / (0.01 * fs);
+    updateTargets();
+    current = &chainA;
+    standby = &chainB;
+    gains = targets;
+    bassValue = bassTarget;
+    trebleValue = trebleTarget;
+    slewCounter = 0;
+    std::copy (std::begin (params.colours), std::end (params.colours), chainA.colours);
+    crossfadePos = -1;
+    powerMix = params.power ? 1.0 : 0.0;
+}
+
+void Engine::updateTargets() noexcept
+{
+    targets.input = dbToGain (params.inputSens);
+    targets.output = dbToGain (params.output);
+    targets.compressDrive = compressDrive (params.colours[compressColour], params.compress);
+    targets.unity = 1.0;
+    targets.sub = dbToGain (1.2 * params.sub);
+    targets.distortion = dbToGain (1.2 * params.distortion);
+    targets.pitch = dbToGain (1.2 * params.pitch);
+    targets.left = params.balance > 0.0 ? dbToGain (-params.balance) : 1.0;
+    targets.right = params.balance < 0.0 ? dbToGain (params.balance) : 1.0;
+    bassTarget = params.bass;
+    trebleTarget = params.treble;
+}
+
+void Engine::smoothParameters() noexcept
+{
+    const double k = smoothingCoefficient;
+    const auto smooth = [k] (double& value, double target) {
+        const double v = (value - target) * k + target;
+        value = std::abs (v - target) < 1e-7 ? target : v;
+    };
+    smooth (gains.input, targets.input);
+    smooth (gains.compressDrive, targets.compressDrive);
+    smooth (gains.unity, targets.unity);
+    smooth (gains.sub, targets.sub);
+    smooth (gains.distortion, targets.distortion);
+    smooth (gains.pitch, targets.pitch);
+    smooth (gains.output, targets.output);
+    smooth (gains.left, targets.left);
+    smooth (gains.right, targets.right);
+    if (++slewCounter >= 32)
+    {
+        slewCounter = 0;
+        const auto slew = [] (double& v, double t) {
+            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
+        };
+        slew (bassValue, bassTarget);
+        slew (trebleValue, trebleTarget);
+    }
+}
+
+void Engine::process (float* left, float* right, int numSamples, int numInputs) noexcept
+{
+    updateTargets();
+    if (crossfadePos < 0 && ! std::equal (std::begin (params.colours), std::end (params.colours), current->colours))
+    {
+        standby->copyStateFrom (*current);
+        std::copy (std::begin (params.colours), std::end (params.colours), standby->colours);
+        crossfadePos = 0;
+    }
+    const double pTarget = params.power ? 1.0 : 0.0;
+    const int length = (int) inputDelay[0].size();
+    constexpr double halfPi = 1.57079632679489661923;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x[2] { left[i], numInputs >= 2 ? right[i] : left[i] };
+        double d[2];
+        const int readPos = inputDelayPos + 1 == length ? 0 : inputDelayPos + 1;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            if (! std::isfinite (x[ch]))
+                x[ch] = 0.0;
+            auto& line = inputDelay[ch];
+            line[(size_t) inputDelayPos] = x[ch];
+            d[ch] = latencySamples > 0 ? line[(size_t) readPos] : x[ch];
+        }
+        inputDelayPos = readPos;
+
+        smoothParameters();
+        current->updateToneDesigns (bassValue, trebleValue);
+        double w[2];
+        current->processFrame (d[0], d[1], w[0], w[1], gains);
+        if (crossfadePos >= 0)
+        {
+            standby->updateToneDesigns (bassValue, trebleValue);
+            double w2[2];
+            standby->processFrame (d[0], d[1], w2[0], w2[1], gains);
+            const double theta = ((crossfadePos + 0.5) / crossfadeLength) * halfPi;
+            const double cs = std::cos (theta), sn = std::sin (theta);
+            w[0] = cs * w[0] + sn * w2[0];
+            w[1] = cs * w[1] + sn * w2[1];
+            if (++crossfadePos >= crossfadeLength)
+            {
+                std::swap (current, standby);
+                crossfadePos = -1;
+            }
+        }
+        if (powerMix != pTarget)
+            powerMix = powerMix < pTarget ? std::min (powerMix + powerStep, pTarget) : std::max (powerMix - powerStep, pTarget);
+        if (powerMix < 1.0)
+            for (int ch = 0; ch < 2; ++ch)
+                w[ch] = (1.0 - powerMix) * d[ch] + powerMix * w[ch];
+        left[i] = (float) w[0];
+        right[i] = (float) w[1];
+    }
+}
+
+} // namespace zendrak::dsp

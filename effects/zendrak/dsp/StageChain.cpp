@@ -1,0 +1,351 @@
+#include "effects/zendrak/dsp/StageChain.h"
+
+#include "effects/zendrak/dsp/ToneTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zendrak::dsp
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+
+const FilterSpec voicingSpecs[6] {
+    { lowShelf, 45.3059, 0.434234, -1.30031 },  { peaking, 60.9969, 1.30123, 6.14251 },
+    { peaking, 192.836, 0.442321, -0.732158 },  { peaking, 1696.51, 0.46206, 6.30522 },
+    { highShelf, 4084.68, 0.229061, -0.547921 }, { peaking, 19845.0, 0.354053, -0.578162 },
+};
+
+// Per voice pairs (left, right): base delay, sine depth, rate, start phase, drift slope, lowest
+// delay, delay span, initial delay.
+const VoiceSpec voiceSpecs[3] {
+    { 0,
+      { { lowShelf, 206.043, 0.496178, -8.69612 }, { highShelf, 4494.05, 0.611511, 3.35811 }, { peaking, 1000.0, 0.7071, 0.0 } },
+      -9.86306,
+      { 9.76921, 16.4309 }, { 2.60807, 1.76511 }, { 0.2, 0.3 }, { -0.945589, -0.632974 }, { 0.0, 0.0 }, { 0.0, 0.0 },
+      { 1.0, 1.0 }, { 0.0, 0.0 } },
+    { 1,
+      { { lowShelf, 173.52, 0.441185, -10.9362 }, { highShelf, 3973.64, 0.66174, 2.37711 }, { peaking, 38.7151, 0.772, 1.51662 } },
+      -9.59103,
+      { 0.0, 0.0 }, { 0.0, 0.0 }, { 0.199579, 0.299596 }, { 2.29587, 5.73792 }, { 0.00982346, 0.0102784 },
+      { 1.9649, 28.5808 }, { 9.86219, 9.37514 }, { 8.27284, 33.9905 } },
+    { 1,
+      { { lowShelf, 117.629, 0.47623, -2.80394 }, { highShelf, 1766.8, 0.409455, -0.467109 }, { peaking, 33.4802, 0.3, 2.27475 } },
+      -9.80155,
+      { 0.0, 0.0 }, { 0.0, 0.0 }, { 0.144296, 0.140663 }, { 5.4157, 2.3655 }, { 0.00583245, 0.0063181 },
+      { 2.59524, 2.63301 }, { 6.39502, 7.83478 }, { 6.03875, 7.59961 } },
+};
+
+double wrapPhase (double p) noexcept
+{
+    p -= std::floor (p);
+    return p >= 1.0 ? p - 1.0 : p;
+}
+
+double triangle (double phase) noexcept
+{
+    return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+}
+
+double cleanOutput (double o) noexcept
+{
+    return std::isfinite (o) && std::abs (o) > 1e-30 ? o : 0.0;
+}
+} // namespace
+
+const VoiceSpec& voiceSpec (int colour) noexcept
+{
+    return voiceSpecs[std::clamp (colour, 1, 3) - 1];
+}
+
+void StageChain::prepare (double fs, int delayCapacity)
+{
+    sampleRate = fs;
+    designedBassColour = designedTrebleColour = -1;
+    rateIndex = rateIndexFor (fs);
+    for (auto& line : lines)
+        line.assign ((size_t) std::max (1, delayCapacity + 8), 0.0);
+    delayLength = (int) lines[0].size();
+    for (int i = 0; i < 8; ++i)
+        voicing[i] = i < 6 ? designBiquad (voicingSpecs[i], fs) : BiquadCoefficients {};
+    voicingTrim = std::pow (10.0, -0.09572966441922307);
+    subShaper.prepare (subShaperSpec(), fs);
+    for (int c = 1; c <= 3; ++c)
+    {
+        distortionShapers[c - 1].prepare (distortionShaperSpec (c), fs);
+        compressors[c - 1].prepare (compressorSpec (c), fs);
+        const auto& v = voiceSpec (c);
+        for (int f = 0; f < 3; ++f)
+            voiceFilters[(c - 1) * 3 + f] = designBiquad (v.filters[f], fs);
+        voiceGains[c - 1] = std::pow (10.0, v.inputGainDb / 20.0);
+    }
+    voiceFadeLength = std::max (1, (int) std::lround (0.002 * fs));
+    attackCoefficient = 0.0;
+    releaseCoefficient = std::exp (-1.0 / (0.02 * fs));
+    ceiling = std::pow (10.0, 0.15);
+    redesignCount = 0;
+    reset();
+}
+
+void StageChain::reset() noexcept
+{
+    for (auto& s : voicingStages)
+        s.reset();
+    for (auto& s : toneStages)
+        s.reset();
+    detector = {};
+    for (auto& s : compressorTones)
+        s.reset();
+    for (auto& s : detectorHighPass)
+        s.reset();
+    subState.reset();
+    for (auto& s : distortionStates)
+        s.reset();
+    for (auto& s : voiceStages)
+        s.reset();
+    for (auto& d : drift)
+        d = {};
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0);
+    writeIndex = 0;
+    limiterGain[0] = limiterGain[1] = 1.0;
+    setModulationTime (0.0);
+}
+
+void StageChain::copyStateFrom (const StageChain& o) noexcept
+{
+    std::copy (std::begin (o.voicingStages), std::end (o.voicingStages), voicingStages);
+    std::copy (std::begin (o.toneStages), std::end (o.toneStages), toneStages);
+    bassCoefficients = o.bassCoefficients;
+    trebleCoefficients = o.trebleCoefficients;
+    bassDesignValue = o.bassDesignValue;
+    trebleDesignValue = o.trebleDesignValue;
+    // The coefficients come with the colours they were designed for, so a colour switched back
+    // to this chain's old one is still redesigned.
+    designedBassColour = o.designedBassColour;
+    designedTrebleColour = o.designedTrebleColour;
+    detector = o.detector;
+    std::copy (std::begin (o.compressorTones), std::end (o.compressorTones), compressorTones);
+    std::copy (std::begin (o.detectorHighPass), std::end (o.detectorHighPass), detectorHighPass);
+    subState = o.subState;
+    distortionStates[0] = o.distortionStates[0];
+    distortionStates[1] = o.distortionStates[1];
+    std::copy (std::begin (o.voiceStages), std::end (o.voiceStages), voiceStages);
+    std::copy (std::begin (o.drift), std::end (o.drift), drift);
+    if (lines[0].size() == o.lines[0].size())
+        for (int v = 0; v < 2; ++v)
+            std::copy (o.lines[v].begin(), o.lines[v].end(), lines[v].begin());
+    writeIndex = o.writeIndex;
+    limiterGain[0] = o.limiterGain[0];
+    limiterGain[1] = o.limiterGain[1];
+    std::copy (std::begin (o.phases), std::end (o.phases), phases);
+}
+
+void StageChain::setModulationTime (double t) noexcept
+{
+    for (int c = 1; c <= 3; ++c)
+    {
+        const auto& v = voiceSpec (c);
+        for (int voice = 0; voice < 2; ++voice)
+        {
+            const int k = 2 * (c - 1) + voice;
+            phases[k] = wrapPhase (v.startPhase[voice] / twoPi + t * v.rateHz[voice]);
+            increments[k] = v.rateHz[voice] / sampleRate;
+        }
+    }
+}
+
+void StageChain::prerollVoices (double t0) noexcept
+{
+    setModulationTime (t0);
+    const long n = std::lround (-t0 * sampleRate);
+    for (int c = 1; c <= 3; ++c)
+    {
+        const auto& v = voiceSpec (c);
+        for (int voice = 0; voice < 2; ++voice)
+        {
+            auto& r = drift[2 * (c - 1) + voice];
+            r = {};
+            if (v.drifting == 0)
+                continue;
+            double a = v.initialDelayMs[voice];
+            const double top = v.lowestDelayMs[voice] + v.delaySpanMs[voice];
+            for (long j = n; j >= 1; --j)
+            {
+                const double phi = wrapPhase (((double) j / sampleRate + t0) * v.rateHz[voice] + v.startPhase[voice] / twoPi);
+                a -= v.driftSlope[voice] * triangle (phi) * 1000.0 / sampleRate;
+                if (a > top)
+                    a -= v.delaySpanMs[voice] / 2.0;
+                else if (a < v.lowestDelayMs[voice])
+                    a += v.delaySpanMs[voice] / 2.0;
+            }
+            r.delayMs = a;
+        }
+    }
+}
+
+void StageChain::updateToneDesigns (double bassValue, double trebleValue) noexcept
+{
+    const int bc = colours[bassColour];
+    if (bc > 0 && (bassValue != bassDesignValue || bc != designedBassColour))
+    {
+        designedBassColour = bc;
+        bassDesignValue = bassValue;
+        bassCoefficients = designBiquad (eqPointSpec (toneRows (rateIndex, bassFilter, bc), bassValue), sampleRate);
+        ++redesignCount;
+    }
+    const int tc = colours[trebleColour];
+    if (tc > 0 && (trebleValue != trebleDesignValue || tc != designedTrebleColour))
+    {
+        designedTrebleColour = tc;
+        trebleDesignValue = trebleValue;
+        trebleCoefficients = designBiquad (eqPointSpec (toneRows (rateIndex, trebleFilter, tc), trebleValue), sampleRate);
+        ++redesignCount;
+    }
+}
+
+double StageChain::readDelayMs (int voice, double ms) const noexcept
+{
+    double pos = writeIndex - ms * 0.001 * sampleRate;
+    while (pos < 0.0)
+        pos += delayLength;
+    int i = (int) pos;
+    const double f = pos - i;
+    if (i >= delayLength)
+        i -= delayLength;
+    const int next = i + 1 == delayLength ? 0 : i + 1;
+    const auto& line = lines[voice];
+    return (1.0 - f) * line[(size_t) i] + f * line[(size_t) next];
+}
+
+double StageChain::voiceOutput (int h, int voice) noexcept
+{
+    const auto& v = voiceSpec (h);
+    const int k = 2 * (h - 1) + voice;
+    const double phi = phases[k];
+    if (v.drifting == 0)
+        return readDelayMs (voice, v.baseDelayMs[voice] + v.sineDepthMs[voice] * std::sin (twoPi * phi));
+    auto& r = drift[k];
+    const double e = triangle (phi) * v.driftSlope[voice] * 1000.0 / sampleRate;
+    r.delayMs += e;
+    if (r.delayMs > v.lowestDelayMs[voice] + v.delaySpanMs[voice])
+    {
+        r.fadingDelayMs = r.delayMs;
+        r.delayMs -= v.delaySpanMs[voice] / 2.0;
+        r.fadeCount = voiceFadeLength;
+    }
+    else if (r.delayMs < v.lowestDelayMs[voice])
+    {
+        r.fadingDelayMs = r.delayMs;
+        r.delayMs += v.delaySpanMs[voice] / 2.0;
+        r.fadeCount = voiceFadeLength;
+    }
+    if (r.fadeCount > 0)
+        r.fadingDelayMs += e;
+    double s = readDelayMs (voice, r.delayMs);
+    if (r.fadeCount > 0)
+    {
+        const double theta = (1.0 - (double) r.fadeCount / voiceFadeLength) * (twoPi / 4.0);
+        s = std::cos (theta) * readDelayMs (voice, r.fadingDelayMs) + std::sin (theta) * s;
+        --r.fadeCount;
+    }
+    return s;
+}
+
+void StageChain::processFrame (double inLeft, double inRight, double& outLeft, double& outRight, const FrameGains& g) noexcept
+{
+    double y[2] { inLeft * g.input, inRight * g.input };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* stages = voicingStages + ch * 8;
+        for (int i = 0; i < 6; ++i)
+            y[ch] = stages[i].run (voicing[i], y[ch]);
+        y[ch] *= voicingTrim;
+        if (colours[bassColour] > 0 && std::abs (bassDesignValue) > 1e-9)
+            y[ch] = toneStages[ch].run (bassCoefficients, y[ch]);
+        if (colours[trebleColour] > 0 && std::abs (trebleDesignValue) > 1e-9)
+            y[ch] = toneStages[2 + ch].run (trebleCoefficients, y[ch]);
+    }
+
+    double c[2] { y[0], y[1] };
+    const int cc = colours[compressColour];
+    if (cc >= 1 && cc <= 3)
+    {
+        const auto& comp = compressors[cc - 1];
+        double s[2] { y[0], y[1] };
+        if (comp.detectorHighPass)
+            for (int ch = 0; ch < 2; ++ch)
+                s[ch] = (1.0 - comp.detectorHighPassMix) * y[ch]
+                        + comp.detectorHighPassMix * detectorHighPass[ch].run (comp.detectorHighPassCoefficients, y[ch]);
+        const double level = std::max (std::abs (s[0]), std::abs (s[1])) * g.compressDrive;
+        const double gr = comp.gainReductionDb (detector, level);
+        // 10^(-gr/20)
+        const double gain = std::exp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double v = y[ch] * gain;
+            for (int t = 0; t < comp.toneCount; ++t)
+                v = compressorTones[ch * 4 + t].run (comp.tones[t], v);
+            c[ch] = v * comp.makeupGain;
+        }
+    }
+
+    double m[2] { c[0], c[1] };
+    if (colours[subColour] != 0)
+    {
+        const double sub = subShaper.process (subState, (c[0] + c[1]) * 0.5) * g.sub;
+        m[0] += sub;
+        m[1] += sub;
+    }
+    const int dc = colours[distortionColour];
+    if (dc >= 1 && dc <= 3)
+        for (int ch = 0; ch < 2; ++ch)
+            m[ch] += distortionShapers[dc - 1].process (distortionStates[ch], c[ch]) * g.distortion;
+
+    const int pc = colours[pitchColour];
+    if (pc >= 1 && pc <= 3)
+    {
+        for (int voice = 0; voice < 2; ++voice)
+        {
+            double x = voiceGains[pc - 1] * c[voice];
+            for (int f = 0; f < 3; ++f)
+                x = voiceStages[voice * 3 + f].run (voiceFilters[(pc - 1) * 3 + f], x);
+            lines[voice][(size_t) writeIndex] = x;
+            m[voice] += voiceOutput (pc, voice) * g.pitch;
+        }
+    }
+    else
+    {
+        // Off keeps the lines silent, so a colour switched on later starts from silence.
+        lines[0][(size_t) writeIndex] = 0.0;
+        lines[1][(size_t) writeIndex] = 0.0;
+    }
+
+    if (++writeIndex >= delayLength)
+        writeIndex = 0;
+    for (int k = 0; k < 6; ++k)
+    {
+        phases[k] += increments[k];
+        if (phases[k] >= 1.0)
+            phases[k] -= 1.0;
+    }
+
+    double out[2];
+    const double sideGain[2] { g.left, g.right };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double z = m[ch] - 0.00158 * m[ch] * m[ch] * m[ch];
+        const double az = std::abs (z);
+        const double target = ceiling >= az ? 1.0 : ceiling / az;
+        double& gain = limiterGain[ch];
+        // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
+        if (std::isfinite (target))
+            gain = gain > target ? target + (gain - target) * attackCoefficient : target + (gain - target) * releaseCoefficient;
+        out[ch] = cleanOutput (gain * z) * g.output * sideGain[ch];
+    }
+    outLeft = out[0];
+    outRight = out[1];
+}
+
+} // namespace zendrak::dsp
