@@ -57,16 +57,7 @@ using merrowk::floatParam;
 
 /** An on/off switch whose typed text is read by the product's reader with fallback -1; text the
     reader does not recognise keeps the switch where it is. */
-class SwitchParameter : public qmfx::SwitchParameter
-{
-public:
-    using TextToValue = qmfx::SwitchParameter::SwitchReader;
-
-    SwitchParameter (const juce::ParameterID& id, const juce::String& parameterName, bool defaultValue, TextToValue textToValue)
-        : qmfx::SwitchParameter (id, parameterName, defaultValue, "On", "Off", std::move (textToValue))
-    {
-    }
-};
+using SwitchParameter = qmfx::ReaderSwitchParameter;
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
