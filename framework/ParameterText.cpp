@@ -143,4 +143,9 @@ juce::NormalisableRange<float> logRange (float start, float end, float interval)
              },
              std::move (snap) };
 }
+
+juce::String monitorModeText (int index)
+{
+    return index == 1 ? "Difference" : "Audio";
+}
 } // namespace qmfx

@@ -35,11 +35,6 @@ float textToAmount (const juce::String& text, float fallback)
     return fallback;
 }
 
-juce::String monitorModeText (int index)
-{
-    return index == 1 ? "Difference" : "Audio";
-}
-
 int textToMonitorMode (const juce::String& text, int fallback)
 {
     const auto t = qmfx::normaliseTypedText (text);
