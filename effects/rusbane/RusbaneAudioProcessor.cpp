@@ -1,0 +1,198 @@
+#include "effects/rusbane/RusbaneAudioProcessor.h"
+
+#include "effects/rusbane/CreateProcessor.h"
+#include "effects/rusbane/PresetFiles.h"
+#include "effects/rusbane/ui/RusbaneEditor.h"
+#include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
+
+namespace
+{
+constexpr const char* stateTag = "RusbaneState";
+
+juce::StringArray idList()
+{
+    juce::StringArray list;
+    for (const auto* id : rusbane::parameterIds)
+        list.add (id);
+    return list;
+}
+} // namespace
+
+RusbaneAudioProcessor::RusbaneAudioProcessor (qmfx::ChannelLayout layout)
+    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), rusbane::createParameterLayout(), defaultEditorScale),
+      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
+      engine (std::make_unique<rusbane::dsp::Engine>())
+{
+    rawValues.attach (parameters, idList());
+    startPresetHandling (true);
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->prepare (48000.0, channelMode);
+    keepLatency();
+}
+
+RusbaneAudioProcessor::~RusbaneAudioProcessor()
+{
+    stopPresetHandling();
+}
+
+const juce::String RusbaneAudioProcessor::getName() const
+{
+    return channelMode == 1 ? "QM Rusbane Click Remover Mono" : "QM Rusbane Click Remover Stereo";
+}
+
+bool RusbaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
+}
+
+void RusbaneAudioProcessor::keepLatency()
+{
+    if (getLatencySamples() != latencySamples)
+    {
+        setLatencySamples (latencySamples);
+        updateHostDisplay (ChangeDetails().withLatencyChanged (true));
+    }
+}
+
+rusbane::dsp::EngineSettings RusbaneAudioProcessor::makeEngineSettings() const noexcept
+{
+    using namespace rusbane;
+    dsp::EngineSettings s;
+    s.threshold = rawValues.get (thresholdIndex);
+    s.shape = rawValues.get (shapeIndex);
+    s.monitorDifference = rawValues.isOn (monitorIndex);
+    s.active = rawValues.isOn (powerIndex) && ! bypassParameter->get();
+    return s;
+}
+
+void RusbaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    keepLatency();
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->prepare (sampleRate, channelMode);
+}
+
+void RusbaneAudioProcessor::reset()
+{
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->snapMix();
+}
+
+void RusbaneAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
+    const int c = juce::jmin (buffer.getNumChannels(), channelMode);
+    for (int ch = c; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+    if (buffer.getNumSamples() <= 0)
+        return;
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->process (buffer.getArrayOfWritePointers(), c, buffer.getNumSamples(), bypassed);
+}
+
+void RusbaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    process (buffer, false);
+}
+
+void RusbaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    process (buffer, true);
+}
+
+void RusbaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (*plainStateElement (stateTag, rusbane::presetToXml), destData);
+}
+
+void RusbaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root == nullptr)
+        return;
+    // A bare parameter tree (what a plain tree-state processor saves) restores the values alone.
+    if (root->hasTagName (qmfx::parameterTreeTag))
+    {
+        qmfx::restoreParameterTree (parameters, *root, {});
+        return;
+    }
+    if (! root->hasTagName (stateTag))
+        return;
+    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
+        qmfx::restoreParameterTree (parameters, *tree, { rusbane::ids::monitor, rusbane::ids::power });
+    const auto record = qmfx::readHostStateAttributes (*root, rusbane::numFactoryPresets,
+                                                       [this] (int index) { return factoryPresetName (index); });
+    restorePresetStateFrom (*root, record);
+}
+
+qmfx::PresetStore& RusbaneAudioProcessor::getPresetStore() const
+{
+    return rusbane::presetStore();
+}
+
+juce::String RusbaneAudioProcessor::factoryPresetName (int index) const
+{
+    return rusbane::factoryPresets[(size_t) index].name;
+}
+
+rusbane::PresetRecord RusbaneAudioProcessor::factoryPresetValues (int index) const
+{
+    return rusbane::factoryPresets[(size_t) index].record;
+}
+
+void RusbaneAudioProcessor::forEachPresetValue (const rusbane::PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
+{
+    visit (rusbane::ids::threshold, v.threshold);
+    visit (rusbane::ids::shape, v.shape);
+    visit (rusbane::ids::monitor, (float) v.monitor);
+}
+
+rusbane::PresetRecord RusbaneAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
+{
+    const rusbane::PresetRecord d;
+    rusbane::PresetRecord r;
+    r.threshold = plainOf (rusbane::ids::threshold, d.threshold);
+    r.shape = plainOf (rusbane::ids::shape, d.shape);
+    r.monitor = plainOf (rusbane::ids::monitor, 0.0f) >= 0.5f ? 1 : 0;
+    return r;
+}
+
+bool RusbaneAudioProcessor::presetValuesEqual (const rusbane::PresetRecord& current, const rusbane::PresetRecord& loaded) const
+{
+    return current.nearlyEqual (loaded);
+}
+
+rusbane::PresetRecord RusbaneAudioProcessor::presetFromFile (const juce::XmlElement& element) const
+{
+    return rusbane::presetFromXml (element);
+}
+
+std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::presetFileElement (const rusbane::PresetRecord& values) const
+{
+    return rusbane::makePresetElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::namedPresetFileElement (const rusbane::PresetRecord& values,
+                                                                                 const juce::String& savedName) const
+{
+    return rusbane::makePresetElement (values, savedName);
+}
+
+juce::AudioProcessorEditor* RusbaneAudioProcessor::createEditor()
+{
+    return new RusbaneEditor (*this);
+}
+
+namespace rusbane
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
+{
+    return new RusbaneAudioProcessor (layout);
+}
+} // namespace rusbane
