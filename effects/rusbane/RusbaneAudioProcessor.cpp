@@ -77,9 +77,10 @@ void RusbaneAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void RusbaneAudioProcessor::reset()
 {
+    // A host stop or relocation: nothing of the audio before it may come out 2048 samples later.
     engine->settings = makeEngineSettings();
     engine->applySettings();
-    engine->snapMix();
+    engine->reset();
 }
 
 void RusbaneAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept

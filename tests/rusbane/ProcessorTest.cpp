@@ -98,6 +98,19 @@ TEST (RusbaneProcessor, MonoGivenStereoAndTheDelayedDryPath)
     }
 }
 
+// A host stop (reset) forgets the audio in flight: silence after it stays silent.
+TEST (RusbaneProcessor, ResetForgetsTheAudioInFlight)
+{
+    P p (Layout::stereo);
+    setPlain (p, "threshold", 50.0f);
+    p.prepareToPlay (48000.0, 512);
+    const auto noise = rusbane::test::uniformNoise (3000, -12.0);
+    runProcessor (p, { noise, noise }, 512);
+    p.reset();
+    const auto y = runProcessor (p, { std::vector<float> (4096, 0.0f), std::vector<float> (4096, 0.0f) }, 512);
+    EXPECT_TRUE (std::all_of (y[0].begin(), y[0].end(), [] (float v) { return v == 0.0f; }));
+}
+
 TEST (RusbaneProcessor, ProgramsFromEveryThread)
 {
     P p (Layout::stereo);

@@ -79,6 +79,13 @@ void Engine::prepare (double newSampleRate, int channelMode) noexcept
     applySettings();
 }
 
+void Engine::reset() noexcept
+{
+    for (auto& d : detectors)
+        d.reset();
+    snapMix();
+}
+
 void Engine::process (float* const* channels, int numChannels, int numSamples, bool bypassed) noexcept
 {
     const double target = (bypassed || ! settings.active) ? 0.0 : 1.0;

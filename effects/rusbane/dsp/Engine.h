@@ -42,8 +42,11 @@ public:
     /** In place on the first channelCount channels, of which the first numChannels are present. */
     void process (float* const* channels, int numChannels, int numSamples, bool bypassed) noexcept;
 
-    /** Snaps the fade to the settings' target (the processor's reset). */
+    /** Snaps the fade to the settings' target. */
     void snapMix() noexcept { mix = settings.active ? 1.0 : 0.0; }
+    /** The host stopped or moved: forgets the 2048 samples in flight and every detection state,
+        so no earlier audio comes out later; snaps the fade. The history and meters stay. */
+    void reset() noexcept;
 
     int getChannelCount() const noexcept { return channelCount; }
     double getSampleRate() const noexcept { return sampleRate; }
