@@ -162,6 +162,16 @@ juce::String OutBars::readoutText (float holdDb, bool isLit)
     return juce::String (holdDb, 1);
 }
 
+juce::Colour OutBars::readoutColour (float holdDb, bool isLit)
+{
+    if (isLit)
+        return holdDb >= -0.05f ? red : amber;
+    // The unlit base brown lifted towards white: each channel v becomes 255 - (255 - v) x 0.625.
+    const juce::Colour base (0xff3a2408);
+    const auto lift = [] (juce::uint8 v) { return (juce::uint8) (255.0 - (255.0 - v) * 0.625); };
+    return juce::Colour::fromRGBA (lift (base.getRed()), lift (base.getGreen()), lift (base.getBlue()), base.getAlpha());
+}
+
 void OutBars::setLevels (const float* levels, const float* holds, const int* counts, bool isLit)
 {
     bool changed = isLit != lit;
@@ -185,12 +195,6 @@ void OutBars::mouseDown (const juce::MouseEvent&)
 
 void OutBars::paint (juce::Graphics& g)
 {
-    const juce::Colour unlitText = [] {
-        const juce::Colour base (0xff3a2408);
-        const auto lift = [] (juce::uint8 v) { return (juce::uint8) (255 - (int) ((255 - v) * 0.625)); };
-        return juce::Colour::fromRGBA (lift (base.getRed()), lift (base.getGreen()), lift (base.getBlue()), base.getAlpha());
-    }();
-
     for (int c = 0; c < channels; ++c)
     {
         const float x = channels == 1 ? 50.0f : (c == 0 ? 30.0f : 70.0f);
@@ -204,8 +208,7 @@ void OutBars::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffd27a5a).withAlpha ((juce::uint8) 128));
         g.drawLine (x - 15.0f, 21.8f, x + 15.0f, 21.8f, 0.8f);
 
-        const auto textColour = lit ? (hold[c] >= -0.05f ? red : amber) : unlitText;
-        qmfx::ui::drawCentredText (g, readoutText (hold[c], lit), x, 12.0f, 12.0f, textColour, 0.02f);
+        qmfx::ui::drawCentredText (g, readoutText (hold[c], lit), x, 12.0f, 12.0f, readoutColour (hold[c], lit), 0.02f);
 
         g.setColour (juce::Colour (0xff0a0807));
         g.fillRoundedRectangle (x - 10.0f, 28.0f, 20.0f, 120.0f, 3.0f);

@@ -62,6 +62,8 @@ public:
     static int segmentsFor (float levelDb) noexcept;
     /** The readout: "--" when unlit or below -60, else one decimal. */
     static juce::String readoutText (float holdDb, bool isLit);
+    /** Red from -0.05 dBFS up, else amber; unlit a faint brown. */
+    static juce::Colour readoutColour (float holdDb, bool isLit);
 
     /** Stores the levels, holds and lit counts; repaints when a count changed, a hold moved by
         more than 0.05 dB or lit changed. */
