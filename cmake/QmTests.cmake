@@ -1,14 +1,20 @@
 # One test executable per product plus one for the framework:
 #   qm_add_test_suite(framework SOURCES a.cpp b.cpp LIBS qmfx)
+# NO_INTERPOSER leaves out the allocation and lock interposer (tests/support/RealtimeGuard.h), for
+# programs that also run under ThreadSanitizer.
 # Tests are built without fast-math so NaN checks survive. Suites that put windows on screen say
 # ON_SCREEN: keyboard focus is global to the one Xvfb display, so those tests never run side by side.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(qm_add_test_suite name)
-    cmake_parse_arguments(ARG "ON_SCREEN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "ON_SCREEN;NO_INTERPOSER" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name}_tests ${ARG_SOURCES})
-    target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest qm_warnings)
+    set(support qm_test_support)
+    if(ARG_NO_INTERPOSER)
+        set(support qm_test_main)
+    endif()
+    target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} ${support} GTest::gtest qm_warnings)
     target_compile_options(${name}_tests PRIVATE -fno-fast-math)
     set(properties LABELS ${name})
     if(ARG_ON_SCREEN)
@@ -22,10 +28,13 @@ endfunction()
 #   qm_add_engine_registration(EngineRegistration.cpp LIBS vessarin_dsp)
 # The file is compiled into the suite's program itself: a registration object in a library would
 # never be linked, nothing referring to it.
+# The threads check (tests/threads) runs the same registrations beside an editor thread.
 function(qm_add_engine_registration source)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    target_sources(engines_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
-    target_link_libraries(engines_tests PRIVATE ${ARG_LIBS})
+    foreach(suite engines_tests threads_tests)
+        target_sources(${suite} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+        target_link_libraries(${suite} PRIVATE ${ARG_LIBS})
+    endforeach()
 endfunction()
 
 # A product's own module-level cases join the module test host's program (tests/host), which runs

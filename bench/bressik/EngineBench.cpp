@@ -4,10 +4,7 @@
 // asserts a time.
 #include "effects/bressik/dsp/DelayEngine.h"
 
-#include <benchmark/benchmark.h>
-
-#include <random>
-#include <vector>
+#include "bench/EngineBench.h"
 
 namespace
 {
@@ -17,28 +14,7 @@ void run (benchmark::State& state, const bressik::DelaySettings& settings, doubl
     bressik::dsp::DelayEngine engine;
     engine.setSettings (settings);
     engine.prepare (rate, 2);
-    std::mt19937 rng (3);
-    std::uniform_real_distribution<float> u (-0.435f, 0.435f);
-    std::vector<float> source (block * 64);
-    for (auto& v : source)
-        v = u (rng);
-    std::vector<float> left (block), right (block);
-    size_t offset = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < block; ++i)
-        {
-            left[(size_t) i] = source[(offset + (size_t) i) % source.size()];
-            right[(size_t) i] = source[(offset + (size_t) i + 7) % source.size()];
-        }
-        offset = (offset + block) % source.size();
-        float* channels[2] { left.data(), right.data() };
-        engine.process (channels, block, 120.0);
-        benchmark::DoNotOptimize (left.data());
-    }
-    state.counters["ns_per_frame"] = benchmark::Counter (block * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["core_percent_at_rate"] = benchmark::Counter (block / (rate * 100.0),
-                                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    qmbench::runStereoBlocks (state, rate, block, [&] (qmbench::StereoNoiseBlocks& blocks, int) { engine.process (blocks.channels(), block, 120.0); });
 }
 
 bressik::DelaySettings loaded()

@@ -3,10 +3,7 @@
 // per stereo sample frame and the share of one core at 48 kHz; nothing here asserts a time.
 #include "effects/merrowk/dsp/Engine.h"
 
-#include <benchmark/benchmark.h>
-
-#include <random>
-#include <vector>
+#include "bench/EngineBench.h"
 
 namespace
 {
@@ -28,35 +25,12 @@ void engineBlock (benchmark::State& state)
     merrowk::dsp::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
-
-    std::mt19937 rng (17);
-    std::normal_distribution<float> g (0.0f, 0.25f);
-    std::vector<float> source (48000 * 2);
-    for (auto& v : source)
-        v = g (rng);
-    std::vector<float> left (blockSize), right (blockSize);
-    float* channels[2] { left.data(), right.data() };
-
-    size_t position = 0;
-    int block = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            left[(size_t) i] = source[position];
-            right[(size_t) i] = source[position + 1];
-            position = (position + 2) % source.size();
-        }
+    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
         if (which == crossfading)
-            settings.ratio = (++block) % 5;
+            settings.ratio = (block + 1) % 5;
         engine.setSettings (settings);
-        engine.process (channels, blockSize);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-    state.counters["ns_per_frame"] = benchmark::Counter (blockSize * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["core_percent_48k"] = benchmark::Counter (blockSize / (sampleRate * 100.0),
-                                                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        engine.process (blocks.channels(), blockSize);
+    });
 }
 } // namespace
 

@@ -4,11 +4,9 @@
 // the rate; nothing here asserts a time.
 #include "effects/parrindel/dsp/Limiter.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "bench/EngineBench.h"
 
-#include <random>
-#include <vector>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
 {
@@ -32,34 +30,12 @@ void limiterBlock (benchmark::State& state)
     limiter.setSettings (settings);
     limiter.prepare (rate, 2);
 
-    std::mt19937 rng (17);
-    std::normal_distribution<float> g (0.0f, 0.25f);
-    std::vector<float> source (48000 * 2);
-    for (auto& v : source)
-        v = g (rng);
-    std::vector<float> left (blockSize), right (blockSize);
-    float* channels[2] { left.data(), right.data() };
-
     // The processor runs the limiter with denormals flushed.
     const juce::ScopedNoDenormals noDenormals;
-    size_t position = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            left[(size_t) i] = source[position];
-            right[(size_t) i] = source[position + 1];
-            position = (position + 2) % source.size();
-        }
+    qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
         limiter.setSettings (settings);
-        limiter.process (channels, blockSize);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-    using C = benchmark::Counter;
-    state.counters["ns_per_frame"] = C (blockSize * 1e-9, C::kIsIterationInvariantRate | C::kInvert);
-    state.counters["ns_per_sample"] = C (2 * blockSize * 1e-9, C::kIsIterationInvariantRate | C::kInvert);
-    state.counters["core_percent"] = C (blockSize / (rate * 100.0), C::kIsIterationInvariantRate | C::kInvert);
+        limiter.process (blocks.channels(), blockSize);
+    });
 }
 } // namespace
 

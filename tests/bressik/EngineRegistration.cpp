@@ -24,6 +24,12 @@ public:
 
     void process (float* const* channelData, int, int n) noexcept override { engine.process (channelData, n, 120.0); }
 
+    // The editor's delay readout and the tail query.
+    std::optional<double> readAsEditor() override
+    {
+        return engine.publishedSampleRate() + engine.publishedCurrentDelay() + engine.publishedTargetDelay() + engine.publishedFeedback();
+    }
+
 private:
     DelaySettings settings;
     int channels;

@@ -19,6 +19,20 @@ public:
     void process (float* const* channels, int, int n) noexcept override { engine.process (channels[0], n); }
     int latencySamples() const override { return engine.latency(); }
 
+    // The editor's chart snapshot: the count with acquire, then the columns below it.
+    std::optional<double> readAsEditor() override
+    {
+        const auto count = engine.chartCount.load (std::memory_order_acquire);
+        double sum = (double) count;
+        for (auto column = std::max<int64_t> (0, count - 8); column < count; ++column)
+        {
+            const auto i = (size_t) (column % elkmoor::dsp::BreathEngine::chartColumns);
+            sum += (double) engine.chartScore[i].load (std::memory_order_relaxed) + engine.chartLevel[i].load (std::memory_order_relaxed)
+                   + engine.chartMinGain[i].load (std::memory_order_relaxed) + (engine.chartRemoving[i].load (std::memory_order_relaxed) ? 1.0 : 0.0);
+        }
+        return sum;
+    }
+
 private:
     elkmoor::dsp::BreathEngine engine;
 };

@@ -1,4 +1,5 @@
 #include "effects/fenwitch/ui/FenwitchEditor.h"
+#include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,8 @@ TEST (FenwitchEditor, SizeLimitsAndScaleKept)
 {
     qmtest::clearConfigHome();
     FenwitchAudioProcessor p (Layout::stereo);
-    {
-        auto editor = open (p);
-        ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 915);
-        EXPECT_EQ (editor->getHeight(), 378);
-        const auto& limits = editor->getSizer().getConstrainer();
-        EXPECT_EQ (limits.getMinimumWidth(), 520);
-        EXPECT_EQ (limits.getMinimumHeight(), 215);
-        EXPECT_EQ (limits.getMaximumWidth(), 2080);
-        EXPECT_EQ (limits.getMaximumHeight(), 860);
-        editor->setSize (1560, 645);
-        EXPECT_NEAR (p.getEditorScale().scale.load(), 1.5f, 1e-4);
-        EXPECT_NEAR (editor->getContent().getTransform().mat00, 1.5f, 1e-4);
-        p.editorBeingDeleted (editor.get());
-    }
-    auto again = open (p);
-    EXPECT_EQ (again->getWidth(), 1560);
-    p.editorBeingDeleted (again.get());
+    qmtest::expectEditorSizeLimitsAndScale<FenwitchEditor> (p, { 915, 378, 520, 215, 2080, 860, 1560, 645 },
+                                                            [] (FenwitchEditor& e) -> juce::Component& { return e.getContent(); });
 }
 
 TEST (FenwitchEditor, MeterMaths)

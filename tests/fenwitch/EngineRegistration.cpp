@@ -32,6 +32,13 @@ public:
         engine.process (channelData, n, nullptr, 0);
     }
 
+    // The editor's meter; its fade button's request.
+    std::optional<double> readAsEditor() override
+    {
+        engine.fadeResetRequest.exchange (false);
+        return (double) engine.gainReductionDb.load();
+    }
+
 private:
     EngineSettings settings;
     int channels;

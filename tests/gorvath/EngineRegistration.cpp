@@ -30,6 +30,12 @@ public:
         bank.process (data, numChannels, n);
     }
 
+    // The editor's meters and clip lamp take their values; the display reads the rate.
+    std::optional<double> readAsEditor() override
+    {
+        return bank.getSampleRate() + bank.takePeak (0) + bank.takePeak (1) + (bank.takeClip (0) ? 1.0 : 0.0);
+    }
+
 private:
     HumSettings settings;
     int channels;

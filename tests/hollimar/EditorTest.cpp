@@ -1,5 +1,6 @@
 #include "effects/hollimar/PresetFiles.h"
 #include "effects/hollimar/ui/HollimarEditor.h"
+#include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,8 @@ protected:
 TEST_F (HollimarEditorTest, SizeLimitsAndScaleRestore)
 {
     HollimarAudioProcessor p (Layout::stereo);
-    {
-        auto editor = open (p);
-        ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 845);
-        EXPECT_EQ (editor->getHeight(), 378);
-        const auto& limits = editor->getSizer().getConstrainer();
-        EXPECT_EQ (limits.getMinimumWidth(), 480);
-        EXPECT_EQ (limits.getMinimumHeight(), 215);
-        EXPECT_EQ (limits.getMaximumWidth(), 1920);
-        EXPECT_EQ (limits.getMaximumHeight(), 860);
-        editor->setSize (1440, 645);
-        EXPECT_NEAR (p.getEditorScale().scale.load(), 1.5f, 1e-4);
-        EXPECT_NEAR (editor->getContent().getTransform().mat00, 1.5f, 1e-4);
-        p.editorBeingDeleted (editor.get());
-    }
-    auto again = open (p);
-    EXPECT_EQ (again->getWidth(), 1440);
-    p.editorBeingDeleted (again.get());
+    qmtest::expectEditorSizeLimitsAndScale<HollimarEditor> (p, { 845, 378, 480, 215, 1920, 860, 1440, 645 },
+                                                            [] (HollimarEditor& e) -> juce::Component& { return e.getContent(); });
 }
 
 // The first frame shows the level at once (GR without reduction: 0 VU); silence on IN reads

@@ -8,8 +8,14 @@ namespace
 {
 using hollimar::EngineSettings;
 
+// The editor's meter reads the three peaks.
+struct MeterReads
+{
+    std::optional<double> operator() (const hollimar::Engine& e) const { return (double) e.inputPeak + e.outputPeak + e.gainReductionPeak; }
+};
+
 // A prepare clears every state, reseeds the noise and jumps the ramps: runs repeat exactly.
-using HollimarAdapter = qmtest::PreparingAdapter<hollimar::Engine, EngineSettings>;
+using HollimarAdapter = qmtest::PreparingAdapter<hollimar::Engine, EngineSettings, MeterReads>;
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()
 {

@@ -1,8 +1,6 @@
 #include "effects/hollimar/HollimarAudioProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
-#include "tests/support/ProcessorChecks.h"
-#include "tests/support/RealtimeGuard.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ProcessorCases.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +22,7 @@ std::unique_ptr<juce::XmlElement> stateXml (HollimarAudioProcessor& p) { return 
 
 TEST (HollimarProcessor, IdentityLatencyTailAndBuses)
 {
-    for (const auto layout : { Layout::stereo, Layout::mono })
-    {
-        HollimarAudioProcessor p (layout);
-        const bool mono = layout == Layout::mono;
-        EXPECT_EQ (p.getName(), mono ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo");
-        EXPECT_EQ (p.getLatencySamples(), 0);
-        EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
-        EXPECT_FALSE (p.acceptsMidi());
-        EXPECT_EQ (p.getNumPrograms(), 17);
-        EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
-        EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
-        juce::AudioProcessor::BusesLayout stereo, monoLayout;
-        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-        monoLayout.inputBuses.add (juce::AudioChannelSet::mono());
-        monoLayout.outputBuses.add (juce::AudioChannelSet::mono());
-        EXPECT_EQ (p.checkBusesLayoutSupported (stereo), ! mono);
-        EXPECT_EQ (p.checkBusesLayoutSupported (monoLayout), mono);
-        for (const auto rate : { 44100.0, 96000.0, 192000.0 })
-        {
-            p.prepareToPlay (rate, 256);
-            EXPECT_EQ (p.getLatencySamples(), 0);
-        }
-    }
+    qmtest::expectIdentityBusesLatencyAndTail<HollimarAudioProcessor> ({ "QM Hollimar Compressor Stereo", "QM Hollimar Compressor Mono", 17 });
 }
 
 TEST (HollimarProcessor, StartsOnBrightBeamWithDefaultHostDefaults)
@@ -76,13 +51,7 @@ TEST (HollimarProcessor, StartsOnBrightBeamWithDefaultHostDefaults)
 TEST (HollimarProcessor, TypedTextAndValueTexts)
 {
     HollimarAudioProcessor p (Layout::stereo);
-    struct Row
-    {
-        const char* id;
-        const char* typed;
-        const char* shown;
-    };
-    const Row rows[] {
+    qmtest::expectTypedTextsShown (p, {
         { "peak", "12", "10.00" },      { "peak", "-3", "0.00" },          { "peak", "what", "0.00" },
         { "gain", "abc", "4.08" },      { "gain", "5.556", "5.56" },       { "mode", "L", "Limit" },
         { "mode", "comp", "Compress" }, { "mode", "1", "Limit" },          { "mode", "x", "Limit" },
@@ -90,13 +59,7 @@ TEST (HollimarProcessor, TypedTextAndValueTexts)
         { "meter", "gain reduction", "GR" }, { "meter", "out", "Output" }, { "hum", "60Hz", "60 Hz" },
         { "hum", "none", "Off" },       { "hum", "x", "Off" },             { "trim", "+20", "+18.0 dB" },
         { "mix", "dry", "0.0 %" },      { "power", "off", "Off" },         { "power", "maybe", "Off" },
-    };
-    for (const auto& row : rows)
-    {
-        auto& parameter = param (p, row.id);
-        parameter.setValueNotifyingHost (parameter.getValueForText (row.typed));
-        EXPECT_EQ (parameter.getCurrentValueAsText(), row.shown) << row.id << " typed " << row.typed;
-    }
+    });
     EXPECT_EQ (param (p, "trim").getText (param (p, "trim").convertTo0to1 (0.04f), 64), "0.0 dB");
     EXPECT_EQ (param (p, "trim").getLabel(), "dB");
     EXPECT_EQ (param (p, "emphasis").getLabel(), "%");
@@ -105,29 +68,14 @@ TEST (HollimarProcessor, TypedTextAndValueTexts)
 TEST (HollimarProcessor, ProgramsApplyTheirRowsAndLeaveHumMeterPowerAndBypass)
 {
     HollimarAudioProcessor p (Layout::stereo);
-    setPlain (p, "hum", 2.0f);
-    setPlain (p, "meter", 0.0f);
-    setPlain (p, "power", 0.0f);
-    p.getBypass().setValueNotifyingHost (1.0f);
-    for (int i = 0; i < 17; ++i)
-    {
-        const auto& preset = hollimar::factoryPresets[(size_t) i];
-        p.setCurrentProgram (i);
-        EXPECT_EQ (p.getCurrentProgram(), i);
-        EXPECT_EQ (p.getProgramName (i), preset.name);
-        EXPECT_EQ (p.getCurrentPresetName(), preset.name);
-        EXPECT_FLOAT_EQ (plain (p, "peak"), preset.values.peak);
-        EXPECT_FLOAT_EQ (plain (p, "gain"), preset.values.gain);
-        EXPECT_FLOAT_EQ (plain (p, "mode"), (float) preset.values.mode);
-        EXPECT_NEAR (plain (p, "emphasis"), preset.values.emphasis, 1e-4f);
-        EXPECT_FLOAT_EQ (plain (p, "mix"), preset.values.mix);
-        EXPECT_FALSE (p.isEdited());
-    }
-    EXPECT_FLOAT_EQ (plain (p, "hum"), 2.0f);
-    EXPECT_FLOAT_EQ (plain (p, "meter"), 0.0f);
-    EXPECT_FLOAT_EQ (plain (p, "power"), 0.0f);
-    EXPECT_TRUE (p.getBypass().get());
-    EXPECT_EQ (p.getProgramName (17), "");
+    qmtest::expectProgramsApplyTheirRows (p, hollimar::factoryPresets, { { "hum", 2.0f }, { "meter", 0.0f }, { "power", 0.0f } },
+                                          [] (HollimarAudioProcessor& q, const hollimar::PresetValues& v) {
+                                              EXPECT_FLOAT_EQ (plain (q, "peak"), v.peak);
+                                              EXPECT_FLOAT_EQ (plain (q, "gain"), v.gain);
+                                              EXPECT_FLOAT_EQ (plain (q, "mode"), (float) v.mode);
+                                              EXPECT_NEAR (plain (q, "emphasis"), v.emphasis, 1e-4f);
+                                              EXPECT_FLOAT_EQ (plain (q, "mix"), v.mix);
+                                          });
     p.setCurrentProgram (20);
     EXPECT_EQ (p.getCurrentProgram(), 16);
 }
@@ -135,40 +83,21 @@ TEST (HollimarProcessor, ProgramsApplyTheirRowsAndLeaveHumMeterPowerAndBypass)
 TEST (HollimarProcessor, ProgramFromAnotherThreadLandsAtTheTickOrTheStateSave)
 {
     HollimarAudioProcessor p (Layout::stereo);
-    std::thread host ([&p] { p.setCurrentProgram (8); });
-    host.join();
-    EXPECT_EQ (p.getCurrentProgram(), 8);
-    const auto state = stateXml (p);
-    EXPECT_EQ (state->getStringAttribute ("presetName"), "Drum Bus - Smash");
-    EXPECT_FLOAT_EQ (plain (p, "peak"), 10.0f);
-
-    std::thread again ([&p] { p.setCurrentProgram (9); });
-    again.join();
-    ASSERT_TRUE (qmtest::pumpUntil ([&p] { return p.getCurrentPresetName() == "Snare - Crack"; }));
-    EXPECT_FLOAT_EQ (plain (p, "mix"), 100.0f);
+    qmtest::expectProgramFromAnotherThread (
+        p, { 9, "Snare - Crack" }, { 8, "Drum Bus - Smash" }, [&p] { EXPECT_FLOAT_EQ (plain (p, "mix"), 100.0f); },
+        [&p] { EXPECT_FLOAT_EQ (plain (p, "peak"), 10.0f); });
 }
 
 TEST (HollimarProcessor, EditedTolerances)
 {
     HollimarAudioProcessor p (Layout::stereo);
-    p.setCurrentProgram (3);
-    struct Row
-    {
-        const char* id;
-        float delta;
-        bool edited;
-    };
-    for (const auto& row : { Row { "gain", 0.004f, false }, Row { "gain", 0.01f, true }, Row { "peak", 0.01f, true },
-                             Row { "emphasis", 0.04f, false }, Row { "emphasis", 0.1f, true }, Row { "mix", -0.1f, true },
-                             Row { "trim", 0.1f, true }, Row { "hum", 1.0f, false }, Row { "meter", 1.0f, false },
-                             Row { "mode", 1.0f, true } })
-    {
-        p.setCurrentProgram (3);
-        // Plain values are set directly on the raw value: the parameter's interval would snap a 0.004 step.
-        p.getParameters().getRawParameterValue (row.id)->store (plain (p, row.id) + row.delta);
-        EXPECT_EQ (p.isEdited(), row.edited) << row.id << " by " << row.delta;
-        p.getParameters().getRawParameterValue (row.id)->store (plain (p, row.id) - row.delta);
-    }
+    // Plain values are set directly on the raw value: the parameter's interval would snap a 0.004 step.
+    qmtest::expectEditedTolerances (p, 3,
+                                    { { "gain", 0.004f, false }, { "gain", 0.01f, true }, { "peak", 0.01f, true },
+                                      { "emphasis", 0.04f, false }, { "emphasis", 0.1f, true }, { "mix", -0.1f, true },
+                                      { "trim", 0.1f, true }, { "hum", 1.0f, false }, { "meter", 1.0f, false },
+                                      { "mode", 1.0f, true } },
+                                    true);
 }
 
 TEST (HollimarProcessor, StateRoundTripAndRestoreTable)
@@ -181,12 +110,7 @@ TEST (HollimarProcessor, StateRoundTripAndRestoreTable)
     a.getEditorScale().scale.store (1.25f);
     const auto state = stateXml (a);
     ASSERT_NE (state, nullptr);
-    EXPECT_EQ (state->getTagName(), "HollimarState");
-    juce::StringArray names;
-    for (int i = 0; i < state->getNumAttributes(); ++i)
-        names.add (state->getAttributeName (i));
-    EXPECT_EQ (names.joinIntoString (","), "version,program,presetName,userPreset,uiScale,bypass");
-    EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
+    qmtest::expectStateRoot (*state, "HollimarState");
     EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("gain").getDoubleValue(), (double) 5.66f);
     EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
 
@@ -231,24 +155,9 @@ TEST (HollimarProcessor, UserPresetsAndPresetFiles)
     qmtest::clearConfigHome();
     HollimarAudioProcessor p (Layout::stereo);
     setPlain (p, "trim", -2.5f);
-    ASSERT_TRUE (p.saveUserPreset ("Vox: Lead*"));
-    EXPECT_EQ (p.getCurrentPresetName(), "Vox Lead");
-    EXPECT_TRUE (p.isUserPresetActive());
-    const auto file = hollimar::presetStore().fileForName ("Vox Lead");
-    ASSERT_TRUE (file.existsAsFile());
-    EXPECT_TRUE (file.getFullPathName().startsWith (qmtest::configHome().getFullPathName()));
-    const auto xml = juce::parseXML (file);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "HollimarPreset");
-    juce::StringArray names;
-    for (int i = 0; i < xml->getNumAttributes(); ++i)
-        names.add (xml->getAttributeName (i));
-    EXPECT_EQ (names.joinIntoString (","), "version,name,peak,gain,mode,emphasis,mix,trim");
-    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
-
-    const auto count = p.getPresetChangeCount();
-    EXPECT_FALSE (p.saveUserPreset ("***"));
-    EXPECT_EQ (p.getPresetChangeCount(), count);
+    ASSERT_NE (qmtest::expectUserPresetSaved (p, hollimar::presetStore(), "Vox: Lead*", "Vox Lead", "HollimarPreset",
+                                              "version,name,peak,gain,mode,emphasis,mix,trim"),
+               nullptr);
 
     struct Row
     {
@@ -303,26 +212,7 @@ TEST (HollimarProcessor, BlockSizesAndRates)
 
 TEST (HollimarProcessor, ProcessBlockIsRealtimeSafe)
 {
-    HollimarAudioProcessor p (Layout::stereo);
-    p.prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
-    juce::MidiBuffer midi;
-    auto* emphasis = p.getParameters().getRawParameterValue ("emphasis");
-    auto* hum = p.getParameters().getRawParameterValue ("hum");
-    auto* mode = p.getParameters().getRawParameterValue ("mode");
-    qmtest::RealtimeGuard guard;
-    for (int block = 0; block < 16; ++block)
-    {
-        emphasis->store ((float) (block * 6));
-        hum->store ((float) (block % 3));
-        mode->store ((float) (block % 2));
-        for (int i = 0; i < 512; ++i)
-        {
-            stereo.setSample (0, i, 0.3f * std::sin (0.1f * (float) i));
-            stereo.setSample (1, i, 0.2f * std::sin (0.07f * (float) i));
-            mono.setSample (0, i, 0.3f * std::sin (0.1f * (float) i));
-        }
-        p.processBlock (block % 2 == 0 ? stereo : mono, midi);
-    }
-    EXPECT_EQ (guard.hits(), 0);
+    qmtest::expectProcessBlockRealtimeSafe<HollimarAudioProcessor> ({ { "emphasis", [] (int block) { return (float) (block * 6); } },
+                                                                      { "hum", [] (int block) { return (float) (block % 3); } },
+                                                                      { "mode", [] (int block) { return (float) (block % 2); } } });
 }

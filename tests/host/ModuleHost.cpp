@@ -1,5 +1,7 @@
 #include "tests/host/ModuleHost.h"
 
+#include "framework/ui/EditorSettings.h"
+
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -268,7 +270,7 @@ void expectStateLayout (const juce::XmlElement& state, const juce::String& state
     EXPECT_EQ (state.getChildElement (1)->getTagName(), "PARAMETERS");
 }
 
-void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps)
+void expectResizes (juce::Component& window, const std::vector<SizeStep>& steps)
 {
     for (const auto& s : steps)
     {
@@ -288,9 +290,13 @@ void expectKeepsAspect (juce::Component& window, int designWidth, int designHeig
     EXPECT_TRUE (keepsAspect()) << window.getWidth() << " x " << window.getHeight();
 }
 
-std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
-                                                              std::initializer_list<SizeStep> steps,
-                                                              const std::function<bool()>& scaleSaved, int widthTolerance)
+namespace
+{
+// On a fresh config home, a new instance whose editor opens at `sizes`, lands where each step
+// says (and, when asked, comes back at the design's aspect from a free-form size, then goes back
+// to the last step); `scaleSaved` (when given) must come true before the window closes.
+std::unique_ptr<juce::AudioPluginInstance> openResizeAndClose (const ModuleInfo& info, const EditorSizes& sizes,
+                                                               const std::function<bool()>& scaleSaved)
 {
     clearConfigHome();
     auto plugin = instantiate (info);
@@ -305,9 +311,22 @@ std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& 
         ADD_FAILURE() << "no editor";
         return nullptr;
     }
-    EXPECT_NEAR (window->getWidth(), width, widthTolerance);
-    EXPECT_EQ (window->getHeight(), height);
-    expectResizes (*window, steps);
+    EXPECT_NEAR (window->getWidth(), sizes.width, sizes.widthTolerance);
+    EXPECT_EQ (window->getHeight(), sizes.height);
+    expectResizes (*window, sizes.steps);
+    if (sizes.aspectWidth > 0 && ! sizes.steps.empty())
+    {
+        expectKeepsAspect (*window, sizes.aspectWidth, sizes.aspectHeight);
+        int smallest = sizes.steps.front().expectedW, largest = smallest;
+        for (const auto& step : sizes.steps)
+        {
+            smallest = std::min (smallest, step.expectedW);
+            largest = std::max (largest, step.expectedW);
+        }
+        EXPECT_GE (window->getWidth(), smallest) << "within the limits";
+        EXPECT_LE (window->getWidth(), largest) << "within the limits";
+        expectResizes (*window, { sizes.steps.back() });
+    }
     if (scaleSaved != nullptr && ! pumpUntil (scaleSaved))
     {
         ADD_FAILURE() << "the editor scale was not saved";
@@ -319,6 +338,19 @@ std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& 
     window.reset();
     drainMessages();
     return plugin;
+}
+
+bool scaleIs (const juce::XmlElement& state, float scale)
+{
+    return std::abs (state.getDoubleAttribute ("uiScale") - scale) < 1.0e-4;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
+                                                              const std::vector<SizeStep>& steps,
+                                                              const std::function<bool()>& scaleSaved, int widthTolerance)
+{
+    return openResizeAndClose (info, { width, height, steps, 1.5f, widthTolerance }, scaleSaved);
 }
 
 void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& stateTag, std::initializer_list<RestoreRow> rows,
@@ -357,5 +389,181 @@ void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (foreignTag), foreign);
     restoreModuleBlock (plugin, foreign);
     EXPECT_EQ (moduleState (plugin)->toString(), before);
+}
+
+void forEachModule (const juce::String& product, int count, const std::function<void (const ModuleInfo&, juce::AudioPluginInstance&)>& check,
+                    double rate, int block)
+{
+    const auto modules = modulesOf (product);
+    ASSERT_EQ ((int) modules.size(), count) << product;
+    for (const auto* info : modules)
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info, rate, block);
+        ASSERT_NE (plugin, nullptr);
+        check (*info, *plugin);
+    }
+}
+
+void expectParameterTable (const juce::String& product, int modules, const ParameterRow* rows, int count,
+                           const std::vector<std::array<const char*, 3>>& typed, const std::function<void (juce::AudioPluginInstance&)>& more)
+{
+    forEachModule (product, modules, [&] (const ModuleInfo& info, juce::AudioPluginInstance& plugin) {
+        EXPECT_EQ (plugin.getName(), info.name);
+        expectParameterRows (plugin, rows, count);
+        expectTypedTexts (plugin, typed);
+        if (more != nullptr)
+            more (plugin);
+    });
+}
+
+void expectProgramsFromHostThread (juce::AudioPluginInstance& plugin, const juce::StringArray& names, std::initializer_list<KeptValue> kept,
+                                   bool bypassKept, const std::function<void (const juce::XmlElement&, int)>& row)
+{
+    ASSERT_EQ (plugin.getNumPrograms(), names.size());
+    for (const auto& k : kept)
+        parameter (plugin, k.id)->setValueNotifyingHost (k.normalised);
+    if (bypassKept)
+        plugin.getBypassParameter()->setValueNotifyingHost (1.0f);
+
+    for (int i = names.size() - 1; i >= 0; --i)
+    {
+        SCOPED_TRACE (names[i]);
+        const auto state = chooseProgramFromHostThread (plugin, i, names[i]);
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getIntAttribute ("program"), i);
+        if (bypassKept)
+        {
+            EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
+        }
+        for (const auto& k : kept)
+        {
+            const auto* entry = paramEntry (*state, k.id);
+            ASSERT_NE (entry, nullptr) << k.id;
+            EXPECT_NEAR (entry->getDoubleAttribute ("value"), k.plain, 1e-6) << k.id;
+        }
+        if (row != nullptr)
+            row (*state, i);
+    }
+    plugin.setCurrentProgram (-1);
+    pumpMessages (80);
+    EXPECT_EQ (moduleState (plugin)->getIntAttribute ("program"), 0) << "-1 is no program";
+}
+
+StateTripResult expectStateRoundTrip (const ModuleInfo& info, const StateTrip& trip, const juce::String& stateTag,
+                                      const juce::StringArray& attributeOrder)
+{
+    StateTripResult result;
+    result.first = instantiate (info);
+    if (result.first == nullptr)
+    {
+        ADD_FAILURE() << "no instance";
+        return {};
+    }
+    auto& a = *result.first;
+    a.setCurrentProgram (trip.program);
+    EXPECT_TRUE (pumpUntil ([&] { return moduleState (a)->getIntAttribute ("program") == trip.program; }));
+    const auto before = paramEntry (*moduleState (a), trip.editedId)->getDoubleAttribute ("value");
+    if (trip.alsoDo != nullptr)
+        trip.alsoDo (a);
+    parameter (a, trip.editedId)->setValueNotifyingHost (trip.editedTo);
+    EXPECT_TRUE (pumpUntil ([&] { return paramEntry (*moduleState (a), trip.editedId)->getDoubleAttribute ("value") != before; }))
+        << trip.editedId << " did not move";
+
+    result.block = moduleBlock (a);
+    result.state = juce::AudioProcessor::getXmlFromBinary (result.block.getData(), (int) result.block.getSize());
+    if (result.state == nullptr)
+    {
+        ADD_FAILURE() << "no state";
+        return {};
+    }
+    if (attributeOrder.isEmpty())
+    {
+        EXPECT_EQ (result.state->getTagName(), stateTag);
+        EXPECT_EQ (result.state->getChildElement (0)->getTagName(), "Loaded");
+        EXPECT_EQ (result.state->getChildElement (1)->getTagName(), "PARAMETERS");
+    }
+    else
+    {
+        expectStateLayout (*result.state, stateTag, attributeOrder);
+    }
+
+    result.second = instantiate (info);
+    if (result.second == nullptr)
+    {
+        ADD_FAILURE() << "no second instance";
+        return {};
+    }
+    auto& b = *result.second;
+    restoreModuleBlock (b, result.block);
+    EXPECT_TRUE (pumpUntil ([&] { return b.getCurrentProgram() == trip.program; }));
+    EXPECT_EQ (parameter (b, trip.editedId)->getCurrentValueAsText(), parameter (a, trip.editedId)->getCurrentValueAsText());
+    EXPECT_EQ (moduleState (b)->toString(), result.state->toString());
+    return result;
+}
+
+void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
+                                          const std::function<void (const ProgramReading&, int)>& more)
+{
+    std::vector<float> impulse (24000, 0.0f);
+    impulse[10] = 1.0f;
+    const auto noise = noiseAt (-12.0, 48000, 7);
+    for (const auto* info : modulesOf (product))
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info, 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        ASSERT_EQ (plugin->getNumPrograms(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+        {
+            SCOPED_TRACE (names[i]);
+            const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
+            EXPECT_GT (r.impulsePeak, bounds.impulsePeakAbove);
+            EXPECT_LT (r.impulsePeak, bounds.impulsePeakBelow);
+            EXPECT_LT (r.noisePeak, bounds.noisePeakBelow) << "no clipping";
+            EXPECT_GT (r.noiseRmsDb, bounds.noiseRmsAboveDb);
+            EXPECT_LT (r.noiseRmsDb, bounds.noiseRmsBelowDb);
+            if (more != nullptr)
+                more (r, i);
+        }
+    }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> expectEditorScaleSaved (const ModuleInfo& info, const qmfx::PresetStore& store, const EditorSizes& sizes)
+{
+    auto plugin = openResizeAndClose (info, sizes, [&] { return std::abs (qmfx::ui::readEditorScale (store) - sizes.savedScale) < 1.0e-4f; });
+    if (plugin == nullptr || sizes.steps.empty())
+        return nullptr;
+    const auto& saved = sizes.steps.back();
+    EXPECT_TRUE (editorOpensAt (*plugin, saved.expectedW, saved.expectedH)) << "the instance keeps its scale for the next editor";
+    EXPECT_TRUE (scaleIs (*moduleState (*plugin), sizes.savedScale));
+    return plugin;
+}
+
+void expectNewInstanceReadsTheScale (const ModuleInfo& info, const EditorSizes& sizes)
+{
+    auto fresh = instantiate (info);
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_FALSE (sizes.steps.empty());
+    EXPECT_TRUE (editorOpensAt (*fresh, sizes.steps.back().expectedW, sizes.steps.back().expectedH)) << "a new instance reads the user's file";
+    drainMessages();
+}
+
+void expectStateScaleBeatsTheFile (const ModuleInfo& info, juce::AudioPluginInstance& plugin, const qmfx::PresetStore& store,
+                                   const EditorSizes& sizes, float fileScale, int fileWidth, int fileHeight)
+{
+    ASSERT_FALSE (sizes.steps.empty());
+    const auto block = moduleBlock (plugin);
+    ASSERT_TRUE (qmfx::ui::writeEditorScale (store, fileScale));
+    auto restored = instantiate (info);
+    ASSERT_NE (restored, nullptr);
+    restoreModuleBlock (*restored, block);
+    ASSERT_TRUE (pumpUntil ([&] { return scaleIs (*moduleState (*restored), sizes.savedScale); }));
+    EXPECT_TRUE (editorOpensAt (*restored, sizes.steps.back().expectedW, sizes.steps.back().expectedH));
+    auto fresh = instantiate (info);
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_TRUE (editorOpensAt (*fresh, fileWidth, fileHeight));
+    drainMessages();
 }
 } // namespace qmtest

@@ -4,6 +4,7 @@
 // its state block and its editor window. The checks every module passes (ModuleHostTest.cpp) and
 // each product's own cases (tests/<product>/..., joined with qm_add_module_host_cases) use them.
 #include "ModuleTable.h"
+#include "framework/PresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,7 +114,7 @@ struct SizeStep
 
 /** Resizes the window to each size in turn and checks where the editor lands (waiting until it
     is there, or for a while). */
-void expectResizes (juce::Component& window, std::initializer_list<SizeStep> steps);
+void expectResizes (juce::Component& window, const std::vector<SizeStep>& steps);
 
 /** Gives the window a free-form size (1500 x 600) and checks the editor comes back at the design's aspect ratio. */
 void expectKeepsAspect (juce::Component& window, int designWidth, int designHeight);
@@ -123,7 +124,7 @@ void expectKeepsAspect (juce::Component& window, int designWidth, int designHeig
     (when given) must come true before the window closes. Returns the instance, or null with the
     failure recorded. */
 std::unique_ptr<juce::AudioPluginInstance> resizeFreshEditor (const ModuleInfo& info, int width, int height,
-                                                              std::initializer_list<SizeStep> steps,
+                                                              const std::vector<SizeStep>& steps,
                                                               const std::function<bool()>& scaleSaved = {}, int widthTolerance = 0);
 
 /** A crafted host state: the root's attributes and the "program" and "uiScale" the module then
@@ -144,4 +145,110 @@ void expectRestoreTable (juce::AudioPluginInstance& plugin, const juce::String& 
 /** A cut-short copy of `goodBlock`, one with a broken magic number and the state of another product
     (`foreignTag`) leave the module's state as it was. */
 void expectDamagedBlocksIgnored (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& goodBlock, const juce::String& foreignTag);
+
+//==================================================================================================
+// Table-driven cases a product feeds with its own tables: its parameter rows and typed texts, its
+// programs' names and what they never touch, its state's layout, what every program does to an
+// impulse and to noise, and its editor's sizes.
+
+/** The names of a product's factory presets (any sequence of records with a `name`). */
+template <typename Presets>
+juce::StringArray presetNames (const Presets& presets)
+{
+    juce::StringArray names;
+    for (const auto& preset : presets)
+        names.add (preset.name);
+    return names;
+}
+
+/** Runs `check` on a new instance of each of the product's modules (it must have `count`),
+    traced with the module's name. */
+void forEachModule (const juce::String& product, int count, const std::function<void (const ModuleInfo&, juce::AudioPluginInstance&)>& check,
+                    double rate = 48000.0, int block = 512);
+
+/** On each module of the product: the parameter rows (then the bypass and the program parameter)
+    and the typed texts; `more` checks what else the product's parameters show. */
+void expectParameterTable (const juce::String& product, int modules, const ParameterRow* rows, int count,
+                           const std::vector<std::array<const char*, 3>>& typed,
+                           const std::function<void (juce::AudioPluginInstance&)>& more = {});
+
+/** A parameter programs never touch: the host sets it to `normalised`, every program's state then
+    holds `plain`. */
+struct KeptValue
+{
+    const char* id;
+    float normalised;
+    double plain;
+};
+
+/** Every program, from the last to the first, chosen on a host thread lands in the state under its
+    name and index, with the kept values as the host left them and, when `bypassKept`, the bypass
+    on; `row` checks the program's own values in that state. A program of -1 is then ignored. */
+void expectProgramsFromHostThread (juce::AudioPluginInstance& plugin, const juce::StringArray& names, std::initializer_list<KeptValue> kept,
+                                   bool bypassKept, const std::function<void (const juce::XmlElement& state, int program)>& row);
+
+/** A host state made on one instance: `program` chosen, then `editedId` moved by the host to
+    `editedTo` (normalised) after whatever else `alsoDo` does to the instance. */
+struct StateTrip
+{
+    int program;
+    const char* editedId;
+    float editedTo;
+    std::function<void (juce::AudioPluginInstance&)> alsoDo = {};
+};
+
+/** What a state round trip leaves for the product's own checks. */
+struct StateTripResult
+{
+    juce::MemoryBlock block;                           // the first instance's state block
+    std::unique_ptr<juce::XmlElement> state;           // the same, read
+    std::unique_ptr<juce::AudioPluginInstance> first;  // the instance that saved it
+    std::unique_ptr<juce::AudioPluginInstance> second; // a new instance that restored it
+};
+
+/** Saves the trip's state, checks its layout (`attributeOrder` empty: the tag and the "Loaded" and
+    "PARAMETERS" children only), restores it into a new instance and checks the program, the
+    edited parameter's text and the whole state come back. Nulls with the failure recorded. */
+StateTripResult expectStateRoundTrip (const ModuleInfo& info, const StateTrip& trip, const juce::String& stateTag,
+                                      const juce::StringArray& attributeOrder);
+
+/** What every program of a compressor-like effect must do to an impulse and to -12 dBFS noise
+    (levels in dBFS from half a second on, peaks linear). */
+struct ProgramBounds
+{
+    double impulsePeakAbove, impulsePeakBelow;
+    double noiseRmsAboveDb, noiseRmsBelowDb;
+    double noisePeakBelow = 1.0e30; // no check unless given
+};
+
+/** Every program through each module of the product (48 kHz, blocks of 512): an impulse at sample
+    10 in half a second, then a second of -12 dBFS noise; `more` checks what else the product asks
+    of a reading. */
+void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
+                                          const std::function<void (const ProgramReading&, int program)>& more = {});
+
+/** An editor's sizes as a host sees them. */
+struct EditorSizes
+{
+    int width, height;           // where a fresh editor opens (the width within `widthTolerance`)
+    std::vector<SizeStep> steps; // the host's resizes; the last lands on the size of `savedScale`
+    float savedScale = 1.5f;
+    int widthTolerance = 0;
+    int aspectWidth = 0, aspectHeight = 0; // when given: a free-form size comes back at this aspect,
+                                           // within the steps' smallest and largest sizes
+};
+
+/** On a fresh config home: the editor opens at its size, lands where each step says and the last
+    step's scale reaches the user's file; the instance reopens its editor at that size and reports
+    the scale in its state. Returns the instance, or null with the failure recorded. */
+std::unique_ptr<juce::AudioPluginInstance> expectEditorScaleSaved (const ModuleInfo& info, const qmfx::PresetStore& store, const EditorSizes& sizes);
+
+/** After expectEditorScaleSaved: a new instance opens at the saved size (it reads the user's file). */
+void expectNewInstanceReadsTheScale (const ModuleInfo& info, const EditorSizes& sizes);
+
+/** After expectEditorScaleSaved: with the user's file at `fileScale`, a state saved by `plugin`
+    restores its own scale into a new instance, and a new instance without a state opens at
+    fileWidth x fileHeight. */
+void expectStateScaleBeatsTheFile (const ModuleInfo& info, juce::AudioPluginInstance& plugin, const qmfx::PresetStore& store,
+                                   const EditorSizes& sizes, float fileScale, int fileWidth, int fileHeight);
 } // namespace qmtest

@@ -32,6 +32,9 @@ public:
         engine.process (channelData, n);
     }
 
+    // The editor's meter and clip lamp.
+    std::optional<double> readAsEditor() override { return (double) engine.inputPeak + engine.outputPeak + engine.gainReductionDb; }
+
 private:
     EngineSettings settings;
     int channels;

@@ -1,5 +1,6 @@
 #include "effects/merrowk/PresetFiles.h"
 #include "effects/merrowk/ui/MerrowkEditor.h"
+#include "tests/support/EditorCases.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -32,24 +33,8 @@ protected:
 TEST_F (Editor, SizeLimitsAndScaleRestore)
 {
     MerrowkAudioProcessor p (Layout::stereo);
-    {
-        auto editor = open (p);
-        ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 883);
-        EXPECT_EQ (editor->getHeight(), 396);
-        const auto& limits = editor->getSizer().getConstrainer();
-        EXPECT_EQ (limits.getMinimumWidth(), 480);
-        EXPECT_EQ (limits.getMinimumHeight(), 215);
-        EXPECT_EQ (limits.getMaximumWidth(), 1920);
-        EXPECT_EQ (limits.getMaximumHeight(), 860);
-        editor->setSize (1440, 645);
-        EXPECT_NEAR (p.getEditorScale().scale.load(), 1.5f, 1e-4);
-        EXPECT_NEAR (editor->getContent().getTransform().mat00, 1.5f, 1e-4);
-        p.editorBeingDeleted (editor.get());
-    }
-    auto again = open (p);
-    EXPECT_EQ (again->getWidth(), 1440);
-    p.editorBeingDeleted (again.get());
+    qmtest::expectEditorSizeLimitsAndScale<MerrowkEditor> (p, { 883, 396, 480, 215, 1920, 860, 1440, 645 },
+                                                           [] (MerrowkEditor& e) -> juce::Component& { return e.getContent(); });
 }
 
 TEST (EditorMaths, GainToDecibelsAndMeterLevels)

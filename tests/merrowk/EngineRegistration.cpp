@@ -8,8 +8,14 @@ namespace
 {
 using merrowk::dsp::Settings;
 
+// The editor's meter reads the three peaks.
+struct MeterReads
+{
+    std::optional<double> operator() (const merrowk::dsp::Engine& e) const { return (double) e.inputPeak + e.outputPeak + e.gainReductionPeak; }
+};
+
 // A prepare clears every state, reseeds the hiss and jumps the ramps: runs repeat exactly.
-using FetAdapter = qmtest::PreparingAdapter<merrowk::dsp::Engine, Settings>;
+using FetAdapter = qmtest::PreparingAdapter<merrowk::dsp::Engine, Settings, MeterReads>;
 
 std::vector<std::pair<std::string, Settings>> namedSettings()
 {

@@ -3,6 +3,7 @@
 // clicks, the power and auto-release dimming.
 #include "effects/parrindel/ui/ParrindelEditor.h"
 #include "framework/ui/FrameTick.h"
+#include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -44,21 +45,7 @@ protected:
 TEST_F (Editor, OpensAtTheDefaultScaleWithinItsLimits)
 {
     ParrindelAudioProcessor p;
-    auto editor = open (p);
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 854);
-    EXPECT_EQ (editor->getHeight(), 454);
-    const auto& limits = editor->getSizer().getConstrainer();
-    EXPECT_EQ (limits.getMinimumWidth(), 480);
-    EXPECT_EQ (limits.getMinimumHeight(), 255);
-    EXPECT_EQ (limits.getMaximumWidth(), 1920);
-    EXPECT_EQ (limits.getMaximumHeight(), 1020);
-    editor->setSize (1440, 765);
-    EXPECT_NEAR (p.getEditorScale().scale.load(), 1.5f, 1e-4f);
-    close (p, editor);
-    auto again = open (p);
-    EXPECT_EQ (again->getWidth(), 1440);
-    close (p, again);
+    qmtest::expectEditorSizeLimitsAndScale<ParrindelEditor> (p, { 854, 454, 480, 255, 1920, 1020, 1440, 765 });
 }
 
 // Levels rise at once to a peak and fall 20 dB/s; holds only rise; the counters show "--.-" until

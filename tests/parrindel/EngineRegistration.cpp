@@ -37,6 +37,13 @@ public:
 
     int latencySamples() const override { return limiter->getLookahead(); }
 
+    // The editor's meters take their values.
+    std::optional<double> readAsEditor() override
+    {
+        return (double) limiter->takeInputPeakDb (0) + limiter->takeInputPeakDb (1) + limiter->takeOutputPeakDb (0)
+               + limiter->takeOutputPeakDb (1) + limiter->takeGainReductionDb();
+    }
+
 private:
     LimiterSettings settings;
     int channels;

@@ -22,9 +22,15 @@
 //
 // The adapter holds the engine and the settings of its case; the cases are the product's own
 // named settings (defaults and parameter extremes), in whatever record the engine takes.
+//
+// The threads check (tests/threads, run under ThreadSanitizer in CI) runs every registered case on
+// an audio thread while another thread reads what the effect's editor reads of the engine: an
+// adapter whose editor reads meters, held peaks, chart rings or published rates overrides
+// readAsEditor, reading them as the editor does.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +55,20 @@ public:
         split with phase compensation): the impulse then starts, rather than peaks, at the
         latency, and nothing comes out before it. */
     virtual bool latencyIsOnset() const { return false; }
+    /** Reads, on the editor's thread while process runs on another, what the effect's editor reads
+        of the engine, the way the editor reads it (load, or exchange for values it takes); answers
+        the values summed, or nothing for an engine its editor does not read. */
+    virtual std::optional<double> readAsEditor() { return std::nullopt; }
+};
+
+/** For PreparingAdapter: an engine its editor does not read. */
+struct NoEditorReads
+{
+    template <typename Engine>
+    std::optional<double> operator() (Engine&) const
+    {
+        return std::nullopt;
+    }
 };
 
 /** One registered case: an engine with one named set of settings, at one channel count. */
@@ -69,8 +89,9 @@ void registerEngineCases (std::vector<EngineCase> cases);
 /** The adapter of an engine that takes its settings with setSettings (settings), prepares with
     prepare (rate, channels) and processes with process (channels, n). A reset prepares afresh
     with the settings, which clears every state, reseeds noise and jumps ramps, so runs repeat
-    exactly; the settings are handed again before each block. */
-template <typename Engine, typename Settings>
+    exactly; the settings are handed again before each block. `EditorReads` (a function object
+    called with the engine) is what readAsEditor reads. */
+template <typename Engine, typename Settings, typename EditorReads = NoEditorReads>
 class PreparingAdapter : public EngineAdapter
 {
 public:
@@ -93,6 +114,8 @@ public:
         engine.setSettings (settings);
         engine.process (channelData, n);
     }
+
+    std::optional<double> readAsEditor() override { return EditorReads {}(engine); }
 
 protected:
     Settings settings;

@@ -32,6 +32,16 @@ public:
     // The output is the input through the crossovers' all-passes, 64 f samples late.
     bool latencyIsOnset() const override { return true; }
 
+    // The editor's band and output meters, the display's rate, the held peak's reset request.
+    std::optional<double> readAsEditor() override
+    {
+        double sum = engine.getSampleRate() + engine.inputPeak + engine.heldOutputPeak + engine.outputPeak[0] + engine.outputPeak[1];
+        for (size_t b = 0; b < 4; ++b)
+            sum += (double) engine.bandLevel[b] + engine.bandGainDb[b];
+        engine.resetHeldPeak.store (1);
+        return sum;
+    }
+
 private:
     Settings settings;
     tavrik::dsp::Engine engine;

@@ -15,6 +15,16 @@ public:
     using PreparingAdapter::PreparingAdapter;
 
     int latencySamples() const override { return engine.getDelayLength(); }
+
+    // The editor's meters and held values, and its requests to restart the held ones.
+    std::optional<double> readAsEditor() override
+    {
+        double sum = (double) engine.inputPeak + engine.gainReductionDb + engine.heldGainReductionDb;
+        for (int i = 0; i < 2; ++i)
+            sum += (double) engine.outputPeak[i] + engine.heldOutputPeak[i];
+        engine.resetHeldGainReduction.exchange (1);
+        return sum;
+    }
 };
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()

@@ -67,26 +67,16 @@ TEST (ModuleHostBressik, ParametersIdsNamesRangesDefaultsAndTexts)
 
 TEST (ModuleHostBressik, ProgramsNeverTouchPowerOrTheFilterLink)
 {
-    for (const auto* info : delayModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_EQ (plugin->getNumPrograms(), 16);
-        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        for (int i = 15; i >= 0; --i)
-        {
-            const auto& preset = bressik::factoryPresets[(size_t) i];
-            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
-            ASSERT_NE (state, nullptr);
-            EXPECT_EQ (state->getIntAttribute ("program"), i);
-            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_EQ (state->getIntAttribute ("filterLink"), 0);
-            EXPECT_NEAR (paramEntry (*state, "feedback")->getDoubleAttribute ("value"), preset.settings.feedback, 1e-3);
-            EXPECT_NEAR (paramEntry (*state, "time")->getDoubleAttribute ("value"), preset.settings.time, 1e-2);
-            EXPECT_EQ (paramEntry (*state, "analog")->getIntAttribute ("value"), preset.settings.analog);
-        }
-    }
+    forEachModule ("bressik", 2, [] (const ModuleInfo&, juce::AudioPluginInstance& plugin) {
+        expectProgramsFromHostThread (plugin, presetNames (bressik::factoryPresets), { { "power", 0.0f, 0.0 } }, false,
+                                      [] (const juce::XmlElement& state, int i) {
+                                          const auto& preset = bressik::factoryPresets[(size_t) i];
+                                          EXPECT_EQ (state.getIntAttribute ("filterLink"), 0);
+                                          EXPECT_NEAR (paramEntry (state, "feedback")->getDoubleAttribute ("value"), preset.settings.feedback, 1e-3);
+                                          EXPECT_NEAR (paramEntry (state, "time")->getDoubleAttribute ("value"), preset.settings.time, 1e-2);
+                                          EXPECT_EQ (paramEntry (state, "analog")->getIntAttribute ("value"), preset.settings.analog);
+                                      });
+    });
 }
 
 TEST (ModuleHostBressik, StateBlockRoundTripsAndRestoreTable)

@@ -40,18 +40,7 @@ TEST (ModuleHostFenwitch, ParametersIdsNamesRangesDefaultsAndTexts)
         { "sc_hpf", "0.1k", "90 Hz" },    { "fade_rate", "2 min", "60 s" }, { "analog", "maybe", "Off" },
         { "threshold", "0", "0.0" },      { "makeup", "0", "0.0 dB" },     { "autofade", "fade out", "On" },
     };
-    const auto modules = fenwitchModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (plugin->getName(), info->name);
-        EXPECT_EQ (plugin->getLatencySamples(), 0);
-        expectParameterRows (*plugin, rows, 11);
-        expectTypedTexts (*plugin, typed);
-    }
+    expectParameterTable ("fenwitch", 2, rows, 11, typed, [] (juce::AudioPluginInstance& plugin) { EXPECT_EQ (plugin.getLatencySamples(), 0); });
 }
 
 // The "Sidechain" bus: off by default, three channels refused; with a mono key a quiet programme is
@@ -214,30 +203,15 @@ TEST (ModuleHostFenwitch, StateBlockRoundTripsRestoresAndIgnoresDamage)
     for (const auto* info : fenwitchModules())
     {
         SCOPED_TRACE (info->name);
-        auto a = instantiate (*info);
-        ASSERT_NE (a, nullptr);
-        a->setCurrentProgram (10);
-        ASSERT_TRUE (pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 10; }));
-        parameter (*a, "threshold")->setValueNotifyingHost (0.6f);
-        parameter (*a, "autofade")->setValueNotifyingHost (1.0f);
-        ASSERT_TRUE (pumpUntil ([&] { return paramEntry (*moduleState (*a), "threshold")->getDoubleAttribute ("value") > 2.0; }));
-        const auto block = moduleBlock (*a);
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "FenwitchState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
-        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
+        const auto fadeOn = [] (juce::AudioPluginInstance& a) { parameter (a, "autofade")->setValueNotifyingHost (1.0f); };
+        auto trip = expectStateRoundTrip (*info, { 10, "threshold", 0.6f, fadeOn }, "FenwitchState", { "version", "program", "presetName", "userPreset" });
+        ASSERT_NE (trip.second, nullptr);
+        const auto& block = trip.block;
+        const auto& state = trip.state;
+        auto& b = trip.second;
+        EXPECT_GT (paramEntry (*state, "threshold")->getDoubleAttribute ("value"), 2.0);
         EXPECT_EQ (state->getChildElement (0)->getStringAttribute ("ratio"), "10:1");
         EXPECT_EQ (paramEntry (*state, "autofade")->getDoubleAttribute ("value"), 0.0) << "stored off";
-
-        auto b = instantiate (*info);
-        ASSERT_NE (b, nullptr);
-        restoreModuleBlock (*b, block);
-        ASSERT_TRUE (pumpUntil ([&] { return b->getCurrentProgram() == 10; }));
-        EXPECT_EQ (parameter (*b, "threshold")->getCurrentValueAsText(), parameter (*a, "threshold")->getCurrentValueAsText());
         EXPECT_EQ (parameter (*b, "autofade")->getValue(), 0.0f);
 
         expectRestoreTable (*b, "FenwitchState",
@@ -287,25 +261,11 @@ TEST (ModuleHostFenwitch, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
     for (const auto* info : fenwitchModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            // The host's window keeps the 1040:430 aspect from the height, which can land one
-            // pixel narrower.
-            EXPECT_NEAR (window->getWidth(), 915, 1);
-            EXPECT_EQ (window->getHeight(), 378);
-            expectResizes (*window, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
-        ASSERT_TRUE (editorOpensAt (*plugin, 1560, 645));
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-        auto fresh = instantiate (*info);
-        ASSERT_NE (fresh, nullptr);
-        ASSERT_TRUE (editorOpensAt (*fresh, 1560, 645)) << "a new instance reads the user's file";
+        // The host's window keeps the 1040:430 aspect from the height, which can land one pixel
+        // narrower.
+        const EditorSizes sizes { 915, 378, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } }, 1.5f, 1 };
+        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
         qmtest::pumpMessages (20);
     }
 }

@@ -35,49 +35,21 @@ TEST (ModuleHostHollimar, ParametersIdsNamesRangesDefaultsAndTexts)
         { "mode", "L", "Limit" },       { "emphasis", "flat", "0.0 %" }, { "meter", "gain reduction", "GR" },
         { "hum", "none", "Off" },       { "trim", "+20", "+18.0 dB" },
     };
-    const auto modules = hollimarModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (plugin->getName(), info->name);
-        EXPECT_EQ (plugin->getLatencySamples(), 0);
-        expectParameterRows (*plugin, rows, 9);
-        expectTypedTexts (*plugin, typed);
-    }
+    expectParameterTable ("hollimar", 2, rows, 9, typed, [] (juce::AudioPluginInstance& plugin) { EXPECT_EQ (plugin.getLatencySamples(), 0); });
 }
 
 TEST (ModuleHostHollimar, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
 {
-    for (const auto* info : hollimarModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_EQ (plugin->getNumPrograms(), 17);
-        EXPECT_EQ (moduleState (*plugin)->getStringAttribute ("presetName"), "Bright Beam");
-        parameter (*plugin, "hum")->setValueNotifyingHost (1.0f);
-        parameter (*plugin, "meter")->setValueNotifyingHost (0.0f);
-        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
-
-        for (int i = 16; i >= 0; --i)
-        {
-            const auto& preset = hollimar::factoryPresets[(size_t) i];
-            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
-            ASSERT_NE (state, nullptr);
-            EXPECT_EQ (state->getIntAttribute ("program"), i);
-            EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
-            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_EQ (paramEntry (*state, "hum")->getDoubleAttribute ("value"), 2.0);
-            EXPECT_EQ (paramEntry (*state, "meter")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_NEAR (paramEntry (*state, "peak")->getDoubleAttribute ("value"), preset.values.peak, 1e-4);
-            EXPECT_NEAR (paramEntry (*state, "gain")->getDoubleAttribute ("value"), preset.values.gain, 1e-4);
-            EXPECT_EQ (paramEntry (*state, "mode")->getIntAttribute ("value"), preset.values.mode);
-        }
-    }
+    forEachModule ("hollimar", 2, [] (const ModuleInfo&, juce::AudioPluginInstance& plugin) {
+        EXPECT_EQ (moduleState (plugin)->getStringAttribute ("presetName"), "Bright Beam");
+        expectProgramsFromHostThread (plugin, presetNames (hollimar::factoryPresets), { { "hum", 1.0f, 2.0 }, { "meter", 0.0f, 0.0 }, { "power", 0.0f, 0.0 } },
+                                      true, [] (const juce::XmlElement& state, int i) {
+                                          const auto& preset = hollimar::factoryPresets[(size_t) i];
+                                          EXPECT_NEAR (paramEntry (state, "peak")->getDoubleAttribute ("value"), preset.values.peak, 1e-4);
+                                          EXPECT_NEAR (paramEntry (state, "gain")->getDoubleAttribute ("value"), preset.values.gain, 1e-4);
+                                          EXPECT_EQ (paramEntry (state, "mode")->getIntAttribute ("value"), preset.values.mode);
+                                      });
+    });
 }
 
 TEST (ModuleHostHollimar, StateBlockRoundTrips)
@@ -85,25 +57,10 @@ TEST (ModuleHostHollimar, StateBlockRoundTrips)
     for (const auto* info : hollimarModules())
     {
         SCOPED_TRACE (info->name);
-        auto a = instantiate (*info);
-        ASSERT_NE (a, nullptr);
-        a->setCurrentProgram (10);
-        ASSERT_TRUE (pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 10; }));
-        parameter (*a, "emphasis")->setValueNotifyingHost (0.9f);
-        ASSERT_TRUE (pumpUntil ([&] { return paramEntry (*moduleState (*a), "emphasis")->getDoubleAttribute ("value") > 80.0; }));
-        const auto block = moduleBlock (*a);
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "HollimarState");
-        EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
-        EXPECT_EQ (state->getChildElement (0)->getDoubleAttribute ("emphasis"), 0.0) << "the program's value: the edit shows";
-
-        auto b = instantiate (*info);
-        ASSERT_NE (b, nullptr);
-        restoreModuleBlock (*b, block);
-        ASSERT_TRUE (pumpUntil ([&] { return b->getCurrentProgram() == 10; }));
-        EXPECT_EQ (parameter (*b, "emphasis")->getCurrentValueAsText(), parameter (*a, "emphasis")->getCurrentValueAsText());
-        EXPECT_EQ (moduleState (*b)->toString(), state->toString());
+        const auto trip = expectStateRoundTrip (*info, { 10, "emphasis", 0.9f }, "HollimarState", {});
+        ASSERT_NE (trip.state, nullptr);
+        EXPECT_GT (paramEntry (*trip.state, "emphasis")->getDoubleAttribute ("value"), 80.0);
+        EXPECT_EQ (trip.state->getChildElement (0)->getDoubleAttribute ("emphasis"), 0.0) << "the program's value: the edit shows";
     }
 }
 
@@ -187,14 +144,9 @@ TEST (ModuleHostHollimar, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
         SCOPED_TRACE (info->name);
         // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
         // constrainer from the height, which can land one pixel narrower.
-        const auto plugin = resizeFreshEditor (*info, 845, 378, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } },
-                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }, 1);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-        auto fresh = instantiate (*info);
-        ASSERT_NE (fresh, nullptr);
-        ASSERT_TRUE (editorOpensAt (*fresh, 1440, 645)) << "a new instance reads the user's file";
+        const EditorSizes sizes { 845, 378, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } }, 1.5f, 1 };
+        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
         qmtest::pumpMessages (20);
     }
 }

@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -47,56 +46,28 @@ TEST (ModuleHostIstrova, ParametersIdsNamesRangesDefaultsAndTexts)
                                 "-6.0 dB",  "-4.0 dB",  "-2.0 dB",  "0.0 dB",   "+1.9 dB",  "+3.8 dB",  "+5.7 dB",
                                 "+7.5 dB",  "+9.3 dB",  "+11.1 dB", "+12.8 dB", "+14.6 dB", "+16.3 dB", "+18.0 dB" };
 
-    const auto modules = consoleModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        expectParameterRows (*plugin, rows, 13);
-        EXPECT_NEAR (parameter (*plugin, "input")->getDefaultValue(), 0.35f, 1e-6f);
+    expectParameterTable ("istrova", 2, rows, 13, typed, [&inputRows] (juce::AudioPluginInstance& plugin) {
+        EXPECT_NEAR (parameter (plugin, "input")->getDefaultValue(), 0.35f, 1e-6f);
         for (int i = 0; i <= 20; ++i)
-            EXPECT_EQ (parameter (*plugin, "input")->getText (0.05f * (float) i, 64), inputRows[i]) << i;
-        expectTypedTexts (*plugin, typed);
-    }
+            EXPECT_EQ (parameter (plugin, "input")->getText (0.05f * (float) i, 64), inputRows[i]) << i;
+    });
 }
 
 // 16 programs; one chosen on a host thread lands at the next 33 ms tick (or with a state save);
 // programs never touch meter, power or the bypass; -1 is ignored.
 TEST (ModuleHostIstrova, ProgramsApplyTheirRowsButNeverMeterPowerOrBypass)
 {
-    for (const auto* info : consoleModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_EQ (plugin->getNumPrograms(), 16);
-        parameter (*plugin, "meter")->setValueNotifyingHost (0.0f);
-        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
-
-        for (int i = 15; i >= 0; --i)
-        {
-            const auto& preset = istrova::factoryPresets[(size_t) i];
-            EXPECT_EQ (plugin->getProgramName (i), preset.name);
-            std::thread host ([&plugin, i] { plugin->setCurrentProgram (i); });
-            host.join();
-            ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getIntAttribute ("program") == i; }));
-            const auto state = moduleState (*plugin);
-            EXPECT_EQ (state->getStringAttribute ("presetName"), preset.name);
-            EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
-            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_EQ (paramEntry (*state, "meter")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_NEAR (paramEntry (*state, "input")->getDoubleAttribute ("value"), preset.values.input, 1e-4);
-            EXPECT_NEAR (paramEntry (*state, "output")->getDoubleAttribute ("value"), preset.values.output, 1e-4);
-            EXPECT_EQ (paramEntry (*state, "ratio")->getIntAttribute ("value"), preset.values.ratio);
-            EXPECT_EQ (paramEntry (*state, "limiter")->getIntAttribute ("value"), preset.values.limiter);
-        }
-        plugin->setCurrentProgram (-1);
-        qmtest::pumpMessages (80);
-        EXPECT_EQ (moduleState (*plugin)->getIntAttribute ("program"), 0);
-    }
+    forEachModule ("istrova", 2, [] (const ModuleInfo&, juce::AudioPluginInstance& plugin) {
+        expectProgramsFromHostThread (plugin, presetNames (istrova::factoryPresets), { { "meter", 0.0f, 0.0 }, { "power", 0.0f, 0.0 } }, true,
+                                      [] (const juce::XmlElement& state, int i) {
+                                          const auto& preset = istrova::factoryPresets[(size_t) i];
+                                          EXPECT_EQ (state.getStringAttribute ("presetName"), preset.name);
+                                          EXPECT_NEAR (paramEntry (state, "input")->getDoubleAttribute ("value"), preset.values.input, 1e-4);
+                                          EXPECT_NEAR (paramEntry (state, "output")->getDoubleAttribute ("value"), preset.values.output, 1e-4);
+                                          EXPECT_EQ (paramEntry (state, "ratio")->getIntAttribute ("value"), preset.values.ratio);
+                                          EXPECT_EQ (paramEntry (state, "limiter")->getIntAttribute ("value"), preset.values.limiter);
+                                      });
+    });
 }
 
 TEST (ModuleHostIstrova, StateBlockRoundTripsAndRestoreTable)
@@ -104,34 +75,15 @@ TEST (ModuleHostIstrova, StateBlockRoundTripsAndRestoreTable)
     for (const auto* info : consoleModules())
     {
         SCOPED_TRACE (info->name);
-        auto a = instantiate (*info);
-        ASSERT_NE (a, nullptr);
-        a->setCurrentProgram (8);
-        ASSERT_TRUE (pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 8; }));
-        parameter (*a, "output")->setValueNotifyingHost (0.75f);
-        ASSERT_TRUE (pumpUntil ([&] { return paramEntry (*moduleState (*a), "output")->getDoubleAttribute ("value") > 8.0; }));
-
-        const auto block = moduleBlock (*a);
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getTagName(), "IstrovaState");
-        const juce::StringArray order { "version", "program", "presetName", "userPreset" };
-        ASSERT_EQ (state->getNumAttributes(), order.size());
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ (state->getAttributeName (i), order[i]);
-        const auto* loaded = state->getChildElement (0);
+        auto trip = expectStateRoundTrip (*info, { 8, "output", 0.75f }, "IstrovaState", { "version", "program", "presetName", "userPreset" });
+        ASSERT_NE (trip.second, nullptr);
+        const auto& block = trip.block;
+        auto& b = trip.second;
+        EXPECT_GT (paramEntry (*trip.state, "output")->getDoubleAttribute ("value"), 8.0);
+        const auto* loaded = trip.state->getChildElement (0);
         ASSERT_NE (loaded, nullptr);
-        EXPECT_EQ (loaded->getTagName(), "Loaded");
         EXPECT_NEAR (loaded->getDoubleAttribute ("output"), 4.2, 1e-4) << "the program's value: the edit shows";
         EXPECT_EQ (loaded->getStringAttribute ("analog"), "100 %");
-        EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
-
-        auto b = instantiate (*info);
-        ASSERT_NE (b, nullptr);
-        restoreModuleBlock (*b, block);
-        ASSERT_TRUE (pumpUntil ([&] { return b->getCurrentProgram() == 8; }));
-        EXPECT_EQ (parameter (*b, "output")->getCurrentValueAsText(), parameter (*a, "output")->getCurrentValueAsText());
-        EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
         expectRestoreTable (*b, "IstrovaState",
                             { { "program=\"40\" uiScale=\"3\"", "15", "2.0" },
@@ -145,24 +97,7 @@ TEST (ModuleHostIstrova, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostIstrova, EveryProgramOnImpulseAndNoise)
 {
-    for (const auto* info : consoleModules())
-    {
-        auto plugin = instantiate (*info, 48000.0, 512);
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-        std::vector<float> impulse (24000, 0.0f);
-        impulse[10] = 1.0f;
-        const auto noise = noiseAt (-12.0, 48000, 7);
-        for (int i = 0; i < 16; ++i)
-        {
-            SCOPED_TRACE (istrova::factoryPresets[(size_t) i].name);
-            const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
-            EXPECT_GT (r.impulsePeak, 0.05);
-            EXPECT_LT (r.impulsePeak, 16.0);
-            EXPECT_GT (r.noiseRmsDb, -26.0);
-            EXPECT_LT (r.noiseRmsDb, -6.0);
-        }
-    }
+    expectEveryProgramOnImpulseAndNoise ("istrova", presetNames (istrova::factoryPresets), { 0.05, 16.0, -26.0, -6.0 });
 }
 
 TEST (ModuleHostIstrova, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
@@ -172,20 +107,9 @@ TEST (ModuleHostIstrova, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRe
     for (const auto* info : consoleModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 883);
-            EXPECT_EQ (window->getHeight(), 396);
-            expectResizes (*window, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
-        ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
+        const EditorSizes sizes { 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
         qmtest::pumpMessages (20);
     }
 }

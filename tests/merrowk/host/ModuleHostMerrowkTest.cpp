@@ -38,52 +38,26 @@ TEST (ModuleHostMerrowk, ParametersIdsNamesRangesDefaultsAndTexts)
         { "compression", "Bypassed.", "Off" }, { "compression", "maybe", "Off" },
     };
 
-    const auto modules = fetModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        expectParameterRows (*plugin, rows, 12);
-        EXPECT_NEAR (parameter (*plugin, "input")->getDefaultValue(), 0.375f, 1e-6f);
-        EXPECT_EQ (parameter (*plugin, "input")->getText (0.375f, 64), "-30.0 dB");
-        EXPECT_EQ (parameter (*plugin, "input")->getText (0.5f, 64), "-24.0 dB");
-
-        expectTypedTexts (*plugin, typed);
-    }
+    expectParameterTable ("merrowk", 2, rows, 12, typed, [] (juce::AudioPluginInstance& plugin) {
+        EXPECT_NEAR (parameter (plugin, "input")->getDefaultValue(), 0.375f, 1e-6f);
+        EXPECT_EQ (parameter (plugin, "input")->getText (0.375f, 64), "-30.0 dB");
+        EXPECT_EQ (parameter (plugin, "input")->getText (0.5f, 64), "-24.0 dB");
+    });
 }
 
 // 17 programs; one chosen on a host thread lands at the next 33 ms tick (or with a state save);
 // programs never touch hum, meter, power or the bypass.
 TEST (ModuleHostMerrowk, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
 {
-    for (const auto* info : fetModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_EQ (plugin->getNumPrograms(), 17);
-        parameter (*plugin, "hum")->setValueNotifyingHost (1.0f);
-        parameter (*plugin, "meter")->setValueNotifyingHost (0.0f);
-        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
-
-        for (int i = 16; i >= 0; --i)
-        {
-            const auto& preset = merrowk::factoryPresets[(size_t) i];
-            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
-            ASSERT_NE (state, nullptr);
-            EXPECT_EQ (state->getIntAttribute ("program"), i);
-            EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
-            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_EQ (paramEntry (*state, "hum")->getDoubleAttribute ("value"), 2.0);
-            EXPECT_EQ (paramEntry (*state, "meter")->getDoubleAttribute ("value"), 0.0);
-            EXPECT_NEAR (paramEntry (*state, "input")->getDoubleAttribute ("value"), preset.values.input, 1e-4);
-            EXPECT_NEAR (paramEntry (*state, "mix")->getDoubleAttribute ("value"), preset.values.mix, 1e-4);
-            EXPECT_EQ (paramEntry (*state, "ratio")->getIntAttribute ("value"), preset.values.ratio);
-        }
-    }
+    forEachModule ("merrowk", 2, [] (const ModuleInfo&, juce::AudioPluginInstance& plugin) {
+        expectProgramsFromHostThread (plugin, presetNames (merrowk::factoryPresets), { { "hum", 1.0f, 2.0 }, { "meter", 0.0f, 0.0 }, { "power", 0.0f, 0.0 } },
+                                      true, [] (const juce::XmlElement& state, int i) {
+                                          const auto& preset = merrowk::factoryPresets[(size_t) i];
+                                          EXPECT_NEAR (paramEntry (state, "input")->getDoubleAttribute ("value"), preset.values.input, 1e-4);
+                                          EXPECT_NEAR (paramEntry (state, "mix")->getDoubleAttribute ("value"), preset.values.mix, 1e-4);
+                                          EXPECT_EQ (paramEntry (state, "ratio")->getIntAttribute ("value"), preset.values.ratio);
+                                      });
+    });
 }
 
 TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
@@ -91,29 +65,16 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
     for (const auto* info : fetModules())
     {
         SCOPED_TRACE (info->name);
-        auto a = instantiate (*info);
-        ASSERT_NE (a, nullptr);
-        a->setCurrentProgram (10);
-        ASSERT_TRUE (pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 10; }));
-        parameter (*a, "attack")->setValueNotifyingHost (0.9f);
-        ASSERT_TRUE (pumpUntil ([&] { return paramEntry (*moduleState (*a), "attack")->getDoubleAttribute ("value") > 6.0; }));
-
-        const auto block = moduleBlock (*a);
+        auto trip = expectStateRoundTrip (*info, { 10, "attack", 0.9f }, "MerrowkState", { "version", "program", "presetName", "userPreset" });
+        ASSERT_NE (trip.second, nullptr);
+        const auto& block = trip.block;
+        auto& b = trip.second;
         EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        ASSERT_NE (state, nullptr);
-        expectStateLayout (*state, "MerrowkState", { "version", "program", "presetName", "userPreset" });
-        const auto* loaded = state->getChildElement (0);
+        EXPECT_GT (paramEntry (*trip.state, "attack")->getDoubleAttribute ("value"), 6.0);
+        const auto* loaded = trip.state->getChildElement (0);
         ASSERT_NE (loaded, nullptr);
         EXPECT_EQ (loaded->getDoubleAttribute ("attack"), 3.0) << "the program's value: the edit shows";
         EXPECT_EQ (loaded->getStringAttribute ("ratio"), "12:1");
-
-        auto b = instantiate (*info);
-        ASSERT_NE (b, nullptr);
-        restoreModuleBlock (*b, block);
-        ASSERT_TRUE (pumpUntil ([&] { return b->getCurrentProgram() == 10; }));
-        EXPECT_EQ (parameter (*b, "attack")->getCurrentValueAsText(), parameter (*a, "attack")->getCurrentValueAsText());
-        EXPECT_EQ (moduleState (*b)->toString(), state->toString());
 
         expectRestoreTable (*b, "MerrowkState",
                             { { "program=\"40\" uiScale=\"3\"", "16", "2.0" },
@@ -129,25 +90,7 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
 {
-    for (const auto* info : fetModules())
-    {
-        auto plugin = instantiate (*info, 48000.0, 512);
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-        std::vector<float> impulse (24000, 0.0f);
-        impulse[10] = 1.0f;
-        const auto noise = noiseAt (-12.0, 48000, 7);
-        for (int i = 0; i < 17; ++i)
-        {
-            SCOPED_TRACE (merrowk::factoryPresets[(size_t) i].name);
-            const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
-            EXPECT_GT (r.impulsePeak, 0.1);
-            EXPECT_LT (r.impulsePeak, 16.0);
-            EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (r.noiseRmsDb, -24.0);
-            EXPECT_LT (r.noiseRmsDb, -6.0);
-        }
-    }
+    expectEveryProgramOnImpulseAndNoise ("merrowk", presetNames (merrowk::factoryPresets), { 0.1, 16.0, -24.0, -6.0, 1.0 });
 }
 
 TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
@@ -157,14 +100,9 @@ TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRe
     for (const auto* info : fetModules())
     {
         SCOPED_TRACE (info->name);
-        const auto plugin = resizeFreshEditor (*info, 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } },
-                                               [&store] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; });
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (editorOpensAt (*plugin, 1440, 645));
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-        auto fresh = instantiate (*info);
-        ASSERT_NE (fresh, nullptr);
-        ASSERT_TRUE (editorOpensAt (*fresh, 1440, 645)) << "a new instance reads the user's file";
+        const EditorSizes sizes { 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
         qmtest::pumpMessages (20);
     }
 }

@@ -285,34 +285,10 @@ TEST (ModuleHostTavrik, EditorOpensAtThreeQuartersResizesWithinItsLimitsAndKeeps
     for (const auto* info : tavrikModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        const EditorSizes sizes { 900, 492, { { 300, 164, 600, 328 }, { 5000, 2734, 2400, 1312 }, { 1800, 984, 1800, 984 } }, 1.5f, 0, 1200, 656 };
+        const auto plugin = expectEditorScaleSaved (*info, store, sizes);
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 900);
-            EXPECT_EQ (window->getHeight(), 492);
-            expectResizes (*window, { { 300, 164, 600, 328 }, { 5000, 2734, 2400, 1312 }, { 1800, 984, 1800, 984 } });
-            expectKeepsAspect (*window, 1200, 656);
-            window->setSize (1800, 984);
-            ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::drainMessages();
-
-        ASSERT_TRUE (editorOpensAt (*plugin, 1800, 984));
-        const auto block = moduleBlock (*plugin);
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-        ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.6f));
-        auto restored = instantiate (*info);
-        ASSERT_NE (restored, nullptr);
-        restoreModuleBlock (*restored, block);
-        ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (moduleState (*restored)->getDoubleAttribute ("uiScale") - 1.5) < 1.0e-4; }));
-        ASSERT_TRUE (editorOpensAt (*restored, 1800, 984));
-        auto fresh = instantiate (*info);
-        ASSERT_NE (fresh, nullptr);
-        ASSERT_TRUE (editorOpensAt (*fresh, 720, 394));
-        qmtest::drainMessages();
+        expectStateScaleBeatsTheFile (*info, *plugin, store, sizes, 0.6f, 720, 394);
     }
 }
 

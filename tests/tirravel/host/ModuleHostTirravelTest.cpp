@@ -39,39 +39,21 @@ TEST (ModuleHostTirravel, ParametersAndTypedTexts)
         { "comp", "10", "-10.0 dB" }, { "comp", "-50", "-36.0 dB" },  { "comp", "abc", "0.0 dB" }, { "gain", "3.14", "-3.1 dB" },
         { "power", "off", "Off" },   { "power", "yes.", "On" },
     };
-    const auto modules = vocalModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        expectParameterRows (*plugin, rows, 4);
-        expectTypedTexts (*plugin, typed);
-        EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
-    }
+    expectParameterTable ("tirravel", 2, rows, 4, typed, [] (juce::AudioPluginInstance& plugin) { EXPECT_EQ (plugin.getTailLengthSeconds(), 0.0); });
 }
 
 TEST (ModuleHostTirravel, SixteenProgramsFromAHostThread)
 {
-    for (const auto* info : vocalModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_EQ (plugin->getNumPrograms(), 16);
-        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        for (int i = 15; i >= 0; --i)
-        {
-            const auto& preset = tirravel::factoryPresets[(size_t) i];
-            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
-            ASSERT_NE (state, nullptr);
-            EXPECT_NEAR (paramEntry (*state, "comp")->getDoubleAttribute ("value"), preset.settings.comp, 1e-4);
-            EXPECT_NEAR (paramEntry (*state, "gate")->getDoubleAttribute ("value"), preset.settings.gate, 1e-4);
-            EXPECT_NEAR (paramEntry (*state, "gain")->getDoubleAttribute ("value"), preset.settings.gain, 1e-4);
-            EXPECT_EQ (parameter (*plugin, "power")->getValue(), 0.0f);
-        }
-    }
+    forEachModule ("tirravel", 2, [] (const ModuleInfo&, juce::AudioPluginInstance& plugin) {
+        expectProgramsFromHostThread (plugin, presetNames (tirravel::factoryPresets), { { "power", 0.0f, 0.0 } }, false,
+                                      [&plugin] (const juce::XmlElement& state, int i) {
+                                          const auto& preset = tirravel::factoryPresets[(size_t) i];
+                                          EXPECT_NEAR (paramEntry (state, "comp")->getDoubleAttribute ("value"), preset.settings.comp, 1e-4);
+                                          EXPECT_NEAR (paramEntry (state, "gate")->getDoubleAttribute ("value"), preset.settings.gate, 1e-4);
+                                          EXPECT_NEAR (paramEntry (state, "gain")->getDoubleAttribute ("value"), preset.settings.gain, 1e-4);
+                                          EXPECT_EQ (parameter (plugin, "power")->getValue(), 0.0f);
+                                      });
+    });
 }
 
 TEST (ModuleHostTirravel, LatencyByRate)

@@ -313,46 +313,18 @@ TEST (ModuleHostVessarin, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndR
     for (const auto* info : reverbModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        const EditorSizes sizes { 1020, 502,
+                                  {
+                                      { 300, 150, 600, 295 },     // below the minimum
+                                      { 5000, 2460, 2400, 1180 }, // above the maximum
+                                      { 1800, 885, 1800, 885 },
+                                  },
+                                  1.5f, 0, 1200, 590 };
+        // The instance keeps its scale for the next editor; the host state beats the user's file;
+        // without a state the file is read.
+        const auto plugin = expectEditorScaleSaved (*info, store, sizes);
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_EQ (window->getWidth(), 1020);
-            EXPECT_EQ (window->getHeight(), 502);
-
-            expectResizes (*window, {
-                                        { 300, 150, 600, 295 },     // below the minimum
-                                        { 5000, 2460, 2400, 1180 }, // above the maximum
-                                        { 1800, 885, 1800, 885 },
-                                    });
-            // A free-form size comes back at the design's aspect ratio, within the limits.
-            expectKeepsAspect (*window, 1200, 590);
-            EXPECT_GE (window->getWidth(), 600);
-            EXPECT_LE (window->getWidth(), 2400);
-
-            window->setSize (1800, 885);
-            ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::drainMessages();
-
-        // The instance keeps its scale for the next editor.
-        ASSERT_TRUE (editorOpensAt (*plugin, 1800, 885));
-        const auto block = moduleBlock (*plugin);
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-
-        // The host state beats the user's file; without a state the file is read.
-        ASSERT_TRUE (qmfx::ui::writeEditorScale (store, 0.7f));
-        auto restored = instantiate (*info);
-        ASSERT_NE (restored, nullptr);
-        restoreModuleBlock (*restored, block);
-        ASSERT_TRUE (qmtest::pumpUntil ([&] { return std::abs (moduleState (*restored)->getDoubleAttribute ("uiScale") - 1.5) < 1.0e-4; }));
-        ASSERT_TRUE (editorOpensAt (*restored, 1800, 885));
-        auto fresh = instantiate (*info);
-        ASSERT_NE (fresh, nullptr);
-        ASSERT_TRUE (editorOpensAt (*fresh, 840, 413));
-        qmtest::drainMessages();
+        expectStateScaleBeatsTheFile (*info, *plugin, store, sizes, 0.7f, 840, 413);
     }
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the engine benchmarks share: one second of seeded stereo noise at about -12 dBFS, played
+// in a loop into the engine's blocks, and the counters every engine reports (ns per stereo frame,
+// ns per sample, the share of one core at the rate). A product's benchmark keeps its cases and
+// what it does to its engine per block; nothing here asserts a time.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace qmbench
+{
+/** Stereo blocks of looping noise (Gaussian, sigma 0.25, seed 17), the left and right channels
+    apart; with a key, a second pair of the same noise a few samples on (a sidechain). */
+class StereoNoiseBlocks
+{
+public:
+    explicit StereoNoiseBlocks (int blockSizeIn, bool withKey = false) : blockSize (blockSizeIn), keyed (withKey)
+    {
+        std::mt19937 rng (17);
+        std::normal_distribution<float> g (0.0f, 0.25f);
+        source.resize (48000 * 2);
+        for (auto& v : source)
+            v = g (rng);
+        for (auto* channel : { &left, &right, &keyLeft, &keyRight })
+            channel->assign ((size_t) blockSize, 0.0f);
+        pointers[0] = left.data();
+        pointers[1] = right.data();
+        keyPointers[0] = keyLeft.data();
+        keyPointers[1] = keyRight.data();
+    }
+
+    StereoNoiseBlocks (const StereoNoiseBlocks&) = delete;
+    StereoNoiseBlocks& operator= (const StereoNoiseBlocks&) = delete;
+
+    /** The next block of the loop into the channels (and the key). */
+    void next() noexcept
+    {
+        for (size_t i = 0; i < (size_t) blockSize; ++i)
+        {
+            left[i] = source[position];
+            right[i] = source[position + 1];
+            if (keyed)
+            {
+                keyLeft[i] = source[(position + 7) % source.size()];
+                keyRight[i] = source[(position + 9) % source.size()];
+            }
+            position = (position + 2) % source.size();
+        }
+    }
+
+    float* const* channels() noexcept { return pointers; }
+    const float* const* key() const noexcept { return keyPointers; }
+    int size() const noexcept { return blockSize; }
+
+private:
+    int blockSize;
+    bool keyed;
+    std::vector<float> source, left, right, keyLeft, keyRight;
+    float* pointers[2] {};
+    const float* keyPointers[2] {};
+    size_t position = 0;
+};
+
+/** The counters of a stereo engine that runs `frames` frames per iteration at `rate`. */
+inline void reportStereoFrames (benchmark::State& state, int frames, double rate)
+{
+    using C = benchmark::Counter;
+    state.counters["ns_per_frame"] = C (frames * 1e-9, C::kIsIterationInvariantRate | C::kInvert);
+    state.counters["ns_per_sample"] = C (2 * frames * 1e-9, C::kIsIterationInvariantRate | C::kInvert);
+    state.counters["core_percent"] = C (frames / (rate * 100.0), C::kIsIterationInvariantRate | C::kInvert);
+}
+
+/** One engine block per iteration on the looping noise: `process (blocks, index)` runs the engine
+    on `blocks.channels()` (handing its settings, moving them with the block index where the
+    product's case asks). */
+template <typename Process>
+void runStereoBlocks (benchmark::State& state, double rate, int blockSize, Process&& process, bool withKey = false)
+{
+    StereoNoiseBlocks blocks (blockSize, withKey);
+    int block = 0;
+    for (auto _ : state)
+    {
+        blocks.next();
+        process (blocks, block++);
+        benchmark::DoNotOptimize (blocks.channels()[0]);
+        benchmark::DoNotOptimize (blocks.channels()[1]);
+    }
+    reportStereoFrames (state, blockSize, rate);
+}
+} // namespace qmbench
