@@ -18,6 +18,7 @@ const juce::Colour clickColour { 0xfffff3cc };
 Display::Display (const rusbane::dsp::Engine& e) : engine (e)
 {
     setOpaque (true);
+    underlay.setOpaque (true);
 }
 
 Display::~Display() = default;
@@ -72,7 +73,7 @@ void Display::mouseDown (const juce::MouseEvent&)
         onClick();
 }
 
-void Display::paint (juce::Graphics& g)
+void Display::paintUnderlay (juce::Graphics& g) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const float mid = h * 0.5f, half = (h - 44.0f) * 0.5f;
@@ -110,6 +111,30 @@ void Display::paint (juce::Graphics& g)
     g.setColour (clickColour.withAlpha (swatchAlpha));
     g.fillRect (80.0f, 7.0f, 14.0f, 6.0f);
     qmfx::ui::drawCentredText (g, "CLICKS", 120.0f, 10.5f, 12.0f, text, 0.06f, true);
+}
+
+void Display::paintOverlay (juce::Graphics& g) const
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 18), 0.0f, 0.0f,
+                                             juce::Colours::white.withAlpha ((juce::uint8) 0), 0.0f, 0.45f * h, false));
+    g.fillRect (0.0f, 0.0f, w, std::max (0.45f * h, 0.0f));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8) 0), w * 0.5f, h * 0.5f,
+                                             juce::Colours::black.withAlpha ((juce::uint8) 115), 0.0f, 0.0f, true));
+    g.fillAll();
+}
+
+void Display::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float mid = h * 0.5f, half = (h - 44.0f) * 0.5f;
+
+    if (underlayPowered != powered)
+    {
+        underlayPowered = powered;
+        underlay.invalidate();
+    }
+    underlay.draw (g, w, h, [this] (juce::Graphics& ug, float) { paintUnderlay (ug); });
 
     if (powered)
     {
@@ -141,17 +166,15 @@ void Display::paint (juce::Graphics& g)
             g.fillRect (x - 2.5f, mid - S - 3.0f, 5.0f, 2.0f * S + 6.0f);
             g.setColour (clickColour.withAlpha (qmfx::ui::alphaByte (q)));
             g.fillRect (x - 0.75f, mid - S, 1.5f, 2.0f * S);
+            // Both dots as one path: they never touch (2 S >= 8 > d), and one fill costs half.
             const float d = 2.5f * m + 2.0f;
-            g.fillEllipse (x - d * 0.5f, mid - S - d * 0.5f, d, d);
-            g.fillEllipse (x - d * 0.5f, mid + S - d * 0.5f, d, d);
+            juce::Path dots;
+            dots.addEllipse (x - d * 0.5f, mid - S - d * 0.5f, d, d);
+            dots.addEllipse (x - d * 0.5f, mid + S - d * 0.5f, d, d);
+            g.fillPath (dots);
         }
     }
 
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 18), 0.0f, 0.0f,
-                                             juce::Colours::white.withAlpha ((juce::uint8) 0), 0.0f, 0.45f * h, false));
-    g.fillRect (0.0f, 0.0f, w, std::max (0.45f * h, 0.0f));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8) 0), w * 0.5f, mid,
-                                             juce::Colours::black.withAlpha ((juce::uint8) 115), 0.0f, 0.0f, true));
-    g.fillAll();
+    overlay.draw (g, w, h, [this] (juce::Graphics& og, float) { paintOverlay (og); });
 }
 } // namespace rusbane::ui

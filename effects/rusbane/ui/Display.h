@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/rusbane/dsp/Engine.h"
+#include "framework/ui/ArtworkCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +46,14 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    void paintUnderlay (juce::Graphics& g) const;
+    void paintOverlay (juce::Graphics& g) const;
+
     const rusbane::dsp::Engine& engine;
+    // What does not move with the history is cached: the window under it (background, glow,
+    // grid, texts) for each power state, and the sheen and vignette over it.
+    qmfx::ui::ArtworkCache underlay, overlay;
+    bool underlayPowered = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Display)
 };
