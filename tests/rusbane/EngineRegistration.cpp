@@ -6,6 +6,7 @@
 #include "tests/support/EngineRegistry.h"
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -39,6 +40,18 @@ public:
     }
 
     int latencySamples() const override { return rusbane::dsp::Engine::latencySamples; }
+
+    // The editor takes the peaks by exchange and copies the history rings when the slot count
+    // moved (count with acquire, slots relaxed), as the display's pull does.
+    std::optional<double> readAsEditor() override
+    {
+        double sum = engine->clickPeak.take() + engine->outputPeak[0].take() + engine->outputPeak[1].take();
+        const int64_t count = engine->historyCount.load (std::memory_order_acquire);
+        for (int i = 0; i < rusbane::dsp::Engine::historySlots; ++i)
+            sum += engine->historyLevel[(size_t) i].load (std::memory_order_relaxed)
+                   + engine->historyClicks[(size_t) i].load (std::memory_order_relaxed);
+        return sum + (double) count;
+    }
 
 private:
     EngineSettings settings;
