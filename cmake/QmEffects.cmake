@@ -10,11 +10,15 @@
 #
 # Boundaries, enforced at build time:
 # - The DSP library sees the standard library, juce_core, juce_audio_basics and juce_dsp (with
-#   juce_audio_formats, which juce_dsp needs) and qmfx_realtime. Every other JUCE module header is
+#   juce_audio_formats, which juce_dsp needs), qmfx_realtime and qmfx_dsp. Every other JUCE module header is
 #   shadowed for it by one that fails to compile, so no processor, parameter or GUI type (and no
 #   framework header built on them) can slip in. DSP tests link <product>_dsp alone.
 # - The widget library links qmfx only: never the DSP library or a data pack.
 # - The processor library links the other two; modules and tests link it.
+# - Effects are independent of each other: no library of an effect (its dsp, ui and processor
+#   libraries and any helper library its folder declares) links another effect's library. What two
+#   effects share lives in the framework. qm_add_effect refuses such a library at once, and a check
+#   at the end of configuring catches links added later with target_link_libraries.
 set(QM_DSP_MODULES juce_core juce_audio_basics juce_audio_formats juce_dsp)
 set(QM_DSP_FENCE "${CMAKE_BINARY_DIR}/qm_dsp_fence")
 file(GLOB qm_all_juce_modules LIST_DIRECTORIES true RELATIVE "${JUCE_MODULES_DIR}" "${JUCE_MODULES_DIR}/juce_*")
@@ -34,18 +38,61 @@ function(qm_fence_dsp target)
     target_include_directories(${target} BEFORE PRIVATE "${QM_DSP_FENCE}")
 endfunction()
 
+# Fails when `lib` (a name given to target_link_libraries) is a library of an effect other than
+# `product`.
+function(qm_refuse_other_effect_library product lib)
+    get_property(effects GLOBAL PROPERTY QM_EFFECTS)
+    foreach(other IN LISTS effects)
+        if(NOT other STREQUAL product AND lib MATCHES "^${other}_")
+            message(FATAL_ERROR "qm_add_effect(${product}): an effect must not link another effect's library "
+                "(${lib}); move what they share into the framework")
+        endif()
+    endforeach()
+endfunction()
+
+# Run once at the end of configuring: every target declared in an effect's folder, checked
+# against every effect.
+function(qm_check_effect_links)
+    get_property(effects GLOBAL PROPERTY QM_EFFECTS)
+    foreach(product IN LISTS effects)
+        get_property(dir GLOBAL PROPERTY QM_EFFECT_DIR_${product})
+        get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(links ${target} LINK_LIBRARIES)
+            get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+            foreach(lib IN LISTS links interface)
+                if(lib)
+                    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+                    qm_refuse_other_effect_library(${product} "${lib}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endfunction()
+
 function(qm_add_effect product)
     cmake_parse_arguments(ARG "" "" "DSP;DSP_LIBS;UI;UI_LIBS;PROCESSOR;PROCESSOR_LIBS;RENDER" ${ARGN})
     if(NOT ARG_PROCESSOR)
         message(FATAL_ERROR "qm_add_effect(${product}): PROCESSOR sources are missing")
     endif()
 
+    set_property(GLOBAL APPEND PROPERTY QM_EFFECTS ${product})
+    set_property(GLOBAL PROPERTY QM_EFFECT_DIR_${product} "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_property(check_deferred GLOBAL PROPERTY QM_EFFECT_LINK_CHECK)
+    if(NOT check_deferred)
+        set_property(GLOBAL PROPERTY QM_EFFECT_LINK_CHECK ON)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL qm_check_effect_links)
+    endif()
+    foreach(lib IN LISTS ARG_DSP_LIBS ARG_UI_LIBS ARG_PROCESSOR_LIBS)
+        qm_refuse_other_effect_library(${product} "${lib}")
+    endforeach()
+
     set(processor_links qmfx)
     if(ARG_DSP)
         add_library(${product}_dsp STATIC ${ARG_DSP})
         target_include_directories(${product}_dsp PUBLIC "${PROJECT_SOURCE_DIR}")
         qm_fence_dsp(${product}_dsp)
-        target_link_libraries(${product}_dsp PUBLIC qm_juce qmfx_realtime PRIVATE ${ARG_DSP_LIBS} qm_warnings)
+        target_link_libraries(${product}_dsp PUBLIC qm_juce qmfx_realtime qmfx_dsp PRIVATE ${ARG_DSP_LIBS} qm_warnings)
         list(APPEND processor_links ${product}_dsp)
     endif()
 

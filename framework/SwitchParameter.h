@@ -2,8 +2,6 @@
 
 #include "framework/KeepOnUnknown.h"
 
-#include <utility>
-
 namespace qmfx
 {
 /** An on/off parameter shown as "On" or "Off" (or the texts given).
@@ -25,18 +23,5 @@ public:
                      const juce::String& onText = "On",
                      const juce::String& offText = "Off",
                      SwitchReader switchReader = nullptr);
-};
-
-/** A switch with the library's "On"/"Off" texts whose typed text goes to the product's reader
-    (id, name, default, reader): the bus compressor's form, used by the products after it. */
-class ReaderSwitchParameter : public SwitchParameter
-{
-public:
-    using TextToValue = SwitchReader;
-
-    ReaderSwitchParameter (const juce::ParameterID& parameterId, const juce::String& parameterName, bool defaultOn, TextToValue textToValue)
-        : SwitchParameter (parameterId, parameterName, defaultOn, "On", "Off", std::move (textToValue))
-    {
-    }
 };
 } // namespace qmfx

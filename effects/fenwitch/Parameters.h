@@ -1,7 +1,6 @@
 #pragma once
 
-#include "effects/merrowk/Parameters.h"
-#include "framework/SwitchParameter.h"
+#include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,14 +49,14 @@ enum ParameterIndex : size_t
 
 /** (id, name, choices, default, index-to-text, text-to-index): typed text goes through
     text-to-index with the current index as fallback, clamped to the list. */
-using merrowk::ChoiceParameter;
+using ChoiceParameter = qmfx::TextChoiceParameter;
 
 /** A plain float parameter: (id, name, range, default, label, value-to-text, text-to-value). */
-using merrowk::floatParam;
+using qmfx::floatParam;
 
 /** An on/off switch whose typed text is read by the product's reader with fallback -1; text the
     reader does not recognise keeps the switch where it is. */
-using SwitchParameter = qmfx::ReaderSwitchParameter;
+using SwitchParameter = qmfx::OnOffSwitchParameter;
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "effects/ostrel/ChoiceParameter.h"
-#include "effects/ostrel/SwitchParameter.h"
-#include "effects/ostrel/ValueParameter.h"
+#include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace gorvath
 {
-using ostrel::ChoiceParameter;
-using ostrel::SwitchParameter;
-using ostrel::ValueParameter;
+using ChoiceParameter = qmfx::TextChoiceParameter;
+using qmfx::SwitchParameter;
+using ValueParameter = qmfx::LabelledValueParameter;
 
 /** Parameter ids, written once; presets, state, editor and tests read them from here. */
 namespace ids

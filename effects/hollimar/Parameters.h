@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/merrowk/Parameters.h"
+#include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,8 +43,8 @@ enum ParameterIndex : size_t
     powerIndex
 };
 
-using merrowk::ChoiceParameter;
-using merrowk::SwitchParameter;
+using ChoiceParameter = qmfx::TextChoiceParameter;
+using qmfx::SwitchParameter;
 
 /** A float parameter on a linear range minimum..maximum with an interval, version hint 1. */
 std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name, double minimum,

@@ -1,7 +1,7 @@
 #include "effects/istrova/Parameters.h"
 
-#include "effects/merrowk/ParameterText.h"
-#include "effects/merrowk/dsp/ShapePreservingCubic.h"
+#include "framework/FetTexts.h"
+#include "framework/dsp/ShapePreservingCubic.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -25,7 +25,7 @@ namespace
     // each row ends its run of equal values (a value search lands on the row itself).
     std::array<float, taperSize> buildTaper()
     {
-        using Cubic = merrowk::dsp::ShapePreservingCubic;
+        using Cubic = qmfx::dsp::ShapePreservingCubic;
         std::vector<Cubic::Knot> knots;
         knots.push_back ({ 0.0, inputTaperRows[0] });
         for (int i = 1; i <= 4; ++i)
@@ -133,7 +133,7 @@ juce::String limitReleaseText (int index) { return limitReleaseNames[std::clamp 
 juce::String analogText (int index) { return analogNames[std::clamp (index, 0, 3)]; }
 juce::String limitAttackText (int index) { return index == 1 ? "Slow" : "Fast"; }
 // The meter selector reads and parses as the FET compressor's.
-juce::String meterText (int index) { return merrowk::meterToText (index); }
+juce::String meterText (int index) { return qmfx::fet::meterToText (index); }
 
 float inputFromText (const juce::String& text)
 {
@@ -233,7 +233,7 @@ int analogFromText (const juce::String& text, int fallback)
     return v <= 12.5 ? 0 : (v <= 37.5 ? 1 : (v <= 75.0 ? 2 : 3));
 }
 
-int meterFromText (const juce::String& text, int fallback) { return merrowk::parseMeterText (text, fallback); }
+int meterFromText (const juce::String& text, int fallback) { return qmfx::fet::parseMeterText (text, fallback); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {

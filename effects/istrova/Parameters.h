@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/fenwitch/Parameters.h"
+#include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,10 +31,10 @@ namespace ids
 constexpr int numParameters = 13;
 extern const std::array<const char*, numParameters> parameterIds;
 
-// The parameter kinds are the bus compressor's (its choice the FET compressor's): one copy each.
-using SwitchParameter = fenwitch::SwitchParameter;
-using ChoiceParameter = fenwitch::ChoiceParameter;
-using fenwitch::floatParam;
+// The parameter kinds are the bus compressor's (its choice the FET compressor's), from the framework.
+using SwitchParameter = qmfx::OnOffSwitchParameter;
+using ChoiceParameter = qmfx::TextChoiceParameter;
+using qmfx::floatParam;
 
 /** The input knob's 841 positions, -24..18 dB in 0.1 dB values (equal neighbours in places),
     built once from the measured rows; host automation depends on it staying as it is. */

@@ -8,25 +8,6 @@ const std::array<const char*, numParameters> parameterIds { ids::input,       id
                                                             ids::ratio,       ids::revision, ids::compression, ids::hum,
                                                             ids::meter,       ids::mix,    ids::trim,   ids::power };
 
-ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& entries,
-                                  int defaultIndex, IndexToText indexToText, TextToIndex textToIndex)
-    : qmfx::ChoiceParameter (id, parameterName, entries, defaultIndex, std::move (textToIndex), std::move (indexToText))
-{
-}
-
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name,
-                                                       juce::NormalisableRange<float> range, float defaultValue,
-                                                       const juce::String& label, std::function<juce::String (float)> valueToText,
-                                                       std::function<float (const juce::String&)> textToValue)
-{
-    return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, 1 }, name, range, defaultValue,
-        juce::AudioParameterFloatAttributes()
-            .withLabel (label)
-            .withStringFromValueFunction ([valueToText] (float v, int) { return valueToText (v); })
-            .withValueFromStringFunction ([textToValue] (const juce::String& text) { return textToValue (text); }));
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     const auto knobRange = juce::NormalisableRange<float> (1.0f, 7.0f, 0.01f);

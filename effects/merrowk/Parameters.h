@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/ChoiceParameter.h"
-#include "framework/SwitchParameter.h"
+#include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,24 +33,13 @@ extern const std::array<const char*, numParameters> parameterIds;
 
 /** A choice with the product's texts: (id, name, choices, default, index-to-text, text-to-index).
     Typed text goes through text-to-index with the current index as fallback, clamped to the list. */
-class ChoiceParameter : public qmfx::ChoiceParameter
-{
-public:
-    using IndexToText = qmfx::ChoiceParameter::IndexToText;
-    using TextToIndex = qmfx::ChoiceParameter::IndexReader;
-
-    ChoiceParameter (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& entries,
-                     int defaultIndex, IndexToText indexToText, TextToIndex textToIndex);
-};
+using ChoiceParameter = qmfx::TextChoiceParameter;
 
 /** An on/off switch read with the family's on- and off-words; other text keeps the state. */
 using SwitchParameter = qmfx::SwitchParameter;
 
 /** A float parameter with its own value text and text reader (and a reported label). */
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name,
-                                                       juce::NormalisableRange<float> range, float defaultValue,
-                                                       const juce::String& label, std::function<juce::String (float)> valueToText,
-                                                       std::function<float (const juce::String&)> textToValue);
+using qmfx::floatParam;
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace merrowk

@@ -1,9 +1,7 @@
 #include "effects/ostrel/Parameters.h"
 
-#include "effects/ostrel/ChoiceParameter.h"
+#include "effects/ostrel/ParameterKinds.h"
 #include "effects/ostrel/ParameterText.h"
-#include "effects/ostrel/SwitchParameter.h"
-#include "effects/ostrel/ValueParameter.h"
 
 namespace ostrel
 {

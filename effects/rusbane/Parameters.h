@@ -1,9 +1,7 @@
 #pragma once
 
+#include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
-#include "framework/PlainChoiceParameter.h"
-#include "framework/PlainValueParameter.h"
-#include "framework/SwitchParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,9 +33,9 @@ enum ParameterIndex : size_t
 };
 
 /** (id, name, range, default, label, value-to-text, text-to-value (text, current)). */
-using ValueParameter = qmfx::PlainValueParameter;
+using ValueParameter = qmfx::LabelledValueParameter;
 /** (id, name, choices, default, index-to-text, text-to-index (text, current)). */
-using ChoiceParameter = qmfx::PlainChoiceParameter;
+using ChoiceParameter = qmfx::TextChoiceParameter;
 /** The library's "On"/"Off" texts; typed text by the suite's switch words, any other keeps it. */
 using SwitchParameter = qmfx::SwitchParameter;
 

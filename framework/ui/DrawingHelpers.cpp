@@ -12,7 +12,7 @@ float devicePixelScale (juce::Graphics& g)
 
 juce::uint8 alphaByte (float opacity)
 {
-    if (opacity <= 0.0f)
+    if (! (opacity > 0.0f))
         return 0;
     if (opacity >= 1.0f)
         return 255;

@@ -1,8 +1,8 @@
 // The skeleton editor as a qm_render item ("skeleton-editor"), drawn at its design size.
 
 #include "tests/skeleton/SkeletonAudioProcessor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The framework's own render items.
 
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 #include "tools/render/SampleSheet.h"
 
 namespace

@@ -3,7 +3,7 @@
 //   qm_render --list
 // Runs headless under Xvfb (xvfb-run -a qm_render ...).
 
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <iostream>
 

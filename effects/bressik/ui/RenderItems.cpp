@@ -1,7 +1,7 @@
 // The delay's editor as qm_render items: stereo and mono, powered and off, at scale 1 and 2.
 #include "effects/bressik/BressikAudioProcessor.h"
-#include "tools/render/EditorRenderItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorRenderItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "effects/ostrel/ui/CopperKnob.h"
+#include "framework/ui/RotaryKnob.h"
 #include "framework/ui/ArtworkCache.h"
 
 namespace elkmoor::ui
 {
-/** The breath remover's black dome knob with a cream pointer dot: the crackle remover's knob
-    (its drag, reset, double-click and round hit area) with its own face and a finer wheel
-    (stepByWheel). The body is cached per display scale. */
-class DomeKnob : public ostrel::ui::CopperKnob
+/** The breath remover's black dome knob with a cream pointer dot: the framework's rotary knob (the
+    crackle remover's drag, reset, double-click and round hit area) with its own face and a finer
+    wheel (stepByWheel). The body is cached per display scale. */
+class DomeKnob : public qmfx::ui::RotaryKnob
 {
 public:
-    using ostrel::ui::CopperKnob::CopperKnob;
+    using qmfx::ui::RotaryKnob::RotaryKnob;
 
     /** The knob body at a display scale (the cached picture). */
     void renderCache (juce::Graphics& g, float scale) const;

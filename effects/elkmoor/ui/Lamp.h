@@ -1,15 +1,15 @@
 #pragma once
 
-#include "effects/ostrel/ui/Indicators.h"
+#include "framework/ui/IndicatorLamp.h"
 
 namespace elkmoor::ui
 {
-/** An amber indicator lamp in a nickel bezel: the crackle remover's lamp (lens size, lit amount
-    0..1, intercepts no clicks) with its own drawing. */
-class Lamp : public ostrel::ui::Lamp
+/** An amber indicator lamp in a nickel bezel: the framework's indicator lamp (the crackle
+    remover's: lens size, lit amount 0..1, intercepts no clicks) with its own drawing. */
+class Lamp : public qmfx::ui::IndicatorLamp
 {
 public:
-    using ostrel::ui::Lamp::Lamp;
+    using qmfx::ui::IndicatorLamp::IndicatorLamp;
 
     /** Stores the level and repaints when it moved by more than 0.001. */
     void setLevel (float newLevel);

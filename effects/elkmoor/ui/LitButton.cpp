@@ -5,19 +5,6 @@
 
 namespace elkmoor::ui
 {
-LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubbleIn, juce::Point<float> anchor)
-    : qmfx::ui::ParamControl (parameter, bubbleIn, anchor)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void LitButton::mouseDown (const juce::MouseEvent&)
-{
-    setValueAsCompleteGesture (value > 0.5f ? 0.0f : 1.0f);
-    hovered = true;
-    showBubble();
-}
-
 void LitButton::paint (juce::Graphics& g)
 {
     const float bx = (float) getWidth() / 2.0f - 21.0f, by = (float) getHeight() / 2.0f - 15.0f;

@@ -1,24 +1,15 @@
 #pragma once
 
-#include "framework/ui/ParamControl.h"
+#include "framework/ui/LitButton.h"
 
 namespace elkmoor::ui
 {
-/** A push button that lights while its switch is on and it is enabled (the editor disables it
-    while the power is off; clicking still toggles). */
-class LitButton : public qmfx::ui::ParamControl
+/** The breath remover's lit push button: the framework's lit button (lights while its switch is on
+    and its look is enabled; a click toggles) with a nickel face. */
+class LitButton : public qmfx::ui::LitButton
 {
 public:
-    LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> anchor);
-
-    void setEnabledLook (bool shouldLight) noexcept { enabled = shouldLight; }
-    bool isEnabledLook() const noexcept { return enabled; }
-    bool isLit() const noexcept { return value > 0.5f && enabled; }
-
-    void mouseDown (const juce::MouseEvent&) override;
+    using qmfx::ui::LitButton::LitButton;
     void paint (juce::Graphics&) override;
-
-private:
-    bool enabled = true;
 };
 } // namespace elkmoor::ui

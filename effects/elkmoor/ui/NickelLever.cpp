@@ -4,10 +4,10 @@
 
 namespace elkmoor::ui
 {
-void NickelLever::mouseDown (const juce::MouseEvent& e)
+NickelLever::NickelLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
+                          float onValue)
+    : qmfx::ui::ChromeLever (parameter, bubble, bubbleAnchor, onValue, ClickBubble::always)
 {
-    hovered = true;
-    gorvath::ui::ChromeLever::mouseDown (e);
 }
 
 void NickelLever::paint (juce::Graphics& g)

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "effects/gorvath/ui/ChromeLever.h"
+#include "framework/ui/ChromeLever.h"
 
 namespace elkmoor::ui
 {
-/** A nickel toggle lever: the hum remover's lever (points up while the value is within 0.5 of
-    onValue; a click flips it as one complete gesture) in the breath remover's nickel. */
-class NickelLever : public gorvath::ui::ChromeLever
+/** A nickel toggle lever: the framework's lever (points up while the value is within 0.5 of
+    onValue; a click flips it as one complete gesture and shows the bubble even for a click that
+    came without a hover) in the breath remover's nickel. */
+class NickelLever : public qmfx::ui::ChromeLever
 {
 public:
-    using gorvath::ui::ChromeLever::ChromeLever;
+    NickelLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
+                 float onValue);
 
-    bool pointsUp() const noexcept { return isBatUp(); }
+    bool pointsUp() const noexcept { return isUp(); }
 
-    /** The hum remover's flip, with the bubble shown even for a click that came without a hover. */
-    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 };
 } // namespace elkmoor::ui

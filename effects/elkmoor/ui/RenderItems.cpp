@@ -4,8 +4,8 @@
 #include "VoiceCorpus.h"
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 namespace
 {

@@ -31,12 +31,6 @@ int roundHalfAway (float v) noexcept { return (int) std::round (v); }
 float pixelScaleOf (juce::Graphics& g) { return juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor()); }
 } // namespace
 
-void leverClick (qmfx::ui::ParamControl& control, float onValue)
-{
-    const bool up = std::abs (control.getValue() - onValue) < 0.5f;
-    control.setValueAsCompleteGesture (up ? 1.0f - onValue : onValue);
-}
-
 bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept
 {
     const float dx = (float) x - (float) c.getWidth() / 2.0f, dy = (float) y - (float) c.getHeight() / 2.0f;
@@ -149,17 +143,11 @@ void PowerSwitch::paint (juce::Graphics& g)
 
 // ---------------------------------------------------------------------------------------------
 ChromeLever::ChromeLever (juce::RangedAudioParameter& p, qmfx::ui::ValueBubble& b, juce::Point<float> anchor, float onValueIn, float sizeIn)
-    : ParamControl (p, b, anchor), onValue (onValueIn), size (sizeIn)
+    : qmfx::ui::ChromeLever (p, b, anchor, onValueIn, ClickBubble::none), size (sizeIn)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 ChromeLever::~ChromeLever() = default;
-
-void ChromeLever::mouseDown (const juce::MouseEvent&)
-{
-    leverClick (*this, onValue);
-}
 
 void ChromeLever::paint (juce::Graphics& g)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/ChromeLever.h"
 #include "framework/ui/ParamControl.h"
 #include "framework/ui/ValueEntry.h"
 #include "framework/ui/VerticalDrag.h"
@@ -11,10 +12,6 @@
     compressor's lever and wheel reuse them). Message thread only. */
 namespace fenwitch::ui
 {
-/** The lever's click: at onValue (within 0.5) it goes to 1 - onValue, else to onValue, as one
-    complete gesture. */
-void leverClick (qmfx::ui::ParamControl& control, float onValue);
-
 /** True when the point lies within radius of the component's centre. */
 bool withinRadiusOfCentre (const juce::Component& c, int x, int y, float radius) noexcept;
 
@@ -52,19 +49,16 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-/** A two-position chrome lever; it points up at onValue. */
-class ChromeLever : public qmfx::ui::ParamControl
+/** A two-position chrome lever of a size; it points up at onValue. The framework's lever: a click
+    throws it to 1 - onValue from onValue (within 0.5), else to onValue, as one complete gesture. */
+class ChromeLever : public qmfx::ui::ChromeLever
 {
 public:
     ChromeLever (juce::RangedAudioParameter&, qmfx::ui::ValueBubble&, juce::Point<float> anchor, float onValue, float size);
     ~ChromeLever() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    bool isUp() const noexcept { return std::abs (value - onValue) < 0.5f; }
-
-    float onValue;
     float size;
 };
 

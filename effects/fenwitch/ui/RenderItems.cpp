@@ -1,7 +1,7 @@
 // The Fenwitch bus compressor's editor as qm_render items, stereo and mono, powered and not.
 
 #include "effects/fenwitch/FenwitchAudioProcessor.h"
-#include "tools/render/EditorItem.h"
+#include "framework/ui/render/EditorItem.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ui/VerticalDrag.h"
-#include "effects/vessarin/ui/BakeliteKnob.h"
+#include "framework/ui/BakeliteKnob.h"
 
 namespace gorvath::ui
 {
@@ -10,7 +10,7 @@ namespace gorvath::ui
     by 0.02 (0.002 with shift); a plain double-click asks for the value entry. The round hit area
     and the double-click are the reverb knob's. The face is cached per pixel scale; the pointer is
     drawn live. Message thread only. */
-class BakeliteKnob : public qmfx::ui::VerticalDrag<vessarin::ui::BakeliteKnob>
+class BakeliteKnob : public qmfx::ui::VerticalDrag<qmfx::ui::BakeliteKnob>
 {
 public:
     BakeliteKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,

@@ -6,7 +6,7 @@ namespace gorvath::ui
 {
 ChromeLever::ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                           juce::Point<float> anchor, float valueWhenUp)
-    : vessarin::ui::ChromeLever (parameter, valueBubble, anchor), onValue (valueWhenUp)
+    : qmfx::ui::ChromeLever (parameter, valueBubble, anchor, valueWhenUp)
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/ui/DrawingHelpers.h"
 
-#include "effects/vessarin/ui/ControlDrawing.h"
+#include "framework/ui/ChromeDrawing.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -26,10 +26,10 @@ namespace colours
 } // namespace colours
 
 /** Each channel moved towards white: 255 - (255 - c) * k; alpha kept (the reverb's operation). */
-inline juce::Colour lightened (juce::Colour c, float k) { return vessarin::ui::brightenedBy (c, k); }
+inline juce::Colour lightened (juce::Colour c, float k) { return qmfx::ui::brightenedBy (c, k); }
 
 /** Each channel scaled by k; alpha kept (the reverb's operation). */
-inline juce::Colour scaled (juce::Colour c, float k) { return vessarin::ui::darkenedBy (c, k); }
+inline juce::Colour scaled (juce::Colour c, float k) { return qmfx::ui::darkenedBy (c, k); }
 
 /** Black or white with an alpha byte. */
 using qmfx::ui::black;

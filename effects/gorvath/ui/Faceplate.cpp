@@ -1,7 +1,6 @@
 #include "effects/gorvath/ui/Faceplate.h"
 
 #include "effects/gorvath/ui/FaceplateDrawing.h"
-#include "effects/ostrel/ui/Screw.h"
 #include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -117,7 +116,7 @@ void Faceplate::render (float s)
 
     // 8-9: screws and maker mark.
     for (auto [x, y] : { std::pair { 62.0f, 16.0f }, { 1098.0f, 16.0f }, { 62.0f, 584.0f }, { 1098.0f, 584.0f } })
-        ostrel::ui::drawScrew (g, x, y, 6.0f, 0.01f * x + 0.6f, false);
+        qmfx::ui::drawScrew (g, x, y, 6.0f, 0.01f * x + 0.6f, false);
     qmfx::ui::drawMarkBadge (g, 580.0f, 21.0f, 34.0f, 21.0f, juce::Colour (0xff8a8a6a), s);
 
     // 10-11: display bezel and recess.
@@ -194,7 +193,7 @@ void Faceplate::render (float s)
     g.setColour (juce::Colours::white.withAlpha (36.0f / 255.0f));
     g.drawRoundedRectangle (1000.6f, 487.6f, 94.8f, 58.8f, 4.0f, 0.8f);
     for (auto [x, y] : { std::pair { 1007.0f, 494.0f }, { 1007.0f, 540.0f }, { 1089.0f, 494.0f }, { 1089.0f, 540.0f } })
-        ostrel::ui::drawScrew (g, x, y, 2.6f, 0.4f, true);
+        qmfx::ui::drawScrew (g, x, y, 2.6f, 0.4f, true);
     qmfx::ui::drawCentredText (g, "GORVATH", 1048.0f, 512.0f, 22.0f, legend, 0.14f);
     qmfx::ui::drawCentredText (g, "HUM REMOVER", 1048.0f, 532.0f, 12.0f, caption, 0.16f);
 }

@@ -8,7 +8,7 @@
 namespace gorvath::ui
 {
 Lamp::Lamp (float size, juce::Colour coreIn, juce::Colour glowIn, juce::Colour offIn)
-    : vessarin::ui::Lamp (size, glowIn, coreIn, offIn), core (coreIn), glow (glowIn), off (offIn)
+    : qmfx::ui::JewelLamp (size, glowIn, coreIn, offIn), core (coreIn), glow (glowIn), off (offIn)
 {
 }
 

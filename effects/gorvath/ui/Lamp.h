@@ -1,12 +1,12 @@
 #pragma once
 
-#include "effects/vessarin/ui/Lamp.h"
+#include "framework/ui/JewelLamp.h"
 
 namespace gorvath::ui
 {
 /** The hum remover's jewel lamp (power and clip): the reverb lamp's constructor, click action and
     lit amount (`brightness`), with its own lens shading. Message thread only. */
-class Lamp : public vessarin::ui::Lamp
+class Lamp : public qmfx::ui::JewelLamp
 {
 public:
     Lamp (float size, juce::Colour coreColour, juce::Colour glowColour, juce::Colour offColour);

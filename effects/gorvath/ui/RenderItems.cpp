@@ -2,8 +2,8 @@
 
 #include "effects/gorvath/GorvathAudioProcessor.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 

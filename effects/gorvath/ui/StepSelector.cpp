@@ -9,7 +9,7 @@ namespace gorvath::ui
 {
 StepSelector::StepSelector (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                             juce::Point<float> anchor, int steps, float knobDiameter)
-    : vessarin::ui::StepSelector (parameter, valueBubble, anchor, steps, knobDiameter,
+    : qmfx::ui::StepSelector (parameter, valueBubble, anchor, steps, knobDiameter,
                                   juce::MathConstants<float>::pi / 3.0f)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/vessarin/ui/StepSelector.h"
+#include "framework/ui/StepSelector.h"
 
 namespace gorvath::ui
 {
@@ -8,7 +8,7 @@ namespace gorvath::ui
     +60 degrees. A click advances one position and wraps; a vertical drag moves one position per
     24 px; the wheel and the round hit area are the reverb selector's; ctrl- or alt-click resets.
     Each change is one complete gesture. Later products construct it with this signature. */
-class StepSelector : public vessarin::ui::StepSelector
+class StepSelector : public qmfx::ui::StepSelector
 {
 public:
     StepSelector (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble,

@@ -1,6 +1,6 @@
 #include "effects/hollimar/dsp/GainCurves.h"
 
-#include "effects/merrowk/dsp/ShapePreservingCubic.h"
+#include "framework/dsp/ShapePreservingCubic.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ const std::array<std::array<double, GainCurves::measuredCount>, 2> GainCurves::m
 
 namespace
 {
-using Cubic = merrowk::dsp::ShapePreservingCubic;
+using Cubic = qmfx::dsp::ShapePreservingCubic;
 
 Cubic makeCubic (int mode)
 {

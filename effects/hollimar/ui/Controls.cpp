@@ -1,6 +1,6 @@
 #include "effects/hollimar/ui/Controls.h"
 
-#include "effects/merrowk/ui/PanelStyle.h"
+#include "framework/ui/PanelStyle.h"
 #include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -12,12 +12,12 @@ namespace hollimar::ui
 {
 namespace
 {
-using merrowk::ui::arc;
-using merrowk::ui::circle;
-using merrowk::ui::drawLine;
-using merrowk::ui::pointAt;
-using merrowk::ui::roundedRect;
-using merrowk::ui::withAlphaByte;
+using qmfx::ui::panel::arc;
+using qmfx::ui::circle;
+using qmfx::ui::panel::drawLine;
+using qmfx::ui::panel::pointAt;
+using qmfx::ui::panel::roundedRect;
+using qmfx::ui::panel::withAlphaByte;
 
 constexpr float travel = 5.236f;
 constexpr float travelStart = -2.618f;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/merrowk/ui/CreamKnob.h"
-#include "effects/merrowk/ui/RadioKey.h"
+#include "framework/ui/CreamKnob.h"
+#include "framework/ui/RadioKey.h"
 #include "framework/ui/ParamControl.h"
 
 /** The Hollimar panel's controls. Pointer handling is the family's: the knob is a CreamKnob with
@@ -11,7 +11,7 @@ namespace hollimar::ui
 {
 /** Black knurled knob with an amber pointer dot; large (diameter > 100) or small proportions. The
     knurled body is cached at device resolution. */
-class Knob : public merrowk::ui::CreamKnob
+class Knob : public qmfx::ui::CreamKnob
 {
 public:
     Knob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor, float diameter,
@@ -29,7 +29,7 @@ public:
 void drawKnobBody (juce::Graphics& g, float cx, float cy, float diameter);
 
 /** One of the three keys choosing what the meter shows. */
-class MeterButton : public merrowk::ui::RadioKey
+class MeterButton : public qmfx::ui::RadioKey
 {
 public:
     MeterButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor, int index,

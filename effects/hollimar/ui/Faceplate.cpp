@@ -1,7 +1,7 @@
 #include "effects/hollimar/ui/Faceplate.h"
 
-#include "effects/merrowk/ui/Faceplate.h"
-#include "effects/merrowk/ui/PanelStyle.h"
+#include "framework/ui/RecessedBadge.h"
+#include "framework/ui/PanelStyle.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
@@ -11,10 +11,10 @@ namespace hollimar::ui
 {
 namespace
 {
-using merrowk::ui::drawLine;
-using merrowk::ui::pointAt;
-using merrowk::ui::roundedRect;
-using merrowk::ui::withAlphaByte;
+using qmfx::ui::panel::drawLine;
+using qmfx::ui::panel::pointAt;
+using qmfx::ui::panel::roundedRect;
+using qmfx::ui::panel::withAlphaByte;
 
 const juce::Colour ink (0xff111111);
 constexpr float travel = 5.236f;
@@ -43,7 +43,7 @@ void Faceplate::paint (juce::Graphics& g)
 {
     drawRackEars (g);
     drawPanel (g);
-    merrowk::ui::drawChromeBadge (g, 480.0f, 30.0f);
+    qmfx::ui::drawChromeBadge (g, 480.0f, 30.0f);
     drawMeterHousing (g);
     drawBigKnobScale (g, 480.0f, "PEAK REDUCTION");
     drawBigKnobScale (g, 700.0f, "GAIN");

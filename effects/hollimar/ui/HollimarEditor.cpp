@@ -1,7 +1,6 @@
 #include "effects/hollimar/ui/HollimarEditor.h"
 
 #include "effects/hollimar/PresetFiles.h"
-#include "effects/merrowk/ui/MerrowkEditor.h"
 #include "framework/PlainValues.h"
 
 namespace
@@ -124,7 +123,7 @@ float HollimarEditor::meterLevel() const
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (hollimar::ids::meter)->load());
     const auto& engine = processor.getEngine();
-    return MerrowkEditor::meterLevelOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
+    return qmfx::ui::vuMeterLevel (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
 }
 
 void HollimarEditor::update (float dt, bool first)

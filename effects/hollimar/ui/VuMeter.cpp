@@ -1,6 +1,6 @@
 #include "effects/hollimar/ui/VuMeter.h"
 
-#include "effects/merrowk/ui/PanelStyle.h"
+#include "framework/ui/PanelStyle.h"
 #include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -11,10 +11,10 @@ namespace hollimar::ui
 {
 namespace
 {
-using merrowk::ui::arc;
-using merrowk::ui::needleAngle;
-using merrowk::ui::pointAt;
-using merrowk::ui::withAlphaByte;
+using qmfx::ui::panel::arc;
+using qmfx::ui::needleAngle;
+using qmfx::ui::panel::pointAt;
+using qmfx::ui::panel::withAlphaByte;
 
 const juce::Colour amber (0xffffb238);
 
@@ -102,7 +102,7 @@ void drawVuFace (juce::Graphics& g, float w, float h, bool lit)
     glowingText (g, "VU", w / 2.0f, 0.62f * h, 17.0f, 0.0f, scale, lit);
 }
 
-VuMeter::VuMeter() : merrowk::ui::VuMeter (&drawVuFace) {}
+VuMeter::VuMeter() : qmfx::ui::VuMeter (&drawVuFace) {}
 
 void VuMeter::paint (juce::Graphics& g)
 {
@@ -132,8 +132,8 @@ void VuMeter::paint (juce::Graphics& g)
     stroke (withAlphaByte (juce::Colours::black, 128), 1.6f, juce::AffineTransform::translation (1.5f, 2.0f));
     if (lamp > 0.0f)
     {
-        stroke (withAlphaByte (amber, merrowk::ui::alphaByte (0.16f * lamp)), 5.0f);
-        stroke (withAlphaByte (amber, merrowk::ui::alphaByte (0.3f * lamp)), 2.6f);
+        stroke (withAlphaByte (amber, qmfx::ui::alphaByte (0.16f * lamp)), 5.0f);
+        stroke (withAlphaByte (amber, qmfx::ui::alphaByte (0.3f * lamp)), 2.6f);
     }
     stroke (amber.interpolatedWith (juce::Colour (0xff3a3328), 1.0f - lamp), 1.3f);
 

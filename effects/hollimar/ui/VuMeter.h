@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/merrowk/ui/VuMeter.h"
+#include "framework/ui/VuMeter.h"
 
 namespace hollimar::ui
 {
 /** The Hollimar needle meter: the family meter's ballistics, scale and cached faces, with a dark
     face whose amber scale glows when lit, and an amber needle under glass. Ignores the mouse.
     Message thread only. */
-class VuMeter : public merrowk::ui::VuMeter
+class VuMeter : public qmfx::ui::VuMeter
 {
 public:
     VuMeter();

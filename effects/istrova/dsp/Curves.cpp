@@ -1,6 +1,6 @@
 #include "effects/istrova/dsp/Curves.h"
 
-#include "effects/merrowk/dsp/ShapePreservingCubic.h"
+#include "framework/dsp/ShapePreservingCubic.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,7 +37,7 @@ namespace measured
 
 namespace
 {
-    using Cubic = merrowk::dsp::ShapePreservingCubic;
+    using Cubic = qmfx::dsp::ShapePreservingCubic;
 
     // Knots of the reduction against the level after it: (-44, 0), the -40 dB row (on the
     // 6:1 curve its plateau), the plateau every 0.5 dB from -38 dB to the leave point, then the

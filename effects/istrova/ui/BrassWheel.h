@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/merrowk/ui/CreamKnob.h"
+#include "framework/ui/CreamKnob.h"
 
 namespace istrova::ui
 {
@@ -13,7 +13,7 @@ void drawWheelFace (juce::Graphics& g, float x, float y, float diameter);
     its drag; double-click types a value or resets; wheel steps of `wheelStep`; only the circle
     plus 2 px takes clicks); a stepped wheel drags its whole travel over 160 px whatever shift
     says and moves one position per wheel event. Message thread only. */
-class BrassWheel : public merrowk::ui::CreamKnob
+class BrassWheel : public qmfx::ui::CreamKnob
 {
 public:
     BrassWheel (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor, float diameter,

@@ -2,9 +2,9 @@
 
 #include "effects/istrova/PresetFiles.h"
 #include "effects/istrova/ui/Drawing.h"
-#include "effects/merrowk/ui/MerrowkEditor.h"
 #include "framework/PlainValues.h"
 #include "framework/ui/EditorFrame.h"
+#include "framework/ui/VuBallistics.h"
 
 #include <cmath>
 
@@ -147,7 +147,7 @@ float IstrovaEditor::meterReadingOf (int mode, float inputPeak, float outputPeak
     if (mode == 1)
         return -gainReductionDb;
     // Peak dBFS as VU: a sine's RMS (-3.01 dB) with 0 VU at -18 dBFS.
-    return (merrowk::gainToDecibels (mode == 0 ? inputPeak : outputPeak) - 3.01f) + 18.0f;
+    return (qmfx::ui::gainToDecibels (mode == 0 ? inputPeak : outputPeak) - 3.01f) + 18.0f;
 }
 
 float IstrovaEditor::meterReading() const

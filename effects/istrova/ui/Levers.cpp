@@ -6,6 +6,12 @@
 
 namespace istrova::ui
 {
+LeverSwitch::LeverSwitch (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
+                          float onValue, float sizeIn)
+    : qmfx::ui::ChromeLever (parameter, bubble, bubbleAnchor, onValue, ClickBubble::none), size (sizeIn)
+{
+}
+
 void LeverSwitch::paint (juce::Graphics& g)
 {
     const auto x = (float) getWidth() / 2.0f, y = (float) getHeight() / 2.0f;

@@ -3,7 +3,7 @@
 
 #include "effects/istrova/IstrovaAudioProcessor.h"
 #include "effects/istrova/ui/IstrovaEditor.h"
-#include "tools/render/EditorItem.h"
+#include "framework/ui/render/EditorItem.h"
 
 namespace
 {

@@ -1,38 +1,9 @@
 #pragma once
 
-#include <vector>
+#include "framework/dsp/ShapePreservingCubic.h"
 
 namespace merrowk::dsp
 {
-/** A monotone piecewise cubic through knots (Fritsch and Carlson, "Monotone Piecewise Cubic
-    Interpolation", 1980): between rising knots it rises, between equal knots it stays flat, and it
-    never overshoots a knot. The curve tables are filled from the printed measurement rows with it.
-
-    Knots must have strictly increasing x. The end derivatives are the end secants unless given.
-
-    With `keepBelowUnitSlope` the knot slopes are also limited so that x - y(x) rises wherever the
-    knots allow it (a gain-reduction curve whose output level never falls): each interval keeps
-    both its slope ratios, and those of the complement x - y, inside the monotone box. */
-class ShapePreservingCubic
-{
-public:
-    struct Knot
-    {
-        double x = 0.0;
-        double y = 0.0;
-    };
-
-    explicit ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope = nullptr,
-                                   const double* startSlope = nullptr, bool keepBelowUnitSlope = false);
-
-    /** The curve at x; a knot's own y exactly at a knot. Outside the knots: the end values. */
-    double operator() (double x) const noexcept;
-
-    const std::vector<Knot>& knots() const noexcept { return points; }
-    const std::vector<double>& slopes() const noexcept { return derivatives; }
-
-private:
-    std::vector<Knot> points;
-    std::vector<double> derivatives;
-};
+/** The monotone cubic the measured curve tables are filled with (the framework's). */
+using ShapePreservingCubic = qmfx::dsp::ShapePreservingCubic;
 } // namespace merrowk::dsp

@@ -153,26 +153,6 @@ void drawTopBadge (juce::Graphics& g)
     drawChromeBadge (g, 480.0f, 28.0f);
 }
 
-void drawChromeBadge (juce::Graphics& g, float cx, float cy)
-{
-    const auto scale = qmfx::ui::devicePixelScale (g);
-    drawRecessedBadge (g, cx, cy, 34.0f, 21.0f, juce::Colour (0x00000000), scale);
-    const auto& mark = qmfx::ui::markPath();
-    if (mark.isEmpty())
-        return;
-    const auto placed = placedMark (mark, cx, cy, 21.0f);
-    g.setColour (withAlphaByte (juce::Colours::white, 178));
-    g.fillPath (placed, juce::AffineTransform::translation (0.0f, -0.45f));
-    const auto b = placed.getBounds();
-    juce::ColourGradient metal (juce::Colour (0xfff6f7f8), 0.0f, b.getY(), juce::Colour (0xffd9dde1), 0.0f, b.getBottom(), false);
-    metal.addColour (0.46, juce::Colour (0xff9aa0a7));
-    metal.addColour (0.56, juce::Colour (0xff5f646b));
-    g.setGradientFill (metal);
-    g.fillPath (placed);
-    g.setColour (withAlphaByte (juce::Colours::black, 115));
-    g.strokePath (placed, juce::PathStrokeType (0.35f));
-}
-
 void drawMeterHousing (juce::Graphics& g)
 {
     const auto housing = roundedRect (350.0f, 55.0f, 260.0f, 170.0f, 14.0f);

@@ -23,8 +23,6 @@ void drawPanel (juce::Graphics& g);
 void drawRail (juce::Graphics& g, float x, float y, float w, float h);
 void drawRails (juce::Graphics& g);
 void drawTopBadge (juce::Graphics& g);
-/** The recessed maker badge (34 px, mark 21 px) with the mark in chrome over it, at a centre. */
-void drawChromeBadge (juce::Graphics& g, float cx, float cy);
 void drawMeterHousing (juce::Graphics& g);
 void drawLevelScale (juce::Graphics& g, float x, const juce::String& name);
 void drawStepScale (juce::Graphics& g, float x, const juce::String& name);

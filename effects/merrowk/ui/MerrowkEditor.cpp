@@ -6,14 +6,6 @@
 
 #include <cmath>
 
-namespace merrowk
-{
-float gainToDecibels (float gain) noexcept
-{
-    return gain > 1e-7f ? 20.0f * std::log10 (gain) : -140.0f;
-}
-} // namespace merrowk
-
 namespace
 {
 constexpr juce::uint32 backgroundColour = 0xff1c2221;
@@ -140,14 +132,6 @@ void MerrowkEditor::paint (juce::Graphics& g)
 void MerrowkEditor::resized()
 {
     qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth);
-}
-
-float MerrowkEditor::meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept
-{
-    if (mode == 1)
-        return -gainReductionPeak;
-    const auto x = mode == 0 ? inputPeak : outputPeak;
-    return (merrowk::gainToDecibels (x) - 3.01f) + 18.0f;
 }
 
 float MerrowkEditor::meterLevel() const

@@ -21,8 +21,8 @@
 
 namespace merrowk
 {
-/** 20·log10(gain) above 1e-7, else -140. */
-float gainToDecibels (float gain) noexcept;
+/** 20·log10(gain) above 1e-7, else -140 (the framework's meter rule). */
+using qmfx::ui::gainToDecibels;
 } // namespace merrowk
 
 /** The FET compressor's window: the preset bar over a 960 × 400 rack panel with the faceplate,
@@ -54,7 +54,10 @@ public:
     float meterLevel() const;
 
     /** The meter level of given engine peaks for a meter mode (0 input, 1 GR, 2 output). */
-    static float meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept;
+    static float meterLevelOf (int mode, float inputPeak, float outputPeak, float gainReductionPeak) noexcept
+    {
+        return qmfx::ui::vuMeterLevel (mode, inputPeak, outputPeak, gainReductionPeak);
+    }
 
     juce::Component& getContent() noexcept { return content; }
     juce::Component& getPanel() noexcept { return panel; }

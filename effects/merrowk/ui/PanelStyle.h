@@ -1,47 +1,9 @@
 #pragma once
 
-#include "framework/ui/DrawingHelpers.h"
+#include "framework/ui/PanelStyle.h"
 
-#include <juce_graphics/juce_graphics.h>
-
-/** The Merrowk panel's named colours and shared fills. Message thread only. */
 namespace merrowk::ui
 {
-namespace colours
-{
-    const juce::Colour ink { 0xff2a2e2d };
-    const juce::Colour ivory { 0xfff4eedd };
-    const juce::Colour cream { 0xffd8cdb1 };
-    const juce::Colour amber { 0xffffb238 };
-    const juce::Colour paleAmber { 0xffffe3a0 };
-    const juce::Colour well { 0xff15191b };
-} // namespace colours
-
-/** The alpha byte of a fraction: 255·q rounded to the nearest, ties to even; 0 at or below 0 and
-    255 at or above 1. */
-juce::uint8 alphaByte (float fraction) noexcept;
-
-/** The colour with its alpha byte replaced. */
-inline juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
-
-/** The vertical chrome gradient of rails, plates and thumbs, from y0 (top) to y1. */
-juce::ColourGradient chromeGradient (float y0, float y1);
-
-/** The point at angle a (radians, clockwise from 12 o'clock) and distance d from a centre. */
-inline juce::Point<float> pointAt (float cx, float cy, float angle, float distance) noexcept
-{
-    return { cx + distance * std::sin (angle), cy - distance * std::cos (angle) };
-}
-
-/** A line of width w drawn as a segment of that thickness. */
-void drawLine (juce::Graphics& g, float x1, float y1, float x2, float y2, float width);
-
-/** A circle path of radius r around a centre. */
-using qmfx::ui::circle;
-
-/** A rounded rectangle path. */
-juce::Path roundedRect (float x, float y, float w, float h, float corner);
-
-/** An arc of radius r around a centre from angle a0 to a1, as an open path. */
-juce::Path arc (float cx, float cy, float r, float a0, float a1);
+// The panel's colours and fills (the framework's cream-knob panel style).
+using namespace qmfx::ui::panel;
 } // namespace merrowk::ui

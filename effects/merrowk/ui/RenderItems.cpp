@@ -1,7 +1,7 @@
 // The FET compressor's editor as qm_render items, stereo and mono, powered and not.
 
 #include "effects/merrowk/MerrowkAudioProcessor.h"
-#include "tools/render/EditorItem.h"
+#include "framework/ui/render/EditorItem.h"
 
 namespace
 {

@@ -9,37 +9,13 @@ namespace ostrel::ui
 {
 using namespace palette;
 
-namespace
-{
-constexpr float wheelStep = 0.02f;
-constexpr float fineWheelStep = 0.002f;
-} // namespace
-
 CopperKnob::CopperKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                         juce::Point<float> anchor, float knobDiameter)
-    : DoubleClickAction (parameter, valueBubble, anchor), diameter (knobDiameter)
+    : RotaryKnob (parameter, valueBubble, anchor, knobDiameter)
 {
-    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
 
 CopperKnob::~CopperKnob() = default;
-
-float CopperKnob::pointerAngle (float normalised) noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, normalised) * 5.2359877f - 2.6179938f;
-}
-
-void CopperKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    stepNormalised (e, wheel, wheelStep, fineWheelStep);
-}
-
-bool CopperKnob::hitTest (int x, int y)
-{
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    const float r = 0.5f * diameter + 2.0f;
-    return centre.getDistanceSquaredFrom ({ (float) x, (float) y }) <= r * r;
-}
 
 void CopperKnob::renderBody (juce::Graphics& g) const
 {

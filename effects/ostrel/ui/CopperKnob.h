@@ -1,41 +1,20 @@
 #pragma once
 
 #include "framework/ui/ArtworkCache.h"
-#include "framework/ui/DoubleClickAction.h"
-#include "framework/ui/VerticalDrag.h"
-
-#include <functional>
+#include "framework/ui/RotaryKnob.h"
 
 namespace ostrel::ui
 {
-/** The crackle remover's big rotary knob. Gestures (the design later products reuse):
-    - a plain press opens one host gesture that lasts until release; dragging up raises the value,
-      300 px span the range (2000 px with shift), without dead travel at the ends;
-    - a ctrl- or alt-press sets the default as one complete gesture and the drag after it is ignored;
-    - a wheel notch moves 2 % of the range (0.2 % with shift), a purely sideways wheel steps down;
-    - a double-click without ctrl or alt calls onDoubleClick (the editor's value entry).
-    The copper body is cached artwork; the pointer is drawn live. */
-class CopperKnob : public qmfx::ui::DoubleClickAction<qmfx::ui::VerticalDrag<qmfx::ui::ParamControl>>
+/** The crackle remover's big rotary knob: the framework's rotary knob (whose gestures it first
+    had) with a copper body, cached artwork, and a pointer drawn live. */
+class CopperKnob : public qmfx::ui::RotaryKnob
 {
 public:
     CopperKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
                 float diameter);
     ~CopperKnob() override;
 
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
-
-    /** Pointer angle of a normalised value: -150 degrees at 0 to +150 at 1, clockwise from up. */
-    static float pointerAngle (float normalised) noexcept;
-
-    const float diameter;
-
-    static constexpr float dragSpanPx = 300.0f;
-    static constexpr float fineDragSpanPx = 2000.0f;
-
-protected:
-    float dragPixels (bool shift) const override { return shift ? fineDragSpanPx : dragSpanPx; }
 
 private:
     void renderBody (juce::Graphics& g) const;

@@ -10,11 +10,6 @@ namespace ostrel::ui
 {
 using namespace palette;
 
-Lamp::Lamp (float lensSize) : size (lensSize)
-{
-    setInterceptsMouseClicks (false, false);
-}
-
 void Lamp::paint (juce::Graphics& g)
 {
     const auto c = getLocalBounds().toFloat().getCentre();

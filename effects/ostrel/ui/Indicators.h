@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/IndicatorLamp.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,14 +10,12 @@
     fifteen activity lamps and the segmented output bar with its peak readout. */
 namespace ostrel::ui
 {
-class Lamp : public juce::Component
+/** The power lamp: the framework's indicator lamp with the crackle remover's amber lens. */
+class Lamp : public qmfx::ui::IndicatorLamp
 {
 public:
-    explicit Lamp (float lensSize);
+    using qmfx::ui::IndicatorLamp::IndicatorLamp;
     void paint (juce::Graphics&) override;
-
-    const float size;
-    float litAmount = 0.0f;
 };
 
 class ArcLamps : public juce::Component

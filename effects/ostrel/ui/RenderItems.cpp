@@ -5,8 +5,8 @@
 #include "effects/ostrel/OstrelAudioProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 #include <random>

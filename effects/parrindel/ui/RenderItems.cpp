@@ -2,7 +2,7 @@
 
 #include "effects/parrindel/ParrindelAudioProcessor.h"
 #include "effects/parrindel/ui/ParrindelEditor.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 

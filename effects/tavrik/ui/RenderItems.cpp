@@ -3,7 +3,7 @@
 // and reductions show something.
 #include "effects/tavrik/TavrikAudioProcessor.h"
 #include "effects/tavrik/ui/TavrikEditor.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 namespace
 {

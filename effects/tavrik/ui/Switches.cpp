@@ -10,7 +10,7 @@ namespace tavrik::ui
 {
 LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                       float widthIn, float heightIn, juce::Colour colourIn, juce::String captionIn)
-    : elkmoor::ui::LitButton (parameter, valueBubble, anchor), width (widthIn), height (heightIn), colour (colourIn),
+    : qmfx::ui::LitButton (parameter, valueBubble, anchor), width (widthIn), height (heightIn), colour (colourIn),
       caption (std::move (captionIn))
 {
 }
@@ -81,6 +81,12 @@ void ChromeLever::paint (juce::Graphics& g)
                                 drawLeverBase (pg, c.x, c.y, 1.0f);
                                 drawLever (pg, c.x, c.y, up ? 0.0f : juce::MathConstants<float>::pi, 22.0f, 1.0f);
                             });
+}
+
+ChromeLever::ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
+                          float onValue)
+    : qmfx::ui::ChromeLever (parameter, bubble, bubbleAnchor, onValue, ClickBubble::always)
+{
 }
 
 std::unique_ptr<ChromeLever> makeChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble,

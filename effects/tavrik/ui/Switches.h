@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/elkmoor/ui/LitButton.h"
-#include "effects/elkmoor/ui/NickelLever.h"
+#include "framework/ui/ChromeLever.h"
+#include "framework/ui/LitButton.h"
 #include "framework/ui/ArtworkCache.h"
 
 #include <array>
@@ -13,9 +13,9 @@
     momentary rocker with auto-repeat and an indicator lamp. Small siblings, read together. */
 namespace tavrik::ui
 {
-/** A push button with a coloured lens that lights while its parameter is on: the breath
-    remover's button (a click flips it as one complete gesture) in chrome with a caption. */
-class LitButton : public elkmoor::ui::LitButton
+/** A push button with a coloured lens that lights while its parameter is on: the framework's lit
+    button (the breath remover's: a click flips it as one complete gesture) in chrome with a caption. */
+class LitButton : public qmfx::ui::LitButton
 {
 public:
     LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
@@ -33,14 +33,14 @@ private:
     qmfx::ui::ArtworkCache face; // shadow, chrome face and well: the same in every state
 };
 
-/** A toggle lever, thrown up while the parameter sits at `onValue`: the breath remover's lever
-    (a click flips it as one complete gesture and shows the bubble) in the compressor's chrome. */
-class ChromeLever : public elkmoor::ui::NickelLever
+/** A toggle lever, thrown up while the parameter sits at `onValue`: the framework's lever (the
+    breath remover's: a click flips it as one complete gesture and shows the bubble) in the
+    compressor's chrome. */
+class ChromeLever : public qmfx::ui::ChromeLever
 {
 public:
-    using elkmoor::ui::NickelLever::NickelLever;
-
-    bool isUp() const { return pointsUp(); }
+    ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
+                 float onValue);
 
     void paint (juce::Graphics&) override;
 

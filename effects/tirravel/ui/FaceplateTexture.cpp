@@ -12,61 +12,9 @@ constexpr uint32_t textureSeed = 23307;
 constexpr uint32_t cloudSeedFine = 23320;
 constexpr uint32_t cloudSeedBroad = 23314;
 
-float uniform (std::mt19937& random) { return (float) (random() >> 8) / 16777216.0f; }
-
-void circularMean (const std::vector<float>& in, std::vector<float>& out, int radius)
-{
-    const int n = (int) in.size();
-    const auto at = [&in, n] (int k) { return in[(size_t) (((k % n) + n) % n)]; };
-    const float width = (float) (2 * radius + 1);
-    float sum = 0.0f;
-    for (int j = -radius; j <= radius; ++j)
-        sum += at (j);
-    for (int k = 0; k < n; ++k)
-    {
-        out[(size_t) k] = sum / width;
-        sum += at (k + radius + 1) - at (k - radius);
-    }
-}
-
 constexpr float profileT[] { 0.0f, 0.07f, 0.17f, 0.28f, 0.37f, 0.5f, 0.7f, 1.0f };
 constexpr float profileLevel[] { 18.0f, 24.0f, 56.0f, 88.0f, 74.0f, 44.0f, 28.0f, 15.0f };
 } // namespace
-
-template <typename Random>
-std::vector<float> fillBlurredNoise (Random& random, int count, int radius)
-{
-    std::vector<float> a ((size_t) count), b ((size_t) count);
-    for (auto& v : a)
-        v = 2.0f * uniform (random) - 1.0f;
-    circularMean (a, b, radius);
-    circularMean (b, a, radius);
-    return a;
-}
-
-template std::vector<float> fillBlurredNoise<std::mt19937> (std::mt19937&, int, int);
-
-float hashUnit (uint32_t v)
-{
-    const uint32_t t = (v ^ (v >> 13)) * 1274126177u;
-    return (float) ((t ^ (t >> 16)) & 0xffffffu) / 16777216.0f;
-}
-
-float smootherStep (float t) { return t * t * t * (t * (6.0f * t - 15.0f) + 10.0f); }
-
-float valueNoise (float x, float y, uint32_t seed)
-{
-    const float fx0 = std::floor (x), fy0 = std::floor (y);
-    const auto ix = (uint32_t) (int32_t) fx0, iy = (uint32_t) (int32_t) fy0;
-    const float fx = x - fx0, fy = y - fy0;
-    const uint32_t base = iy * 668265263u + ix * 374761393u - seed * 2048144777u;
-    const float c00 = hashUnit (base), c10 = hashUnit (base + 374761393u);
-    const float c01 = hashUnit (base + 668265263u), c11 = hashUnit (base + 1043026656u);
-    const float sx = smootherStep (fx), sy = smootherStep (fy);
-    const float top = c00 + (c10 - c00) * sx;
-    const float bottom = c01 + (c11 - c01) * sx;
-    return top + (bottom - top) * sy;
-}
 
 float textureLevel (float t)
 {
@@ -101,7 +49,7 @@ juce::Image makeTexture (int width, int height, float scale)
         {
             const float f = (float) x / scale;
             const float g = (f - 406.0f) / 350.0f;
-            const float n = uniform (random);
+            const float n = uniformDraw (random);
             const float i = 0.62f * gainA * rowA[(size_t) x] + 0.3f * gainB * rowB[(size_t) x] + 0.3f * (2.0f * n - 1.0f);
             const float n1 = valueNoise (f / 55.0f, e, cloudSeedFine);
             const float n2 = valueNoise (f / 150.0f, d, cloudSeedBroad);

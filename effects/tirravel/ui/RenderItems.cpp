@@ -3,8 +3,8 @@
 
 #include "effects/tirravel/TirravelAudioProcessor.h"
 #include "effects/tirravel/ui/TirravelEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 

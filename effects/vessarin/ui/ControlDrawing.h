@@ -1,44 +1,17 @@
 #pragma once
 
-#include "framework/ui/DrawingHelpers.h"
+#include "framework/ui/ChromeDrawing.h"
 
-#include <juce_graphics/juce_graphics.h>
-
-/** Procedural drawing of the reverb's knobs and levers: shaded discs, gradients and strokes
-    computed from the control's size. Angles are radians clockwise from twelve o'clock; a point at
-    angle a and radius r from (cx, cy) is (cx + r sin a, cy - r cos a). Message thread only. */
 namespace vessarin::ui
 {
-namespace palette
-{
-    constexpr juce::uint32 knobBody = 0xff2d5d92;
-    constexpr juce::uint32 chromeLight = 0xffffffff;
-    constexpr juce::uint32 chromeDark = 0xff5d5446;
-    constexpr juce::uint32 chromeMid = 0xffe0d9c8;
-} // namespace palette
-
-/** Each channel moved towards white: 255 - (255 - c) * k, truncated; alpha kept. */
-juce::Colour brightenedBy (juce::Colour colour, float k);
-
-/** Each channel scaled towards black: c * k, truncated; alpha kept. */
-juce::Colour darkenedBy (juce::Colour colour, float k);
-
-/** Alpha 0..1 as a byte (the framework's rule). */
+// The reverb's knob and lever drawing (the framework's chrome drawing).
+namespace palette = qmfx::ui::chromePalette;
 using qmfx::ui::alphaByte;
-
-/** Linear gradient chrome light at `from` to chrome dark at `to`, chrome mid at 0.45. */
-juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to);
-
-/** The knob's body without its pointer: shadowed skirt, top with a two-lobed sheen, spun rings,
-    shade, centre dot and rim light. Identical on every paint for the same size. */
-void drawKnobBody (juce::Graphics& g, float centreX, float centreY, float diameter, juce::Colour body);
-
-/** The pointer line of a knob of `diameter` at `angle`, with its light offset copy. */
-void drawKnobPointer (juce::Graphics& g, float centreX, float centreY, float diameter, float angle);
-
-/** The lever's chrome plate, hex nut and dark bushing; `scale` 1 is a 22 px plate. */
-void drawLeverBase (juce::Graphics& g, float centreX, float centreY, float scale);
-
-/** The chrome lever with its ring, shaft, pivot cap and ball tip, pointing at `angle`. */
-void drawLever (juce::Graphics& g, float pivotX, float pivotY, float angle, float length, float scale);
+using qmfx::ui::brightenedBy;
+using qmfx::ui::chromeGradient;
+using qmfx::ui::darkenedBy;
+using qmfx::ui::drawKnobBody;
+using qmfx::ui::drawKnobPointer;
+using qmfx::ui::drawLever;
+using qmfx::ui::drawLeverBase;
 } // namespace vessarin::ui

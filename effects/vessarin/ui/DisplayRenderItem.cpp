@@ -2,7 +2,7 @@
 
 #include "effects/vessarin/VessarinAudioProcessor.h"
 #include "effects/vessarin/ui/Display.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "effects/vessarin/VessarinAudioProcessor.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 

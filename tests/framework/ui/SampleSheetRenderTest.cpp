@@ -1,5 +1,5 @@
 #include "tests/support/TestEnvironment.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/RenderRegistry.h"
 #include "tools/render/SampleSheet.h"
 
 #include <gtest/gtest.h>
