@@ -128,23 +128,23 @@ TEST_F (RusbaneEditorTest, NeedleBarsAndHolds)
     e.update (0.033f);
     EXPECT_EQ (e.getClickMeter().level, -100.0f);
     EXPECT_FALSE (e.getClickMeter().lit);
-    EXPECT_EQ (e.getPowerLamp().level, 0.0f);
+    EXPECT_EQ (e.getPowerLamp().level(), 0.0f);
     EXPECT_FALSE (e.getDisplay().powered);
 }
 
 TEST_F (RusbaneEditorTest, LampsFollowPowerAndMonitor)
 {
     auto& e = open();
-    EXPECT_EQ (e.getPowerLamp().level, 1.0f);
-    EXPECT_EQ (e.getMonitorLamp().level, 0.0f);
+    EXPECT_EQ (e.getPowerLamp().level(), 1.0f);
+    EXPECT_EQ (e.getMonitorLamp().level(), 0.0f);
     e.getMonitorLever().mouseDown (eventAt (e.getMonitorLever(), { 28.0f, 38.0f }));
     EXPECT_EQ (plain ("monitor"), 1.0f) << "the monitor lever stands up at Audio";
     EXPECT_FALSE (e.getMonitorLever().isUp());
     e.update (0.033f);
-    EXPECT_EQ (e.getMonitorLamp().level, 1.0f);
+    EXPECT_EQ (e.getMonitorLamp().level(), 1.0f);
     e.getPowerLever().mouseDown (eventAt (e.getPowerLever(), { 28.0f, 38.0f }));
     e.update (0.033f);
-    EXPECT_EQ (e.getMonitorLamp().level, 0.0f) << "dark while off";
+    EXPECT_EQ (e.getMonitorLamp().level(), 0.0f) << "dark while off";
 }
 
 TEST_F (RusbaneEditorTest, KnobWheelMovesOneNotchOfHalfAPercentOrOneStep)

@@ -2,7 +2,6 @@
 
 #include "effects/rusbane/ui/Chrome.h"
 #include "framework/ui/DrawingHelpers.h"
-#include "framework/ui/ToggleClick.h"
 #include "framework/ui/WheelStep.h"
 
 #include <cmath>
@@ -33,19 +32,7 @@ void line (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, float 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-RubberKnob::RubberKnob (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
-                        float knobDiameter)
-    : DoubleClickAction (parameter, valueBubble, anchor), diameter (knobDiameter)
-{
-    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-}
-
 RubberKnob::~RubberKnob() = default;
-
-float RubberKnob::pointerAngle (float normalised) noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, normalised) * 5.2359877f - 2.6179938f;
-}
 
 void RubberKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
@@ -61,13 +48,6 @@ void RubberKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         hovered = true;
         showBubble();
     }
-}
-
-bool RubberKnob::hitTest (int x, int y)
-{
-    const auto c = getLocalBounds().toFloat().getCentre();
-    const float r = 0.5f * diameter + 2.0f;
-    return c.getDistanceSquaredFrom ({ (float) x, (float) y }) <= r * r;
 }
 
 void RubberKnob::renderFace (juce::Graphics& g) const
@@ -158,19 +138,11 @@ void RubberKnob::paint (juce::Graphics& g)
 // ---------------------------------------------------------------------------------------------
 ChromeLever::ChromeLever (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor,
                           float on)
-    : ParamControl (parameter, valueBubble, anchor), onValue (on)
+    : qmfx::ui::ChromeLever (parameter, valueBubble, anchor, on, ClickBubble::always)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 ChromeLever::~ChromeLever() = default;
-
-void ChromeLever::mouseDown (const juce::MouseEvent&)
-{
-    setValueAsCompleteGesture (isUp() ? 1.0f - onValue : onValue);
-    hovered = true;
-    showBubble();
-}
 
 void ChromeLever::paint (juce::Graphics& g)
 {
@@ -265,18 +237,17 @@ void ChromeLever::paint (juce::Graphics& g)
 
 // ---------------------------------------------------------------------------------------------
 Lamp::Lamp (float lampSize, juce::Colour core, juce::Colour glow, juce::Colour off)
-    : size (lampSize), coreColour (core), glowColour (glow), offColour (off)
+    : qmfx::ui::IndicatorLamp (lampSize), coreColour (core), glowColour (glow), offColour (off)
 {
-    setInterceptsMouseClicks (false, false);
 }
 
 Lamp::~Lamp() = default;
 
 void Lamp::setLevel (float newLevel)
 {
-    if (std::abs (newLevel - level) > 0.001f)
+    if (std::abs (newLevel - litAmount) > 0.001f)
     {
-        level = newLevel;
+        litAmount = newLevel;
         repaint();
     }
 }
@@ -284,9 +255,9 @@ void Lamp::setLevel (float newLevel)
 void Lamp::paint (juce::Graphics& g)
 {
     const float cx = (float) getWidth() * 0.5f, cy = (float) getHeight() * 0.5f, r = 0.5f * size;
-    if (level > 0.01f)
+    if (litAmount > 0.01f)
     {
-        g.setGradientFill (juce::ColourGradient (glowColour.withAlpha (alphaByte (0.4f * level)), cx, cy, glowColour.withAlpha ((juce::uint8) 0),
+        g.setGradientFill (juce::ColourGradient (glowColour.withAlpha (alphaByte (0.4f * litAmount)), cx, cy, glowColour.withAlpha ((juce::uint8) 0),
                                                  cx + 2.3f * r, cy, true));
         g.fillPath (circle (cx, cy, 2.3f * r));
     }
@@ -299,9 +270,9 @@ void Lamp::paint (juce::Graphics& g)
     g.strokePath (bezel, juce::PathStrokeType (0.6f));
 
     const float c = 0.68f * r;
-    const float dark = 1.0f - juce::jlimit (0.0f, 1.0f, level);
+    const float dark = 1.0f - juce::jlimit (0.0f, 1.0f, litAmount);
     auto inner = coreColour.interpolatedWith (offColour, dark);
-    const auto lift = [this] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) / (1.0f + 0.2f * level)); };
+    const auto lift = [this] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) / (1.0f + 0.2f * litAmount)); };
     inner = juce::Colour::fromRGBA (lift (inner.getRed()), lift (inner.getGreen()), lift (inner.getBlue()), inner.getAlpha());
     const auto outer = scaledChannels (glowColour.interpolatedWith (offColour, dark), 5.0f / 7.0f);
     g.setGradientFill (juce::ColourGradient (inner, cx - 0.3f * c, cy - 0.3f * c, outer, cx + c, cy + c, true));

@@ -6,8 +6,8 @@
 #include "effects/rusbane/Parameters.h"
 #include "effects/rusbane/RusbaneAudioProcessor.h"
 #include "effects/rusbane/ui/RusbaneEditor.h"
-#include "tools/render/EditorItem.h"
-#include "tools/render/RenderRegistry.h"
+#include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
 #include <random>
