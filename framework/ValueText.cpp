@@ -101,4 +101,11 @@ bool startsWithNumber (const juce::String& text)
         return isDigit (*(p + 1));
     return false;
 }
+bool startsWithAny (const juce::String& text, std::initializer_list<const char*> words)
+{
+    for (const auto* w : words)
+        if (text.startsWith (w))
+            return true;
+    return false;
+}
 } // namespace qmfx

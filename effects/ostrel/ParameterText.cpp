@@ -6,16 +6,7 @@
 
 namespace ostrel
 {
-namespace
-{
-bool startsWithAny (const juce::String& t, std::initializer_list<const char*> words)
-{
-    for (const auto* w : words)
-        if (t.startsWith (w))
-            return true;
-    return false;
-}
-} // namespace
+using qmfx::startsWithAny;
 
 juce::String amountToText (float value)
 {
