@@ -7,16 +7,10 @@
 
 namespace rusbane
 {
+using qmfx::startsWithAny;
+
 namespace
 {
-bool startsWithAny (const juce::String& text, std::initializer_list<const char*> words)
-{
-    for (const auto* w : words)
-        if (text.startsWith (w))
-            return true;
-    return false;
-}
-
 // Halves away from zero, as the texts show them.
 double roundTo (double value, double step) { return std::round (value / step) * step; }
 } // namespace
@@ -40,30 +34,33 @@ float snapShape (double value)
 juce::String thresholdToText (float value) { return qmfx::roundedText (value, 1, "%"); }
 juce::String shapeToText (float value) { return qmfx::roundedText (value, 0, "%"); }
 
-float thresholdFromText (const juce::String& text, float current)
+namespace
+{
+// A percentage typed in: a leading keyword of `full` gives 100, one of `none` gives 0, a number is
+// snapped as the parameter snaps it, anything else keeps `current`.
+float percentFromText (const juce::String& text, float current, std::initializer_list<const char*> full,
+                       std::initializer_list<const char*> none, float (*snap) (double))
 {
     const auto t = qmfx::normaliseValueText (text);
-    if (startsWithAny (t, { "max", "full" }))
+    if (startsWithAny (t, full))
         return 100.0f;
-    if (startsWithAny (t, { "off", "none" }))
+    if (startsWithAny (t, none))
         return 0.0f;
     double v = 0.0;
     if (qmfx::parseNumber (t, v) && std::isfinite (v))
-        return snapThreshold (v);
+        return snap (v);
     return current;
+}
+} // namespace
+
+float thresholdFromText (const juce::String& text, float current)
+{
+    return percentFromText (text, current, { "max", "full" }, { "off", "none" }, snapThreshold);
 }
 
 float shapeFromText (const juce::String& text, float current)
 {
-    const auto t = qmfx::normaliseValueText (text);
-    if (t.startsWith ("max"))
-        return 100.0f;
-    if (t.startsWith ("min"))
-        return 0.0f;
-    double v = 0.0;
-    if (qmfx::parseNumber (t, v) && std::isfinite (v))
-        return snapShape (v);
-    return current;
+    return percentFromText (text, current, { "max" }, { "min" }, snapShape);
 }
 
 int monitorFromText (const juce::String& text, int fallback)
