@@ -243,11 +243,17 @@ void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind
             return;
         }
     }
-    // An unmergeable span releases the queued one: the late path repairs it now, the early path
-    // has already marked it. The new span is marked like any other early span, so that a dense
-    // run of separate clicks stays out of the late path's noise window too.
-    if (t.pending && path == Path::late)
-        repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
+    // An unmergeable span releases the queued one (the late path repairs it now) and takes its
+    // place as it is.
+    if (t.pending)
+    {
+        if (path == Path::late)
+            repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
+        t.pendingStart = start;
+        t.pendingEnd = end;
+        t.pendingKind = kind;
+        return;
+    }
     t.pending = true;
     t.pendingStart = start;
     t.pendingEnd = end;
