@@ -47,12 +47,12 @@ Run runDetector (ClickDetector& d, const std::vector<float>& x, double factor, i
 
 std::vector<float> quiet (int n) { return rusbane::test::uniformNoise (n, -90.0); }
 
-struct DetectorFixture : ::testing::Test
+struct RusbaneDetector : ::testing::Test
 {
     std::unique_ptr<ClickDetector> detector = std::make_unique<ClickDetector>();
 };
 
-TEST_F (DetectorFixture, OneSampleImpulseInNearSilenceIsTheImpulseAndOneNeighbourEachSide)
+TEST_F (RusbaneDetector, OneSampleImpulseInNearSilenceIsTheImpulseAndOneNeighbourEachSide)
 {
     for (const int k : { 3000, 5001, 7777 })
     {
@@ -66,7 +66,7 @@ TEST_F (DetectorFixture, OneSampleImpulseInNearSilenceIsTheImpulseAndOneNeighbou
     }
 }
 
-TEST_F (DetectorFixture, DisabledDetectionIsAPlainDelay)
+TEST_F (RusbaneDetector, DisabledDetectionIsAPlainDelay)
 {
     auto x = rusbane::test::programme (9000, 48000.0);
     x[4000] = 0.9f;
@@ -81,7 +81,7 @@ TEST_F (DetectorFixture, DisabledDetectionIsAPlainDelay)
     }
 }
 
-TEST_F (DetectorFixture, DenseExceedancesAreNoClickOnlyTheirEdgesAreTouchedUp)
+TEST_F (RusbaneDetector, DenseExceedancesAreNoClickOnlyTheirEdgesAreTouchedUp)
 {
     // Impulses every 5 samples over 120 samples: one run of exceedances far longer than 65.
     auto x = quiet (12000);
@@ -97,7 +97,7 @@ TEST_F (DetectorFixture, DenseExceedancesAreNoClickOnlyTheirEdgesAreTouchedUp)
         EXPECT_EQ (kind, 0);
 }
 
-TEST_F (DetectorFixture, SpansNineApartMergeUpToNinetySix)
+TEST_F (RusbaneDetector, SpansNineApartMergeUpToNinetySix)
 {
     struct Case
     {
@@ -130,7 +130,7 @@ TEST_F (DetectorFixture, SpansNineApartMergeUpToNinetySix)
     }
 }
 
-TEST_F (DetectorFixture, EarlyMarksKeepALoudClickOutOfTheLateWindow)
+TEST_F (RusbaneDetector, EarlyMarksKeepALoudClickOutOfTheLateWindow)
 {
     // A loud click would raise the late path's noise estimate so far that a quiet click 500
     // samples later went unseen; the early path's marks keep it out.
@@ -166,7 +166,7 @@ TEST_F (DetectorFixture, EarlyMarksKeepALoudClickOutOfTheLateWindow)
     EXPECT_GE (repairs[1].second, 5500);
 }
 
-TEST (DetectorSettings, ThresholdAndShapeMapToFactorAndGap)
+TEST (RusbaneDetectorSettings, ThresholdAndShapeMapToFactorAndGap)
 {
     using rusbane::dsp::Engine;
     const std::pair<double, double> factors[] = { { -5.0, 20.5 }, { 0.0, 20.5 }, { 15.0, 20.5 }, { 25.0, 15.45 },

@@ -17,7 +17,7 @@ namespace
 {
 using rusbane::dsp::ClickDetector;
 
-struct RepairFixture : ::testing::Test
+struct RusbaneRepair : ::testing::Test
 {
     std::unique_ptr<ClickDetector> d = std::make_unique<ClickDetector>();
 
@@ -30,7 +30,7 @@ struct RepairFixture : ::testing::Test
     }
 };
 
-TEST_F (RepairFixture, FitAndSolveMatchThePlainArithmetic)
+TEST_F (RusbaneRepair, FitAndSolveMatchThePlainArithmetic)
 {
     std::mt19937 rng (17);
     std::uniform_int_distribution<int> length (1, 104);
@@ -69,7 +69,7 @@ TEST_F (RepairFixture, FitAndSolveMatchThePlainArithmetic)
     }
 }
 
-TEST_F (RepairFixture, SilenceGivesTheZeroModelAndZeros)
+TEST_F (RusbaneRepair, SilenceGivesTheZeroModelAndZeros)
 {
     std::vector<float> x (5000, 0.0f);
     x[3000] = 0.8f;
@@ -91,7 +91,7 @@ TEST_F (RepairFixture, SilenceGivesTheZeroModelAndZeros)
     EXPECT_FALSE (d->isRepaired (3003)) << "nothing to lengthen into in silence";
 }
 
-TEST_F (RepairFixture, OneSampleClickOnASineFollowsTheSine)
+TEST_F (RusbaneRepair, OneSampleClickOnASineFollowsTheSine)
 {
     const double fs = 48000.0;
     auto clean = rusbane::test::toneOverNoise (5000, fs, 1000.0, -6.0, -200.0);
@@ -103,7 +103,7 @@ TEST_F (RepairFixture, OneSampleClickOnASineFollowsTheSine)
         EXPECT_NEAR (d->work (p), clean[(size_t) p], 1e-5);
 }
 
-TEST_F (RepairFixture, LengtheningStopsWithinEightSamples)
+TEST_F (RusbaneRepair, LengtheningStopsWithinEightSamples)
 {
     // A click whose tail rings on well past the queued span: the input keeps departing from the
     // model's prediction, so the span grows, but by 8 at most, and the grown span stays under
@@ -128,7 +128,7 @@ TEST_F (RepairFixture, LengtheningStopsWithinEightSamples)
     EXPECT_FALSE (d->isRepaired (repairedEnd + 1));
 }
 
-TEST_F (RepairFixture, AnInterpolationLouderThanTheClickBecomesAStraightLine)
+TEST_F (RusbaneRepair, AnInterpolationLouderThanTheClickBecomesAStraightLine)
 {
     // A drop-out: the "click" is a stretch of zeros in a loud tone, so any model-based fill peaks
     // above the clicked samples (0) and the span is bridged by a line instead.
