@@ -3,7 +3,6 @@
 // module, and its editor.
 #include "effects/rusbane/PresetFiles.h"
 #include "effects/rusbane/PresetRecord.h"
-#include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
@@ -12,7 +11,6 @@
 
 #include <array>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -34,54 +32,39 @@ TEST (ModuleHostRusbane, ParametersTextsAndLatency)
         { "monitor", "Delta", "Difference" }, { "monitor", "Normal", "Audio" }, { "monitor", "Clicks", "Difference" },
         { "monitor", "2", "Difference" },   { "power", "bypassed", "Off" },     { "power", "Enabled.", "On" },
     };
-    const auto modules = rusbaneModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (plugin->getName(), info->name);
-        EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
-        expectParameterRows (*plugin, rows, 4);
-        expectTypedTexts (*plugin, typed);
-
-        // 2048 samples at every rate, also switched off or bypassed. The host learns a latency
-        // through the controller's restart request.
-        for (const double rate : { 44100.0, 96000.0, 192000.0 })
-        {
-            plugin->releaseResources();
-            plugin->prepareToPlay (rate, 512);
-            EXPECT_TRUE (pumpUntil ([&] { return plugin->getLatencySamples() == 2048; })) << rate;
-            parameter (*plugin, "power")->setValueNotifyingHost (rate == 96000.0 ? 0.0f : 1.0f);
-            plugin->getBypassParameter()->setValueNotifyingHost (rate == 192000.0 ? 1.0f : 0.0f);
-            pumpMessages (20);
-            EXPECT_EQ (plugin->getLatencySamples(), 2048) << rate;
-        }
-    }
+    // 2048 samples at every rate, also switched off or bypassed; no tail. The host learns a
+    // latency through the controller's restart request.
+    expectParameterTable ("rusbane", 2, rows, 4, typed,
+                          [] (juce::AudioPluginInstance& plugin)
+                          {
+                              EXPECT_EQ (plugin.getTailLengthSeconds(), 0.0);
+                              for (const double rate : { 44100.0, 96000.0, 192000.0 })
+                              {
+                                  plugin.releaseResources();
+                                  plugin.prepareToPlay (rate, 512);
+                                  EXPECT_TRUE (pumpUntil ([&] { return plugin.getLatencySamples() == 2048; })) << rate;
+                                  parameter (plugin, "power")->setValueNotifyingHost (rate == 96000.0 ? 0.0f : 1.0f);
+                                  plugin.getBypassParameter()->setValueNotifyingHost (rate == 192000.0 ? 1.0f : 0.0f);
+                                  pumpMessages (20);
+                                  EXPECT_EQ (plugin.getLatencySamples(), 2048) << rate;
+                              }
+                          });
 }
 
 TEST (ModuleHostRusbane, ProgramsFromAHostThreadApplyTheirRowsButNeverPower)
 {
-    for (const auto* info : rusbaneModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_EQ (plugin->getNumPrograms(), 16);
-        parameter (*plugin, "power")->setValueNotifyingHost (0.0f);
-        for (int i = 15; i >= 0; i -= 3)
-        {
-            const auto& preset = rusbane::factoryPresets[(size_t) i];
-            const auto state = chooseProgramFromHostThread (*plugin, i, preset.name);
-            ASSERT_NE (state, nullptr);
-            EXPECT_EQ (state->getIntAttribute ("program"), i);
-            EXPECT_NEAR (paramEntry (*state, "threshold")->getDoubleAttribute ("value"), preset.record.threshold, 1e-4);
-            EXPECT_NEAR (paramEntry (*state, "shape")->getDoubleAttribute ("value"), preset.record.shape, 1e-4);
-            EXPECT_EQ (paramEntry (*state, "monitor")->getDoubleAttribute ("value"), (double) preset.record.monitor);
-            EXPECT_EQ (paramEntry (*state, "power")->getDoubleAttribute ("value"), 0.0) << "programs never switch power";
-        }
-    }
+    forEachModule ("rusbane", 2,
+                   [] (const ModuleInfo&, juce::AudioPluginInstance& plugin)
+                   {
+                       expectProgramsFromHostThread (plugin, presetNames (rusbane::factoryPresets), { { "power", 0.0f, 0.0 } }, true,
+                                                     [] (const juce::XmlElement& state, int i)
+                                                     {
+                                                         const auto& r = rusbane::factoryPresets[(size_t) i].record;
+                                                         EXPECT_NEAR (paramEntry (state, "threshold")->getDoubleAttribute ("value"), r.threshold, 1e-4);
+                                                         EXPECT_NEAR (paramEntry (state, "shape")->getDoubleAttribute ("value"), r.shape, 1e-4);
+                                                         EXPECT_EQ (paramEntry (state, "monitor")->getDoubleAttribute ("value"), (double) r.monitor);
+                                                     });
+                   });
 }
 
 TEST (ModuleHostRusbane, StateBlockRoundTripsRestoresAndIgnoresDamage)
@@ -89,30 +72,16 @@ TEST (ModuleHostRusbane, StateBlockRoundTripsRestoresAndIgnoresDamage)
     for (const auto* info : rusbaneModules())
     {
         SCOPED_TRACE (info->name);
-        auto a = instantiate (*info);
-        ASSERT_NE (a, nullptr);
-        a->setCurrentProgram (7);
-        ASSERT_TRUE (pumpUntil ([&] { return moduleState (*a)->getIntAttribute ("program") == 7; }));
-        parameter (*a, "shape")->setValueNotifyingHost (0.33f);
-        ASSERT_TRUE (pumpUntil ([&] { return std::abs (paramEntry (*moduleState (*a), "shape")->getDoubleAttribute ("value") - 33.0) < 1e-3; }));
-        const auto block = moduleBlock (*a);
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        ASSERT_NE (state, nullptr);
-        expectStateLayout (*state, "RusbaneState", { "version", "program", "presetName", "userPreset" });
-        EXPECT_EQ (state->getChildElement (0)->getDoubleAttribute ("shape"), 80.0);
-
-        auto b = instantiate (*info);
-        ASSERT_NE (b, nullptr);
-        restoreModuleBlock (*b, block);
-        ASSERT_TRUE (pumpUntil ([&] { return b->getCurrentProgram() == 7; }));
-        EXPECT_EQ (parameter (*b, "shape")->getCurrentValueAsText(), "33 %");
-
-        expectRestoreTable (*b, "RusbaneState",
+        auto trip = expectStateRoundTrip (*info, { 7, "shape", 0.33f }, "RusbaneState", { "version", "program", "presetName", "userPreset" });
+        ASSERT_NE (trip.state, nullptr);
+        EXPECT_EQ (trip.state->getChildElement (0)->getDoubleAttribute ("shape"), 80.0) << "the loaded record";
+        EXPECT_EQ (parameter (*trip.second, "shape")->getCurrentValueAsText(), "33 %");
+        expectRestoreTable (*trip.second, "RusbaneState",
                             { { "program=\"99\" uiScale=\"3\"", "15", "2.0" },
                               { "program=\"-3\" uiScale=\"0.2\"", "0", "0.5" },
                               { "program=\"7\" uiScale=\"-1\"", "7", "" } },
                             "threshold");
-        expectDamagedBlocksIgnored (*b, block, "OstrelState");
+        expectDamagedBlocksIgnored (*trip.second, trip.block, "OstrelState");
     }
 }
 
@@ -193,29 +162,17 @@ TEST (ModuleHostRusbane, EveryProgramOnImpulseAndNoise)
 }
 
 // The editor opens at 0.89 of 880 x 530 on a fresh config home, resizes within half and twice the
-// design and keeps the scale the user chose.
+// design and keeps the scale the user chose; a new instance opens at it.
 TEST (ModuleHostRusbane, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
     qmtest::tolerateX11Errors();
-    const auto& store = rusbane::presetStore();
+    const EditorSizes sizes { 783, 472, { { 300, 181, 440, 265 }, { 4000, 2409, 1760, 1060 }, { 1320, 795, 1320, 795 } }, 1.5f, 1 };
     for (const auto* info : rusbaneModules())
     {
         SCOPED_TRACE (info->name);
-        qmtest::clearConfigHome();
-        auto plugin = instantiate (*info);
+        auto plugin = expectEditorScaleSaved (*info, rusbane::presetStore(), sizes);
         ASSERT_NE (plugin, nullptr);
-        {
-            auto window = openEditorWindow (*plugin);
-            ASSERT_NE (window, nullptr);
-            EXPECT_NEAR (window->getWidth(), 783, 1);
-            EXPECT_EQ (window->getHeight(), 472);
-            expectResizes (*window, { { 300, 181, 440, 265 }, { 4000, 2409, 1760, 1060 }, { 1320, 795, 1320, 795 } });
-            ASSERT_TRUE (pumpUntil ([&] { return std::abs (qmfx::ui::readEditorScale (store) - 1.5f) < 1.0e-4f; }));
-        }
-        qmtest::pumpMessages (20);
-        ASSERT_TRUE (editorOpensAt (*plugin, 1320, 795));
-        EXPECT_NEAR (moduleState (*plugin)->getDoubleAttribute ("uiScale"), 1.5, 1.0e-4);
-        qmtest::pumpMessages (20);
+        expectNewInstanceReadsTheScale (*info, sizes);
     }
 }
 } // namespace
