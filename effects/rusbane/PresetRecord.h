@@ -26,7 +26,7 @@ PresetRecord presetFromXml (const juce::XmlElement& element);
 struct FactoryPreset
 {
     const char* name;
-    PresetRecord record;
+    PresetRecord values;
 };
 
 constexpr int numFactoryPresets = 16;

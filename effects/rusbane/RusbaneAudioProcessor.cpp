@@ -144,7 +144,7 @@ juce::String RusbaneAudioProcessor::factoryPresetName (int index) const
 
 rusbane::PresetRecord RusbaneAudioProcessor::factoryPresetValues (int index) const
 {
-    return rusbane::factoryPresets[(size_t) index].record;
+    return rusbane::factoryPresets[(size_t) index].values;
 }
 
 void RusbaneAudioProcessor::forEachPresetValue (const rusbane::PresetRecord& v, const qmfx::PlainValueVisitor& visit) const

@@ -1,6 +1,5 @@
 // Parameter texts and readers, and the preset record's edited tolerance.
 #include "effects/rusbane/Parameters.h"
-#include "effects/rusbane/PresetRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +43,4 @@ TEST (RusbaneParameters, TypedTextReaders)
         EXPECT_EQ (rusbane::monitorFromText (text, 5), index) << text;
 }
 
-TEST (RusbaneParameters, EditedTolerances)
-{
-    const rusbane::PresetRecord loaded { 50.0f, 70.0f, 0 };
-    struct Case
-    {
-        rusbane::PresetRecord current;
-        bool equal;
-    };
-    const Case cases[] = { { { 50.05f, 70.0f, 0 }, true }, { { 49.95f, 70.0f, 0 }, true }, { { 50.1f, 70.0f, 0 }, false },
-                           { { 50.0f, 70.5f, 0 }, true },  { { 50.0f, 71.0f, 0 }, false }, { { 50.0f, 70.0f, 1 }, false } };
-    for (const auto& c : cases)
-        EXPECT_EQ (c.current.nearlyEqual (loaded), c.equal) << c.current.threshold << " " << c.current.shape;
-}
 } // namespace

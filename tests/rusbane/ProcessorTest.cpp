@@ -3,6 +3,7 @@
 #include "ClickSignals.h"
 #include "effects/rusbane/PresetFiles.h"
 #include "effects/rusbane/RusbaneAudioProcessor.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
@@ -111,7 +112,26 @@ TEST (RusbaneProcessor, ResetForgetsTheAudioInFlight)
     EXPECT_TRUE (std::all_of (y[0].begin(), y[0].end(), [] (float v) { return v == 0.0f; }));
 }
 
-TEST (RusbaneProcessor, ProgramsFromEveryThread)
+TEST (RusbaneProcessor, ParametersAndTypedTexts)
+{
+    P p (Layout::stereo);
+    qmtest::expectParameterRanges (p, { { "threshold", "Threshold", 0.0f, 100.0f, 0.0f, "%", "0.0 %" },
+                                        { "shape", "Shape", 0.0f, 100.0f, 50.0f, "%", "50 %" },
+                                        { "monitor", "Monitor", 0.0f, 1.0f, 0.0f, "", "Audio" },
+                                        { "power", "Power", 0.0f, 1.0f, 1.0f, "", "On" } });
+    qmtest::expectTypedTextsShown (p,
+                                   { { "threshold", "Max", "100.0 %" }, { "threshold", "none", "0.0 %" },
+                                     { "threshold", "12.34", "12.3 %" }, { "threshold", "-5", "0.0 %" },
+                                     { "threshold", "FULL", "100.0 %" }, { "shape", "37.5", "38 %" },
+                                     { "shape", "min", "0 %" },           { "shape", "150", "100 %" },
+                                     { "monitor", "Delta", "Difference" }, { "monitor", "2", "Difference" },
+                                     { "monitor", "Normal", "Audio" },  { "monitor", "Clicks", "Difference" },
+                                     { "power", "bypassed", "Off" },    { "power", "maybe", "Off" },
+                                     { "power", "Enabled.", "On" } },
+                                   { "threshold", "shape", "monitor", "power" });
+}
+
+TEST (RusbaneProcessor, Programs)
 {
     P p (Layout::stereo);
     struct Listener : juce::AudioProcessorListener
@@ -121,57 +141,27 @@ TEST (RusbaneProcessor, ProgramsFromEveryThread)
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override { programChanges += d.programChanged ? 1 : 0; }
     } listener;
     p.addListener (&listener);
-
-    const int count = p.getPresetChangeCount();
-    p.setCurrentProgram (20);
-    EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getPresetChangeCount(), count);
     p.selectFactoryPreset (20);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (listener.programChanges, 1) << "an unknown index still notifies";
-
-    p.selectFactoryPreset (6);
-    EXPECT_EQ (p.getCurrentPresetName(), "Record - Medium");
-    EXPECT_EQ (plain (p, "threshold"), 50.0f);
-    EXPECT_EQ (plain (p, "shape"), 70.0f);
-    EXPECT_FALSE (p.isEdited());
-    setPlain (p, "threshold", 50.1f);
-    EXPECT_TRUE (p.isEdited());
-    setPlain (p, "threshold", 50.0f);
-    EXPECT_FALSE (p.isEdited());
-
-    std::thread host ([&p] { p.setCurrentProgram (15); });
-    host.join();
-    EXPECT_EQ (p.getCurrentProgram(), 15) << "the index is current at once";
-    ASSERT_TRUE (qmtest::pumpUntil ([&] { return p.getCurrentPresetName() == "Find The Clicks"; }));
-    EXPECT_EQ (plain (p, "monitor"), 1.0f);
+    EXPECT_EQ (listener.programChanges, 1) << "an unknown index changes nothing but still notifies";
     p.removeListener (&listener);
-}
 
-TEST (RusbaneProcessor, TypedTextsThroughTheParameters)
-{
-    P p (Layout::stereo);
-    struct Case
-    {
-        const char* id;
-        const char* typed;
-        const char* shown;
-    };
-    const Case cases[] = {
-        { "threshold", "Max", "100.0 %" }, { "threshold", "none", "0.0 %" },   { "threshold", "12.34", "12.3 %" },
-        { "threshold", "-5", "0.0 %" },    { "threshold", "gibberish", "0.0 %" }, { "shape", "37.5", "38 %" },
-        { "shape", "min", "0 %" },         { "shape", "150", "100 %" },         { "monitor", "Delta", "Difference" },
-        { "monitor", "2", "Difference" },  { "monitor", "Normal", "Audio" },    { "monitor", "Clicks", "Difference" },
-        { "power", "bypassed", "Off" },    { "power", "maybe", "Off" },         { "power", "Enabled.", "On" },
-    };
-    for (const auto& c : cases)
-    {
-        auto& parameter = qmtest::param (p, c.id);
-        parameter.setValueNotifyingHost (parameter.getValueForText (c.typed));
-        EXPECT_EQ (parameter.getCurrentValueAsText(), c.shown) << c.id << " " << c.typed;
-    }
-    EXPECT_EQ (qmtest::param (p, "threshold").getText (0.0f, 64), "0.0 %");
-    EXPECT_EQ (qmtest::param (p, "shape").getText (0.5f, 64), "50 %");
+    qmtest::expectProgramsApplyTheirRows (p, rusbane::factoryPresets, { { "power", 0.0f } },
+                                          [] (P& q, const rusbane::PresetRecord& r)
+                                          {
+                                              EXPECT_NEAR (plain (q, "threshold"), r.threshold, 1e-4);
+                                              EXPECT_EQ (plain (q, "shape"), r.shape);
+                                              EXPECT_EQ (plain (q, "monitor"), (float) r.monitor);
+                                          });
+    qmtest::expectProgramFromAnotherThread (p, { 15, "Find The Clicks" }, { 9, "Shellac 78 - Heavy" },
+                                            [&p] { EXPECT_EQ (plain (p, "monitor"), 1.0f); },
+                                            [&p] { EXPECT_EQ (plain (p, "threshold"), 65.0f); });
+    // Threshold within 0.05 and shape within 0.5 of the program are no edit (stored raw: the
+    // parameters' steps would snap them away).
+    qmtest::expectEditedTolerances (p, 6,
+                                    { { "threshold", 0.05f, false }, { "threshold", -0.05f, false }, { "threshold", 0.1f, true },
+                                      { "shape", 0.5f, false }, { "shape", 1.0f, true }, { "monitor", 1.0f, true } },
+                                    true);
 }
 
 TEST (RusbaneProcessor, StateRoundTripAndRestores)
@@ -219,13 +209,10 @@ TEST (RusbaneProcessor, StateRoundTripAndRestores)
     EXPECT_EQ (plain (b, "shape"), 12.0f);
     EXPECT_EQ (b.getPresetChangeCount(), count);
 
-    // Bad, short and foreign blocks change nothing.
-    const juce::MemoryBlock junk ("garbage!garbage!", 16);
-    b.setStateInformation (junk.getData(), (int) junk.getSize());
-    b.setStateInformation (junk.getData(), 4);
-    qmtest::restoreState (b, juce::XmlElement ("OstrelState"));
-    EXPECT_EQ (plain (b, "shape"), 12.0f);
-    EXPECT_EQ (b.getCurrentProgram(), 15);
+    qmtest::expectRestoreRows<P> ({ { "<RusbaneState version=\"1\" program=\"99\"/>", 15, 0.0f, "Find The Clicks" },
+                                    { "<RusbaneState version=\"1\" program=\"4\" uiScale=\"1.25\" presetName=\"Mine\"/>", 4, 1.25f, "Mine" },
+                                    { "<RusbaneState version=\"1\" uiScale=\"0\"/>", 0, 0.0f, "Default" } });
+    qmtest::expectBadStateBlocksIgnored<P> ("shape", 12.0f, "OstrelState");
 }
 
 TEST (RusbaneProcessor, UserPresetFiles)
@@ -284,7 +271,7 @@ TEST (RusbaneProcessor, EveryProgramOnImpulseAndNoise)
         const auto& preset = rusbane::factoryPresets[(size_t) i];
         SCOPED_TRACE (preset.name);
         const auto y = runProcessor (p, { noise, noise }, 512);
-        const bool difference = preset.record.monitor == 1;
+        const bool difference = preset.values.monitor == 1;
         for (size_t k = latency; k < y[0].size(); ++k)
             ASSERT_EQ (y[0][k], difference ? 0.0f : noise[k - latency]) << k;
         EXPECT_EQ (p.getEngine().clickPeak.take(), 0.0f);
@@ -293,7 +280,7 @@ TEST (RusbaneProcessor, EveryProgramOnImpulseAndNoise)
         const auto r = runProcessor (p, { impulse, impulse }, 512);
         const float outPeak = std::abs (*std::max_element (r[0].begin(), r[0].end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
         const double dc = std::accumulate (r[0].begin(), r[0].end(), 0.0);
-        if (preset.record.threshold <= 0.0f)
+        if (preset.values.threshold <= 0.0f)
         {
             EXPECT_EQ (r[0][3000 + latency], 0.5f);
             EXPECT_EQ (outPeak, 0.5f);

@@ -59,7 +59,7 @@ TEST (ModuleHostRusbane, ProgramsFromAHostThreadApplyTheirRowsButNeverPower)
                        expectProgramsFromHostThread (plugin, presetNames (rusbane::factoryPresets), { { "power", 0.0f, 0.0 } }, true,
                                                      [] (const juce::XmlElement& state, int i)
                                                      {
-                                                         const auto& r = rusbane::factoryPresets[(size_t) i].record;
+                                                         const auto& r = rusbane::factoryPresets[(size_t) i].values;
                                                          EXPECT_NEAR (paramEntry (state, "threshold")->getDoubleAttribute ("value"), r.threshold, 1e-4);
                                                          EXPECT_NEAR (paramEntry (state, "shape")->getDoubleAttribute ("value"), r.shape, 1e-4);
                                                          EXPECT_EQ (paramEntry (state, "monitor")->getDoubleAttribute ("value"), (double) r.monitor);
@@ -147,7 +147,7 @@ TEST (ModuleHostRusbane, EveryProgramOnImpulseAndNoise)
             const auto& preset = rusbane::factoryPresets[(size_t) i];
             SCOPED_TRACE (preset.name);
             const auto r = readProgram (*plugin, i, impulse, noise, 4096, 512);
-            if (preset.record.monitor == 1)
+            if (preset.values.monitor == 1)
             {
                 EXPECT_EQ (r.noisePeak, 0.0);
                 EXPECT_NEAR (r.impulsePeak, 0.5, 1e-6) << "the removed click is what Difference plays";
@@ -155,7 +155,7 @@ TEST (ModuleHostRusbane, EveryProgramOnImpulseAndNoise)
             else
             {
                 EXPECT_NEAR (r.noiseRmsDb, -12.0, 0.2);
-                EXPECT_NEAR (r.impulsePeak, preset.record.threshold > 0.0f ? 0.0 : 0.5, 1e-6);
+                EXPECT_NEAR (r.impulsePeak, preset.values.threshold > 0.0f ? 0.0 : 0.5, 1e-6);
             }
         }
     }
