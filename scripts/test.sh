@@ -27,6 +27,25 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZ
 cmake --build build-tsan --target vessarin_engine_stress threads_tests
 stage "ThreadSanitizer runs"
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/threads/tsan.supp"
-build-tsan/tests/vessarin/dsp/vessarin_engine_stress 20
-xvfb-run -a -s "-screen 0 1920x1080x24" build-tsan/tests/threads/threads_tests
+# The stress test and four shards of the threads check side by side; any report fails the run.
+runs=("build-tsan/tests/vessarin/dsp/vessarin_engine_stress 20")
+shards=4
+for ((i = 0; i < shards; ++i)); do
+    runs+=("env GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i build-tsan/tests/threads/threads_tests")
+done
+pids=()
+for i in "${!runs[@]}"; do
+    ${runs[$i]} > "build-tsan/run-$i.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!runs[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        echo "FAILED under ThreadSanitizer: ${runs[$i]}"
+        cat "build-tsan/run-$i.log"
+        failed=1
+    fi
+done
+tail -n 3 build-tsan/run-*.log
+[ "$failed" -eq 0 ]
 stage "done"

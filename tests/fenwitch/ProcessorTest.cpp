@@ -1,9 +1,7 @@
 #include "effects/fenwitch/FenwitchAudioProcessor.h"
 #include "effects/fenwitch/PresetFiles.h"
 #include "tests/support/OctaveBands.h"
-#include "tests/support/ProcessorChecks.h"
-#include "tests/support/RealtimeGuard.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ProcessorCases.h"
 
 #include <gtest/gtest.h>
 
@@ -413,15 +411,9 @@ TEST (FenwitchProcessor, UserPresetFiles)
     p.selectFactoryPreset (12);
     setPlain (p, "threshold", -3.3f);
     setPlain (p, "fade_rate", 7.0f);
-    ASSERT_TRUE (p.saveUserPreset ("My: Bus"));
-    EXPECT_EQ (p.getCurrentPresetName(), "My Bus");
-    EXPECT_TRUE (p.isUserPresetActive());
-    const auto file = fenwitch::presetStore().fileForName ("My Bus");
-    ASSERT_TRUE (file.existsAsFile());
-    const auto xml = juce::parseXML (file);
+    const auto xml = qmtest::expectUserPresetSaved (p, fenwitch::presetStore(), "My: Bus", "My Bus", "FenwitchPreset",
+                                                    "version,name,threshold,ratio,attack,release,makeup,sidechainHpf");
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "FenwitchPreset");
-    EXPECT_EQ (xml->getStringAttribute ("name"), "My Bus");
     EXPECT_EQ (xml->getStringAttribute ("release"), "Auto");
     EXPECT_EQ (xml->getStringAttribute ("sidechainHpf"), "90 Hz");
 

@@ -182,15 +182,7 @@ TEST_P (EngineConformance, AtEveryRate)
 
 INSTANTIATE_TEST_SUITE_P (Registered, EngineConformance,
                           ::testing::Range ((size_t) 0, qmtest::registeredEngineCases().size()),
-                          [] (const ::testing::TestParamInfo<size_t>& param)
-                          {
-                              const auto& c = qmtest::registeredEngineCases()[param.param];
-                              std::string name = c.engine + "_" + c.settings + "_" + std::to_string (c.channels) + "ch";
-                              for (auto& ch : name)
-                                  if (! std::isalnum ((unsigned char) ch))
-                                      ch = '_';
-                              return name;
-                          });
+                          [] (const ::testing::TestParamInfo<size_t>& param) { return qmtest::engineCaseName (param.param); });
 
 // An empty registry would make the suite pass by running nothing.
 TEST (EngineConformanceRegistry, HasEngines)

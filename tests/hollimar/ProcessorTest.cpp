@@ -69,7 +69,8 @@ TEST (HollimarProcessor, ProgramsApplyTheirRowsAndLeaveHumMeterPowerAndBypass)
 {
     HollimarAudioProcessor p (Layout::stereo);
     qmtest::expectProgramsApplyTheirRows (p, hollimar::factoryPresets, { { "hum", 2.0f }, { "meter", 0.0f }, { "power", 0.0f } },
-                                          [] (HollimarAudioProcessor& q, const hollimar::PresetValues& v) {
+                                          [] (HollimarAudioProcessor& q, const auto& preset) {
+                                              const auto& v = preset.values;
                                               EXPECT_FLOAT_EQ (plain (q, "peak"), v.peak);
                                               EXPECT_FLOAT_EQ (plain (q, "gain"), v.gain);
                                               EXPECT_FLOAT_EQ (plain (q, "mode"), (float) v.mode);

@@ -417,6 +417,16 @@ void expectParameterTable (const juce::String& product, int modules, const Param
     });
 }
 
+void expectEntries (const juce::XmlElement& state, std::initializer_list<std::pair<const char*, double>> values, double tolerance)
+{
+    for (const auto& [id, value] : values)
+    {
+        const auto* entry = paramEntry (state, id);
+        ASSERT_NE (entry, nullptr) << id;
+        EXPECT_NEAR (entry->getDoubleAttribute ("value"), value, tolerance) << id;
+    }
+}
+
 void expectProgramsFromHostThread (juce::AudioPluginInstance& plugin, const juce::StringArray& names, std::initializer_list<KeptValue> kept,
                                    bool bypassKept, const std::function<void (const juce::XmlElement&, int)>& row)
 {
@@ -437,11 +447,7 @@ void expectProgramsFromHostThread (juce::AudioPluginInstance& plugin, const juce
             EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
         }
         for (const auto& k : kept)
-        {
-            const auto* entry = paramEntry (*state, k.id);
-            ASSERT_NE (entry, nullptr) << k.id;
-            EXPECT_NEAR (entry->getDoubleAttribute ("value"), k.plain, 1e-6) << k.id;
-        }
+            expectEntries (*state, { { k.id, k.plain } }, 1e-6);
         if (row != nullptr)
             row (*state, i);
     }

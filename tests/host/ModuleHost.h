@@ -172,6 +172,9 @@ void expectParameterTable (const juce::String& product, int modules, const Param
                            const std::vector<std::array<const char*, 3>>& typed,
                            const std::function<void (juce::AudioPluginInstance&)>& more = {});
 
+/** Each parameter's entry in a state's "PARAMETERS" tree holds its plain value (within `tolerance`). */
+void expectEntries (const juce::XmlElement& state, std::initializer_list<std::pair<const char*, double>> values, double tolerance = 1e-4);
+
 /** A parameter programs never touch: the host sets it to `normalised`, every program's state then
     holds `plain`. */
 struct KeptValue

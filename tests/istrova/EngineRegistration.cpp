@@ -8,39 +8,14 @@ namespace
 {
 using istrova::dsp::EngineSettings;
 
-class ConsoleAdapter : public qmtest::EngineAdapter
+// The editor's meter and clip lamp.
+struct MeterReads
 {
-public:
-    ConsoleAdapter (const EngineSettings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    // A prepare clears every state and reseeds the noise: runs repeat exactly.
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.setSettings (settings);
-        engine.process (channelData, n);
-    }
-
-    // The editor's meter and clip lamp.
-    std::optional<double> readAsEditor() override { return (double) engine.inputPeak + engine.outputPeak + engine.gainReductionDb; }
-
-private:
-    EngineSettings settings;
-    int channels;
-    double rate = 48000.0;
-    istrova::dsp::Engine engine;
+    std::optional<double> operator() (const istrova::dsp::Engine& e) const { return (double) e.inputPeak + e.outputPeak + e.gainReductionDb; }
 };
+
+// A prepare clears every state and reseeds the noise: runs repeat exactly.
+using ConsoleAdapter = qmtest::PreparingAdapter<istrova::dsp::Engine, EngineSettings, MeterReads>;
 
 std::vector<std::pair<std::string, EngineSettings>> namedSettings()
 {

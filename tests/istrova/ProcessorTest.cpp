@@ -65,14 +65,15 @@ TEST (IstrovaProcessor, ProgramsApplyTheirRowsAndNeverMeterPowerOrBypass)
     EXPECT_FALSE (p.isEdited());
 
     qmtest::expectProgramsApplyTheirRows (p, istrova::factoryPresets, { { "meter", 0.0f }, { "power", 0.0f } },
-                                          [] (IstrovaAudioProcessor& q, const istrova::PresetSettings& v) {
-                                              EXPECT_NEAR (plain (q, "input"), v.input, 1e-4);
-                                              EXPECT_NEAR (plain (q, "output"), v.output, 1e-4);
-                                              EXPECT_EQ ((int) plain (q, "ratio"), v.ratio);
-                                              EXPECT_EQ ((int) plain (q, "comp_release"), v.compRelease);
-                                              EXPECT_EQ ((int) plain (q, "limiter"), v.limiter);
+                                          [] (IstrovaAudioProcessor& q, const auto& preset) {
+                                              const auto& v = preset.values;
+                                              qmtest::expectPlainValues (q, { { "input", v.input },
+                                                                              { "output", v.output },
+                                                                              { "ratio", v.ratio },
+                                                                              { "comp_release", v.compRelease },
+                                                                              { "limiter", v.limiter },
+                                                                              { "analog", v.analog } });
                                               EXPECT_FLOAT_EQ (plain (q, "limit_level"), v.limitLevel);
-                                              EXPECT_EQ ((int) plain (q, "analog"), v.analog);
                                           });
     p.setCurrentProgram (12);
     EXPECT_EQ (p.getCurrentPresetName(), "Lead Vocal - De-Ess Touch");
@@ -107,29 +108,10 @@ TEST (IstrovaProcessor, EditedTolerances)
 
 TEST (IstrovaProcessor, StateLayoutRoundTripAndRestoreTable)
 {
-    IstrovaAudioProcessor a (Layout::stereo);
-    a.setCurrentProgram (5);
-    setPlain (a, "output", 4.0f);
-    setPlain (a, "power", 0.0f);
-    a.getEditorScale().scale.store (1.25f);
-    a.getBypass().setValueNotifyingHost (1.0f);
-    juce::MemoryBlock block;
-    a.getStateInformation (block);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    const auto xml = qmtest::expectStateRoundTrip<IstrovaAudioProcessor> (5, "Guitar Bus - Wall", { { "output", 4.0f }, { "power", 0.0f } }, "IstrovaState");
     ASSERT_NE (xml, nullptr);
-    qmtest::expectStateRoot (*xml, "IstrovaState");
     EXPECT_EQ (attributeNames (*xml->getChildElement (0)),
                "input,output,compress,ratio,compRelease,deEsser,limiter,limitLevel,limitAttack,limitRelease,analog");
-
-    IstrovaAudioProcessor b (Layout::stereo);
-    b.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (b.getCurrentProgram(), 5);
-    EXPECT_EQ (b.getCurrentPresetName(), "Guitar Bus - Wall");
-    EXPECT_FLOAT_EQ (plain (b, "output"), 4.0f);
-    EXPECT_FLOAT_EQ (plain (b, "power"), 0.0f);
-    EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), 1.25f);
-    EXPECT_TRUE (b.getBypass().get());
-    EXPECT_TRUE (b.isEdited());
 
     // No Loaded: the restored values are the snapshot.
     qmtest::expectRestoreRows<IstrovaAudioProcessor> (

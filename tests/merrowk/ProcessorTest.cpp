@@ -59,13 +59,14 @@ TEST (MerrowkProcessor, ProgramsApplyTheirRowsAndLeaveHumMeterPowerAndBypass)
     EXPECT_FALSE (p.isEdited());
 
     qmtest::expectProgramsApplyTheirRows (p, merrowk::factoryPresets, { { "hum", 2.0f }, { "meter", 0.0f }, { "power", 0.0f } },
-                                          [] (MerrowkAudioProcessor& q, const merrowk::PresetValues& v) {
-                                              EXPECT_NEAR (plain (q, "input"), v.input, 1e-4);
-                                              EXPECT_NEAR (plain (q, "output"), v.output, 1e-4);
-                                              EXPECT_NEAR (plain (q, "attack"), v.attack, 1e-4);
-                                              EXPECT_NEAR (plain (q, "mix"), v.mix, 1e-4);
-                                              EXPECT_EQ ((int) plain (q, "ratio"), v.ratio);
-                                              EXPECT_EQ ((int) plain (q, "revision"), v.revision);
+                                          [] (MerrowkAudioProcessor& q, const merrowk::FactoryPreset& preset) {
+                                              const auto& v = preset.values;
+                                              qmtest::expectPlainValues (q, { { "input", v.input },
+                                                                              { "output", v.output },
+                                                                              { "attack", v.attack },
+                                                                              { "mix", v.mix },
+                                                                              { "ratio", v.ratio },
+                                                                              { "revision", v.revision } });
                                           });
     p.setCurrentProgram (15);
     EXPECT_EQ (p.getCurrentPresetName(), "Parallel Smash - Half");
@@ -102,28 +103,8 @@ TEST (MerrowkProcessor, EditedTolerances)
 // The host state: round trip into a fresh instance, and the restore table.
 TEST (MerrowkProcessor, StateRoundTripAndRestoreTable)
 {
-    MerrowkAudioProcessor a (Layout::stereo);
-    a.setCurrentProgram (13);
-    setPlain (a, "attack", 5.5f);
-    setPlain (a, "hum", 1.0f);
-    a.getEditorScale().scale.store (1.25f);
-    a.getBypass().setValueNotifyingHost (1.0f);
-    juce::MemoryBlock block;
-    a.getStateInformation (block);
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    ASSERT_NE (xml, nullptr);
-    qmtest::expectStateRoot (*xml, "MerrowkState");
-
-    MerrowkAudioProcessor b (Layout::stereo);
-    b.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (b.getCurrentProgram(), 13);
-    EXPECT_EQ (b.getCurrentPresetName(), "Drum Bus - All In");
-    EXPECT_FLOAT_EQ (plain (b, "attack"), 5.5f);
-    EXPECT_FLOAT_EQ (plain (b, "hum"), 1.0f);
-    EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), 1.25f);
-    EXPECT_TRUE (b.getBypass().get());
-    EXPECT_TRUE (b.isEdited()) << "the edit travels in the Loaded child";
+    ASSERT_NE (qmtest::expectStateRoundTrip<MerrowkAudioProcessor> (13, "Drum Bus - All In", { { "attack", 5.5f }, { "hum", 1.0f } }, "MerrowkState"),
+               nullptr);
 
     qmtest::expectRestoreRows<MerrowkAudioProcessor> ({ { "<MerrowkState program=\"40\" uiScale=\"3\"/>", 16, 2.0f },
                                                         { "<MerrowkState program=\"-3\" uiScale=\"0.1\"/>", 0, 0.5f },

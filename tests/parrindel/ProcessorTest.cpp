@@ -2,9 +2,8 @@
 // programs from other threads, presets (factory, files, edited tolerances) and host state.
 #include "effects/parrindel/ParrindelAudioProcessor.h"
 #include "tests/parrindel/LimiterTestHelpers.h"
-#include "tests/support/RealtimeGuard.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/support/StateBlocks.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +12,6 @@
 namespace
 {
 float plain (ParrindelAudioProcessor& p, const juce::String& id) { return qmfx::plainValue (p.getParameters(), id, std::nanf ("")); }
-
-std::unique_ptr<juce::XmlElement> savedState (ParrindelAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
 
 void restore (ParrindelAudioProcessor& p, const juce::XmlElement& root)
 {
@@ -202,19 +194,14 @@ TEST (ParrindelProcessor, ProgramsFromOtherThreadsWaitForTheTimer)
     ParrindelAudioProcessor p;
     p.setCurrentProgram (20);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    std::thread ([&p] { p.setCurrentProgram (3); }).join();
-    EXPECT_EQ (p.getCurrentProgram(), 3);
-    EXPECT_EQ (plain (p, "threshold"), 0.0f);
-    ASSERT_TRUE (qmtest::pumpUntil ([&p] { return p.getCurrentPresetName() == "Master - Modern Loud"; }));
-    EXPECT_NEAR (plain (p, "threshold"), -6.2f, 1e-4f);
-    EXPECT_NEAR (plain (p, "ceiling"), -1.0f, 1e-4f);
-
-    // A pending program is applied by a state save on the saving thread.
-    std::thread ([&p] { p.setCurrentProgram (9); }).join();
-    const auto state = savedState (p);
-    EXPECT_EQ (state->getIntAttribute ("program"), 9);
-    EXPECT_EQ (state->getStringAttribute ("presetName"), "Drum Bus - Smash");
-    EXPECT_NEAR (plain (p, "threshold"), -10.3f, 1e-4f);
+    // A pending program is applied by the timer, or by a state save on the saving thread.
+    qmtest::expectProgramFromAnotherThread (
+        p, { 3, "Master - Modern Loud" }, { 9, "Drum Bus - Smash" },
+        [&p] {
+            EXPECT_NEAR (plain (p, "threshold"), -6.2f, 1e-4f);
+            EXPECT_NEAR (plain (p, "ceiling"), -1.0f, 1e-4f);
+        },
+        [&p] { EXPECT_NEAR (plain (p, "threshold"), -10.3f, 1e-4f); }, [&p] { EXPECT_EQ (plain (p, "threshold"), 0.0f); });
 }
 
 TEST (ParrindelProcessor, FactoryPresetsAndEditedTolerances)
@@ -260,17 +247,11 @@ TEST (ParrindelProcessor, UserPresetFiles)
     p.setPlainValue ("ceiling", -0.5f);
     p.setPlainValue ("release", 42.0f);
     p.setPlainValue ("auto_release", 0.0f);
-    ASSERT_TRUE (p.saveUserPreset ("My Loud"));
-    EXPECT_EQ (p.getCurrentPresetName(), "My Loud");
-    EXPECT_TRUE (p.isUserPresetActive());
-
-    const auto file = parrindel::presetStore().userPresetFolder().getChildFile ("My Loud.xml");
-    ASSERT_TRUE (file.existsAsFile());
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = qmtest::expectUserPresetSaved (p, parrindel::presetStore(), "My Loud", "My Loud", "ParrindelPreset",
+                                                    "version,name,threshold,ceiling,release,autoRelease");
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "ParrindelPreset");
+    EXPECT_TRUE (parrindel::presetStore().userPresetFolder().getChildFile ("My Loud.xml").existsAsFile());
     EXPECT_EQ (xml->getStringAttribute ("version"), "1");
-    EXPECT_EQ (xml->getStringAttribute ("name"), "My Loud");
     EXPECT_EQ (xml->getStringAttribute ("autoRelease"), "Off");
     EXPECT_NEAR (xml->getDoubleAttribute ("release"), 42.0, 1e-4);
 
@@ -323,31 +304,11 @@ TEST (ParrindelProcessor, UserPresetFiles)
 
 TEST (ParrindelProcessor, StateRoundTrip)
 {
-    ParrindelAudioProcessor a;
-    a.setCurrentProgram (12);
-    a.setPlainValue ("quantize", 4.0f);
-    a.setPlainValue ("link", 1.0f);
-    a.setPlainValue ("ceiling", -2.0f);
-    a.getEditorScale().scale.store (1.25f);
-    a.getBypass().setValueNotifyingHost (1.0f);
-    const auto state = savedState (a);
+    const auto state = qmtest::expectStateRoundTrip<ParrindelAudioProcessor> (
+        12, "Voice Over - Broadcast", { { "quantize", 4.0f }, { "link", 1.0f }, { "ceiling", -2.0f } }, "ParrindelState");
     ASSERT_NE (state, nullptr);
-    EXPECT_EQ (state->getTagName(), "ParrindelState");
     EXPECT_EQ (state->getStringAttribute ("version"), "1");
     EXPECT_EQ (state->getStringAttribute ("bypass"), "1");
-    EXPECT_NE (state->getChildByName ("Loaded"), nullptr);
-    EXPECT_NE (state->getChildByName ("PARAMETERS"), nullptr);
-
-    ParrindelAudioProcessor b;
-    restore (b, *state);
-    EXPECT_EQ (b.getCurrentProgram(), 12);
-    EXPECT_EQ (b.getCurrentPresetName(), "Voice Over - Broadcast");
-    EXPECT_EQ (plain (b, "quantize"), 4.0f);
-    EXPECT_EQ (plain (b, "link"), 1.0f);
-    EXPECT_NEAR (plain (b, "ceiling"), -2.0f, 1e-4f);
-    EXPECT_TRUE (b.isEdited());
-    EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), 1.25f);
-    EXPECT_TRUE (b.getBypass().get());
 }
 
 TEST (ParrindelProcessor, CraftedStates)

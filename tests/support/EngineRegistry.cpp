@@ -1,5 +1,7 @@
 #include "tests/support/EngineRegistry.h"
 
+#include <cctype>
+
 namespace qmtest
 {
 namespace
@@ -15,6 +17,16 @@ std::vector<EngineCase>& cases()
 const std::vector<EngineCase>& registeredEngineCases()
 {
     return cases();
+}
+
+std::string engineCaseName (size_t index)
+{
+    const auto& c = cases()[index];
+    auto name = c.engine + "_" + c.settings + "_" + std::to_string (c.channels) + "ch";
+    for (auto& ch : name)
+        if (! std::isalnum ((unsigned char) ch))
+            ch = '_';
+    return name;
 }
 
 void registerEngineCases (std::vector<EngineCase> added)

@@ -83,6 +83,9 @@ struct EngineCase
 /** All cases registered in this process, in registration order. */
 const std::vector<EngineCase>& registeredEngineCases();
 
+/** A test name for registered case `index`: engine, settings and channels, letters and digits only. */
+std::string engineCaseName (size_t index);
+
 /** Adds an engine's cases: every named setting at every channel count. */
 void registerEngineCases (std::vector<EngineCase> cases);
 

@@ -135,7 +135,7 @@ void expectTypedTextsShown (P& p, const std::vector<TypedRow>& rows, std::initia
 using KeptPlain = std::pair<const char*, float>;
 
 /** Every program by index applies its row (`row` checks the processor against the preset's
-    values) under its name, and none counts as edited; the kept parameters and the bypass stay as
+    record) under its name, and none counts as edited; the kept parameters and the bypass stay as
     they were set; programs past the end and -1 are no programs and change nothing. */
 template <typename P, typename Presets, typename RowCheck>
 void expectProgramsApplyTheirRows (P& p, const Presets& presets, std::initializer_list<KeptPlain> kept, RowCheck row)
@@ -155,7 +155,7 @@ void expectProgramsApplyTheirRows (P& p, const Presets& presets, std::initialize
         EXPECT_EQ (p.getCurrentProgram(), i);
         EXPECT_EQ (p.getProgramName (i), preset.name);
         EXPECT_EQ (p.getCurrentPresetName(), preset.name);
-        row (p, preset.values);
+        row (p, preset);
         EXPECT_FALSE (p.isEdited());
     }
     for (const auto& [id, value] : kept)
@@ -169,15 +169,18 @@ void expectProgramsApplyTheirRows (P& p, const Presets& presets, std::initialize
     EXPECT_EQ (p.getPresetChangeCount(), changes);
 }
 
-/** A program chosen on a host thread: the index at once, the values at the next tick of the
-    message thread's timer (`landed` checks them), or with a state save, which applies a waiting
-    program (`saved` checks the values then). */
+/** A program chosen on a host thread: the index at once (`pending` checks what holds before the
+    tick), the values at the next tick of the message thread's timer (`landed` checks them), or
+    with a state save, which applies a waiting program (`saved` checks the values then). */
 template <typename P>
 void expectProgramFromAnotherThread (P& p, std::pair<int, const char*> atTick, std::pair<int, const char*> atSave,
-                                     const std::function<void()>& landed = {}, const std::function<void()>& saved = {})
+                                     const std::function<void()>& landed = {}, const std::function<void()>& saved = {},
+                                     const std::function<void()>& pending = {})
 {
     std::thread ([&p, atTick] { p.setCurrentProgram (atTick.first); }).join();
     EXPECT_EQ (p.getCurrentProgram(), atTick.first);
+    if (pending != nullptr)
+        pending();
     EXPECT_TRUE (pumpUntil ([&p, atTick] { return p.getCurrentPresetName() == atTick.second; }));
     if (landed != nullptr)
         landed();
@@ -231,6 +234,49 @@ inline void expectStateRoot (const juce::XmlElement& state, const juce::String& 
     EXPECT_EQ (state.getChildElement (0)->getTagName(), "Loaded");
     ASSERT_NE (state.getChildElement (1), nullptr);
     EXPECT_EQ (state.getChildElement (1)->getTagName(), "PARAMETERS");
+}
+
+/** Each parameter holds its plain value (within `tolerance`). */
+template <typename P>
+void expectPlainValues (P& p, std::initializer_list<std::pair<const char*, double>> values, double tolerance = 1e-4)
+{
+    for (const auto& [id, value] : values)
+        EXPECT_NEAR (plain (p, id), value, tolerance) << id;
+}
+
+/** A stereo instance on `program` with `edits` (plain values), its editor at scale 1.25 and the
+    bypass on saves its host state, whose root is `tag`'s; a new instance restored from it comes
+    back on the program (`name`), edited, with the edits, the scale and the bypass. Answers the
+    saved state for the product's own checks. */
+template <typename P>
+std::unique_ptr<juce::XmlElement> expectStateRoundTrip (int program, const char* name, std::initializer_list<KeptPlain> edits, const char* tag)
+{
+    P a (qmfx::ChannelLayout::stereo);
+    a.setCurrentProgram (program);
+    for (const auto& [id, value] : edits)
+        setPlain (a, id, value);
+    a.getEditorScale().scale.store (1.25f);
+    a.getBypass().setValueNotifyingHost (1.0f);
+    juce::MemoryBlock block;
+    a.getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+    {
+        ADD_FAILURE() << "no state";
+        return nullptr;
+    }
+    expectStateRoot (*xml, tag);
+
+    P b (qmfx::ChannelLayout::stereo);
+    b.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (b.getCurrentProgram(), program);
+    EXPECT_EQ (b.getCurrentPresetName(), name);
+    for (const auto& [id, value] : edits)
+        EXPECT_FLOAT_EQ (plain (b, id), value) << id;
+    EXPECT_FLOAT_EQ (b.getEditorScale().scale.load(), 1.25f);
+    EXPECT_TRUE (b.getBypass().get());
+    EXPECT_TRUE (b.isEdited()) << "the edit travels in the Loaded child";
+    return xml;
 }
 
 /** A crafted state root and what a restored processor then reports (`name` null: not checked). */

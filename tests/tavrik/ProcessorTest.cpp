@@ -1,6 +1,5 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
-#include "tests/support/RealtimeGuard.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/tavrik/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +15,6 @@ juce::MemoryBlock stateBlock (const juce::XmlElement& root)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (root, block);
     return block;
-}
-
-std::unique_ptr<juce::XmlElement> savedState (TavrikAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
 void restore (TavrikAudioProcessor& p, const juce::XmlElement& root)
@@ -128,14 +120,18 @@ TEST (TavrikProcessor, ExtraChannelsAreClearedAndProcessingIsRealtimeSafe)
 
 TEST (TavrikProcessor, ProgramsFromOtherThreadsWaitForTheTimer)
 {
+    // A waiting program is applied by the timer, or by a state save.
     TavrikAudioProcessor p (qmfx::ChannelLayout::stereo);
-    std::thread ([&p] { p.setCurrentProgram (3); }).join();
-    EXPECT_EQ (p.getCurrentProgram(), 3);
-    EXPECT_EQ (plain (p, "band1_threshold"), -27.0f); // not applied yet
-    ASSERT_TRUE (qmtest::pumpUntil ([&p] { return p.getCurrentPresetName() == "Mix Bus - Quiet Detail Lift"; }));
-    EXPECT_NEAR (plain (p, "band1_threshold"), -48.0f, 1e-4f);
-    EXPECT_FALSE (p.isEdited());
+    qmtest::expectProgramFromAnotherThread (
+        p, { 3, "Mix Bus - Quiet Detail Lift" }, { 7, "Kick And Bass - Control" },
+        [&p] {
+            EXPECT_NEAR (plain (p, "band1_threshold"), -48.0f, 1e-4f);
+            EXPECT_FALSE (p.isEdited());
+        },
+        [&p] { EXPECT_NEAR (plain (p, "low_crossover"), 70.0f, 1e-3f); },
+        [&p] { EXPECT_EQ (plain (p, "band1_threshold"), -27.0f) << "not applied yet"; });
 
+    p.setCurrentProgram (3);
     p.setCurrentProgram (99);
     EXPECT_EQ (p.getCurrentProgram(), 3);
     p.setCurrentProgram (4);
@@ -246,27 +242,11 @@ TEST (TavrikPresets, UserPresetsUnderTheConfigHome)
 
 TEST (TavrikState, RoundTripAndRestoreTable)
 {
-    TavrikAudioProcessor p (qmfx::ChannelLayout::stereo);
-    p.setCurrentProgram (11);
-    p.setPlainValue ("band4_in", 0);
-    p.setPlainValue ("power", 0);
-    p.getEditorScale().scale.store (1.25f);
-    const auto state = savedState (p);
+    const auto state = qmtest::expectStateRoundTrip<TavrikAudioProcessor> (11, "Drums - Punch", { { "band4_in", 0.0f }, { "power", 0.0f } },
+                                                                           "TavrikState");
     ASSERT_NE (state, nullptr);
-    EXPECT_EQ (state->getTagName(), "TavrikState");
     EXPECT_EQ (state->getStringAttribute ("program"), "11");
     EXPECT_EQ (state->getStringAttribute ("presetName"), "Drums - Punch");
-    EXPECT_EQ (state->getChildElement (0)->getTagName(), "Loaded");
-    EXPECT_EQ (state->getChildElement (1)->getTagName(), "PARAMETERS");
-
-    TavrikAudioProcessor q (qmfx::ChannelLayout::stereo);
-    restore (q, *state);
-    EXPECT_EQ (q.getCurrentProgram(), 11);
-    EXPECT_EQ (q.getCurrentPresetName(), "Drums - Punch");
-    EXPECT_EQ (plain (q, "band4_in"), 0.0f);
-    EXPECT_EQ (plain (q, "power"), 0.0f);
-    EXPECT_TRUE (q.isEdited()); // band 4 out differs from the loaded preset
-    EXPECT_EQ (q.getEditorScale().scale.load(), 1.25f);
 
     // Program 99 restores 15 without applying it; uiScale 3 gives 2; no "Loaded" means not edited.
     auto crafted = std::make_unique<juce::XmlElement> (*state);
@@ -296,12 +276,11 @@ TEST (TavrikState, RoundTripAndRestoreTable)
     EXPECT_EQ (r.getPresetChangeCount(), count);
     EXPECT_EQ (r.getCurrentProgram(), 15);
 }
-
 TEST (TavrikState, SavingAppliesAPendingProgram)
 {
     TavrikAudioProcessor p (qmfx::ChannelLayout::stereo);
     std::thread ([&p] { p.setCurrentProgram (7); }).join();
-    const auto state = savedState (p);
+    const auto state = qmtest::stateXml (p);
     EXPECT_EQ (state->getStringAttribute ("presetName"), "Kick And Bass - Control");
     EXPECT_NEAR (plain (p, "low_crossover"), 70.0f, 1e-3f);
 }

@@ -42,40 +42,48 @@ bool runNoise (qmtest::EngineAdapter& engine, int channels, unsigned seed)
 }
 } // namespace
 
-TEST (EngineThreads, EveryEngineRunsBesideItsEditorsReads)
+class EngineThreads : public ::testing::TestWithParam<size_t>
 {
-    const auto& cases = qmtest::registeredEngineCases();
-    ASSERT_FALSE (cases.empty());
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.engine + " / " + c.settings + " / " + std::to_string (c.channels) + " ch");
-        auto engine = c.make();
-        engine->prepare (rate, c.channels, block);
+};
 
-        std::atomic<bool> audioDone { false };
-        bool finiteOutput = false;
-        std::thread audio ([&] {
-            finiteOutput = runNoise (*engine, c.channels, 17);
-            audioDone.store (true);
-        });
+TEST_P (EngineThreads, RunsBesideItsEditorsReads)
+{
+    const auto& c = qmtest::registeredEngineCases()[GetParam()];
+    auto engine = c.make();
+    engine->prepare (rate, c.channels, block);
 
-        int reads = 0;
-        bool finiteReads = true;
-        std::thread editor ([&] {
-            while (! audioDone.load())
+    std::atomic<bool> audioDone { false };
+    bool finiteOutput = false;
+    std::thread audio ([&] {
+        finiteOutput = runNoise (*engine, c.channels, 17);
+        audioDone.store (true);
+    });
+
+    int reads = 0;
+    bool finiteReads = true;
+    std::thread editor ([&] {
+        while (! audioDone.load())
+        {
+            if (const auto reading = engine->readAsEditor())
             {
-                if (const auto reading = engine->readAsEditor())
-                {
-                    ++reads;
-                    finiteReads = finiteReads && std::isfinite (*reading);
-                }
-                std::this_thread::yield();
+                ++reads;
+                finiteReads = finiteReads && std::isfinite (*reading);
             }
-        });
-        audio.join();
-        editor.join();
+            std::this_thread::yield();
+        }
+    });
+    audio.join();
+    editor.join();
 
-        EXPECT_TRUE (finiteOutput);
-        EXPECT_TRUE (finiteReads) << reads << " reads";
-    }
+    EXPECT_TRUE (finiteOutput);
+    EXPECT_TRUE (finiteReads) << reads << " reads";
+}
+
+INSTANTIATE_TEST_SUITE_P (Registered, EngineThreads, ::testing::Range ((size_t) 0, qmtest::registeredEngineCases().size()),
+                          [] (const ::testing::TestParamInfo<size_t>& param) { return qmtest::engineCaseName (param.param); });
+
+// An empty registry would make the check pass by running nothing.
+TEST (EngineThreadsRegistry, HasEngines)
+{
+    EXPECT_FALSE (qmtest::registeredEngineCases().empty());
 }

@@ -1,8 +1,7 @@
 // The vocal compressor's processor: identity, latency, programs, presets, host state and blocks.
 #include "effects/tirravel/PresetFiles.h"
-#include "tests/support/RealtimeGuard.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/support/StateBlocks.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/tirravel/ProcessorTestHelpers.h"
 
 #include <cmath>
@@ -124,16 +123,9 @@ TEST (TirravelProcessor, ProgramsApplyTheirRowsAndLeavePowerAndBypass)
     EXPECT_EQ (p.getCurrentProgram(), 10);
     EXPECT_EQ (p.getPresetChangeCount(), count);
 
-    for (int i = 0; i < numFactoryPresets; ++i)
-    {
-        p.setCurrentProgram (i);
-        const auto& v = factoryPresets[(size_t) i].settings;
-        EXPECT_NEAR (plain (p, "gate"), v.gate, 1e-4) << i;
-        EXPECT_NEAR (plain (p, "comp"), v.comp, 1e-4) << i;
-        EXPECT_NEAR (plain (p, "gain"), v.gain, 1e-4) << i;
-        EXPECT_EQ (p.getCurrentPresetName(), factoryPresets[(size_t) i].name);
-        EXPECT_FALSE (p.isEdited()) << i;
-    }
+    qmtest::expectProgramsApplyTheirRows (p, factoryPresets, { { "power", 0.0f } }, [] (TirravelAudioProcessor& q, const auto& preset) {
+        qmtest::expectPlainValues (q, { { "gate", preset.settings.gate }, { "comp", preset.settings.comp }, { "gain", preset.settings.gain } });
+    });
 }
 
 // A program chosen on another thread waits for the 33 ms timer, or is applied by a state save on
@@ -291,25 +283,8 @@ TEST (TirravelProcessor, UserPresets)
     TirravelAudioProcessor p (Layout::stereo);
     setPlain (p, "comp", -12.5f);
     setPlain (p, "gate", -60.0f);
-    ASSERT_TRUE (p.saveUserPreset ("My: Voice*"));
-    EXPECT_EQ (p.getCurrentPresetName(), "My Voice");
-    EXPECT_TRUE (p.isUserPresetActive());
-    EXPECT_FALSE (p.isEdited());
-    const auto file = presetStore().fileForName ("My Voice");
-    ASSERT_TRUE (file.existsAsFile());
-    EXPECT_TRUE (file.getFullPathName().startsWith (qmtest::configHome().getFullPathName()));
-    EXPECT_TRUE (file.getFullPathName().contains ("/Quillmoor/Tirravel/Presets/"));
-    const auto xml = juce::parseXML (file);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "TirravelPreset");
-    juce::StringArray names;
-    for (int i = 0; i < xml->getNumAttributes(); ++i)
-        names.add (xml->getAttributeName (i));
-    EXPECT_EQ (names.joinIntoString (","), "version,name,gate,comp,gain");
-
-    const auto count = p.getPresetChangeCount();
-    EXPECT_FALSE (p.saveUserPreset ("***"));
-    EXPECT_EQ (p.getPresetChangeCount(), count);
+    ASSERT_NE (qmtest::expectUserPresetSaved (p, presetStore(), "My: Voice*", "My Voice", "TirravelPreset", "version,name,gate,comp,gain"), nullptr);
+    EXPECT_TRUE (presetStore().fileForName ("My Voice").getFullPathName().contains ("/Quillmoor/Tirravel/Presets/"));
 
     p.setCurrentProgram (0);
     ASSERT_TRUE (p.loadUserPreset ("My Voice"));

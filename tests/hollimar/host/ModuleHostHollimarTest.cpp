@@ -45,9 +45,7 @@ TEST (ModuleHostHollimar, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
         expectProgramsFromHostThread (plugin, presetNames (hollimar::factoryPresets), { { "hum", 1.0f, 2.0 }, { "meter", 0.0f, 0.0 }, { "power", 0.0f, 0.0 } },
                                       true, [] (const juce::XmlElement& state, int i) {
                                           const auto& preset = hollimar::factoryPresets[(size_t) i];
-                                          EXPECT_NEAR (paramEntry (state, "peak")->getDoubleAttribute ("value"), preset.values.peak, 1e-4);
-                                          EXPECT_NEAR (paramEntry (state, "gain")->getDoubleAttribute ("value"), preset.values.gain, 1e-4);
-                                          EXPECT_EQ (paramEntry (state, "mode")->getIntAttribute ("value"), preset.values.mode);
+                                          expectEntries (state, { { "peak", preset.values.peak }, { "gain", preset.values.gain }, { "mode", preset.values.mode } });
                                       });
     });
 }

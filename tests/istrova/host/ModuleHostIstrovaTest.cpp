@@ -62,10 +62,10 @@ TEST (ModuleHostIstrova, ProgramsApplyTheirRowsButNeverMeterPowerOrBypass)
                                       [] (const juce::XmlElement& state, int i) {
                                           const auto& preset = istrova::factoryPresets[(size_t) i];
                                           EXPECT_EQ (state.getStringAttribute ("presetName"), preset.name);
-                                          EXPECT_NEAR (paramEntry (state, "input")->getDoubleAttribute ("value"), preset.values.input, 1e-4);
-                                          EXPECT_NEAR (paramEntry (state, "output")->getDoubleAttribute ("value"), preset.values.output, 1e-4);
-                                          EXPECT_EQ (paramEntry (state, "ratio")->getIntAttribute ("value"), preset.values.ratio);
-                                          EXPECT_EQ (paramEntry (state, "limiter")->getIntAttribute ("value"), preset.values.limiter);
+                                          expectEntries (state, { { "input", preset.values.input },
+                                                                  { "output", preset.values.output },
+                                                                  { "ratio", preset.values.ratio },
+                                                                  { "limiter", preset.values.limiter } });
                                       });
     });
 }

@@ -53,9 +53,7 @@ TEST (ModuleHostMerrowk, ProgramsApplyTheirRowsButNeverHumMeterPowerOrBypass)
         expectProgramsFromHostThread (plugin, presetNames (merrowk::factoryPresets), { { "hum", 1.0f, 2.0 }, { "meter", 0.0f, 0.0 }, { "power", 0.0f, 0.0 } },
                                       true, [] (const juce::XmlElement& state, int i) {
                                           const auto& preset = merrowk::factoryPresets[(size_t) i];
-                                          EXPECT_NEAR (paramEntry (state, "input")->getDoubleAttribute ("value"), preset.values.input, 1e-4);
-                                          EXPECT_NEAR (paramEntry (state, "mix")->getDoubleAttribute ("value"), preset.values.mix, 1e-4);
-                                          EXPECT_EQ (paramEntry (state, "ratio")->getIntAttribute ("value"), preset.values.ratio);
+                                          expectEntries (state, { { "input", preset.values.input }, { "mix", preset.values.mix }, { "ratio", preset.values.ratio } });
                                       });
     });
 }

@@ -48,9 +48,7 @@ TEST (ModuleHostTirravel, SixteenProgramsFromAHostThread)
         expectProgramsFromHostThread (plugin, presetNames (tirravel::factoryPresets), { { "power", 0.0f, 0.0 } }, false,
                                       [&plugin] (const juce::XmlElement& state, int i) {
                                           const auto& preset = tirravel::factoryPresets[(size_t) i];
-                                          EXPECT_NEAR (paramEntry (state, "comp")->getDoubleAttribute ("value"), preset.settings.comp, 1e-4);
-                                          EXPECT_NEAR (paramEntry (state, "gate")->getDoubleAttribute ("value"), preset.settings.gate, 1e-4);
-                                          EXPECT_NEAR (paramEntry (state, "gain")->getDoubleAttribute ("value"), preset.settings.gain, 1e-4);
+                                          expectEntries (state, { { "comp", preset.settings.comp }, { "gate", preset.settings.gate }, { "gain", preset.settings.gain } });
                                           EXPECT_EQ (parameter (plugin, "power")->getValue(), 0.0f);
                                       });
     });
