@@ -147,8 +147,9 @@ TEST (RusbaneProcessor, Programs)
     p.removeListener (&listener);
 
     qmtest::expectProgramsApplyTheirRows (p, rusbane::factoryPresets, { { "power", 0.0f } },
-                                          [] (P& q, const rusbane::PresetRecord& r)
+                                          [] (P& q, const rusbane::FactoryPreset& preset)
                                           {
+                                              const auto& r = preset.values;
                                               EXPECT_NEAR (plain (q, "threshold"), r.threshold, 1e-4);
                                               EXPECT_EQ (plain (q, "shape"), r.shape);
                                               EXPECT_EQ (plain (q, "monitor"), (float) r.monitor);
