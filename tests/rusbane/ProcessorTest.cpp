@@ -245,11 +245,8 @@ TEST (RusbaneProcessor, UserPresetFiles)
     EXPECT_EQ (p.getPresetChangeCount(), count);
     EXPECT_EQ (p.getCurrentPresetName(), "NotANumber");
 
-    ASSERT_TRUE (p.saveUserPreset ("AC/DC"));
-    EXPECT_EQ (p.getCurrentPresetName(), "ACDC");
-    const auto written = store.readUserPreset ("ACDC");
+    const auto written = qmtest::expectUserPresetSaved (p, store, "AC/DC", "ACDC", "RusbanePreset", "version,name,threshold,shape,monitor");
     ASSERT_NE (written, nullptr);
-    EXPECT_EQ (written->getStringAttribute ("name"), "ACDC");
     EXPECT_EQ (written->getStringAttribute ("monitor"), "Difference");
     EXPECT_FALSE (p.saveUserPreset ("/:*?"));
 }
