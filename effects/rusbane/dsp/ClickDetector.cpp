@@ -20,12 +20,7 @@ constexpr int longRun = 64; // exceedance runs past max(gap, 64) are not clicks
 
 void ClickDetector::init() noexcept
 {
-    inputRing.fill (0.0f);
-    workRing.fill (0.0);
-    diffRing.fill (0.0);
-    energyRing.fill (0.0);
-    lateStatRing.fill (0.0);
-    earlyStatRing.fill (0.0);
+    // The sample rings, flags, sums and trackers are reset's.
     segmentBuffer.fill (0.0);
     systemMatrix.fill (0.0);
     systemVector.fill (0.0);

@@ -1,5 +1,6 @@
 #include "effects/rusbane/ui/Chrome.h"
 
+#include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
 namespace rusbane::ui
@@ -16,6 +17,16 @@ juce::ColourGradient reverseChromeGradient (juce::Point<float> p1, juce::Point<f
     juce::ColourGradient g (chromeDark, p1, chromeLight, p2, false);
     g.addColour (0.45, chromeMid);
     return g;
+}
+
+void drawChromeDisc (juce::Graphics& g, float cx, float cy, float r, DiscShadow shadow, juce::uint8 outlineAlpha, float outlineWidth)
+{
+    const auto disc = qmfx::ui::circle (cx, cy, r);
+    qmfx::ui::drawPathShadow (g, disc, shadow.dx, shadow.dy, shadow.blur, shadow.opacity);
+    g.setGradientFill (chromeGradient ({ cx - r, cy - r }, { cx + r, cy + r }));
+    g.fillPath (disc);
+    g.setColour (qmfx::ui::black (outlineAlpha));
+    g.strokePath (disc, juce::PathStrokeType (outlineWidth));
 }
 
 void drawEngravedText (juce::Graphics& g, const juce::String& text, float x, float y, float height, float kerning,

@@ -148,12 +148,7 @@ void ChromeLever::paint (juce::Graphics& g)
 {
     const float cx = (float) getWidth() * 0.5f, cy = (float) getHeight() * 0.5f, s = 1.0f;
 
-    const auto plate = circle (cx, cy, 11.0f * s);
-    qmfx::ui::drawPathShadow (g, plate, 1.5f, 2.5f, 3.5f, 0.6f);
-    g.setGradientFill (chromeGradient ({ cx - 11.0f * s, cy - 11.0f * s }, { cx + 11.0f * s, cy + 11.0f * s }));
-    g.fillPath (plate);
-    g.setColour (black (128));
-    g.strokePath (plate, juce::PathStrokeType (0.7f));
+    drawChromeDisc (g, cx, cy, 11.0f * s, { 1.5f, 2.5f, 3.5f, 0.6f }, 128, 0.7f);
 
     juce::Path nut;
     for (int k = 0; k < 6; ++k)
@@ -262,12 +257,7 @@ void Lamp::paint (juce::Graphics& g)
         g.fillPath (circle (cx, cy, 2.3f * r));
     }
 
-    const auto bezel = circle (cx, cy, r);
-    qmfx::ui::drawPathShadow (g, bezel, 1.0f, 2.0f, 3.0f, 0.5f);
-    g.setGradientFill (chromeGradient ({ cx - r, cy - r }, { cx + r, cy + r }));
-    g.fillPath (bezel);
-    g.setColour (black (128));
-    g.strokePath (bezel, juce::PathStrokeType (0.6f));
+    drawChromeDisc (g, cx, cy, r, { 1.0f, 2.0f, 3.0f, 0.5f }, 128, 0.6f);
 
     const float c = 0.68f * r;
     const float dark = 1.0f - juce::jlimit (0.0f, 1.0f, litAmount);

@@ -55,12 +55,7 @@ void NeedleMeter::renderFace (juce::Graphics& g)
     const float cx = (float) getWidth() * 0.5f, cy = (float) getHeight() * 0.5f;
     const float R = 0.5f * faceSize, r = R - 8.0f, py = cy + 0.42f * r;
 
-    const auto bezel = circle (cx, cy, R);
-    qmfx::ui::drawPathShadow (g, bezel, 2.0f, 3.5f, 6.0f, 0.55f);
-    g.setGradientFill (chromeGradient ({ cx - R, cy - R }, { cx + R, cy + R }));
-    g.fillPath (bezel);
-    g.setColour (black (140));
-    g.strokePath (bezel, juce::PathStrokeType (0.8f));
+    drawChromeDisc (g, cx, cy, R, { 2.0f, 3.5f, 6.0f, 0.55f }, 140, 0.8f);
 
     g.setGradientFill (reverseChromeGradient ({ cx - R, cy - R }, { cx + R, cy + R }));
     g.fillPath (circle (cx, cy, r + 2.0f));
