@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -155,7 +153,7 @@ void BM_BlockTimes (benchmark::State& state)
     const double fs = (double) state.range (0);
     const int block = (int) state.range (1);
     const int pattern = (int) state.range (2);
-    std::vector<double> times;
+    qmbench::BlockTimes times;
     int64_t frames = 0;
     std::unique_ptr<Rig> rig;
     for (auto _ : state)
@@ -164,17 +162,9 @@ void BM_BlockTimes (benchmark::State& state)
         times.clear();
         frames = 0;
         for (int pos = 0; pos + block <= (int) (4 * fs); pos += block, frames += block)
-        {
-            const auto t0 = std::chrono::steady_clock::now();
-            rig->next();
-            times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
-        }
+            times.time ([&] { rig->next(); });
     }
-    std::sort (times.begin(), times.end());
-    state.counters["p50_us"] = times[times.size() / 2];
-    state.counters["p99_us"] = times[times.size() * 99 / 100];
-    state.counters["max_us"] = times.back();
-    state.counters["budget_us"] = 1e6 * block / fs;
+    times.report (state, block, fs);
     reportRepairs (state, *rig, frames, fs);
 }
 BENCHMARK (BM_BlockTimes)
