@@ -15,6 +15,43 @@
 
 namespace qmfx
 {
+/** What a product's processor tells the framework about itself once, in its constructor; the
+    framework answers the host's name, bus-layout, editor, preset-store and (plain) state questions
+    from it, so the product overrides those only where it differs. `Values` is the product's
+    preset record. */
+template <typename Values>
+struct ProductInfo
+{
+    /** The host's name without the build: " Mono", " Stereo" or " Mono-Stereo" is added. */
+    juce::String name;
+    /** The root element of the host state ("<Product>State"). */
+    juce::String stateTag;
+    /** Parameters whose restored values the host is told about (switches it shows). */
+    juce::StringArray notifiedIds;
+    /** The product's preset folder and files. */
+    PresetStore& (*presetStore)() = nullptr;
+    /** The product's editor for its processor (createEditorFor); null: no editor is made. */
+    juce::AudioProcessorEditor* (*createEditor) (juce::AudioProcessor&) = nullptr;
+    float defaultEditorScale = 1.0f;
+    /** The loaded record in the host state's "Loaded" element, written and read back (the preset
+        record's attributes); a product whose state is its own leaves them null. */
+    void (*writeLoaded) (juce::XmlElement& loaded, const Values& values) = nullptr;
+    Values (*readLoaded) (const juce::XmlElement& loaded) = nullptr;
+};
+
+/** A ProductInfo editor factory: a new Editor on the processor, which is a Processor. */
+template <typename Processor, typename Editor>
+juce::AudioProcessorEditor* createEditorFor (juce::AudioProcessor& processor)
+{
+    return new Editor (static_cast<Processor&> (processor));
+}
+
+/** The suffix of a build's host name: " Mono", " Stereo" or " Mono-Stereo". */
+inline const char* buildNameSuffix (ChannelLayout layout) noexcept
+{
+    return layout == ChannelLayout::mono ? " Mono" : layout == ChannelLayout::stereo ? " Stereo" : " Mono-Stereo";
+}
+
 /** Visits one (parameter id, plain value) pair of a preset record. */
 using PlainValueVisitor = std::function<void (const juce::String& id, float plain)>;
 /** The plain value of a parameter id; `fallback` when there is no such parameter. */
@@ -26,6 +63,12 @@ using PlainValueLookup = std::function<float (const juce::String& id, float fall
     the same everywhere. A product derives from it with its preset record type and supplies only
     content: its factory presets, how a record maps to parameters, how a record is compared and
     how it is written to and read from a preset file.
+
+    A product constructed with its ProductInfo and build layout gets the rest by default: the host
+    name by build, the bus-layout rule (exactly the build's main input and output), the editor,
+    the preset store and a host state of the common bookkeeping ("<stateTag>" with "Loaded" and
+    the parameter tree). It overrides only what differs (tail, latency, extra buses, a state
+    with more in it).
 
     Programs and the commit flow:
     - A program requested on the message thread is applied at once. One requested on any other
@@ -44,6 +87,28 @@ class EffectProcessor : public juce::AudioProcessor, public PresetHost, private 
 public:
     static constexpr int programTimerMs = 33;
 
+    using Product = ProductInfo<Values>;
+
+    /** A product described by its ProductInfo, with the build's "Input" and "Output" buses. */
+    EffectProcessor (const Product& productInfo, ChannelLayout buildLayoutIn,
+                     juce::AudioProcessorValueTreeState::ParameterLayout layout)
+        : EffectProcessor (productInfo, buildLayoutIn, busesFor<BusesProperties> (buildLayoutIn), std::move (layout))
+    {
+    }
+
+    /** The same with buses of the product's own (a sidechain input after the build's main buses). */
+    EffectProcessor (const Product& productInfo, ChannelLayout buildLayoutIn, const BusesProperties& buses,
+                     juce::AudioProcessorValueTreeState::ParameterLayout layout)
+        : juce::AudioProcessor (buses),
+          parameters (*this, nullptr, parameterTreeTag, std::move (layout)),
+          bypassParameter (createBypassParameter()),
+          editorScale (productInfo.defaultEditorScale),
+          product (productInfo),
+          buildChannelLayout (buildLayoutIn)
+    {
+    }
+
+    /** A product that answers the host's name, layout, editor, store and state questions itself. */
     EffectProcessor (const BusesProperties& buses,
                      juce::AudioProcessorValueTreeState::ParameterLayout layout,
                      float defaultEditorScale)
@@ -66,6 +131,37 @@ public:
     bool isMidiEffect() const override { return false; }
     bool hasEditor() const override { return true; }
 
+    // juce::AudioProcessor: what a product described by its ProductInfo answers by default
+    const juce::String getName() const override { return product.name + buildNameSuffix (buildChannelLayout); }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return isLayoutOf (layouts, buildChannelLayout); }
+    juce::AudioProcessorEditor* createEditor() override
+    {
+        return product.createEditor != nullptr ? product.createEditor (*this) : nullptr;
+    }
+    void getStateInformation (juce::MemoryBlock& destData) override
+    {
+        if (auto element = createStateElement())
+            copyXmlToBinary (*element, destData);
+    }
+    void setStateInformation (const void* data, int sizeInBytes) override
+    {
+        jassert (product.readLoaded != nullptr);
+        restorePlainState (data, sizeInBytes, product.stateTag, product.notifiedIds, product.readLoaded);
+    }
+
+    /** The host state element getStateInformation writes: by default "<stateTag>" with the common
+        attributes, the loaded record and the parameter tree. */
+    virtual std::unique_ptr<juce::XmlElement> createStateElement()
+    {
+        jassert (product.writeLoaded != nullptr);
+        return plainStateElement (product.stateTag, product.writeLoaded);
+    }
+
+    /** The build's layout (given to the ProductInfo constructors). */
+    ChannelLayout getBuildLayout() const noexcept { return buildChannelLayout; }
+    /** 1 in a mono build, 2 otherwise. */
+    int getChannelMode() const noexcept { return buildChannelLayout == ChannelLayout::mono ? 1 : 2; }
+
     // juce::AudioProcessor: programs and bypass
     int getNumPrograms() override { return getNumFactoryPresets(); }
     int getCurrentProgram() override { return getCurrentFactoryIndex(); }
@@ -78,7 +174,12 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter.get(); }
 
-    // qmfx::PresetHost (getPresetStore is the product's)
+    // qmfx::PresetHost
+    PresetStore& getPresetStore() const override
+    {
+        jassert (product.presetStore != nullptr);
+        return product.presetStore();
+    }
     int getNumFactoryPresets() const override { return factoryPresetCount(); }
     int getCurrentFactoryIndex() const override { return presetState.getCurrentFactoryIndex(); }
 
@@ -342,6 +443,8 @@ protected:
     const std::unique_ptr<juce::AudioParameterBool> bypassParameter;
     ui::EditorScaleState editorScale;
     PresetState<Values> presetState;
+    const Product product;
+    const ChannelLayout buildChannelLayout = ChannelLayout::stereo;
 
 private:
     static bool isMessageThread()

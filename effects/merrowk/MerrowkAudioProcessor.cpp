@@ -24,8 +24,6 @@ enum Raw : size_t
     power
 };
 
-constexpr const char* stateTag = "MerrowkState";
-
 juce::StringArray idList()
 {
     juce::StringArray list;
@@ -33,10 +31,18 @@ juce::StringArray idList()
         list.add (id);
     return list;
 }
+const MerrowkAudioProcessor::Product productInfo { "QM Merrowk FET Compressor",
+                                                  "MerrowkState",
+                                                  { merrowk::ids::power, merrowk::ids::compression },
+                                                  merrowk::presetStore,
+                                                  qmfx::createEditorFor<MerrowkAudioProcessor, MerrowkEditor>,
+                                                  MerrowkAudioProcessor::defaultEditorScale,
+                                                  merrowk::presetToXml,
+                                                  merrowk::presetFromXml };
 } // namespace
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), merrowk::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, merrowk::createParameterLayout()),
       build (layout)
 {
     rawValues.attach (parameters, idList());
@@ -50,11 +56,6 @@ MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
 MerrowkAudioProcessor::~MerrowkAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String MerrowkAudioProcessor::getName() const
-{
-    return build.count() == 1 ? "QM Merrowk FET Compressor Mono" : "QM Merrowk FET Compressor Stereo";
 }
 
 merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
@@ -97,36 +98,6 @@ void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     build.process (
         buffer, [this] { engine.setSettings (engineSettings()); },
         [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
-}
-
-bool MerrowkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return build.supports (layouts);
-}
-
-juce::AudioProcessorEditor* MerrowkAudioProcessor::createEditor()
-{
-    return new MerrowkEditor (*this);
-}
-
-std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::createStateElement()
-{
-    return plainStateElement (stateTag, merrowk::presetToXml);
-}
-
-void MerrowkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
-void MerrowkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    restorePlainState (data, sizeInBytes, stateTag, { merrowk::ids::power, merrowk::ids::compression }, [] (const juce::XmlElement& e) { return merrowk::presetFromXml (e); });
-}
-
-qmfx::PresetStore& MerrowkAudioProcessor::getPresetStore() const
-{
-    return merrowk::presetStore();
 }
 
 juce::String MerrowkAudioProcessor::factoryPresetName (int index) const

@@ -27,28 +27,15 @@ public:
     explicit MerrowkAudioProcessor (qmfx::ChannelLayout layout);
     ~MerrowkAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values, with power off while the bypass is on. */
     merrowk::dsp::Settings engineSettings() const noexcept;
 
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return build.count(); }
-
     const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
     int getScratchLength() const noexcept { return build.getScratchLength(); }
-
-    /** The state element "MerrowkState" as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
 
 protected:
     int factoryPresetCount() const override { return merrowk::numFactoryPresets; }

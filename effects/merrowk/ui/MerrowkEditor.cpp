@@ -2,7 +2,6 @@
 
 #include "effects/merrowk/PresetFiles.h"
 #include "framework/PlainValues.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -19,22 +18,12 @@ qmfx::ui::BarTheme MerrowkEditor::theme()
 }
 
 MerrowkEditor::MerrowkEditor (MerrowkAudioProcessor& processorIn)
-    : juce::AudioProcessorEditor (processorIn),
-      processor (processorIn),
-      lookAndFeel (theme()),
-      presetBar (processorIn, theme(), processorIn.getChannelMode()),
-      bubble (juce::Colour (bubbleColour)),
-      sizer (*this, processorIn.getEditorScale(), merrowk::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt, false); })
+    : EditorShell (processorIn, { theme(), juce::Colour (backgroundColour), juce::Colour (bubbleColour), designWidth, designHeight,
+                                  barHeight, &merrowk::presetStore(), processorIn.getChannelMode() }),
+      processor (processorIn)
 {
-    if (&getLookAndFeel() != &lookAndFeel)
-        setLookAndFeel (&lookAndFeel);
-
-    addAndMakeVisible (content);
-    content.addAndMakeVisible (presetBar);
-    content.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
-    qmfx::ui::layOutDesignCanvas (content, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
+    auto& panel = getStage();
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (meter);
     meter.setBounds (362, 67, 236, 146);
 
@@ -78,25 +67,14 @@ MerrowkEditor::MerrowkEditor (MerrowkAudioProcessor& processorIn)
     panel.addAndMakeVisible (*powerRocker);
     powerRocker->setBounds (840, 326, 40, 52);
 
-    panel.addAndMakeVisible (bubble);
-    panel.addChildComponent (valueEntry);
     for (auto* knob : { inputKnob.get(), outputKnob.get(), attackKnob.get(), releaseKnob.get(), mixKnob.get(), trimKnob.get() })
         if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
             knob->entry = &valueEntry;
-    bubble.setInterceptsMouseClicks (false, false);
 
-    sizer.open();
-
-    update (0.0f, true);
-    frameTick.start();
+    openShell();
 }
 
-MerrowkEditor::~MerrowkEditor()
-{
-    frameTick.stop();
-    if (&getLookAndFeel() == &lookAndFeel)
-        setLookAndFeel (nullptr);
-}
+MerrowkEditor::~MerrowkEditor() = default;
 
 juce::RangedAudioParameter& MerrowkEditor::parameter (const char* id)
 {
@@ -108,7 +86,7 @@ void MerrowkEditor::addKnob (std::unique_ptr<merrowk::ui::CreamKnob>& knob, cons
 {
     knob = std::make_unique<merrowk::ui::CreamKnob> (parameter (id), bubble, juce::Point<float> (cx, cy + 0.26f * diameter), diameter,
                                                      wheelStep);
-    panel.addAndMakeVisible (*knob);
+    getStage().addAndMakeVisible (*knob);
     const auto half = (1.45f * diameter + 10.0f) / 2.0f;
     const auto left = (int) std::floor (cx - half), top = (int) std::floor (cy - half);
     const auto right = (int) std::ceil (cx + half), bottom = (int) std::ceil (cy + half);
@@ -124,16 +102,6 @@ merrowk::ui::CreamKnob& MerrowkEditor::getKnob (const juce::String& id)
     return *inputKnob;
 }
 
-void MerrowkEditor::paint (juce::Graphics& g)
-{
-    qmfx::ui::fillEditorBackground (g, juce::Colour (backgroundColour));
-}
-
-void MerrowkEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth);
-}
-
 float MerrowkEditor::meterLevel() const
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (merrowk::ids::meter)->load());
@@ -141,7 +109,7 @@ float MerrowkEditor::meterLevel() const
     return meterLevelOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
 }
 
-void MerrowkEditor::update (float dt, bool first)
+void MerrowkEditor::tick (float dt, bool first)
 {
     const bool power = powerRocker->getValue() > 0.5f;
     meter.powered = power;
@@ -164,5 +132,4 @@ void MerrowkEditor::update (float dt, bool first)
         compressionButton->repaint();
     }
     powerRocker->repaint();
-    presetBar.refresh();
 }

@@ -8,13 +8,7 @@
 #include "effects/merrowk/ui/RadioKey.h"
 #include "effects/merrowk/ui/SlideSwitch.h"
 #include "effects/merrowk/ui/VuMeter.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <array>
 #include <memory>
@@ -29,9 +23,9 @@ using qmfx::ui::gainToDecibels;
     the backlit VU meter, six cream knobs, the ratio and meter keys, two slide switches, the
     compression lamp button and the power rocker, all at one design size scaled as a whole.
     Every 33 ms the frame tick reads the engine's block peaks for the meter (input, gain
-    reduction or output, as the "meter" parameter says), lights the keys and the lamp button
-    with the power state and refreshes the preset bar. Message thread only. */
-class MerrowkEditor : public juce::AudioProcessorEditor
+    reduction or output, as the "meter" parameter says) and lights the keys and the lamp button
+    with the power state. Message thread only. */
+class MerrowkEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 960;
@@ -44,12 +38,6 @@ public:
     explicit MerrowkEditor (MerrowkAudioProcessor& processor);
     ~MerrowkEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame over dt seconds; the first frame jumps the needle and the backlight. */
-    void update (float dt, bool first);
-
     /** The level the meter shows, VU dB. */
     float meterLevel() const;
 
@@ -59,12 +47,7 @@ public:
         return qmfx::ui::vuMeterLevel (mode, inputPeak, outputPeak, gainReductionPeak);
     }
 
-    juce::Component& getContent() noexcept { return content; }
-    juce::Component& getPanel() noexcept { return panel; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::ValueBubble& getBubble() noexcept { return bubble; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
+    juce::Component& getPanel() noexcept { return getStage(); }
     merrowk::ui::VuMeter& getMeter() noexcept { return meter; }
     merrowk::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     merrowk::ui::CreamKnob& getKnob (const juce::String& id);
@@ -76,17 +59,13 @@ public:
     merrowk::ui::PowerRocker& getPowerRocker() noexcept { return *powerRocker; }
 
 private:
+    /** One frame over dt seconds; the first frame jumps the needle and the backlight. */
+    void tick (float dt, bool first) override;
     void addKnob (std::unique_ptr<merrowk::ui::CreamKnob>& knob, const char* id, float cx, float cy, float diameter, float wheelStep);
     juce::RangedAudioParameter& parameter (const char* id);
 
     MerrowkAudioProcessor& processor;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content;
-    juce::Component panel;
-    qmfx::ui::PresetBar presetBar;
     merrowk::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble bubble;
-    qmfx::ui::ValueEntry valueEntry;
     merrowk::ui::VuMeter meter;
     std::unique_ptr<merrowk::ui::CreamKnob> inputKnob, outputKnob, attackKnob, releaseKnob, mixKnob, trimKnob;
     std::array<std::unique_ptr<merrowk::ui::RadioKey>, 5> ratioKeys;
@@ -94,8 +73,6 @@ private:
     std::unique_ptr<merrowk::ui::SlideSwitch> revisionSwitch, humSwitch;
     std::unique_ptr<merrowk::ui::LampButton> compressionButton;
     std::unique_ptr<merrowk::ui::PowerRocker> powerRocker;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkEditor)
 };
