@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr const char* stateTag = "RusbaneState";
 
 juce::StringArray idList()
 {
@@ -17,34 +16,32 @@ juce::StringArray idList()
         list.add (id);
     return list;
 }
+
+const RusbaneAudioProcessor::Product productInfo { "QM Rusbane Click Remover",
+                                                  "RusbaneState",
+                                                  { rusbane::ids::monitor, rusbane::ids::power },
+                                                  rusbane::presetStore,
+                                                  qmfx::createEditorFor<RusbaneAudioProcessor, RusbaneEditor>,
+                                                  RusbaneAudioProcessor::defaultEditorScale,
+                                                  rusbane::presetToXml,
+                                                  rusbane::presetFromXml };
 } // namespace
 
 RusbaneAudioProcessor::RusbaneAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), rusbane::createParameterLayout(), defaultEditorScale),
-      channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
+    : EffectProcessor (productInfo, layout, rusbane::createParameterLayout()),
       engine (std::make_unique<rusbane::dsp::Engine>())
 {
     rawValues.attach (parameters, idList());
     startPresetHandling (true);
     engine->settings = makeEngineSettings();
     engine->applySettings();
-    engine->prepare (48000.0, channelMode);
+    engine->prepare (48000.0, getChannelMode());
     keepLatency();
 }
 
 RusbaneAudioProcessor::~RusbaneAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String RusbaneAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Rusbane Click Remover Mono" : "QM Rusbane Click Remover Stereo";
-}
-
-bool RusbaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
 }
 
 void RusbaneAudioProcessor::keepLatency()
@@ -72,7 +69,7 @@ void RusbaneAudioProcessor::prepareToPlay (double sampleRate, int)
     keepLatency();
     engine->settings = makeEngineSettings();
     engine->applySettings();
-    engine->prepare (sampleRate, channelMode);
+    engine->prepare (sampleRate, getChannelMode());
 }
 
 void RusbaneAudioProcessor::reset()
@@ -85,7 +82,7 @@ void RusbaneAudioProcessor::reset()
 
 void RusbaneAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
 {
-    const int c = juce::jmin (buffer.getNumChannels(), channelMode);
+    const int c = juce::jmin (buffer.getNumChannels(), getChannelMode());
     for (int ch = c; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
     if (buffer.getNumSamples() <= 0)
@@ -107,34 +104,15 @@ void RusbaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     process (buffer, true);
 }
 
-void RusbaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*plainStateElement (stateTag, rusbane::presetToXml), destData);
-}
-
 void RusbaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr)
-        return;
-    // A bare parameter tree (what a plain tree-state processor saves) restores the values alone.
-    if (root->hasTagName (qmfx::parameterTreeTag))
+    if (root != nullptr && root->hasTagName (qmfx::parameterTreeTag))
     {
         qmfx::restoreParameterTree (parameters, *root, {});
         return;
     }
-    if (! root->hasTagName (stateTag))
-        return;
-    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { rusbane::ids::monitor, rusbane::ids::power });
-    const auto record = qmfx::readHostStateAttributes (*root, rusbane::numFactoryPresets,
-                                                       [this] (int index) { return factoryPresetName (index); });
-    restorePresetStateFrom (*root, record);
-}
-
-qmfx::PresetStore& RusbaneAudioProcessor::getPresetStore() const
-{
-    return rusbane::presetStore();
+    EffectProcessor::setStateInformation (data, sizeInBytes);
 }
 
 juce::String RusbaneAudioProcessor::factoryPresetName (int index) const
@@ -183,11 +161,6 @@ std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::namedPresetFileElement 
                                                                                  const juce::String& savedName) const
 {
     return rusbane::makePresetElement (values, savedName);
-}
-
-juce::AudioProcessorEditor* RusbaneAudioProcessor::createEditor()
-{
-    return new RusbaneEditor (*this);
 }
 
 namespace rusbane

@@ -11,8 +11,9 @@
 
 /** The Rusbane click remover's processor, one class for the stereo and the mono build. It owns
     the four parameters, the bypass parameter (outside the tree), the engine and the 16 factory
-    programs; the preset, program and host-state mechanics are the framework's, the preset record,
-    its files ("RusbanePreset") and the host state ("RusbaneState") this product's.
+    programs; the preset, program and host-state mechanics, the name, buses, editor and store are
+    the framework's defaults, the preset record, its files ("RusbanePreset") and the host state
+    ("RusbaneState") this product's.
 
     Latency is 2048 samples from construction on, in every state: power off and bypass fade to
     the delayed dry signal inside the engine. Audio thread: processBlock reads the raw parameter
@@ -27,24 +28,18 @@ public:
     explicit RusbaneAudioProcessor (qmfx::ChannelLayout layout);
     ~RusbaneAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Also takes a bare parameter tree (what a plain tree-state processor saves): values only. */
     void setStateInformation (const void* data, int sizeInBytes) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine settings of the raw values; active needs power on and bypass off. Any thread. */
     rusbane::dsp::EngineSettings makeEngineSettings() const noexcept;
 
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
     rusbane::dsp::Engine& getEngine() noexcept { return *engine; }
 
 protected:
@@ -63,7 +58,6 @@ private:
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void keepLatency();
 
-    const int channelMode;
     qmfx::RawValueTable<rusbane::numParameters> rawValues;
     const std::unique_ptr<rusbane::dsp::Engine> engine; // about 560 kB: one allocation, at construction
 

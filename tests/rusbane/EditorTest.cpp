@@ -68,7 +68,7 @@ TEST_F (RusbaneEditorTest, SizeLimitsAndScaleKept)
     EXPECT_EQ (limits.getMaximumHeight(), 1060);
     e.setSize (1760, 1060);
     EXPECT_NEAR (processor.getEditorScale().scale.load(), 2.0f, 1e-4);
-    EXPECT_NEAR (e.getWrapper().getTransform().mat00, 2.0f, 1e-4);
+    EXPECT_NEAR (e.getContent().getTransform().mat00, 2.0f, 1e-4);
     close();
     EXPECT_EQ (open().getWidth(), 1760);
 
@@ -85,22 +85,22 @@ TEST_F (RusbaneEditorTest, NeedleBarsAndHolds)
 
     // A click of 1.0 puts the needle at full scale; it falls 24 dB/s, to -30 dB after 1.25 s.
     engine.clickPeak.raise (1.0f);
-    e.update (0.033f);
+    e.update (0.033f, false);
     EXPECT_NEAR (e.getClicksFall(), 0.0f, 1e-5);
     EXPECT_NEAR (NeedleMeter::needleAngle (e.getClickMeter().level), 0.8726645f, 1e-6);
     for (int i = 0; i < 25; ++i)
-        e.update (0.05f);
+        e.update (0.05f, false);
     EXPECT_NEAR (e.getClicksFall(), -30.0f, 1e-3);
     EXPECT_NEAR (NeedleMeter::needleAngle (e.getClickMeter().level), -0.9226646f, 1e-6);
 
     // Output: the bars fall 30 dB/s, the holds never fall; a stalled frame counts as 0.2 s.
     engine.outputPeak[0].raise (1.0f);
     engine.outputPeak[1].raise (0.5f);
-    e.update (0.033f);
+    e.update (0.033f, false);
     EXPECT_NEAR (e.getOutLevel (0), 0.0f, 1e-5);
     EXPECT_NEAR (e.getOutHold (1), -6.0206f, 1e-3);
     EXPECT_EQ (e.getOutputBars().litCount[0], 20);
-    e.update (5.0f);
+    e.update (5.0f, false);
     EXPECT_NEAR (e.getOutLevel (0), -6.0f, 1e-4) << "0.2 s at most";
     EXPECT_NEAR (e.getOutHold (0), 0.0f, 1e-5);
     EXPECT_EQ (e.getOutputBars().litCount[0], 17);
@@ -111,7 +111,7 @@ TEST_F (RusbaneEditorTest, NeedleBarsAndHolds)
                                 (juce::Component*) &e.getOutputBars() })
     {
         engine.outputPeak[0].raise (0.25f);
-        e.update (0.033f);
+        e.update (0.033f, false);
         EXPECT_GT (e.getOutHold (0), -13.0f);
         c->mouseDown (eventAt (*c, { 5.0f, 5.0f }));
         EXPECT_EQ (e.getOutHold (0), -150.0f);
@@ -125,7 +125,7 @@ TEST_F (RusbaneEditorTest, NeedleBarsAndHolds)
     EXPECT_EQ (RusbaneEditor::toDb (0.0f), -160.0f);
     e.getPowerLever().mouseDown (eventAt (e.getPowerLever(), { 28.0f, 38.0f }));
     EXPECT_EQ (plain ("power"), 0.0f);
-    e.update (0.033f);
+    e.update (0.033f, false);
     EXPECT_EQ (e.getClickMeter().level, -100.0f);
     EXPECT_FALSE (e.getClickMeter().lit);
     EXPECT_EQ (e.getPowerLamp().level(), 0.0f);
@@ -140,10 +140,10 @@ TEST_F (RusbaneEditorTest, LampsFollowPowerAndMonitor)
     e.getMonitorLever().mouseDown (eventAt (e.getMonitorLever(), { 28.0f, 38.0f }));
     EXPECT_EQ (plain ("monitor"), 1.0f) << "the monitor lever stands up at Audio";
     EXPECT_FALSE (e.getMonitorLever().isUp());
-    e.update (0.033f);
+    e.update (0.033f, false);
     EXPECT_EQ (e.getMonitorLamp().level(), 1.0f);
     e.getPowerLever().mouseDown (eventAt (e.getPowerLever(), { 28.0f, 38.0f }));
-    e.update (0.033f);
+    e.update (0.033f, false);
     EXPECT_EQ (e.getMonitorLamp().level(), 0.0f) << "dark while off";
 }
 
@@ -202,7 +202,7 @@ TEST_F (RusbaneEditorTest, DisplayTakesTheHistoryAndMapsIt)
         }
         processor.processBlock (buffer, midi);
     }
-    e.update (0.033f);
+    e.update (0.033f, false);
     auto& d = e.getDisplay();
     EXPECT_EQ (d.lastCount, 300);
     EXPECT_EQ (d.levels[299], 0.0f);
@@ -224,7 +224,7 @@ TEST_F (RusbaneMonoEditorTest, OneBarNeverReadingTheSecondChannel)
     EXPECT_EQ (e.getFaceplate().variant, 1);
     processor.getEngine().outputPeak[0].raise (0.5f);
     processor.getEngine().outputPeak[1].raise (1.0f);
-    e.update (0.033f);
+    e.update (0.033f, false);
     EXPECT_NEAR (e.getOutHold (1), e.getOutHold (0), 1e-6);
     EXPECT_EQ (processor.getEngine().outputPeak[1].peek(), 1.0f) << "channel 1 is never taken";
     EXPECT_EQ (outputScaleY (0.0f), 341.0f);

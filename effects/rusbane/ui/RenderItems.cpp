@@ -27,7 +27,7 @@ public:
         if (! powered)
         {
             processor.setPlainValue (rusbane::ids::power, 0.0f);
-            editor->update (0.033f);
+            editor->update (0.033f, false);
         }
     }
 
@@ -65,9 +65,9 @@ private:
             }
             processor.processBlock (buffer, midi);
             if (block % 3 == 0)
-                editor->update (0.033f);
+                editor->update (0.033f, false);
         }
-        editor->update (0.033f);
+        editor->update (0.033f, false);
     }
 };
 

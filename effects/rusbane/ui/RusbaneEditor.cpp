@@ -1,7 +1,6 @@
 #include "effects/rusbane/ui/RusbaneEditor.h"
 
 #include "effects/rusbane/PresetFiles.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -19,33 +18,19 @@ qmfx::ui::BarTheme RusbaneEditor::theme()
 }
 
 RusbaneEditor::RusbaneEditor (RusbaneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (background), juce::Colour (0xffffe2a0), designWidth, designHeight, barHeight,
+                        &rusbane::presetStore(), p.getChannelMode() }),
       processor (p),
       channelMode (p.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), channelMode),
       faceplate (channelMode),
       display (p.getEngine()),
-      bubble (juce::Colour (0xffffe2a0)),
       monitorLamp (15.0f, juce::Colour (0xffffb27a), juce::Colour (0xffff4a18), juce::Colour (0xff3c1408)),
       powerLamp (15.0f, juce::Colour (0xffffe2a0), juce::Colour (0xffffb22e), juce::Colour (0xff3a2408)),
       clickMeter (132.0f),
-      outputBars (channelMode),
-      sizer (*this, p.getEditorScale(), rusbane::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float seconds) { update (seconds); })
+      outputBars (channelMode)
 {
-    setLookAndFeel (&lookAndFeel);
-    bubble.setInterceptsMouseClicks (false, false);
-
-    addAndMakeVisible (wrapper);
-    wrapper.setBounds (0, 0, designWidth, designHeight);
-    wrapper.addAndMakeVisible (presetBar);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    wrapper.addAndMakeVisible (panel);
-    panel.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-
-    panel.addAndMakeVisible (faceplate);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
+    auto& panel = getStage();
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (rusbane::ui::displayArea.getSmallestIntegerContainer());
     display.onClick = [this] { resetPeakHolds(); };
@@ -77,35 +62,15 @@ RusbaneEditor::RusbaneEditor (RusbaneAudioProcessor& p)
     outputBars.setBounds (760, 306, 94, 152);
     outputBars.onClick = [this] { resetPeakHolds(); };
 
-    panel.addAndMakeVisible (bubble);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
     valueEntry.applyStyle (juce::Colour (0xff0b0907), juce::Colour (0xfff4e7cc), juce::Colour (0xffffb22e), 14.0f);
-    panel.addChildComponent (valueEntry);
-
-    sizer.open();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-RusbaneEditor::~RusbaneEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+RusbaneEditor::~RusbaneEditor() = default;
 
 juce::RangedAudioParameter& RusbaneEditor::parameter (const char* id)
 {
     return processor.parameterById (id);
-}
-
-void RusbaneEditor::paint (juce::Graphics& g)
-{
-    qmfx::ui::fillEditorBackground (g, juce::Colour (background));
-}
-
-void RusbaneEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, wrapper, designWidth);
 }
 
 float RusbaneEditor::toDb (float peak) noexcept
@@ -126,7 +91,7 @@ void RusbaneEditor::openEntry (int index)
     valueEntry.showFor (knob.getParameter(), { knobCentres[entryIndex], 318.0f }, 70.0f, 22.0f);
 }
 
-void RusbaneEditor::update (float seconds)
+void RusbaneEditor::tick (float seconds, bool)
 {
     const float dt = juce::jlimit (0.0f, 0.2f, seconds);
     const bool powerOn = powerLever->isUp();
@@ -154,5 +119,4 @@ void RusbaneEditor::update (float seconds)
 
     display.setPowered (powerOn);
     display.pull();
-    presetBar.refresh();
 }

@@ -5,13 +5,7 @@
 #include "effects/rusbane/ui/Display.h"
 #include "effects/rusbane/ui/Faceplate.h"
 #include "effects/rusbane/ui/Meters.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <array>
 #include <memory>
@@ -24,7 +18,7 @@
     lost or counted twice), lets the needle fall at 24 dB/s and the bars at 30 dB/s, keeps the
     output holds until a click on the display or a meter resets them, lights the lamps, copies the
     history when the engine wrote a new slot and refreshes the preset bar. Message thread only. */
-class RusbaneEditor : public juce::AudioProcessorEditor
+class RusbaneEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 880;
@@ -38,11 +32,6 @@ public:
     explicit RusbaneEditor (RusbaneAudioProcessor& processor);
     ~RusbaneEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame of meters, lamps and display after `seconds` (0..0.2). */
-    void update (float seconds);
     /** Both output holds back to -150 dBFS. */
     void resetPeakHolds();
     /** Opens the value entry over knob 0 (threshold) or 1 (shape). */
@@ -54,11 +43,6 @@ public:
     float getClicksFall() const noexcept { return clicksFall; }
     float getOutLevel (int c) const noexcept { return outLevel[(size_t) (c & 1)]; }
     float getOutHold (int c) const noexcept { return outHold[(size_t) (c & 1)]; }
-    juce::Component& getWrapper() noexcept { return wrapper; }
-    juce::Component& getPanel() noexcept { return panel; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     rusbane::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     rusbane::ui::Display& getDisplay() noexcept { return display; }
     rusbane::ui::RubberKnob& getKnob (int index) noexcept { return *knobs[(size_t) (index & 1)]; }
@@ -70,31 +54,27 @@ public:
     rusbane::ui::OutBars& getOutputBars() noexcept { return outputBars; }
     int getEntryIndex() const noexcept { return entryIndex; }
 
+protected:
+    /** One frame of meters, lamps and display after dt seconds (0..0.2). */
+    void tick (float dt, bool first) override;
+
 private:
     juce::RangedAudioParameter& parameter (const char* id);
 
     RusbaneAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component wrapper;
-    juce::Component panel;
-    qmfx::ui::PresetBar presetBar;
     rusbane::ui::Faceplate faceplate;
     rusbane::ui::Display display;
-    qmfx::ui::ValueBubble bubble;
     std::array<std::unique_ptr<rusbane::ui::RubberKnob>, 2> knobs;
     std::unique_ptr<rusbane::ui::ChromeLever> monitorLever, powerLever;
     rusbane::ui::Lamp monitorLamp;
     rusbane::ui::Lamp powerLamp;
     rusbane::ui::NeedleMeter clickMeter;
     rusbane::ui::OutBars outputBars;
-    qmfx::ui::ValueEntry valueEntry;
     int entryIndex = -1;
-    qmfx::ui::EditorSizer sizer;
     float clicksFall = -100.0f;
     std::array<float, 2> outLevel { -150.0f, -150.0f };
     std::array<float, 2> outHold { -150.0f, -150.0f };
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RusbaneEditor)
 };
