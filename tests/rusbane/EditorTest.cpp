@@ -211,6 +211,38 @@ TEST_F (RusbaneEditorTest, DisplayTakesTheHistoryAndMapsIt)
     EXPECT_FALSE (d.pull()) << "nothing new";
 }
 
+// Cached artwork is drawn once per pixel scale: the needle's face again only when power switches.
+TEST_F (RusbaneEditorTest, ArtworkRendersOncePerScaleAndPowerState)
+{
+    auto& e = open();
+    auto paintAt = [] (juce::Component& c, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (c.getWidth() * scale), juce::roundToInt (c.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+    auto& meter = e.getClickMeter();
+    const int before = meter.faceRenders();
+    paintAt (meter, 1.0f);
+    paintAt (meter, 1.0f);
+    EXPECT_EQ (meter.faceRenders(), before + 1);
+    meter.setLevel (-100.0f, false);
+    paintAt (meter, 1.0f);
+    paintAt (meter, 1.0f);
+    EXPECT_EQ (meter.faceRenders(), before + 2) << "power off renders the dark dial once";
+    paintAt (meter, 2.0f);
+    EXPECT_EQ (meter.faceRenders(), before + 3);
+
+    auto& face = e.getFaceplate();
+    const auto big = paintAt (face, 2.0f);
+    EXPECT_NEAR (face.getCache().getImageScale(), 2.0f, 1e-6);
+    // The panel's copper shows where no control covers it.
+    const auto copper = big.getPixelAt (2 * 440, 2 * 300);
+    EXPECT_GT (copper.getRed(), copper.getBlue() + 40);
+}
+
 class RusbaneMonoEditorTest : public RusbaneEditorTest
 {
 protected:
