@@ -76,7 +76,7 @@ void BM_EditorTick (benchmark::State& state)
         f.feed (1455); // 33 ms of audio at 44.1 kHz
         const float before = meter.getLevel();
         state.ResumeTiming();
-        f.editor->update (0.033f);
+        f.editor->update (0.033f, false);
         f.paintPart (*breath, scale);
         f.paintPart (*energy, scale);
         if (meter.getLevel() != before)

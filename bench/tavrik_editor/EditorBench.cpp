@@ -44,7 +44,7 @@ void BM_EditorTick (benchmark::State& state)
         engine.outputPeak[0].store (0.2f + 0.6f * swing);
         engine.outputPeak[1].store (0.8f - 0.6f * swing);
         engine.heldOutputPeak.store (0.8f);
-        f.editor->update (0.033f);
+        f.editor->update (0.033f, false);
         juce::Graphics g (image);
         f.editor->paintEntireComponent (g, true);
     }

@@ -20,11 +20,18 @@ constexpr float longestTimeMs = 3500.0f;
 constexpr double longestTailSeconds = 30.0;
 
 const char* id (size_t index) { return parameterTable[index].id; }
+
+// The state is the product's own (the delay's settings beside the parameters).
+const BressikAudioProcessor::Product productInfo { "QM Bressik Delay",
+                                                  stateTag,
+                                                  {},
+                                                  bressik::presetStore,
+                                                  qmfx::createEditorFor<BressikAudioProcessor, BressikEditor>,
+                                                  BressikAudioProcessor::defaultEditorScale };
 } // namespace
 
 BressikAudioProcessor::BressikAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout),
-                       bressik::createParameterLayout (layout == qmfx::ChannelLayout::mono ? 1 : 2), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, bressik::createParameterLayout (layout == qmfx::ChannelLayout::mono ? 1 : 2)),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2),
       scratch (1, initialScratchLength)
 {
@@ -37,11 +44,6 @@ BressikAudioProcessor::BressikAudioProcessor (qmfx::ChannelLayout layout)
 BressikAudioProcessor::~BressikAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String BressikAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Bressik Delay Mono" : "QM Bressik Delay Stereo";
 }
 
 bressik::DelaySettings BressikAudioProcessor::makeSettings() const noexcept
@@ -166,16 +168,6 @@ double BressikAudioProcessor::getTailLengthSeconds() const
     return d > t ? d : juce::jmin (t, longestTailSeconds);
 }
 
-bool BressikAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
-}
-
-juce::AudioProcessorEditor* BressikAudioProcessor::createEditor()
-{
-    return new BressikEditor (*this);
-}
-
 void BressikAudioProcessor::setSetting (const juce::String& key, float value)
 {
     if (key == "dual")
@@ -205,11 +197,6 @@ std::unique_ptr<juce::XmlElement> BressikAudioProcessor::createStateElement()
             e.setAttribute ("noteRight", noteRight.load());
         },
         [&saved] (juce::XmlElement& loaded) { bressik::presetToXml (loaded, saved.loaded); }, saved.parameterState);
-}
-
-void BressikAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
 }
 
 void BressikAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -250,11 +237,6 @@ bool BressikAudioProcessor::saveUserPreset (const juce::String& name)
         return false;
     presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
     return true;
-}
-
-qmfx::PresetStore& BressikAudioProcessor::getPresetStore() const
-{
-    return bressik::presetStore();
 }
 
 juce::String BressikAudioProcessor::factoryPresetName (int index) const

@@ -27,22 +27,13 @@ public:
     explicit BressikAudioProcessor (qmfx::ChannelLayout layout);
     ~BressikAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
     double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool saveUserPreset (const juce::String& name) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** Editor: "dual", "bounceFrom", "filterLink" (>= 0.5 on), "timeRight" (1..3500 ms), "noteRight"
         (0..19); other keys store nothing. Every call counts as a preset change. */
@@ -51,7 +42,6 @@ public:
     /** The engine snapshot: parameters, settings, power folded with the bypass. */
     bressik::DelaySettings makeSettings() const noexcept;
 
-    int getChannelMode() const noexcept { return channelMode; }
     double getHostBpm() const noexcept { return hostBpm.load(); }
     /** The largest output magnitude since the last take (editor). */
     float takeOutputPeak() noexcept { return outputPeak.take(); }
@@ -62,7 +52,8 @@ public:
     int getNoteRight() const noexcept { return noteRight.load(); }
     const bressik::dsp::DelayEngine& getEngine() const noexcept { return engine; }
 
-    std::unique_ptr<juce::XmlElement> createStateElement();
+    /** The state element "BressikState" with the delay's own settings. */
+    std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
     int factoryPresetCount() const override { return bressik::numFactoryPresets; }

@@ -7,10 +7,19 @@
 namespace
 {
 constexpr const char* stateTag = "ElkmoorState";
+
+// The state is read back by the product (setStateInformation); it is written as the plain one.
+const ElkmoorAudioProcessor::Product productInfo { "QM Elkmoor Breath Remover",
+                                                  stateTag,
+                                                  {},
+                                                  elkmoor::presetStore,
+                                                  qmfx::createEditorFor<ElkmoorAudioProcessor, ElkmoorEditor>,
+                                                  ElkmoorAudioProcessor::defaultEditorScale,
+                                                  elkmoor::presetToXml };
 } // namespace
 
 ElkmoorAudioProcessor::ElkmoorAudioProcessor()
-    : qmfx::EffectProcessor<elkmoor::PresetSettings> (qmfx::busesFor<BusesProperties> (qmfx::ChannelLayout::mono), elkmoor::createParameterLayout(), defaultEditorScale)
+    : qmfx::EffectProcessor<elkmoor::PresetSettings> (productInfo, qmfx::ChannelLayout::mono, elkmoor::createParameterLayout())
 {
     raw.attach (parameters, elkmoor::parameterIds());
     startPresetHandling (true);
@@ -22,12 +31,6 @@ ElkmoorAudioProcessor::ElkmoorAudioProcessor()
 ElkmoorAudioProcessor::~ElkmoorAudioProcessor()
 {
     stopPresetHandling();
-}
-
-bool ElkmoorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::mono()
-           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
 }
 
 elkmoor::dsp::BreathSettings ElkmoorAudioProcessor::makeEngineSettings() const noexcept
@@ -80,16 +83,6 @@ void ElkmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto* data = buffer.getWritePointer (0);
     for (int pos = 0; pos < buffer.getNumSamples(); pos += engine.maxBlockSize())
         engine.process (data + pos, juce::jmin (engine.maxBlockSize(), buffer.getNumSamples() - pos));
-}
-
-juce::AudioProcessorEditor* ElkmoorAudioProcessor::createEditor()
-{
-    return new ElkmoorEditor (*this);
-}
-
-void ElkmoorAudioProcessor::getStateInformation (juce::MemoryBlock& block)
-{
-    copyXmlToBinary (*plainStateElement (stateTag, elkmoor::presetToXml), block);
 }
 
 void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -26,18 +26,11 @@ public:
     ~ElkmoorAudioProcessor() override;
 
     // juce::AudioProcessor
-    const juce::String getName() const override { return "QM Elkmoor Breath Remover Mono"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-
-    // qmfx::PresetHost
-    qmfx::PresetStore& getPresetStore() const override { return elkmoor::presetStore(); }
 
     /** The engine's settings from the parameters (any thread; one atomic load each). */
     elkmoor::dsp::BreathSettings makeEngineSettings() const noexcept;

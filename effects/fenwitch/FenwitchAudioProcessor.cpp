@@ -23,10 +23,19 @@ BusesProperties busesWithSidechain (qmfx::ChannelLayout layout)
 {
     return qmfx::busesFor<BusesProperties> (layout).withInput ("Sidechain", qmfx::channelSetOf (qmfx::numInputChannels (layout)), false);
 }
+
+const FenwitchAudioProcessor::Product productInfo { "QM Fenwitch Bus Compressor",
+                                                   stateTag,
+                                                   { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc },
+                                                   fenwitch::presetStore,
+                                                   qmfx::createEditorFor<FenwitchAudioProcessor, FenwitchEditor>,
+                                                   FenwitchAudioProcessor::defaultEditorScale,
+                                                   fenwitch::presetToXml,
+                                                   fenwitch::presetFromXml };
 } // namespace
 
 FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     rawValues.attach (parameters, idList());
@@ -40,11 +49,6 @@ FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
 FenwitchAudioProcessor::~FenwitchAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String FenwitchAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Fenwitch Bus Compressor Mono" : "QM Fenwitch Bus Compressor Stereo";
 }
 
 fenwitch::dsp::EngineSettings FenwitchAudioProcessor::readSettings() const noexcept
@@ -148,11 +152,6 @@ std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::createStateElement()
         saved.parameterState);
 }
 
-void FenwitchAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
 void FenwitchAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
@@ -168,11 +167,6 @@ void FenwitchAudioProcessor::setStateInformation (const void* data, int sizeInBy
 bool FenwitchAudioProcessor::saveUserPreset (const juce::String& name)
 {
     return saveUserPresetWith (name, fenwitch::writeUserPresetFile);
-}
-
-qmfx::PresetStore& FenwitchAudioProcessor::getPresetStore() const
-{
-    return fenwitch::presetStore();
 }
 
 juce::String FenwitchAudioProcessor::factoryPresetName (int index) const
@@ -223,11 +217,6 @@ fenwitch::PresetValues FenwitchAudioProcessor::presetFromFile (const juce::XmlEl
 std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::presetFileElement (const fenwitch::PresetValues& values) const
 {
     return fenwitch::makePresetElement (values);
-}
-
-juce::AudioProcessorEditor* FenwitchAudioProcessor::createEditor()
-{
-    return new FenwitchEditor (*this);
 }
 
 namespace fenwitch

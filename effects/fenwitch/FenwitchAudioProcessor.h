@@ -31,22 +31,13 @@ public:
     explicit FenwitchAudioProcessor (qmfx::ChannelLayout layout);
     ~FenwitchAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool saveUserPreset (const juce::String& name) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values; power off while the bypass is on. */
     fenwitch::dsp::EngineSettings readSettings() const noexcept;
@@ -54,13 +45,10 @@ public:
     /** Switches the auto-fade off and asks the engine for unity gain at its next block. */
     void resetAutoFade();
 
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
-
     fenwitch::dsp::Engine& getEngine() noexcept { return engine; }
 
-    /** The state element "FenwitchState" as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
+    /** The state element "FenwitchState" as getStateInformation writes it: the auto-fade is stored off. */
+    std::unique_ptr<juce::XmlElement> createStateElement() override;
 
     /** The fade level after the last block in dB; -300 when faded out. */
     std::atomic<float> fadeLevelDb { 0.0f };

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr const char* stateTag = "HollimarState";
-
 juce::StringArray idList()
 {
     juce::StringArray list;
@@ -17,10 +15,19 @@ juce::StringArray idList()
         list.add (id);
     return list;
 }
+
+const HollimarAudioProcessor::Product productInfo { "QM Hollimar Compressor",
+                                                   "HollimarState",
+                                                   { hollimar::ids::power },
+                                                   hollimar::presetStore,
+                                                   qmfx::createEditorFor<HollimarAudioProcessor, HollimarEditor>,
+                                                   HollimarAudioProcessor::defaultEditorScale,
+                                                   hollimar::presetToXml,
+                                                   hollimar::presetFromXml };
 } // namespace
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), hollimar::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
       build (layout)
 {
     rawValues.attach (parameters, idList());
@@ -34,11 +41,6 @@ HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
 HollimarAudioProcessor::~HollimarAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String HollimarAudioProcessor::getName() const
-{
-    return build.count() == 1 ? "QM Hollimar Compressor Mono" : "QM Hollimar Compressor Stereo";
 }
 
 hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
@@ -79,35 +81,10 @@ void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
 }
 
-bool HollimarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return build.supports (layouts);
-}
-
-std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::createStateElement()
-{
-    return plainStateElement (stateTag, hollimar::presetToXml);
-}
-
-void HollimarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
-void HollimarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    restorePlainState (data, sizeInBytes, stateTag, { hollimar::ids::power }, [] (const juce::XmlElement& e) { return hollimar::presetFromXml (e); });
-}
-
 bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)
 {
     // The file carries its own name, which the framework's element builder does not know.
     return saveUserPresetWith (name, hollimar::savePresetFile);
-}
-
-qmfx::PresetStore& HollimarAudioProcessor::getPresetStore() const
-{
-    return hollimar::presetStore();
 }
 
 juce::String HollimarAudioProcessor::factoryPresetName (int index) const
@@ -158,11 +135,6 @@ hollimar::PresetValues HollimarAudioProcessor::presetFromFile (const juce::XmlEl
 std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::presetFileElement (const hollimar::PresetValues& values) const
 {
     return hollimar::makePresetElement (values);
-}
-
-juce::AudioProcessorEditor* HollimarAudioProcessor::createEditor()
-{
-    return new HollimarEditor (*this);
 }
 
 namespace hollimar

@@ -27,33 +27,16 @@ public:
     explicit HollimarAudioProcessor (qmfx::ChannelLayout layout);
     ~HollimarAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool saveUserPreset (const juce::String& name) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values; inactive while power is off or the bypass is on. */
     hollimar::EngineSettings makeSettings() const noexcept;
 
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return build.count(); }
-
     const hollimar::Engine& getEngine() const noexcept { return engine; }
-
-    /** The state element "HollimarState" as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
 
 protected:
     int factoryPresetCount() const override { return hollimar::numFactoryPresets; }

@@ -25,8 +25,6 @@ enum Raw : size_t
     power
 };
 
-constexpr const char* stateTag = "IstrovaState";
-
 juce::StringArray idList()
 {
     juce::StringArray list;
@@ -34,10 +32,20 @@ juce::StringArray idList()
         list.add (id);
     return list;
 }
+
+const IstrovaAudioProcessor::Product productInfo { "QM Istrova Console Compressor",
+                                                  "IstrovaState",
+                                                  { istrova::ids::power, istrova::ids::compress, istrova::ids::limiter,
+                                                    istrova::ids::deEsser },
+                                                  istrova::presetStore,
+                                                  qmfx::createEditorFor<IstrovaAudioProcessor, IstrovaEditor>,
+                                                  IstrovaAudioProcessor::defaultEditorScale,
+                                                  istrova::presetToXml,
+                                                  istrova::presetFromXml };
 } // namespace
 
 IstrovaAudioProcessor::IstrovaAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), istrova::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, istrova::createParameterLayout()),
       build (layout)
 {
     rawValues.attach (parameters, idList());
@@ -51,11 +59,6 @@ IstrovaAudioProcessor::IstrovaAudioProcessor (qmfx::ChannelLayout layout)
 IstrovaAudioProcessor::~IstrovaAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String IstrovaAudioProcessor::getName() const
-{
-    return build.count() == 1 ? "QM Istrova Console Compressor Mono" : "QM Istrova Console Compressor Stereo";
 }
 
 istrova::dsp::EngineSettings IstrovaAudioProcessor::makeSettings() const noexcept
@@ -99,41 +102,9 @@ void IstrovaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         [this] (float* const* channels, int numSamples) { engine.process (channels, numSamples); });
 }
 
-bool IstrovaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return build.supports (layouts);
-}
-
-juce::AudioProcessorEditor* IstrovaAudioProcessor::createEditor()
-{
-    return new IstrovaEditor (*this);
-}
-
-std::unique_ptr<juce::XmlElement> IstrovaAudioProcessor::createStateElement()
-{
-    return plainStateElement (stateTag, istrova::presetToXml);
-}
-
-void IstrovaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
-void IstrovaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    using namespace istrova;
-    restorePlainState (data, sizeInBytes, stateTag, { ids::power, ids::compress, ids::limiter, ids::deEsser },
-                       [] (const juce::XmlElement& e) { return presetFromXml (e); });
-}
-
 bool IstrovaAudioProcessor::saveUserPreset (const juce::String& name)
 {
     return saveUserPresetWith (name, istrova::savePresetFile);
-}
-
-qmfx::PresetStore& IstrovaAudioProcessor::getPresetStore() const
-{
-    return istrova::presetStore();
 }
 
 juce::String IstrovaAudioProcessor::factoryPresetName (int index) const

@@ -8,19 +8,26 @@
 namespace
 {
 constexpr const char* stateTag = "ParrindelState";
-constexpr const char* stereoName = "QM Parrindel Limiter Stereo";
-constexpr const char* monoName = "QM Parrindel Limiter Mono";
 
 int roundedIndex (float raw, int highest)
 {
     return juce::jlimit (0, highest, qmfx::roundChoiceValue (raw));
 }
+
+// The state is read back by the product (setStateInformation); it is written as the plain one.
+const ParrindelAudioProcessor::Product productInfo {
+    "QM Parrindel Limiter",
+    stateTag,
+    { "power", "auto_release", "link" },
+    parrindel::presetStore,
+    qmfx::createEditorFor<ParrindelAudioProcessor, ParrindelEditor>,
+    ParrindelAudioProcessor::defaultEditorScale,
+    [] (juce::XmlElement& loaded, const parrindel::PresetValues& values) { values.writeTo (loaded); },
+};
 } // namespace
 
 ParrindelAudioProcessor::ParrindelAudioProcessor (qmfx::ChannelLayout buildLayout)
-    : qmfx::EffectProcessor<parrindel::PresetValues> (qmfx::busesFor<BusesProperties> (buildLayout),
-                                                      parrindel::createParameterLayout(), defaultEditorScale),
-      layout (buildLayout),
+    : qmfx::EffectProcessor<parrindel::PresetValues> (productInfo, buildLayout, parrindel::createParameterLayout()),
       numChannels (buildLayout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     juce::StringArray ids;
@@ -38,11 +45,6 @@ ParrindelAudioProcessor::ParrindelAudioProcessor (qmfx::ChannelLayout buildLayou
 ParrindelAudioProcessor::~ParrindelAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String ParrindelAudioProcessor::getName() const
-{
-    return numChannels == 1 ? monoName : stereoName;
 }
 
 void ParrindelAudioProcessor::announceLatency()
@@ -149,11 +151,6 @@ void ParrindelAudioProcessor::setLinkedLevel (bool isCeiling, float valueDb)
     setPlainValue (ceilingId, c + delta);
 }
 
-juce::AudioProcessorEditor* ParrindelAudioProcessor::createEditor()
-{
-    return new ParrindelEditor (*this);
-}
-
 parrindel::PresetValues ParrindelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
 {
     parrindel::PresetValues values;
@@ -173,15 +170,6 @@ bool ParrindelAudioProcessor::saveUserPreset (const juce::String& name)
         return false;
     presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
     return true;
-}
-
-void ParrindelAudioProcessor::getStateInformation (juce::MemoryBlock& block)
-{
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { saved.loaded.writeTo (loaded); },
-        saved.parameterState);
-    copyXmlToBinary (*element, block);
 }
 
 void ParrindelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -34,26 +34,16 @@ public:
     ~ParrindelAudioProcessor() override;
 
     // juce::AudioProcessor
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, false); }
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, true); }
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-    void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return qmfx::isLayoutOf (layouts, layout); }
 
     // qmfx::PresetHost
-    qmfx::PresetStore& getPresetStore() const override { return parrindel::presetStore(); }
     /** The file carries the preset's name, so the saving is the product's. */
     bool saveUserPreset (const juce::String& name) override;
 
@@ -91,7 +81,6 @@ private:
     parrindel::PresetValues presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const parrindel::PresetValues& values) const override;
 
-    const qmfx::ChannelLayout layout;
     const int numChannels;
     parrindel::dsp::Limiter limiter;
     // One silent second channel for a one-channel buffer in the stereo build; sized at

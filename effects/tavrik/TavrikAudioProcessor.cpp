@@ -8,13 +8,19 @@
 namespace
 {
 constexpr const char* stateTag = "TavrikState";
-constexpr const char* stereoName = "QM Tavrik Multiband Compressor Stereo";
-constexpr const char* monoName = "QM Tavrik Multiband Compressor Mono";
+
+// The state is read back by the product (setStateInformation); it is written as the plain one.
+const TavrikAudioProcessor::Product productInfo { "QM Tavrik Multiband Compressor",
+                                                 stateTag,
+                                                 {},
+                                                 tavrik::presetStore,
+                                                 qmfx::createEditorFor<TavrikAudioProcessor, TavrikEditor>,
+                                                 TavrikAudioProcessor::defaultEditorScale,
+                                                 tavrik::writePresetContent };
 } // namespace
 
 TavrikAudioProcessor::TavrikAudioProcessor (qmfx::ChannelLayout layout)
-    : qmfx::EffectProcessor<tavrik::Preset> (qmfx::busesFor<BusesProperties> (layout), tavrik::createParameterLayout(),
-                                             defaultEditorScale),
+    : qmfx::EffectProcessor<tavrik::Preset> (productInfo, layout, tavrik::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     raw.attach (parameters, tavrik::parameterIds());
@@ -33,11 +39,6 @@ TavrikAudioProcessor::~TavrikAudioProcessor()
 bool TavrikAudioProcessor::supportsLayout (const BusesLayout& layouts, int mode)
 {
     return qmfx::isLayoutOf (layouts, mode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
-}
-
-const juce::String TavrikAudioProcessor::getName() const
-{
-    return channelMode == 1 ? monoName : stereoName;
 }
 
 void TavrikAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -113,11 +114,6 @@ void TavrikAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool bypa
     }
 }
 
-juce::AudioProcessorEditor* TavrikAudioProcessor::createEditor()
-{
-    return new TavrikEditor (*this);
-}
-
 bool TavrikAudioProcessor::saveUserPreset (const juce::String& name)
 {
     const auto values = currentPresetValues();
@@ -125,15 +121,6 @@ bool TavrikAudioProcessor::saveUserPreset (const juce::String& name)
         return false;
     presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
     return true;
-}
-
-void TavrikAudioProcessor::getStateInformation (juce::MemoryBlock& block)
-{
-    const auto saved = stateForSave();
-    const auto element = makeStateElement (
-        stateTag, saved.record, nullptr, [&saved] (juce::XmlElement& loaded) { tavrik::writePresetContent (loaded, saved.loaded); },
-        saved.parameterState);
-    copyXmlToBinary (*element, block);
 }
 
 void TavrikAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -33,33 +33,21 @@ public:
     static bool supportsLayout (const BusesLayout& layouts, int channelMode);
 
     // juce::AudioProcessor
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, false); }
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, true); }
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-    void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return supportsLayout (layouts, channelMode); }
 
     // qmfx::PresetHost
-    qmfx::PresetStore& getPresetStore() const override { return tavrik::presetStore(); }
     /** The file carries the preset's name, so the saving is the product's. */
     bool saveUserPreset (const juce::String& name) override;
 
     /** The settings snapshot from the raw values (any thread; one atomic load each). */
     tavrik::dsp::Settings snapshotSettings() const noexcept;
 
-    int getChannelMode() const noexcept { return channelMode; }
     /** The engine's meters and prepared rate are atomics the editor reads. */
     tavrik::dsp::Engine& getEngine() noexcept { return engine; }
 

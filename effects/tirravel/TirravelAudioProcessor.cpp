@@ -16,10 +16,18 @@ using tirravel::powerIndex;
 
 constexpr const char* stateTag = "TirravelState";
 constexpr const char* linkAttribute = "link";
+
+// The state is the product's own (the link key, finite numbers only), so no loaded-record pair.
+const TirravelAudioProcessor::Product productInfo { "QM Tirravel Vocal Compressor",
+                                                   stateTag,
+                                                   { idOf (powerIndex) },
+                                                   tirravel::presetStore,
+                                                   qmfx::createEditorFor<TirravelAudioProcessor, TirravelEditor>,
+                                                   TirravelAudioProcessor::defaultEditorScale };
 } // namespace
 
 TirravelAudioProcessor::TirravelAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (layout), tirravel::createParameterLayout(), defaultEditorScale),
+    : EffectProcessor (productInfo, layout, tirravel::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     rawValues.attach (parameters, qmfx::tableIds (tirravel::parameterTable));
@@ -32,11 +40,6 @@ TirravelAudioProcessor::TirravelAudioProcessor (qmfx::ChannelLayout layout)
 TirravelAudioProcessor::~TirravelAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String TirravelAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Tirravel Vocal Compressor Mono" : "QM Tirravel Vocal Compressor Stereo";
 }
 
 tirravel::dsp::EngineSettings TirravelAudioProcessor::makeSettings() const noexcept
@@ -89,16 +92,6 @@ void TirravelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         silentPartner.process (buffer, [this] (float* const* channels, int length) { engine.process (channels, length); });
 }
 
-bool TirravelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return qmfx::isLayoutOf (layouts, channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo);
-}
-
-juce::AudioProcessorEditor* TirravelAudioProcessor::createEditor()
-{
-    return new TirravelEditor (*this);
-}
-
 std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::createStateElement()
 {
     const auto saved = stateForSave();
@@ -106,11 +99,6 @@ std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::createStateElement()
     return makeStateElement (
         stateTag, saved.record, [linked] (juce::XmlElement& e) { e.setAttribute (linkAttribute, linked ? 1 : 0); },
         [&saved] (juce::XmlElement& loaded) { tirravel::presetToXml (loaded, saved.loaded); }, saved.parameterState);
-}
-
-void TirravelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
 }
 
 void TirravelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -127,11 +115,6 @@ void TirravelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     link.store (qmfx::flagAttribute (*root, linkAttribute));
 
     restorePresetStateFrom (*root, record);
-}
-
-qmfx::PresetStore& TirravelAudioProcessor::getPresetStore() const
-{
-    return tirravel::presetStore();
 }
 
 juce::String TirravelAudioProcessor::factoryPresetName (int index) const

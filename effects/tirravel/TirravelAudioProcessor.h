@@ -29,20 +29,10 @@ public:
     explicit TirravelAudioProcessor (qmfx::ChannelLayout layout);
     ~TirravelAudioProcessor() override;
 
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** The engine snapshot of the raw values, inactive while the power is off or bypassed. */
     tirravel::dsp::EngineSettings makeSettings() const noexcept;
@@ -50,13 +40,11 @@ public:
     /** The editor's stereo-link key. Any thread. */
     std::atomic<bool> link { false };
 
-    /** 2 in the stereo build, 1 in the mono build. */
-    int getChannelMode() const noexcept { return channelMode; }
     tirravel::dsp::Engine& getEngine() noexcept { return engine; }
     const tirravel::dsp::Engine& getEngine() const noexcept { return engine; }
 
-    /** The state element "TirravelState" as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
+    /** The state element "TirravelState" as getStateInformation writes it, with the link key. */
+    std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
     int factoryPresetCount() const override { return tirravel::numFactoryPresets; }

@@ -233,17 +233,17 @@ TEST (ElkmoorEditorTest, ReductionReadoutFallsAtOnceAndRecoversAtFortyDbPerSecon
     EXPECT_EQ (editor.getHeight(), 489);
     EXPECT_EQ (editor.getReadout().getText(), "-60.0 dB");
     for (int i = 0; i < 5; ++i)
-        editor.update (0.2f);
+        editor.update (0.2f, false);
     EXPECT_EQ (editor.getReadout().getText(), "-20.0 dB");
-    editor.update (0.2f);
-    editor.update (0.2f);
-    editor.update (0.2f);
+    editor.update (0.2f, false);
+    editor.update (0.2f, false);
+    editor.update (0.2f, false);
     EXPECT_EQ (editor.getReadout().getText(), "0.0 dB");
     EXPECT_EQ (editor.getFlameMeter().getLevel(), 1.0f);
     EXPECT_NE (editor.getChart (0).isActive(), false);
 
     p.setPlainValue ("power", 0.0f);
-    editor.update (0.033f);
+    editor.update (0.033f, false);
     EXPECT_FALSE (editor.getChart (0).isActive());
     EXPECT_FALSE (editor.getReadout().isActive());
     EXPECT_EQ (editor.getLamp (1).getLevel(), 0.0f);

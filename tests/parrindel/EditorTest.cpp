@@ -61,7 +61,7 @@ TEST_F (Editor, TickMathsOnInjectedMeterValues)
     limiter.inputPeakDb[0].store (-3.25f);
     limiter.outputPeakDb[0].store (-1.0f);
     limiter.gainReductionDb.store (4.0f);
-    editor->update (0.1f);
+    editor->update (0.1f, false);
     EXPECT_FLOAT_EQ (editor->getMeter (0).level, -3.25f);
     EXPECT_FLOAT_EQ (editor->getMeter (2).level, -1.0f);
     EXPECT_FLOAT_EQ (editor->getMeter (1).level, 4.0f);
@@ -73,7 +73,7 @@ TEST_F (Editor, TickMathsOnInjectedMeterValues)
     EXPECT_EQ (limiter.inputPeakDb[0].load(), parrindel::dsp::Limiter::silentDb);
     EXPECT_EQ (limiter.gainReductionDb.load(), 0.0f);
 
-    editor->update (0.1f);
+    editor->update (0.1f, false);
     EXPECT_NEAR (editor->getMeter (0).level, -5.25f, 1e-5f);
     EXPECT_NEAR (editor->getMeter (1).level, 2.0f, 1e-5f);
     EXPECT_FLOAT_EQ (editor->getMeter (1).hold, 4.0f);
@@ -81,29 +81,29 @@ TEST_F (Editor, TickMathsOnInjectedMeterValues)
 
     // A stalled frame counts 0.2 s at most: 4 dB of fall.
     EXPECT_FLOAT_EQ (qmfx::ui::FrameTick::secondsBetween (10000.0, 9000.0), 0.2f);
-    editor->update (qmfx::ui::FrameTick::secondsBetween (10000.0, 9000.0));
+    editor->update (qmfx::ui::FrameTick::secondsBetween (10000.0, 9000.0), false);
     EXPECT_NEAR (editor->getMeter (0).level, -9.25f, 1e-5f);
 
     limiter.gainReductionDb.store (105.0f);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_EQ (editor->getAttenCounter().text(), "99.9");
 
     // Right channel louder: the needle shows the larger of the two.
     limiter.inputPeakDb[1].store (-2.0f);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_FLOAT_EQ (editor->getMeter (0).level, -2.0f);
 
     // A click on a counter (or a meter) clears the holds; the needles go on falling from where they were.
     editor->getOutputCounter (1)->mouseDown (eventAt (*editor->getOutputCounter (1), {}, plainKeys));
-    editor->update (0.1f);
+    editor->update (0.1f, false);
     EXPECT_EQ (editor->getInputCounter (0)->text(), "--.-");
     EXPECT_EQ (editor->getAttenCounter().text(), "--.-");
     EXPECT_NEAR (editor->getMeter (0).level, -4.0f, 1e-5f);
     limiter.inputPeakDb[0].store (-148.0f);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_EQ (editor->getInputCounter (0)->text(), "-99.9");
     editor->getMeter (1).mouseDown (eventAt (editor->getMeter (1), {}, plainKeys));
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_EQ (editor->getInputCounter (0)->text(), "--.-");
     close (p, editor);
 }
@@ -117,7 +117,7 @@ TEST_F (Editor, MonoHasOneCounterPerColumnAndReadsChannelZero)
     EXPECT_EQ (editor->getInputCounter (0)->getBounds().getCentreX(), 205);
     p.getLimiter().inputPeakDb[1].store (-1.0f);
     p.getLimiter().inputPeakDb[0].store (-20.0f);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_FLOAT_EQ (editor->getMeter (0).level, -20.0f);
     close (p, editor);
 }
@@ -131,13 +131,13 @@ TEST_F (Editor, PowerAndAutoReleaseDimming)
     EXPECT_FLOAT_EQ (editor->getLamp().level, 1.0f);
     p.setPlainValue ("power", 0.0f);
     p.setPlainValue ("auto_release", 0.0f);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_FALSE (editor->getMeter (0).lit);
     EXPECT_FALSE (editor->getAttenCounter().lit);
     EXPECT_FLOAT_EQ (editor->getLamp().level, 0.0f);
     EXPECT_FALSE (editor->getKnob (1).dimmed);
     p.setPlainValue ("threshold", -12.0f);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_FLOAT_EQ (editor->getMeter (0).marker, -12.0f);
     close (p, editor);
 }

@@ -119,7 +119,7 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
     engine.outputPeak[0].store (1.0f);
     engine.outputPeak[1].store (0.5f);
     engine.heldOutputPeak.store (1.2f);
-    f.editor->update (0.1f);
+    f.editor->update (0.1f, false);
     EXPECT_NEAR (meter.getLevel(), 0.0f, 1e-4f);
     EXPECT_NEAR (out.getLeft(), 0.0f, 1e-4f);
     EXPECT_NEAR (out.getRight(), -6.02f, 0.01f);
@@ -129,9 +129,9 @@ TEST (TavrikEditor, MeterBallisticsAndPeak)
         a.store (0.0f);
     engine.outputPeak[0].store (0.0f);
     engine.outputPeak[1].store (0.0f);
-    f.editor->update (0.2f);
-    f.editor->update (0.2f);
-    f.editor->update (0.1f);
+    f.editor->update (0.2f, false);
+    f.editor->update (0.2f, false);
+    f.editor->update (0.1f, false);
     EXPECT_NEAR (meter.getLevel(), -20.0f, 0.06f); // 40 dB/s
     EXPECT_NEAR (out.getLeft(), -15.0f, 0.06f);    // 30 dB/s
     EXPECT_EQ (out.readoutText(), "+1.6");          // the peak holds
@@ -146,7 +146,7 @@ TEST (TavrikEditor, MonoBarsMoveTogether)
     Fixture f (qmfx::ChannelLayout::mono);
     f.processor.getEngine().outputPeak[0].store (0.5f);
     f.processor.getEngine().outputPeak[1].store (0.0f);
-    f.editor->update (0.033f);
+    f.editor->update (0.033f, false);
     EXPECT_EQ (f.editor->getOutputMeter().getRight(), f.editor->getOutputMeter().getLeft());
 }
 

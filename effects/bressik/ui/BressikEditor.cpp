@@ -4,7 +4,6 @@
 #include "effects/bressik/dsp/NoteDivisions.h"
 #include "effects/bressik/ui/ReadoutText.h"
 #include "framework/PlainValues.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -25,30 +24,18 @@ qmfx::ui::BarTheme BressikEditor::theme()
 }
 
 BressikEditor::BressikEditor (BressikAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (backgroundColour), juce::Colour (0xfff0e6cf), designWidth, designHeight, barHeight,
+                        &bressik::presetStore(), p.getChannelMode() }),
       processor (p),
       isStereo (p.getChannelMode() == 2),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), p.getChannelMode()),
-      faceplate (isStereo),
-      valueBubble (juce::Colour (0xfff0e6cf)),
-      sizer (*this, p.getEditorScale(), bressik::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt, false); })
+      faceplate (isStereo)
 {
     using namespace bressik::ui;
+    auto& stage = getStage();
     faceplate.setInterceptsMouseClicks (false, false);
     faceplate.setBufferedToImage (true);
     tapPad.setTitle ("Tap");
-
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (content);
-    content.addAndMakeVisible (presetBar);
-    content.addAndMakeVisible (stage);
-    stage.addAndMakeVisible (faceplate);
-    content.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    stage.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
+    setFaceplate (faceplate);
 
     stage.addAndMakeVisible (display);
     display.setBounds (60, 52, 272, 104);
@@ -66,7 +53,7 @@ BressikEditor::BressikEditor (BressikAudioProcessor& p)
     addCopperKnob (mixKnob, "mix", 947, 230, 54);
     addCopperKnob (outputKnob, "output", 1019, 230, 54);
 
-    timeKnob = std::make_unique<TimeKnob> (parameter ("time"), parameter ("note"), parameter ("sync"), valueBubble, juce::Point<float> (246, 236), 100.0f);
+    timeKnob = std::make_unique<TimeKnob> (parameter ("time"), parameter ("note"), parameter ("sync"), bubble, juce::Point<float> (246, 236), 100.0f);
     stage.addAndMakeVisible (*timeKnob);
     timeKnob->setBounds (181, 171, 130, 130);
     timeKnob->valueEntry = &valueEntry;
@@ -98,12 +85,12 @@ BressikEditor::BressikEditor (BressikAudioProcessor& p)
         rightTimeKnob = std::make_unique<RightTimeKnob> (
             [this] { return juce::roundToInt (plainValue ("sync")) == 2; }, [this] { return processor.getTimeRight(); },
             [this] (float ms) { processor.setSetting ("timeRight", ms); }, [this] { return processor.getNoteRight(); },
-            [this] (int index) { processor.setSetting ("noteRight", (float) index); }, valueBubble, juce::Point<float> (372, 274), 44.0f);
+            [this] (int index) { processor.setSetting ("noteRight", (float) index); }, bubble, juce::Point<float> (372, 274), 44.0f);
         stage.addAndMakeVisible (*rightTimeKnob);
         rightTimeKnob->setBounds (335, 237, 74, 74);
     }
 
-    powerLever = std::make_unique<PowerLever> (parameter ("power"), valueBubble, juce::Point<float> (1014, 318));
+    powerLever = std::make_unique<PowerLever> (parameter ("power"), bubble, juce::Point<float> (1014, 318));
     stage.addAndMakeVisible (*powerLever);
     powerLever->setBounds (982, 326, 96, 64);
 
@@ -117,25 +104,15 @@ BressikEditor::BressikEditor (BressikAudioProcessor& p)
         knob.onDragValueChanged = [this, low] (float oldValue, float newValue) { followLinkedCut (low, oldValue, newValue); };
     }
 
-    stage.addAndMakeVisible (valueBubble);
-    valueBubble.setBounds (0, 0, designWidth, designHeight - barHeight);
-    valueBubble.setInterceptsMouseClicks (false, false);
-
     valueEntry.applyStyle (juce::Colour (0xf00b0c0d), juce::Colour (0xfff0e6cf), juce::Colour (0xffffb238), 13.0f);
-    stage.addChildComponent (valueEntry);
+
+    openShell();
+    // The right time knob's own entry goes over the shell's.
     if (rightTimeKnob != nullptr)
         rightTimeKnob->attachEntryTo (stage);
-
-    sizer.open();
-    update (0.0f, true);
-    frameTick.start();
 }
 
-BressikEditor::~BressikEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+BressikEditor::~BressikEditor() = default;
 
 juce::RangedAudioParameter& BressikEditor::parameter (const juce::String& id) const
 {
@@ -147,7 +124,7 @@ juce::RangedAudioParameter& BressikEditor::parameter (const juce::String& id) co
 bressik::ui::CopperKnob& BressikEditor::addCopperKnob (std::unique_ptr<bressik::ui::CopperKnob>& knob, const char* id, float x, float y,
                                                        float diameter)
 {
-    knob = std::make_unique<bressik::ui::CopperKnob> (parameter (id), valueBubble, juce::Point<float> (x, y), diameter);
+    knob = std::make_unique<bressik::ui::CopperKnob> (parameter (id), bubble, juce::Point<float> (x, y), diameter);
     stage.addAndMakeVisible (*knob);
     const float side = diameter + 30.0f;
     knob->setBounds (juce::Rectangle<float> (x - side / 2.0f, y - side / 2.0f, side, side).toNearestInt());
@@ -158,7 +135,7 @@ bressik::ui::CopperKnob& BressikEditor::addCopperKnob (std::unique_ptr<bressik::
 void BressikEditor::addSelector (std::unique_ptr<bressik::ui::ChickenHeadSelector>& selector, const char* id, float x, float y, float d,
                                  juce::StringArray labels, float halfSweep)
 {
-    selector = std::make_unique<bressik::ui::ChickenHeadSelector> (parameter (id), valueBubble, juce::Point<float> (x, y - d / 2.0f - 34.0f), d,
+    selector = std::make_unique<bressik::ui::ChickenHeadSelector> (parameter (id), bubble, juce::Point<float> (x, y - d / 2.0f - 34.0f), d,
                                                                    halfSweep, std::move (labels));
     stage.addAndMakeVisible (*selector);
     selector->setBounds (juce::Rectangle<float> (x - (d + 72.0f) / 2.0f, y - (d + 56.0f) / 2.0f, d + 72.0f, d + 56.0f).toNearestInt());
@@ -195,10 +172,6 @@ bressik::ui::LitKey* BressikEditor::getKey (const juce::String& name) noexcept
         return phaseRightKey.get();
     return nullptr;
 }
-
-void BressikEditor::paint (juce::Graphics& g) { qmfx::ui::fillEditorBackground (g, juce::Colour (backgroundColour)); }
-
-void BressikEditor::resized() { qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth); }
 
 float BressikEditor::plainValue (const juce::String& id) const { return qmfx::plainValue (processor.getParameters(), id); }
 
@@ -260,7 +233,7 @@ void BressikEditor::updateReadouts()
     display.setModeLamps (sync == 2, sync != 2, sync == 1);
 }
 
-void BressikEditor::update (float dt, bool snapMeter)
+void BressikEditor::tick (float dt, bool snapMeter)
 {
     const bool powerOn = powerLever->getValue() > 0.5f;
     display.setPowered (powerOn);
@@ -307,7 +280,6 @@ void BressikEditor::update (float dt, bool snapMeter)
         tapPad.repaint();
     }
     powerLever->repaint();
-    presetBar.refresh();
 }
 
 double BressikEditor::tapNow() { return juce::Time::getMillisecondCounterHiRes(); }

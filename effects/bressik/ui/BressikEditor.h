@@ -6,13 +6,7 @@
 #include "effects/bressik/ui/Knobs.h"
 #include "effects/bressik/ui/LedDisplay.h"
 #include "effects/bressik/ui/VuMeter.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <memory>
 
@@ -22,7 +16,7 @@
     meter (output peak envelope, 300 ms decay), the tempo lamp, the powered state of the lit
     controls and the preset bar. Tap tempo and the linked cut knobs live here. The stereo-only
     controls are left out of the mono build. Message thread only. */
-class BressikEditor : public juce::AudioProcessorEditor
+class BressikEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 1160;
@@ -34,11 +28,6 @@ public:
     explicit BressikEditor (BressikAudioProcessor& processor);
     ~BressikEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame over dt seconds; snapMeter puts the needle on the level at once. */
-    void update (float elapsedSeconds, bool snapMeter);
     void updateReadouts();
     /** The tempo lamp's period: the engine's current left delay, else from the parameters. */
     float currentDelaySeconds() const;
@@ -56,10 +45,6 @@ public:
     float plainValue (const juce::String& id) const;
 
     // For tests and the render tool.
-    juce::Component& getStage() noexcept { return stage; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     bressik::ui::LedDisplay& getDisplay() noexcept { return display; }
     bressik::ui::VuMeter& getVuMeter() noexcept { return vuMeter; }
     bressik::ui::TapPad& getTapPad() noexcept { return tapPad; }
@@ -75,6 +60,8 @@ public:
     double getTapLampPhase() const noexcept { return tapLampPhase; }
 
 private:
+    /** One frame over dt seconds; snapMeter puts the needle on the level at once. */
+    void tick (float elapsedSeconds, bool snapMeter) override;
     bressik::ui::CopperKnob& addCopperKnob (std::unique_ptr<bressik::ui::CopperKnob>& knob, const char* id, float x, float y, float diameter);
     void addSelector (std::unique_ptr<bressik::ui::ChickenHeadSelector>& selector, const char* id, float x, float y, float diameter,
                       juce::StringArray labels, float halfSweep);
@@ -83,12 +70,7 @@ private:
 
     BressikAudioProcessor& processor;
     const bool isStereo;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content, stage;
-    qmfx::ui::PresetBar presetBar;
     bressik::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble valueBubble;
-    qmfx::ui::ValueEntry valueEntry;
     bressik::ui::LedDisplay display;
     bressik::ui::VuMeter vuMeter;
     bressik::ui::TapPad tapPad;
@@ -99,8 +81,6 @@ private:
     std::unique_ptr<bressik::ui::LitKey> pingPongKey, dualKey, filterLinkKey, lofiKey, phaseLeftKey, phaseRightKey;
     std::unique_ptr<bressik::ui::LeftRightKeys> leftRightKeys;
     std::unique_ptr<bressik::ui::PowerLever> powerLever;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     double lastTapMs = -1.0;
     double tapLampPhase = 0.0;

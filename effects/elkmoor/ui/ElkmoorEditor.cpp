@@ -2,7 +2,6 @@
 
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ParameterText.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -24,20 +23,16 @@ qmfx::ui::BarTheme ElkmoorEditor::theme()
 }
 
 ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
-    : juce::AudioProcessorEditor (processorIn), processor (processorIn), lookAndFeel (theme()),
-      presetBar (processorIn, theme(), 1), chartSnapshot (ringsOf (processorIn.getEngine())),
+    : EditorShell (processorIn, { theme(), juce::Colour (0xff1c150d), juce::Colour (0xffffe2a0), baseWidth, baseHeight, barHeight,
+                                  &elkmoor::presetStore(), 1 }),
+      processor (processorIn), chartSnapshot (ringsOf (processorIn.getEngine())),
       breathChart (0, processorIn.getParameters().getRawParameterValue ("breath")),
-      energyChart (1, processorIn.getParameters().getRawParameterValue ("energy")), bubble (juce::Colour (0xffffe2a0)),
-      monitorLamp (14.0f), powerLamp (14.0f), flameMeter (66.0f, 92.0f), readout ("0.0 dB"),
-      sizer (*this, processorIn.getEditorScale(), elkmoor::presetStore(), baseWidth, baseHeight)
+      energyChart (1, processorIn.getParameters().getRawParameterValue ("energy")),
+      monitorLamp (14.0f), powerLamp (14.0f), flameMeter (66.0f, 92.0f), readout ("0.0 dB")
 {
     using namespace elkmoor::ui;
-    setLookAndFeel (&lookAndFeel);
-
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    auto& panel = getStage();
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (breathChart);
     panel.addAndMakeVisible (energyChart);
     breathChart.setBounds (76, 84, 524, 140);
@@ -88,35 +83,14 @@ ElkmoorEditor::ElkmoorEditor (ElkmoorAudioProcessor& processorIn)
     monitorLamp.setBounds (736, 458, 40, 36);
     powerLamp.setBounds (880, 394, 40, 36);
 
-    panel.addAndMakeVisible (bubble);
-    bubble.setInterceptsMouseClicks (false, false);
-    entry.applyStyle (juce::Colour (0xff0b0906), juce::Colour (0xffffd890), juce::Colour (0xffffa82a), 14.0f);
-    panel.addChildComponent (entry);
+    valueEntry.applyStyle (juce::Colour (0xff0b0906), juce::Colour (0xffffd890), juce::Colour (0xffffa82a), 14.0f);
 
-    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, baseWidth, baseHeight, barHeight);
-
-    sizer.open();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-ElkmoorEditor::~ElkmoorEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+ElkmoorEditor::~ElkmoorEditor() = default;
 
-void ElkmoorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff1c150d));
-}
-
-void ElkmoorEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, root, baseWidth);
-}
-
-void ElkmoorEditor::update (float dt)
+void ElkmoorEditor::tick (float dt, bool)
 {
     const bool powerOn = powerLever->pointsUp();
 
@@ -149,7 +123,7 @@ void ElkmoorEditor::update (float dt)
     monitorLamp.setLevel (powerOn && ! monitorLever->pointsUp() ? 1.0f : 0.0f);
 
     const auto legendHidden = [this] (const elkmoor::ui::ThresholdSlider& slider) {
-        return slider.isHovered() || slider.isDragging() || (entry.isVisible() && entry.getTarget() == &slider.getParameter());
+        return slider.isHovered() || slider.isDragging() || (valueEntry.isVisible() && valueEntry.getTarget() == &slider.getParameter());
     };
     for (auto [word, slider] : { std::pair { &breathWord, breathSlider.get() }, std::pair { &energyWord, energySlider.get() } })
     {
@@ -160,8 +134,6 @@ void ElkmoorEditor::update (float dt)
             word->repaint();
         }
     }
-
-    presetBar.refresh();
 }
 
 void ElkmoorEditor::openValueEntry (int index)
@@ -171,5 +143,5 @@ void ElkmoorEditor::openValueEntry (int index)
     const juce::Point<float> anchors[] = { { 636, 65 }, { 636, 259 }, { 872, 61 }, { 728, 241 }, { 872, 241 } };
     auto* control = controls[index];
     bubble.hideFor (control);
-    entry.showFor (control->getParameter(), anchors[index], 76.0f, index < 2 ? 20.0f : 22.0f);
+    valueEntry.showFor (control->getParameter(), anchors[index], 76.0f, index < 2 ? 20.0f : 22.0f);
 }

@@ -11,12 +11,7 @@
 #include "effects/elkmoor/ui/SliderWord.h"
 #include "effects/elkmoor/ui/StripChart.h"
 #include "effects/elkmoor/ui/ThresholdSlider.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,7 +23,7 @@ class ElkmoorAudioProcessor;
     is scaled by the editor sizer. Every 33 ms it copies the engine's chart columns, runs the
     reduction ballistics (jump down at once, recover at 40 dB per second), follows the power
     state and refreshes the preset bar. Message thread. */
-class ElkmoorEditor : public juce::AudioProcessorEditor
+class ElkmoorEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int baseWidth = 960;
@@ -41,11 +36,6 @@ public:
     explicit ElkmoorEditor (ElkmoorAudioProcessor& processor);
     ~ElkmoorEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** The per-tick refresh (seconds since the previous tick). */
-    void update (float dt);
     /** Opens the typed value entry over slider 0, 1 or knob 2, 3, 4 (index clamped). */
     void openValueEntry (int index);
 
@@ -55,20 +45,18 @@ public:
     const elkmoor::ui::FlameMeter& getFlameMeter() const noexcept { return flameMeter; }
     const elkmoor::ui::StripChart& getChart (int mode) const noexcept { return mode == 0 ? breathChart : energyChart; }
     const elkmoor::ui::Lamp& getLamp (int which) const noexcept { return which == 0 ? monitorLamp : powerLamp; }
-    qmfx::ui::ValueEntry& getEntry() noexcept { return entry; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    juce::Component& getPanel() noexcept { return panel; }
+    qmfx::ui::ValueEntry& getEntry() noexcept { return valueEntry; }
+    juce::Component& getPanel() noexcept { return getStage(); }
 
 private:
+    /** The per-tick refresh (seconds since the previous tick); the first is no different. */
+    void tick (float dt, bool first) override;
+
     ElkmoorAudioProcessor& processor;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root, panel;
-    qmfx::ui::PresetBar presetBar;
     elkmoor::ui::Faceplate faceplate;
     elkmoor::ui::ChartSnapshot chartSnapshot;
     elkmoor::ui::StripChart breathChart, energyChart;
     elkmoor::ui::SliderWord breathWord, energyWord;
-    qmfx::ui::ValueBubble bubble;
     std::unique_ptr<elkmoor::ui::ThresholdSlider> breathSlider, energySlider;
     std::unique_ptr<elkmoor::ui::DomeKnob> reductionKnob, fadeOutKnob, fadeInKnob;
     std::unique_ptr<elkmoor::ui::NickelLever> monitorLever, powerLever;
@@ -76,8 +64,5 @@ private:
     elkmoor::ui::Lamp monitorLamp, powerLamp;
     elkmoor::ui::FlameMeter flameMeter;
     elkmoor::ui::Readout readout;
-    qmfx::ui::ValueEntry entry;
-    qmfx::ui::EditorSizer sizer;
     float reductionDb = 0.0f;
-    qmfx::ui::FrameTick frameTick { [this] (float seconds) { update (seconds); } };
 };

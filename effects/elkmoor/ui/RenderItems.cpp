@@ -21,7 +21,7 @@ public:
         openEditor();
         // Let the displayed reduction recover part way, as it does between breaths.
         for (int tick = 0; tick < 200 && editor->getReductionDb() < -12.0f; ++tick)
-            editor->update (0.2f);
+            editor->update (0.2f, false);
     }
 
 private:

@@ -4,22 +4,16 @@
 #include "effects/fenwitch/ui/Controls.h"
 #include "effects/fenwitch/ui/Faceplate.h"
 #include "effects/fenwitch/ui/RoundMeter.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <memory>
 
 /** The bus compressor's window: the preset bar over a 1040 x 400 stage with the faceplate, the
     round gain-reduction meter, three ivory knobs, four pointer knobs, two chrome levers, the fade
     button and the power switch, all at one design size scaled as a whole. Every 33 ms the frame
-    tick moves the meter towards the engine's reduction, blinks the fade lamp while a fade runs and
-    refreshes the preset bar. Message thread only; reads the processor's atomics alone. */
-class FenwitchEditor : public juce::AudioProcessorEditor
+    tick moves the meter towards the engine's reduction and blinks the fade lamp while a fade runs.
+    Message thread only; reads the processor's atomics alone. */
+class FenwitchEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 1040;
@@ -31,21 +25,10 @@ public:
     explicit FenwitchEditor (FenwitchAudioProcessor& processor);
     ~FenwitchEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame over `seconds`; the first frame places the needle without a swing. */
-    void update (float seconds, bool first);
-
     /** The fade lamp at a time (ms) for a fade level: blinking 1 / 0.12 with a period of 0.8 s while
         fading, else lit exactly while "autofade" is on. */
     static float fadeLamp (double nowMs, bool fading, bool autofadeOn) noexcept;
 
-    juce::Component& getContent() noexcept { return content; }
-    juce::Component& getStage() noexcept { return stage; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     fenwitch::ui::RoundMeter& getMeter() noexcept { return meter; }
     fenwitch::ui::IvoryKnob& getThresholdKnob() noexcept { return *thresholdKnob; }
     fenwitch::ui::IvoryKnob& getFadeRateKnob() noexcept { return *fadeRateKnob; }
@@ -54,27 +37,21 @@ public:
     fenwitch::ui::PowerSwitch& getPowerSwitch() noexcept { return *powerSwitch; }
 
 private:
+    /** One frame over `seconds`; the first frame places the needle without a swing. */
+    void tick (float seconds, bool first) override;
     juce::RangedAudioParameter& parameter (const char* id);
     std::unique_ptr<fenwitch::ui::IvoryKnob> ivory (const char* id, float cx, float cy, float diameter, float wheelStep);
     std::unique_ptr<fenwitch::ui::PointerKnob> pointer (const char* id, float cx, float cy, int positions);
     std::unique_ptr<fenwitch::ui::ChromeLever> lever (const char* id, float cx, float cy);
 
     FenwitchAudioProcessor& processor;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content;
-    juce::Component stage;
-    qmfx::ui::PresetBar presetBar;
     fenwitch::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble valueBubble;
-    qmfx::ui::ValueEntry valueEntry;
     fenwitch::ui::RoundMeter meter;
     std::unique_ptr<fenwitch::ui::IvoryKnob> thresholdKnob, makeupKnob, fadeRateKnob;
     std::unique_ptr<fenwitch::ui::PointerKnob> ratioKnob, attackKnob, releaseKnob, scHpfKnob;
     std::unique_ptr<fenwitch::ui::ChromeLever> analogLever, extScLever;
     std::unique_ptr<fenwitch::ui::FadeButton> fadeButton;
     std::unique_ptr<fenwitch::ui::PowerSwitch> powerSwitch;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FenwitchEditor)
 };

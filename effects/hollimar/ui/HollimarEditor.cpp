@@ -16,22 +16,12 @@ qmfx::ui::BarTheme HollimarEditor::theme()
 }
 
 HollimarEditor::HollimarEditor (HollimarAudioProcessor& processorIn)
-    : juce::AudioProcessorEditor (processorIn),
-      processor (processorIn),
-      lookAndFeel (theme()),
-      presetBar (processorIn, theme(), processorIn.getChannelMode()),
-      bubble (juce::Colour (bubbleColour)),
-      sizer (*this, processorIn.getEditorScale(), hollimar::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt, false); })
+    : EditorShell (processorIn, { theme(), juce::Colour (backgroundColour), juce::Colour (bubbleColour), designWidth, designHeight,
+                                  barHeight, &hollimar::presetStore(), processorIn.getChannelMode() }),
+      processor (processorIn)
 {
-    if (&getLookAndFeel() != &lookAndFeel)
-        setLookAndFeel (&lookAndFeel);
-
-    addAndMakeVisible (content);
-    content.addAndMakeVisible (presetBar);
-    content.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
-    qmfx::ui::layOutDesignCanvas (content, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
+    auto& panel = getStage();
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (meter);
     meter.setBounds (93, 63, 224, 174);
 
@@ -61,25 +51,14 @@ HollimarEditor::HollimarEditor (HollimarAudioProcessor& processorIn)
     panel.addAndMakeVisible (*powerButton);
     powerButton->setBounds (830, 135, 50, 50);
 
-    panel.addAndMakeVisible (bubble);
-    panel.addChildComponent (valueEntry);
     for (auto* knob : { peakKnob.get(), gainKnob.get(), emphasisKnob.get(), mixKnob.get(), trimKnob.get() })
         if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
             knob->entry = &valueEntry;
-    bubble.setInterceptsMouseClicks (false, false);
 
-    sizer.open();
-
-    update (0.0f, true);
-    frameTick.start();
+    openShell();
 }
 
-HollimarEditor::~HollimarEditor()
-{
-    frameTick.stop();
-    if (&getLookAndFeel() == &lookAndFeel)
-        setLookAndFeel (nullptr);
-}
+HollimarEditor::~HollimarEditor() = default;
 
 juce::RangedAudioParameter& HollimarEditor::parameter (const char* id)
 {
@@ -93,7 +72,7 @@ std::unique_ptr<hollimar::ui::Knob> HollimarEditor::addKnob (const char* id, flo
 {
     const juce::Point<float> anchor (anchorX, diameter > 100.0f ? anchorY + 26.0f : anchorY);
     auto knob = std::make_unique<hollimar::ui::Knob> (parameter (id), bubble, anchor, diameter, wheelStep);
-    panel.addAndMakeVisible (*knob);
+    getStage().addAndMakeVisible (*knob);
     knob->setBounds (bounds.getSmallestIntegerContainer());
     return knob;
 }
@@ -107,18 +86,6 @@ hollimar::ui::Knob& HollimarEditor::getKnob (const juce::String& id)
     return *peakKnob;
 }
 
-void HollimarEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-}
-
-void HollimarEditor::resized()
-{
-    sizer.editorResized();
-    const auto scale = (float) getWidth() / (float) designWidth;
-    content.setTransform (juce::AffineTransform::scale (scale));
-}
-
 float HollimarEditor::meterLevel() const
 {
     const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (hollimar::ids::meter)->load());
@@ -126,7 +93,7 @@ float HollimarEditor::meterLevel() const
     return qmfx::ui::vuMeterLevel (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
 }
 
-void HollimarEditor::update (float dt, bool first)
+void HollimarEditor::tick (float dt, bool first)
 {
     const bool power = powerButton->getValue() > 0.5f;
     meter.powered = power;
@@ -143,5 +110,4 @@ void HollimarEditor::update (float dt, bool first)
             key->repaint();
         }
     powerButton->repaint();
-    presetBar.refresh();
 }

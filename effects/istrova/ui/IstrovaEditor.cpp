@@ -3,7 +3,6 @@
 #include "effects/istrova/PresetFiles.h"
 #include "effects/istrova/ui/Drawing.h"
 #include "framework/PlainValues.h"
-#include "framework/ui/EditorFrame.h"
 #include "framework/ui/VuBallistics.h"
 
 #include <cmath>
@@ -33,25 +32,13 @@ qmfx::ui::BarTheme IstrovaEditor::theme()
 }
 
 IstrovaEditor::IstrovaEditor (IstrovaAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), istrova::ui::palette::background, istrova::ui::palette::cream, designWidth, designHeight, barHeight,
+                        &istrova::presetStore(), p.getChannelMode() }),
       processor (p),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), p.getChannelMode()),
-      faceplate (inputScaleMarks()),
-      valueBubble (istrova::ui::palette::cream),
-      sizer (*this, p.getEditorScale(), istrova::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt, false); })
+      faceplate (inputScaleMarks())
 {
     using namespace istrova;
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (content);
-    content.setBounds (0, 0, designWidth, designHeight);
-    content.addAndMakeVisible (presetBar);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    content.addAndMakeVisible (stage);
-    stage.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    stage.addAndMakeVisible (faceplate);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
+    setFaceplate (faceplate);
     stage.addAndMakeVisible (meter);
     meter.setBounds (75, 50, 140, 240);
 
@@ -67,28 +54,18 @@ IstrovaEditor::IstrovaEditor (IstrovaAudioProcessor& p)
     addLeverSwitch (deEsserLever, ids::deEsser, 710, 118, 1.0f);
     addLeverSwitch (limiterLever, ids::limiter, 332, 270, 1.0f);
     addLeverSwitch (limitAttackLever, ids::limitAttack, 520, 270, 0.0f);
-    powerLever = std::make_unique<ui::PowerLever> (parameter (ids::power), valueBubble, juce::Point<float> (850, 226));
+    powerLever = std::make_unique<ui::PowerLever> (parameter (ids::power), bubble, juce::Point<float> (850, 226));
     stage.addAndMakeVisible (*powerLever);
     powerLever->setBounds (805, 220, 90, 100);
 
-    valueBubble.setInterceptsMouseClicks (false, false);
-    stage.addAndMakeVisible (valueBubble);
-    valueBubble.setBounds (0, 0, designWidth, designHeight - barHeight);
     valueEntry.applyStyle (juce::Colour (0xf00b0c0d), ui::palette::cream, ui::palette::amber, 13.0f);
-    stage.addChildComponent (valueEntry);
     for (auto* wheel : { inputWheel.get(), outputWheel.get(), limitLevelWheel.get() })
         wheel->entry = &valueEntry;
 
-    sizer.open();
-    update (0.0f, true);
-    frameTick.start();
+    openShell();
 }
 
-IstrovaEditor::~IstrovaEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+IstrovaEditor::~IstrovaEditor() = default;
 
 juce::RangedAudioParameter& IstrovaEditor::parameter (const char* id)
 {
@@ -100,7 +77,7 @@ juce::RangedAudioParameter& IstrovaEditor::parameter (const char* id)
 void IstrovaEditor::addBrassWheel (std::unique_ptr<istrova::ui::BrassWheel>& wheel, const char* id, float cx, float cy, float diameter,
                                    int steps, float wheelStep)
 {
-    wheel = std::make_unique<istrova::ui::BrassWheel> (parameter (id), valueBubble, juce::Point<float> (cx, cy), diameter, steps, wheelStep);
+    wheel = std::make_unique<istrova::ui::BrassWheel> (parameter (id), bubble, juce::Point<float> (cx, cy), diameter, steps, wheelStep);
     stage.addAndMakeVisible (*wheel);
     const auto box = diameter + 40.0f;
     wheel->setBounds (enclosing (cx - box / 2.0f, cy - box / 2.0f, box, box));
@@ -108,7 +85,7 @@ void IstrovaEditor::addBrassWheel (std::unique_ptr<istrova::ui::BrassWheel>& whe
 
 void IstrovaEditor::addLeverSwitch (std::unique_ptr<istrova::ui::LeverSwitch>& lever, const char* id, float cx, float cy, float onValue)
 {
-    lever = std::make_unique<istrova::ui::LeverSwitch> (parameter (id), valueBubble, juce::Point<float> (cx, cy - 46.0f), onValue, 1.0f);
+    lever = std::make_unique<istrova::ui::LeverSwitch> (parameter (id), bubble, juce::Point<float> (cx, cy - 46.0f), onValue, 1.0f);
     stage.addAndMakeVisible (*lever);
     lever->setBounds (enclosing (cx - 28.0f, cy - 37.0f, 56.0f, 74.0f));
 }
@@ -132,22 +109,10 @@ istrova::ui::LeverSwitch& IstrovaEditor::getLever (const juce::String& id)
     return *compressLever;
 }
 
-void IstrovaEditor::paint (juce::Graphics& g)
-{
-    qmfx::ui::fillEditorBackground (g, istrova::ui::palette::background);
-}
-
-void IstrovaEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, content, designWidth);
-}
-
 float IstrovaEditor::meterReadingOf (int mode, float inputPeak, float outputPeak, float gainReductionDb) noexcept
 {
-    if (mode == 1)
-        return -gainReductionDb;
     // Peak dBFS as VU: a sine's RMS (-3.01 dB) with 0 VU at -18 dBFS.
-    return (qmfx::ui::gainToDecibels (mode == 0 ? inputPeak : outputPeak) - 3.01f) + 18.0f;
+    return qmfx::ui::vuMeterLevel (mode, inputPeak, outputPeak, gainReductionDb);
 }
 
 float IstrovaEditor::meterReading() const
@@ -157,7 +122,7 @@ float IstrovaEditor::meterReading() const
     return meterReadingOf (mode, engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionDb.load());
 }
 
-void IstrovaEditor::update (float seconds, bool first)
+void IstrovaEditor::tick (float seconds, bool first)
 {
     const auto powered = powerLever->getValue() > 0.5f;
     meter.powered = powered;
@@ -173,5 +138,4 @@ void IstrovaEditor::update (float seconds, bool first)
     else
         meter.advance (seconds);
     powerLever->repaint();
-    presetBar.refresh();
 }

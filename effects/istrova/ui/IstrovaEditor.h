@@ -5,13 +5,7 @@
 #include "effects/istrova/ui/Faceplate.h"
 #include "effects/istrova/ui/HangingMeter.h"
 #include "effects/istrova/ui/Levers.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <memory>
 
@@ -19,8 +13,8 @@
     hanging meter, eight brass wheels, four levers and the power lever, at one design size scaled
     as a whole. Every 33 ms the frame tick moves the meter (input, gain reduction or output, as
     "meter" says), latches its clip lamp on a full-scale output while powered, repaints the power
-    lever and refreshes the preset bar. Message thread only. */
-class IstrovaEditor : public juce::AudioProcessorEditor
+    lever. Message thread only. */
+class IstrovaEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 960;
@@ -32,45 +26,29 @@ public:
     explicit IstrovaEditor (IstrovaAudioProcessor& processor);
     ~IstrovaEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    void update (float seconds, bool first);
-
     /** What the needle shows, VU dB. */
     float meterReading() const;
     static float meterReadingOf (int mode, float inputPeak, float outputPeak, float gainReductionDb) noexcept;
 
-    juce::Component& getContent() noexcept { return content; }
-    juce::Component& getStage() noexcept { return stage; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
     istrova::ui::HangingMeter& getMeter() noexcept { return meter; }
     istrova::ui::BrassWheel& getWheel (const juce::String& id);
     istrova::ui::LeverSwitch& getLever (const juce::String& id);
     istrova::ui::PowerLever& getPowerLever() noexcept { return *powerLever; }
 
 private:
+    void tick (float seconds, bool first) override;
     void addBrassWheel (std::unique_ptr<istrova::ui::BrassWheel>& wheel, const char* id, float cx, float cy, float diameter, int steps,
                         float wheelStep);
     void addLeverSwitch (std::unique_ptr<istrova::ui::LeverSwitch>& lever, const char* id, float cx, float cy, float onValue);
     juce::RangedAudioParameter& parameter (const char* id);
 
     IstrovaAudioProcessor& processor;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content;
-    juce::Component stage;
-    qmfx::ui::PresetBar presetBar;
     istrova::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble valueBubble;
-    qmfx::ui::ValueEntry valueEntry;
     istrova::ui::HangingMeter meter;
     std::unique_ptr<istrova::ui::BrassWheel> inputWheel, outputWheel, ratioWheel, compReleaseWheel, limitLevelWheel, limitReleaseWheel,
         analogWheel, meterWheel;
     std::unique_ptr<istrova::ui::LeverSwitch> compressLever, deEsserLever, limiterLever, limitAttackLever;
     std::unique_ptr<istrova::ui::PowerLever> powerLever;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IstrovaEditor)
 };

@@ -17,24 +17,17 @@ qmfx::ui::BarTheme ParrindelEditor::theme()
 }
 
 ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (backgroundColour), juce::Colour (0xffffe2a0), designWidth, designHeight, barHeight,
+                        &parrindel::presetStore(), p.getNumChannelsOfBuild() }),
       processor (p),
       channels (p.getNumChannelsOfBuild()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), p.getNumChannelsOfBuild()),
-      faceplate (p.getNumChannelsOfBuild()),
-      bubble (juce::Colour (0xffffe2a0)),
-      sizer (*this, p.getEditorScale(), parrindel::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt); })
+      faceplate (p.getNumChannelsOfBuild())
 {
     using namespace parrindel::ui;
+    auto& content = getStage();
     lamp.size = 16.0f;
     lamp.level = 1.0f;
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (content);
-    content.addAndMakeVisible (faceplate);
+    setFaceplate (faceplate);
 
     const char* const meterNames[] { "INPUT", "ATTEN", "OUTPUT" };
     for (int i = 0; i < 3; ++i)
@@ -101,27 +94,12 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
         selectors[(size_t) i]->setBounds (place.x, 382, 72, 72);
     }
 
-    content.addAndMakeVisible (bubble);
-    bubble.setInterceptsMouseClicks (false, false);
-    content.addChildComponent (valueEntry);
-
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    content.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, designWidth, designHeight - barHeight);
-    bubble.setBounds (0, 0, designWidth, designHeight - barHeight);
     valueEntry.applyStyle (juce::Colour (0xff0b0c0d), juce::Colour (0xfff1e9d8), juce::Colour (0xffffb22e), 13.0f);
 
-    sizer.open();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-ParrindelEditor::~ParrindelEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+ParrindelEditor::~ParrindelEditor() = default;
 
 juce::RangedAudioParameter& ParrindelEditor::parameter (const char* id)
 {
@@ -138,17 +116,6 @@ bool ParrindelEditor::redirectLinked (bool isCeiling, float value)
     return true;
 }
 
-void ParrindelEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-}
-
-void ParrindelEditor::resized()
-{
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
-}
-
 void ParrindelEditor::openEntry (int knob)
 {
     const int i = juce::jlimit (0, 2, knob);
@@ -163,7 +130,7 @@ void ParrindelEditor::resetPeaks()
     signalSeen = false;
 }
 
-void ParrindelEditor::update (float dt)
+void ParrindelEditor::tick (float dt, bool)
 {
     auto& release = *knobs[1];
     const bool dim = parameter ("auto_release").getValue() > 0.5f;
@@ -223,5 +190,4 @@ void ParrindelEditor::update (float dt)
         lamp.level = lampLevel;
         lamp.repaint();
     }
-    presetBar.refresh();
 }

@@ -8,13 +8,7 @@
 #include "effects/parrindel/ui/RockerSwitch.h"
 #include "effects/parrindel/ui/StepSelector.h"
 #include "effects/parrindel/ui/VernierKnob.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <array>
 #include <memory>
@@ -28,7 +22,7 @@
     needles fall at 20 dB/s and holds the peaks until a click on any meter or counter. With link on,
     drags and wheel steps of the threshold and ceiling knobs go through the processor's linked-level
     operation. Message thread only. */
-class ParrindelEditor : public juce::AudioProcessorEditor
+class ParrindelEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 960;
@@ -42,20 +36,11 @@ public:
     explicit ParrindelEditor (ParrindelAudioProcessor& processor);
     ~ParrindelEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame over `elapsedSeconds` (0..0.2). */
-    void update (float elapsedSeconds);
     /** Opens the value entry over knob 0..2 (threshold, release, ceiling). */
     void openEntry (int knob);
     /** Clears the held peaks and the signal flag; the falling levels stay. */
     void resetPeaks();
 
-    juce::Component& getContent() noexcept { return content; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
     parrindel::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     parrindel::ui::HalfMoonMeter& getMeter (int i) { return *meters[(size_t) i]; }
     parrindel::ui::ReelCounter* getInputCounter (int i) { return inputCounters[(size_t) i].get(); }
@@ -67,17 +52,14 @@ public:
     parrindel::ui::AmberLamp& getLamp() noexcept { return lamp; }
 
 private:
+    /** One frame over `elapsedSeconds` (0..0.2); the first is no different. */
+    void tick (float elapsedSeconds, bool first) override;
     juce::RangedAudioParameter& parameter (const char* id);
     bool redirectLinked (bool isCeiling, float value);
 
     ParrindelAudioProcessor& processor;
     const int channels;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root;
-    qmfx::ui::PresetBar presetBar;
-    juce::Component content;
     parrindel::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble bubble;
     std::array<std::unique_ptr<parrindel::ui::HalfMoonMeter>, 3> meters;
     std::array<std::unique_ptr<parrindel::ui::ReelCounter>, 2> inputCounters, outputCounters;
     std::unique_ptr<parrindel::ui::ReelCounter> attenCounter;
@@ -85,9 +67,6 @@ private:
     std::array<std::unique_ptr<parrindel::ui::RockerSwitch>, 3> rockers;
     std::array<std::unique_ptr<parrindel::ui::StepSelector>, 3> selectors;
     parrindel::ui::AmberLamp lamp;
-    qmfx::ui::ValueEntry valueEntry;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     std::array<float, 2> inputLevel { -150.0f, -150.0f }, outputLevel { -150.0f, -150.0f };
     std::array<float, 2> inputHold { -150.0f, -150.0f }, outputHold { -150.0f, -150.0f };

@@ -42,7 +42,7 @@ public:
                     }
                 processor.processBlock (buffer, midi);
             }
-            editor->update (0.033f);
+            editor->update (0.033f, false);
         }
     }
 

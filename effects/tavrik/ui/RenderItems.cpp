@@ -22,7 +22,7 @@ public:
         editor.reset (processor.createEditorIfNeeded());
         if (auto* tavrikEditor = dynamic_cast<TavrikEditor*> (editor.get()))
             for (int i = 0; i < 8; ++i)
-                tavrikEditor->update (0.033f);
+                tavrikEditor->update (0.033f, false);
         addAndMakeVisible (*editor);
         setSize (editor->getWidth(), editor->getHeight());
     }

@@ -46,29 +46,23 @@ tavrik::ui::AnoKnob& TavrikEditor::addKnob (const juce::String& id, float cx, fl
     const float side = diameter + 36.0f;
     knob->setBounds (juce::Rectangle<float> (side, side).withCentre ({ cx, cy }).getSmallestIntegerContainer());
     knob->onDoubleClick = [this, id, anchor] { openValueEntry (id, anchor); };
-    panel.addAndMakeVisible (*knob);
+    getStage().addAndMakeVisible (*knob);
     knobs.push_back (std::move (knob));
     return *knobs.back();
 }
 
 TavrikEditor::TavrikEditor (TavrikAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (0xff121518), juce::Colour (0xfffff0c8), designWidth, designHeight, barHeight,
+                        &tavrik::presetStore(), p.getChannelMode() }),
       processor (p),
       channelMode (p.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), channelMode),
       faceplate (channelMode),
       display (p),
-      bubble (juce::Colour (0xfffff0c8)),
       powerLamp (14.0f, juce::Colour (0xffffe6a6), juce::Colour (0xffffc040), juce::Colour (0xff4a3208)),
-      outputMeter (channelMode),
-      sizer (*this, p.getEditorScale(), tavrik::presetStore(), designWidth, designHeight)
+      outputMeter (channelMode)
 {
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (content);
-    content.addAndMakeVisible (presetBar);
-    content.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    auto& panel = getStage();
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (36, 54, 1128, 268);
     display.onOpenEntry = [this] (const juce::String& id, juce::Point<float> at) { openValueEntry (id, at + juce::Point<float> (36.0f, 54.0f)); };
@@ -130,36 +124,12 @@ TavrikEditor::TavrikEditor (TavrikAudioProcessor& p)
     panel.addAndMakeVisible (outputMeter);
 
     valueEntry.applyStyle (juce::Colour (0xff0b0c0d), juce::Colour (0xffe8edf0), juce::Colour (0xffffad33), 13.0f);
-    panel.addAndMakeVisible (bubble);
-    bubble.setInterceptsMouseClicks (false, false);
-    panel.addChildComponent (valueEntry);
-
-    qmfx::ui::layOutDesignCanvas (content, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
-
-    sizer.open();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-TavrikEditor::~TavrikEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+TavrikEditor::~TavrikEditor() = default;
 
-void TavrikEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff121518));
-}
-
-void TavrikEditor::resized()
-{
-    sizer.editorResized();
-    const float s = (float) getWidth() / (float) designWidth;
-    content.setTransform (juce::AffineTransform::scale (s, s));
-}
-
-void TavrikEditor::update (float dt)
+void TavrikEditor::tick (float dt, bool)
 {
     auto& engine = processor.getEngine();
     const bool power = std::abs (powerLever->getValue() - 1.0f) < 0.5f;
@@ -208,8 +178,6 @@ void TavrikEditor::update (float dt)
     const float fadeFollow = dt > 0 ? 1.0f - std::exp (-dt / fadeSeconds) : 1.0f;
     display.fade += fadeFollow * ((power ? 1.0f : 0.0f) - display.fade);
     display.repaint();
-
-    presetBar.refresh();
 }
 
 void TavrikEditor::stepAllBands (int kind, int direction)

@@ -6,13 +6,7 @@
 #include "effects/tavrik/ui/Faceplate.h"
 #include "effects/tavrik/ui/Meters.h"
 #include "effects/tavrik/ui/Switches.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +21,7 @@
     A 33 ms frame tick drives meter ballistics, the power lighting, the display's fade and
     smoothed reductions, and the preset bar. Message thread only; the engine's meters are read
     with atomic loads, the held-peak reset is an atomic store. */
-class TavrikEditor : public juce::AudioProcessorEditor
+class TavrikEditor : public qmfx::ui::EditorShell
 {
 public:
     explicit TavrikEditor (TavrikAudioProcessor& processor);
@@ -36,11 +30,6 @@ public:
     static constexpr int designWidth = 1200, designHeight = 656, barHeight = 30;
     static qmfx::ui::BarTheme theme();
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame: dt seconds since the previous one (0..0.2). */
-    void update (float dt);
     /** Moves one setting of all four bands together by the largest step all of them can take:
         kind 0 threshold (1 dB), 1 gain, 2 range (0.5 dB), 3 attack, 4 release (x 1.12). */
     void stepAllBands (int kind, int direction);
@@ -48,28 +37,23 @@ public:
     void resetOutputPeak();
 
     // For tests and the render tool.
-    juce::Component& getContent() noexcept { return content; }
     tavrik::ui::Display& getDisplay() noexcept { return display; }
     tavrik::ui::OutputMeter& getOutputMeter() noexcept { return outputMeter; }
     tavrik::ui::BandMeter& getBandMeter (int band) noexcept { return *bandMeters[(size_t) band]; }
     tavrik::ui::Rocker& getRocker (int kind) noexcept { return *rockers[(size_t) kind]; }
     tavrik::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
     const std::vector<std::unique_ptr<tavrik::ui::AnoKnob>>& getKnobs() const noexcept { return knobs; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
 
 private:
+    /** One frame: dt seconds since the previous one (0..0.2); the first is no different. */
+    void tick (float dt, bool first) override;
     juce::RangedAudioParameter& parameter (const juce::String& id) const;
     tavrik::ui::AnoKnob& addKnob (const juce::String& id, float cx, float cy, float diameter, juce::Colour colour);
 
     TavrikAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component content, panel;
-    qmfx::ui::PresetBar presetBar;
     tavrik::ui::Faceplate faceplate;
     tavrik::ui::Display display;
-    qmfx::ui::ValueBubble bubble;
     std::vector<std::unique_ptr<tavrik::ui::AnoKnob>> knobs;
     std::array<std::unique_ptr<tavrik::ui::BandMeter>, 4> bandMeters;
     std::array<std::unique_ptr<tavrik::ui::LitButton>, 4> soloButtons, inButtons;
@@ -77,12 +61,9 @@ private:
     std::unique_ptr<tavrik::ui::ChromeLever> releaseModeLever, behaviorLever, powerLever;
     tavrik::ui::Lamp powerLamp;
     tavrik::ui::OutputMeter outputMeter;
-    qmfx::ui::ValueEntry valueEntry;
-    qmfx::ui::EditorSizer sizer;
 
     std::array<float, 4> bandShown { -120.0f, -120.0f, -120.0f, -120.0f };
     float outLeftShown = -120.0f, outRightShown = -120.0f, peakShown = -120.0f;
-    qmfx::ui::FrameTick frameTick { [this] (float seconds) { update (seconds); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrikEditor)
 };

@@ -37,24 +37,16 @@ qmfx::ui::BarTheme TirravelEditor::theme()
 }
 
 TirravelEditor::TirravelEditor (TirravelAudioProcessor& processorIn)
-    : juce::AudioProcessorEditor (processorIn),
+    : EditorShell (processorIn, { theme(), juce::Colour (backgroundColour), juce::Colour (0xffffe2a0), designWidth, designHeight,
+                                  barHeight, &tirravel::presetStore(), processorIn.getChannelMode() }),
       processor (processorIn),
       channelMode (processorIn.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (processorIn, theme(), processorIn.getChannelMode()),
-      faceplate (processorIn.getChannelMode()),
-      sizer (*this, processorIn.getEditorScale(), tirravel::presetStore(), designWidth, designHeight),
-      frameTick ([this] (float dt) { update (dt, false); })
+      faceplate (processorIn.getChannelMode())
 {
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (body);
-    body.addAndMakeVisible (faceplate);
-    root.setBounds (0, 0, designWidth, designHeight);
-    presetBar.setBounds (0, 0, designWidth, barHeight);
-    body.setBounds (0, barHeight, designWidth, designHeight - barHeight);
-    faceplate.setBounds (0, 0, tirravel::ui::Faceplate::panelWidth, tirravel::ui::Faceplate::panelHeight);
+    // The panel is the whole stage; its faders show their values in their own readouts, so the
+    // shell's bubble stays empty.
+    auto& body = getStage();
+    setFaceplate (faceplate);
 
     const bool mono = channelMode == 1;
     body.addAndMakeVisible (gateBeam);
@@ -62,7 +54,7 @@ TirravelEditor::TirravelEditor (TirravelAudioProcessor& processorIn)
     body.addAndMakeVisible (grBeam);
     grBeam.setBounds (295, 114, 90, 202);
     // The output columns and readouts: one wider of each in the mono build.
-    const auto addOutputs = [this, mono] (auto& pair, juce::Rectangle<int> monoArea, juce::Rectangle<int> left, juce::Rectangle<int> right)
+    const auto addOutputs = [&body, mono] (auto& pair, juce::Rectangle<int> monoArea, juce::Rectangle<int> left, juce::Rectangle<int> right)
     {
         body.addAndMakeVisible (pair[0]);
         pair[0].setBounds (mono ? monoArea : left);
@@ -116,18 +108,11 @@ TirravelEditor::TirravelEditor (TirravelAudioProcessor& processorIn)
     valueEntry.setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 140));
     valueEntry.setColour (juce::TextEditor::highlightedTextColourId, entryText);
     valueEntry.applyFontToAllText (qmfx::ui::familyFont (13.0f, 0.0f));
-    body.addChildComponent (valueEntry);
 
-    sizer.open();
-    update (0.0f, true);
-    frameTick.start();
+    openShell();
 }
 
-TirravelEditor::~TirravelEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+TirravelEditor::~TirravelEditor() = default;
 
 juce::RangedAudioParameter& TirravelEditor::parameter (const char* id)
 {
@@ -146,18 +131,7 @@ tirravel::ui::ValueWindow& TirravelEditor::getParameterWindow (int index) noexce
     return index == 0 ? gateWindow : (index == 1 ? compWindow : gainWindow);
 }
 
-void TirravelEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-}
-
-void TirravelEditor::resized()
-{
-    sizer.editorResized();
-    root.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
-}
-
-void TirravelEditor::update (float elapsedSeconds, bool reset)
+void TirravelEditor::tick (float elapsedSeconds, bool reset)
 {
     auto& engine = processor.getEngine();
     const float fall = elapsedSeconds * fallDbPerSecond;
@@ -224,7 +198,6 @@ void TirravelEditor::update (float elapsedSeconds, bool reset)
         linkButton.linked = linked;
         linkButton.repaint();
     }
-    presetBar.refresh();
 }
 
 void TirravelEditor::linkedValueRequest (tirravel::ui::Fader& fader, float wanted)

@@ -7,12 +7,7 @@
 #include "effects/tirravel/ui/LinkButton.h"
 #include "effects/tirravel/ui/PowerRocker.h"
 #include "effects/tirravel/ui/ValueWindow.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +21,7 @@
     stall counts as 0.2 s at most), the first frame shows the values as they are. Readouts and
     beams repaint only on a change. Clicking a readout restarts its held value (the engine does it
     at its next block for the gain reduction and the output peaks). Message thread only. */
-class TirravelEditor : public juce::AudioProcessorEditor
+class TirravelEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 700;
@@ -40,11 +35,6 @@ public:
     explicit TirravelEditor (TirravelAudioProcessor& processor);
     ~TirravelEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** One frame over elapsedSeconds; `reset` shows the meter values without fall-back. */
-    void update (float elapsedSeconds, bool reset);
     /** Opens the typed value entry over the gate (0), comp (1) or gain (2) readout. */
     void openEntry (int index);
 
@@ -57,9 +47,8 @@ public:
     void requestHeldOutputPeakReset();
 
     // For tests and the render tool.
-    juce::Component& getRoot() noexcept { return root; }
-    juce::Component& getBody() noexcept { return body; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
+    juce::Component& getRoot() noexcept { return getContent(); }
+    juce::Component& getBody() noexcept { return getStage(); }
     tirravel::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     tirravel::ui::LightBeam& getGateBeam() noexcept { return gateBeam; }
     tirravel::ui::LightBeam& getGrBeam() noexcept { return grBeam; }
@@ -71,22 +60,18 @@ public:
     tirravel::ui::ValueWindow& getOutputWindow (int i) noexcept { return outputWindows[(size_t) i]; }
     tirravel::ui::LinkButton& getLinkButton() noexcept { return linkButton; }
     tirravel::ui::PowerRocker& getPowerRocker() noexcept { return *powerRocker; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
     float getEnergyDb() const noexcept { return energyDb; }
     float getHeldEnergyDb() const noexcept { return heldEnergyDb; }
     float getGrDb() const noexcept { return grDb; }
     float getOutputDb (int i) const noexcept { return outputDb[(size_t) i]; }
 
 private:
+    /** One frame over elapsedSeconds; `reset` shows the meter values without fall-back. */
+    void tick (float elapsedSeconds, bool reset) override;
     juce::RangedAudioParameter& parameter (const char* id);
 
     TirravelAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root;
-    juce::Component body;
-    qmfx::ui::PresetBar presetBar;
     tirravel::ui::Faceplate faceplate;
     tirravel::ui::LightBeam gateBeam { false };
     tirravel::ui::LightBeam grBeam { true };
@@ -97,14 +82,11 @@ private:
     std::array<tirravel::ui::ValueWindow, 2> outputWindows { tirravel::ui::ValueWindow (11.0f), tirravel::ui::ValueWindow (11.0f) };
     tirravel::ui::LinkButton linkButton;
     std::unique_ptr<tirravel::ui::PowerRocker> powerRocker;
-    qmfx::ui::ValueEntry valueEntry;
     float energyDb = -100.0f;
     float grDb = 0.0f;
     std::array<float, 2> outputDb { -100.0f, -100.0f };
     float heldEnergyDb = -100.0f;
     juce::RangedAudioParameter* gesturePartner = nullptr; // the linked fader's parameter in a running gesture
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TirravelEditor)
 };
