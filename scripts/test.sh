@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (modules, tests, tools, benchmarks) and runs all
 # tests under a virtual X display, then the programs where threads meet under ThreadSanitizer.
-# CI runs exactly this. Each stage prints its wall time.
+# CI runs exactly this. Each stage prints its wall time. CMake takes a compiler launcher from the
+# environment on a first configure (CMAKE_CXX_COMPILER_LAUNCHER=ccache), should a developer want one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -509,11 +509,11 @@ StateTripResult expectStateRoundTrip (const ModuleInfo& info, const StateTrip& t
 }
 
 void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
-                                          const std::function<void (const ProgramReading&, int)>& more)
+                                          const std::function<void (const ProgramReading&, int)>& more, const ProgramSignals& signals)
 {
-    std::vector<float> impulse (24000, 0.0f);
-    impulse[10] = 1.0f;
-    const auto noise = noiseAt (-12.0, 48000, 7);
+    std::vector<float> impulse (signals.impulseLength, 0.0f);
+    impulse[signals.impulseAt] = signals.impulseHeight;
+    const auto noise = noiseAt (-12.0, signals.noiseLength, signals.noiseSeed);
     for (const auto* info : modulesOf (product))
     {
         SCOPED_TRACE (info->name);
@@ -524,7 +524,7 @@ void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juc
         for (int i = 0; i < names.size(); ++i)
         {
             SCOPED_TRACE (names[i]);
-            const auto r = readProgram (*plugin, i, impulse, noise, 24000, 512);
+            const auto r = readProgram (*plugin, i, impulse, noise, signals.from, 512);
             EXPECT_GT (r.impulsePeak, bounds.impulsePeakAbove);
             EXPECT_LT (r.impulsePeak, bounds.impulsePeakBelow);
             EXPECT_LT (r.noisePeak, bounds.noisePeakBelow) << "no clipping";

@@ -224,11 +224,23 @@ struct ProgramBounds
     double noisePeakBelow = 1.0e30; // no check unless given
 };
 
-/** Every program through each module of the product (48 kHz, blocks of 512): an impulse at sample
-    10 in half a second, then a second of -12 dBFS noise; `more` checks what else the product asks
-    of a reading. */
+/** The signals a program is read on: an impulse of `impulseHeight` at `impulseAt` in
+    `impulseLength` samples, then `noiseLength` samples of -12 dBFS noise (`noiseSeed`), read from
+    sample `from` on. */
+struct ProgramSignals
+{
+    size_t impulseLength = 24000, impulseAt = 10;
+    float impulseHeight = 1.0f;
+    size_t noiseLength = 48000;
+    int noiseSeed = 7;
+    size_t from = 24000;
+};
+
+/** Every program through each module of the product (48 kHz, blocks of 512) on the signals;
+    `more` checks what else the product asks of a reading. */
 void expectEveryProgramOnImpulseAndNoise (const juce::String& product, const juce::StringArray& names, const ProgramBounds& bounds,
-                                          const std::function<void (const ProgramReading&, int program)>& more = {});
+                                          const std::function<void (const ProgramReading&, int program)>& more = {},
+                                          const ProgramSignals& signals = {});
 
 /** An editor's sizes as a host sees them. */
 struct EditorSizes

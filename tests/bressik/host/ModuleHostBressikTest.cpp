@@ -138,26 +138,8 @@ TEST (ModuleHostBressik, StateBlockRoundTripsAndRestoreTable)
 
 TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
 {
-    for (const auto* info : delayModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info, 48000.0, 512);
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-        std::vector<float> impulse (48000, 0.0f);
-        impulse[0] = 0.5f;
-        const auto noise = noiseAt (-12.0, 96000, 5);
-        for (int i = 0; i < 16; ++i)
-        {
-            SCOPED_TRACE (bressik::factoryPresets[(size_t) i].name);
-            const auto r = readProgram (*plugin, i, impulse, noise, 48000, 512);
-            EXPECT_GT (r.impulsePeak, 0.01);
-            EXPECT_LT (r.impulsePeak, 0.6);
-            EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (r.noiseRmsDb, -30.0);
-            EXPECT_LT (r.noiseRmsDb, -6.0);
-        }
-    }
+    expectEveryProgramOnImpulseAndNoise ("bressik", presetNames (bressik::factoryPresets), { 0.01, 0.6, -30.0, -6.0, 1.0 }, {},
+                                         { 48000, 0, 0.5f, 96000, 5, 48000 });
 }
 
 // The editor opens at 0.92 of 1160 x 430 with a fresh config home, resizes within half and twice

@@ -227,29 +227,14 @@ TEST (ModuleHostFenwitch, StateBlockRoundTripsRestoresAndIgnoresDamage)
 // noise is compressed below clipping.
 TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
 {
-    for (const auto* info : fenwitchModules())
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info, 48000.0, 512);
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-        std::vector<float> impulse (24000, 0.0f);
-        impulse[10] = 1.0f;
-        const auto noise = noiseAt (-12.0, 96000, 5);
-        for (int i = 0; i < 16; ++i)
-        {
-            const auto& preset = fenwitch::factoryPresets[(size_t) i];
-            SCOPED_TRACE (preset.name);
-            const auto r = readProgram (*plugin, i, impulse, noise, 48000, 512);
-            // The makeup glides over 20 ms from the previous program's, so the impulse right after
-            // the change lies between the two gains (the in-process test checks it exactly).
-            EXPECT_GT (r.impulsePeak, 0.5);
-            EXPECT_LT (r.impulsePeak, 5.7);
-            EXPECT_LT (r.noisePeak, 1.0) << "no clipping";
-            EXPECT_GT (r.noiseRmsDb, -30.0);
-            EXPECT_LT (r.noiseRmsDb, -12.0 + preset.values.makeup + 0.05) << "it compresses";
-        }
-    }
+    // The makeup glides over 20 ms from the previous program's, so the impulse right after the
+    // change lies between the two gains (the in-process test checks it exactly).
+    expectEveryProgramOnImpulseAndNoise (
+        "fenwitch", presetNames (fenwitch::factoryPresets), { 0.5, 5.7, -30.0, 1.0e30, 1.0 },
+        [] (const ProgramReading& r, int i) {
+            EXPECT_LT (r.noiseRmsDb, -12.0 + fenwitch::factoryPresets[(size_t) i].values.makeup + 0.05) << "it compresses";
+        },
+        { 24000, 10, 1.0f, 96000, 5, 48000 });
 }
 
 // The editor opens at 0.88 of 1040 x 430 on a fresh config home, resizes within half and twice the
