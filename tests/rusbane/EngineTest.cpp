@@ -207,8 +207,9 @@ TEST (RusbaneEngine, PowerOffFadesToTheDelayedDryAndKeepsTheHistory)
     // Fully dry from 480 samples on, with the latency kept.
     for (size_t i = (size_t) switchAt + 480; i < y.size(); ++i)
         ASSERT_EQ (y[i], x[i - latency]) << i;
-    // Part way through the fade the output lies between the removed part and the dry signal.
-    EXPECT_GT (e->getSlotSamples(), 0);
+    // Half way through the fade (no click there, so the removed part is 0) half the dry signal.
+    const size_t half = (size_t) switchAt + 239;
+    EXPECT_NEAR (y[half], 0.5f * x[half - latency], 1e-6);
     EXPECT_EQ (e->clickPeak.take(), 0.0f) << "no click peak while off";
     EXPECT_EQ (e->historyCount.load(), (int64_t) (y.size() / 800));
     float clicksLate = 0.0f;
