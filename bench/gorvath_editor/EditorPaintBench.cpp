@@ -66,7 +66,7 @@ void tickBench (benchmark::State& state, bool moveKnob)
         if (moveKnob)
             screen.processor.setPlainValue ("q", 20.0f + (float) (tick % 10));
         state.ResumeTiming();
-        screen.editor->update (0.033f);
+        screen.editor->update (0.033f, false);
         peer->performAnyPendingRepaintsNow();
         state.PauseTiming();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (8);

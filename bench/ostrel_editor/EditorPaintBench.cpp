@@ -31,7 +31,7 @@ struct FilledEditor
     void tick()
     {
         feed();
-        editor->update (0.033f);
+        editor->update (0.033f, false);
     }
 
     /** One tick's worth of audio (1584 samples at 48 kHz) through the processor. */
@@ -67,7 +67,7 @@ void BM_EditorTickAndPaint (benchmark::State& state)
         state.PauseTiming(); // the audio thread's share is the engine benchmark's
         f.feed();
         state.ResumeTiming();
-        f.editor->update (0.033f);
+        f.editor->update (0.033f, false);
         juce::Graphics g (image);
         f.editor->paintEntireComponent (g, false);
     }

@@ -70,7 +70,7 @@ void BM_EditorTick (benchmark::State& state)
         void paint (juce::Graphics&) override { ++n; }
     } probe;
     probe.setInterceptsMouseClicks (false, false);
-    editor.getContent().addAndMakeVisible (probe);
+    editor.getStage().addAndMakeVisible (probe);
     probe.setBounds (1012, 308, 122, 64);
     int tick = 0;
     for (auto _ : state)
@@ -88,7 +88,7 @@ void BM_EditorTick (benchmark::State& state)
     }
     state.counters["scale"] = (double) state.range (0);
     state.counters["paints"] = (double) probe.n / (double) tick;
-    editor.getContent().removeChildComponent (&probe);
+    editor.getStage().removeChildComponent (&probe);
 }
 
 void BM_EditorFullPaint (benchmark::State& state)

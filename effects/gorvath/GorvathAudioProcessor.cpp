@@ -52,11 +52,17 @@ juce::StringArray rawIds()
     return ids;
 }
 
+// The state is the product's own (the linked cuts are settled into it before it is written).
+const GorvathAudioProcessor::Product productInfo { "QM Gorvath Hum Remover",
+                                                  stateTag,
+                                                  {},
+                                                  gorvath::presetStore,
+                                                  qmfx::createEditorFor<GorvathAudioProcessor, GorvathEditor>,
+                                                  GorvathAudioProcessor::defaultEditorScale };
 } // namespace
 
 GorvathAudioProcessor::GorvathAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (qmfx::busesFor<BusesProperties> (busLayoutOf (layout)), gorvath::createParameterLayout(),
-                       defaultEditorScale),
+    : EffectProcessor (productInfo, busLayoutOf (layout), gorvath::createParameterLayout()),
       channelMode (channelModeOf (layout))
 {
     const auto ids = rawIds();
@@ -78,17 +84,6 @@ GorvathAudioProcessor::~GorvathAudioProcessor()
     cancelPendingUpdate();
     for (int n = 1; n <= gorvath::numCuts; ++n)
         parameters.removeParameterListener (gorvath::cutParameterId (n), this);
-}
-
-const juce::String GorvathAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Gorvath Hum Remover Mono" : "QM Gorvath Hum Remover Stereo";
-}
-
-bool GorvathAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
-{
-    const auto expected = channelMode == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
 }
 
 double GorvathAudioProcessor::getSampleRateForDisplay() const noexcept
@@ -315,11 +310,6 @@ bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)
     return EffectProcessor::saveUserPreset (name);
 }
 
-qmfx::PresetStore& GorvathAudioProcessor::getPresetStore() const
-{
-    return gorvath::presetStore();
-}
-
 void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
     // Partner cuts still waiting to be pushed are saved at their linked values.
@@ -361,11 +351,6 @@ void GorvathAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto record = qmfx::readHostStateAttributes (*root, numPrograms,
                                                        [this] (int index) { return factoryPresetName (index); });
     restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), gorvath::presetFromXml);
-}
-
-juce::AudioProcessorEditor* GorvathAudioProcessor::createEditor()
-{
-    return new GorvathEditor (*this);
 }
 
 namespace gorvath

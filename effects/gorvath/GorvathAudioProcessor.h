@@ -32,19 +32,15 @@ public:
     ~GorvathAudioProcessor() override;
 
     // juce::AudioProcessor
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     // qmfx::PresetHost
     bool saveUserPreset (const juce::String& name) override;
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** Engine settings from the parameters and the linked cuts; active = power on. Any thread. */
     gorvath::dsp::HumSettings makeEngineSettings() const noexcept;
@@ -61,7 +57,6 @@ public:
     /** The cut values the engine uses (dB, -60..0). */
     float getEffectiveCut (int index) const noexcept { return effectiveCuts[(size_t) index].load(); }
 
-    int getChannelMode() const noexcept { return channelMode; }
     gorvath::dsp::HumFilterBank& getEngine() noexcept { return engine; }
     /** The engine's rate, 48000 before the host prepares us. Any thread. */
     double getSampleRateForDisplay() const noexcept;

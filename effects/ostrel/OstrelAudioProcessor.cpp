@@ -28,6 +28,15 @@ const juce::StringArray& parameterIds()
                                           ostrel::ids::power };
     return list;
 }
+
+// The state is read back by the product (setStateInformation); it is written as the plain one.
+const OstrelAudioProcessor::Product productInfo { "QM Ostrel Crackle Remover",
+                                                 stateTag,
+                                                 {},
+                                                 ostrel::presetStore,
+                                                 qmfx::createEditorFor<OstrelAudioProcessor, OstrelEditor>,
+                                                 OstrelAudioProcessor::defaultEditorScale,
+                                                 ostrel::presetToXml };
 } // namespace
 
 namespace ostrel
@@ -39,8 +48,7 @@ juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
 } // namespace ostrel
 
 OstrelAudioProcessor::OstrelAudioProcessor (qmfx::ChannelLayout layout)
-    : qmfx::EffectProcessor<ostrel::PresetSettings> (qmfx::busesFor<BusesProperties> (busLayoutOf (channelModeOf (layout))),
-                                                     ostrel::createParameterLayout(), defaultEditorScale),
+    : qmfx::EffectProcessor<ostrel::PresetSettings> (productInfo, busLayoutOf (channelModeOf (layout)), ostrel::createParameterLayout()),
       channelMode (channelModeOf (layout)),
       displayAudio ((size_t) displayCapacity, 0.0f),
       displayRemoved ((size_t) displayCapacity, 0.0f)
@@ -55,17 +63,6 @@ OstrelAudioProcessor::OstrelAudioProcessor (qmfx::ChannelLayout layout)
 OstrelAudioProcessor::~OstrelAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String OstrelAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Ostrel Crackle Remover Mono" : "QM Ostrel Crackle Remover Stereo";
-}
-
-bool OstrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
-{
-    const auto expected = channelMode == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return layout.getMainInputChannelSet() == expected && layout.getMainOutputChannelSet() == expected;
 }
 
 ostrel::EngineControls OstrelAudioProcessor::makeEngineControls() const noexcept
@@ -162,11 +159,6 @@ int OstrelAudioProcessor::readDisplay (float* audio, float* removed, int maxCoun
     return size1 + size2;
 }
 
-juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
-{
-    return new OstrelEditor (*this);
-}
-
 juce::String OstrelAudioProcessor::factoryPresetName (int index) const
 {
     return ostrel::factoryPresets[(size_t) index].name;
@@ -217,16 +209,6 @@ std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::namedPresetFileElement (
 {
     return qmfx::namedPresetElement (ostrel::presetStore(), savedName,
                                      [&values] (juce::XmlElement& e) { ostrel::presetToXml (e, values); });
-}
-
-qmfx::PresetStore& OstrelAudioProcessor::getPresetStore() const
-{
-    return ostrel::presetStore();
-}
-
-void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& block)
-{
-    copyXmlToBinary (*plainStateElement (stateTag, ostrel::presetToXml), block);
 }
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

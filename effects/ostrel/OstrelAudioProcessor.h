@@ -37,18 +37,11 @@ public:
     ~OstrelAudioProcessor() override;
 
     // juce::AudioProcessor
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
-    void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
-
-    // qmfx::PresetHost
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** Threshold and reduction clamped to 0..100, monitor and power above 0.5. Any thread. */
     ostrel::EngineControls makeEngineControls() const noexcept;
@@ -56,7 +49,6 @@ public:
     ostrel::EngineControls makeBlockControls() const noexcept;
 
     // For the editor (message thread).
-    int getChannelMode() const noexcept { return channelMode; }
     float takeRemovedPeak() noexcept { return removedPeak.take(); }
     float takeOutputPeak (int channel) noexcept { return outputPeak[(size_t) (channel & 1)].take(); }
     double getSampleRateForDisplay() const noexcept { return sampleRate.load(); }

@@ -23,12 +23,19 @@ qmfx::ChannelLayout busLayoutOf (int channelMode) noexcept
 {
     return channelMode == 1 ? qmfx::ChannelLayout::mono : qmfx::ChannelLayout::stereo;
 }
+
+// The state is the product's own (its view and its record of the loaded preset).
+const VessarinAudioProcessor::Product productInfo { "QM Vessarin Reverb",
+                                                   vessarin::stateTag,
+                                                   {},
+                                                   vessarin::presetStore,
+                                                   qmfx::createEditorFor<VessarinAudioProcessor, VessarinEditor>,
+                                                   VessarinAudioProcessor::defaultEditorScale };
 } // namespace
 
 VessarinAudioProcessor::VessarinAudioProcessor (qmfx::ChannelLayout layout)
-    : qmfx::EffectProcessor<vessarin::PresetValues> (qmfx::busesFor<BusesProperties> (busLayoutOf (channelModeOf (layout))),
-                                                     vessarin::createParameterLayout (busLayoutOf (channelModeOf (layout))),
-                                                     defaultEditorScale),
+    : qmfx::EffectProcessor<vessarin::PresetValues> (productInfo, busLayoutOf (channelModeOf (layout)),
+                                                     vessarin::createParameterLayout (busLayoutOf (channelModeOf (layout)))),
       channelMode (channelModeOf (layout)),
       engineHost (channelMode == 2)
 {
@@ -46,16 +53,6 @@ VessarinAudioProcessor::VessarinAudioProcessor (qmfx::ChannelLayout layout)
 VessarinAudioProcessor::~VessarinAudioProcessor()
 {
     stopPresetHandling();
-}
-
-const juce::String VessarinAudioProcessor::getName() const
-{
-    return channelMode == 1 ? "QM Vessarin Reverb Mono" : "QM Vessarin Reverb Stereo";
-}
-
-bool VessarinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
-{
-    return qmfx::isLayoutOf (layout, busLayoutOf (channelMode));
 }
 
 bool VessarinAudioProcessor::isActive() const noexcept
@@ -132,11 +129,6 @@ VessarinAudioProcessor::MeterReading VessarinAudioProcessor::takeMeterReading() 
     return reading;
 }
 
-juce::AudioProcessorEditor* VessarinAudioProcessor::createEditor()
-{
-    return new VessarinEditor (*this);
-}
-
 int VessarinAudioProcessor::factoryPresetCount() const
 {
     return (int) vessarin::factoryPresets().size();
@@ -185,11 +177,6 @@ void VessarinAudioProcessor::presetValuesApplied()
 {
     // Presets reach the engine at once, without waiting for the next audio block.
     postCurrentSettings();
-}
-
-qmfx::PresetStore& VessarinAudioProcessor::getPresetStore() const
-{
-    return vessarin::presetStore();
 }
 
 void VessarinAudioProcessor::getStateInformation (juce::MemoryBlock& block)

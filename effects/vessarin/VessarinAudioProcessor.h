@@ -33,19 +33,13 @@ public:
     ~VessarinAudioProcessor() override;
 
     // juce::AudioProcessor
-    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return tailSeconds; }
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override;
     void getStateInformation (juce::MemoryBlock& block) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
-
-    // qmfx::PresetHost
-    qmfx::PresetStore& getPresetStore() const override;
 
     /** Power on (raw value at least 0.5) and bypass off (below 0.5): the one activity rule. */
     bool isActive() const noexcept;
@@ -65,7 +59,6 @@ public:
     };
     MeterReading takeMeterReading() noexcept;
 
-    int getChannelMode() const noexcept { return channelMode; }
     int getView() const noexcept { return view.load(); }
     void setView (int newView) noexcept { view.store (juce::jlimit (0, maxView, newView)); }
 

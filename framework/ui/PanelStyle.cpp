@@ -31,4 +31,34 @@ juce::Path arc (float cx, float cy, float r, float a0, float a1)
     p.addCentredArc (cx, cy, r, r, 0.0f, a0, a1, true);
     return p;
 }
+
+void radialTick (juce::Graphics& g, float cx, float cy, float angle, float from, float to, float width)
+{
+    const auto a = pointAt (cx, cy, angle, from), b = pointAt (cx, cy, angle, to);
+    drawLine (g, a.x, a.y, b.x, b.y, width);
+}
+
+void drawRackEarSlots (juce::Graphics& g, float earX, bool left, juce::Colour slot, juce::Colour lip)
+{
+    for (const auto y : { 32.0f, 368.0f })
+    {
+        g.setColour (slot);
+        g.fillPath (roundedRect (earX + 9.0f, y - 6.0f, 26.0f, 12.0f, 6.0f));
+        g.setColour (lip);
+        drawLine (g, earX + 14.0f, y + 6.6f, earX + 30.0f, y + 6.6f, 0.8f);
+        drawScrew (g, earX + (left ? 25.0f : 19.0f), y, 5.2f, 0.5f + 0.003f * y);
+    }
+}
+
+void drawPanelCornerScrews (juce::Graphics& g)
+{
+    for (const auto& p : { juce::Point<float> (60, 16), juce::Point<float> (900, 16), juce::Point<float> (60, 384), juce::Point<float> (900, 384) })
+        drawScrew (g, p.x, p.y, 4.2f, 0.35f + 0.002f * p.x + 0.004f * p.y);
+}
+
+void drawHousingScrews (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, float radius)
+{
+    for (const auto& p : points)
+        drawScrew (g, p.x, p.y, radius, 0.8f + 0.01f * p.x);
+}
 } // namespace qmfx::ui::panel::panel

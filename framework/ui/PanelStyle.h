@@ -44,4 +44,21 @@ juce::Path roundedRect (float x, float y, float w, float h, float corner);
 
 /** An arc of radius r around a centre from angle a0 to a1, as an open path. */
 juce::Path arc (float cx, float cy, float r, float a0, float a1);
+
+/** A scale tick along the ray at `angle` from a centre, from radius `from` to `to`, `width` thick,
+    in the current colour. */
+void radialTick (juce::Graphics& g, float cx, float cy, float angle, float from, float to, float width);
+
+// The 960 x 400 rack panel the FET compressor's family is built on: 44 px rack ears either side
+// of an 872 px panel.
+
+/** A rack ear's two mounting slots (y 32 and 368) of the ear at `earX`: the dark slot, its lit
+    lower lip and the screw in it. */
+void drawRackEarSlots (juce::Graphics& g, float earX, bool left, juce::Colour slot, juce::Colour lip);
+
+/** The panel's four corner screws at (60, 16), (900, 16), (60, 384) and (900, 384). */
+void drawPanelCornerScrews (juce::Graphics& g);
+
+/** Small screws of `radius` at the corners of a housing, their slots turned by their x. */
+void drawHousingScrews (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, float radius);
 } // namespace qmfx::ui::panel

@@ -8,13 +8,19 @@
 namespace
 {
 constexpr double gainRampSeconds = 0.02;
-constexpr const char* stateTag = "SkeletonState";
+
+const SkeletonAudioProcessor::Product productInfo { "QM Skeleton Test",
+                                                   "SkeletonState",
+                                                   { skeleton::parameterTable[skeleton::powerIndex].id },
+                                                   skeleton::presetStore,
+                                                   qmfx::createEditorFor<SkeletonAudioProcessor, SkeletonEditor>,
+                                                   SkeletonAudioProcessor::defaultEditorScale,
+                                                   skeleton::presetToXml,
+                                                   skeleton::presetFromXml };
 } // namespace
 
 SkeletonAudioProcessor::SkeletonAudioProcessor (qmfx::ChannelLayout layout)
-    : qmfx::EffectProcessor<skeleton::PresetValues> (qmfx::busesFor<BusesProperties> (layout),
-                                                     skeleton::createParameterLayout(), defaultEditorScale),
-      channelLayout (layout)
+    : EffectProcessor (productInfo, layout, skeleton::createParameterLayout())
 {
     raw.attach (parameters, skeleton::parameterIds());
     startPresetHandling (false);
@@ -23,11 +29,6 @@ SkeletonAudioProcessor::SkeletonAudioProcessor (qmfx::ChannelLayout layout)
 SkeletonAudioProcessor::~SkeletonAudioProcessor()
 {
     stopPresetHandling();
-}
-
-bool SkeletonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return qmfx::isLayoutOf (layouts, channelLayout);
 }
 
 void SkeletonAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -69,30 +70,6 @@ void SkeletonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 std::array<float, 2> SkeletonAudioProcessor::takeOutputPeaks() noexcept
 {
     return { outputPeak[0].take(), outputPeak[1].take() };
-}
-
-juce::AudioProcessorEditor* SkeletonAudioProcessor::createEditor()
-{
-    return new SkeletonEditor (*this);
-}
-
-void SkeletonAudioProcessor::getStateInformation (juce::MemoryBlock& block)
-{
-    copyXmlToBinary (*plainStateElement (stateTag, skeleton::presetToXml), block);
-}
-
-void SkeletonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTag))
-        return;
-
-    if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
-        qmfx::restoreParameterTree (parameters, *tree, { skeleton::parameterTable[skeleton::powerIndex].id });
-
-    const auto record = qmfx::readHostStateAttributes (*root, getNumFactoryPresets(),
-                                                       [this] (int index) { return getFactoryPresetName (index); });
-    restorePresetState (record, qmfx::childIgnoringCase (*root, qmfx::loadedTag), skeleton::presetFromXml);
 }
 
 namespace skeleton

@@ -14,7 +14,9 @@
 /** A minimal effect used only by tests and as the worked example of a product: a gain with a
     wet/dry mix, a "power" switch, the framework bypass, three factory presets, user presets, host
     state "SkeletonState" and an output peak meter. Everything shared is the framework's
-    (qmfx::EffectProcessor); this class holds only the skeleton's content. */
+    (qmfx::EffectProcessor, told about the product once by its ProductInfo: name, state tag,
+    preset store, editor); this class holds only the skeleton's engine, its parameter snapshot
+    and its preset callbacks. */
 class SkeletonAudioProcessor : public qmfx::EffectProcessor<skeleton::PresetValues>
 {
 public:
@@ -23,18 +25,10 @@ public:
     explicit SkeletonAudioProcessor (qmfx::ChannelLayout layout);
     ~SkeletonAudioProcessor() override;
 
-    // juce::AudioProcessor
-    const juce::String getName() const override { return "Skeleton"; }
+    // juce::AudioProcessor: the engine
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    void getStateInformation (juce::MemoryBlock&) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-
-    // qmfx::PresetHost
-    qmfx::PresetStore& getPresetStore() const override { return skeleton::presetStore(); }
 
     /** Largest output magnitude per channel since the last call (editor timer). */
     std::array<float, 2> takeOutputPeaks() noexcept;
@@ -65,7 +59,6 @@ private:
         return skeleton::makePresetElement (values);
     }
 
-    const qmfx::ChannelLayout channelLayout;
     qmfx::RawValueTable<skeleton::numParameters> raw;
     juce::SmoothedValue<float> smoothedGain;
     std::array<qmfx::PeakHandOver, 2> outputPeak;

@@ -2,7 +2,7 @@
 
 #include "framework/ui/FamilyFont.h"
 #include "tests/skeleton/SkeletonAudioProcessor.h"
-#include "framework/ui/EditorFrame.h"
+#include "tests/skeleton/SkeletonPresets.h"
 
 #include <cmath>
 
@@ -20,44 +20,20 @@ qmfx::ui::BarTheme SkeletonEditor::theme()
 }
 
 SkeletonEditor::SkeletonEditor (SkeletonAudioProcessor& processorIn)
-    : juce::AudioProcessorEditor (processorIn), processor (processorIn), lookAndFeel (theme()),
-      presetBar (processorIn, theme(), processorIn.getTotalNumOutputChannels()),
-      faceplate (processorIn.getParameters(), theme()),
-      sizer (*this, processorIn.getEditorScale(), processorIn.getPresetStore(), baseWidth, baseHeight)
+    : EditorShell (processorIn, { theme(), juce::Colour (0xff0e1012), juce::Colour (0xffb5eefa), baseWidth, baseHeight, barHeight,
+                                  &skeleton::presetStore(), processorIn.getTotalNumOutputChannels() }),
+      processor (processorIn),
+      faceplate (processorIn.getParameters(), theme())
 {
-    setLookAndFeel (&lookAndFeel);
-
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (faceplate);
-    root.setBounds (0, 0, baseWidth, baseHeight);
-    presetBar.setBounds (0, 0, baseWidth, barHeight);
-    faceplate.setBounds (0, barHeight, baseWidth, baseHeight - barHeight);
-
-    sizer.open();
-    frameTick.start();
+    setFaceplate (faceplate);
+    openShell();
 }
 
-SkeletonEditor::~SkeletonEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+SkeletonEditor::~SkeletonEditor() = default;
 
-void SkeletonEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff0e1012));
-}
-
-void SkeletonEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, root, baseWidth);
-}
-
-void SkeletonEditor::frame (float seconds)
+void SkeletonEditor::tick (float seconds, bool)
 {
     faceplate.update (seconds, processor.takeOutputPeaks());
-    presetBar.refresh();
 }
 
 SkeletonEditor::Faceplate::Faceplate (juce::AudioProcessorValueTreeState& parametersIn,

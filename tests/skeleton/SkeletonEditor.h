@@ -1,10 +1,7 @@
 #pragma once
 
 #include "framework/ui/ArtworkCache.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
+#include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,10 +9,10 @@
 
 class SkeletonAudioProcessor;
 
-/** The test effect's editor: the framework preset bar over a plain faceplate that prints the
-    three parameters and the output peaks, scaled as a whole by the editor sizer. Exercises the
-    editor road every product takes: look-and-feel, bar, sizer, the frame tick and cached artwork. */
-class SkeletonEditor : public juce::AudioProcessorEditor
+/** The test effect's editor, the worked example of a product editor on the framework's shell
+    (look-and-feel, preset bar, stage, bubble, value entry, sizer and frame tick): it owns only its
+    faceplate, which prints the three parameters and the output peaks, and its tick. */
+class SkeletonEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int baseWidth = 900;
@@ -27,14 +24,8 @@ public:
     explicit SkeletonEditor (SkeletonAudioProcessor& processor);
     ~SkeletonEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
-
 private:
-    /** The area below the bar: cached panel artwork, parameter readouts and peak readouts. */
+    /** The stage: cached panel artwork, parameter readouts and peak readouts. */
     class Faceplate : public juce::Component
     {
     public:
@@ -54,13 +45,8 @@ private:
         std::array<float, 2> peakDb { -100.0f, -100.0f };
     };
 
-    void frame (float seconds);
+    void tick (float seconds, bool first) override;
 
     SkeletonAudioProcessor& processor;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root;
-    qmfx::ui::PresetBar presetBar;
     Faceplate faceplate;
-    qmfx::ui::EditorSizer sizer;
-    qmfx::ui::FrameTick frameTick { [this] (float seconds) { frame (seconds); } };
 };

@@ -31,7 +31,6 @@ BressikEditor::BressikEditor (BressikAudioProcessor& p)
       faceplate (isStereo)
 {
     using namespace bressik::ui;
-    auto& stage = getStage();
     faceplate.setInterceptsMouseClicks (false, false);
     faceplate.setBufferedToImage (true);
     tapPad.setTitle ("Tap");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/fenwitch/dsp/EngineSettings.h"
+#include "framework/dsp/Biquad.h"
 
 #include <array>
 #include <atomic>
@@ -9,11 +10,8 @@
 
 namespace fenwitch::dsp
 {
-/** One second-order section, transposed direct form II. */
-struct BiquadCoefficients
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
+/** One second-order section's coefficients (the framework's), run in transposed direct form II. */
+using BiquadCoefficients = qmfx::dsp::Biquad;
 
 /** Knee fit of one ratio's static curve: reduction = l f + q f^2 + c f^3 over the knee input f. */
 struct KneeCoefficients

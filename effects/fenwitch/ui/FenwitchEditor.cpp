@@ -21,7 +21,6 @@ FenwitchEditor::FenwitchEditor (FenwitchAudioProcessor& processorIn)
                                   barHeight, &fenwitch::presetStore(), processorIn.getChannelMode() }),
       processor (processorIn)
 {
-    auto& stage = getStage();
     faceplate.setBufferedToImage (true);
     setFaceplate (faceplate);
     stage.addAndMakeVisible (meter);

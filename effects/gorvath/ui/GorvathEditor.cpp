@@ -2,7 +2,6 @@
 
 #include "effects/gorvath/GorvathAudioProcessor.h"
 #include "effects/gorvath/PresetFiles.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -23,25 +22,17 @@ qmfx::ui::BarTheme GorvathEditor::theme()
 }
 
 GorvathEditor::GorvathEditor (GorvathAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (0xff121411), juce::Colour (0xffffeaa6), designWidth, designHeight, barHeight,
+                        &gorvath::presetStore(), p.getChannelMode() }),
       processor (p),
       channelMode (p.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), channelMode),
       faceplate (channelMode),
       display (p),
-      bubble (juce::Colour (0xffffeaa6)),
       powerLamp (13.0f, juce::Colour (0xffffeaa6), juce::Colour (0xffffc234), juce::Colour (0xff3a2c0a)),
-      clipLamp (13.0f, juce::Colour (0xffff8c72), juce::Colour (0xffff3424), juce::Colour (0xff3c0f0b)),
-      sizer (*this, p.getEditorScale(), gorvath::presetStore(), designWidth, designHeight)
+      clipLamp (13.0f, juce::Colour (0xffff8c72), juce::Colour (0xffff3424), juce::Colour (0xff3c0f0b))
 {
-    bubble.setInterceptsMouseClicks (false, false);
-    setLookAndFeel (&lookAndFeel);
-
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    auto& panel = getStage();
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (78, 54, 1004, 218);
 
@@ -85,23 +76,12 @@ GorvathEditor::GorvathEditor (GorvathAudioProcessor& p)
     clipLamp.setBounds (944, 498, 40, 36);
     clipLamp.onClick = [this] { clearClipLatch(); };
 
-    panel.addAndMakeVisible (bubble);
-    entry.applyStyle (juce::Colour (0xff0c0d0a), juce::Colour (0xffefe7cf), juce::Colour (0xffffc234), 13.0f);
-    panel.addChildComponent (entry);
+    valueEntry.applyStyle (juce::Colour (0xff0c0d0a), juce::Colour (0xffefe7cf), juce::Colour (0xffffc234), 13.0f);
 
-    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
-
-    sizer.open();
-
-    update (0.0f);
-    tick.start();
+    openShell();
 }
 
-GorvathEditor::~GorvathEditor()
-{
-    tick.stop();
-    setLookAndFeel (nullptr);
-}
+GorvathEditor::~GorvathEditor() = default;
 
 juce::RangedAudioParameter& GorvathEditor::parameter (const juce::String& id) const
 {
@@ -113,7 +93,7 @@ void GorvathEditor::makeKnob (const char* id, float cx, float cy, float diameter
     auto knob = std::make_unique<gorvath::ui::BakeliteKnob> (parameter (id), bubble,
                                                              juce::Point<float> (cx, cy - diameter / 2.0f - 30.0f), diameter);
     knob->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    panel.addAndMakeVisible (*knob);
+    getStage().addAndMakeVisible (*knob);
     const auto side = diameter + 40.0f;
     knob->setBounds (juce::Rectangle<float> (side, side).withCentre ({ cx, cy }).toNearestInt());
     knob->onDoubleClick = [this, entryIndex] { openEntry (entryIndex); };
@@ -123,19 +103,9 @@ void GorvathEditor::makeKnob (const char* id, float cx, float cy, float diameter
 std::unique_ptr<gorvath::ui::ChromeLever> GorvathEditor::makeLever (const juce::String& id, float x)
 {
     auto lever = std::make_unique<gorvath::ui::ChromeLever> (parameter (id), bubble, juce::Point<float> (x, 334.0f), 1.0f);
-    panel.addAndMakeVisible (*lever);
+    getStage().addAndMakeVisible (*lever);
     lever->setBounds ((int) x - 28, 354, 56, 64);
     return lever;
-}
-
-void GorvathEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff121411));
-}
-
-void GorvathEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 juce::String GorvathEditor::makeDisplayKey() const
@@ -150,7 +120,7 @@ juce::String GorvathEditor::makeDisplayKey() const
     return parts.joinIntoString ("|");
 }
 
-void GorvathEditor::update (float dt)
+void GorvathEditor::tick (float dt, bool)
 {
     const auto powerOn = powerLever->isBatUp();
     auto& engine = processor.getEngine();
@@ -182,8 +152,6 @@ void GorvathEditor::update (float dt)
         ++displayRepaints;
         display.repaint();
     }
-
-    presetBar.refresh();
 }
 
 void GorvathEditor::openEntry (int index)
@@ -194,12 +162,12 @@ void GorvathEditor::openEntry (int index)
         const auto& knob = *knobs[(size_t) index];
         const auto c = knob.getBounds().toFloat().getCentre();
         const auto anchor = juce::Point<float> (c.x, c.y - knob.getDiameter() / 2.0f - 30.0f);
-        entry.showFor (knob.getParameter(), anchor, 72.0f, 20.0f);
+        valueEntry.showFor (knob.getParameter(), anchor, 72.0f, 20.0f);
     }
     else
     {
         const auto& fader = *faders[(size_t) index - 4];
-        entry.showFor (fader.getParameter(), fader.entryAnchor(), 46.0f, 20.0f);
+        valueEntry.showFor (fader.getParameter(), fader.entryAnchor(), 46.0f, 20.0f);
     }
 }
 

@@ -9,13 +9,7 @@
 #include "effects/gorvath/ui/LedBar.h"
 #include "effects/gorvath/ui/LitButton.h"
 #include "effects/gorvath/ui/StepSelector.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <array>
 #include <memory>
@@ -27,7 +21,7 @@ class GorvathAudioProcessor;
     button, power and clip lamps and the output meters. A 33 ms frame tick takes the engine's meters,
     keeps the lamps, meters and dimming in step with the power lever, repaints the display only
     when its curve or readouts would change and refreshes the preset bar. Message thread only. */
-class GorvathEditor : public juce::AudioProcessorEditor
+class GorvathEditor : public qmfx::ui::EditorShell
 {
 public:
     explicit GorvathEditor (GorvathAudioProcessor& processor);
@@ -40,18 +34,12 @@ public:
 
     static qmfx::ui::BarTheme theme();
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** The per-frame refresh; dt is the time since the previous tick in seconds. */
-    void update (float dt);
     /** Opens the value entry over control `index` (0..3 knobs freq, q, hp_freq, input_gain;
         4..11 faders 1..8; clamped). */
     void openEntry (int index);
     void clearClipLatch();
 
     // For tests and the render tool.
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
     gorvath::ui::Display& getDisplay() noexcept { return display; }
     gorvath::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     gorvath::ui::BakeliteKnob& getKnob (int i) noexcept { return *knobs[(size_t) i]; }
@@ -62,12 +50,13 @@ public:
     gorvath::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
     gorvath::ui::Lamp& getClipLamp() noexcept { return clipLamp; }
     gorvath::ui::LedBar& getMeter (int channel) noexcept { return channel == 0 ? meterLeft : meterRight; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return entry; }
     float getMeterDb (int channel) const noexcept { return channel == 0 ? meterDbLeft : meterDbRight; }
     bool isClipLatched() const noexcept { return clipLatched; }
     int getDisplayRepaints() const noexcept { return displayRepaints; }
 
 private:
+    /** The per-frame refresh; dt is the time since the previous tick in seconds. */
+    void tick (float dt, bool first) override;
     void makeKnob (const char* id, float cx, float cy, float diameter, int entryIndex);
     std::unique_ptr<gorvath::ui::ChromeLever> makeLever (const juce::String& id, float x);
     juce::RangedAudioParameter& parameter (const juce::String& id) const;
@@ -75,12 +64,8 @@ private:
 
     GorvathAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root, panel;
-    qmfx::ui::PresetBar presetBar;
     gorvath::ui::Faceplate faceplate;
     gorvath::ui::Display display;
-    qmfx::ui::ValueBubble bubble;
     std::vector<std::unique_ptr<gorvath::ui::BakeliteKnob>> knobs;
     std::vector<std::unique_ptr<gorvath::ui::ChromeFader>> faders;
     std::unique_ptr<gorvath::ui::StepSelector> linkSelector;
@@ -88,11 +73,8 @@ private:
     std::unique_ptr<gorvath::ui::LitButton> monitorButton;
     gorvath::ui::Lamp powerLamp, clipLamp;
     gorvath::ui::LedBar meterLeft, meterRight;
-    qmfx::ui::ValueEntry entry;
-    qmfx::ui::EditorSizer sizer;
     float meterDbLeft = -150.0f, meterDbRight = -150.0f;
     bool clipLatched = false;
-    qmfx::ui::FrameTick tick { [this] (float seconds) { update (seconds); } };
     juce::String displayKey;
     int displayRepaints = 0;
 

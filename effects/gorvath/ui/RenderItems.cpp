@@ -32,13 +32,13 @@ public:
                 const auto v = 0.3 * std::sin (2.0 * 3.14159265358979 * 50.0 * t) + 0.25 * std::sin (2.0 * 3.14159265358979 * 1000.0 * t);
                 return (float) (ch == 0 ? v : 0.5 * v);
             },
-            [this] { editor->update (0.033f); });
+            [this] { editor->update (0.033f, false); });
         juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), block);
         juce::MidiBuffer midi;
         buffer.clear();
         buffer.setSample (0, 10, 1.5f);
         processor.processBlock (buffer, midi);
-        editor->update (0.0f);
+        editor->update (0.0f, false);
     }
 
 private:

@@ -11,7 +11,10 @@ namespace hollimar::ui
 {
 namespace
 {
+using qmfx::ui::panel::drawHousingScrews;
 using qmfx::ui::panel::drawLine;
+using qmfx::ui::panel::drawPanelCornerScrews;
+using qmfx::ui::panel::drawRackEarSlots;
 using qmfx::ui::panel::pointAt;
 using qmfx::ui::panel::roundedRect;
 using qmfx::ui::panel::withAlphaByte;
@@ -25,11 +28,7 @@ void text (juce::Graphics& g, const juce::String& s, float x, float y, float hei
     qmfx::ui::drawCentredText (g, s, x, y, height, ink, kerning);
 }
 
-void tick (juce::Graphics& g, float cx, float cy, float angle, float from, float to, float width)
-{
-    const auto a = pointAt (cx, cy, angle, from), b = pointAt (cx, cy, angle, to);
-    drawLine (g, a.x, a.y, b.x, b.y, width);
-}
+const auto tick = qmfx::ui::panel::radialTick;
 } // namespace
 
 Faceplate::Faceplate()
@@ -66,14 +65,7 @@ void drawRackEars (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (withAlphaByte (juce::Colours::white, 26), 0.0f, 0.0f, withAlphaByte (juce::Colours::white, 0),
                                                  0.0f, 180.0f, false));
         g.fillRect (ear);
-        for (const auto y : { 32.0f, 368.0f })
-        {
-            g.setColour (juce::Colour (0xff040405));
-            g.fillPath (roundedRect (x0 + 9.0f, y - 6.0f, 26.0f, 12.0f, 6.0f));
-            g.setColour (withAlphaByte (juce::Colours::white, 31));
-            drawLine (g, x0 + 14.0f, y + 6.6f, x0 + 30.0f, y + 6.6f, 0.8f);
-            qmfx::ui::drawScrew (g, x0 + (left ? 25.0f : 19.0f), y, 5.2f, 0.5f + 0.003f * y);
-        }
+        drawRackEarSlots (g, x0, left, juce::Colour (0xff040405), withAlphaByte (juce::Colours::white, 31));
     }
 }
 
@@ -117,8 +109,7 @@ void drawPanel (juce::Graphics& g)
     g.setColour (white (56));
     g.fillRect (juce::Rectangle<float> (45.2f, 0.0f, 1.0f, 400.0f));
 
-    for (const auto& p : { juce::Point<float> (60, 16), juce::Point<float> (900, 16), juce::Point<float> (60, 384), juce::Point<float> (900, 384) })
-        qmfx::ui::drawScrew (g, p.x, p.y, 4.2f, 0.35f + 0.002f * p.x + 0.004f * p.y);
+    drawPanelCornerScrews (g);
 }
 
 void drawMeterHousing (juce::Graphics& g)
@@ -136,8 +127,7 @@ void drawMeterHousing (juce::Graphics& g)
     g.fillPath (roundedRect (91.5f, 61.5f, 227.0f, 177.0f, 6.0f));
     g.setColour (withAlphaByte (juce::Colours::white, 51));
     drawLine (g, 97.5f, 239.2f, 312.5f, 239.2f, 0.8f);
-    for (const auto& p : { juce::Point<float> (87, 57), juce::Point<float> (323, 57), juce::Point<float> (87, 243), juce::Point<float> (323, 243) })
-        qmfx::ui::drawScrew (g, p.x, p.y, 2.6f, 0.8f + 0.01f * p.x);
+    drawHousingScrews (g, { { 87, 57 }, { 323, 57 }, { 87, 243 }, { 323, 243 } }, 2.6f);
     text (g, "METER", 106.0f, 285.0f, 9.0f, 0.16f);
 }
 

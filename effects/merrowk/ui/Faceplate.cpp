@@ -26,11 +26,7 @@ float levelProportion (float v)
     return v < -36.0f ? (v + 60.0f) / 96.0f : (v + 48.0f) / 48.0f;
 }
 
-void tick (juce::Graphics& g, float cx, float cy, float angle, float from, float to, float width)
-{
-    const auto a = pointAt (cx, cy, angle, from), b = pointAt (cx, cy, angle, to);
-    drawLine (g, a.x, a.y, b.x, b.y, width);
-}
+const auto tick = radialTick;
 } // namespace
 
 Faceplate::Faceplate()
@@ -77,14 +73,7 @@ void drawRackEars (juce::Graphics& g)
         g.setColour (withAlphaByte (juce::Colours::black, 89));
         g.fillRect (juce::Rectangle<float> (left ? 0.0f : 958.8f, 0.0f, 1.2f, 400.0f));
 
-        for (const auto y : { 32.0f, 368.0f })
-        {
-            g.setColour (juce::Colour (0xff2a2f33));
-            g.fillPath (roundedRect (x + 9.0f, y - 6.0f, 26.0f, 12.0f, 6.0f));
-            g.setColour (withAlphaByte (juce::Colours::white, 140));
-            drawLine (g, x + 14.0f, y + 6.6f, x + 30.0f, y + 6.6f, 0.8f);
-            qmfx::ui::drawScrew (g, x + (left ? 25.0f : 19.0f), y, 5.2f, 0.5f + 0.003f * y);
-        }
+        drawRackEarSlots (g, x, left, juce::Colour (0xff2a2f33), withAlphaByte (juce::Colours::white, 140));
     }
 }
 
@@ -127,8 +116,7 @@ void drawPanel (juce::Graphics& g)
     g.setColour (white (76));
     g.fillRect (juce::Rectangle<float> (45.2f, 0.0f, 1.0f, 400.0f));
 
-    for (const auto& p : { juce::Point<float> (60, 16), { 900, 16 }, { 60, 384 }, { 900, 384 } })
-        qmfx::ui::drawScrew (g, p.x, p.y, 4.2f, 0.35f + 0.002f * p.x + 0.004f * p.y);
+    drawPanelCornerScrews (g);
 }
 
 void drawRail (juce::Graphics& g, float x, float y, float w, float h)
@@ -165,8 +153,7 @@ void drawMeterHousing (juce::Graphics& g)
     g.fillPath (roundedRect (356.0f, 61.0f, 248.0f, 158.0f, 9.0f));
     g.setColour (juce::Colour (0xff1d2226));
     g.fillPath (roundedRect (360.5f, 65.5f, 239.0f, 149.0f, 7.0f));
-    for (const auto& p : { juce::Point<float> (358, 63), { 602, 63 }, { 358, 217 }, { 602, 217 } })
-        qmfx::ui::drawScrew (g, p.x, p.y, 2.4f, 0.8f + 0.01f * p.x);
+    drawHousingScrews (g, { { 358, 63 }, { 602, 63 }, { 358, 217 }, { 602, 217 } }, 2.4f);
 }
 
 void drawLevelScale (juce::Graphics& g, float x, const juce::String& name)

@@ -3,7 +3,6 @@
 #include "effects/ostrel/OstrelAudioProcessor.h"
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -30,26 +29,18 @@ qmfx::ui::BarTheme OstrelEditor::theme()
 }
 
 OstrelEditor::OstrelEditor (OstrelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+    : EditorShell (p, { theme(), juce::Colour (backgroundColour), juce::Colour (bubbleColour), designWidth, designHeight, barHeight,
+                        &ostrel::presetStore(), p.getChannelMode() }),
       processor (p),
       channelMode (p.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (p, theme(), channelMode),
       faceplate (channelMode),
       display (p),
-      bubble (juce::Colour (bubbleColour)),
-      sizer (*this, p.getEditorScale(), ostrel::presetStore(), designWidth, designHeight),
       audioScratch ((size_t) OstrelAudioProcessor::displayCapacity, 0.0f),
       removedScratch ((size_t) OstrelAudioProcessor::displayCapacity, 0.0f)
 {
+    auto& panel = getStage();
     faceplate.setInterceptsMouseClicks (false, false);
-    bubble.setInterceptsMouseClicks (false, false);
-
-    setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (panel);
-    panel.addAndMakeVisible (faceplate);
+    setFaceplate (faceplate);
     panel.addAndMakeVisible (display);
     display.setBounds (78, 54, 1004, 254);
 
@@ -76,41 +67,21 @@ OstrelEditor::OstrelEditor (OstrelAudioProcessor& p)
     for (auto& bar : outputBars)
         bar.onClick = [this] { resetPeakHold(); };
 
-    panel.addAndMakeVisible (bubble);
-    entry.applyStyle (juce::Colour (0xff0b0b0c), juce::Colour (0xffd9d9d6), juce::Colour (0xffffc234), 13.0f);
-    panel.addChildComponent (entry);
+    valueEntry.applyStyle (juce::Colour (0xff0b0b0c), juce::Colour (0xffd9d9d6), juce::Colour (0xffffc234), 13.0f);
 
-    qmfx::ui::layOutDesignCanvas (root, presetBar, panel, faceplate, bubble, designWidth, designHeight, barHeight);
-
-    sizer.open();
-    update (0.0f);
-    frameTick.start();
+    openShell();
 }
 
-OstrelEditor::~OstrelEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+OstrelEditor::~OstrelEditor() = default;
 
 std::unique_ptr<ostrel::ui::CopperKnob> OstrelEditor::makeKnob (const char* id, float centreX, int entryIndex)
 {
     auto knob = std::make_unique<ostrel::ui::CopperKnob> (processor.parameterById (id), bubble,
                                                           juce::Point<float> (centreX, 406.0f), 96.0f);
-    panel.addAndMakeVisible (*knob);
+    getStage().addAndMakeVisible (*knob);
     knob->setBounds ((int) centreX - 68, 408, 136, 136);
     knob->onDoubleClick = [this, entryIndex] { openEntry (entryIndex); };
     return knob;
-}
-
-void OstrelEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-}
-
-void OstrelEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
 }
 
 void OstrelEditor::resetPeakHold()
@@ -121,7 +92,7 @@ void OstrelEditor::resetPeakHold()
 void OstrelEditor::openEntry (int index)
 {
     auto& knob = index >= 1 ? *reductionKnob : *thresholdKnob;
-    entry.showFor (knob.getParameter(), { knob.getBounds().toFloat().getCentreX(), 406.0f }, 72.0f, 20.0f);
+    valueEntry.showFor (knob.getParameter(), { knob.getBounds().toFloat().getCentreX(), 406.0f }, 72.0f, 20.0f);
 }
 
 bool OstrelEditor::drainDisplayQueues()
@@ -134,7 +105,7 @@ bool OstrelEditor::drainDisplayQueues()
     return true;
 }
 
-void OstrelEditor::update (float dt)
+void OstrelEditor::tick (float dt, bool)
 {
     const bool powerOn = powerLever->getValue() > 0.5f;
     drainDisplayQueues();
@@ -182,5 +153,4 @@ void OstrelEditor::update (float dt)
         displayKey = key;
         display.repaint();
     }
-    presetBar.refresh();
 }

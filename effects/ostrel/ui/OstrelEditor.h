@@ -6,12 +6,7 @@
 #include "effects/ostrel/ui/Faceplate.h"
 #include "effects/ostrel/ui/Indicators.h"
 #include "effects/ostrel/ui/LitSquare.h"
-#include "framework/ui/EditorSizer.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/FrameTick.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
+#include "framework/ui/EditorShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,7 +21,7 @@ class OstrelAudioProcessor;
     power lever and lamp, the arc of activity lamps and one output bar per channel. The frame tick
     drains the processor's display queue, takes its peaks and refreshes lamps, bars and the bar.
     Message thread only. */
-class OstrelEditor : public juce::AudioProcessorEditor
+class OstrelEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 1160, designHeight = 630, barHeight = 30;
@@ -34,11 +29,7 @@ public:
     explicit OstrelEditor (OstrelAudioProcessor& processor);
     ~OstrelEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
 
-    /** The per-frame refresh, `seconds` since the previous tick (0..0.2). */
-    void update (float seconds);
     /** Moves every waiting display sample into the display; false when none waited. */
     bool drainDisplayQueues();
     /** Opens the typed value entry over the threshold (0) or reduction (1) knob. */
@@ -56,35 +47,29 @@ public:
     ostrel::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
     ostrel::ui::ArcLamps& getArcLamps() noexcept { return arcLamps; }
     ostrel::ui::OutputBar& getOutputBar (int index) noexcept { return outputBars[(size_t) (index & 1)]; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return entry; }
     float getRemovedLevelDb() const noexcept { return removedLevelDb; }
     float getOutputLevelDb (int c) const noexcept { return outputLevelDb[(size_t) (c & 1)]; }
     float getOutputPeakDb (int c) const noexcept { return outputPeakDb[(size_t) (c & 1)]; }
 
 private:
+    /** The per-frame refresh, `seconds` since the previous tick (0..0.2); the first is no different. */
+    void tick (float seconds, bool first) override;
     std::unique_ptr<ostrel::ui::CopperKnob> makeKnob (const char* id, float centreX, int entryIndex);
 
     OstrelAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root, panel;
-    qmfx::ui::PresetBar presetBar;
     ostrel::ui::Faceplate faceplate;
     ostrel::ui::Display display;
-    qmfx::ui::ValueBubble bubble;
     std::unique_ptr<ostrel::ui::CopperKnob> thresholdKnob, reductionKnob;
     std::unique_ptr<ostrel::ui::LitSquare> monitorSquare;
     std::unique_ptr<ostrel::ui::ChromeLever> powerLever;
     ostrel::ui::Lamp powerLamp { 13.0f };
     ostrel::ui::ArcLamps arcLamps;
     std::array<ostrel::ui::OutputBar, 2> outputBars;
-    qmfx::ui::ValueEntry entry;
-    qmfx::ui::EditorSizer sizer;
     std::vector<float> audioScratch, removedScratch;
     float removedLevelDb = -150.0f;
     std::array<float, 2> outputLevelDb { -150.0f, -150.0f }, outputPeakDb { -150.0f, -150.0f };
     juce::String displayKey;
-    qmfx::ui::FrameTick frameTick { [this] (float seconds) { update (seconds); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelEditor)
 };

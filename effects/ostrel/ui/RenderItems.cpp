@@ -25,7 +25,7 @@ public:
         if (! powered)
         {
             processor.setPlainValue (ostrel::ids::power, 0.0f);
-            editor->update (0.033f);
+            editor->update (0.033f, false);
         }
     }
 
@@ -51,9 +51,9 @@ private:
             }
             processor.processBlock (buffer, midi);
             if (block % 3 == 0)
-                editor->update (0.033f);
+                editor->update (0.033f, false);
         }
-        editor->update (0.033f);
+        editor->update (0.033f, false);
     }
 
 };

@@ -24,7 +24,7 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
       faceplate (p.getNumChannelsOfBuild())
 {
     using namespace parrindel::ui;
-    auto& content = getStage();
+    auto& panel = getStage();
     lamp.size = 16.0f;
     lamp.level = 1.0f;
     setFaceplate (faceplate);
@@ -33,7 +33,7 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
     for (int i = 0; i < 3; ++i)
     {
         meters[(size_t) i] = std::make_unique<HalfMoonMeter> (i == 1 ? 1 : 0, meterNames[i]);
-        content.addAndMakeVisible (*meters[(size_t) i]);
+        panel.addAndMakeVisible (*meters[(size_t) i]);
         meters[(size_t) i]->setBounds ((int) columns[i] - 122, 32, 244, 144);
         meters[(size_t) i]->onClick = [this] { resetPeaks(); };
     }
@@ -45,13 +45,13 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
         outputCounters[(size_t) ch] = std::make_unique<ReelCounter> (true);
         for (auto [counter, x] : { std::pair { inputCounters[(size_t) ch].get(), columns[0] }, { outputCounters[(size_t) ch].get(), columns[2] } })
         {
-            content.addAndMakeVisible (*counter);
+            panel.addAndMakeVisible (*counter);
             setBoundsCentred (*counter, x + offset, 181.0f, 50.0f, 19.0f);
             counter->onClick = [this] { resetPeaks(); };
         }
     }
     attenCounter = std::make_unique<ReelCounter> (false);
-    content.addAndMakeVisible (*attenCounter);
+    panel.addAndMakeVisible (*attenCounter);
     setBoundsCentred (*attenCounter, columns[1], 181.0f, 50.0f, 19.0f);
     attenCounter->onClick = [this] { resetPeaks(); };
 
@@ -60,7 +60,7 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
     {
         auto& knob = knobs[(size_t) i];
         knob = std::make_unique<VernierKnob> (parameter (knobIds[i]), bubble, juce::Point<float> (columns[i], 182.0f), 96.0f, i == 1 ? 1 : 0);
-        content.addAndMakeVisible (*knob);
+        panel.addAndMakeVisible (*knob);
         knob->setBounds ((int) columns[i] - 61, 200, 122, 122);
         knob->onDoubleClick = [this, i] { openEntry (i); };
     }
@@ -72,10 +72,10 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
     {
         const auto [id, x] = rockerPlaces[i];
         rockers[(size_t) i] = std::make_unique<RockerSwitch> (parameter (id), bubble, juce::Point<float> (x, 368.0f));
-        content.addAndMakeVisible (*rockers[(size_t) i]);
+        panel.addAndMakeVisible (*rockers[(size_t) i]);
         setBoundsCentred (*rockers[(size_t) i], x, 412.0f, 72.0f, 94.0f);
     }
-    content.addAndMakeVisible (lamp);
+    panel.addAndMakeVisible (lamp);
     lamp.setBounds (815, 322, 60, 60);
 
     struct SelectorPlace
@@ -90,7 +90,7 @@ ParrindelEditor::ParrindelEditor (ParrindelAudioProcessor& p)
         const auto& place = selectorPlaces[i];
         selectors[(size_t) i] = std::make_unique<StepSelector> (parameter (place.id), bubble,
                                                                 juce::Point<float> ((float) place.x + 36.0f, 378.0f), 48.0f, place.sweep);
-        content.addAndMakeVisible (*selectors[(size_t) i]);
+        panel.addAndMakeVisible (*selectors[(size_t) i]);
         selectors[(size_t) i]->setBounds (place.x, 382, 72, 72);
     }
 

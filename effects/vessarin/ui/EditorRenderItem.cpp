@@ -27,7 +27,7 @@ public:
         runTicks (
             12, 3, block,
             [] (int ch, int n) { return (ch == 0 ? 0.07f : 0.035f) * (float) std::sin (2.0 * 3.14159265358979 * 220.0 * n / rate); },
-            [this] { editor->update (0.033f); });
+            [this] { editor->update (0.033f, false); });
         // A full-scale peak on the left latches its clip lamp.
         VessarinAudioProcessor::MeterReading clip;
         clip.peak = { 1.0f, 0.0f };

@@ -2,7 +2,6 @@
 
 #include "effects/vessarin/PresetFiles.h"
 #include "effects/vessarin/ui/KnobLayout.h"
-#include "framework/ui/EditorFrame.h"
 
 #include <cmath>
 
@@ -31,50 +30,34 @@ qmfx::ui::BarTheme VessarinEditor::theme()
 }
 
 VessarinEditor::VessarinEditor (VessarinAudioProcessor& processorIn)
-    : juce::AudioProcessorEditor (processorIn),
+    : EditorShell (processorIn, { theme(), juce::Colour (backgroundColour), juce::Colour (bubbleColour), designWidth, designHeight,
+                                  barHeight, &vessarin::presetStore(), processorIn.getChannelMode() }),
       processor (processorIn),
       channelMode (processorIn.getChannelMode()),
-      lookAndFeel (theme()),
-      presetBar (processorIn, theme(), channelMode),
       faceplate (processorIn.getParameters(), channelMode),
-      bubble (juce::Colour (bubbleColour)),
       display (processorIn.getParameters(), bubble),
-      controls (processorIn.getParameters(), channelMode, bubble),
-      sizer (*this, processorIn.getEditorScale(), vessarin::presetStore(), designWidth, designHeight)
+      controls (processorIn.getParameters(), channelMode, bubble)
 {
+    auto& panel = getStage();
     predelayValue = processor.getParameters().getRawParameterValue ("predelay");
     faceplate.setInterceptsMouseClicks (false, false);
-    bubble.setInterceptsMouseClicks (false, false);
-
-    setLookAndFeel (&lookAndFeel);
-
-    addAndMakeVisible (root);
-    root.addAndMakeVisible (presetBar);
-    root.addAndMakeVisible (content);
-    content.addAndMakeVisible (faceplate);
-    content.addAndMakeVisible (display);
+    setFaceplate (faceplate);
+    panel.addAndMakeVisible (display);
     display.setBounds (74, 52, 954, 208);
 
-    controls.addTo (content);
+    controls.addTo (panel);
     connectControls();
 
-    // The bubble paints above every control; the value entry opens above it.
-    content.addAndMakeVisible (bubble);
-    bubble.setInterceptsMouseClicks (false, false);
     valueEntry.applyStyle (juce::Colour (0xff120d09), juce::Colour (0xfff1e9d6), juce::Colour (0xffffb22e), 13.0f);
-    content.addChildComponent (valueEntry);
-
-    qmfx::ui::layOutDesignCanvas (root, presetBar, content, faceplate, bubble, designWidth, designHeight, barHeight);
-
-    sizer.open();
 
     const int view = juce::jlimit (0, VessarinAudioProcessor::maxView, processor.getView());
     processor.setView (view);
     display.setView (view);
 
-    update (0.0f);
-    update (0.0f);
-    frameTick.start();
+    // The bubble paints above every control; the value entry opens above it. Two frames settle
+    // the display before the clock runs.
+    openShell();
+    update (0.0f, false);
 }
 
 void VessarinEditor::connectControls()
@@ -94,28 +77,20 @@ void VessarinEditor::connectControls()
     }
 }
 
-VessarinEditor::~VessarinEditor()
-{
-    frameTick.stop();
-    setLookAndFeel (nullptr);
-}
+VessarinEditor::~VessarinEditor() = default;
 
-void VessarinEditor::paint (juce::Graphics& g)
+void VessarinEditor::tick (float dt, bool)
 {
-    qmfx::ui::fillEditorBackground (g, juce::Colour (backgroundColour));
-}
-
-void VessarinEditor::resized()
-{
-    qmfx::ui::scaleContentToEditor (sizer, *this, root, designWidth);
-}
-
-void VessarinEditor::update (float dt)
-{
-    update (dt, processor.takeMeterReading());
+    showReading (dt, processor.takeMeterReading());
 }
 
 void VessarinEditor::update (float dt, const VessarinAudioProcessor::MeterReading& reading)
+{
+    showReading (dt, reading);
+    presetBar.refresh();
+}
+
+void VessarinEditor::showReading (float dt, const VessarinAudioProcessor::MeterReading& reading)
 {
     const bool poweredOn = controls.powerLever->getValue() > 0.5f;
     const float c = dt > 0.0f ? 1.0f - (float) std::exp (-(double) dt / meterSeconds) : 0.0f;
@@ -165,7 +140,6 @@ void VessarinEditor::update (float dt, const VessarinAudioProcessor::MeterReadin
 
     display.setPoweredOn (poweredOn);
     display.tick();
-    presetBar.refresh();
 }
 
 void VessarinEditor::setBrightness (vessarin::ui::Lamp& lamp, float brightness)
@@ -190,12 +164,12 @@ void VessarinEditor::setView (int view)
     view = juce::jlimit (0, VessarinAudioProcessor::maxView, view);
     processor.setView (view);
     display.setView (view);
-    update (0.0f);
+    update (0.0f, false);
 }
 
 void VessarinEditor::resetPeaks()
 {
     peakHoldDb = { noPeakDb, noPeakDb };
     clipLatched = { false, false };
-    update (0.0f);
+    update (0.0f, false);
 }

@@ -4,13 +4,8 @@
 #include "effects/vessarin/ui/Display.h"
 #include "effects/vessarin/ui/Faceplate.h"
 #include "effects/vessarin/ui/PanelControls.h"
-#include "framework/ui/BarTheme.h"
-#include "framework/ui/EditorSizer.h"
+#include "framework/ui/EditorShell.h"
 #include "framework/ui/FrameTick.h"
-#include "framework/ui/FamilyLookAndFeel.h"
-#include "framework/ui/PresetBar.h"
-#include "framework/ui/ValueBubble.h"
-#include "framework/ui/ValueEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,7 +25,7 @@
 
     Message thread only. The processor's meters are taken with atomic exchanges; the display owns
     its analysis thread and waits for it when it goes. */
-class VessarinEditor : public juce::AudioProcessorEditor
+class VessarinEditor : public qmfx::ui::EditorShell
 {
 public:
     static constexpr int designWidth = 1200;
@@ -46,16 +41,13 @@ public:
     explicit VessarinEditor (VessarinAudioProcessor& processor);
     ~VessarinEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
     /** Seconds between two ticks from the millisecond clock: a clock that went back counts as 0,
         a stalled host at most 0.2 s. */
     static float tickSeconds (double nowMs, double lastMs) noexcept { return qmfx::ui::FrameTick::secondsBetween (nowMs, lastMs); }
 
     /** One tick of metering and state display over `dt` seconds (0 freezes the smoothing), on
-        the meter values the processor gathered since the last tick. */
-    void update (float dt);
+        the meter values the processor gathered since the last tick (`first` is no different). */
+    using EditorShell::update;
     /** The same on given meter values. */
     void update (float dt, const VessarinAudioProcessor::MeterReading& reading);
 
@@ -72,11 +64,8 @@ public:
     float getPeakHoldDb (int channel) const { return peakHoldDb[(size_t) channel]; }
     bool isClipLatched (int channel) const { return clipLatched[(size_t) channel]; }
 
-    juce::Component& getRoot() noexcept { return root; }
-    juce::Component& getContent() noexcept { return content; }
-    qmfx::ui::PresetBar& getPresetBar() noexcept { return presetBar; }
+    juce::Component& getRoot() noexcept { return getContent(); }
     vessarin::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
-    qmfx::ui::ValueBubble& getBubble() noexcept { return bubble; }
     vessarin::ui::Display& getDisplay() noexcept { return display; }
     vessarin::ui::ViewKey& getViewKey (int view) { return *controls.viewKeys[(size_t) view]; }
     vessarin::ui::BakeliteKnob& getKnob (int index) { return *controls.knobs[(size_t) index]; }
@@ -89,31 +78,23 @@ public:
     vessarin::ui::Lamp& getClipLamp (int channel) { return controls.clipLamps[(size_t) channel]; }
     vessarin::ui::VuMeter& getMeter (int channel) { return controls.meters[(size_t) channel]; }
     vessarin::ui::PeakCounter& getPeakCounter (int channel) { return controls.peakCounters[(size_t) channel]; }
-    qmfx::ui::ValueEntry& getValueEntry() noexcept { return valueEntry; }
-    qmfx::ui::EditorSizer& getSizer() noexcept { return sizer; }
 
 private:
+    void tick (float dt, bool first) override;
+    void showReading (float dt, const VessarinAudioProcessor::MeterReading& reading);
     void connectControls();
     static void setBrightness (vessarin::ui::Lamp& lamp, float brightness);
 
     VessarinAudioProcessor& processor;
     const int channelMode;
-    qmfx::ui::FamilyLookAndFeel lookAndFeel;
-    juce::Component root;
-    juce::Component content;
-    qmfx::ui::PresetBar presetBar;
     vessarin::ui::Faceplate faceplate;
-    qmfx::ui::ValueBubble bubble;
     vessarin::ui::Display display;
     vessarin::ui::PanelControls controls;
-    qmfx::ui::ValueEntry valueEntry;
-    qmfx::ui::EditorSizer sizer;
 
     std::array<float, 2> vuDb { -40.0f, -40.0f };
     std::array<float, 2> meanSquare { 0.0f, 0.0f };
     std::array<float, 2> peakHoldDb { -200.0f, -200.0f };
     std::array<bool, 2> clipLatched { false, false };
-    qmfx::ui::FrameTick frameTick { [this] (float seconds) { update (seconds); } };
 
     std::atomic<float>* predelayValue = nullptr;
 

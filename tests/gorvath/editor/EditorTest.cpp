@@ -60,23 +60,23 @@ TEST_F (EditorFixture, MetersHoldAndFallClipLatchesAndPowerDims)
     buffer.setSample (0, 5, 1.0f);   // 0 dB on the left
     buffer.setSample (1, 5, 0.125f); // -18 dB on the right
     processor.processBlock (buffer, midi);
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_NEAR (editor->getMeterDb (0), 0.0f, 1e-3f);
     EXPECT_NEAR (editor->getMeterDb (1), -18.06f, 0.01f);
     EXPECT_EQ (editor->getMeter (0).getLitSegments(), 20);
     for (int i = 0; i < 10; ++i)
-        editor->update (0.1f);
+        editor->update (0.1f, false);
     EXPECT_NEAR (editor->getMeterDb (0), -24.0f, 1e-3f); // 24 dB per second
     EXPECT_FALSE (editor->isClipLatched());
 
     buffer.setSample (0, 5, 1.5f);
     processor.processBlock (buffer, midi);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_TRUE (editor->isClipLatched());
     EXPECT_EQ (editor->getClipLamp().getLit(), 1.0f);
 
     processor.setPlainValue ("power", 0.0f);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_EQ (editor->getClipLamp().getLit(), 0.0f); // latched but dark
     EXPECT_EQ (editor->getPowerLamp().getLit(), 0.0f);
     EXPECT_EQ (editor->getMeter (0).getLitSegments(), 0);
@@ -84,7 +84,7 @@ TEST_F (EditorFixture, MetersHoldAndFallClipLatchesAndPowerDims)
     EXPECT_FALSE (editor->getDisplay().isActive());
     EXPECT_FALSE (editor->getMonitorButton().isGlowEnabled());
     processor.setPlainValue ("power", 1.0f);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_EQ (editor->getClipLamp().getLit(), 1.0f);
     editor->clearClipLatch();
     EXPECT_FALSE (editor->isClipLatched());
@@ -95,17 +95,17 @@ TEST_F (EditorFixture, DisplayRepaintsOnlyWhenItsKeyChanges)
 {
     std::unique_ptr<GorvathEditor> editor (dynamic_cast<GorvathEditor*> (processor.createEditor()));
     const auto before = editor->getDisplayRepaints();
-    editor->update (0.033f);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
+    editor->update (0.033f, false);
     EXPECT_EQ (editor->getDisplayRepaints(), before);
     processor.setPlainValue ("link", 2.0f);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_EQ (editor->getDisplayRepaints(), before + 1);
     processor.prepareToPlay (96000.0, 64);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_EQ (editor->getDisplayRepaints(), before + 2);
     processor.setPlainValue ("input_gain", -3.0f);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_EQ (editor->getDisplayRepaints(), before + 3);
 }
 

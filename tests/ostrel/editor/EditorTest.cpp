@@ -146,10 +146,10 @@ TEST (OstrelEditorTick, LevelsFallAtTheirRatesAndPeaksHoldUntilClicked)
         std::fill (r.begin(), r.end(), 0.25f);
         p.processBlock (buffer, midi);
     }
-    editor->update (0.0f);
+    editor->update (0.0f, false);
     EXPECT_NEAR (editor->getOutputLevelDb (0), -6.02f, 0.01f);
     EXPECT_NEAR (editor->getOutputPeakDb (1), -12.04f, 0.01f);
-    editor->update (0.2f); // a long stall falls by at most 0.2 s worth
+    editor->update (0.2f, false); // a long stall falls by at most 0.2 s worth
     EXPECT_NEAR (editor->getOutputLevelDb (0), -6.02f - 4.8f, 0.01f);
     EXPECT_NEAR (editor->getOutputPeakDb (0), -6.02f, 0.01f);
     editor->resetPeakHold();
@@ -255,7 +255,7 @@ TEST (OstrelKnob, DragWheelAndResetGestures)
     EXPECT_NEAR (p.getParameters().getParameter ("monitor")->getValue(), 1.0f, 1e-6f);
     EXPECT_TRUE (square.isLit());
     p.setPlainValue ("power", 0.0f);
-    editor->update (0.033f);
+    editor->update (0.033f, false);
     EXPECT_FALSE (square.isLit());
     EXPECT_FALSE (editor->getDisplay().active);
     EXPECT_EQ (editor->getPowerLamp().litAmount, 0.0f);

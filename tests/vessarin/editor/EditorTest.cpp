@@ -90,7 +90,7 @@ TEST_P (EditorFixture, OpensAtTheDefaultScaleWithAFreshConfigHome)
     EXPECT_EQ (editor->getRoot().getBounds(), juce::Rectangle<int> (0, 0, 1200, 590));
     expectScale (editor->getRoot().getTransform(), 0.85f);
     EXPECT_EQ (editor->getPresetBar().getBounds(), juce::Rectangle<int> (0, 0, 1200, 30));
-    EXPECT_EQ (editor->getContent().getBounds(), juce::Rectangle<int> (0, 30, 1200, 560));
+    EXPECT_EQ (editor->getStage().getBounds(), juce::Rectangle<int> (0, 30, 1200, 560));
     EXPECT_EQ (editor->getFaceplate().getBounds(), juce::Rectangle<int> (0, 0, 1200, 560));
     EXPECT_EQ (editor->getBubble().getBounds(), juce::Rectangle<int> (0, 0, 1200, 560));
     EXPECT_EQ (editor->getDisplay().getBounds(), juce::Rectangle<int> (74, 52, 954, 208));
@@ -109,7 +109,7 @@ TEST_P (EditorFixture, ThemeAndTitle)
 
 TEST_P (EditorFixture, ControlsSitAtTheirPlacesOnTheirParameters)
 {
-    auto& content = editor->getContent();
+    auto& content = editor->getStage();
     const char* captions[] = { "DAMPING", "REVERB", "EQ", "ALL" };
     for (int i = 0; i < 4; ++i)
     {
@@ -394,11 +394,11 @@ TEST_P (EditorFixture, TicksTakeTheProcessorsMetersOnce)
                 buffer.setSample (ch, i, 0.5f * (float) std::sin (0.05 * i));
         processor->processBlock (buffer, midi);
     }
-    editor->update (0.1f);
+    editor->update (0.1f, false);
     EXPECT_GT (editor->getMeanSquare (0), 0.0f);
     EXPECT_GT (editor->getPeakHoldDb (0), -40.0f);
     const float ms = editor->getMeanSquare (0);
-    editor->update (0.1f); // nothing new: the meters fall
+    editor->update (0.1f, false); // nothing new: the meters fall
     EXPECT_LT (editor->getMeanSquare (0), ms);
 }
 

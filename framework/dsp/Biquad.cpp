@@ -1,9 +1,9 @@
-#include "effects/hollimar/dsp/Biquad.h"
+#include "framework/dsp/Biquad.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace hollimar
+namespace qmfx::dsp
 {
 namespace
 {
@@ -58,4 +58,4 @@ std::complex<double> cascadeResponse (const Biquad* first, int count, double f, 
     }
     return h;
 }
-} // namespace hollimar
+} // namespace qmfx::dsp
