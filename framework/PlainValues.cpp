@@ -81,6 +81,15 @@ float floatAttribute (const juce::XmlElement& element, const juce::String& key, 
     return (float) juce::jlimit (-largest, largest, value);
 }
 
+float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue, float minValue,
+                      float maxValue)
+{
+    if (! element.hasAttribute (key))
+        return defaultValue;
+    const double value = element.getDoubleAttribute (key, (double) defaultValue);
+    return std::isnan (value) ? defaultValue : (float) juce::jlimit ((double) minValue, (double) maxValue, value);
+}
+
 bool flagAttribute (const juce::XmlElement& element, const juce::String& key)
 {
     if (! element.hasAttribute (key))

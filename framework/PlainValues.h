@@ -35,6 +35,11 @@ int integerAttribute (const juce::XmlElement& element, const juce::String& key, 
     not a number. Values beyond float's range saturate (the parameters clamp them when applied). */
 float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue);
 
+/** The same clamped into minValue..maxValue (in double, then narrowed); `defaultValue` when
+    absent or not a number. */
+float floatAttribute (const juce::XmlElement& element, const juce::String& key, float defaultValue, float minValue,
+                      float maxValue);
+
 /** A flag attribute: "1", "t(rue)", "y(es)" in any case (after leading blanks) are true; anything
     else, and an absent attribute, is false. */
 bool flagAttribute (const juce::XmlElement& element, const juce::String& key);

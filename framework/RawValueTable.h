@@ -18,6 +18,17 @@ juce::StringArray tableIds (const Row (&table)[Rows])
     return ids;
 }
 
+/** The ids of a product's list of parameter ids, in order: the same for products whose table is a
+    list of ids. */
+template <size_t Size>
+juce::StringArray tableIds (const std::array<const char*, Size>& ids)
+{
+    juce::StringArray list;
+    for (const auto* id : ids)
+        list.add (id);
+    return list;
+}
+
 /** The raw (plain) values of a product's parameters, looked up once by id and read per block
     with one relaxed atomic load each. Indexes are the positions of the ids in the product's
     parameter table; a parameter a build lacks (a stereo-only control in the mono build) reads 0.

@@ -10,14 +10,6 @@ namespace
 {
 constexpr const char* stateTag = "FenwitchState";
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : fenwitch::parameterIds)
-        list.add (id);
-    return list;
-}
-
 template <typename BusesProperties>
 BusesProperties busesWithSidechain (qmfx::ChannelLayout layout)
 {
@@ -38,7 +30,7 @@ FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (fenwitch::parameterIds));
     startPresetHandling (false);
     engine.settings = readSettings();
     engine.prepare (48000.0, channelMode);

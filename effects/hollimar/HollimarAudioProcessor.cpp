@@ -8,14 +8,6 @@
 
 namespace
 {
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : hollimar::parameterIds)
-        list.add (id);
-    return list;
-}
-
 const HollimarAudioProcessor::Product productInfo { "QM Hollimar Compressor",
                                                    "HollimarState",
                                                    { hollimar::ids::power },
@@ -30,7 +22,7 @@ HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterIds));
     startPresetHandling (true);
     engine.setSettings (makeSettings());
     engine.prepare (48000.0, build.count());

@@ -1,5 +1,7 @@
 #include "effects/hollimar/PresetValues.h"
 
+#include "framework/PlainValues.h"
+
 #include <cmath>
 
 namespace hollimar
@@ -23,13 +25,9 @@ void presetToXml (juce::XmlElement& element, const PresetValues& values)
 PresetValues presetFromXml (const juce::XmlElement& element)
 {
     PresetValues v;
+    // A NaN attribute counts as missing.
     const auto number = [&element] (const char* name, float fallback, float low, float high)
-    {
-        if (! element.hasAttribute (name))
-            return fallback;
-        const auto x = element.getDoubleAttribute (name, fallback);
-        return std::isnan (x) ? fallback : (float) juce::jlimit ((double) low, (double) high, x);
-    };
+    { return qmfx::floatAttribute (element, name, fallback, low, high); };
     v.peak = number ("peak", 0.0f, 0.0f, 10.0f);
     v.gain = number ("gain", 4.08f, 0.0f, 10.0f);
     v.mode = element.getStringAttribute ("mode").equalsIgnoreCase ("Limit") ? 1 : 0;

@@ -25,14 +25,6 @@ enum Raw : size_t
     power
 };
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : istrova::parameterIds)
-        list.add (id);
-    return list;
-}
-
 const IstrovaAudioProcessor::Product productInfo { "QM Istrova Console Compressor",
                                                   "IstrovaState",
                                                   { istrova::ids::power, istrova::ids::compress, istrova::ids::limiter,
@@ -48,7 +40,7 @@ IstrovaAudioProcessor::IstrovaAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, istrova::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (istrova::parameterIds));
     startPresetHandling (false);
     engine.setSettings (makeSettings());
     engine.prepare (48000.0, build.count());

@@ -24,13 +24,6 @@ enum Raw : size_t
     power
 };
 
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : merrowk::parameterIds)
-        list.add (id);
-    return list;
-}
 const MerrowkAudioProcessor::Product productInfo { "QM Merrowk FET Compressor",
                                                   "MerrowkState",
                                                   { merrowk::ids::power, merrowk::ids::compression },
@@ -45,7 +38,7 @@ MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, merrowk::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (merrowk::parameterIds));
     startPresetHandling (true);
     engine.setSettings (engineSettings());
     engine.prepare (48000.0, build.count());

@@ -1,6 +1,7 @@
 #include "effects/merrowk/PresetValues.h"
 
 #include "effects/merrowk/ParameterText.h"
+#include "framework/PlainValues.h"
 
 #include <cmath>
 
@@ -32,12 +33,7 @@ PresetValues presetFromXml (const juce::XmlElement& element)
     PresetValues v;
     // A NaN attribute counts as missing.
     const auto number = [&element] (const char* name, float fallback, float low, float high)
-    {
-        if (! element.hasAttribute (name))
-            return fallback;
-        const auto x = element.getDoubleAttribute (name, fallback);
-        return std::isnan (x) ? fallback : (float) juce::jlimit ((double) low, (double) high, x);
-    };
+    { return qmfx::floatAttribute (element, name, fallback, low, high); };
     v.input = number ("input", -30.0f, -60.0f, 0.0f);
     v.output = number ("output", -18.0f, -60.0f, 0.0f);
     v.attack = number ("attack", 4.0f, 1.0f, 7.0f);
