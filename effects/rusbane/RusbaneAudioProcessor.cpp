@@ -8,15 +8,6 @@
 
 namespace
 {
-
-juce::StringArray idList()
-{
-    juce::StringArray list;
-    for (const auto* id : rusbane::parameterIds)
-        list.add (id);
-    return list;
-}
-
 const RusbaneAudioProcessor::Product productInfo { "QM Rusbane Click Remover",
                                                   "RusbaneState",
                                                   { rusbane::ids::monitor, rusbane::ids::power },
@@ -31,7 +22,7 @@ RusbaneAudioProcessor::RusbaneAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, rusbane::createParameterLayout()),
       engine (std::make_unique<rusbane::dsp::Engine>())
 {
-    rawValues.attach (parameters, idList());
+    rawValues.attach (parameters, qmfx::tableIds (rusbane::parameterIds));
     startPresetHandling (true);
     engine->settings = makeEngineSettings();
     engine->applySettings();
