@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -90,4 +92,34 @@ void runStereoBlocks (benchmark::State& state, double rate, int blockSize, Proce
     }
     reportStereoFrames (state, blockSize, rate);
 }
+/** Block times of a run: each block timed on its own, then p50, p99 and the maximum in
+    microseconds against the block's duration (`budget_us`). */
+class BlockTimes
+{
+public:
+    void clear() { times.clear(); }
+
+    /** Times one call of `block`. */
+    template <typename Block>
+    void time (Block&& block)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        block();
+        times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+    }
+
+    void report (benchmark::State& state, int blockSize, double rate)
+    {
+        if (times.empty())
+            return;
+        std::sort (times.begin(), times.end());
+        state.counters["p50_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[times.size() * 99 / 100];
+        state.counters["max_us"] = times.back();
+        state.counters["budget_us"] = 1e6 * blockSize / rate;
+    }
+
+private:
+    std::vector<double> times;
+};
 } // namespace qmbench

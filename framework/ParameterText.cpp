@@ -158,4 +158,9 @@ juce::NormalisableRange<float> logRange (float start, float end, SnapFunction sn
              },
              std::move (snap) };
 }
+
+juce::String monitorModeText (int index)
+{
+    return index == 1 ? "Difference" : "Audio";
+}
 } // namespace qmfx

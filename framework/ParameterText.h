@@ -36,6 +36,9 @@ juce::String levelText (float db, float offDb = -40.0f);
     ("492 Hz"; 999.7 gives "1000 Hz"). */
 juce::String frequencyText (float hz);
 
+/** The restoration tools' monitor choice: "Difference" for 1, "Audio" for any other index. */
+juce::String monitorModeText (int index);
+
 /** Any leading number; NaN when there is none. */
 float readNumber (const juce::String& text);
 

@@ -101,6 +101,7 @@ bool startsWithNumber (const juce::String& text)
         return isDigit (*(p + 1));
     return false;
 }
+
 bool parseNumberAndUnit (const juce::String& text, double& number, juce::String& unit)
 {
     const auto cleaned = normaliseValueText (text);
@@ -110,5 +111,13 @@ bool parseNumberAndUnit (const juce::String& text, double& number, juce::String&
     number = read;
     unit = cleaned.trimCharactersAtStart ("+-0123456789., ").trimStart();
     return true;
+}
+
+bool startsWithAny (const juce::String& text, std::initializer_list<const char*> words)
+{
+    for (const auto* w : words)
+        if (text.startsWith (w))
+            return true;
+    return false;
 }
 } // namespace qmfx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <juce_core/juce_core.h>
 
 /** Readers that turn typed value text into numbers and switch states. Products' text-to-value
@@ -33,4 +35,7 @@ inline int tryParseSwitchText (const juce::String& text) { return parseSwitchTex
 /** True when the text, after signs and white space, begins with a digit or a decimal point that is
     followed by a digit. Decides whether a typed text is meant as a number. */
 bool startsWithNumber (const juce::String& text);
+
+/** Whether the text begins with one of the words (the products' keyword readers, on normalised text). */
+bool startsWithAny (const juce::String& text, std::initializer_list<const char*> words);
 } // namespace qmfx

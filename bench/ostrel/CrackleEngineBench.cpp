@@ -1,13 +1,13 @@
 // The crackle engine's cost per stereo sample and its block times, at 48 and 192 kHz, for the
 // defaults (a pure delay), "Record - Medium" on music with sparse clicks and "Maximum - Smooth" on
 // heavy crackle (2000 clicks per second, and a click every 5 samples).
+#include "bench/EngineBench.h"
 #include "effects/ostrel/dsp/CrackleEngine.h"
 #include "tests/ostrel/CrackleSignals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
@@ -98,8 +98,7 @@ void BM_CrackleBlockTimes (benchmark::State& state)
     const int n = (int) fs * 4;
     const auto left = material (fs, scene, n);
     const auto right = material (fs, scene, n);
-    std::vector<double> times;
-    times.reserve ((size_t) (n / block + 1));
+    qmbench::BlockTimes times;
     for (auto _ : state)
     {
         ostrel::dsp::CrackleEngine engine;
@@ -109,16 +108,10 @@ void BM_CrackleBlockTimes (benchmark::State& state)
         for (int pos = 0; pos + block <= n; pos += block)
         {
             float* ptrs[2] = { l.data() + pos, r.data() + pos };
-            const auto t0 = std::chrono::steady_clock::now();
-            engine.process (ptrs, 2, block);
-            times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+            times.time ([&] { engine.process (ptrs, 2, block); });
         }
     }
-    std::sort (times.begin(), times.end());
-    state.counters["p50_us"] = times[times.size() / 2];
-    state.counters["p99_us"] = times[times.size() * 99 / 100];
-    state.counters["max_us"] = times.back();
-    state.counters["budget_us"] = 1e6 * block / fs;
+    times.report (state, block, fs);
 }
 BENCHMARK (BM_CrackleBlockTimes)
     ->ArgsProduct ({ { 48000, 192000 }, { 64, 512 }, { medium, heavy } })

@@ -5,6 +5,8 @@
 
 namespace elkmoor
 {
+using qmfx::startsWithAny;
+
 namespace
 {
 /** The cleaned text every reader works on: normalised, trailing dots stripped. */
@@ -14,14 +16,6 @@ juce::String cleaned (const juce::String& text)
     while (s.endsWithChar ('.'))
         s = s.dropLastCharacters (1);
     return s;
-}
-
-bool startsWithAny (const juce::String& s, std::initializer_list<const char*> words)
-{
-    for (const auto* w : words)
-        if (s.startsWith (w))
-            return true;
-    return false;
 }
 
 /** A leading number; a positive one typed without "+" means a cut (a bare 10 is -10 dB). */

@@ -7,6 +7,8 @@
 
 namespace gorvath
 {
+using qmfx::startsWithAny;
+
 namespace
 {
 juce::String trimmedDots (const juce::String& text)
@@ -15,14 +17,6 @@ juce::String trimmedDots (const juce::String& text)
     while (t.endsWithChar ('.'))
         t = t.dropLastCharacters (1);
     return t;
-}
-
-bool startsWithAny (const juce::String& t, std::initializer_list<const char*> words)
-{
-    for (auto* w : words)
-        if (t.startsWith (w))
-            return true;
-    return false;
 }
 
 bool isAny (const juce::String& t, std::initializer_list<const char*> words)

@@ -6,16 +6,7 @@
 
 namespace ostrel
 {
-namespace
-{
-bool startsWithAny (const juce::String& t, std::initializer_list<const char*> words)
-{
-    for (const auto* w : words)
-        if (t.startsWith (w))
-            return true;
-    return false;
-}
-} // namespace
+using qmfx::startsWithAny;
 
 juce::String amountToText (float value)
 {
@@ -33,11 +24,6 @@ float textToAmount (const juce::String& text, float fallback)
     if (qmfx::parseNumber (t, v))
         return (float) juce::jlimit (0.0, 100.0, v);
     return fallback;
-}
-
-juce::String monitorModeText (int index)
-{
-    return index == 1 ? "Difference" : "Audio";
 }
 
 int textToMonitorMode (const juce::String& text, int fallback)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ParameterText.h"
+
 #include <juce_core/juce_core.h>
 
 /** The crackle remover's value texts and typed-text readers. */
@@ -13,7 +15,7 @@ juce::String amountToText (float value);
 float textToAmount (const juce::String& text, float fallback);
 
 /** 1 "Difference", anything else "Audio". */
-juce::String monitorModeText (int index);
+using qmfx::monitorModeText;
 
 /** "diff", "removed", "crackle", "listen" (as prefixes) or "1": 1; "audio", "normal", "out",
     "clean" (prefixes) or "0": 0; else the fallback. */

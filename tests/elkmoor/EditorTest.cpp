@@ -2,7 +2,7 @@
 #include "effects/elkmoor/ElkmoorAudioProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
 #include "effects/elkmoor/ui/FlameDrawing.h"
-#include "effects/elkmoor/ui/WheelStep.h"
+#include "framework/ui/WheelStep.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +74,11 @@ TEST (ElkmoorWidgets, WheelStepsAreHalfAPercentNeverBelowOneInterval)
         juce::MouseWheelDetails wheel {};
         wheel.deltaY = c.deltaY;
         wheel.deltaX = c.deltaX;
-        stepByWheel (parameter (w.processor, c.id), c.start, mouseAt (dummy, {}, c.mods), wheel, [&] (float v) { applied = v; });
+        qmfx::ui::stepByWheel (parameter (w.processor, c.id), c.start, mouseAt (dummy, {}, c.mods), wheel, [&] (float v) { applied = v; });
         EXPECT_NEAR (applied, c.expected, 1e-4f) << c.id << " " << c.start;
     }
     bool called = false;
-    stepByWheel (parameter (w.processor, "breath"), 50.0f, mouseAt (dummy, {}, plain), juce::MouseWheelDetails {},
+    qmfx::ui::stepByWheel (parameter (w.processor, "breath"), 50.0f, mouseAt (dummy, {}, plain), juce::MouseWheelDetails {},
                  [&] (float) { called = true; });
     EXPECT_FALSE (called);
 }

@@ -1,6 +1,6 @@
 #include "effects/elkmoor/ui/DomeKnob.h"
 
-#include "effects/elkmoor/ui/WheelStep.h"
+#include "framework/ui/WheelStep.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@ namespace elkmoor::ui
 {
 void DomeKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
+    qmfx::ui::stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
     hovered = true;
     showBubble();
 }

@@ -1,6 +1,6 @@
 #include "effects/elkmoor/ui/GestureControl.h"
 
-#include "effects/elkmoor/ui/WheelStep.h"
+#include "framework/ui/WheelStep.h"
 
 namespace elkmoor::ui
 {
@@ -33,7 +33,7 @@ void GestureControl::mouseUp (const juce::MouseEvent&)
 
 void GestureControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
+    qmfx::ui::stepByWheel (param, value, e, wheel, [this] (float v) { setValueAsCompleteGesture (v); });
     hovered = true;
     showBubble();
 }

@@ -1,6 +1,8 @@
-#include "effects/elkmoor/ui/WheelStep.h"
+#include "framework/ui/WheelStep.h"
 
-namespace elkmoor::ui
+#include <algorithm>
+
+namespace qmfx::ui
 {
 void stepByWheel (juce::RangedAudioParameter& parameter, float current, const juce::MouseEvent& event,
                   const juce::MouseWheelDetails& wheel, const std::function<void (float)>& apply)
@@ -17,4 +19,4 @@ void stepByWheel (juce::RangedAudioParameter& parameter, float current, const ju
     const float n = juce::jlimit (0.0f, 1.0f, position + (s > 0.0f ? step : -step));
     apply (range.snapToLegalValue (range.convertFrom0to1 (n)));
 }
-} // namespace elkmoor::ui
+} // namespace qmfx::ui

@@ -1,0 +1,163 @@
+#include "effects/rusbane/RusbaneAudioProcessor.h"
+
+#include "effects/rusbane/CreateProcessor.h"
+#include "effects/rusbane/PresetFiles.h"
+#include "effects/rusbane/ui/RusbaneEditor.h"
+#include "framework/HostStateXml.h"
+#include "framework/PlainValues.h"
+
+namespace
+{
+const RusbaneAudioProcessor::Product productInfo { "QM Rusbane Click Remover",
+                                                  "RusbaneState",
+                                                  { rusbane::ids::monitor, rusbane::ids::power },
+                                                  rusbane::presetStore,
+                                                  qmfx::createEditorFor<RusbaneAudioProcessor, RusbaneEditor>,
+                                                  RusbaneAudioProcessor::defaultEditorScale,
+                                                  rusbane::presetToXml,
+                                                  rusbane::presetFromXml };
+} // namespace
+
+RusbaneAudioProcessor::RusbaneAudioProcessor (qmfx::ChannelLayout layout)
+    : EffectProcessor (productInfo, layout, rusbane::createParameterLayout()),
+      engine (std::make_unique<rusbane::dsp::Engine>())
+{
+    rawValues.attach (parameters, qmfx::tableIds (rusbane::parameterIds));
+    startPresetHandling (true);
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->prepare (48000.0, getChannelMode());
+    keepLatency();
+}
+
+RusbaneAudioProcessor::~RusbaneAudioProcessor()
+{
+    stopPresetHandling();
+}
+
+void RusbaneAudioProcessor::keepLatency()
+{
+    if (getLatencySamples() != latencySamples)
+    {
+        setLatencySamples (latencySamples);
+        updateHostDisplay (ChangeDetails().withLatencyChanged (true));
+    }
+}
+
+rusbane::dsp::EngineSettings RusbaneAudioProcessor::makeEngineSettings() const noexcept
+{
+    using namespace rusbane;
+    dsp::EngineSettings s;
+    s.threshold = rawValues.get (thresholdIndex);
+    s.shape = rawValues.get (shapeIndex);
+    s.monitorDifference = rawValues.isOn (monitorIndex);
+    s.active = rawValues.isOn (powerIndex) && ! bypassParameter->get();
+    return s;
+}
+
+void RusbaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    keepLatency();
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->prepare (sampleRate, getChannelMode());
+}
+
+void RusbaneAudioProcessor::reset()
+{
+    // A host stop or relocation: nothing of the audio before it may come out 2048 samples later.
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->reset();
+}
+
+void RusbaneAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
+    const int c = juce::jmin (buffer.getNumChannels(), getChannelMode());
+    for (int ch = c; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+    if (buffer.getNumSamples() <= 0)
+        return;
+    engine->settings = makeEngineSettings();
+    engine->applySettings();
+    engine->process (buffer.getArrayOfWritePointers(), c, buffer.getNumSamples(), bypassed);
+}
+
+void RusbaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    process (buffer, false);
+}
+
+void RusbaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    process (buffer, true);
+}
+
+void RusbaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = qmfx::readStateBlock (data, sizeInBytes);
+    if (root != nullptr && root->hasTagName (qmfx::parameterTreeTag))
+    {
+        qmfx::restoreParameterTree (parameters, *root, {});
+        return;
+    }
+    EffectProcessor::setStateInformation (data, sizeInBytes);
+}
+
+juce::String RusbaneAudioProcessor::factoryPresetName (int index) const
+{
+    return rusbane::factoryPresets[(size_t) index].name;
+}
+
+rusbane::PresetRecord RusbaneAudioProcessor::factoryPresetValues (int index) const
+{
+    return rusbane::factoryPresets[(size_t) index].values;
+}
+
+void RusbaneAudioProcessor::forEachPresetValue (const rusbane::PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
+{
+    visit (rusbane::ids::threshold, v.threshold);
+    visit (rusbane::ids::shape, v.shape);
+    visit (rusbane::ids::monitor, (float) v.monitor);
+}
+
+rusbane::PresetRecord RusbaneAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
+{
+    const rusbane::PresetRecord d;
+    rusbane::PresetRecord r;
+    r.threshold = plainOf (rusbane::ids::threshold, d.threshold);
+    r.shape = plainOf (rusbane::ids::shape, d.shape);
+    r.monitor = plainOf (rusbane::ids::monitor, 0.0f) >= 0.5f ? 1 : 0;
+    return r;
+}
+
+bool RusbaneAudioProcessor::presetValuesEqual (const rusbane::PresetRecord& current, const rusbane::PresetRecord& loaded) const
+{
+    return current.nearlyEqual (loaded);
+}
+
+rusbane::PresetRecord RusbaneAudioProcessor::presetFromFile (const juce::XmlElement& element) const
+{
+    return rusbane::presetFromXml (element);
+}
+
+std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::presetFileElement (const rusbane::PresetRecord& values) const
+{
+    return rusbane::makePresetElement (values);
+}
+
+std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::namedPresetFileElement (const rusbane::PresetRecord& values,
+                                                                                 const juce::String& savedName) const
+{
+    return rusbane::makePresetElement (values, savedName);
+}
+
+namespace rusbane
+{
+juce::AudioProcessor* createProcessor (qmfx::ChannelLayout layout)
+{
+    return new RusbaneAudioProcessor (layout);
+}
+} // namespace rusbane

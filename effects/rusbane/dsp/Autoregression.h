@@ -1,0 +1,26 @@
+#pragma once
+
+namespace rusbane::dsp
+{
+/** Order of the click repair's autoregressive model and the length of one fitting window. */
+inline constexpr int modelOrder = 24;
+inline constexpr int fitWindow = 192;
+
+/** Least-squares (covariance method) fit of an order-24 model over `count` windows of 192 samples
+    each: coefficients[0] = 1, coefficients[1..24] = a1..a24, so that the prediction error is
+    e(n) = sum a_k y(n - k). The normal equations get a tiny diagonal loading (1e-9 of the mean
+    diagonal) so that silence still solves to the all-zero model; an unsolvable system gives it
+    too. The 25 x 25 covariance table is filled from its first row by the usual recursion, so a
+    fit costs one row of window products instead of all 625. */
+void estimateModel (const double* const* windows, int count, double* coefficients) noexcept;
+
+/** Gaussian elimination with partial pivoting of the n x n row-major `matrix`; the solution
+    replaces `vector`. False (both left scrambled) when a pivot column is all zero. */
+bool solveLinearSystem (double* matrix, double* vector, int n) noexcept;
+
+/** Solves the symmetric positive-definite band system whose n x n matrix has the entries
+    band[|r - c|] for |r - c| <= halfWidth and 0 elsewhere (a Toeplitz band), by banded Cholesky
+    in `work` (n x (halfWidth + 1) doubles). The solution replaces `vector`. False when the
+    matrix is not numerically positive definite. Work is n x halfWidth squared, not n cubed. */
+bool solveBandedToeplitz (const double* band, int halfWidth, double* vector, int n, double* work) noexcept;
+} // namespace rusbane::dsp

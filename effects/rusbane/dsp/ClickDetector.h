@@ -1,0 +1,119 @@
+#pragma once
+
+#include "effects/rusbane/dsp/EventTracker.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace rusbane::dsp
+{
+/** Click detection and repair for one channel: a fixed delay line of 2048 samples whose output
+    is the input, with every click span replaced by a least-squares autoregressive interpolation.
+
+    Detection looks at the second difference a[n] = x[n] - 2 x[n-1] + x[n-2]; a position's
+    statistic is |a| over the RMS of a in a window around it, leaving out the 9 positions centred
+    on it. Two paths judge the same signal: the early path (300 behind the input, plain window)
+    only marks click positions so that the late path (1798 behind, window without the marked
+    positions) is not deafened around a loud click; the late path's spans are repaired, each
+    before its first sample reaches the output 250 samples later.
+
+    Everything is inline (about 280 kB); nothing is allocated after construction. Audio thread
+    only; `enabled`, `detectionFactor` and `mergeGap` are written by the engine between samples. */
+class ClickDetector
+{
+public:
+    static constexpr int ringSize = 4096;
+    static constexpr int64_t ringMask = ringSize - 1;
+    static constexpr int latencySamples = 2048;
+    static constexpr int earlyDelay = 300;
+    static constexpr int lateDelay = 1798;
+    static constexpr int maxSpan = 96;     // a queued span never grows past this
+    static constexpr int maxExtension = 8; // lengthening of a kind-2 span by the repair
+    static constexpr int maxRepair = maxSpan + maxExtension;
+    static constexpr int mergeDistance = 9; // spans at most this far apart become one
+    static constexpr double defaultFactor = 20.5;
+    static constexpr int defaultMergeGap = 7;
+
+    struct Output
+    {
+        float output;  // the delayed, possibly repaired, sample
+        float removed; // delayed input minus output
+    };
+
+    enum class Path
+    {
+        early,
+        late
+    };
+
+    /** Zeroes everything, sets the defaults (factor 20.5, gap 7, detection off) and resets. */
+    void init() noexcept;
+    /** Clears the signal state and both trackers; keeps enabled, factor and gap. */
+    void reset() noexcept;
+    /** One sample in, the sample of 2048 positions ago out. A non-finite sample enters as 0. */
+    Output processSample (float x) noexcept;
+
+    /** The untouched input at the current output position (the dry sample, after processSample). */
+    float delayedInput() const noexcept { return inputRing[(std::size_t) ((position - 1 - latencySamples) & ringMask)]; }
+
+    bool enabled = false;
+    double detectionFactor = defaultFactor;
+    int mergeGap = defaultMergeGap;
+
+    // The repair (see ClickRepair.cpp). Public for tests; the late path calls it from track and
+    // queueRepair.
+    void repair (int64_t start, int64_t end, bool allowExtension) noexcept;
+    void interpolateSpan (int64_t start, int64_t end, double* out) noexcept;
+    int64_t extendSpan (int64_t start, int64_t end, const double* interpolation) noexcept;
+
+    // Read access for tests and the engine.
+    int64_t getPosition() const noexcept { return position; }
+    double work (int64_t p) const noexcept { return workRing[slot (p)]; }
+    float input (int64_t p) const noexcept { return inputRing[slot (p)]; }
+    bool isRepaired (int64_t p) const noexcept { return repairedFlags[slot (p)] != 0; }
+    bool countsAsNoise (int64_t p) const noexcept { return noiseFlags[slot (p)] != 0; }
+    double lateStatistic (int64_t p) const noexcept { return lateStatRing[slot (p)]; }
+    double earlyStatistic (int64_t p) const noexcept { return earlyStatRing[slot (p)]; }
+    double lateNoiseCount() const noexcept { return lateCount; }
+    const EventTracker& tracker (Path path) const noexcept { return path == Path::early ? earlyTracker : lateTracker; }
+
+    /** Test hooks: write samples into the working copy (and the input) at absolute positions. */
+    void setWork (int64_t p, double v) noexcept { workRing[slot (p)] = v; }
+    void setInput (int64_t p, float v) noexcept { inputRing[slot (p)] = v; }
+
+    /** Called for every repaired span (tests and benches count them); null by default. */
+    void (*onRepair) (void* context, int64_t start, int64_t end) = nullptr;
+    void* onRepairContext = nullptr;
+
+private:
+    static std::size_t slot (int64_t p) noexcept { return (std::size_t) (p & ringMask); }
+    double energy (int64_t p) const noexcept { return energyRing[slot (p)]; }
+    void recomputeSums() noexcept;
+    void track (Path path, int64_t c, bool exceeds) noexcept;
+    void closeEvent (Path path) noexcept;
+    void queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept;
+    void markNoise (int64_t from, int64_t to) noexcept;
+
+    std::array<float, ringSize> inputRing {};
+    std::array<double, ringSize> workRing {};
+    std::array<double, ringSize> diffRing {};
+    std::array<double, ringSize> energyRing {};
+    std::array<double, ringSize> lateStatRing {};
+    std::array<double, ringSize> earlyStatRing {};
+    std::array<uint8_t, ringSize> noiseFlags {};
+    std::array<uint8_t, ringSize> repairedFlags {};
+    int64_t position = 0;
+    double earlySum = 0.0;
+    double lateSum = 0.0;
+    double lateCount = 0.0;
+    EventTracker earlyTracker, lateTracker;
+
+    // Repair workspace: the stretch around a span, the band factor, the right-hand side and the
+    // three candidate replacements.
+    std::array<double, 2 * 192 + maxRepair> segmentBuffer {};
+    std::array<double, maxRepair * maxRepair> systemMatrix {};
+    std::array<double, maxRepair> systemVector {};
+    std::array<double, maxRepair> modelResult {}, extendedResult {}, lineResult {};
+};
+} // namespace rusbane::dsp
