@@ -63,12 +63,18 @@ TEST (YolvetPrograms, NoiseIsCutAboveTheFrequencyWithoutDcOrPeaks)
         for (size_t b = 0; b < change.size(); ++b, centre *= 2.0)
         {
             if (preset.record.mode == 1)
+            {
                 EXPECT_NEAR (change[b], change[0], 1.0) << "octave " << centre;
+            }
             else if (centre <= preset.record.frequency / 8.0)
+            {
                 EXPECT_NEAR (change[b], 0.0, 1.0) << "octave " << centre;
+            }
         }
         if (preset.record.mode == 1)
+        {
             EXPECT_LT (change[0], -3.0) << "wideband cuts the low octaves too";
+        }
     }
     // The range of levels across the programs: from the deepest wideband cut to a program that
     // barely touches the noise.

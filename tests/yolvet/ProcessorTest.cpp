@@ -290,8 +290,10 @@ TEST (YolvetProcessor, EveryPathCarriesTheReportedDelay)
             for (size_t i = (size_t) std::max (L, settled); i < x.size(); ++i)
                 ASSERT_EQ (out[i], x[i - (size_t) L]) << rate << " path " << path << " at " << i;
             if (settled == 0) // the lines start silent
+            {
                 for (int i = 0; i < L; ++i)
                     ASSERT_EQ (out[(size_t) i], 0.0f);
+            }
         }
     }
 }

@@ -20,8 +20,8 @@ juce::Font PresetBar::font (float kerning)
     return qmfx::ui::familyFont (24.0f, kerning, false);
 }
 
-PresetBar::PresetBar (qmfx::PresetHost& host, const qmfx::ui::BarTheme& theme, int channelMode)
-    : qmfx::ui::PresetBar (host, theme, channelMode)
+PresetBar::PresetBar (qmfx::PresetHost& presetHost, const qmfx::ui::BarTheme& barTheme, int buildChannels)
+    : qmfx::ui::PresetBar (presetHost, barTheme, buildChannels)
 {
     getNameEditor().setFont (font (0.03f));
     getNameEditor().applyFontToAllText (font (0.03f));

@@ -31,7 +31,7 @@ public:
     juce::Component& getPanel() noexcept { return getStage(); }
     zendrak::ui::Faceplate& getFaceplate() noexcept { return faceplate; }
     zendrak::ui::GoldKnob* getKnob (const juce::String& id);
-    zendrak::ui::LampSelector& getSelector (int stage) { return *selectors[(size_t) stage]; }
+    zendrak::ui::LampSelector& getSelector (int index) { return *selectors[(size_t) index]; }
     zendrak::ui::BulbMeter& getInputMeter() noexcept { return inputMeter; }
     zendrak::ui::BulbMeter& getOutputMeter() noexcept { return outputMeter; }
     zendrak::ui::SensJewel& getJewel() noexcept { return jewel; }
