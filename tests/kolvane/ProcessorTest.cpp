@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 namespace
 {
@@ -431,20 +430,12 @@ TEST (KolvaneProcessor, PresetsInBothBuilds)
 
 TEST (KolvaneProcessor, ProgramFromAnotherThreadWaitsForTheTimerOrAStateSave)
 {
+    // A program chosen on the host thread waits (the high-pass stays off) until the timer's tick
+    // applies it; a state save applies a waiting one at once.
     P p (Layout::stereo);
-    std::thread host ([&p] { p.setCurrentProgram (3); });
-    host.join();
-    EXPECT_EQ (p.getCurrentProgram(), 3);
-    EXPECT_EQ (plain (p, "hpf_on"), 0.0f);
-    const auto state = qmtest::stateXml (p);
-    EXPECT_EQ (plain (p, "hpf_on"), 1.0f);
-    EXPECT_EQ (state->getStringAttribute ("presetName"), "Vocal - Mud Control");
-
-    P q (Layout::stereo);
-    std::thread other ([&q] { q.setCurrentProgram (6); });
-    other.join();
-    EXPECT_TRUE (qmtest::pumpUntil ([&q] { return q.getCurrentPresetName() == "Kick - Tighten Sub"; }));
-    EXPECT_FLOAT_EQ (plain (q, "hpf_freq"), 28.0f);
+    qmtest::expectProgramFromAnotherThread (
+        p, { 6, "Kick - Tighten Sub" }, { 3, "Vocal - Mud Control" }, [&p] { EXPECT_FLOAT_EQ (plain (p, "hpf_freq"), 28.0f); },
+        [&p] { EXPECT_EQ (plain (p, "hpf_on"), 1.0f); }, [&p] { EXPECT_EQ (plain (p, "hpf_on"), 0.0f); });
 }
 
 TEST (KolvaneProcessor, StateLayout)

@@ -5,6 +5,7 @@
 #include "effects/umbrel/PresetFiles.h"
 #include "effects/umbrel/Tapers.h"
 #include "effects/umbrel/UmbrelAudioProcessor.h"
+#include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
@@ -170,20 +171,12 @@ TEST (UmbrelProcessor, EditedMark)
 
 TEST (UmbrelProcessor, ProgramFromAnotherThreadWaitsForTheTimerOrAStateSave)
 {
+    // A program chosen on the host thread waits (the output keeps its default) until the timer's
+    // tick applies it; a state save applies a waiting one at once.
     P p (Layout::stereo);
-    std::thread host ([&p] { p.setCurrentProgram (8); });
-    host.join();
-    EXPECT_EQ (p.getCurrentProgram(), 8);
-    EXPECT_FLOAT_EQ (plain (p, "threshold"), 1.0f);
-    const auto state = qmtest::stateXml (p);
-    EXPECT_FLOAT_EQ (plain (p, "threshold"), 0.066f);
-    EXPECT_EQ (state->getStringAttribute ("presetName"), "Drum Bus - Parallel Slam");
-
-    P q (Layout::stereo);
-    std::thread other ([&q] { q.setCurrentProgram (9); });
-    other.join();
-    EXPECT_TRUE (qmtest::pumpUntil ([&q] { return q.getCurrentPresetName() == "Toms - Round"; }));
-    EXPECT_FLOAT_EQ (plain (q, "output"), 10.4f);
+    qmtest::expectProgramFromAnotherThread (
+        p, { 9, "Toms - Round" }, { 8, "Drum Bus - Parallel Slam" }, [&p] { EXPECT_FLOAT_EQ (plain (p, "output"), 10.4f); },
+        [&p] { EXPECT_FLOAT_EQ (plain (p, "threshold"), 0.066f); }, [&p] { EXPECT_FLOAT_EQ (plain (p, "output"), 0.0f); });
 }
 
 // Preset files: what a reader must make of partial, odd and hostile attributes.
