@@ -118,12 +118,14 @@ TEST (ModuleHostGorvath, LinkedHostChangeOfOneCutMovesAllEight)
         SCOPED_TRACE (info->name);
         auto plugin = instantiate (*info);
         ASSERT_NE (plugin, nullptr);
+        // With the editor open the host's run loop drives the module's messages, as in a DAW. Opened
+        // first: without it the module answers from its own message thread, and the host hands those
+        // values back to the controller a frame later, over a change the test has made since.
+        auto window = openEditorWindow (*plugin);
+        ASSERT_NE (window, nullptr);
         plugin->setCurrentProgram (15); // all eight at -40, "Linked"
         ASSERT_TRUE (pumpUntilTrue ([&] { return parameter (*plugin, "cut8")->getCurrentValueAsText() == "-40.0 dB"; }));
         auto* cut3 = parameter (*plugin, "cut3");
-        // With the editor open the host's run loop drives the module's messages, as in a DAW.
-        auto window = openEditorWindow (*plugin);
-        ASSERT_NE (window, nullptr);
         cut3->setValueNotifyingHost (1.0f - 25.0f / 60.0f); // -25 dB
         // The module's timer follows the link; how soon is a matter for a benchmark, not a test.
         qmtest::pumpUntil ([&] {

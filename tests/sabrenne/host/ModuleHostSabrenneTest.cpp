@@ -77,11 +77,17 @@ TEST (ModuleHostSabrenne, ParametersIdsNamesDefaultsAndTexts)
 
 TEST (ModuleHostSabrenne, LinkFollowsAHostsAutomation)
 {
+    qmtest::tolerateX11Errors();
     for (const auto* info : sabrenneModules())
     {
         SCOPED_TRACE (info->name);
         auto plugin = instantiate (*info);
         ASSERT_NE (plugin, nullptr);
+        // The editor puts the module's messages on the host's run loop, as in a DAW: without it the
+        // module's own message thread follows the link, and the host hands those values back to the
+        // controller a frame later, over a change the test has made since.
+        auto window = openEditorWindow (*plugin);
+        ASSERT_NE (window, nullptr);
         auto* rate = parameter (*plugin, "rate");
         auto* depth = parameter (*plugin, "depth");
         // The module's timer arms the link from the values it finds (the product is 20 until then):
@@ -94,6 +100,9 @@ TEST (ModuleHostSabrenne, LinkFollowsAHostsAutomation)
         ASSERT_TRUE (pumpUntil ([&] { return stateValue (*plugin, "depth") == 50.0; }));
         depth->setValueNotifyingHost (depth->getValueForText ("25"));
         ASSERT_TRUE (pumpUntil ([&] { return std::abs (stateValue (*plugin, "rate") - 1.2) < 1e-6; }));
+        qmtest::pumpMessages (200); // JUCE's embedding calls back after the window closes
+        window.reset();
+        qmtest::pumpMessages (20);
     }
 }
 
