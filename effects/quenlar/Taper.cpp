@@ -25,6 +25,7 @@ namespace ranges
     const Range midGain = rangeFrom (lowmidGainIndex);
     const Range lowmidFreq = rangeFrom (lowmidFreqIndex);
     const Range midQ = rangeFrom (lowmidQIndex);
+    const Range highmidQ = rangeFrom (highmidQIndex);
     const Range highmidFreq = rangeFrom (highmidFreqIndex);
     const Range highFreq = rangeFrom (highFreqIndex);
     const Range output = rangeFrom (outputIndex);
@@ -91,7 +92,7 @@ const Binding bindings[] {
     { lowFreqIndex, &ranges::lowFreq, &tapers::lowFreq },            { lowmidGainIndex, &ranges::midGain, &tapers::midGain },
     { lowmidFreqIndex, &ranges::lowmidFreq, &tapers::lowmidFreq },   { lowmidQIndex, &ranges::midQ, &tapers::midQ },
     { highmidGainIndex, &ranges::midGain, &tapers::midGain },        { highmidFreqIndex, &ranges::highmidFreq, &tapers::highmidFreq },
-    { highmidQIndex, &ranges::midQ, &tapers::midQ },                 { highGainIndex, &ranges::shelfGain, &tapers::shelfGain },
+    { highmidQIndex, &ranges::highmidQ, &tapers::midQ },                { highGainIndex, &ranges::shelfGain, &tapers::shelfGain },
     { highFreqIndex, &ranges::highFreq, &tapers::highFreq },         { outputIndex, &ranges::output, &tapers::output },
 };
 

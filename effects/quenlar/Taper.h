@@ -33,7 +33,8 @@ float snapToStep (double value, const Range& range) noexcept;
 
 namespace ranges
 {
-    extern const Range filterFreq, shelfGain, lowFreq, midGain, lowmidFreq, midQ, highmidFreq, highFreq, output;
+    // The two Qs share a taper but not a default (2.5 low mid, 1.5 high mid).
+    extern const Range filterFreq, shelfGain, lowFreq, midGain, lowmidFreq, midQ, highmidQ, highmidFreq, highFreq, output;
 }
 
 namespace tapers
