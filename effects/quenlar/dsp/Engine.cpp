@@ -230,63 +230,105 @@ void Engine::controlStep() noexcept
         updateBand (b);
 }
 
+double Engine::processChannel (Channel& ch, double x, const Mix& m) noexcept
+{
+    if (! m.running)
+        return x;
+    double v = x;
+    if (m.a > 0.0)
+    {
+        const double u1 = uniformDraw (ch.noise);
+        const double u2 = uniformDraw (ch.noise);
+        v += (u1 + u2) * noiseLevel * m.a;
+    }
+    if (m.filtering)
+    {
+        double w = v;
+        const auto& hp = bands[highPassBand];
+        if (! hp.identity)
+            w = runSection (hp.current.second, ch.pairs[1], runSection (hp.current.first, ch.pairs[0], w));
+        v = m.fi >= 1.0 ? w : v + (w - v) * m.fi;
+    }
+    if (m.equalising)
+    {
+        double w = v;
+        for (int b = lowShelfBand; b < numBands; ++b)
+            if (! bands[(size_t) b].identity)
+                w = runSection (bands[(size_t) b].current.first, ch.pairs[(size_t) b + 1], w);
+        v = m.e >= 1.0 ? w : v + (w - v) * m.e;
+    }
+    const double wet = v * m.gain;
+    return m.p >= 1.0 ? wet : x * (1.0 - m.p) + wet * m.p;
+}
+
+void Engine::meterSample (Channel& ch, double out) noexcept
+{
+    ch.meanSquare += (out * out - ch.meanSquare) * meterCoefficient;
+    if (std::abs (out) > 1.0)
+        ch.clipHold = clipHoldSamples;
+    else if (ch.clipHold > 0)
+        --ch.clipHold;
+}
+
+Engine::Mix Engine::currentMix() const noexcept
+{
+    Mix m;
+    m.p = power.current;
+    m.fi = filterIn.current;
+    m.e = eqIn.current;
+    m.a = analog.current;
+    m.gain = phase.current * output.current;
+    m.running = m.p > 0.0 || power.moving();
+    m.filtering = m.fi > 0.0 || filterIn.moving();
+    m.equalising = m.e > 0.0 || eqIn.moving();
+    return m;
+}
+
+bool Engine::isSteady() const noexcept
+{
+    for (const auto* ramp : { &power, &filterIn, &eqIn, &analog, &phase, &output })
+        if (ramp->moving())
+            return false;
+    for (const auto& band : bands)
+        if (band.interpolating)
+            return false;
+    return true;
+}
+
+// One channel after another while nothing moves: the same arithmetic per sample as processSample.
+void Engine::processSteady (float* const* channelData, int start, int n) noexcept
+{
+    const auto m = currentMix();
+    for (int c = 0; c < channels; ++c)
+    {
+        auto& ch = channelState[(size_t) c];
+        float* data = channelData[c];
+        for (int i = start; i < start + n; ++i)
+        {
+            const float in = data[i];
+            const auto out = (float) processChannel (ch, std::isfinite (in) ? (double) in : 0.0, m);
+            data[i] = out;
+            if (std::isfinite (out))
+                meterSample (ch, (double) out);
+        }
+    }
+}
+
 void Engine::processSample (float* const* channelData, int i) noexcept
 {
     for (auto* ramp : { &power, &filterIn, &eqIn, &analog, &phase, &output })
         ramp->advanceSample();
-    const double p = power.current, fi = filterIn.current, e = eqIn.current, a = analog.current;
-    const double gain = phase.current * output.current;
-    const bool running = p > 0.0 || power.moving();
-    const bool filtering = fi > 0.0 || filterIn.moving();
-    const bool equalising = e > 0.0 || eqIn.moving();
-
+    const auto m = currentMix();
     for (int c = 0; c < channels; ++c)
     {
         auto& ch = channelState[(size_t) c];
         const float in = channelData[c][i];
         // A non-finite sample enters as silence: it would fill the band states until their next
         // control step.
-        const double x = std::isfinite (in) ? (double) in : 0.0;
-        double out = x;
-        if (running)
-        {
-            double v = x;
-            if (a > 0.0)
-            {
-                const double u1 = uniformDraw (ch.noise);
-                const double u2 = uniformDraw (ch.noise);
-                v += (u1 + u2) * noiseLevel * a;
-            }
-            if (filtering)
-            {
-                double w = v;
-                const auto& hp = bands[highPassBand];
-                if (! hp.identity)
-                    w = runSection (hp.current.second, ch.pairs[1], runSection (hp.current.first, ch.pairs[0], w));
-                v = fi >= 1.0 ? w : v + (w - v) * fi;
-            }
-            if (equalising)
-            {
-                double w = v;
-                for (int b = lowShelfBand; b < numBands; ++b)
-                    if (! bands[(size_t) b].identity)
-                        w = runSection (bands[(size_t) b].current.first, ch.pairs[(size_t) b + 1], w);
-                v = e >= 1.0 ? w : v + (w - v) * e;
-            }
-            const double wet = v * gain;
-            out = p >= 1.0 ? wet : x * (1.0 - p) + wet * p;
-        }
-
-        const auto narrowed = (float) out;
-        channelData[c][i] = narrowed;
-        if (std::isfinite (narrowed))
-        {
-            ch.meanSquare += (out * out - ch.meanSquare) * meterCoefficient;
-            if (std::abs (out) > 1.0)
-                ch.clipHold = clipHoldSamples;
-            else if (ch.clipHold > 0)
-                --ch.clipHold;
-        }
+        const auto out = (float) processChannel (ch, std::isfinite (in) ? (double) in : 0.0, m);
+        channelData[c][i] = out;
+        if (std::isfinite (out))
+            meterSample (ch, (double) out);
     }
 
     for (auto& band : bands)
@@ -309,12 +351,22 @@ void Engine::publishMeters() noexcept
 
 void Engine::process (float* const* channelData, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
         if (controlCounter == 0)
             controlStep();
-        processSample (channelData, i);
-        controlCounter = (controlCounter + 1) % controlInterval;
+        const int run = std::min (controlInterval - controlCounter, numSamples - i);
+        if (isSteady())
+        {
+            processSteady (channelData, i, run);
+        }
+        else
+        {
+            for (int k = i; k < i + run; ++k)
+                processSample (channelData, k);
+        }
+        i += run;
+        controlCounter = (controlCounter + run) % controlInterval;
     }
     // The editor reads the meters between blocks; they hold the state after the last sample.
     publishMeters();

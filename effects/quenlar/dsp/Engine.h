@@ -106,11 +106,23 @@ private:
         std::uint64_t noise = 0;
     };
 
+    /** The crossfades and gain of one sample. */
+    struct Mix
+    {
+        double p = 1.0, fi = 0.0, e = 1.0, a = 0.0, gain = 1.0;
+        bool running = true, filtering = false, equalising = true;
+    };
+
     void setBandTargets (int b, double gain, double frequency, double q, bool variant, bool jump) noexcept;
     Coefficients designNow (int b) const noexcept;
     void controlStep() noexcept;
     void updateBand (int b) noexcept;
+    Mix currentMix() const noexcept;
+    bool isSteady() const noexcept;
+    double processChannel (Channel& ch, double x, const Mix& m) noexcept;
+    void meterSample (Channel& ch, double out) noexcept;
     void processSample (float* const* channelData, int i) noexcept;
+    void processSteady (float* const* channelData, int start, int n) noexcept;
     void publishMeters() noexcept;
 
     double sampleRate = 48000.0;
