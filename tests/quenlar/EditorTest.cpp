@@ -4,6 +4,7 @@
 #include "effects/quenlar/ui/QuenlarEditor.h"
 #include "tests/support/EditorCases.h"
 #include "tests/support/ProcessorChecks.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,8 @@ struct Closing
 
 std::unique_ptr<QuenlarEditor> open (QuenlarAudioProcessor& p) { return qmtest::createEditorOf<QuenlarEditor> (p); }
 
-juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &c, &c, juce::Time::getCurrentTime(), at,
-                             juce::Time::getCurrentTime(), 1, false);
-}
-
-juce::MouseWheelDetails wheel (float dy)
-{
-    juce::MouseWheelDetails w {};
-    w.deltaY = dy;
-    return w;
-}
+using qmtest::mouseEvent;
+using qmtest::wheelBy;
 
 /** Sine blocks at a peak level through the processor. */
 void runSine (QuenlarAudioProcessor& p, float peak, int blocks)
@@ -119,7 +110,7 @@ TEST (QuenlarEditor, MetersLampsAndPower)
         EXPECT_TRUE (editor.getClipLamp().lit);
 
         setPlain (p, "eq_in", 1.0f);
-        editor.getPowerToggle().mouseDown (event (editor.getPowerToggle(), { 26, 40 }));
+        editor.getPowerToggle().mouseDown (mouseEvent (editor.getPowerToggle(), { 26, 40 }));
         EXPECT_EQ (plain (p, "power"), 0.0f);
         runSine (p, 1.2f, 4);
         for (int k = 0; k < 20; ++k)
@@ -132,12 +123,12 @@ TEST (QuenlarEditor, MetersLampsAndPower)
 
         // A lit button still toggles with power off, and stays unlit.
         auto& eqIn = editor.getButton (3);
-        eqIn.mouseDown (event (eqIn, { 20, 18 }));
+        eqIn.mouseDown (mouseEvent (eqIn, { 20, 18 }));
         EXPECT_TRUE (eqIn.isPressed());
         EXPECT_EQ (plain (p, "eq_in"), 0.0f);
-        eqIn.mouseUp (event (eqIn, { 20, 18 }));
+        eqIn.mouseUp (mouseEvent (eqIn, { 20, 18 }));
         EXPECT_FALSE (eqIn.isPressed());
-        eqIn.mouseDown (event (eqIn, { 20, 18 }));
+        eqIn.mouseDown (mouseEvent (eqIn, { 20, 18 }));
         EXPECT_EQ (plain (p, "eq_in"), 1.0f);
         EXPECT_FALSE (eqIn.isLit());
     }
@@ -153,25 +144,25 @@ TEST (QuenlarEditor, KnobWheelResetAndHitArea)
     auto& editor = *window.editor;
     auto& filter = editor.getKnob (0);
     const juce::Point<float> centre (filter.getWidth() / 2.0f, filter.getHeight() / 2.0f);
-    filter.mouseWheelMove (event (filter, centre), wheel (1.0f));
+    filter.mouseWheelMove (mouseEvent (filter, centre), wheelBy (1.0f));
     EXPECT_GE (plain (p, "filter_freq"), 17.0f);
-    filter.mouseWheelMove (event (filter, centre), wheel (-1.0f));
-    filter.mouseWheelMove (event (filter, centre), wheel (-1.0f));
+    filter.mouseWheelMove (mouseEvent (filter, centre), wheelBy (-1.0f));
+    filter.mouseWheelMove (mouseEvent (filter, centre), wheelBy (-1.0f));
     EXPECT_EQ (plain (p, "filter_freq"), 16.0f) << "no step below the end";
     EXPECT_TRUE (filter.isHovered());
 
     auto& highFreq = editor.getKnob (10);
     const float before = plain (p, "high_freq");
-    highFreq.mouseWheelMove (event (highFreq, centre), wheel (1.0f));
+    highFreq.mouseWheelMove (mouseEvent (highFreq, centre), wheelBy (1.0f));
     EXPECT_GE (plain (p, "high_freq") - before, 10.0f);
-    highFreq.mouseWheelMove (event (highFreq, centre, juce::ModifierKeys::shiftModifier), wheel (1.0f));
+    highFreq.mouseWheelMove (mouseEvent (highFreq, centre, juce::ModifierKeys::shiftModifier), wheelBy (1.0f));
     EXPECT_GT (plain (p, "high_freq"), before + 10.0f);
 
     auto& gain = editor.getKnob (1);
     setPlain (p, "low_gain", 6.0f);
-    gain.mouseDown (event (gain, centre, juce::ModifierKeys::ctrlModifier));
-    gain.mouseDrag (event (gain, centre.translated (0, -80)));
-    gain.mouseUp (event (gain, centre.translated (0, -80)));
+    gain.mouseDown (mouseEvent (gain, centre, juce::ModifierKeys::ctrlModifier));
+    gain.mouseDrag (mouseEvent (gain, centre.translated (0, -80)));
+    gain.mouseUp (mouseEvent (gain, centre.translated (0, -80)));
     EXPECT_EQ (plain (p, "low_gain"), 0.0f);
     const auto c = gain.getLocalBounds().getCentre();
     EXPECT_TRUE (gain.hitTest (c.x + 43, c.y));
@@ -187,9 +178,9 @@ TEST (QuenlarEditor, TogglesFlipWithinTheirLever)
     EXPECT_TRUE (analog.hitTest (11, 13));
     EXPECT_FALSE (analog.hitTest (10, 40));
     EXPECT_FALSE (analog.hitTest (26, 68));
-    analog.mouseDown (event (analog, { 26, 40 }));
+    analog.mouseDown (mouseEvent (analog, { 26, 40 }));
     EXPECT_EQ (plain (p, "analog"), 1.0f);
-    analog.mouseDown (event (analog, { 26, 40 }));
+    analog.mouseDown (mouseEvent (analog, { 26, 40 }));
     EXPECT_EQ (plain (p, "analog"), 0.0f);
 }
 } // namespace

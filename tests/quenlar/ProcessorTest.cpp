@@ -20,40 +20,22 @@ using qmtest::setPlain;
 
 TEST (QuenlarProcessor, IdentityBusesAndLayout)
 {
-    for (auto layout : { Layout::stereo, Layout::mono })
+    qmtest::expectIdentityBusesLatencyAndTail<P> ({ "QM Quenlar Equalizer Stereo", "QM Quenlar Equalizer Mono", 16 });
+    P p (Layout::mono);
+    EXPECT_EQ (p.getChannelCount(), 1);
+    EXPECT_EQ (p.getCurrentPresetName(), "Default");
+    EXPECT_FALSE (p.isEdited());
+    const auto& list = p.getParameters().processor.getParameters();
+    ASSERT_EQ (list.size(), (int) quenlar::numParameters);
+    for (int i = 0; i < list.size(); ++i)
     {
-        P p (layout);
-        const bool mono = layout == Layout::mono;
-        EXPECT_EQ (p.getName(), mono ? "QM Quenlar Equalizer Mono" : "QM Quenlar Equalizer Stereo");
-        EXPECT_EQ (p.getChannelCount(), mono ? 1 : 2);
-        const auto& list = p.getParameters().processor.getParameters();
-        ASSERT_EQ (list.size(), (int) quenlar::numParameters);
-        for (int i = 0; i < list.size(); ++i)
-        {
-            const auto& row = quenlar::parameterTable[(size_t) i];
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (list[i]);
-            ASSERT_NE (ranged, nullptr);
-            EXPECT_EQ (ranged->getParameterID(), row.id);
-            EXPECT_EQ (ranged->getName (64), row.name);
-            EXPECT_EQ (ranged->getLabel(), row.label);
-            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue, 1e-5) << row.id;
-        }
-        EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
-        EXPECT_EQ (p.getLatencySamples(), 0);
-        EXPECT_FALSE (p.acceptsMidi());
-        EXPECT_EQ (p.getNumPrograms(), 16);
-        EXPECT_EQ (p.getCurrentPresetName(), "Default");
-        EXPECT_FALSE (p.isEdited());
-        EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
-        EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
-
-        juce::AudioProcessor::BusesLayout stereo, monoLayout;
-        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-        monoLayout.inputBuses.add (juce::AudioChannelSet::mono());
-        monoLayout.outputBuses.add (juce::AudioChannelSet::mono());
-        EXPECT_EQ (p.checkBusesLayoutSupported (stereo), ! mono);
-        EXPECT_EQ (p.checkBusesLayoutSupported (monoLayout), mono);
+        const auto& row = quenlar::parameterTable[(size_t) i];
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (list[i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), row.id);
+        EXPECT_EQ (ranged->getName (64), row.name);
+        EXPECT_EQ (ranged->getLabel(), row.label);
+        EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue, 1e-5) << row.id;
     }
 }
 
@@ -63,34 +45,11 @@ TEST (QuenlarProcessor, StereoBuildFedMonoAndExtraChannels) { qmtest::expectSter
 
 TEST (QuenlarProcessor, BlockSizesAndRatesAgree) { qmtest::expectBlockSizesAndRatesAgree<P> ({ 44100.0, 48000.0, 96000.0, 192000.0 }); }
 
-// Bypass and power off fade to the input within 10 ms, then it is exact; bypass leaves "power"
-// alone, and a reset jumps the fade.
+// Bypass fades to the input within 10 ms, then it is exact, and leaves "power" alone; power off
+// after a reset is the input at once.
 TEST (QuenlarProcessor, BypassAndPowerGiveTheInput)
 {
-    const auto x = qmtest::noiseBlock (4800, 5);
-    for (bool viaBypass : { true, false })
-    {
-        SCOPED_TRACE (viaBypass ? "bypass" : "power");
-        P p (Layout::stereo);
-        p.selectFactoryPreset (11);
-        p.prepareToPlay (48000.0, 480);
-        runBlocks (p, x, 2, 480);
-        if (viaBypass)
-            p.getBypass().setValueNotifyingHost (1.0f);
-        else
-            setPlain (p, "power", 0.0f);
-        const auto out = runBlocks (p, x, 1, 480);
-        EXPECT_NE (out[0][10], x[10]);
-        for (size_t i = 480; i < x.size(); ++i)
-            ASSERT_EQ (out[0][i], x[i]) << i;
-        EXPECT_EQ (plain (p, "power"), viaBypass ? 1.0f : 0.0f);
-    }
-    P p (Layout::mono);
-    p.selectFactoryPreset (4);
-    setPlain (p, "power", 0.0f);
-    p.prepareToPlay (48000.0, 512);
-    p.reset();
-    EXPECT_EQ (runBlocks (p, x, 1, 512)[0], x);
+    qmtest::expectBypassFadesToDryAndResetJumps<P> ([] (P& p) { p.selectFactoryPreset (11); });
 }
 
 TEST (QuenlarProcessor, AudioThreadNeitherAllocatesNorLocks)

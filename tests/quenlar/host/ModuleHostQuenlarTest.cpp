@@ -4,7 +4,6 @@
 // 44.1 to 192 kHz, the audio thread's rules and the editor's size.
 #include "effects/quenlar/PresetRecord.h"
 #include "tests/host/ModuleHost.h"
-#include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -130,25 +129,8 @@ TEST (ModuleHostQuenlar, BlockSizesRatesAndTheAudioThread)
         auto plugin = instantiate (*info);
         ASSERT_NE (plugin, nullptr);
         parameter (*plugin, "analog")->setValueNotifyingHost (1.0f);
-        plugin->prepareToPlay (48000.0, 512);
-        juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), 512);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-        int baseline = -1;
-        for (int block = 0; block < 16; ++block)
-        {
-            parameter (*plugin, "lowmid_gain")->setValueNotifyingHost ((float) (block % 4) / 3.0f);
-            fillWithNoise (buffer, random);
-            int hits = 0;
-            {
-                qmtest::RealtimeGuard guard;
-                plugin->processBlock (buffer, midi);
-                hits = guard.hits();
-            }
-            if (baseline < 0)
-                baseline = hits;
-            EXPECT_LE (hits, baseline) << block;
-        }
+        auto* gain = parameter (*plugin, "lowmid_gain");
+        expectBlocksAddNoAllocations (*plugin, 16, [gain] (int block) { gain->setValueNotifyingHost ((float) (block % 4) / 3.0f); });
     }
 }
 
