@@ -145,6 +145,18 @@ void drawKnobPointer (juce::Graphics& g, float cx, float cy, float diameter, flo
     strokeLine (g, from, to, roundStroke (w));
 }
 
+void drawSlimKnobPointer (juce::Graphics& g, float cx, float cy, float diameter, float a)
+{
+    const float capR = diameter / 2.0f - juce::jmax (1.6f, 0.035f * diameter);
+    const auto from = polar (cx, cy, 0.34f * capR, a), to = polar (cx, cy, capR - 1.4f, a);
+    const float lw = juce::jmax (1.0f, 0.02f * diameter);
+    const juce::Point<float> shift (0.55f, 0.55f);
+    g.setColour (white (0x61));
+    strokeLine (g, from + shift, to + shift, roundStroke (0.8f * lw));
+    g.setColour (black (0xb8));
+    strokeLine (g, from, to, roundStroke (lw));
+}
+
 void drawLeverBase (juce::Graphics& g, float cx, float cy, float c, const LeverMountLook& look)
 {
     const auto plate = circle (cx, cy, 11.0f * c);

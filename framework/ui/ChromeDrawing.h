@@ -36,6 +36,11 @@ void drawKnobBody (juce::Graphics& g, float centreX, float centreY, float diamet
 /** The pointer line of a knob of `diameter` at `angle`, with its light offset copy. */
 void drawKnobPointer (juce::Graphics& g, float centreX, float centreY, float diameter, float angle);
 
+/** The slim pointer of the machined-cap knobs: a line from 0.34 of the cap radius to 1.4 px inside
+    it, max(1, 0.02 d) thick with round ends, a faint light copy offset (0.55, 0.55) under a dark
+    one. The cap radius is d / 2 - max(1.6, 0.035 d). */
+void drawSlimKnobPointer (juce::Graphics& g, float centreX, float centreY, float diameter, float angle);
+
 /** How a lever mount is finished: the chrome of its plate and nut, the shadow, the outlines, the
     bore's far colour and whether the bore catches a highlight. The default is the reverb's. */
 struct LeverMountLook

@@ -3,6 +3,7 @@
 #include "framework/ui/EditorSettings.h"
 
 #include "tests/support/OnScreen.h"
+#include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -645,5 +646,28 @@ void expectStateScaleBeatsTheFile (const ModuleInfo& info, juce::AudioPluginInst
     ASSERT_NE (fresh, nullptr);
     EXPECT_TRUE (editorOpensAt (*fresh, fileWidth, fileHeight));
     drainMessages();
+}
+void expectBlocksAddNoAllocations (juce::AudioPluginInstance& plugin, int blocks, const std::function<void (int block)>& beforeBlock)
+{
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    int baseline = -1;
+    for (int block = 0; block < blocks; ++block)
+    {
+        if (beforeBlock != nullptr)
+            beforeBlock (block);
+        fillWithNoise (buffer, random);
+        int hits = 0;
+        {
+            RealtimeGuard guard;
+            plugin.processBlock (buffer, midi);
+            hits = guard.hits();
+        }
+        if (baseline < 0)
+            baseline = hits;
+        EXPECT_LE (hits, baseline) << block;
+    }
 }
 } // namespace qmtest

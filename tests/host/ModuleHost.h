@@ -131,6 +131,11 @@ void expectTypedTexts (juce::AudioPluginInstance& plugin, const std::vector<std:
     late bit for bit from block `settledBlock` on (the fades before it are the product's). */
 void expectPowerAndBypassGiveTheDelayedInput (const ModuleInfo& info, double rate, int block, int latency, int settledBlock);
 
+/** Blocks of seeded noise through the module, prepared at 48 kHz in blocks of 512 (`beforeBlock`
+    may move parameters first): the first block sets the hosting side's own per-block baseline of
+    allocations and locks, and no later block may add to it. */
+void expectBlocksAddNoAllocations (juce::AudioPluginInstance& plugin, int blocks, const std::function<void (int block)>& beforeBlock = {});
+
 /** A host's resize of an editor window and the size the editor lands on. */
 struct SizeStep
 {

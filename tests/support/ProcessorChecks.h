@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 #include <cmath>
 #include <vector>
 
@@ -124,11 +126,14 @@ void expectStereoBuildFedMonoEqualsStereoWithSilentRight()
 }
 
 /** The bypass fades to the exact input within 10 ms without touching "power"; power off after a
-    reset is dry at once. */
+    reset is dry at once. `setUp` (when given) moves the processor off its defaults first, for a
+    product whose defaults already pass the input. */
 template <typename P>
-void expectBypassFadesToDryAndResetJumps()
+void expectBypassFadesToDryAndResetJumps (const std::function<void (P&)>& setUp = {})
 {
     P p (qmfx::ChannelLayout::stereo);
+    if (setUp != nullptr)
+        setUp (p);
     p.prepareToPlay (48000.0, 480);
     const auto x = noiseBlock (4800, 5);
     runBlocks (p, x, 2, 480);

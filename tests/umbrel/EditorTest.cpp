@@ -4,6 +4,7 @@
 #include "effects/umbrel/ui/UmbrelEditor.h"
 #include "tests/support/ProcessorChecks.h"
 #include "effects/umbrel/Tapers.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,8 @@ struct Closing
     }
 };
 
-juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &c, &c, juce::Time::getCurrentTime(), at,
-                             juce::Time::getCurrentTime(), 1, false);
-}
-
-juce::MouseWheelDetails wheel (float dy)
-{
-    juce::MouseWheelDetails w {};
-    w.deltaY = dy;
-    return w;
-}
+using qmtest::mouseEvent;
+using qmtest::wheelBy;
 
 void runBlocks (UmbrelAudioProcessor& p, float level, int blocks)
 {
@@ -79,7 +70,7 @@ TEST (UmbrelEditor, SizesLimitsAndKeptScaleInEveryView)
         EXPECT_EQ (limits.getMaximumWidth(), 1920);
         EXPECT_EQ (limits.getMaximumHeight(), c.height * 2);
 
-        editor.getCollapseButton().mouseDown (event (editor.getCollapseButton(), { 5, 5 }));
+        editor.getCollapseButton().mouseDown (mouseEvent (editor.getCollapseButton(), { 5, 5 }));
         EXPECT_TRUE (p.collapsed.load());
         EXPECT_EQ (editor.getWidth(), 835);
         EXPECT_EQ (editor.getHeight(), 274);
@@ -160,7 +151,7 @@ TEST (UmbrelEditor, MeterReadings)
     EXPECT_EQ (p.getEngine().clipLatch.load(), 1);
     editor.update (0.033f, false);
     EXPECT_TRUE (editor.getMeter (1)->clipLit);
-    editor.getMeter (1)->mouseDown (event (*editor.getMeter (1), { 10, 10 }));
+    editor.getMeter (1)->mouseDown (mouseEvent (*editor.getMeter (1), { 10, 10 }));
     runBlocks (p, 0.01f, 1);
     editor.update (0.033f, false);
     EXPECT_FALSE (editor.getMeter (0)->clipLit);
@@ -178,7 +169,7 @@ TEST (UmbrelEditor, PowerOffDarkensEverything)
     EXPECT_GT (editor.getChannel (0).aboveLamp->level, 0.99f);
     EXPECT_EQ (editor.getChannel (0).belowLamp->level, 0.0f);
 
-    editor.getPowerLever().mouseDown (event (editor.getPowerLever(), { 30, 80 }));
+    editor.getPowerLever().mouseDown (mouseEvent (editor.getPowerLever(), { 30, 80 }));
     EXPECT_EQ (plain (p, "power"), 0.0f);
     runBlocks (p, 1.0f, 20);
     for (int i = 0; i < 10; ++i)
@@ -195,7 +186,7 @@ TEST (UmbrelEditor, PowerOffDarkensEverything)
     EXPECT_FALSE (editor.getMonitorButton (2)->lit);
     EXPECT_TRUE (editor.getMeterButton (1).isSelected());
 
-    editor.getPowerLever().mouseDown (event (editor.getPowerLever(), { 30, 10 }));
+    editor.getPowerLever().mouseDown (mouseEvent (editor.getPowerLever(), { 30, 10 }));
     editor.update (0.2f, false);
     EXPECT_NEAR (editor.getMeter (0)->ballistics.lamp, 0.5f, 1e-4);
     EXPECT_TRUE (editor.getMeterButton (1).lit);
@@ -209,20 +200,20 @@ TEST (UmbrelEditor, ScrewTrim)
     Closing window { p, open (p) };
     auto& trim = window.editor->getMeterCal();
     const juce::Point<float> centre (11, 11);
-    trim.mouseWheelMove (event (trim, centre), wheel (0.3f));
+    trim.mouseWheelMove (mouseEvent (trim, centre), wheelBy (0.3f));
     EXPECT_EQ (plain (p, "vu_headroom"), 19.0f);
-    trim.mouseWheelMove (event (trim, centre), wheel (-0.1f));
-    trim.mouseWheelMove (event (trim, centre), wheel (-0.1f));
+    trim.mouseWheelMove (mouseEvent (trim, centre), wheelBy (-0.1f));
+    trim.mouseWheelMove (mouseEvent (trim, centre), wheelBy (-0.1f));
     EXPECT_EQ (plain (p, "vu_headroom"), 17.0f);
-    trim.mouseDown (event (trim, centre));
-    trim.mouseDrag (event (trim, centre.translated (0, 150)));
-    trim.mouseUp (event (trim, centre.translated (0, 150)));
+    trim.mouseDown (mouseEvent (trim, centre));
+    trim.mouseDrag (mouseEvent (trim, centre.translated (0, 150)));
+    trim.mouseUp (mouseEvent (trim, centre.translated (0, 150)));
     EXPECT_EQ (plain (p, "vu_headroom"), 0.0f);
-    trim.mouseWheelMove (event (trim, centre), wheel (-0.1f));
+    trim.mouseWheelMove (mouseEvent (trim, centre), wheelBy (-0.1f));
     EXPECT_EQ (plain (p, "vu_headroom"), 0.0f);
-    trim.mouseDown (event (trim, centre, juce::ModifierKeys::ctrlModifier));
-    trim.mouseDrag (event (trim, centre.translated (0, -100)));
-    trim.mouseUp (event (trim, centre.translated (0, -100)));
+    trim.mouseDown (mouseEvent (trim, centre, juce::ModifierKeys::ctrlModifier));
+    trim.mouseDrag (mouseEvent (trim, centre.translated (0, -100)));
+    trim.mouseUp (mouseEvent (trim, centre.translated (0, -100)));
     EXPECT_EQ (plain (p, "vu_headroom"), 18.0f);
 }
 
@@ -236,13 +227,13 @@ TEST (UmbrelEditor, KnobsAndTheLink)
     auto& editor = *window.editor;
     auto& left = *editor.getChannel (0).thresholdKnob;
     const juce::Point<float> centre (left.getWidth() / 2.0f, left.getHeight() / 2.0f);
-    left.mouseWheelMove (event (left, centre), wheel (1.0f));
+    left.mouseWheelMove (mouseEvent (left, centre), wheelBy (1.0f));
     EXPECT_NEAR (umbrel::thresholdToProportion (plain (p, "threshold")), 0.82, 1e-4);
-    left.mouseWheelMove (event (left, centre, juce::ModifierKeys::shiftModifier), wheel (-1.0f));
+    left.mouseWheelMove (mouseEvent (left, centre, juce::ModifierKeys::shiftModifier), wheelBy (-1.0f));
     EXPECT_NEAR (umbrel::thresholdToProportion (plain (p, "threshold")), 0.819, 1e-4);
-    left.mouseDown (event (left, centre, juce::ModifierKeys::altModifier));
-    left.mouseDrag (event (left, centre.translated (0, -80)));
-    left.mouseUp (event (left, centre.translated (0, -80)));
+    left.mouseDown (mouseEvent (left, centre, juce::ModifierKeys::altModifier));
+    left.mouseDrag (mouseEvent (left, centre.translated (0, -80)));
+    left.mouseUp (mouseEvent (left, centre.translated (0, -80)));
     EXPECT_EQ (plain (p, "threshold"), 1.0f);
     EXPECT_TRUE (left.hitTest ((int) centre.x + 51, (int) centre.y));
     EXPECT_FALSE (left.hitTest ((int) centre.x + 53, (int) centre.y));
@@ -252,14 +243,14 @@ TEST (UmbrelEditor, KnobsAndTheLink)
     p.updateLink();
     auto& rightOut = *editor.getChannel (1).outputKnob;
     for (int i = 0; i < 4; ++i)
-        rightOut.mouseWheelMove (event (rightOut, centre), wheel (1.0f)); // 4 x 0.0125 x 40 dB = +2 dB
+        rightOut.mouseWheelMove (mouseEvent (rightOut, centre), wheelBy (1.0f)); // 4 x 0.0125 x 40 dB = +2 dB
     EXPECT_NEAR (plain (p, "r_output"), 5.0f, 1e-4);
     EXPECT_NEAR (plain (p, "output"), 2.0f, 1e-4);
     EXPECT_TRUE (rightOut.isHovered());
 
     setPlain (p, "stereo_mode", 1.0f);
     p.updateLink();
-    rightOut.mouseWheelMove (event (rightOut, centre), wheel (1.0f));
+    rightOut.mouseWheelMove (mouseEvent (rightOut, centre), wheelBy (1.0f));
     EXPECT_NEAR (plain (p, "r_output"), 5.5f, 1e-4);
     EXPECT_NEAR (plain (p, "output"), 2.0f, 1e-4);
 }
@@ -270,23 +261,23 @@ TEST (UmbrelEditor, SwitchesAndLitButtons)
     Closing window { p, open (p) };
     auto& editor = *window.editor;
     auto& sc = *editor.getChannel (0).scFilter;
-    sc.mouseDown (event (sc, { 5, 5 }));
+    sc.mouseDown (mouseEvent (sc, { 5, 5 }));
     EXPECT_EQ (plain (p, "sc_filter"), 1.0f);
-    sc.mouseDown (event (sc, { 40, 5 }));
+    sc.mouseDown (mouseEvent (sc, { 40, 5 }));
     EXPECT_EQ (plain (p, "sc_filter"), 0.0f);
 
     auto& mono = *editor.getMonitorButton (1);
-    mono.mouseDown (event (mono, { 5, 5 }));
+    mono.mouseDown (mouseEvent (mono, { 5, 5 }));
     EXPECT_EQ (plain (p, "monitor"), 1.0f);
     EXPECT_TRUE (mono.isSelected());
     EXPECT_FALSE (editor.getMonitorButton (2)->isSelected());
-    mono.mouseDown (event (mono, { 5, 5 }));
+    mono.mouseDown (mouseEvent (mono, { 5, 5 }));
     EXPECT_EQ (plain (p, "monitor"), 1.0f);
 
     auto& lever = editor.getPowerLever();
-    lever.mouseDown (event (lever, { 2, 2 }));
+    lever.mouseDown (mouseEvent (lever, { 2, 2 }));
     EXPECT_EQ (plain (p, "power"), 0.0f);
-    lever.mouseDown (event (lever, { 60, 90 }));
+    lever.mouseDown (mouseEvent (lever, { 60, 90 }));
     EXPECT_EQ (plain (p, "power"), 1.0f);
 }
 } // namespace

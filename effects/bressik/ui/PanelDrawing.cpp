@@ -1,5 +1,6 @@
 #include "effects/bressik/ui/PanelDrawing.h"
 
+#include "framework/ui/BatLever.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 
@@ -141,53 +142,21 @@ void drawLamp (juce::Graphics& g, float x, float y, float r, bool lit)
 
 void drawToggleLever (juce::Graphics& g, float x, float y, float c, float length, float k)
 {
-    const juce::Point<float> pivot (x, y), d (std::sin (c), -std::cos (c)), q (std::cos (c), std::sin (c));
-    const auto tip = pivot + d * (0.6f * length);
-    const float w0 = 1.5f * k, w1 = 2.2f * k, rb = 4.2f * k;
-    const juce::Colour chrome (0xffe8eaec), steel (0xff5d6268);
-
-    juce::Path collar;
-    collar.addEllipse (x - 6.8f * k, y - 6.8f * k, 13.6f * k, 13.6f * k);
-    collar.addEllipse (x - 5.4f * k, y - 5.4f * k, 10.8f * k, 10.8f * k);
-    collar.setUsingNonZeroWinding (false);
-    g.setGradientFill (juce::ColourGradient (chrome, x - 6.8f * k, y - 6.8f * k, darkened (steel, 1.2f), x + 6.8f * k, y + 6.8f * k, false));
-    g.fillPath (collar);
-    g.setColour (black (0x80));
-    g.drawEllipse (x - 6.8f * k, y - 6.8f * k, 13.6f * k, 13.6f * k, 0.6f);
-
-    juce::Path bat;
-    bat.startNewSubPath (pivot + q * w0);
-    bat.lineTo (tip + q * w1);
-    bat.lineTo (tip - q * w1);
-    bat.lineTo (pivot - q * w0);
-    bat.addCentredArc (x, y, w0, w0, c, -juce::MathConstants<float>::halfPi, -3.0f * juce::MathConstants<float>::halfPi);
-    bat.closeSubPath();
-    auto silhouette = bat;
-    silhouette.addEllipse (tip.x - rb, tip.y - rb, 2.0f * rb, 2.0f * rb);
-    qmfx::ui::drawPathShadow (g, silhouette, 2.5f, 3.5f, 3.0f, 0.65f);
-
-    const float rh = 2.7f * k;
-    fillRadial (g, circle (x, y, rh), darkened (chrome, 1.5f), { x - 0.45f * rh, y - 0.55f * rh }, darkened (steel, 1.6f), { x + rh, y + rh });
-    g.setColour (black (0x59));
-    g.drawEllipse (x - rh, y - rh, 2.0f * rh, 2.0f * rh, 0.5f);
-
-    juce::ColourGradient across (steel, pivot + q * (1.3f * w0), steel, pivot - q * (1.3f * w0), false);
-    across.addColour (0.4, chrome);
-    across.addColour (0.62, juce::Colour (0xffd9dcdf));
-    g.setGradientFill (across);
-    g.fillPath (bat);
-    g.setColour (black (0x73));
-    g.drawLine (juce::Line<float> (pivot + q * w0, tip + q * w1), 0.6f);
-    g.drawLine (juce::Line<float> (pivot - q * w0, tip - q * w1), 0.6f);
-
-    juce::ColourGradient ball (juce::Colours::white, tip.x - 0.4f * rb, tip.y - 0.5f * rb, steel, tip.x + rb, tip.y + rb, true);
-    ball.addColour (0.45, juce::Colour (0xffd9dcdf));
-    g.setGradientFill (ball);
-    g.fillEllipse (tip.x - rb, tip.y - rb, 2.0f * rb, 2.0f * rb);
-    g.setColour (black (0x73));
-    g.drawEllipse (tip.x - rb, tip.y - rb, 2.0f * rb, 2.0f * rb, 0.6f);
-    g.setColour (white (0xb2));
-    g.fillEllipse (tip.x - 0.55f * rb, tip.y - 0.6f * rb, 0.6f * rb, 0.45f * rb);
+    // Bright chrome over blued steel.
+    const juce::Colour chrome (0xffe8eaec), steel (0xff5d6268), mid (0xffd9dcdf);
+    qmfx::ui::BatLeverLook look;
+    look.ringLight = chrome;
+    look.ringDark = darkened (steel, 1.2f);
+    look.pivotLight = darkened (chrome, 1.5f);
+    look.pivotDark = darkened (steel, 1.6f);
+    look.shaftEdge = steel;
+    look.shaftLight = chrome;
+    look.shaftMid = mid;
+    look.tipLight = juce::Colours::white;
+    look.tipMid = mid;
+    look.tipDark = steel;
+    look.tipHighlightAlpha = 0xb2;
+    qmfx::ui::drawBatLever (g, x, y, c, length, k, look);
 }
 
 void drawLegend (juce::Graphics& g, const juce::String& text, float x, float y, float height, juce::Colour colour, float kerning)

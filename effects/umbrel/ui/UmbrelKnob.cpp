@@ -1,7 +1,6 @@
 #include "effects/umbrel/ui/UmbrelKnob.h"
 
 #include "framework/ui/ChromeDrawing.h"
-#include "framework/ui/DrawingHelpers.h"
 
 namespace umbrel::ui
 {
@@ -41,20 +40,6 @@ void UmbrelKnob::paint (juce::Graphics& g)
     const float cx = w / 2.0f, cy = h / 2.0f;
     face.draw (g, w, h, [this, cx, cy] (juce::Graphics& art, float) { qmfx::ui::drawKnobBody (art, cx, cy, diameter, capColour, shadowOpacity); });
 
-    const float capR = diameter / 2.0f - juce::jmax (1.6f, 0.035f * diameter);
-    const float a = pointerAngle (normalisedValue());
-    const auto from = qmfx::ui::polar (cx, cy, 0.34f * capR, a), to = qmfx::ui::polar (cx, cy, capR - 1.4f, a);
-    const float lw = juce::jmax (1.0f, 0.02f * diameter);
-    auto stroke = [&g] (juce::Point<float> p, juce::Point<float> q, float thickness, juce::Colour colour)
-    {
-        juce::Path line;
-        line.startNewSubPath (p);
-        line.lineTo (q);
-        g.setColour (colour);
-        g.strokePath (line, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    };
-    const juce::Point<float> shift (0.55f, 0.55f);
-    stroke (from + shift, to + shift, 0.8f * lw, qmfx::ui::white (0x61));
-    stroke (from, to, lw, qmfx::ui::black (0xb8));
+    qmfx::ui::drawSlimKnobPointer (g, cx, cy, diameter, pointerAngle (normalisedValue()));
 }
 } // namespace umbrel::ui

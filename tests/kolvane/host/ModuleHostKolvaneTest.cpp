@@ -7,7 +7,6 @@
 #include "framework/ChannelLayout.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
-#include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -323,26 +322,9 @@ TEST (ModuleHostKolvane, NoBlockAllocatesOrLocksBeyondTheHostsOwnWithTheSidechai
         ASSERT_TRUE (plugin->setBusesLayout (layout));
         plugin->setCurrentProgram (12);
         ASSERT_TRUE (pumpUntil ([&] { return moduleState (*plugin)->getIntAttribute ("program") == 12; }));
-        plugin->prepareToPlay (48000.0, 512);
-        juce::AudioBuffer<float> buffer (2 * n, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
         // The hosting side has its own per-block allocations: the first block sets the baseline,
         // and no block with the ducking bands and the key may add to it.
-        int baseline = -1;
-        for (int block = 0; block < 16; ++block)
-        {
-            fillWithNoise (buffer, random);
-            int hits = 0;
-            {
-                qmtest::RealtimeGuard guard;
-                plugin->processBlock (buffer, midi);
-                hits = guard.hits();
-            }
-            if (baseline < 0)
-                baseline = hits;
-            EXPECT_LE (hits, baseline) << block;
-        }
+        expectBlocksAddNoAllocations (*plugin, 16);
     }
 }
 
