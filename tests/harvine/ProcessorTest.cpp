@@ -358,3 +358,22 @@ TEST (HarvineProcessor, ProcessBlockIsRealtimeSafeWithTheLinkMoving)
                                          { "b6_type", [] (int block) { return (float) (block % 4); } },
                                          { "link", [] (int) { return 1.0f; } } });
 }
+
+TEST (HarvineProcessor, EditorOpensAtItsDefaultScale)
+{
+    clearConfigHome();
+    for (auto layout : { Layout::stereo, Layout::mono })
+    {
+        P p (layout);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 998);
+        EXPECT_EQ (editor->getHeight(), 550);
+        auto* limits = editor->getConstrainer();
+        ASSERT_NE (limits, nullptr);
+        EXPECT_EQ (limits->getMinimumWidth(), 580);
+        EXPECT_EQ (limits->getMinimumHeight(), 320);
+        EXPECT_EQ (limits->getMaximumWidth(), 2320);
+        EXPECT_EQ (limits->getMaximumHeight(), 1280);
+    }
+}
