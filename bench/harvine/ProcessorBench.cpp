@@ -12,9 +12,8 @@ constexpr int blockSize = 512;
 
 void setPlain (HarvineAudioProcessor& p, const juce::String& id, float value) { p.setPlainValue (id, value); }
 
-void processBlockLinked (benchmark::State& state)
+void linkedSixBells (HarvineAudioProcessor& p)
 {
-    HarvineAudioProcessor p (qmfx::ChannelLayout::stereo);
     for (int b = 0; b < harvine::numBands; ++b)
     {
         setPlain (p, harvine::bandParamId (b, harvine::fieldOn, false), 1.0f);
@@ -24,6 +23,12 @@ void processBlockLinked (benchmark::State& state)
     setPlain (p, "r3_gain", 3.0f); // a right offset in force
     p.runTimer();
     p.prepareToPlay (sampleRate, blockSize);
+}
+
+void processBlockLinked (benchmark::State& state)
+{
+    HarvineAudioProcessor p (qmfx::ChannelLayout::stereo);
+    linkedSixBells (p);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     qmbench::runStereoBlocks (state, sampleRate, blockSize,
@@ -32,6 +37,23 @@ void processBlockLinked (benchmark::State& state)
                                   buffer.copyFrom (0, 0, blocks.channels()[0], blockSize);
                                   buffer.copyFrom (1, 0, blocks.channels()[1], blockSize);
                                   p.processBlock (buffer, midi);
+                              });
+}
+
+// The same engine work without the processor around it: the difference is the processor's own.
+void engineAlone (benchmark::State& state)
+{
+    HarvineAudioProcessor p (qmfx::ChannelLayout::stereo);
+    linkedSixBells (p);
+    harvine::dsp::Engine engine;
+    engine.prepare (sampleRate, 2);
+    const auto settings = p.makeEngineSettings();
+    engine.setSettings (settings);
+    qmbench::runStereoBlocks (state, sampleRate, blockSize,
+                              [&] (qmbench::StereoNoiseBlocks& blocks, int)
+                              {
+                                  engine.setSettings (settings);
+                                  engine.process (blocks.channels(), blockSize);
                               });
 }
 
@@ -71,6 +93,7 @@ void stateRestore (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processBlockLinked);
+BENCHMARK (engineAlone);
 BENCHMARK (factoryProgram)->Unit (benchmark::kMicrosecond);
 BENCHMARK (stateSave)->Unit (benchmark::kMicrosecond);
 BENCHMARK (stateRestore)->Unit (benchmark::kMicrosecond);
