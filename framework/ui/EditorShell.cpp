@@ -9,7 +9,7 @@ EditorShell::EditorShell (juce::AudioProcessor& processorIn, PresetHost& presetH
     : juce::AudioProcessorEditor (processorIn),
       settings (settingsIn),
       lookAndFeel (settings.theme),
-      presetBar (presetHost, settings.theme, settings.channelMode),
+      presetBar (presetHost, settings.theme, settings.channelMode, settings.barStyle),
       bubble (settings.bubbleColour),
       sizer (*this, scale, *settings.presetStore, settings.designWidth, settings.designHeight),
       frameTick ([this] (float dt) { update (dt, false); })

@@ -26,6 +26,7 @@ struct ShellSettings
     int barHeight = 30;
     const PresetStore* presetStore = nullptr;
     int channelMode = 2; ///< the preset bar's title: 1 the mono build's, else the stereo build's
+    PresetBarStyle barStyle; ///< the family's bar unless the product sets its own
 };
 
 /** The family's editor window around a product's panel. It owns, in the order every editor builds
