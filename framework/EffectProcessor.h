@@ -375,15 +375,17 @@ protected:
 
     /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element;
         the parameter tree (host notified of `notifiedIds`), then the bookkeeping and the "Loaded"
-        record read by `readLoaded` (the parameters' values without one). */
+        record read by `readLoaded` (the parameters' values without one). `accept` decides which
+        restored values reach the parameters. */
     void restorePlainState (const void* data, int sizeInBytes, const juce::String& stateTag, const juce::StringArray& notifiedIds,
-                            const std::function<Values (const juce::XmlElement&)>& readLoaded)
+                            const std::function<Values (const juce::XmlElement&)>& readLoaded,
+                            RestoredValues accept = RestoredValues::numbers)
     {
         const auto root = readStateBlock (data, sizeInBytes);
         if (root == nullptr || ! root->hasTagName (stateTag))
             return;
         if (const auto* tree = root->getChildByName (parameterTreeTag))
-            restoreParameterTree (parameters, *tree, notifiedIds);
+            restoreParameterTree (parameters, *tree, notifiedIds, accept);
         const auto record = readHostStateAttributes (*root, factoryPresetCount(), [this] (int index) { return factoryPresetName (index); });
         restorePresetState (record, root->getChildByName (loadedTag), readLoaded);
     }

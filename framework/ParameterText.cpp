@@ -54,6 +54,14 @@ juce::String roundedText (float value, int decimals, const juce::String& suffix)
     return withSuffix (formatNumber (rounded, juce::jmax (0, decimals), true), suffix);
 }
 
+juce::String signedTenthsText (float value, const juce::String& suffix)
+{
+    const double a = std::round ((double) value / 0.1) * 0.1;
+    if (std::abs (a) < 0.05)
+        return "0.0" + suffix;
+    return (a > 0.0 ? "+" : "") + juce::String (a, 1) + suffix;
+}
+
 juce::String millisecondsText (float ms) { return numberText (ms, 1, "ms"); }
 
 juce::String secondsText (float seconds) { return numberText (seconds, 2, "s"); }
@@ -137,19 +145,20 @@ juce::NormalisableRange<float> logRange (float start, float end, float interval)
     return logRange (start, end, [interval] (double v) { return std::round (v / (double) interval) * (double) interval; });
 }
 
-juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue)
+juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue, bool legaliseFromProportion)
 {
     std::function<float (float, float, float)> snap;
     if (snapValue != nullptr)
-        snap = [snapValue = std::move (snapValue)] (float s, float e, float v)
-        { return (float) juce::jlimit ((double) s, (double) e, snapValue ((double) v)); };
+        snap = [snapValue] (float s, float e, float v) { return (float) juce::jlimit ((double) s, (double) e, snapValue ((double) v)); };
 
+    const SnapFunction fromProportionSnap = legaliseFromProportion ? snapValue : SnapFunction {};
     return { start,
              end,
-             [] (float s, float e, float x)
+             [fromProportionSnap] (float s, float e, float x)
              {
                  const double t = juce::jlimit (0.0, 1.0, (double) x);
-                 return (float) ((double) s * std::pow ((double) e / (double) s, t));
+                 const double v = (double) s * std::pow ((double) e / (double) s, t);
+                 return (float) (fromProportionSnap != nullptr ? juce::jlimit ((double) s, (double) e, fromProportionSnap (v)) : v);
              },
              [] (float s, float e, float v)
              {

@@ -23,6 +23,9 @@ juce::String numberText (float value, int decimals, const juce::String& suffix);
     as zero, never as "-0.0". An empty suffix adds nothing. */
 juce::String roundedText (float value, int decimals, const juce::String& suffix);
 
+/** The value to a tenth (halves away from zero) with "+" before positive values and one decimal,
+    then the suffix as given ("+3.5 dB" with suffix " dB"); a magnitude below 0.05 is "0.0". */
+juce::String signedTenthsText (float value, const juce::String& suffix);
 /** Milliseconds with 1 decimal: "-20.0 ms". */
 juce::String millisecondsText (float ms);
 
@@ -69,6 +72,8 @@ juce::NormalisableRange<float> steppedRange (float start, float end, double step
 using SnapFunction = std::function<double (double)>;
 
 /** The same logarithmic range whose legal value is `snapValue` of the value, clamped to the range
-    (no snapping, only the clamp, when it is empty). */
-juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue);
+    (no snapping, only the clamp, when it is empty). With `legaliseFromProportion` the range's own
+    proportion-to-value conversion snaps too, for products whose values are legal wherever they
+    come from (a display or a knob reading the range directly). */
+juce::NormalisableRange<float> logRange (float start, float end, SnapFunction snapValue, bool legaliseFromProportion = false);
 } // namespace qmfx

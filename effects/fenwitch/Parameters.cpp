@@ -1,5 +1,6 @@
 #include "effects/fenwitch/Parameters.h"
 
+#include "framework/ParameterText.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -10,14 +11,6 @@ namespace
 {
 double roundToTenth (double v) { return std::round (v / 0.1) * 0.1; }
 
-// The signed one-decimal text shared by threshold and makeup.
-juce::String signedTenths (float value, const juce::String& suffix)
-{
-    const double a = roundToTenth ((double) value);
-    if (std::abs (a) < 0.05)
-        return "0.0" + suffix;
-    return (a > 0.0 ? "+" : "") + juce::String (a, 1) + suffix;
-}
 
 double numberOr (const juce::String& text, double fallback)
 {
@@ -37,8 +30,8 @@ const juce::StringArray attackChoices { "0.1 ms", "0.3 ms", "1 ms", "3 ms", "10 
 const juce::StringArray releaseChoices { "0.1 s", "0.3 s", "0.6 s", "1.2 s", "Auto" };
 const juce::StringArray scHpfChoices { "Off", "60 Hz", "90 Hz", "130 Hz", "185 Hz" };
 
-juce::String thresholdText (float value) { return signedTenths (value, ""); }
-juce::String makeupText (float value) { return signedTenths (value, " dB"); }
+juce::String thresholdText (float value) { return qmfx::signedTenthsText (value, ""); }
+juce::String makeupText (float value) { return qmfx::signedTenthsText (value, " dB"); }
 juce::String fadeRateText (float value) { return juce::String ((int) std::round ((double) value)) + " s"; }
 juce::String ratioText (int index) { return entryText (ratioChoices, index); }
 juce::String attackText (int index) { return entryText (attackChoices, index); }
