@@ -115,24 +115,13 @@ void EdgeMeter::drawScale (juce::Graphics& g, bool lit) const
 juce::Image EdgeMeter::renderGlass (float s) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    auto image = qmfx::ui::makeArtworkImage (w, h, s);
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int j = 0; j < image.getHeight(); ++j)
-    {
-        const float y = ((float) j + 0.5f) / s;
-        const float fade = juce::jlimit (0.0f, 1.0f, 1.0f - y / (0.8f * h));
-        const float edge = (0.36f - 0.16f * y / std::max (h, 1.0f)) * w;
-        for (int k = 0; k < image.getWidth(); ++k)
-        {
-            const float x = ((float) k + 0.5f) / s;
-            const float a = juce::jlimit (0.0f, 1.0f, (std::erf ((edge - x) / 0.84852815f) + 1.0f) / 2.0f * (0.08f * fade + 0.03f));
-            const int alpha = (int) std::lround (a * 255.0f);
-            const auto premultiply = [alpha] (int c) { return (juce::uint8) ((c * alpha + 127) >> 8); };
-            auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (k, j));
-            p->setARGB ((juce::uint8) alpha, premultiply (0xea), premultiply (0xf3), premultiply (0xff));
-        }
-    }
-    return image;
+    return renderSheen (w, h, s, juce::Colour (0xffeaf3ff),
+                        [w, h] (float x, float y)
+                        {
+                            const float fade = juce::jlimit (0.0f, 1.0f, 1.0f - y / (0.8f * h));
+                            const float edge = (0.36f - 0.16f * y / std::max (h, 1.0f)) * w;
+                            return (std::erf ((edge - x) / 0.84852815f) + 1.0f) / 2.0f * (0.08f * fade + 0.03f);
+                        });
 }
 
 void EdgeMeter::paint (juce::Graphics& g)
@@ -174,13 +163,7 @@ void EdgeMeter::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState save (g);
         g.setOpacity (lampLevel * 0.15f + 0.85f);
         glass.draw (g, w, h,
-                    [this] (juce::Graphics& gg, float s)
-                    {
-                        // The sheen is computed per device pixel, then laid in unscaled.
-                        const auto sheen = renderGlass (s);
-                        gg.addTransform (juce::AffineTransform::scale (1.0f / s));
-                        gg.drawImageAt (sheen, 0, 0);
-                    });
+                    [this] (juce::Graphics& gg, float s) { drawUnscaled (gg, renderGlass (s), s); });
     }
 
     g.setColour (juce::Colour (0x47eaf3ff));

@@ -142,7 +142,7 @@ void PointerKnob::beginLinkedGesture()
     linkedParam = linkTarget ? linkTarget() : nullptr;
     if (linkedParam != nullptr)
     {
-        linkedStart = plainValueOf (*linkedParam);
+        linkedStart = harvine::ui::plainValueOf (*linkedParam);
         linkedParam->beginChangeGesture();
     }
     else

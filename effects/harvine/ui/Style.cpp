@@ -55,6 +55,31 @@ void setPlainValueAsGesture (juce::RangedAudioParameter& parameter, float plain)
     parameter.endChangeGesture();
 }
 
+juce::Image renderSheen (float w, float h, float scale, juce::Colour colour, const std::function<float (float x, float y)>& alphaAt)
+{
+    juce::Image image (juce::Image::ARGB, std::max (1, (int) std::ceil (w * scale)), std::max (1, (int) std::ceil (h * scale)), true);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int j = 0; j < image.getHeight(); ++j)
+    {
+        const float y = ((float) j + 0.5f) / scale;
+        for (int k = 0; k < image.getWidth(); ++k)
+        {
+            const int alpha = (int) std::lround (juce::jlimit (0.0f, 1.0f, alphaAt (((float) k + 0.5f) / scale, y)) * 255.0f);
+            const auto premultiply = [alpha] (juce::uint8 c) { return (juce::uint8) (((int) c * alpha + 127) >> 8); };
+            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (k, j))
+                ->setARGB ((juce::uint8) alpha, premultiply (colour.getRed()), premultiply (colour.getGreen()), premultiply (colour.getBlue()));
+        }
+    }
+    return image;
+}
+
+void drawUnscaled (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+    g.drawImageAt (image, 0, 0);
+}
+
 juce::uint8 alphaOf (float p)
 {
     return (juce::uint8) juce::jlimit (0, 255, (int) std::lround (p * 255.0f));

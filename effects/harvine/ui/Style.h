@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <utility>
 
 /** The equalizer's shared colours, texts and small placement and value helpers: the editor, the
@@ -33,6 +34,14 @@ float plainValueOf (const juce::RangedAudioParameter& parameter);
 
 /** One complete gesture setting the plain value (clamped, snapped), notified even when unchanged. */
 void setPlainValueAsGesture (juce::RangedAudioParameter& parameter, float plain);
+
+/** A sheen of one colour computed per device pixel: an artwork image of w x h logical pixels at
+    the pixel scale, each pixel the colour at alphaAt (x, y) (limited to 0..1, taken at the pixel's
+    centre in logical coordinates), stored premultiplied with (c * alpha + 127) >> 8. */
+juce::Image renderSheen (float w, float h, float scale, juce::Colour colour, const std::function<float (float x, float y)>& alphaAt);
+
+/** Draws an image made at `scale` into a graphics context that draws in logical pixels. */
+void drawUnscaled (juce::Graphics& g, const juce::Image& image, float scale);
 
 /** A normalised alpha proportion as its byte: p * 255 rounded, limited to 0..255. */
 juce::uint8 alphaOf (float p);
