@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace harvine::dsp
 {
@@ -271,7 +272,8 @@ void Engine::processSample (float* const* io, int i) noexcept
             out = y * g;
             if (blend < 1.0)
                 out = (1.0 - blend) * x + blend * out;
-            io[c][i] = (float) out;
+            // A decaying tail below float's normal range leaves as 0, whatever the host's FPU mode.
+            io[c][i] = std::abs (out) < (double) std::numeric_limits<float>::min() ? 0.0f : (float) out;
         }
 
         const double m = std::abs (out);

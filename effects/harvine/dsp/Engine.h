@@ -119,6 +119,8 @@ public:
     int getChannels() const noexcept { return channels; }
     const EngineSettings& getSettings() const noexcept { return settings; }
     const BandFilter& band (int channel, int index) const noexcept { return chains[(size_t) channel].bands[(size_t) index]; }
+    /** A band's filter itself (tests put it into states no signal reaches). */
+    BandFilter& band (int channel, int index) noexcept { return chains[(size_t) channel].bands[(size_t) index]; }
 
     // Meters (any thread)
     float getLevel (int channel) const noexcept { return meters[(size_t) channel].level.load (std::memory_order_relaxed); }
