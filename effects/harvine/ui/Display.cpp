@@ -102,6 +102,7 @@ void Display::setChannel (int channel)
     if (c == channelPage)
         return;
     channelPage = c;
+    strokes.valid = false;
     repaint();
 }
 
@@ -269,6 +270,8 @@ juce::Path Display::curvePath (const std::array<float, numPoints>& curve, float 
 
 void Display::advance (float dt)
 {
+    const auto previous = curves;
+    const bool differedBefore = channelsDiffer;
     computeResponse (channelPage, curves[(size_t) channelPage]);
     channelsDiffer = false;
     if (numChannels == 2)
@@ -289,8 +292,30 @@ void Display::advance (float dt)
         analyzerFade = std::max (0.0f, analyzerFade - 4.0f * dt);
     }
 
+    // Compared bit for bit: a NaN point counts as changed every time, which only costs a stroke.
+    if (std::memcmp (previous.data(), curves.data(), sizeof (curves)) != 0 || differedBefore != channelsDiffer)
+        strokes.valid = false;
+
     litLevel = powered ? std::min (1.0f, litLevel + dt / 0.3f) : std::max (0.0f, litLevel - dt / 0.35f);
     repaint();
+}
+
+void Display::makeStrokes()
+{
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    const auto curve = curvePath (curves[(size_t) channelPage], 21.0f);
+    strokes = {};
+    juce::PathStrokeType (6.0f, joint, juce::PathStrokeType::rounded).createStrokedPath (strokes.glow, curve);
+    juce::PathStrokeType (3.0f, joint, juce::PathStrokeType::rounded).createStrokedPath (strokes.halo, curve);
+    juce::PathStrokeType (1.35f, joint, juce::PathStrokeType::rounded).createStrokedPath (strokes.core, curve);
+    if (channelsDiffer)
+    {
+        juce::Path dashed;
+        const float dashes[] { 4.0f, 3.0f };
+        juce::PathStrokeType (1.0f).createDashedStroke (dashed, curvePath (curves[(size_t) (1 - channelPage)], 21.0f), dashes, 2);
+        strokes.dashed = dashed;
+    }
+    strokes.valid = true;
 }
 
 void Display::updateAnalyzer()
@@ -461,6 +486,9 @@ void Display::resized()
 {
     backgroundImage.invalidate();
     glassImage.invalidate();
+    glowImage.invalidate();
+    vignetteImage.invalidate();
+    strokes.valid = false;
 }
 
 void Display::drawFrequencyLine (juce::Graphics& g, double frequency, float alpha) const
@@ -555,8 +583,18 @@ void Display::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState outer (g);
         g.reduceClipRegion (screen);
         g.fillAll (screenBackground);
-        g.setGradientFill (juce::ColourGradient (withAlpha (screenGlow, 0.35f + 0.65f * lit), w / 2, h / 2, withAlpha (screenGlow, 0.0f), w, h, true));
-        g.fillRect (0.0f, 0.0f, w, h);
+        {
+            // The glow's colour is constant and its alpha runs to 0: at the light's opacity the
+            // full-strength layer is the glow at (0.35 + 0.65 lit).
+            juce::Graphics::ScopedSaveState glow (g);
+            g.setOpacity (0.35f + 0.65f * lit);
+            glowImage.draw (g, w, h,
+                            [w, h] (juce::Graphics& gg, float)
+                            {
+                                gg.setGradientFill (juce::ColourGradient (screenGlow, w / 2, h / 2, withAlpha (screenGlow, 0.0f), w, h, true));
+                                gg.fillRect (0.0f, 0.0f, w, h);
+                            });
+        }
 
         if (lit > 0.0f)
         {
@@ -592,25 +630,19 @@ void Display::paint (juce::Graphics& g)
                     g.setColour (withAlpha (amberLight, 0.38f * strength));
                     g.strokePath (outline, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
                 }
+                if (! strokes.valid)
+                    makeStrokes();
                 if (channelsDiffer)
                 {
-                    juce::Path dashed;
-                    const float dashes[] { 4.0f, 3.0f };
-                    juce::PathStrokeType (1.0f).createDashedStroke (dashed, curvePath (curves[(size_t) (1 - channelPage)], 21.0f), dashes, 2);
                     g.setColour (withAlpha (amberLight, 0.42f * lit));
-                    g.fillPath (dashed);
+                    g.fillPath (strokes.dashed);
                 }
-                const auto curve = curvePath (curves[(size_t) channelPage], 21.0f);
-                if (! curve.isEmpty())
-                {
-                    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-                    g.setColour (withAlpha (amberLight, 0.09f * lit));
-                    g.strokePath (curve, juce::PathStrokeType (6.0f, joint, juce::PathStrokeType::rounded));
-                    g.setColour (withAlpha (amberLight, 0.26f * lit));
-                    g.strokePath (curve, juce::PathStrokeType (3.0f, joint, juce::PathStrokeType::rounded));
-                    g.setColour (withAlpha (lightAmber, lit));
-                    g.strokePath (curve, juce::PathStrokeType (1.35f, joint, juce::PathStrokeType::rounded));
-                }
+                g.setColour (withAlpha (amberLight, 0.09f * lit));
+                g.fillPath (strokes.glow);
+                g.setColour (withAlpha (amberLight, 0.26f * lit));
+                g.fillPath (strokes.halo);
+                g.setColour (withAlpha (lightAmber, lit));
+                g.fillPath (strokes.core);
             }
             paintHandles (g, lit);
 
@@ -628,10 +660,15 @@ void Display::paint (juce::Graphics& g)
                            withAlpha (amberLight, 0.7f * lit), juce::Justification::centredLeft);
         }
 
-        juce::ColourGradient vignette (juce::Colours::transparentBlack, w / 2, h / 2, juce::Colours::black.withAlpha ((juce::uint8) 140), 0.0f, 0.0f, true);
-        vignette.addColour (0.6, juce::Colours::transparentBlack);
-        g.setGradientFill (vignette);
-        g.fillRect (0.0f, 0.0f, w, h);
+        vignetteImage.draw (g, w, h,
+                            [w, h] (juce::Graphics& vg, float)
+                            {
+                                juce::ColourGradient vignette (juce::Colours::transparentBlack, w / 2, h / 2,
+                                                               juce::Colours::black.withAlpha ((juce::uint8) 140), 0.0f, 0.0f, true);
+                                vignette.addColour (0.6, juce::Colours::transparentBlack);
+                                vg.setGradientFill (vignette);
+                                vg.fillRect (0.0f, 0.0f, w, h);
+                            });
 
         {
             juce::Graphics::ScopedSaveState glass (g);

@@ -126,5 +126,17 @@ private:
     bool linkedEdit = false;
 
     qmfx::ui::ArtworkCache backgroundImage, glassImage;
+    // Layers that only change with the size: the centre glow at full strength (drawn at the
+    // light's opacity) and the vignette.
+    qmfx::ui::ArtworkCache glowImage, vignetteImage;
+
+    /** The curve strokes, made again only when a curve, the page or the size changed. */
+    struct CurveStrokes
+    {
+        juce::Path dashed, glow, halo, core;
+        bool valid = false;
+    };
+    CurveStrokes strokes;
+    void makeStrokes();
 };
 } // namespace harvine::ui
