@@ -212,6 +212,23 @@ TEST (HarvineEditor, LinkedRightPageKnobsSteerTheLeft)
     EXPECT_EQ (e.getOutputKnob (0).linkTarget, nullptr);
 }
 
+TEST (HarvineEditor, ClockTicksEverySixteenMillisecondsInFixedSteps)
+{
+    Processor proc;
+    const auto settings = HarvineEditor::shellSettings (proc.p);
+    EXPECT_EQ (settings.frameIntervalMs, 16);
+    EXPECT_FLOAT_EQ (settings.fixedFrameSeconds, 1.0f / 60.0f);
+    EXPECT_EQ (settings.barRefreshFrames, 6);
+
+    std::vector<float> steps;
+    qmfx::ui::FrameTick clock ([&steps] (float dt) { steps.push_back (dt); }, settings.frameIntervalMs, settings.fixedFrameSeconds);
+    clock.start();
+    EXPECT_TRUE (qmtest::pumpUntil ([&steps] { return steps.size() >= 3; }));
+    clock.stop();
+    for (const float dt : steps)
+        EXPECT_FLOAT_EQ (dt, 1.0f / 60.0f) << "whatever time passed";
+}
+
 TEST (HarvineEditor, PeakTexts)
 {
     EXPECT_EQ (HarvineEditor::levelText (0.0f), "--.-");
