@@ -1,9 +1,9 @@
 // The six-band equalizer editor's costs with the analyzer on pink noise and every band working:
-// one 16 ms tick that advances the display (both curves and an FFT) and the paint of what it
-// changes (display, meters, counters, lamp) at scales 1 and 2; that tick alone; a paint of the whole window into
-// an image at scales 1 and 2 after an advancing tick (an upper bound: every widget drawn); the
-// display's advance alone; the faceplate's first paint with its grain. The blocks of programme
-// through the processor and the tick between, which does not advance the display, are not timed.
+// one 16 ms tick that advances the display (both curves and an FFT), alone and followed by a paint
+// into an image at scales 1 and 2 of what it changes (display, meters, counters), of the display
+// alone, or of the whole window (an upper bound: every widget drawn); the display's advance alone;
+// the faceplate's first paint with its grain. The blocks of programme through the processor and
+// the tick between, which does not advance the display, are not timed.
 // Runs under xvfb-run -a.
 #include "bench/PinkNoise.h"
 #include "effects/harvine/HarvineAudioProcessor.h"
@@ -38,74 +38,50 @@ void setUp (HarvineAudioProcessor& processor)
     processor.prepareToPlay (48000.0, blockSize);
 }
 
-void fullPaint (benchmark::State& state)
+enum class Painted
 {
-    const float scale = (float) state.range (0);
-    HarvineAudioProcessor processor (qmfx::ChannelLayout::stereo);
-    processor.getEditorScale().scale.store (1.0f);
-    setUp (processor);
-    std::unique_ptr<HarvineEditor> editor (dynamic_cast<HarvineEditor*> (processor.createEditorIfNeeded()));
-    // The whole window painted into an image at the scale: every layer, the cached ones from their
-    // caches (an upper bound for the repaint of what a tick changed).
-    juce::Image image (juce::Image::ARGB, (int) (1160 * scale), (int) (640 * scale), false);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    qmbench::Pink pink;
-    const auto paint = [&]
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        editor->paintEntireComponent (g, false);
-    };
-    paint();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        pink.fill (block);
-        processor.processBlock (block, midi);
-        // The tick between, without the display's advance; the message loop is not run, so the
-        // editor's own clock does not tick in between.
-        editor->refresh (HarvineEditor::frameSeconds, false);
-        pink.fill (block);
-        processor.processBlock (block, midi);
-        state.ResumeTiming();
-        editor->refresh (HarvineEditor::frameSeconds, false);
-        paint();
-    }
-    state.counters["scale"] = (double) scale;
-    processor.editorBeingDeleted (editor.get());
-}
+    nothing,
+    changed, // what an advancing tick repaints on programme: display, meters, counters
+    display,
+    window // every widget: an upper bound
+};
 
 void tickAndPaint (benchmark::State& state)
 {
     const float scale = (float) state.range (0);
+    const auto painted = (Painted) state.range (1);
     HarvineAudioProcessor processor (qmfx::ChannelLayout::stereo);
     processor.getEditorScale().scale.store (1.0f);
     setUp (processor);
     std::unique_ptr<HarvineEditor> editor (dynamic_cast<HarvineEditor*> (processor.createEditorIfNeeded()));
-    // What an advancing tick repaints on programme: the display, the meters and the counters (the
-    // lamp repaints only while the power changes), each painted at its place in the panel into an
-    // image at the scale.
-    std::vector<juce::Component*> changed { &editor->getDisplay(), &editor->getMeter (0), &editor->getMeter (1), &editor->getPeakCounter (0),
-                                            &editor->getPeakCounter (1), &editor->getTrimCounter() };
-    if (state.range (1) == 1)
-        changed.resize (1);
-    juce::Image image (juce::Image::ARGB, (int) (1160 * scale), (int) (610 * scale), false);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    qmbench::Pink pink;
+    // The lamp repaints only while the power changes.
+    std::vector<juce::Component*> parts { &editor->getDisplay(), &editor->getMeter (0), &editor->getMeter (1), &editor->getPeakCounter (0),
+                                          &editor->getPeakCounter (1), &editor->getTrimCounter() };
+    if (painted == Painted::display)
+        parts.resize (1);
+    else if (painted == Painted::window)
+        parts = { editor.get() };
+    else if (painted == Painted::nothing)
+        parts.clear();
+
+    // Each part painted at its place into an image at the scale.
+    juce::Image image (juce::Image::ARGB, (int) (1160 * scale), (int) (640 * scale), false);
     const auto paint = [&]
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        for (auto* c : changed)
+        for (auto* c : parts)
         {
             juce::Graphics::ScopedSaveState save (g);
-            g.setOrigin (c->getPosition());
+            g.setOrigin (editor->getLocalPoint (c, juce::Point<int>()));
             c->paintEntireComponent (g, false);
         }
     };
     paint();
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    qmbench::Pink pink;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -121,28 +97,6 @@ void tickAndPaint (benchmark::State& state)
         paint();
     }
     state.counters["scale"] = (double) scale;
-    processor.editorBeingDeleted (editor.get());
-}
-
-void tickOnly (benchmark::State& state)
-{
-    HarvineAudioProcessor processor (qmfx::ChannelLayout::stereo);
-    processor.getEditorScale().scale.store (1.0f);
-    setUp (processor);
-    std::unique_ptr<HarvineEditor> editor (dynamic_cast<HarvineEditor*> (processor.createEditorIfNeeded()));
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    qmbench::Pink pink;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        pink.fill (block);
-        processor.processBlock (block, midi);
-        editor->refresh (HarvineEditor::frameSeconds, false);
-        processor.processBlock (block, midi);
-        state.ResumeTiming();
-        editor->refresh (HarvineEditor::frameSeconds, false);
-    }
     processor.editorBeingDeleted (editor.get());
 }
 
@@ -182,8 +136,16 @@ void faceplateFirstPaint (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (tickAndPaint)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->ArgNames ({ "scale", "displayOnly" })->Unit (benchmark::kMillisecond);
-BENCHMARK (fullPaint)->Arg (1)->Arg (2)->ArgNames ({ "scale" })->Unit (benchmark::kMillisecond);
-BENCHMARK (tickOnly)->Unit (benchmark::kMillisecond);
+// painted: 0 nothing (the tick alone), 1 what the tick changes, 2 the display alone, 3 the window.
+BENCHMARK (tickAndPaint)
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 2, 1 })
+    ->Args ({ 1, 2 })
+    ->Args ({ 2, 2 })
+    ->Args ({ 1, 3 })
+    ->Args ({ 2, 3 })
+    ->ArgNames ({ "scale", "painted" })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (displayAdvance)->Unit (benchmark::kMillisecond);
 BENCHMARK (faceplateFirstPaint)->Arg (1)->Arg (2)->ArgNames ({ "scale" })->Unit (benchmark::kMillisecond);
