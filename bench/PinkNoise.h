@@ -17,4 +17,21 @@ struct Pink
     }
     qmrender::PinkNoise noise { 3 };
 };
+
+/** Blocks of pink noise played through a processor, one block per call. */
+struct PinkProgramme
+{
+    PinkProgramme (int channels, int blockSize) : block (channels, blockSize) {}
+
+    template <typename Processor>
+    void play (Processor& processor)
+    {
+        pink.fill (block);
+        processor.processBlock (block, midi);
+    }
+
+    juce::AudioBuffer<float> block;
+    juce::MidiBuffer midi;
+    Pink pink;
+};
 } // namespace qmbench

@@ -79,19 +79,15 @@ void tickAndPaint (benchmark::State& state)
     };
     paint();
 
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    qmbench::Pink pink;
+    qmbench::PinkProgramme programme (2, blockSize);
     for (auto _ : state)
     {
         state.PauseTiming();
-        pink.fill (block);
-        processor.processBlock (block, midi);
+        programme.play (processor);
         // The tick between, without the display's advance; the message loop is not run, so the
         // editor's own clock does not tick in between.
         editor->refresh (HarvineEditor::frameSeconds, false);
-        pink.fill (block);
-        processor.processBlock (block, midi);
+        programme.play (processor);
         state.ResumeTiming();
         editor->refresh (HarvineEditor::frameSeconds, false);
         paint();
@@ -106,14 +102,11 @@ void displayAdvance (benchmark::State& state)
     setUp (processor);
     harvine::ui::Display display (processor);
     display.setBounds (0, 0, 800, 268);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    qmbench::Pink pink;
+    qmbench::PinkProgramme programme (2, blockSize);
     for (auto _ : state)
     {
         state.PauseTiming();
-        pink.fill (block);
-        processor.processBlock (block, midi);
+        programme.play (processor);
         state.ResumeTiming();
         display.advance (2.0f / 60.0f);
     }

@@ -47,14 +47,11 @@ void editorTick (benchmark::State& state)
         state.SkipWithError ("no window peer (run under xvfb-run -a)");
         return;
     }
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    qmbench::Pink pink;
+    qmbench::PinkProgramme programme (2, blockSize);
     for (auto _ : state)
     {
         state.PauseTiming();
-        pink.fill (block);
-        processor.processBlock (block, midi);
+        programme.play (processor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         state.ResumeTiming();
         editor->update (KolvaneEditor::tickSeconds, false);
