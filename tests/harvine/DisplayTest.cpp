@@ -163,6 +163,26 @@ TEST (HarvineDisplay, LinkedRightPageDragsWriteTheLeft)
     EXPECT_NEAR (s.plain ("b3_gain"), 4.0f, 0.11f);
 }
 
+TEST (HarvineDisplay, ANonFinitePointBreaksTheCurve)
+{
+    Screen s;
+    std::array<float, Display::numPoints> curve {};
+    curve[100] = std::numeric_limits<float>::quiet_NaN();
+    curve[200] = std::numeric_limits<float>::infinity();
+    curve[300] = 40.0f;
+    const auto path = s.display.curvePath (curve, 21.0f);
+    int subPaths = 0;
+    float lowestY = 1.0e9f;
+    for (juce::Path::Iterator it (path); it.next();)
+    {
+        subPaths += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+        lowestY = std::min (lowestY, it.y1);
+        ASSERT_TRUE (std::isfinite (it.x1) && std::isfinite (it.y1));
+    }
+    EXPECT_EQ (subPaths, 3);
+    EXPECT_FLOAT_EQ (lowestY, s.display.gainToY (21.0)) << "points are held within the limit";
+}
+
 TEST (HarvineDisplay, NoteTexts)
 {
     EXPECT_EQ (Display::frequencyNoteText (440.0), "440 Hz  A4 0 c");
