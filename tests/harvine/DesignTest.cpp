@@ -162,3 +162,22 @@ TEST (HarvineDesigns, ReachableDesignsStayFiniteAndStableAtEveryType)
                 EXPECT_TRUE (coefficientsAreFinite (p) && isStable (p.first) && isStable (p.second)) << type << " " << f;
             }
 }
+
+TEST (HarvineTables, RepeatedThresholdPointsTakeTheUpperValue)
+{
+    // A copy of the tables whose threshold grid repeats a point: the lookup there gives the
+    // upper of the two values and never divides by the zero width.
+    const auto& t = designTables();
+    std::vector<double> copy (t.shelfQGrid, t.shelfQGrid + tableShape::totalDoubles);
+    auto view = DesignTables::over (copy.data());
+    auto* grid = const_cast<double*> (view.thresholdGrid);
+    auto* values = const_cast<double*> (view.thresholds);
+    grid[41] = grid[40];
+    values[40] = 1.0;
+    values[41] = 2.0;
+    EXPECT_EQ (bellQThreshold (view, grid[40]), 2.0);
+    const double between = 0.5 * (grid[41] + grid[42]);
+    EXPECT_NEAR (bellQThreshold (view, between), 0.5 * (2.0 + values[42]), 1e-12);
+    EXPECT_EQ (bellQThreshold (view, 0.5), 0.0);
+    EXPECT_EQ (bellQThreshold (view, 3.0), 1e9);
+}

@@ -353,8 +353,52 @@ TEST (HarvineProcessor, BlockSizesRatesAndNonFiniteInput)
 
 TEST (HarvineProcessor, ProcessBlockIsRealtimeSafeWithTheLinkMoving)
 {
+    // The follower moves the offsets between blocks (as the timer would); each block alone is
+    // guarded.
+    {
+        P p (Layout::stereo);
+        p.setCurrentProgram (5);
+        p.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        int hits = 0;
+        for (int block = 0; block < 16; ++block)
+        {
+            setPlain (p, "r3_gain", (float) (block % 9) - 4.0f);
+            setPlain (p, "r2_freq", 40.0f + 10.0f * (float) block);
+            setPlain (p, "b4_q", 0.5f + 0.1f * (float) block);
+            p.runTimer();
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.3f * std::sin (0.05f * (float) (i + c)));
+            RealtimeGuard guard;
+            p.processBlock (buffer, midi);
+            hits += guard.hits();
+        }
+        EXPECT_EQ (hits, 0);
+        EXPECT_NEAR (p.getLink()->getOffset (2, fieldGain), 7.0f, 1e-4f); // right +2 dB over the left's -5 dB
+    }
     expectProcessBlockRealtimeSafe<P> ({ { "b3_gain", [] (int block) { return (float) (block % 7) - 3.0f; } },
                                          { "b4_freq", [] (int block) { return 500.0f + 400.0f * (float) block; } },
                                          { "b6_type", [] (int block) { return (float) (block % 4); } },
                                          { "link", [] (int) { return 1.0f; } } });
+}
+
+TEST (HarvineProcessor, EditorOpensAtItsDefaultScale)
+{
+    clearConfigHome();
+    for (auto layout : { Layout::stereo, Layout::mono })
+    {
+        P p (layout);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 998);
+        EXPECT_EQ (editor->getHeight(), 550);
+        auto* limits = editor->getConstrainer();
+        ASSERT_NE (limits, nullptr);
+        EXPECT_EQ (limits->getMinimumWidth(), 580);
+        EXPECT_EQ (limits->getMinimumHeight(), 320);
+        EXPECT_EQ (limits->getMaximumWidth(), 2320);
+        EXPECT_EQ (limits->getMaximumHeight(), 1280);
+    }
 }

@@ -324,7 +324,13 @@ int main (int argc, char** argv)
                  ltLast, thresholds[0], thresholds[thresholdPoints - 1]);
     std::printf ("first table %.5f .. %.5f, %zu cells on the unreachable line; row 200: %.5f .. %.5f\n", lowest, highest,
                  lineCells.load(), first[200 * firstColumns], first[200 * firstColumns + firstColumns - 1]);
-    std::printf ("cut correction: %zu cells clamped, %zu below the reachable q\n", clamped.load(), unreachable.load());
+    double secondLow = 1e9, secondHigh = -1e9, cutLowest = 1e9, cutHighest = -1e9;
+    for (size_t i = 0; i < bellRows * secondColumns; ++i)
+        secondLow = std::min (secondLow, second[i]), secondHigh = std::max (secondHigh, second[i]);
+    for (size_t i = 0; i < cutRows * cutGains * cutRatios; ++i)
+        cutLowest = std::min (cutLowest, cut[i]), cutHighest = std::max (cutHighest, cut[i]);
+    std::printf ("second table %.5f .. %.5f; cut correction %.5f .. %.5f, %zu cells clamped, %zu below the reachable q\n", secondLow,
+                 secondHigh, cutLowest, cutHighest, clamped.load(), unreachable.load());
 
     const auto failures = checkDesignTables (blob.view);
     for (const auto& failure : failures)

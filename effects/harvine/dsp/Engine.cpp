@@ -62,6 +62,7 @@ void BandFilter::setTarget (const BandSettings& s, bool first, int fadeLength, i
         increments = { zero, zero };
         interpolating = false;
         transparent = isIdentity (coefficients) && enable.current >= 1.0;
+        refreshSections();
         return;
     }
     if (s.type != currentType)
@@ -99,6 +100,11 @@ void BandFilter::update (double fs) noexcept
     if (! std::isfinite (s1 + s2 + t1 + t2))
         clearState();
 
+    const bool settled = ! (gain.running() || logFreq.running() || logQ.running() || typeFade.running() || interpolating);
+    // A settled transparent band stays so: its coefficients and enable are where they were.
+    if (settled && transparent)
+        return;
+
     if (gain.running() || logFreq.running() || logQ.running() || typeFade.running())
     {
         for (auto* r : { &gain, &logFreq, &logQ, &typeFade })
@@ -116,6 +122,7 @@ void BandFilter::update (double fs) noexcept
             interpolating = false;
         }
         transparent = false;
+        refreshSections();
         return;
     }
     if (interpolating)
@@ -129,12 +136,20 @@ void BandFilter::update (double fs) noexcept
     if (nowTransparent && ! transparent)
         clearState();
     transparent = nowTransparent;
+    refreshSections();
+}
+
+void BandFilter::refreshSections() noexcept
+{
+    secondSection = ! isIdentity (coefficients.second) || (interpolating && increments.second != zero) || t1 != 0.0 || t2 != 0.0;
 }
 
 // ---- Engine
 
 Engine::Engine() noexcept
 {
+    for (size_t j = 0; j < decayPowers.size(); ++j)
+        decayPowers[j] = std::pow (meterDecay, (double) j);
     for (auto& sample : ring)
         sample.store (0.0f, std::memory_order_relaxed);
     // The bands start from their BandFilter defaults until the first setSettings jumps them.
@@ -159,6 +174,8 @@ void Engine::prepare (double rate, int channelMode) noexcept
     fadeLength = roundedLength (fadeSeconds, rate);
     switchLength = roundedLength (switchSeconds, rate);
     meterDecay = std::pow (10.0, -1.0 / rate);
+    for (size_t j = 0; j < decayPowers.size(); ++j)
+        decayPowers[j] = std::pow (meterDecay, (double) j);
     for (auto& chain : chains)
         for (auto& b : chain.bands)
             b.clearState();
@@ -197,26 +214,118 @@ void Engine::setSettings (const EngineSettings& s) noexcept
         const auto& bands = s.bands ((int) c);
         for (size_t b = 0; b < chain.bands.size(); ++b)
             chain.bands[b].setTarget (bands[b], first, fadeLength, switchLength, fs);
+        updateIdle (chain);
     }
 }
 
 void Engine::snapActive (bool active) noexcept { activeRamp.jumpTo (active ? 1.0 : 0.0); }
 
+void Engine::updateIdle (Chain& chain) noexcept
+{
+    chain.idle = true;
+    for (const auto& b : chain.bands)
+        if (b.enable.running() || ! (b.transparent || ! (b.enable.current > 0.0)))
+            chain.idle = false;
+}
+
+bool Engine::isSteady() const noexcept
+{
+    if (activeRamp.running() || ! (activeRamp.current >= 1.0))
+        return false;
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto& chain = chains[(size_t) c];
+        if (! chain.idle || chain.output.running())
+            return false;
+    }
+    return true;
+}
+
+void Engine::processSteady (float* const* io, int start, int length, std::array<BlockMeter, 2>& block) noexcept
+{
+    // Every band transparent or off, the engine fully on and the output gains still: the input
+    // times the output gain, as processSample would give it. The meter's envelope is only read at
+    // the block's end, so the chunk's decaying peak is taken at once: max (m_k d^(L-1-k), e d^L).
+    constexpr float smallest = std::numeric_limits<float>::min(), largest = std::numeric_limits<float>::max();
+    for (int c = 0; c < channels; ++c)
+    {
+        auto& meter = meters[(size_t) c];
+        auto& b = block[(size_t) c];
+        const double g = chains[(size_t) c].output.current;
+        float* data = io[c] + start;
+        if (g == 1.0)
+            for (int i = 0; i < length; ++i)
+            {
+                const float a = std::abs (data[i]);
+                data[i] = a >= smallest && a <= largest ? data[i] : 0.0f;
+            }
+        else
+            for (int i = 0; i < length; ++i)
+            {
+                const float a = std::abs (data[i]);
+                const double out = a <= largest ? (double) data[i] * g : 0.0;
+                data[i] = std::abs (out) < (double) smallest ? 0.0f : (float) out;
+            }
+
+        double envelope = meter.envelope * decayPowers[(size_t) length];
+        float peak = b.peak;
+        for (int i = 0; i < length; ++i)
+        {
+            const float m = std::abs (data[i]);
+            peak = std::max (peak, m);
+            envelope = std::max (envelope, (double) m * decayPowers[(size_t) (length - 1 - i)]);
+        }
+        meter.envelope = envelope;
+        b.peak = peak;
+        b.clip = b.clip || peak > 1.0f;
+    }
+    wasInactive = false;
+}
+
 void Engine::process (float* const* io, int numSamples) noexcept
 {
     const double fs = sampleRate.load (std::memory_order_relaxed);
-    for (int i = 0; i < numSamples; ++i)
+    const bool analyzing = analyzerEnabled.load (std::memory_order_relaxed);
+    std::array<BlockMeter, 2> block {};
+    int i = 0;
+    while (i < numSamples)
     {
         if (controlCounter == 0)
             for (int c = 0; c < channels; ++c)
-                for (auto& b : chains[(size_t) c].bands)
+            {
+                auto& chain = chains[(size_t) c];
+                for (auto& b : chain.bands)
                     b.update (fs);
-        processSample (io, i);
-        controlCounter = (controlCounter + 1) % controlInterval;
+                updateIdle (chain);
+            }
+        // Up to the next control update.
+        const int length = std::min (numSamples - i, controlInterval - controlCounter);
+        // The analyzer's sum needs the per-sample path.
+        if (isSteady() && ! analyzing)
+            processSteady (io, i, length, block);
+        else
+            for (int k = 0; k < length; ++k)
+                processSample (io, i + k, analyzing, block);
+        i += length;
+        controlCounter = (controlCounter + length) % controlInterval;
+    }
+
+    // The editor sees the meters once per block.
+    for (int c = 0; c < channels; ++c)
+    {
+        auto& meter = meters[(size_t) c];
+        meter.level.store ((float) meter.envelope, std::memory_order_relaxed);
+        const auto& b = block[(size_t) c];
+        float held = meter.peak.load (std::memory_order_relaxed);
+        while (b.peak > held && ! meter.peak.compare_exchange_weak (held, b.peak, std::memory_order_relaxed))
+        {
+        }
+        if (b.clip)
+            meter.clip.store (true, std::memory_order_relaxed);
     }
 }
 
-void Engine::processSample (float* const* io, int i) noexcept
+void Engine::processSample (float* const* io, int i, bool analyzing, std::array<BlockMeter, 2>& block) noexcept
 {
     activeRamp.advance();
     const double blend = activeRamp.current;
@@ -228,7 +337,8 @@ void Engine::processSample (float* const* io, int i) noexcept
         auto& chain = chains[(size_t) c];
         const float input = io[c][i];
         // A non-finite input sample enters as silence (finite input is untouched).
-        const double x = std::isfinite (input) ? (double) input : 0.0;
+        const bool finite = std::isfinite (input);
+        const double x = finite ? (double) input : 0.0;
         chain.output.advance();
         const double g = chain.output.current;
         double out;
@@ -238,36 +348,42 @@ void Engine::processSample (float* const* io, int i) noexcept
                 for (auto& b : chain.bands)
                     b.clearState();
             out = x;
-            io[c][i] = std::isfinite (input) ? input : 0.0f;
+            if (! finite)
+                io[c][i] = 0.0f;
         }
         else
         {
             double y = x;
-            for (auto& b : chain.bands)
-            {
-                b.enable.advance();
-                const double e = b.enable.current;
-                if (b.transparent)
-                    continue;
-                if (! (e > 0.0) && ! b.enable.running())
+            if (! chain.idle)
+                for (auto& b : chain.bands)
                 {
-                    b.clearState();
-                    continue;
+                    b.enable.advance();
+                    const double e = b.enable.current;
+                    if (b.transparent)
+                        continue;
+                    if (! (e > 0.0) && ! b.enable.running())
+                    {
+                        b.clearState();
+                        continue;
+                    }
+                    auto& f = b.coefficients.first;
+                    auto& s = b.coefficients.second;
+                    const double y1 = f.b0 * y + b.s1;
+                    b.s1 = f.b1 * y - f.a1 * y1 + b.s2;
+                    b.s2 = f.b2 * y - f.a2 * y1;
+                    if (b.interpolating)
+                        add (f, b.increments.first);
+                    double y2 = y1;
+                    if (b.secondSection)
+                    {
+                        y2 = s.b0 * y1 + b.t1;
+                        b.t1 = s.b1 * y1 - s.a1 * y2 + b.t2;
+                        b.t2 = s.b2 * y1 - s.a2 * y2;
+                        if (b.interpolating)
+                            add (s, b.increments.second);
+                    }
+                    y = e >= 1.0 ? y2 : y + (y2 - y) * e;
                 }
-                auto& f = b.coefficients.first;
-                auto& s = b.coefficients.second;
-                const double y1 = f.b0 * y + b.s1;
-                b.s1 = f.b1 * y - f.a1 * y1 + b.s2;
-                b.s2 = f.b2 * y - f.a2 * y1;
-                if (b.interpolating)
-                    add (f, b.increments.first);
-                const double y2 = s.b0 * y1 + b.t1;
-                b.t1 = s.b1 * y1 - s.a1 * y2 + b.t2;
-                b.t2 = s.b2 * y1 - s.a2 * y2;
-                if (b.interpolating)
-                    add (s, b.increments.second);
-                y = e >= 1.0 ? y2 : y + (y2 - y) * e;
-            }
             sum += y;
             out = y * g;
             if (blend < 1.0)
@@ -281,16 +397,16 @@ void Engine::processSample (float* const* io, int i) noexcept
         {
             auto& meter = meters[(size_t) c];
             meter.envelope = m > meter.envelope ? m : meter.envelope * meterDecay;
-            meter.level.store ((float) meter.envelope, std::memory_order_relaxed);
-            if ((float) m > meter.peak.load (std::memory_order_relaxed))
-                meter.peak.store ((float) m, std::memory_order_relaxed);
+            auto& b = block[(size_t) c];
+            if ((float) m > b.peak)
+                b.peak = (float) m;
             if (m > 1.0)
-                meter.clip.store (true, std::memory_order_relaxed);
+                b.clip = true;
         }
     }
     wasInactive = inactive;
 
-    if (analyzerEnabled.load (std::memory_order_relaxed))
+    if (analyzing)
     {
         const double v = sum / channels;
         const auto n = ringCount.load (std::memory_order_relaxed);

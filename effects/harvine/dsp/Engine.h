@@ -72,17 +72,20 @@ struct BandFilter
     Ramp enable;   // 1 passes the band's output, 0 its input
     BiquadPair coefficients {}, increments {};
     bool interpolating = false, transparent = true;
+    bool secondSection = false; // the second section is not the identity (or is moving): run it
     double s1 = 0.0, s2 = 0.0, t1 = 0.0, t2 = 0.0;
 
     void setTarget (const BandSettings& s, bool first, int fadeLength, int switchLength, double fs) noexcept;
     BiquadPair design (double fs) const noexcept;
     void update (double fs) noexcept;
     void clearState() noexcept { s1 = s2 = t1 = t2 = 0.0; }
+    /** An identity second section that stays so passes its input with its state at 0: skipped. */
+    void refreshSections() noexcept;
 };
 
 /** A channel's level meter: the decaying peak (20 dB/s), the largest magnitude since the editor
-    last took it, and the clip mark (above 1.0). Written by the audio thread, read and cleared by
-    the editor: atomics. */
+    last took it, and the clip mark (above 1.0). Published by the audio thread at the end of each
+    block, read and cleared by the editor: atomics. */
 struct MeterRecord
 {
     std::atomic<float> level { 0.0f }, peak { 0.0f };
@@ -146,14 +149,25 @@ private:
     {
         std::array<BandFilter, numBands> bands;
         Ramp output;
+        bool idle = false; // every band transparent or fully off, no enable ramp running
+    };
+    // A block's largest magnitude and clip mark per channel, published once at its end.
+    struct BlockMeter
+    {
+        float peak = 0.0f;
+        bool clip = false;
     };
 
-    void processSample (float* const* io, int i) noexcept;
+    static void updateIdle (Chain& chain) noexcept;
+    bool isSteady() const noexcept;
+    void processSteady (float* const* io, int start, int length, std::array<BlockMeter, 2>& block) noexcept;
+    void processSample (float* const* io, int i, bool analyzing, std::array<BlockMeter, 2>& block) noexcept;
 
     std::atomic<double> sampleRate { 48000.0 };
     int channels = 2;
     int fadeLength = 960, switchLength = 480;
     double meterDecay = 0.99995;
+    std::array<double, controlInterval + 1> decayPowers {}; // meterDecay^j
     EngineSettings settings;
     bool firstUpdate = true, wasInactive = false;
     int controlCounter = 0;
