@@ -6,6 +6,7 @@
 //   xvfb-run -a -s "-screen 0 3000x1700x24" kolvane_editor_bench
 #include "effects/kolvane/KolvaneAudioProcessor.h"
 #include "effects/kolvane/ui/KolvaneEditor.h"
+#include "bench/PinkNoise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,26 +26,6 @@ void setDynamic (KolvaneAudioProcessor& processor)
         }
     }
 }
-
-/** Pink noise (Kellet's economy filter) into a block of both channels. */
-struct Pink
-{
-    void fill (juce::AudioBuffer<float>& block)
-    {
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-            {
-                auto& s = state[(size_t) ch];
-                const double w = random.nextFloat() - 0.5;
-                s[0] = 0.99765 * s[0] + w * 0.0990460;
-                s[1] = 0.96300 * s[1] + w * 0.2965164;
-                s[2] = 0.57000 * s[2] + w * 1.0526913;
-                block.setSample (ch, i, (float) ((s[0] + s[1] + s[2] + w * 0.1848) * 0.5));
-            }
-    }
-    juce::Random random { 3 };
-    std::array<std::array<double, 3>, 2> state {};
-};
 
 void editorTick (benchmark::State& state)
 {
@@ -66,14 +47,11 @@ void editorTick (benchmark::State& state)
         state.SkipWithError ("no window peer (run under xvfb-run -a)");
         return;
     }
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    Pink pink;
+    qmbench::PinkProgramme programme (2, blockSize);
     for (auto _ : state)
     {
         state.PauseTiming();
-        pink.fill (block);
-        processor.processBlock (block, midi);
+        programme.play (processor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         state.ResumeTiming();
         editor->update (KolvaneEditor::tickSeconds, false);

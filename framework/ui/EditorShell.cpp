@@ -9,10 +9,10 @@ EditorShell::EditorShell (juce::AudioProcessor& processorIn, PresetHost& presetH
     : juce::AudioProcessorEditor (processorIn),
       settings (settingsIn),
       lookAndFeel (settings.theme),
-      presetBar (presetHost, settings.theme, settings.channelMode),
+      presetBar (presetHost, settings.theme, settings.channelMode, settings.barStyle),
       bubble (settings.bubbleColour),
       sizer (*this, scale, *settings.presetStore, settings.designWidth, settings.designHeight),
-      frameTick ([this] (float dt) { update (dt, false); })
+      frameTick ([this] (float dt) { update (dt, false); }, settings.frameIntervalMs, settings.fixedFrameSeconds)
 {
     jassert (settings.presetStore != nullptr);
     setLookAndFeel (&lookAndFeel);
@@ -47,7 +47,11 @@ void EditorShell::openShell()
 void EditorShell::update (float dt, bool first)
 {
     tick (dt, first);
-    presetBar.refresh();
+    if (first || ++framesSinceBarRefresh >= settings.barRefreshFrames)
+    {
+        framesSinceBarRefresh = 0;
+        presetBar.refresh();
+    }
 }
 
 void EditorShell::paint (juce::Graphics& g)

@@ -26,6 +26,13 @@ struct ShellSettings
     int barHeight = 30;
     const PresetStore* presetStore = nullptr;
     int channelMode = 2; ///< the preset bar's title: 1 the mono build's, else the stereo build's
+    PresetBarStyle barStyle; ///< the family's bar unless the product sets its own
+    /** The frame clock: every 33 ms with the measured seconds unless a product sets a fixed step
+        (its interval and the seconds each frame advances). */
+    int frameIntervalMs = FrameTick::tickMs;
+    float fixedFrameSeconds = 0.0f;
+    /** The preset bar refreshes on every n-th frame (and on the first). */
+    int barRefreshFrames = 1;
 };
 
 /** The family's editor window around a product's panel. It owns, in the order every editor builds
@@ -95,6 +102,8 @@ protected:
     FrameTick frameTick;
 
 private:
+    int framesSinceBarRefresh = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorShell)
 };
 } // namespace qmfx::ui

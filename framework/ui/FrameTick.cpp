@@ -4,6 +4,11 @@ namespace qmfx::ui
 {
 FrameTick::FrameTick (Frame onFrame) : frame (std::move (onFrame)) {}
 
+FrameTick::FrameTick (Frame onFrame, int interval, float stepSeconds)
+    : frame (std::move (onFrame)), intervalMs (juce::jmax (1, interval)), fixedStep (juce::jmax (0.0f, stepSeconds))
+{
+}
+
 FrameTick::~FrameTick()
 {
     stopTimer();
@@ -12,7 +17,7 @@ FrameTick::~FrameTick()
 void FrameTick::start()
 {
     lastTickMs = juce::Time::getMillisecondCounterHiRes();
-    startTimer (tickMs);
+    startTimer (intervalMs);
 }
 
 void FrameTick::stop()
@@ -29,7 +34,7 @@ float FrameTick::secondsBetween (double nowMs, double lastMs) noexcept
 void FrameTick::timerCallback()
 {
     const double now = juce::Time::getMillisecondCounterHiRes();
-    const float seconds = secondsBetween (now, lastTickMs);
+    const float seconds = fixedStep > 0.0f ? fixedStep : secondsBetween (now, lastTickMs);
     lastTickMs = now;
     if (frame != nullptr)
         frame (seconds);

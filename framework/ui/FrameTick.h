@@ -20,11 +20,19 @@ public:
     using Frame = std::function<void (float seconds)>;
 
     explicit FrameTick (Frame onFrame);
+
+    /** A clock that ticks every `intervalMs` and hands every frame the same `stepSeconds`, whatever
+        time passed (an editor whose animation advances in fixed steps). */
+    FrameTick (Frame onFrame, int intervalMs, float stepSeconds);
     ~FrameTick() override;
 
     /** Takes the current time as the previous tick and starts the clock. */
     void start();
     void stop();
+    bool isRunning() const noexcept { return isTimerRunning(); }
+    int getIntervalMs() const noexcept { return intervalMs; }
+    /** The fixed step, or 0 for a clock that measures its frames. */
+    float getFixedStep() const noexcept { return fixedStep; }
 
     /** Seconds between two readings of the millisecond counter, clamped to 0..0.2; a NaN
         (a clock that never ran) counts as 0. */
@@ -34,6 +42,8 @@ private:
     void timerCallback() override;
 
     Frame frame;
+    int intervalMs = tickMs;
+    float fixedStep = 0.0f;
     double lastTickMs = 0.0;
 };
 } // namespace qmfx::ui

@@ -11,8 +11,7 @@ namespace qmfx::ui
 {
 namespace
 {
-// All bar text is the family font at 23 px; each use has its own kerning.
-constexpr float barFontHeight = 23.0f;
+// All bar text is the family font at the style's height; each use has its own kerning.
 constexpr float nameKerning = 0.03f;
 constexpr float buttonKerning = 0.06f;
 constexpr float saveCancelKerning = 0.1f;
@@ -25,7 +24,6 @@ constexpr int nameBoxX = 80;
 constexpr int gap = 8;
 constexpr int buttonPadding = 22;
 constexpr int saveCancelPadding = 28;
-constexpr int rightMargin = 14;
 constexpr int titleClearance = 16;
 constexpr int minNameWidth = 260;
 // On a bar too narrow for a title beside a 260 px name box, the box gives way down to this width so
@@ -33,14 +31,14 @@ constexpr int minNameWidth = 260;
 constexpr int minNarrowNameWidth = 160;
 constexpr int maxNameWidth = 440;
 
-juce::Font barFont (float kerning)
+juce::Font styledFont (const PresetBarStyle& style, float kerning)
 {
-    return familyFont (barFontHeight, kerning);
+    return familyFont (style.fontHeight, kerning);
 }
 
-int widthWithPadding (float kerning, const juce::String& text, int padding)
+int widthWithPadding (const juce::Font& font, const juce::String& text, int padding)
 {
-    return (int) std::ceil (textWidth (barFont (kerning), text)) + padding;
+    return (int) std::ceil (textWidth (font, text)) + padding;
 }
 
 // "PRODUCT KIND  BUILD" names its build after the double blank; other titles name none.
@@ -59,7 +57,7 @@ void prepareButton (juce::Button& button)
 } // namespace
 
 //==============================================================================
-PresetBar::NameBox::NameBox (const BarTheme& themeIn) : theme (&themeIn)
+PresetBar::NameBox::NameBox (const BarTheme& themeIn, const PresetBarStyle& styleIn) : theme (&themeIn), style (&styleIn)
 {
     setTitle ("Preset");
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -75,7 +73,7 @@ void PresetBar::NameBox::paint (juce::Graphics& g)
 {
     const float bw = juce::jmax ((float) getWidth() - 2.0f, 0.0f);
     const float bh = juce::jmax ((float) getHeight() - 2.0f, 0.0f);
-    const auto font = barFont (nameKerning);
+    const auto font = styledFont (*style, nameKerning);
 
     g.setColour (juce::Colour (isMouseOver() ? 0xff1f2023 : 0xff161719));
     g.fillRoundedRectangle (1.0f, 1.0f, bw, bh, 3.0f);
@@ -102,7 +100,7 @@ void PresetBar::NameBox::paint (juce::Graphics& g)
                     juce::Justification::centredLeft, false);
     }
 
-    const float cx = bw - 15.0f, cy = bh * 0.5f + 1.0f;
+    const float cx = bw + 2.0f - style->menuMarkInset, cy = bh * 0.5f + 1.0f;
     juce::Path triangle;
     triangle.addTriangle (cx - 6.0f, cy - 3.0f, cx + 6.0f, cy - 3.0f, cx, cy + 4.5f);
     g.setColour (theme->textColour.withAlpha ((juce::uint8) 0xb2));
@@ -135,39 +133,41 @@ void PresetBar::ArrowButton::paintButton (juce::Graphics& g, bool highlighted, b
     g.fillPath (triangle);
 }
 
-PresetBar::ResetButton::ResetButton (const BarTheme& themeIn) : juce::Button ("Reset window size"), theme (&themeIn)
+PresetBar::ResetButton::ResetButton (const BarTheme& themeIn, const PresetBarStyle& styleIn)
+    : juce::Button ("Reset window size"), theme (&themeIn), style (&styleIn)
 {
     setTooltip ("Reset window size");
 }
 
 void PresetBar::ResetButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    drawBarButton (g, getLocalBounds().toFloat(), "SIZE RESET", barFont (buttonKerning), *theme, highlighted, down,
-                   false);
+    drawBarButton (g, getLocalBounds().toFloat(), "SIZE RESET", styledFont (*style, buttonKerning), *theme,
+                   highlighted, down, false);
 }
 
-PresetBar::BypassButton::BypassButton (const BarTheme& themeIn) : juce::Button ("Bypass"), theme (&themeIn)
+PresetBar::BypassButton::BypassButton (const BarTheme& themeIn, const PresetBarStyle& styleIn)
+    : juce::Button ("Bypass"), theme (&themeIn), style (&styleIn)
 {
     setTooltip ("Bypass");
 }
 
 void PresetBar::BypassButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    drawBarButton (g, getLocalBounds().toFloat(), "BYPASS", barFont (buttonKerning), *theme, highlighted, down,
-                   getToggleState());
+    drawBarButton (g, getLocalBounds().toFloat(), "BYPASS", styledFont (*style, buttonKerning), *theme,
+                   highlighted, down, getToggleState());
 }
 
 //==============================================================================
-PresetBar::PresetBar (PresetHost& hostIn, const BarTheme& themeIn, int channelModeIn)
-    : host (hostIn), theme (themeIn), channelMode (channelModeIn),
+PresetBar::PresetBar (PresetHost& hostIn, const BarTheme& themeIn, int channelModeIn, const PresetBarStyle& styleIn)
+    : host (hostIn), theme (themeIn), style (styleIn), channelMode (channelModeIn),
       powerParameter (findPowerParameter (hostIn)), bypassParameter (findBypassParameter (hostIn)),
       tooltipWindow (sharedTooltipWindow())
 {
-    nameBox = std::make_unique<NameBox> (theme);
+    nameBox = std::make_unique<NameBox> (theme, style);
     previousArrow = std::make_unique<ArrowButton> (theme, true);
     nextArrow = std::make_unique<ArrowButton> (theme, false);
-    resetButton = std::make_unique<ResetButton> (theme);
-    bypassButton = std::make_unique<BypassButton> (theme);
+    resetButton = std::make_unique<ResetButton> (theme, style);
+    bypassButton = std::make_unique<BypassButton> (theme, style);
 
     for (juce::Button* button : { (juce::Button*) previousArrow.get(), (juce::Button*) nextArrow.get(),
                                   (juce::Button*) resetButton.get(), (juce::Button*) bypassButton.get() })
@@ -213,6 +213,11 @@ PresetBar::PresetBar (PresetHost& hostIn, const BarTheme& themeIn, int channelMo
 }
 
 PresetBar::~PresetBar() = default;
+
+juce::Font PresetBar::barFont (float kerning) const
+{
+    return styledFont (style, kerning);
+}
 
 juce::RangedAudioParameter* PresetBar::findPowerParameter (PresetHost& host)
 {
@@ -455,9 +460,11 @@ int PresetBar::titleAreaStart() const
 
 juce::String PresetBar::getFittedTitle() const
 {
+    if (style.wholeTitle)
+        return getTitleText();
     if (editing)
         return {};
-    return fitTitle ((float) (getWidth() - rightMargin - titleAreaStart()));
+    return fitTitle ((float) (getWidth() - style.titleRightMargin - titleAreaStart()));
 }
 
 void PresetBar::paint (juce::Graphics& g)
@@ -474,25 +481,47 @@ void PresetBar::paint (juce::Graphics& g)
     {
         g.setColour (theme.textColour.withAlpha ((juce::uint8) 0xb2));
         g.setFont (barFont (titleKerning));
-        g.drawText (title, juce::Rectangle<int> (0, 0, juce::jmax (w - rightMargin, 0), h),
+        g.drawText (title, juce::Rectangle<int> (0, 0, juce::jmax (w - style.titleRightMargin, 0), h),
                     juce::Justification::centredRight, false);
     }
 }
 
+void PresetBar::layOutFixed (const PresetBarStyle::FixedLayout& layout)
+{
+    const int h = getHeight() - 4;
+    const auto buttonFont = barFont (buttonKerning);
+    previousArrow->setBounds (layout.previousX, layout.arrowTop, layout.arrowWidth, getHeight() - 2 * layout.arrowTop);
+    nextArrow->setBounds (layout.nextX, layout.arrowTop, layout.arrowWidth, getHeight() - 2 * layout.arrowTop);
+    nameBox->setBounds (layout.nameX, childTop, layout.nameWidth, h);
+    nameEditor.setBounds (layout.nameX, childTop, layout.nameWidth, h);
+    saveButton.setBounds (layout.saveX, childTop, layout.saveWidth, h);
+    cancelButton.setBounds (layout.cancelX, childTop, layout.cancelWidth, h);
+    resetButton->setBounds (layout.saveX, childTop, widthWithPadding (buttonFont, "SIZE RESET", layout.buttonPadding), h);
+    bypassButton->setBounds ((onSizeReset != nullptr ? resetButton->getRight() : nameBox->getRight()) + gap, childTop,
+                             widthWithPadding (buttonFont, "BYPASS", layout.buttonPadding), h);
+    updateButtonVisibility();
+}
+
 void PresetBar::resized()
 {
+    if (style.fixedLayout)
+    {
+        layOutFixed (*style.fixedLayout);
+        return;
+    }
+
     const int w = getWidth();
     const int h = getHeight() - 4;
 
     previousArrow->setBounds (10, childTop, arrowWidth, h);
     nextArrow->setBounds (42, childTop, arrowWidth, h);
 
-    const int resetWidth = widthWithPadding (buttonKerning, "SIZE RESET", buttonPadding);
-    const int bypassWidth = widthWithPadding (buttonKerning, "BYPASS", buttonPadding);
+    const int resetWidth = widthWithPadding (barFont (buttonKerning), "SIZE RESET", buttonPadding);
+    const int bypassWidth = widthWithPadding (barFont (buttonKerning), "BYPASS", buttonPadding);
     const bool hasReset = onSizeReset != nullptr;
     const bool hasBypass = bypassParameter != nullptr || powerParameter != nullptr;
     const int extra = (hasReset ? resetWidth + gap : 0) + (hasBypass ? bypassWidth + gap : 0);
-    const float avail = (float) (w - rightMargin - nameBoxX - 20 - extra);
+    const float avail = (float) (w - style.titleRightMargin - nameBoxX - 20 - extra);
 
     const auto titleFont = barFont (titleKerning);
     const auto title = getTitleText();
@@ -519,8 +548,8 @@ void PresetBar::resized()
 
     updateButtonVisibility();
 
-    const int saveWidth = widthWithPadding (saveCancelKerning, "SAVE", saveCancelPadding);
-    const int cancelWidth = widthWithPadding (saveCancelKerning, "CANCEL", saveCancelPadding);
+    const int saveWidth = widthWithPadding (barFont (saveCancelKerning), "SAVE", saveCancelPadding);
+    const int cancelWidth = widthWithPadding (barFont (saveCancelKerning), "CANCEL", saveCancelPadding);
     saveButton.setBounds (nameBox->getRight() + gap, childTop, saveWidth, h);
     cancelButton.setBounds (saveButton.getRight() + 6, childTop, cancelWidth, h);
 }

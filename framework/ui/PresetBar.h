@@ -9,9 +9,34 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qmfx::ui
 {
+/** Where a product's bar departs from the family's. The defaults are the family bar: 23 px type,
+    the name box sized around a title that shortens to the free width. */
+struct PresetBarStyle
+{
+    /** A strip whose children stand at given places; only SIZE RESET and BYPASS are measured. */
+    struct FixedLayout
+    {
+        int arrowTop = 0, arrowWidth = 0, previousX = 0, nextX = 0;
+        int nameX = 0, nameWidth = 0;
+        /** SIZE RESET stands where SAVE does, BYPASS a gap after it (or after the name box
+            without a reset action). */
+        int saveX = 0, saveWidth = 0, cancelX = 0, cancelWidth = 0;
+        int buttonPadding = 0; ///< added to the measured text of SIZE RESET and BYPASS
+    };
+
+    float fontHeight = 23.0f;
+    std::optional<FixedLayout> fixedLayout;
+    /** The title drawn whole at all times, also over the controls and while naming. */
+    bool wholeTitle = false;
+    int titleRightMargin = 14;
+    /** Centre of the name box's menu triangle, from the box's right edge. */
+    float menuMarkInset = 17.0f;
+};
+
 /** The strip at the top of every product editor: previous and next arrows, the name box that
     shows the current preset and opens the preset menu, SIZE RESET, BYPASS, and while a preset is
     being saved under a new name, a name editor with SAVE and CANCEL.
@@ -25,7 +50,7 @@ public:
     class NameBox : public juce::Component
     {
     public:
-        explicit NameBox (const BarTheme& theme);
+        NameBox (const BarTheme& theme, const PresetBarStyle& style);
 
         void paint (juce::Graphics&) override;
         void mouseDown (const juce::MouseEvent&) override;
@@ -38,6 +63,7 @@ public:
 
     private:
         const BarTheme* theme;
+        const PresetBarStyle* style;
     };
 
     class ArrowButton : public juce::Button
@@ -54,24 +80,26 @@ public:
     class ResetButton : public juce::Button
     {
     public:
-        explicit ResetButton (const BarTheme& theme);
+        ResetButton (const BarTheme& theme, const PresetBarStyle& style);
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
     private:
         const BarTheme* theme;
+        const PresetBarStyle* style;
     };
 
     class BypassButton : public juce::Button
     {
     public:
-        explicit BypassButton (const BarTheme& theme);
+        BypassButton (const BarTheme& theme, const PresetBarStyle& style);
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
     private:
         const BarTheme* theme;
+        const PresetBarStyle* style;
     };
 
-    PresetBar (PresetHost& host, const BarTheme& theme, int channelMode);
+    PresetBar (PresetHost& host, const BarTheme& theme, int channelMode, const PresetBarStyle& style = {});
     ~PresetBar() override;
 
     /** Brings the name box and the BYPASS light in step with the processor; cheap when nothing
@@ -99,6 +127,8 @@ public:
     juce::String getTitleText() const;
     /** The title when it fits the width, else its short form, else the build alone, else empty. */
     juce::String fitTitle (float width) const;
+    /** The title as painted: the fitted title, empty while naming; the whole title in a style
+        that keeps it whole. */
     juce::String getFittedTitle() const;
     int controlsRightEdge() const;
     int titleAreaStart() const;
@@ -111,6 +141,9 @@ public:
 
     bool isEditing() const noexcept { return editing; }
     const BarTheme& getTheme() const noexcept { return theme; }
+    const PresetBarStyle& getStyle() const noexcept { return style; }
+    /** The bar's type at its style's height with the given kerning. */
+    juce::Font barFont (float kerning) const;
     NameBox& getNameBox() noexcept { return *nameBox; }
     ArrowButton& getPreviousArrow() noexcept { return *previousArrow; }
     ArrowButton& getNextArrow() noexcept { return *nextArrow; }
@@ -126,10 +159,12 @@ public:
 private:
     void openUserFolder();
     void grabNameEditorFocus();
+    void layOutFixed (const PresetBarStyle::FixedLayout& layout);
     void deleteShownPreset (const juce::String& name);
 
     PresetHost& host;
     BarTheme theme;
+    PresetBarStyle style;
     int channelMode;
     juce::RangedAudioParameter* powerParameter = nullptr;
     juce::AudioProcessorParameter* bypassParameter = nullptr;

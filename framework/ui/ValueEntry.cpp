@@ -7,6 +7,30 @@
 
 namespace qmfx::ui
 {
+std::optional<float> acceptTypedValue (const juce::RangedAudioParameter& parameter, const juce::String& typed)
+{
+    const auto text = typed.trim();
+    if (text.isEmpty())
+        return std::nullopt;
+
+    const auto normalised = [&parameter] (const juce::String& t)
+    {
+        const float v = parameter.getValueForText (t);
+        return std::isnan (v) ? v : juce::jlimit (0.0f, 1.0f, v);
+    };
+
+    const float v = normalised (text);
+    if (! std::isfinite (v))
+        return std::nullopt;
+
+    // A word the parameter does not know reads as its fallback: compare with a text that no
+    // parameter can read.
+    if (! qmfx::startsWithNumber (text) && std::abs ((double) v - (double) normalised ("#?")) < 1e-7)
+        return std::nullopt;
+
+    return v;
+}
+
 void ValueEntry::ClickAway::mouseDown (const juce::MouseEvent& e)
 {
     auto* clicked = e.eventComponent;
@@ -62,10 +86,15 @@ void ValueEntry::showFor (juce::RangedAudioParameter& parameter, juce::Point<flo
     const auto valueText = parameter.getCurrentValueAsText();
     const float width = juce::jmax (getFont().getStringWidthFloat (valueText) + 22.0f, minimumWidth);
 
-    setBounds (juce::Rectangle<float> (centre.x - 0.5f * width, centre.y - 0.5f * height, width, height)
-                   .getSmallestIntegerContainer());
+    showAt (parameter, juce::Rectangle<float> (centre.x - 0.5f * width, centre.y - 0.5f * height, width, height)
+                           .getSmallestIntegerContainer());
+}
+
+void ValueEntry::showAt (juce::RangedAudioParameter& parameter, juce::Rectangle<int> bounds)
+{
+    setBounds (bounds);
     target = &parameter;
-    setText (valueText, false);
+    setText (parameter.getCurrentValueAsText(), false);
 
     setVisible (true);
     toFront (false);
@@ -112,24 +141,10 @@ bool ValueEntry::commit()
     if (parameter == nullptr)
         return false;
 
-    text = text.trim();
-    if (text.isEmpty())
+    const auto accepted = acceptTypedValue (*parameter, text);
+    if (! accepted)
         return false;
-
-    const auto normalised = [parameter] (const juce::String& t)
-    {
-        const float v = parameter->getValueForText (t);
-        return std::isnan (v) ? v : juce::jlimit (0.0f, 1.0f, v);
-    };
-
-    const float v = normalised (text);
-    if (! std::isfinite (v))
-        return false;
-
-    // A word the parameter does not know reads as its fallback: compare with a text that no
-    // parameter can read.
-    if (! startsWithNumber (text) && std::abs ((double) v - (double) normalised ("#?")) < 1e-7)
-        return false;
+    const float v = *accepted;
 
     if (std::abs ((double) v - (double) parameter->getValue()) < 1e-9)
         return false;

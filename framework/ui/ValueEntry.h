@@ -3,8 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace qmfx::ui
 {
+/** The family's rule for a typed value: the normalised value (limited to 0..1) the parameter reads
+    from the trimmed text; nothing for an empty text, one it cannot read, or a text without a
+    leading number that reads no differently from one the parameter cannot know ("#?"). */
+std::optional<float> acceptTypedValue (const juce::RangedAudioParameter& parameter, const juce::String& text);
+
 /** The typed value entry: a one-line box that opens over a control, shows the parameter's value
     text and on Return sets the parameter from what was typed. Escape, a click anywhere outside the
     box and the loss of keyboard focus close it without change. The owning editor adds it above its
@@ -34,11 +41,14 @@ public:
     void showFor (juce::RangedAudioParameter& parameter, juce::Point<float> centre, float minimumWidth,
                   float height);
 
+    /** Opens the entry for `parameter` over the given bounds in the parent's coordinates. */
+    void showAt (juce::RangedAudioParameter& parameter, juce::Rectangle<int> bounds);
+
     void returnPressed() override;
     void escapePressed() override;
 
-    /** Closes without setting anything. */
-    void dismiss();
+    /** Closes without setting anything (Escape, a click away, the loss of focus). */
+    virtual void dismiss();
 
     /** Closes and sets the typed value as one host gesture. False (and nothing sent) for an empty,
         unreadable or unchanged value. */

@@ -24,12 +24,18 @@ public:
         parameter is left alone. Empty: the parameter takes every value. */
     std::function<bool (float plainValue)> interceptor;
 
+    /** When set, a reset click calls it in place of setting the default. */
+    std::function<void()> onReset;
+
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (resetsOnClick() && Base::isResetClick (e.mods))
         {
             resetClick = true;
-            offerAsCompleteGesture (plainValueOf (this->param.getDefaultValue()));
+            if (onReset)
+                onReset();
+            else
+                offerAsCompleteGesture (plainValueOf (this->param.getDefaultValue()));
         }
         else
         {
@@ -37,7 +43,7 @@ public:
             this->dragging = true;
             dragValue = normalisedValue();
             lastDragY = e.position.y;
-            this->attachment.beginGesture();
+            beginDragGesture();
         }
         Base::showBubble();
     }
@@ -49,9 +55,7 @@ public:
         const auto dy = e.position.y - lastDragY;
         lastDragY = e.position.y;
         dragValue = juce::jlimit (0.0f, 1.0f, dragValue - dy / dragPixels (e.mods.isShiftDown()));
-        const auto v = plainValueOf (dragValue);
-        if (! (interceptor && interceptor (v)))
-            this->attachment.setValueAsPartOfGesture (v);
+        setDragValue (plainValueOf (dragValue));
     }
 
     void mouseUp (const juce::MouseEvent&) override
@@ -62,7 +66,7 @@ public:
             return;
         }
         if (this->dragging)
-            this->attachment.endGesture();
+            endDragGesture();
         this->dragging = false;
         Base::showBubble();
     }
@@ -89,6 +93,17 @@ public:
     }
 
 protected:
+    /** The gesture of a drag: opened at the press, fed every dragged value, closed at the release.
+        By default on the control's own parameter, each value offered to the interceptor first; a
+        control that steers another parameter overrides all three. */
+    virtual void beginDragGesture() { this->attachment.beginGesture(); }
+    virtual void setDragValue (float plain)
+    {
+        if (! (interceptor && interceptor (plain)))
+            this->attachment.setValueAsPartOfGesture (plain);
+    }
+    virtual void endDragGesture() { this->attachment.endGesture(); }
+
     /** Pixels of travel for the whole range, finer with shift. */
     virtual float dragPixels (bool shift) const = 0;
 

@@ -280,7 +280,7 @@ TEST (KolvaneControls, HaloAndGlowOnlyWhileLit)
     Lamp lamp (14.0f, juce::Colour (0xffffe7a2), juce::Colour (0xffffc23a), juce::Colour (0xff4a3208));
     lamp.setBounds (0, 0, 36, 36);
     EXPECT_EQ (paintOf (lamp).getPixelAt (18, 3).getAlpha(), 0) << "a dark lamp has no glow";
-    lamp.lit = 1.0f;
+    lamp.level = 1.0f;
     EXPECT_GT (paintOf (lamp).getPixelAt (18, 3).getAlpha(), 0);
 }
 

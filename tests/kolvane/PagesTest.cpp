@@ -166,7 +166,7 @@ TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
     EXPECT_EQ (rig.editor->getFaceplate().selectedBand, 6);
     rig.set ("power", 0.0f);
     rig.editor->update (KolvaneEditor::tickSeconds, false);
-    EXPECT_EQ (rig.editor->getPowerLamp().lit, 0.0f);
+    EXPECT_EQ (rig.editor->getPowerLamp().level, 0.0f);
 }
 } // namespace
 
@@ -188,7 +188,7 @@ namespace
 TEST (KolvanePresetBar, FixedLayoutWholeTitleAndTheSizeReset)
 {
     Rig rig;
-    auto& bar = rig.editor->getKolvaneBar();
+    auto& bar = rig.editor->getPresetBar();
     EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, 1400, 32));
     EXPECT_EQ (bar.getPreviousArrow().getBounds(), juce::Rectangle<int> (10, 3, 32, 26));
     EXPECT_EQ (bar.getNextArrow().getBounds(), juce::Rectangle<int> (44, 3, 32, 26));
@@ -197,11 +197,21 @@ TEST (KolvanePresetBar, FixedLayoutWholeTitleAndTheSizeReset)
     EXPECT_TRUE (bar.getResetButton().isVisible());
     EXPECT_EQ (bar.getBypassButton().getX(), bar.getResetButton().getRight() + 8);
     EXPECT_EQ (bar.getTitleText(), "KOLVANE DYNAMIC EQUALIZER  STEREO");
-    EXPECT_FALSE (rig.editor->getPresetBar().isVisible()) << "the product's bar stands in for the shell's";
+    EXPECT_TRUE (bar.isVisible());
+    EXPECT_FLOAT_EQ (bar.getNameEditor().getFont().getHeight(), 24.0f);
+
+    // The title stays whole while a name is typed; SAVE and CANCEL take the buttons' places.
+    bar.beginNameEdit();
+    EXPECT_EQ (bar.getFittedTitle(), "KOLVANE DYNAMIC EQUALIZER  STEREO");
+    EXPECT_FALSE (bar.getResetButton().isVisible());
+    EXPECT_EQ (bar.getSaveButton().getBounds(), juce::Rectangle<int> (572, 2, 84, 28));
+    EXPECT_EQ (bar.getCancelButton().getBounds(), juce::Rectangle<int> (662, 2, 108, 28));
+    bar.endNameEdit();
+    EXPECT_TRUE (bar.getResetButton().isVisible());
 
     // Without a size reset, BYPASS moves to 8 px after the name box.
     KolvaneAudioProcessor other (Layout::mono);
-    kolvane::ui::PresetBar plain (other, KolvaneEditor::theme(), 1);
+    kolvane::ui::PresetBar plain (other, KolvaneEditor::theme(), 1, kolvane::ui::presetBarStyle());
     plain.setBounds (0, 0, 1400, 32);
     EXPECT_FALSE (plain.getResetButton().isVisible());
     EXPECT_EQ (plain.getBypassButton().getX(), 84 + 480 + 8);

@@ -8,8 +8,8 @@ namespace kolvane::ui
 {
 namespace
 {
-const juce::Colour chromeDark { 0xff4f585f };
-const juce::Colour chromeMid { 0xffc9d0d6 };
+const juce::Colour chromeDark = chromeStops.dark;
+const juce::Colour chromeMid = chromeStops.mid;
 
 using qmfx::ui::circle;
 
@@ -24,9 +24,7 @@ juce::Path arc (float cx, float cy, float r, float a0, float a1)
 
 juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to)
 {
-    juce::ColourGradient gradient (juce::Colours::white, from, chromeDark, to, false);
-    gradient.addColour (0.45, chromeMid);
-    return gradient;
+    return qmfx::ui::chromeGradient (from.x, from.y, to.x, to.y, chromeStops);
 }
 
 void drawLeverBase (juce::Graphics& g, float cx, float cy, float s)

@@ -129,62 +129,12 @@ void ChromeLever::paint (juce::Graphics& g)
 
 // ---------------------------------------------------------------------------------------------
 
-LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor, float width,
-                      float height, juce::Colour lamp, juce::String captionText)
-    : qmfx::ui::LitButton (parameter, valueBubble, anchor), buttonWidth (width), buttonHeight (height), lampColour (lamp),
-      caption (std::move (captionText))
+LitButton::LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble, juce::Point<float> anchor, float widthIn,
+                      float heightIn, juce::Colour lamp, juce::String captionText)
+    : qmfx::ui::ChromeLitButton (parameter, valueBubble, anchor, widthIn, heightIn, lamp, std::move (captionText),
+                                 qmfx::ui::ChromeSwitchLook { chromeStops, 24.0f })
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-bool LitButton::hitTest (int x, int y)
-{
-    const auto c = getLocalBounds().toFloat().getCentre();
-    const auto area = juce::Rectangle<float> (buttonWidth + 4.0f, buttonHeight + 4.0f).withCentre (c);
-    const float px = (float) x, py = (float) y;
-    return px >= area.getX() && px < area.getRight() && py >= area.getY() && py < area.getBottom();
-}
-
-void LitButton::paint (juce::Graphics& g)
-{
-    const auto c = getLocalBounds().toFloat().getCentre();
-    const float w = buttonWidth, h = buttonHeight, x = c.x - w / 2, y = c.y - h / 2;
-    const float gl = value > 0.5f ? glow : 0.0f;
-    if (gl > 0.01f)
-    {
-        g.setGradientFill (juce::ColourGradient (lampColour.withAlpha ((juce::uint8) juce::roundToInt (0.32f * gl * 255)), c.x, c.y,
-                                                 lampColour.withAlpha ((juce::uint8) 0), c.x + 0.85f * w, c.y, true));
-        g.fillEllipse (c.x - 0.85f * w, c.y - 0.6f * w, 1.7f * w, 1.2f * w);
-    }
-    const auto bezel = roundedRect ({ x, y, w, h }, 4.0f);
-    qmfx::ui::drawPathShadow (g, bezel, 1.5f, 3.0f, 4.0f, 0.5f);
-    g.setGradientFill (chromeGradient ({ x, y }, { x + w, y + h }));
-    g.fillPath (bezel);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-    g.strokePath (bezel, juce::PathStrokeType (0.8f));
-    const float lw = std::max (0.0f, w - 7), lh = std::max (0.0f, h - 7);
-    g.setColour (juce::Colour (0xff050607));
-    g.fillRoundedRectangle (x + 2.3f, y + 2.3f, lw + 2.4f, lh + 2.4f, 2.6f);
-
-    const auto lens = roundedRect ({ x + 3.5f, y + 3.5f, lw, lh }, 2.2f);
-    const auto off = lampColour.withMultipliedBrightness (0.22f).withMultipliedSaturation (0.75f);
-    const auto bottom = off.interpolatedWith (lampColour.darker (0.15f), gl);
-    const auto top = off.brighter (0.4f).interpolatedWith (lampColour.brighter (0.35f), gl);
-    g.setGradientFill (juce::ColourGradient (top, x + 3.5f, y + 3.5f, bottom, x + 3.5f + lw, y + 3.5f + lh, false));
-    g.fillPath (lens);
-    if (gl > 0.01f)
-    {
-        const float lx = x + 3.5f + lw / 2, ly = y + 3.5f + lh / 2;
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) juce::roundToInt (0.35f * gl * 255)), lx, ly,
-                                                 juce::Colours::white.withAlpha ((juce::uint8) 0), lx + lw / 2, ly, true));
-        g.fillPath (lens);
-    }
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x4c), 0.0f, y + 3.5f,
-                                             juce::Colours::white.withAlpha ((juce::uint8) 0), 0.0f, y + 3.5f + lh / 2, false));
-    g.fillRoundedRectangle (x + 4.5f, y + 4.1f, std::max (0.0f, lw - 2), std::max (0.0f, std::max (0.0f, lh / 2) - 1.2f), 2.0f);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-    g.strokePath (lens, juce::PathStrokeType (0.7f));
-    drawText (g, caption, c.x, c.y + 0.5f, 24.0f, juce::Colour (0xff15181a).interpolatedWith (juce::Colour (0xffe9edf0), 1.0f - gl), 0.06f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ui/ChromeLever.h"
-#include "framework/ui/LitButton.h"
+#include "framework/ui/ChromeSwitches.h"
 #include "framework/ui/ParamControl.h"
 #include "framework/ui/RockerSwitch.h"
 #include "framework/ui/StepKnob.h"
@@ -47,21 +47,13 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-/** The illuminated push button on a switch: a chrome bezel with a lens in the lamp colour that
-    lights while the switch is on; the button rectangle grown by 4 px takes clicks. */
-class LitButton : public qmfx::ui::LitButton
+/** The illuminated push button on a switch: the framework's chrome lit button in the equalizer's
+    chrome with a 24 px caption. */
+class LitButton : public qmfx::ui::ChromeLitButton
 {
 public:
     LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor, float width,
                float height, juce::Colour lampColour, juce::String caption);
-
-    bool hitTest (int x, int y) override;
-    void paint (juce::Graphics&) override;
-
-    const float buttonWidth, buttonHeight;
-    float glow = 1.0f;
-    const juce::Colour lampColour;
-    const juce::String caption;
 };
 
 /** The vertical selector wheel beside a column of labels: a press on the wheel steps towards the

@@ -58,6 +58,7 @@ qmfx::ui::ShellSettings shellSettings (int channelMode)
     s.barHeight = KolvaneEditor::barHeight;
     s.presetStore = &kolvane::presetStore();
     s.channelMode = channelMode;
+    s.barStyle = kolvane::ui::presetBarStyle();
     return s;
 }
 } // namespace
@@ -66,7 +67,6 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     : EditorShell (owner, shellSettings (owner.getChannelMode())),
       processor (owner),
       channelMode (owner.getChannelMode()),
-      kolvaneBar (owner, theme(), owner.getChannelMode()),
       panel (getStage()),
       faceplate (owner.getChannelMode(), owner.getParameters()),
       display (owner),
@@ -75,11 +75,6 @@ KolvaneEditor::KolvaneEditor (KolvaneAudioProcessor& owner)
     // The product's look-and-feel over the shell's: the same colours, larger button and menu type.
     setLookAndFeel (&kolvaneLookAndFeel);
     setFaceplate (faceplate);
-    // The product's own bar stands where the shell's would.
-    presetBar.setVisible (false);
-    content.addAndMakeVisible (kolvaneBar);
-    kolvaneBar.setBounds (presetBar.getBounds());
-    kolvaneBar.setSizeResetCallback ([this] { sizer.resetToDefaultScale(); });
     panel.addAndMakeVisible (display);
     display.setBounds (26, 39, 1304, 274);
     display.onBandSelected = [this] (int page) { selectBand (page); };
@@ -320,9 +315,9 @@ void KolvaneEditor::tick (float, bool)
         pageKeys[k]->setState (page == selectedPage, on != nullptr && on->getValue() > 0.5f, lit);
     }
     const float lampLit = powered ? 1.0f : 0.0f;
-    if (std::abs (powerLamp.lit - lampLit) > 0.001f)
+    if (std::abs (powerLamp.level - lampLit) > 0.001f)
     {
-        powerLamp.lit = lampLit;
+        powerLamp.level = lampLit;
         powerLamp.repaint();
     }
     display.powerOn = powered;
@@ -339,5 +334,4 @@ void KolvaneEditor::tick (float, bool)
             lampRing.setState (bandLevelDb, threshold->convertFrom0to1 (threshold->getValue()), powered);
     outputMeter.setLevels (outputLevelDb, outputLevelDb, outputHoldDb, powered);
     display.update (tickSeconds);
-    kolvaneBar.refresh();
 }

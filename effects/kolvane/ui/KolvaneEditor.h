@@ -67,8 +67,6 @@ public:
     kolvane::ui::LampRing& getLampRing() noexcept { return lampRing; }
     kolvane::ui::Lamp& getPowerLamp() noexcept { return powerLamp; }
     kolvane::ui::KolvaneLookAndFeel& getKolvaneLookAndFeel() noexcept { return kolvaneLookAndFeel; }
-    /** The product's bar, in place of the shell's. */
-    kolvane::ui::PresetBar& getKolvaneBar() noexcept { return kolvaneBar; }
     kolvane::ui::PianoKey& getPageKey (int key) noexcept { return *pageKeys[(size_t) key]; }
     kolvane::ui::Rocker& getRocker (int field) noexcept { return rockers[(size_t) field]; }
     const std::vector<juce::Component*>& getPage (int page) const noexcept { return pages[(size_t) page]; }
@@ -94,7 +92,6 @@ private:
     KolvaneAudioProcessor& processor;
     const int channelMode;
     kolvane::ui::KolvaneLookAndFeel kolvaneLookAndFeel { theme() };
-    kolvane::ui::PresetBar kolvaneBar;
     juce::Component& panel;
     kolvane::ui::Faceplate faceplate;
     kolvane::ui::Display display;

@@ -66,37 +66,8 @@ void OutputMeter::paint (juce::Graphics& g)
     }
 }
 
-Lamp::Lamp (float d, juce::Colour hot, juce::Colour on, juce::Colour off) : diameter (d), hotColour (hot), onColour (on), offColour (off)
+Lamp::Lamp (float d, juce::Colour hot, juce::Colour on, juce::Colour off) : qmfx::ui::ChromeLamp (d, hot, on, off, chromeStops)
 {
-    setInterceptsMouseClicks (false, false);
-}
-
-void Lamp::paint (juce::Graphics& g)
-{
-    const auto c = getLocalBounds().toFloat().getCentre();
-    const float r = diameter / 2.0f;
-    if (lit > 0.01f)
-    {
-        g.setGradientFill (juce::ColourGradient (onColour.withAlpha ((juce::uint8) juce::roundToInt (0.38f * lit * 255)), c.x, c.y,
-                                                 onColour.withAlpha ((juce::uint8) 0), c.x + 2.4f * r, c.y, true));
-        g.fillEllipse (c.x - 2.4f * r, c.y - 2.4f * r, 4.8f * r, 4.8f * r);
-    }
-    juce::Path bezel;
-    bezel.addEllipse (c.x - r, c.y - r, 2 * r, 2 * r);
-    qmfx::ui::drawPathShadow (g, bezel, 1.0f, 2.0f, 3.0f, 0.45f);
-    g.setGradientFill (chromeGradient ({ c.x - r, c.y - r }, { c.x + r, c.y + r }));
-    g.fillPath (bezel);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-    g.strokePath (bezel, juce::PathStrokeType (0.6f));
-    const float rl = 0.68f * r;
-    const auto inner = hotColour.interpolatedWith (offColour, 1.0f - lit).brighter (0.2f * lit);
-    const auto outer = onColour.interpolatedWith (offColour, 1.0f - lit).darker (0.4f);
-    g.setGradientFill (juce::ColourGradient (inner, c.x - 0.3f * rl, c.y - 0.3f * rl, outer, c.x + rl, c.y + rl, true));
-    g.fillEllipse (c.x - rl, c.y - rl, 2 * rl, 2 * rl);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x8c));
-    g.fillEllipse (c.x - 0.55f * rl, c.y - 0.6f * rl, 0.45f * rl, 0.3f * rl);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-    g.drawEllipse (c.x - rl, c.y - rl, 2 * rl, 2 * rl, 0.8f);
 }
 
 LampRing::LampRing (float r) : radius (r)

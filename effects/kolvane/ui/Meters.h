@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/ChromeSwitches.h"
 #include "framework/ui/PeakReadoutMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,16 +27,12 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-/** A round chrome-bezelled lamp lit by `lit` (0..1). */
-class Lamp : public juce::Component
+/** A round chrome-bezelled lamp lit by `level` (0..1): the framework's chrome lamp in the
+    equalizer's chrome. */
+class Lamp : public qmfx::ui::ChromeLamp
 {
 public:
     Lamp (float diameter, juce::Colour hot, juce::Colour on, juce::Colour off);
-    void paint (juce::Graphics&) override;
-
-    const float diameter;
-    float lit = 0.0f;
-    const juce::Colour hotColour, onColour, offColour;
 };
 
 /** 25 lamps on the knobs' 300 degree sweep for -60..0 dB in 2.5 dB steps: those at or below the

@@ -7,6 +7,7 @@
 #include "effects/kolvane/ui/KolvaneEditor.h"
 #include "effects/kolvane/ui/SpectrumAnalyzer.h"
 #include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/PinkNoise.h"
 
 namespace
 {
@@ -75,20 +76,10 @@ public:
             processor.getParameters().getParameter ("power")->setValueNotifyingHost (0.0f);
         openEditor();
         processor.prepareToPlay (48000.0, 400);
-        juce::Random random (5);
-        std::array<std::array<double, 3>, 2> pink {};
+        qmrender::PinkNoise pink (5);
         runTicks (
             90, 4, 400,
-            [&] (int channel, int)
-            {
-                // Kellet's economy pink filter on white noise, per channel.
-                auto& b = pink[(size_t) juce::jmin (channel, 1)];
-                const double w = random.nextFloat() - 0.5;
-                b[0] = 0.99765 * b[0] + w * 0.0990460;
-                b[1] = 0.96300 * b[1] + w * 0.2965164;
-                b[2] = 0.57000 * b[2] + w * 1.0526913;
-                return (float) ((b[0] + b[1] + b[2] + w * 0.1848) * 0.5);
-            },
+            [&pink] (int channel, int) { return pink.next (channel); },
             [this] { editor->update (KolvaneEditor::tickSeconds, false); });
         editor->selectBand (page >= 0 ? page : (program == 14 ? 4 : 1));
     }

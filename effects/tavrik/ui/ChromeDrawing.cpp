@@ -18,26 +18,12 @@ juce::Point<float> along (float x, float y, float angle, float distance)
 
 juce::ColourGradient chromeGradient (float x1, float y1, float x2, float y2)
 {
-    juce::ColourGradient g (juce::Colours::white, x1, y1, juce::Colour (0xff4c555c), x2, y2, false);
-    g.addColour (0.45, juce::Colour (0xffd6dde2));
-    return g;
+    return qmfx::ui::chromeGradient (x1, y1, x2, y2, chromeStops);
 }
 
 juce::Rectangle<float> localBoundsF (const juce::Component& c)
 {
     return { 0.0f, 0.0f, (float) c.getWidth(), (float) c.getHeight() };
-}
-
-juce::Colour towardsWhite (juce::Colour c, float keep)
-{
-    const auto channel = [keep] (juce::uint8 v) { return (juce::uint8) (255 - (int) ((255 - v) * keep)); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour scaled (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) (v * factor)); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
 
 juce::uint8 alphaOf (float q)

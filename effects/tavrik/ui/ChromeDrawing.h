@@ -1,18 +1,20 @@
 #pragma once
 
+#include "framework/ui/ChromeSwitches.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The multiband compressor's shared drawing: the chrome gradient, the lever mount and lever, knob
     scales and chrome bars. Later faceplates and controls draw with the same helpers. */
 namespace tavrik::ui
 {
-/** White at the start, 0xffd6dde2 at 0.45, 0xff4c555c at the end. */
+/** The compressor's chrome: 0xffd6dde2 at 0.45, 0xff4c555c at the end. */
+const qmfx::ui::ChromeStops chromeStops { juce::Colour (0xffd6dde2), juce::Colour (0xff4c555c) };
+/** White at the start, then the compressor's chrome stops. */
 juce::ColourGradient chromeGradient (float x1, float y1, float x2, float y2);
 juce::Rectangle<float> localBoundsF (const juce::Component& c);
-/** Each of red, green and blue moved towards white: 255 - (255 - c) * keep; alpha kept. */
-juce::Colour towardsWhite (juce::Colour c, float keep);
-/** Red, green and blue scaled; alpha kept. */
-juce::Colour scaled (juce::Colour c, float factor);
+using qmfx::ui::scaled;
+using qmfx::ui::towardsWhite;
 /** An alpha fraction as its byte: 255 q rounded, 0 at or below 0, 255 at or above 1. */
 juce::uint8 alphaOf (float q);
 

@@ -2,7 +2,7 @@
 
 #include "framework/ui/ArtworkCache.h"
 #include "framework/ui/ChromeLever.h"
-#include "framework/ui/LitButton.h"
+#include "framework/ui/ChromeSwitches.h"
 #include "framework/ui/RockerSwitch.h"
 
 #include <array>
@@ -14,24 +14,13 @@
     momentary rocker with auto-repeat and an indicator lamp. Small siblings, read together. */
 namespace tavrik::ui
 {
-/** A push button with a coloured lens that lights while its parameter is on: the framework's lit
-    button (the breath remover's: a click flips it as one complete gesture) in chrome with a caption. */
-class LitButton : public qmfx::ui::LitButton
+/** A push button with a coloured lens that lights while its parameter is on: the framework's
+    chrome lit button in the compressor's chrome with a 12 px caption. */
+class LitButton : public qmfx::ui::ChromeLitButton
 {
 public:
     LitButton (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& bubble, juce::Point<float> bubbleAnchor,
                float width, float height, juce::Colour colour, juce::String caption);
-
-    float width, height;
-    float glow = 1.0f;
-    juce::Colour colour;
-    juce::String caption;
-
-    bool hitTest (int x, int y) override;
-    void paint (juce::Graphics&) override;
-
-private:
-    qmfx::ui::ArtworkCache face; // shadow, chrome face and well: the same in every state
 };
 
 /** A toggle lever, thrown up while the parameter sits at `onValue`: the framework's lever (the
@@ -64,19 +53,11 @@ private:
     qmfx::ui::ArtworkCache body; // shadow, chrome body and well
 };
 
-/** An indicator lamp; `level` 0..1 is how lit it is. Never takes the mouse. */
-class Lamp : public juce::Component
+/** An indicator lamp; `level` 0..1 is how lit it is. The framework's chrome lamp in the
+    compressor's chrome. Never takes the mouse. */
+class Lamp : public qmfx::ui::ChromeLamp
 {
 public:
     Lamp (float size, juce::Colour centreColour, juce::Colour rimColour, juce::Colour offColour);
-
-    float size;
-    float level = 0.0f;
-    juce::Colour centreColour, rimColour, offColour;
-
-    void paint (juce::Graphics&) override;
-
-private:
-    qmfx::ui::ArtworkCache bezel; // shadow and chrome bezel
 };
 } // namespace tavrik::ui

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <utility>
+#include <vector>
+
+namespace qmfx::dsp
+{
+/** In-place radix-2 decimation-in-time transform of a power-of-two size over `std::complex<T>`,
+    unscaled in both directions (callers divide after an inverse). Tables are filled by prepare,
+    in T; transform never allocates or locks, so it may run on the audio thread. */
+template <typename T>
+class Fft
+{
+public:
+    /** Sizes the twiddle and bit-reversal tables for n, a power of two of at least 2. */
+    void prepare (int n)
+    {
+        size = n;
+        int bits = 0;
+        while ((1 << bits) < n)
+            ++bits;
+
+        twiddles.resize ((size_t) (n / 2));
+        for (int j = 0; j < n / 2; ++j)
+        {
+            const T angle = (T) -2.0 * (T) M_PI * (T) j / (T) n;
+            twiddles[(size_t) j] = { std::cos (angle), std::sin (angle) };
+        }
+
+        bitReverse.resize ((size_t) n);
+        for (int k = 0; k < n; ++k)
+        {
+            int r = 0;
+            for (int b = 0; b < bits; ++b)
+                if ((k >> b) & 1)
+                    r |= 1 << (bits - 1 - b);
+            bitReverse[(size_t) k] = r;
+        }
+    }
+
+    /** data holds `size` values in natural order; the inverse uses conjugated twiddles and is not
+        scaled. */
+    void transform (std::complex<T>* data, bool inverse) const noexcept
+    {
+        for (int i = 0; i < size; ++i)
+            if (i < bitReverse[(size_t) i])
+                std::swap (data[i], data[bitReverse[(size_t) i]]);
+        transformReordered (data, inverse);
+    }
+
+    /** The butterflies alone, for data already in bit-reversed order (a caller that reorders
+        while it fills). */
+    void transformReordered (std::complex<T>* data, bool inverse) const noexcept
+    {
+        const int n = size;
+        // std::complex<T> is two Ts; plain arithmetic avoids the library's NaN-checking
+        // multiplication. The first stage needs no twiddles.
+        auto* d = reinterpret_cast<T*> (data);
+        for (int p = 0; p < 2 * n; p += 4)
+        {
+            const T ar = d[p], ai = d[p + 1], br = d[p + 2], bi = d[p + 3];
+            d[p] = ar + br;
+            d[p + 1] = ai + bi;
+            d[p + 2] = ar - br;
+            d[p + 3] = ai - bi;
+        }
+
+        const T sign = inverse ? (T) -1 : (T) 1;
+        const auto* tw = reinterpret_cast<const T*> (twiddles.data());
+        for (int span = 4; span <= n; span <<= 1)
+        {
+            const int half = span / 2;
+            const int stride = n / span;
+            for (int p = 0; p < n; p += span)
+            {
+                T* lo = d + 2 * p;
+                T* hi = d + 2 * (p + half);
+                for (int i = 0; i < half; ++i)
+                {
+                    const T wr = tw[2 * i * stride], wi = sign * tw[2 * i * stride + 1];
+                    const T br = hi[2 * i], bi = hi[2 * i + 1];
+                    const T tr = wr * br - wi * bi, ti = wr * bi + wi * br;
+                    hi[2 * i] = lo[2 * i] - tr;
+                    hi[2 * i + 1] = lo[2 * i + 1] - ti;
+                    lo[2 * i] += tr;
+                    lo[2 * i + 1] += ti;
+                }
+            }
+        }
+    }
+
+    int size = 0;
+    std::vector<std::complex<T>> twiddles; // entry j: e^(-2 pi i j / n), j < n/2
+    std::vector<int> bitReverse;           // entry k: k with its log2(n) low bits reversed
+};
+} // namespace qmfx::dsp
