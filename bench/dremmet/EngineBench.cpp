@@ -8,9 +8,8 @@
 
 #include "bench/EngineBench.h"
 
-#include <fstream>
+#include <malloc.h>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
@@ -106,31 +105,30 @@ void eventBlocks (benchmark::State& state)
     times.report (state, blockSize, rate);
 }
 
-long residentKilobytes()
+/** Bytes the allocator has handed out (small blocks and mapped ones). */
+double allocatedMegabytes()
 {
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (long) (sysconf (_SC_PAGESIZE) / 1024);
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 void prepareAt (benchmark::State& state)
 {
     const auto rate = (double) state.range (0);
-    long kilobytes = 0;
+    double megabytes = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        const long before = residentKilobytes();
+        const double before = allocatedMegabytes();
         auto engine = std::make_unique<Engine>();
         state.ResumeTiming();
         engine->prepare (rate, 2);
         state.PauseTiming();
-        kilobytes = residentKilobytes() - before;
+        megabytes = allocatedMegabytes() - before;
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["resident_MB"] = (double) kilobytes / 1024.0;
+    state.counters["allocated_MB"] = megabytes;
 }
 } // namespace
 

@@ -120,6 +120,20 @@ TEST (DremmetProcessor, StereoBuildFedOneChannelAndExtraChannelsSilent)
     qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<P>();
 }
 
+TEST (DremmetProcessor, ABufferWithoutChannelsOrSamplesIsLeftAlone)
+{
+    P p (Layout::stereo); // not prepared by a host yet
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> none (0, 512), empty (2, 0);
+    p.processBlock (none, midi);
+    p.processBlock (empty, midi);
+    juce::AudioBuffer<float> one (1, 700);
+    one.clear();
+    one.setSample (0, 5, 0.5f);
+    p.processBlock (one, midi);
+    EXPECT_EQ (one.getSample (0, 5), 0.0f) << "delayed by the latency";
+}
+
 TEST (DremmetProcessor, BlockSizesAndRatesAgreeWhileReducing)
 {
     const auto x = qmtest::noiseBlock (40000, 9);
@@ -147,7 +161,8 @@ TEST (DremmetProcessor, BlockSizesAndRatesAgreeWhileReducing)
 TEST (DremmetProcessor, ProgramsApplyTheirRowsAndNeverTouchLearnExtractMonitorOrPower)
 {
     P p (Layout::stereo);
-    qmtest::expectProgramsApplyTheirRows (p, dremmet::factoryPresets(), { { "monitor", 1.0f }, { "power", 0.0f } },
+    qmtest::expectProgramsApplyTheirRows (p, dremmet::factoryPresets(),
+                                          { { "learn", 1.0f }, { "extract", 1.0f }, { "monitor", 1.0f }, { "power", 0.0f } },
                                           [] (P& processor, const dremmet::FactoryPreset& preset)
                                           {
                                               if (! preset.resetsProfile)
