@@ -408,6 +408,41 @@ TEST (DremmetProcessor, PresetFileReaderClampsSnapsAndFallsBack)
     EXPECT_EQ (back.bands[1].freq, 100.0f);
 }
 
+TEST (DremmetProcessor, ProfilesPostedAndSyncedEveryMillisecondAgainst64SampleBlocks)
+{
+    P p (Layout::stereo);
+    p.prepareToPlay (48000.0, 64);
+    learnNoise (p, 0.5);
+    const auto learned = p.getStoredProfile().copyGrids();
+    std::atomic<bool> done { false };
+    std::thread messages ([&]
+                          {
+                              for (int k = 0; k < 150; ++k)
+                              {
+                                  if (k % 2 == 0)
+                                      p.getStoredProfile().setProfile (learned[1], learned[0], false);
+                                  else
+                                      p.getStoredProfile().resetProfile();
+                                  p.getStoredProfile().syncFromEngine();
+                                  std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                              }
+                              p.getStoredProfile().setProfile (learned[0], learned[1], false);
+                              done = true;
+                          });
+    const auto x = qmtest::noiseBlock (64, 3);
+    while (! done)
+    {
+        const auto out = runBlocks (p, x, 2, 64);
+        for (const auto v : out[0])
+            ASSERT_TRUE (std::isfinite (v));
+    }
+    messages.join();
+    processSilence (p);
+    p.getStoredProfile().syncFromEngine();
+    EXPECT_EQ (p.getEngine().getGrid (0), learned[0]) << "the last post wins";
+    EXPECT_EQ (p.getStoredProfile().copyGrids(), learned);
+}
+
 TEST (DremmetProcessor, ProcessBlockKeepsTheAudioThreadRulesAcrossARunsEndAChoiceChangeAndAPostedProfile)
 {
     qmtest::expectProcessBlockRealtimeSafe<P> ({ { "reduction", [] (int) { return 24.0f; } },
