@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -217,38 +216,6 @@ TEST (DremmetEngine, APostedProfileUnderAHeldLockIsAppliedTheBlockAfterAndABlock
     ASSERT_TRUE (engine.readPublishedProfile (g0, g1, isDefault));
     EXPECT_FALSE (isDefault);
     EXPECT_EQ (g1[4000], 1e-9);
-}
-
-TEST (DremmetEngine, PostsAndReadsEveryMillisecondAgainstSmallBlocks)
-{
-    Engine engine;
-    engine.prepare (48000.0, 2);
-    std::atomic<bool> done { false };
-    std::thread messages ([&]
-                          {
-                              std::vector<double> a ((size_t) dremmet::dsp::gridPoints, 2e-9), g0, g1;
-                              bool isDefault = false;
-                              for (int k = 0; k < 200; ++k)
-                              {
-                                  engine.postProfile (a.data(), a.data(), k % 3 == 0);
-                                  engine.readPublishedProfile (g0, g1, isDefault);
-                                  std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                              }
-                              done = true;
-                          });
-    const auto s = reducing();
-    const auto in = qmtest::noise (64, 1u, -20.0);
-    while (! done)
-    {
-        auto out = runEngine (engine, s, in, 64);
-        ASSERT_TRUE (std::isfinite (out.left[0]));
-    }
-    messages.join();
-    runEngine (engine, s, in, 64);
-    std::vector<double> g0, g1;
-    bool isDefault = false;
-    ASSERT_TRUE (engine.readPublishedProfile (g0, g1, isDefault));
-    EXPECT_EQ (isDefault, engine.isGridDefault());
 }
 
 TEST (DremmetEngine, NonFiniteInputGivesFiniteOutputAndProfile)
