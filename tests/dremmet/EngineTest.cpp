@@ -65,13 +65,13 @@ TEST (DremmetEngine, UnitsAnalyseEveryQuarterFrame)
     }
 }
 
-TEST (DremmetEngine, ASpreadFrameGivesTheSameOutputOneHopLater)
+void expectSpreadFrameGivesTheSameOutputOneHopLater (bool adaptive)
 {
     using dremmet::dsp::SpectralUnit;
     using dremmet::dsp::TransientDetector;
     using dremmet::dsp::ProfileLearner;
     auto s = reducing();
-    s.adaptive = true;
+    s.adaptive = adaptive;
     std::vector<double> grid ((size_t) dremmet::dsp::gridPoints);
     dremmet::dsp::fillDefaultProfile (grid.data(), 48000.0);
     grid[200] *= 100.0;
@@ -105,6 +105,15 @@ TEST (DremmetEngine, ASpreadFrameGivesTheSameOutputOneHopLater)
     EXPECT_TRUE (changedB);
     for (size_t i = 1024; i < x.size(); ++i)
         ASSERT_EQ (b[i], a[i - 1024]) << i;
+}
+
+TEST (DremmetEngine, ASpreadFrameGivesTheSameOutputOneHopLater)
+{
+    for (const bool adaptive : { false, true })
+    {
+        SCOPED_TRACE (adaptive ? "adaptive" : "fixed profile");
+        expectSpreadFrameGivesTheSameOutputOneHopLater (adaptive);
+    }
 }
 
 TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)

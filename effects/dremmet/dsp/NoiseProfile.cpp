@@ -111,10 +111,16 @@ void ProfileLearner::prepare (int maxBins)
 void ProfileLearner::reset (int binCount) noexcept
 {
     bins = std::clamp (binCount, 0, capacity);
-    std::fill (sum.begin(), sum.begin() + bins, 0.0);
-    std::fill (recent.begin(), recent.begin() + (std::ptrdiff_t) bins * rows, 0.0);
-    std::fill (histogram.begin(), histogram.begin() + (std::ptrdiff_t) bins * cells, (std::uint16_t) 0);
+    clearBins (0, bins);
     learnCount = extractCount = 0;
+}
+
+void ProfileLearner::clearBins (int first, int end) noexcept
+{
+    std::fill (sum.begin() + first, sum.begin() + end, 0.0);
+    for (int r = 0; r < rows; ++r)
+        std::fill (recent.begin() + (std::ptrdiff_t) r * bins + first, recent.begin() + (std::ptrdiff_t) r * bins + end, 0.0);
+    std::fill (histogram.begin() + (std::ptrdiff_t) first * cells, histogram.begin() + (std::ptrdiff_t) end * cells, (std::uint16_t) 0);
 }
 
 void ProfileLearner::addLearnFrame (const double* power) noexcept
@@ -143,12 +149,12 @@ void ProfileLearner::addExtractFrame (const double* smoothed) noexcept
     }
 }
 
-bool ProfileLearner::finish (double* profile) const noexcept
+bool ProfileLearner::finishBins (double* profile, int first, int end) const noexcept
 {
     if (extractCount > 0)
     {
         const double scale = std::pow (10.0, -0.1) * percentileBias[(size_t) std::min<std::int64_t> (extractCount, rows) - 1];
-        for (int j = 0; j < bins; ++j)
+        for (int j = first; j < end; ++j)
         {
             const auto* h = histogram.data() + (size_t) j * cells;
             double total = 0.0;
@@ -170,7 +176,7 @@ bool ProfileLearner::finish (double* profile) const noexcept
     }
     if (learnCount > 0)
     {
-        for (int j = 0; j < bins; ++j)
+        for (int j = first; j < end; ++j)
             profile[j] = sum[(size_t) j] / (double) learnCount;
         return true;
     }

@@ -71,7 +71,13 @@ public:
     void addExtractFrame (const double* smoothed) noexcept;
     /** Writes the run's result into `profile` (unchanged when nothing was accumulated); true when
         a result was written. */
-    bool finish (double* profile) const noexcept;
+    bool finish (double* profile) const noexcept { return finishBins (profile, 0, bins); }
+    /** The same for bins [first, end) only: a run's end can be spread over several calls. */
+    bool finishBins (double* profile, int first, int end) const noexcept;
+    /** Clears the accumulation of bins [first, end), keeping the counts (reset clears them all). */
+    void clearBins (int first, int end) noexcept;
+    /** Ends a run whose bins were all cleared by clearBins: the counts go back to 0. */
+    void clearCounts() noexcept { learnCount = extractCount = 0; }
 
     int getBins() const noexcept { return bins; }
     std::int64_t getLearnCount() const noexcept { return learnCount; }

@@ -266,6 +266,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameSettings = settings;
     frameLearner = &learner;
     frameLearning = settings.learn || settings.extract;
+    frameEndsRun = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
     numSteps = 4 + gainSlices;
     nextStep = 0;
@@ -309,7 +310,7 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
     else if (step < inverse)
     {
         const int slice = step - 2;
-        applyGainRule (bins * slice / gainSlices, bins * (slice + 1) / gainSlices);
+        applyGainRule (bins * slice / gainSlices, bins * (slice + 1) / gainSlices, profileChanged);
     }
     else if (step == inverse)
     {
@@ -342,9 +343,11 @@ void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
     }
     else if (learningPrev)
     {
-        learner.finish (profile.data());
-        learner.reset (bins);
-        profileChanged = true;
+        // The run's result goes into the profile slice by slice with the gains (each bin's gain
+        // reads only its own bin), unless the tracker below needs it whole first.
+        frameEndsRun = true;
+        if (settings.adaptive)
+            finishRun (0, bins, profileChanged);
     }
     learningPrev = frameLearning;
 
@@ -357,8 +360,22 @@ void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
     frameRelease = std::exp (-hop / (std::max (0.001, settings.release) / 1000.0 * sampleRate));
 }
 
-void SpectralUnit::applyGainRule (int firstBin, int endBin) noexcept
+void SpectralUnit::finishRun (int firstBin, int endBin, bool& profileChanged) noexcept
 {
+    frameLearner->finishBins (profile.data(), firstBin, endBin);
+    frameLearner->clearBins (firstBin, endBin);
+    if (endBin == bins)
+    {
+        frameLearner->clearCounts();
+        frameEndsRun = false;
+        profileChanged = true;
+    }
+}
+
+void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged) noexcept
+{
+    if (frameEndsRun)
+        finishRun (firstBin, endBin, profileChanged);
     const auto& settings = frameSettings;
     const double b = frameTransient, e = frameModeOffset;
     for (int j = firstBin; j < endBin; ++j)

@@ -93,7 +93,8 @@ private:
     void runDueSteps (bool& profileChanged) noexcept;
     void runStep (int step, bool& profileChanged) noexcept;
     void analyseSpectrum (bool& profileChanged) noexcept;
-    void applyGainRule (int firstBin, int endBin) noexcept;
+    void applyGainRule (int firstBin, int endBin, bool& profileChanged) noexcept;
+    void finishRun (int firstBin, int endBin, bool& profileChanged) noexcept;
     void emitOutput() noexcept;
     void clearBuffers() noexcept;
     void updateThresholdCurve (const EngineSettings& settings) noexcept;
@@ -109,7 +110,7 @@ private:
     EngineSettings frameSettings;
     ProfileLearner* frameLearner = nullptr;
     double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
-    bool frameLearning = false;
+    bool frameLearning = false, frameEndsRun = false;
     std::int64_t finishedFrames = 0;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<double> window;
