@@ -22,7 +22,8 @@ enum Case
     norm,
     smooth,
     voiceStrong,
-    changingNoise
+    changingNoise,
+    movingBand // Norm with a band's gain automated: the threshold curve is recomputed every frame
 };
 
 EngineSettings settingsFor (Case c)
@@ -31,7 +32,7 @@ EngineSettings settingsFor (Case c)
     if (c == changingNoise)
         return dremmet::engineSettingsOf (presets[13].settings);
     auto s = dremmet::engineSettingsOf (presets[2].settings);
-    if (c != voiceStrong)
+    if (c <= smooth)
         s.optimize = (int) c;
     return s;
 }
@@ -62,6 +63,8 @@ void blockTimes (benchmark::State& state)
         for (int k = 0; k < (int) (2 * rate) / blockSize; ++k)
         {
             blocks.next();
+            if (which == movingBand)
+                engine.settings.bands[2] = { true, 2, 1000.0, (double) (k % 41) * 0.5 - 10.0, 1.0 };
             times.time ([&] { engine.process (blocks.channels(), blockSize); });
         }
     times.report (state, blockSize, rate);
@@ -142,7 +145,7 @@ BENCHMARK (engineBlock)
     ->Args ({ 192000, norm })
     ->ArgNames ({ "rate", "case" });
 BENCHMARK (blockTimes)
-    ->ArgsProduct ({ { 64, 128, 256, 512 }, { norm, smooth } })
+    ->ArgsProduct ({ { 64, 128, 256, 512 }, { norm, smooth, movingBand } })
     ->ArgNames ({ "block", "case" })
     ->Iterations (3);
 BENCHMARK (eventBlocks)->Arg (0)->Arg (1)->Arg (2)->ArgNames ({ "event" })->Iterations (3)->Unit (benchmark::kMillisecond);

@@ -96,6 +96,7 @@ void expectSpreadFrameGivesTheSameOutputOneHopLater (bool adaptive)
     for (size_t i = 0; i < x.size(); ++i)
     {
         s.learn = i > 8000 && i < 16000; // a learning run ends on the way
+        s.bands[2] = { i > 20000, 2, 800.0, (double) (i / 3000) - 8.0, 1.5 }; // and the curve moves
         detectors[0].push (x[i]);
         detectors[1].push (x[i]);
         a.push_back (plain.push (x[i], (std::int64_t) i + 1, s, detectors[0], learners[0], changedA));

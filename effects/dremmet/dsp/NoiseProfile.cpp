@@ -45,10 +45,16 @@ void fillDefaultProfile (double* grid, double sampleRate) noexcept
 
 double profileEqResponseDb (double f, double fs, const std::array<BandPoint, numBands>& bands) noexcept
 {
+    ProfileEq eq;
+    eq.design (fs, bands);
+    return eq.responseDb (f);
+}
+
+void ProfileEq::design (double sampleRate, const std::array<BandPoint, numBands>& bands) noexcept
+{
     constexpr double pi = 3.14159265358979323846;
-    const double omega = 2.0 * pi * f / fs;
-    const std::complex<double> z1 = std::polar (1.0, -omega), z2 = z1 * z1;
-    double sum = 0.0;
+    fs = sampleRate;
+    sections = 0;
     for (const auto& band : bands)
     {
         if (! band.on)
@@ -58,28 +64,40 @@ double profileEqResponseDb (double f, double fs, const std::array<BandPoint, num
         const double cosw = std::cos (w0);
         const double q = band.type == 1 ? 8.0 * band.q : band.q;
         const double alpha = std::sin (w0) / (2.0 * q);
-        double b0, b1, b2, a0, a1, a2;
+        auto& c = section[(size_t) sections++];
         if (band.type == 0 || band.type == 3)
         {
             const double s = 2.0 * std::sqrt (a) * alpha;
             const double sign = band.type == 0 ? 1.0 : -1.0; // low shelf / high shelf
-            b0 = a * ((a + 1) - sign * (a - 1) * cosw + s);
-            b1 = sign * 2 * a * ((a - 1) - sign * (a + 1) * cosw);
-            b2 = a * ((a + 1) - sign * (a - 1) * cosw - s);
-            a0 = (a + 1) + sign * (a - 1) * cosw + s;
-            a1 = -sign * 2 * ((a - 1) + sign * (a + 1) * cosw);
-            a2 = (a + 1) + sign * (a - 1) * cosw - s;
+            c.b0 = a * ((a + 1) - sign * (a - 1) * cosw + s);
+            c.b1 = sign * 2 * a * ((a - 1) - sign * (a + 1) * cosw);
+            c.b2 = a * ((a + 1) - sign * (a - 1) * cosw - s);
+            c.a0 = (a + 1) + sign * (a - 1) * cosw + s;
+            c.a1 = -sign * 2 * ((a - 1) + sign * (a + 1) * cosw);
+            c.a2 = (a + 1) + sign * (a - 1) * cosw - s;
         }
         else
         {
-            b0 = 1 + alpha * a;
-            b1 = -2 * cosw;
-            b2 = 1 - alpha * a;
-            a0 = 1 + alpha / a;
-            a1 = -2 * cosw;
-            a2 = 1 - alpha / a;
+            c.b0 = 1 + alpha * a;
+            c.b1 = -2 * cosw;
+            c.b2 = 1 - alpha * a;
+            c.a0 = 1 + alpha / a;
+            c.a1 = -2 * cosw;
+            c.a2 = 1 - alpha / a;
         }
-        const auto h = (b0 + b1 * z1 + b2 * z2) / (a0 + a1 * z1 + a2 * z2);
+    }
+}
+
+double ProfileEq::responseDb (double f) const noexcept
+{
+    constexpr double pi = 3.14159265358979323846;
+    const double omega = 2.0 * pi * f / fs;
+    const std::complex<double> z1 = std::polar (1.0, -omega), z2 = z1 * z1;
+    double sum = 0.0;
+    for (int i = 0; i < sections; ++i)
+    {
+        const auto& c = section[(size_t) i];
+        const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (c.a0 + c.a1 * z1 + c.a2 * z2);
         sum += 20.0 * std::log10 (std::abs (h) + 1e-30);
     }
     return sum;

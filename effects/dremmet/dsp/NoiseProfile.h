@@ -37,6 +37,25 @@ double defaultProfileDensity (double sampleRate) noexcept;
     sections (a notch is a peak eight times narrower); a band above 0.49 fs acts at 0.49 fs. */
 double profileEqResponseDb (double frequencyHz, double sampleRate, const std::array<BandPoint, numBands>& bands) noexcept;
 
+/** The same equalizer with its sections designed once, for evaluating many frequencies (a unit's
+    threshold curve); gives exactly what profileEqResponseDb gives. */
+class ProfileEq
+{
+public:
+    void design (double sampleRate, const std::array<BandPoint, numBands>& bands) noexcept;
+    bool anyBandOn() const noexcept { return sections > 0; }
+    double responseDb (double frequencyHz) const noexcept;
+
+private:
+    struct Section
+    {
+        double b0, b1, b2, a0, a1, a2;
+    };
+    std::array<Section, numBands> section {};
+    int sections = 0;
+    double fs = 48000.0;
+};
+
 /** 1 / the 20th percentile of the mean of n unit exponentials (Gamma(n, 1/n)), n = 1..8 at
     index n - 1: turns a low percentile of averaged powers back into a mean. */
 inline constexpr std::array<double, 8> percentileBias { 4.481420117724549,  2.4260411969524647, 1.9543411159310362,

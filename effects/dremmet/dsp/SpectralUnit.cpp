@@ -160,22 +160,26 @@ void SpectralUnit::resetAdaptive() noexcept
     framesTracked = 0;
 }
 
-void SpectralUnit::updateThresholdCurve (const EngineSettings& settings) noexcept
+bool SpectralUnit::takeCurveInputs (const EngineSettings& settings) noexcept
 {
     const bool transientsOn = settings.transients > 0.0;
     if (cache.valid && cache.threshold == settings.threshold && cache.transientsOn == transientsOn && cache.bands == settings.bands)
-        return;
+        return false;
     cache.valid = true;
     cache.threshold = settings.threshold;
     cache.transientsOn = transientsOn;
     cache.bands = settings.bands;
+    profileEq.design (sampleRate, settings.bands);
+    return true;
+}
 
+void SpectralUnit::computeThresholdCurve (int firstBin, int endBin) noexcept
+{
     // Without transient protection the threshold sits 2.3 dB higher.
-    const double offset = transientsOn ? settings.threshold : settings.threshold + 2.3;
-    const bool anyBand = std::any_of (settings.bands.begin(), settings.bands.end(), [] (const BandPoint& b) { return b.on; });
-    for (int j = 0; j < bins; ++j)
+    const double offset = cache.transientsOn ? cache.threshold : cache.threshold + 2.3;
+    for (int j = firstBin; j < endBin; ++j)
     {
-        const double c = anyBand ? offset + profileEqResponseDb (j * sampleRate / fftSize, sampleRate, settings.bands) : offset;
+        const double c = profileEq.anyBandOn() ? offset + profileEq.responseDb (j * sampleRate / fftSize) : offset;
         thresholdCurve[(size_t) j] = c;
         thresholdFactor[(size_t) j] = std::pow (10.0, c / 10.0);
     }
@@ -267,6 +271,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameLearner = &learner;
     frameLearning = settings.learn || settings.extract;
     frameEndsRun = false;
+    frameCurveChanged = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
     numSteps = 4 + gainSlices;
     nextStep = 0;
@@ -354,7 +359,8 @@ void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
     if (settings.adaptive && ! frameLearning)
         trackAdaptive();
 
-    updateThresholdCurve (settings);
+    // A changed curve is computed slice by slice with the gains, which read it bin by bin.
+    frameCurveChanged = takeCurveInputs (settings);
     frameModeOffset = modeOffsetDb[(size_t) std::clamp (modeIndex, 0, 2)];
     frameAttack = std::exp (-hop / (std::max (0.001, settings.attack) / 1000.0 * sampleRate));
     frameRelease = std::exp (-hop / (std::max (0.001, settings.release) / 1000.0 * sampleRate));
@@ -376,6 +382,8 @@ void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged
 {
     if (frameEndsRun)
         finishRun (firstBin, endBin, profileChanged);
+    if (frameCurveChanged)
+        computeThresholdCurve (firstBin, endBin);
     const auto& settings = frameSettings;
     const double b = frameTransient, e = frameModeOffset;
     for (int j = firstBin; j < endBin; ++j)

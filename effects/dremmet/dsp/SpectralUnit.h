@@ -97,7 +97,9 @@ private:
     void finishRun (int firstBin, int endBin, bool& profileChanged) noexcept;
     void emitOutput() noexcept;
     void clearBuffers() noexcept;
-    void updateThresholdCurve (const EngineSettings& settings) noexcept;
+    /** Whether the curve's inputs changed since it was last computed (then they are taken). */
+    bool takeCurveInputs (const EngineSettings& settings) noexcept;
+    void computeThresholdCurve (int firstBin, int endBin) noexcept;
     void trackAdaptive() noexcept;
     double transientStrength (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector) const noexcept;
 
@@ -110,7 +112,8 @@ private:
     EngineSettings frameSettings;
     ProfileLearner* frameLearner = nullptr;
     double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
-    bool frameLearning = false, frameEndsRun = false;
+    bool frameLearning = false, frameEndsRun = false, frameCurveChanged = false;
+    ProfileEq profileEq;
     std::int64_t finishedFrames = 0;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<double> window;
