@@ -202,6 +202,7 @@ public:
             return false;
 
         applyPresetValues (presetFromFile (*element));
+        userPresetRead (*element);
         // The loaded reference is what the parameters hold after their own clamping and snapping.
         presetState.commit (getPresetStore().presetNameFor (name), true, currentPresetValues());
         return true;
@@ -374,11 +375,13 @@ protected:
     }
 
     /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element;
-        the parameter tree (host notified of `notifiedIds`), then the bookkeeping and the "Loaded"
-        record read by `readLoaded` (the parameters' values without one). `accept` decides which
-        restored values reach the parameters. */
+        the parameter tree (host notified of `notifiedIds`; `accept` decides which restored values reach
+        the parameters), then what `restoreOwn` (when given) takes from the root (the product's own
+        content), then the bookkeeping and the "Loaded" record read by `readLoaded` (the parameters'
+        values without one). */
     void restorePlainState (const void* data, int sizeInBytes, const juce::String& stateTag, const juce::StringArray& notifiedIds,
                             const std::function<Values (const juce::XmlElement&)>& readLoaded,
+                            const std::function<void (const juce::XmlElement& root)>& restoreOwn = {},
                             RestoredValues accept = RestoredValues::numbers)
     {
         const auto root = readStateBlock (data, sizeInBytes);
@@ -386,6 +389,8 @@ protected:
             return;
         if (const auto* tree = root->getChildByName (parameterTreeTag))
             restoreParameterTree (parameters, *tree, notifiedIds, accept);
+        if (restoreOwn != nullptr)
+            restoreOwn (*root);
         const auto record = readHostStateAttributes (*root, factoryPresetCount(), [this] (int index) { return factoryPresetName (index); });
         restorePresetState (record, root->getChildByName (loadedTag), readLoaded);
     }
@@ -443,6 +448,13 @@ protected:
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}
+    /** Applies factory entry `index` (0..count-1); by default its values. A product whose entry
+        does something else (clears a learned profile, say) overrides it. Message thread, or the
+        thread saving the state when a pending program is applied first. */
+    virtual void applyFactoryPresetValues (int index) { applyPresetValues (factoryPresetValues (index)); }
+    /** Called while a user preset loads, after its values were applied and before it becomes the
+        current preset: products that keep more in the file (a noise profile) read it here. */
+    virtual void userPresetRead (const juce::XmlElement& root) { juce::ignoreUnused (root); }
     /** Called on every tick of the program timer, after a pending program was applied (message
         thread): products keep message-thread bookkeeping that follows the parameters in step here. */
     virtual void programTimerTick() {}
@@ -471,7 +483,7 @@ private:
 
     void applyFactoryPreset (int index)
     {
-        applyPresetValues (factoryPresetValues (index));
+        applyFactoryPresetValues (index);
         presetState.commit (factoryPresetName (index), false, currentPresetValues());
     }
 

@@ -315,7 +315,7 @@ void HarvineAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     const auto restore = [&]
     {
-        restorePlainState (data, sizeInBytes, stateTag, productInfo.notifiedIds, presetFromXml, qmfx::RestoredValues::finiteNumbers);
+        restorePlainState (data, sizeInBytes, stateTag, productInfo.notifiedIds, presetFromXml, {}, qmfx::RestoredValues::finiteNumbers);
         // The offsets of the old state must not reach the audio; the next pass derives them from
         // the restored right values.
         if (link != nullptr)
