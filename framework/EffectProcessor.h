@@ -202,6 +202,7 @@ public:
             return false;
 
         applyPresetValues (presetFromFile (*element));
+        userPresetRead (*element);
         // The loaded reference is what the parameters hold after their own clamping and snapping.
         presetState.commit (getPresetStore().presetNameFor (name), true, currentPresetValues());
         return true;
@@ -441,6 +442,13 @@ protected:
     /** Called after a preset's values were set (message thread); products hand them on to their
         engine here without waiting for the next block. */
     virtual void presetValuesApplied() {}
+    /** Applies factory entry `index` (0..count-1); by default its values. A product whose entry
+        does something else (clears a learned profile, say) overrides it. Message thread, or the
+        thread saving the state when a pending program is applied first. */
+    virtual void applyFactoryPresetValues (int index) { applyPresetValues (factoryPresetValues (index)); }
+    /** Called while a user preset loads, after its values were applied and before it becomes the
+        current preset: products that keep more in the file (a noise profile) read it here. */
+    virtual void userPresetRead (const juce::XmlElement& root) { juce::ignoreUnused (root); }
     /** Called on every tick of the program timer, after a pending program was applied (message
         thread): products keep message-thread bookkeeping that follows the parameters in step here. */
     virtual void programTimerTick() {}
@@ -469,7 +477,7 @@ private:
 
     void applyFactoryPreset (int index)
     {
-        applyPresetValues (factoryPresetValues (index));
+        applyFactoryPresetValues (index);
         presetState.commit (factoryPresetName (index), false, currentPresetValues());
     }
 

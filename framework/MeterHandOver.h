@@ -14,6 +14,11 @@ namespace qmfx
 class PeakHandOver
 {
 public:
+    PeakHandOver() noexcept = default;
+    /** `emptyReading` is what take and peek answer when nothing was raised (a level meter's
+        floor in dB, say); 0 by default. */
+    explicit PeakHandOver (float emptyReading) noexcept : empty (emptyReading) {}
+
     /** Audio thread. Never lowers the stored value; a NaN never compares greater, so it is dropped. */
     void raise (float value) noexcept
     {
@@ -23,8 +28,8 @@ public:
         }
     }
 
-    /** Editor. The largest value raised since the last take; 0 when none. */
-    float take() noexcept { return takeIfRaised().value_or (0.0f); }
+    /** Editor. The largest value raised since the last take; the empty reading when none. */
+    float take() noexcept { return takeIfRaised().value_or (empty); }
 
     /** Editor. The largest value raised since the last take; nothing when no block came since
         (a host block can last longer than an editor frame). */
@@ -34,15 +39,16 @@ public:
         return v == none ? std::nullopt : std::optional<float> (v);
     }
 
-    /** The value without taking it (tests, displays that only look); 0 when none. */
+    /** The value without taking it (tests, displays that only look); the empty reading when none. */
     float peek() const noexcept
     {
         const auto v = stored.load (std::memory_order_relaxed);
-        return v == none ? 0.0f : v;
+        return v == none ? empty : v;
     }
 
 private:
     static constexpr float none = -std::numeric_limits<float>::infinity();
+    float empty = 0.0f;
     std::atomic<float> stored { none };
 };
 

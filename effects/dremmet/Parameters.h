@@ -1,0 +1,58 @@
+#pragma once
+
+#include "effects/dremmet/ParameterTable.h"
+#include "framework/ParameterKinds.h"
+#include "framework/ParameterText.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The noise reducer's parameters: the layout of the tree "PARAMETERS" (the framework's "bypass"
+    is the processor's own, outside it), the value texts and the typed-text readers.
+
+    Readers take the current value (or index) as fallback: text they cannot read keeps the
+    parameter. Any thread; no shared state. */
+namespace dremmet
+{
+// The parameter kinds are the framework's (the crackle and hum removers' too); switch words are
+// qmfx::parseSwitchText.
+using ChoiceParameter = qmfx::TextChoiceParameter;
+using qmfx::SwitchParameter;
+using ValueParameter = qmfx::LabelledValueParameter;
+using qmfx::logRange;
+
+// Value to text.
+juce::String decibelText (float db);        // 3.5 dB, -12.0 dB, 0.0 dB
+juce::String timeText (float ms);           // 39.97 ms
+juce::String transientsText (float db);     // Off, 0.1 dB
+juce::String kneeText (float percent);      // 25.0 %
+juce::String frequencyText (float hz);      // 1702 Hz
+juce::String qText (float q);               // 1.00
+juce::String optimizeText (int index);      // Punch, Norm, Smooth
+juce::String monitorText (int index);       // Audio, Difference
+juce::String bandTypeText (int index);      // Low Shelf, Notch, Bell, High Shelf
+
+// Text to value.
+float parseThresholdText (const juce::String& text, float fallback);
+float parseReductionText (const juce::String& text, float fallback);
+/** Milliseconds; a unit starting with "s" means seconds. |value| to 0.01, clamped. */
+float parseTimeText (const juce::String& text, float fallback, float minimum, float maximum);
+float parseTransientsText (const juce::String& text, float fallback);
+float parseKneeText (const juce::String& text, float fallback);
+/** Hertz; a unit starting with "k" means kilohertz. |value| to whole hertz, 30..22016. */
+float parseFrequencyText (const juce::String& text, float fallback);
+float parseGainText (const juce::String& text, float fallback);
+float parseQText (const juce::String& text, float fallback);
+int parseOptimizeText (const juce::String& text, int fallback);
+int parseMonitorText (const juce::String& text, int fallback);
+int parseBandTypeText (const juce::String& text, int fallback);
+
+/** The 37 parameters in index order (the same for both builds). */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// Layout helpers: construct a parameter (version hint 1) and append it.
+void addSwitchParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                         const juce::String& name, bool defaultOn);
+void addValueParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                        const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
+                        const juce::String& unit, ValueParameter::ValueToText toText, ValueParameter::TextToValue reader);
+} // namespace dremmet

@@ -1,0 +1,308 @@
+#include "effects/dremmet/dsp/SpectralUnit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dremmet::dsp
+{
+namespace
+{
+constexpr double adaptiveMeanFactor = 5.2; // a minimum of smoothed powers to a mean
+constexpr double silentFrameEnergy = 1e-10;
+
+/** Integer division rounding towards minus infinity. */
+std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
+{
+    const auto q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+} // namespace
+
+void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn)
+{
+    fftSize = fftSizeIn;
+    hop = fftSize / 4;
+    bins = fftSize / 2 + 1;
+    sampleRate = sampleRateIn;
+    modeIndex = modeIndexIn;
+
+    int order = 0;
+    while ((1 << order) < fftSize)
+        ++order;
+    fft = std::make_unique<juce::dsp::FFT> (order);
+    window.resize ((size_t) fftSize);
+    for (int n = 0; n < fftSize; ++n)
+        window[(size_t) n] = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * n / fftSize);
+    olaScale = 3.0 * fftSize / 8.0 / hop;
+
+    inputFifo.assign ((size_t) fftSize, 0.0f);
+    accumulator.assign ((size_t) fftSize, 0.0);
+    outputFifo.assign ((size_t) hop, 0.0f);
+    timeBuffer.assign ((size_t) fftSize, {});
+    spectrum.assign ((size_t) fftSize, {});
+    for (auto* v : { &power, &smoothedPower, &profile, &thresholdCurve, &thresholdFactor, &gainState, &transientHold,
+                     &finalGain, &adaptiveSmoothed, &runningMinimum })
+        v->assign ((size_t) bins, 0.0);
+    minima.assign ((size_t) bins * numMinimaRows, 0.0);
+    gridScratch.assign ((size_t) gridPoints, 0.0);
+
+    const int w = std::max (2, (int) (2.0 * sampleRate / hop));
+    segmentLength = std::max (1, (w + 7) / 8);
+    adaptiveCoefficient = std::exp (-hop / (0.06 * sampleRate));
+    holdDecay = std::exp (-hop / (0.03 * sampleRate));
+    inputPos = fftSize - hop;
+    outputPos = 0;
+    primed = false;
+}
+
+void SpectralUnit::clearBuffers() noexcept
+{
+    std::fill (inputFifo.begin(), inputFifo.end(), 0.0f);
+    std::fill (accumulator.begin(), accumulator.end(), 0.0);
+    std::fill (outputFifo.begin(), outputFifo.end(), 0.0f);
+}
+
+void SpectralUnit::restart (const double* grid, const EngineSettings& settings, const TransientDetector& detector,
+                            ProfileLearner& learner) noexcept
+{
+    clearBuffers();
+    std::fill (gainState.begin(), gainState.end(), 1.0);
+    std::fill (finalGain.begin(), finalGain.end(), 1.0);
+    std::fill (transientHold.begin(), transientHold.end(), 0.0);
+    setProfileFromGrid (grid);
+    learningPrev = false;
+    cache.valid = false;
+    frameCount = 0;
+    warmupFrames = 0;
+
+    // A frame of silence long before any audio: computes the curve and moves the gains once.
+    bool ignored = false;
+    analyseFrame (std::numeric_limits<std::int64_t>::min() / 4, settings, detector, learner, ignored);
+
+    std::fill (accumulator.begin(), accumulator.end(), 0.0);
+    std::fill (outputFifo.begin(), outputFifo.end(), 0.0f);
+    inputPos = fftSize - hop;
+    outputPos = 0;
+    primed = true;
+}
+
+void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
+{
+    clearBuffers();
+    binsToGrid (running.profile.data(), running.fftSize, sampleRate, gridScratch.data());
+    gridToBins (gridScratch.data(), fftSize, sampleRate, profile.data());
+
+    const double ratio = (double) running.fftSize / (double) fftSize;
+    const int lastRunning = running.bins - 1;
+    for (int j = 0; j < bins; ++j)
+    {
+        const double x = j * ratio;
+        const int i = std::min (lastRunning, (int) std::floor (x));
+        const int i2 = std::min (lastRunning, i + 1);
+        const auto& f = running.finalGain;
+        gainState[(size_t) j] = f[(size_t) i] + (f[(size_t) i2] - f[(size_t) i]) * (x - i);
+    }
+    finalGain = gainState;
+    std::fill (transientHold.begin(), transientHold.end(), 0.0);
+
+    // Seeded as full, so tracking carries on at once.
+    for (int j = 0; j < bins; ++j)
+        adaptiveSmoothed[(size_t) j] = profile[(size_t) j] / adaptiveMeanFactor;
+    runningMinimum = adaptiveSmoothed;
+    for (int r = 0; r < numMinimaRows; ++r)
+        std::copy (adaptiveSmoothed.begin(), adaptiveSmoothed.end(), minima.begin() + (std::ptrdiff_t) r * bins);
+    segmentCount = 0;
+    framesTracked = 8 * (std::int64_t) segmentLength;
+
+    learningPrev = false;
+    primed = true;
+    cache.valid = false;
+    inputPos = fftSize - hop;
+    frameCount = 0;
+    warmupFrames = fftSize / hop - 1;
+    outputPos = 0;
+}
+
+void SpectralUnit::setProfileFromGrid (const double* grid) noexcept
+{
+    gridToBins (grid, fftSize, sampleRate, profile.data());
+    resetAdaptive();
+}
+
+void SpectralUnit::profileToGrid (double* grid) const noexcept
+{
+    binsToGrid (profile.data(), fftSize, sampleRate, grid);
+}
+
+void SpectralUnit::resetAdaptive() noexcept
+{
+    for (int j = 0; j < bins; ++j)
+        adaptiveSmoothed[(size_t) j] = profile[(size_t) j] / adaptiveMeanFactor;
+    std::fill (runningMinimum.begin(), runningMinimum.end(), 1e300);
+    std::fill (minima.begin(), minima.end(), 1e300);
+    segmentCount = 0;
+    framesTracked = 0;
+}
+
+void SpectralUnit::updateThresholdCurve (const EngineSettings& settings) noexcept
+{
+    const bool transientsOn = settings.transients > 0.0;
+    if (cache.valid && cache.threshold == settings.threshold && cache.transientsOn == transientsOn && cache.bands == settings.bands)
+        return;
+    cache.valid = true;
+    cache.threshold = settings.threshold;
+    cache.transientsOn = transientsOn;
+    cache.bands = settings.bands;
+
+    // Without transient protection the threshold sits 2.3 dB higher.
+    const double offset = transientsOn ? settings.threshold : settings.threshold + 2.3;
+    const bool anyBand = std::any_of (settings.bands.begin(), settings.bands.end(), [] (const BandPoint& b) { return b.on; });
+    for (int j = 0; j < bins; ++j)
+    {
+        const double c = anyBand ? offset + profileEqResponseDb (j * sampleRate / fftSize, sampleRate, settings.bands) : offset;
+        thresholdCurve[(size_t) j] = c;
+        thresholdFactor[(size_t) j] = std::pow (10.0, c / 10.0);
+    }
+}
+
+void SpectralUnit::trackAdaptive() noexcept
+{
+    double energy = 0.0;
+    for (const float x : inputFifo)
+        energy += (double) x * x;
+    if (energy / fftSize <= silentFrameEnergy)
+        return;
+
+    const double c = adaptiveCoefficient;
+    for (int j = 0; j < bins; ++j)
+    {
+        auto& s = adaptiveSmoothed[(size_t) j];
+        s = (1.0 - c) * power[(size_t) j] + c * s;
+        runningMinimum[(size_t) j] = std::min (runningMinimum[(size_t) j], s);
+    }
+    ++segmentCount;
+    ++framesTracked;
+    if (segmentCount == segmentLength)
+    {
+        std::copy_backward (minima.begin(), minima.end() - bins, minima.end());
+        std::copy (runningMinimum.begin(), runningMinimum.end(), minima.begin());
+        std::fill (runningMinimum.begin(), runningMinimum.end(), 1e300);
+        segmentCount = 0;
+    }
+    if (framesTracked >= 8 * (std::int64_t) segmentLength)
+    {
+        for (int j = 0; j < bins; ++j)
+        {
+            double m = runningMinimum[(size_t) j];
+            for (int r = 0; r < numMinimaRows; ++r)
+                m = std::min (m, minima[(size_t) r * (size_t) bins + (size_t) j]);
+            profile[(size_t) j] = 0.1 * adaptiveMeanFactor * m + 0.9 * profile[(size_t) j];
+        }
+    }
+}
+
+double SpectralUnit::transientStrength (std::int64_t p, const EngineSettings& settings, const TransientDetector& detector) const noexcept
+{
+    if (! (settings.transients > 0.0))
+        return 0.0;
+    const std::int64_t b = detector.getBlockSize();
+    const std::int64_t written = detector.getBlocksWritten();
+    const std::int64_t n = fftSize;
+    auto first = std::max<std::int64_t> ({ floorDiv (p - n / 2 - n / 4, b), 0, written - TransientDetector::ringSize });
+    const auto last = std::min (floorDiv (p - n / 2 + n / 4, b) + 1, written);
+    double strength = 0.0;
+    for (; first < last; ++first)
+        strength = std::max (strength, detector.strengthOf (first));
+    return strength;
+}
+
+void SpectralUnit::analyseFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                                 ProfileLearner& learner, bool& profileChanged) noexcept
+{
+    ++frameCount;
+    for (int n = 0; n < fftSize; ++n)
+        timeBuffer[(size_t) n] = { (float) (inputFifo[(size_t) n] * window[(size_t) n]), 0.0f };
+    fft->perform (timeBuffer.data(), spectrum.data(), false);
+
+    for (int j = 0; j < bins; ++j)
+        power[(size_t) j] = std::norm (std::complex<double> (spectrum[(size_t) j]));
+    smoothedPower[0] = power[0];
+    smoothedPower[(size_t) bins - 1] = power[(size_t) bins - 1];
+    for (int j = 1; j < bins - 1; ++j)
+        smoothedPower[(size_t) j] = (power[(size_t) j - 1] + power[(size_t) j] + power[(size_t) j + 1]) / 3.0;
+
+    if (frameCount <= warmupFrames)
+    {
+        synthesiseFrame();
+        return;
+    }
+
+    bool learning = false;
+    if (settings.learn || settings.extract)
+    {
+        if (! learningPrev)
+            learner.reset (bins);
+        if (settings.extract)
+            learner.addExtractFrame (smoothedPower.data());
+        else
+            learner.addLearnFrame (power.data());
+        learning = true;
+    }
+    else if (learningPrev)
+    {
+        learner.finish (profile.data());
+        learner.reset (bins);
+        profileChanged = true;
+    }
+    learningPrev = learning;
+
+    if (settings.adaptive && ! learning)
+        trackAdaptive();
+
+    updateThresholdCurve (settings);
+    const double e = modeOffsetDb[(size_t) std::clamp (modeIndex, 0, 2)];
+    const double b = learning ? 0.0 : transientStrength (position, settings, detector);
+    const double a = std::exp (-hop / (std::max (0.001, settings.attack) / 1000.0 * sampleRate));
+    const double r = std::exp (-hop / (std::max (0.001, settings.release) / 1000.0 * sampleRate));
+
+    for (int j = 0; j < bins; ++j)
+    {
+        auto& state = gainState[(size_t) j];
+        double transientGain = 0.0;
+        if (learning)
+            state = 1.0;
+        else
+        {
+            const double t = thresholdFactor[(size_t) j] * profile[(size_t) j];
+            const double d = 10.0 * std::log10 (smoothedPower[(size_t) j] / std::max (1e-30, t) + 1e-30);
+            const double h = attenuationDb (d, settings.reduction, settings.knee, e);
+            const double g = std::pow (10.0, -h / 20.0);
+            if (b > 0.0)
+                transientGain = b * std::pow (10.0, -attenuationDb (d + b * settings.transients, settings.reduction, settings.knee, e) / 20.0);
+            state = (state - g) * (g > state ? a : r) + g;
+        }
+        auto& hold = transientHold[(size_t) j];
+        hold = std::max (transientGain, holdDecay * hold);
+        finalGain[(size_t) j] = std::max (hold, state);
+    }
+    synthesiseFrame();
+}
+
+void SpectralUnit::synthesiseFrame() noexcept
+{
+    for (int j = 0; j < bins; ++j)
+        timeBuffer[(size_t) j] = spectrum[(size_t) j] * (float) finalGain[(size_t) j];
+    for (int j = 1; j < bins - 1; ++j)
+        timeBuffer[(size_t) (fftSize - j)] = std::conj (timeBuffer[(size_t) j]);
+    fft->perform (timeBuffer.data(), spectrum.data(), true);
+
+    for (int n = 0; n < fftSize; ++n)
+        accumulator[(size_t) n] += spectrum[(size_t) n].real() * window[(size_t) n] / olaScale;
+    for (int n = 0; n < hop; ++n)
+        outputFifo[(size_t) n] = (float) accumulator[(size_t) n];
+    std::copy (accumulator.begin() + hop, accumulator.end(), accumulator.begin());
+    std::fill (accumulator.end() - hop, accumulator.end(), 0.0);
+    std::copy (inputFifo.begin() + hop, inputFifo.end(), inputFifo.begin());
+}
+} // namespace dremmet::dsp

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "effects/dremmet/dsp/EngineSettings.h"
+#include "effects/dremmet/dsp/NoiseProfile.h"
+#include "effects/dremmet/dsp/TransientDetector.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dremmet::dsp
+{
+/** Spectral gating at one FFT size for one channel: periodic-Hann frames of N samples every N/4,
+    a gain per bin from the bin's smoothed power against the threshold (the noise profile shifted
+    by the threshold setting and the profile equalizer), attack/release smoothing, transient
+    hold, and windowed overlap-add. The output lags the input by exactly N samples.
+
+    Everything is sized in prepare; the per-sample push and the frame work never allocate. */
+class SpectralUnit
+{
+public:
+    static constexpr int numMinimaRows = 7;
+
+    /** Sizes the unit for FFT size N (a power of two) at fs; `modeIndex` picks the mode offset. */
+    void prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn);
+
+    /** Starts afresh from a channel grid: buffers cleared, gains 1, one silent frame analysed. */
+    void restart (const double* grid, const EngineSettings& settings, const TransientDetector& detector,
+                  ProfileLearner& learner) noexcept;
+
+    /** Prepares this unit to replace `running` at a choice change: its profile (through the grid),
+        its gains resampled to this size, the adaptive tracker seeded as full. */
+    void takeOver (const SpectralUnit& running) noexcept;
+
+    /** One input sample in, one output sample (from N samples earlier) out; analyses a frame when
+        the input FIFO is full. `position` is the engine's sample count after this sample. */
+    float push (float x, std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                ProfileLearner& learner, bool& profileChanged) noexcept
+    {
+        inputFifo[(size_t) inputPos++] = x;
+        const float y = outputFifo[(size_t) outputPos++];
+        if (inputPos == fftSize)
+        {
+            analyseFrame (position, settings, detector, learner, profileChanged);
+            inputPos = fftSize - hop;
+            outputPos = 0;
+        }
+        return y;
+    }
+
+    /** The profile from a channel grid, with the adaptive tracker restarted from it. */
+    void setProfileFromGrid (const double* grid) noexcept;
+    /** The unit's bin profile to a channel grid. */
+    void profileToGrid (double* grid) const noexcept;
+    /** The tracker restarted from the profile (first update after about two seconds). */
+    void resetAdaptive() noexcept;
+
+    void analyseFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                       ProfileLearner& learner, bool& profileChanged) noexcept;
+
+    int getFftSize() const noexcept { return fftSize; }
+    int getHop() const noexcept { return hop; }
+    int getBins() const noexcept { return bins; }
+    std::int64_t getFrameCount() const noexcept { return frameCount; }
+    bool isLearning() const noexcept { return learningPrev; }
+    bool isPrimed() const noexcept { return primed; }
+    void setPrimed (bool isPrimed) noexcept { primed = isPrimed; }
+
+    const std::vector<double>& getProfile() const noexcept { return profile; }
+    const std::vector<double>& getSmoothedPower() const noexcept { return smoothedPower; }
+    const std::vector<double>& getFinalGain() const noexcept { return finalGain; }
+    const std::vector<double>& getThresholdCurve() const noexcept { return thresholdCurve; }
+    /** 10^(thresholdCurve / 10): the curve's power factor per bin. */
+    const std::vector<double>& getThresholdFactor() const noexcept { return thresholdFactor; }
+
+private:
+    void clearBuffers() noexcept;
+    void updateThresholdCurve (const EngineSettings& settings) noexcept;
+    void trackAdaptive() noexcept;
+    double transientStrength (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector) const noexcept;
+    void synthesiseFrame() noexcept;
+
+    int fftSize = 0, hop = 0, bins = 0, modeIndex = 1;
+    double sampleRate = 48000.0, olaScale = 1.5;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<double> window;
+    std::vector<float> inputFifo, outputFifo;
+    int inputPos = 0, outputPos = 0;
+    std::vector<double> accumulator;
+    std::vector<std::complex<float>> timeBuffer, spectrum;
+    std::vector<double> power, smoothedPower, profile, thresholdCurve, thresholdFactor, gainState, transientHold, finalGain;
+
+    // Adaptive tracker: minimum statistics over about two seconds in eight segments.
+    std::vector<double> adaptiveSmoothed, runningMinimum, minima;
+    int segmentCount = 0, segmentLength = 1;
+    std::int64_t framesTracked = 0;
+    double adaptiveCoefficient = 0.0;
+
+    std::vector<double> gridScratch;
+    int warmupFrames = 0;
+    std::int64_t frameCount = 0;
+    double holdDecay = 0.0;
+    bool learningPrev = false, primed = false;
+
+    struct CurveCache
+    {
+        bool valid = false;
+        double threshold = 0.0;
+        bool transientsOn = false;
+        std::array<BandPoint, numBands> bands {};
+    } cache;
+};
+} // namespace dremmet::dsp
