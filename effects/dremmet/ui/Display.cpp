@@ -359,9 +359,18 @@ void Display::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 12.0f, 0.8f);
 }
 
-void Display::paintHandles (juce::Graphics& g) const
+juce::Rectangle<float> Display::valueTextBox (int band, bool& rightAligned) const noexcept
 {
     const auto plot = plotArea();
+    const auto p = handlePosition (band);
+    const float r = band == selectedBand ? 10.0f : 8.0f;
+    const float boxTop = juce::jlimit (30.0f, std::max (30.0f, top + plot.getHeight() - 16.0f), p.y - 7.0f);
+    rightAligned = p.x + r + 6.0f > left + plot.getWidth() - 100.0f;
+    return { rightAligned ? p.x - r - 106.0f : p.x + r + 6.0f, boxTop, 100.0f, 14.0f };
+}
+
+void Display::paintHandles (juce::Graphics& g) const
+{
     for (int k = 0; k < dsp::numBands; ++k)
     {
         const auto& band = settings.bands[(size_t) k];
@@ -387,17 +396,11 @@ void Display::paintHandles (juce::Graphics& g) const
 
         if (selected)
         {
-            const float boxTop = juce::jlimit (30.0f, std::max (30.0f, top + plot.getHeight() - 16.0f), p.y - 7.0f);
-            juce::Rectangle<float> box (p.x + r + 6.0f, boxTop, 100.0f, 14.0f);
-            auto justification = juce::Justification::centredLeft;
-            if (box.getX() > left + plot.getWidth() - 100.0f)
-            {
-                box.setX (p.x - r - 106.0f);
-                justification = juce::Justification::centredRight;
-            }
+            bool rightAligned = false;
+            const auto box = valueTextBox (k, rightAligned);
             g.setFont (qmfx::ui::familyFont (12.0f, 0.04f, true));
             g.setColour (at (accent, 0.9f * fade));
-            g.drawText (bandValueText (band), box, justification, false);
+            g.drawText (bandValueText (band), box, rightAligned ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
         }
     }
 }

@@ -59,6 +59,9 @@ public:
     juce::Point<float> handlePosition (int band) const noexcept;
     /** The band whose handle lies nearest within 13 px (ties to the lower band), or -1. */
     int bandAt (juce::Point<float> p) const noexcept;
+    /** Where the selected band's values go beside its handle: right of it, or left of it and
+        right-aligned (`rightAligned`) when they would pass the plot's right edge. */
+    juce::Rectangle<float> valueTextBox (int band, bool& rightAligned) const noexcept;
     /** The status line: the profile state, the optimize mode and the monitor. */
     juce::String statusText() const;
     /** The selected band's values beside its handle: "B  1.70k  +3.0". */

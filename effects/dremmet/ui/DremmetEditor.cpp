@@ -157,20 +157,25 @@ void DremmetEditor::setButtonLevel (LitButton& button, float level)
 
 void DremmetEditor::update (float dt)
 {
-    const bool powered = powerLever->isUp();
     auto& engine = processor.getEngine();
+    MeterReading meters;
+    meters.removedDb = engine.takeRemovedLevelDb();
+    meters.outputPeak[0] = engine.takeOutputPeak (0);
+    meters.outputPeak[1] = channelMode == 2 ? engine.takeOutputPeak (1) : meters.outputPeak[0];
+    applyFrame (dt, meters);
+}
 
-    const float removed = engine.takeRemovedLevelDb();
-    const float peakLeft = engine.takeOutputPeak (0);
-    const float peakRight = channelMode == 2 ? engine.takeOutputPeak (1) : peakLeft;
+void DremmetEditor::applyFrame (float dt, const MeterReading& meters)
+{
+    const bool powered = powerLever->isUp();
 
-    ledLevel = std::max (ledLevel - 30.0f * dt, removed);
-    ledHold = std::max (ledHold, removed);
+    ledLevel = std::max (ledLevel - 30.0f * dt, meters.removedDb);
+    ledHold = std::max (ledHold, meters.removedDb);
 
-    const std::array<float, 2> peaks { peakLeft, peakRight };
     for (size_t c = 0; c < 2; ++c)
     {
-        const float levelDb = peaks[c] > 1.0e-8f ? 20.0f * std::log10 (peaks[c]) : -160.0f;
+        const float peak = meters.outputPeak[c];
+        const float levelDb = peak > 1.0e-8f ? 20.0f * std::log10 (peak) : -160.0f;
         meterLevel[c] = std::max (meterLevel[c] - 30.0f * dt, levelDb);
         if (levelDb >= -0.001f)
             clipMark = true;

@@ -44,9 +44,21 @@ public:
     explicit DremmetEditor (DremmetAudioProcessor& owner);
     ~DremmetEditor() override;
 
+    /** What one frame drains from the engine's meters: the removed-noise level (dB, -200 when no
+        block came) and the output peak of each channel (linear, 0 when none; mono repeats left). */
+    struct MeterReading
+    {
+        float removedDb = -200.0f;
+        std::array<float, 2> outputPeak { 0.0f, 0.0f };
+    };
+
     using EditorShell::update;
-    /** One frame over dt seconds without advancing the elapsed time (the frame clock adds it). */
+    /** One frame over dt seconds without advancing the elapsed time (the frame clock adds it):
+        drains the meters, then applyFrame. */
     void update (float dt);
+    /** The rest of a frame with the meters as read: levels fall at 30 dB/s, holds and the clip
+        mark latch, the column, lamp, buttons and keys light by the power, the display ticks. */
+    void applyFrame (float dt, const MeterReading& meters);
 
     /** Shows band page (clamped to 0..4); an entry open on a band knob closes. */
     void selectBand (int page);
