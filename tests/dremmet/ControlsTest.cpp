@@ -4,6 +4,7 @@
 #include "effects/dremmet/ui/BandButton.h"
 #include "effects/dremmet/ui/ChromeLever.h"
 #include "effects/dremmet/ui/ControlDrawing.h"
+#include "effects/dremmet/ui/Faceplate.h"
 #include "effects/dremmet/ui/LabKnob.h"
 #include "effects/dremmet/ui/Lamp.h"
 #include "effects/dremmet/ui/LedColumn.h"
@@ -302,5 +303,50 @@ TEST (DremmetControls, LedColumnCountsPeakAndRepaints)
     column.onClick = [&clicks] { ++clicks; };
     column.mouseDown (event (column, { 9, 100 }));
     EXPECT_EQ (clicks, 1);
+}
+TEST (DremmetFaceplate, ScalesAndTheCachedPicture)
+{
+    // The LED scale: "0" clamped to y 82, "-60" at 286, the others on their segments.
+    EXPECT_FLOAT_EQ (Faceplate::ledScaleY (0), 82.0f);
+    EXPECT_FLOAT_EQ (Faceplate::ledScaleY (-60), 286.0f);
+    EXPECT_NEAR (Faceplate::ledScaleY (-24), 287.0f - 9.0f * 206.0f / 15.0f, 1e-4);
+
+    // The knob scales: "OFF" at the transients' zero; "22k" exactly at the end of the arc; the
+    // logarithmic ones through logProportion.
+    const auto& scales = Faceplate::knobScales();
+    ASSERT_EQ (scales.size(), 9u);
+    const auto& transients = scales[4];
+    EXPECT_STREQ (transients.title, "TRANSIENTS");
+    EXPECT_STREQ (transients.labels.front().second, "OFF");
+    EXPECT_NEAR (Faceplate::scaleAngle (Faceplate::scalePosition (transients, 0.0)), juce::degreesToRadians (-150.0f), 1e-6);
+    const auto& frequency = scales[6];
+    EXPECT_STREQ (frequency.labels.back().second, "22k");
+    EXPECT_NEAR (Faceplate::scaleAngle (Faceplate::scalePosition (frequency, frequency.labels.back().first)), juce::degreesToRadians (150.0f), 1e-6);
+    EXPECT_NEAR (Faceplate::scalePosition (frequency, 1000.0), logProportion (30.0, 22016.0, 1000.0), 1e-12);
+    EXPECT_NEAR (logProportion (0.01, 1000.0, 1.0), 0.4, 1e-12);
+    EXPECT_NEAR (Faceplate::scalePosition (scales[0], 0.0), 0.5, 1e-12);
+    EXPECT_NEAR (Faceplate::scalePosition (scales[0], 90.0), 1.0, 1e-12) << "clamped";
+
+    // The picture is made at the pixel scale (never below 0.25) and kept while it moves by 0.01
+    // or less; the faceplate takes no clicks.
+    Faceplate faceplate (2);
+    faceplate.setBounds (0, 0, 1200, 606);
+    bool takesClicks = true, childrenTakeClicks = true;
+    faceplate.getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+    EXPECT_FALSE (takesClicks);
+    const auto render = [&faceplate] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (1200 * scale), (int) std::ceil (606 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        faceplate.paint (g);
+        return faceplate.getCache().getImageScale();
+    };
+    EXPECT_FLOAT_EQ (render (0.2f), 0.25f);
+    EXPECT_FLOAT_EQ (render (1.0f), 1.0f);
+    const auto* kept = faceplate.getCache().getImage().getPixelData();
+    EXPECT_FLOAT_EQ (render (1.005f), 1.0f);
+    EXPECT_EQ (faceplate.getCache().getImage().getPixelData(), kept) << "reused";
+    EXPECT_FLOAT_EQ (render (1.02f), 1.02f);
 }
 } // namespace
