@@ -51,6 +51,7 @@ public:
 
     /** The snapshot used by the next block; written by the processor on the audio thread. */
     EngineSettings settings;
+    void setSettings (const EngineSettings& s) noexcept { settings = s; }
     /** Output ramps jump to their targets (a host reset). */
     void snapRamps() noexcept;
 
@@ -67,6 +68,8 @@ public:
     void publishProfile() noexcept;
     /** The lock the message thread holds while it posts (tests hold it to show the engine waits). */
     qmfx::realtime::SpinLock& getPendingLock() noexcept { return pendingLock; }
+    /** The lock readPublishedProfile holds (tests hold it to show a publish is retried). */
+    qmfx::realtime::SpinLock& getPublishLock() noexcept { return publishLock; }
 
     // Editor reads
     /** Highest removed-noise level (dB) since the last take; -200 when none. */

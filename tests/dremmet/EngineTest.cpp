@@ -1,0 +1,232 @@
+// The spectral engine on signals: its delay, the gain rule, choice changes, power and the
+// difference monitor, meters, and the profile handover between threads.
+#include "tests/dremmet/EngineRuns.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using dremmet::dsp::Engine;
+using dremmet::dsp::EngineSettings;
+using namespace dremmettest;
+
+EngineSettings reducing()
+{
+    EngineSettings s;
+    s.threshold = 6.0;
+    s.reduction = 24.0;
+    s.release = 60.0;
+    s.transients = 3.0;
+    s.knee = 40.0;
+    return s;
+}
+
+TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAtEveryChoiceAndRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int choice = 0; choice < 3; ++choice)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, choice " << choice);
+            Engine engine;
+            EngineSettings s;
+            s.optimize = choice;
+            s.threshold = -20.0; // whatever the threshold, no reduction means no change
+            s.bands[2].on = true;
+            s.bands[2].gain = 12.0;
+            engine.setSettings (s);
+            engine.prepare (rate, 2);
+            const int m = Engine::maxFftSizeFor (rate);
+            EXPECT_EQ (engine.getLatencySamples(), m);
+            const auto in = qmtest::noise ((size_t) (3 * m), 7u, -12.0);
+            const auto out = runEngine (engine, s, in, 500);
+            EXPECT_LT (qmtest::gainToDb (delayedError (out.left, in, (size_t) m, 0)), -100.0);
+            EXPECT_LT (qmtest::gainToDb (delayedError (out.right, in, (size_t) m, 0)), -100.0);
+        }
+}
+
+TEST (DremmetEngine, UnitsAnalyseEveryQuarterFrame)
+{
+    const std::pair<int, int> rows[] = { { 0, 512 }, { 1, 1024 }, { 2, 2048 } };
+    for (const auto& [choice, hop] : rows)
+    {
+        Engine engine;
+        EngineSettings s;
+        s.optimize = choice;
+        engine.setSettings (s);
+        engine.prepare (48000.0, 1);
+        const auto frames = engine.getUnit (0, choice).getFrameCount();
+        runEngine (engine, s, std::vector<float> ((size_t) hop * 10, 0.0f));
+        EXPECT_EQ (engine.getUnit (0, choice).getFrameCount() - frames, 10) << choice;
+        EXPECT_EQ (engine.getUnit (0, choice).getHop(), hop);
+    }
+}
+
+TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
+{
+    Engine engine;
+    auto s = reducing();
+    engine.setSettings (s);
+    engine.prepare (48000.0, 2);
+    const auto in = qmtest::noise (40000, 3u, -20.0);
+    const size_t switchAt = 20000;
+    std::vector<float> head (in.begin(), in.begin() + (long) switchAt), tail (in.begin() + (long) switchAt, in.end());
+    const auto a = runEngine (engine, s, head, 256);
+    s.active = false;
+    const auto b = runEngine (engine, s, tail, 256);
+    for (size_t i = 481; i < tail.size(); ++i)
+        ASSERT_EQ (b.left[i], in[switchAt + i - 8192]) << i;
+    // The fade itself moves by at most one ramp step per sample towards the dry signal.
+    EXPECT_NE (b.left[100], in[switchAt + 100 - 8192]);
+    juce::ignoreUnused (a);
+}
+
+TEST (DremmetEngine, DifferenceAtReductionZeroIsSilentAndASilentBlockMetersMinus200)
+{
+    Engine engine;
+    EngineSettings s;
+    s.monitorDifference = true;
+    engine.setSettings (s);
+    engine.prepare (48000.0, 2);
+    const auto in = qmtest::noise (30000, 5u, -6.0);
+    const auto out = runEngine (engine, s, in);
+    EXPECT_LT (qmtest::gainToDb (qmtest::peak (out.left)), -100.0);
+
+    runEngine (engine, s, std::vector<float> (8192 + 4096 + 512, 0.0f)); // the last frames holding noise run out
+    engine.takeRemovedLevelDb();
+    engine.takeOutputPeak (0);
+    runEngine (engine, s, std::vector<float> (512, 0.0f));
+    EXPECT_EQ (engine.takeRemovedLevelDb(), -200.0f);
+    EXPECT_EQ (engine.takeRemovedLevelDb(), -200.0f) << "nothing raised since the last take";
+    EXPECT_EQ (engine.takeOutputPeak (0), 0.0f);
+}
+
+TEST (DremmetEngine, NormToSmoothFillsTheNewUnitThenFadesOver960SamplesAndAFurtherChangeWaits)
+{
+    Engine engine;
+    EngineSettings s; // reduction 0: every unit is the delayed input, so any gap would show
+    engine.setSettings (s);
+    engine.prepare (48000.0, 2);
+    const auto in = qmtest::noise (60000, 9u, -12.0);
+    std::vector<float> out = in;
+    size_t i = 0;
+    const auto step = [&] (int n)
+    {
+        float* ch[2] { out.data() + i, out.data() + i };
+        std::vector<float> right (out.begin() + (long) i, out.begin() + (long) i + n);
+        ch[1] = right.data();
+        engine.setSettings (s);
+        engine.process (ch, n);
+        i += (size_t) n;
+    };
+    step (10000);
+    s.optimize = 2;
+    step (1);
+    EXPECT_EQ (engine.getPendingUnit(), 2);
+    int switchedAfter = 1;
+    while (engine.getActiveUnit() != 2 && switchedAfter < 20000)
+    {
+        if (switchedAfter == 9000)
+            s.optimize = 0; // waits for the running switch
+        step (1);
+        ++switchedAfter;
+        if (switchedAfter > 9000 && engine.getActiveUnit() != 2)
+        {
+            ASSERT_EQ (engine.getPendingUnit(), 2);
+        }
+    }
+    EXPECT_NEAR (switchedAfter, 8192 + 960, 1) << "8192 samples of filling, then 960 of fading";
+    step (1);
+    EXPECT_EQ (engine.getPendingUnit(), 0);
+    step ((int) (out.size() - i));
+    EXPECT_LT (qmtest::gainToDb (delayedError (out, in, 8192, 0)), -100.0);
+}
+
+TEST (DremmetEngine, APostedProfileUnderAHeldLockIsAppliedTheBlockAfterAndABlockedPublishRetries)
+{
+    Engine engine;
+    engine.prepare (48000.0, 2);
+    const EngineSettings s;
+    std::vector<double> flat ((size_t) dremmet::dsp::gridPoints, 1e-9);
+    engine.postProfile (flat.data(), flat.data(), false);
+    const int published = engine.getPublishCount();
+
+    engine.getPendingLock().lock();
+    runEngine (engine, s, std::vector<float> (64, 0.0f));
+    EXPECT_TRUE (engine.isGridDefault());
+    EXPECT_EQ (engine.getPublishCount(), published);
+    engine.getPendingLock().unlock();
+
+    engine.getPublishLock().lock();
+    runEngine (engine, s, std::vector<float> (64, 0.0f));
+    EXPECT_FALSE (engine.isGridDefault()) << "applied without waiting for the publish";
+    EXPECT_EQ (engine.getGrid (1)[100], 1e-9);
+    EXPECT_EQ (engine.getPublishCount(), published) << "the publish found its lock taken";
+    engine.getPublishLock().unlock();
+
+    runEngine (engine, s, std::vector<float> (64, 0.0f));
+    EXPECT_EQ (engine.getPublishCount(), published + 1);
+    std::vector<double> g0, g1;
+    bool isDefault = true;
+    ASSERT_TRUE (engine.readPublishedProfile (g0, g1, isDefault));
+    EXPECT_FALSE (isDefault);
+    EXPECT_EQ (g1[4000], 1e-9);
+}
+
+TEST (DremmetEngine, PostsAndReadsEveryMillisecondAgainstSmallBlocks)
+{
+    Engine engine;
+    engine.prepare (48000.0, 2);
+    std::atomic<bool> done { false };
+    std::thread messages ([&]
+                          {
+                              std::vector<double> a ((size_t) dremmet::dsp::gridPoints, 2e-9), g0, g1;
+                              bool isDefault = false;
+                              for (int k = 0; k < 200; ++k)
+                              {
+                                  engine.postProfile (a.data(), a.data(), k % 3 == 0);
+                                  engine.readPublishedProfile (g0, g1, isDefault);
+                                  std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                              }
+                              done = true;
+                          });
+    const auto s = reducing();
+    const auto in = qmtest::noise (64, 1u, -20.0);
+    while (! done)
+    {
+        auto out = runEngine (engine, s, in, 64);
+        ASSERT_TRUE (std::isfinite (out.left[0]));
+    }
+    messages.join();
+    runEngine (engine, s, in, 64);
+    std::vector<double> g0, g1;
+    bool isDefault = false;
+    ASSERT_TRUE (engine.readPublishedProfile (g0, g1, isDefault));
+    EXPECT_EQ (isDefault, engine.isGridDefault());
+}
+
+TEST (DremmetEngine, NonFiniteInputGivesFiniteOutputAndProfile)
+{
+    Engine engine;
+    auto s = reducing();
+    s.learn = true;
+    s.adaptive = true;
+    engine.setSettings (s);
+    engine.prepare (48000.0, 2);
+    auto in = qmtest::noise (48000, 2u, -30.0);
+    for (size_t i = 1000; i < in.size(); i += 997)
+        in[i] = (i / 997) % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    const auto out = runEngine (engine, s, in);
+    s.learn = false;
+    const auto after = runEngine (engine, s, qmtest::noise (20000, 4u, -30.0));
+    for (const auto* v : { &out.left, &out.right, &after.left })
+        for (const float x : *v)
+            ASSERT_TRUE (std::isfinite (x));
+    EXPECT_FALSE (engine.isGridDefault());
+    for (const double g : engine.getGrid (0))
+        ASSERT_TRUE (std::isfinite (g));
+}
+} // namespace
