@@ -76,7 +76,11 @@ TEST (DremmetEditor, SizeResetGivesTheDefaultScaleAndWritesIt)
     ASSERT_NE (f.editor, nullptr);
     f.editor->setSize (1200, 636);
     EXPECT_NEAR (f.processor.getEditorScale().scale.load(), 1.0f, 1e-4);
-    f.editor->getSizer().resetToDefaultScale();
+    // The preset bar's SIZE RESET button.
+    auto* reset = &f.editor->getPresetBar().getResetButton();
+    EXPECT_TRUE (reset->isVisible());
+    reset->triggerClick();
+    ASSERT_TRUE (qmtest::pumpUntil ([&f] { return f.editor->getWidth() == 1032; }));
     EXPECT_EQ (f.editor->getWidth(), 1032);
     EXPECT_EQ (f.editor->getHeight(), 547);
     EXPECT_NEAR (f.processor.getEditorScale().scale.load(), 0.86f, 1e-6);
