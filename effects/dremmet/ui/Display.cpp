@@ -52,7 +52,14 @@ Display::~Display() = default;
 
 double Display::pointFrequency (int i) noexcept
 {
-    return 20.0 * std::pow (1000.0, (double) i / (double) (numPoints - 1));
+    static const auto table = []
+    {
+        std::array<double, numPoints> f {};
+        for (int k = 0; k < numPoints; ++k)
+            f[(size_t) k] = 20.0 * std::pow (1000.0, (double) k / (double) (numPoints - 1));
+        return f;
+    }();
+    return table[(size_t) juce::jlimit (0, numPoints - 1, i)];
 }
 
 juce::Rectangle<float> Display::plotArea() const noexcept
@@ -169,9 +176,16 @@ void Display::update (float dtSeconds)
         hasCurves = true;
     }
 
+    // The response only changes with the bands or the rate.
     const double fs = processor.getEngine().getSampleRate();
-    for (int i = 0; i < numPoints; ++i)
-        eqCurve[(size_t) i] = (float) dsp::profileEqResponseDb (std::min (pointFrequency (i), 0.4999 * fs), fs, settings.bands);
+    if (! eqCurveValid || fs != eqCurveRate || settings.bands != eqCurveBands)
+    {
+        for (int i = 0; i < numPoints; ++i)
+            eqCurve[(size_t) i] = (float) dsp::profileEqResponseDb (std::min (pointFrequency (i), 0.4999 * fs), fs, settings.bands);
+        eqCurveValid = true;
+        eqCurveRate = fs;
+        eqCurveBands = settings.bands;
+    }
 
     fade = powerOn ? std::min (1.0f, fade + dtSeconds / 0.3f) : std::max (0.0f, fade - dtSeconds / 0.35f);
     repaint();
@@ -191,6 +205,26 @@ void Display::renderCache (float scale)
     }
     sheenImage = qmfx::ui::makeArtworkImage (w, h, scale);
     renderSheen();
+
+    // The glow behind the grid and the vignette over everything are the same on every paint but
+    // for the glow's opacity; a radial gradient across the whole screen costs more per paint than
+    // the picture of it, so both are kept with the other two layers.
+    glowImage = qmfx::ui::makeArtworkImage (w, h, scale);
+    {
+        juce::Graphics g (glowImage);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setGradientFill (juce::ColourGradient (glow, w / 2.0f, h / 2.0f, glow.withAlpha ((juce::uint8) 0), w, h, true));
+        g.fillRect (0.0f, 0.0f, w, h);
+    }
+    vignetteImage = qmfx::ui::makeArtworkImage (w, h, scale);
+    {
+        juce::Graphics g (vignetteImage);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::ColourGradient vignette (qmfx::ui::black (0), w / 2.0f, h / 2.0f, qmfx::ui::black (140), 0.0f, 0.0f, true);
+        vignette.addColour (0.62, qmfx::ui::black (0));
+        g.setGradientFill (vignette);
+        g.fillRect (0.0f, 0.0f, w, h);
+    }
 }
 
 void Display::renderGrid (juce::Graphics& g) const
@@ -271,7 +305,8 @@ juce::Path Display::curvePath (const std::array<float, numPoints>& values, bool 
     {
         const float v = values[(size_t) i];
         const float y = gainCurve ? gainToY (juce::jlimit (-40.0f, 40.0f, v)) : levelToY (juce::jlimit (-140.0f, 20.0f, v));
-        const juce::Point<float> point (frequencyToX (pointFrequency (i)), y);
+        // The points stand evenly on the logarithmic axis: frequencyToX (pointFrequency (i)).
+        const juce::Point<float> point (left + plotArea().getWidth() * (float) i / (float) (numPoints - 1), y);
         if (i == 0)
             p.startNewSubPath (point);
         else
@@ -297,8 +332,9 @@ void Display::paint (juce::Graphics& g)
         g.reduceClipRegion (panel);
 
         g.fillAll (screen);
-        g.setGradientFill (juce::ColourGradient (at (glow, 0.35f + 0.65f * fade), w / 2.0f, h / 2.0f, at (glow, 0.0f), w, h, true));
-        g.fillRect (0.0f, 0.0f, w, h);
+        g.setOpacity (0.35f + 0.65f * fade);
+        qmfx::ui::drawArtworkImage (g, glowImage, cacheScale);
+        g.setOpacity (1.0f);
 
         if (fade > 0.0f)
         {
@@ -342,10 +378,7 @@ void Display::paint (juce::Graphics& g)
             paintMeters (g);
         }
 
-        juce::ColourGradient vignette (qmfx::ui::black (0), w / 2.0f, h / 2.0f, qmfx::ui::black (140), 0.0f, 0.0f, true);
-        vignette.addColour (0.62, qmfx::ui::black (0));
-        g.setGradientFill (vignette);
-        g.fillRect (0.0f, 0.0f, w, h);
+        qmfx::ui::drawArtworkImage (g, vignetteImage, cacheScale);
 
         g.setOpacity (0.85f + 0.15f * fade);
         qmfx::ui::drawArtworkImage (g, sheenImage, cacheScale);

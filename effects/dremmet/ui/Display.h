@@ -22,7 +22,8 @@ namespace dremmet::ui
     The handles edit the band parameters through the processor's tree with change gestures: a drag
     moves frequency and gain, the wheel changes Q, a double-click switches the band, a ctrl- or
     alt-click resets frequency and gain. The curves are copied from the engine under a lock that
-    neither side waits on; everything else runs on the message thread. */
+    neither side waits on; everything else runs on the message thread. The glow and the vignette,
+    full-screen radial gradients, are kept as pictures beside the two layers. */
 class Display : public juce::Component
 {
 public:
@@ -96,7 +97,10 @@ private:
 
     DremmetAudioProcessor& processor;
     dsp::Engine::DisplayCurves curveData;
-    juce::Image gridImage, sheenImage;
+    juce::Image gridImage, sheenImage, glowImage, vignetteImage;
+    bool eqCurveValid = false;
+    double eqCurveRate = 0.0;
+    std::array<dsp::BandPoint, dsp::numBands> eqCurveBands {};
     float cacheScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Display)
