@@ -21,47 +21,93 @@ void setPlain (DremmetAudioProcessor& processor, const juce::String& id, float p
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
 }
 
-/** The editor after a learned profile and a second of a tone over the noise. */
+/** Learns the profile from noise at -40 dBFS for two seconds, then a second and a third of the
+    noise under a 1 kHz tone with bands 2 and 4 on; `tick` follows every 1536 samples. */
+template <typename Tick>
+void runScenario (DremmetAudioProcessor& processor, Tick&& tick, bool monitorDifference = false)
+{
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    juce::Random random (11);
+    const float noiseAmplitude = 0.01f * std::sqrt (3.0f); // uniform noise at -40 dBFS RMS
+    juce::int64 n = 0;
+    const auto run = [&] (int ticks, bool tone)
+    {
+        for (int t = 0; t < ticks; ++t)
+        {
+            for (int b = 0; b < 3; ++b)
+            {
+                for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
+                {
+                    const float s = tone ? 0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) n / 48000.0) : 0.0f;
+                    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                        buffer.setSample (ch, i, s + (2.0f * random.nextFloat() - 1.0f) * noiseAmplitude);
+                }
+                processor.processBlock (buffer, midi);
+            }
+            tick();
+        }
+    };
+    setPlain (processor, "learn", 1.0f);
+    run (60, false);
+    setPlain (processor, "learn", 0.0f);
+    setPlain (processor, "reduction", 24.0f);
+    setPlain (processor, "threshold", 4.0f);
+    setPlain (processor, dremmet::bandParamId (2, "on"), 1.0f);
+    setPlain (processor, dremmet::bandParamId (2, "gain"), -6.0f);
+    setPlain (processor, dremmet::bandParamId (4, "on"), 1.0f);
+    setPlain (processor, dremmet::bandParamId (4, "gain"), 3.0f);
+    if (monitorDifference)
+        setPlain (processor, "monitor", 1.0f);
+    run (40, true);
+}
+
+/** The editor after the scenario, band 4 selected; powered off, it fades out over half a second. */
 class ProgramItem : public qmrender::EditorItem<DremmetAudioProcessor, DremmetEditor>
 {
 public:
     ProgramItem (qmfx::ChannelLayout layout, bool powered, bool monitorDifference = false) : EditorItem (OpenLater {}, layout)
     {
-        processor.prepareToPlay (48000.0, 512);
         openEditor();
-        juce::Random random (11);
-        const float noiseAmplitude = 0.01f * std::sqrt (3.0f); // uniform noise at -40 dBFS RMS
-        auto noise = [&random, noiseAmplitude] { return (2.0f * random.nextFloat() - 1.0f) * noiseAmplitude; };
         const auto tick = [this] { editor->update (1.0f / 30.0f, false); };
-
-        setPlain (processor, "learn", 1.0f);
-        runTicks (60, 3, 512, [&] (int, int) { return noise(); }, tick);
-        setPlain (processor, "learn", 0.0f);
-        setPlain (processor, "reduction", 24.0f);
-        setPlain (processor, "threshold", 4.0f);
-        setPlain (processor, dremmet::bandParamId (2, "on"), 1.0f);
-        setPlain (processor, dremmet::bandParamId (2, "gain"), -6.0f);
-        setPlain (processor, dremmet::bandParamId (4, "on"), 1.0f);
-        setPlain (processor, dremmet::bandParamId (4, "gain"), 3.0f);
-        if (monitorDifference)
-            setPlain (processor, "monitor", 1.0f);
-        runTicks (
-            40, 3, 512,
-            [&] (int, int n) { return noise() + 0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * n / 48000.0); }, tick);
+        runScenario (processor, tick, monitorDifference);
         editor->selectBand (3);
         if (! powered)
         {
             setPlain (processor, "power", 0.0f);
-            runTicks (15, 3, 512, [&] (int, int) { return noise(); }, tick);
+            for (int i = 0; i < 15; ++i)
+                tick();
         }
     }
 };
 
-/** Every control and indicator alone on a strip of the face, in its states. */
+/** The display alone after the scenario, band 4 selected, the outputs near -20 dB. */
+class DisplayItem : public juce::Component
+{
+public:
+    DisplayItem()
+    {
+        setSize (988, 258);
+        addAndMakeVisible (display);
+        display.setBounds (getLocalBounds());
+        display.selectedBand = 3;
+        display.outputLevelDb = { -18.0f, -21.0f };
+        runScenario (processor, [this] { display.update (1.0f / 30.0f); });
+    }
+
+private:
+    DremmetAudioProcessor processor { qmfx::ChannelLayout::stereo };
+    Display display { processor };
+};
+
+/** The controls and indicators on a strip of the face in a few states: knobs, selectors, levers,
+    the lamp, the LED column, lit buttons (on, on dim, off) and band keys (selected and lit,
+    selected, lit, plain); or one of them alone (`only`, the index of the child). */
 class WidgetSheet : public juce::Component
 {
 public:
-    WidgetSheet()
+    explicit WidgetSheet (int only = -1)
     {
         setSize (760, 260);
         auto& tree = processor.getParameters();
@@ -95,6 +141,14 @@ public:
         keys[1]->setState (false, true);
         keys[2]->setState (true, false);
         column.setLevels (-22.0f, -10.0f, true);
+
+        if (auto* alone = getChildComponent (only))
+        {
+            for (auto* child : getChildren())
+                child->setVisible (child == alone);
+            setSize (alone->getWidth() + 20, alone->getHeight() + 20);
+            alone->setTopLeftPosition (10, 10);
+        }
     }
 
     void paint (juce::Graphics& g) override
@@ -104,13 +158,14 @@ public:
     }
 
 private:
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.getParameters().getParameter (id); }
+
     DremmetAudioProcessor processor { qmfx::ChannelLayout::stereo };
     qmfx::ui::ValueBubble bubble { juce::Colour (0xffffe2a0) };
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor.getParameters().getParameter (id); }
     LabKnob threshold { parameter ("threshold"), bubble, {}, 64.0f };
     LabKnob attack { parameter ("attack"), bubble, {}, 50.0f };
     StepSelector optimize { parameter ("optimize"), bubble, {}, 3, 40.0f };
-    StepSelector type { *processor.getParameters().getParameter (dremmet::bandParamId (1, "type")), bubble, {}, 4, 40.0f };
+    StepSelector type { parameter (dremmet::bandParamId (1, "type")), bubble, {}, 4, 40.0f };
     ChromeLever monitor { parameter ("monitor"), bubble, {}, 0.0f };
     ChromeLever power { parameter ("power"), bubble, {}, 1.0f };
     Lamp lamp { 14.0f, juce::Colour (0xffffe2a0), juce::Colour (0xffffb22e), juce::Colour (0xff4a2a08) };
@@ -148,5 +203,13 @@ const qmrender::Registration programOff { "dremmet-editor-program-off",
 const qmrender::Registration programMonoOff { "dremmet-editor-program-mono-off",
                                               [] { return std::make_unique<ProgramItem> (qmfx::ChannelLayout::mono, false); } };
 const qmrender::Registration widgets { "dremmet-widgets", [] { return std::make_unique<WidgetSheet>(); } };
-const qmrender::Registration faceplate { "dremmet-faceplate", [] { return std::make_unique<FaceplateItem>(); } };
+const qmrender::Registration displayAlone { "dremmet-display", [] { return std::make_unique<DisplayItem>(); } };
+const qmrender::Registration knob { "dremmet-knob", [] { return std::make_unique<WidgetSheet> (0); } };
+const qmrender::Registration selector { "dremmet-selector", [] { return std::make_unique<WidgetSheet> (3); } };
+const qmrender::Registration lever { "dremmet-lever", [] { return std::make_unique<WidgetSheet> (4); } };
+const qmrender::Registration lampAlone { "dremmet-lamp", [] { return std::make_unique<WidgetSheet> (6); } };
+const qmrender::Registration ledColumn { "dremmet-led-column", [] { return std::make_unique<WidgetSheet> (7); } };
+const qmrender::Registration button { "dremmet-button", [] { return std::make_unique<WidgetSheet> (8); } };
+const qmrender::Registration bandKey { "dremmet-band-key", [] { return std::make_unique<WidgetSheet> (11); } };
+const qmrender::Registration faceplateAlone { "dremmet-faceplate", [] { return std::make_unique<FaceplateItem>(); } };
 } // namespace
