@@ -195,7 +195,9 @@ void DremmetEditor::applyFrame (float dt, const MeterReading& meters)
     for (int b = 0; b < numBands; ++b)
     {
         setButtonLevel (*bandOnButtons[(size_t) b], powered ? 1.0f : 0.0f);
-        bandButtons[(size_t) b]->setState (powered && bandOnButtons[(size_t) b]->isOn(), b == page);
+        // The parameter itself: a host's automation reaches the on-button's copy a message later.
+        const bool on = bandOnButtons[(size_t) b]->getParameter().getValue() > 0.5f;
+        bandButtons[(size_t) b]->setState (powered && on, b == page);
     }
 
     display.update (dt);
