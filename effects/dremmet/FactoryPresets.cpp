@@ -28,6 +28,22 @@ bool operator== (const PresetSettings& a, const PresetSettings& b) noexcept
     return true;
 }
 
+dsp::EngineSettings engineSettingsOf (const PresetSettings& p) noexcept
+{
+    dsp::EngineSettings s;
+    s.threshold = p.threshold;
+    s.reduction = p.reduction;
+    s.attack = p.attack;
+    s.release = p.release;
+    s.transients = p.transients;
+    s.knee = p.knee;
+    s.optimize = p.optimize;
+    s.adaptive = p.adaptive;
+    for (size_t b = 0; b < s.bands.size(); ++b)
+        s.bands[b] = { p.bands[b].on, p.bands[b].type, p.bands[b].freq, p.bands[b].gain, p.bands[b].q };
+    return s;
+}
+
 PresetSettings makeSettings (float threshold, float reduction, float attack, float release, float transients, float knee,
                              int optimize, bool adaptive)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/dremmet/ParameterTable.h"
+#include "effects/dremmet/dsp/EngineSettings.h"
 
 #include <array>
 
@@ -41,4 +42,8 @@ struct PresetSettings
     counts as equal), the choices and switches exactly. */
 bool operator== (const PresetSettings& a, const PresetSettings& b) noexcept;
 inline bool operator!= (const PresetSettings& a, const PresetSettings& b) noexcept { return ! (a == b); }
+
+/** The engine snapshot of a preset with learn, extract and the difference monitor off and power on
+    (what a fresh instance on that preset runs). */
+dsp::EngineSettings engineSettingsOf (const PresetSettings& preset) noexcept;
 } // namespace dremmet

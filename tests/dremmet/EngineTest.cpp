@@ -58,11 +58,54 @@ TEST (DremmetEngine, UnitsAnalyseEveryQuarterFrame)
         s.optimize = choice;
         engine.setSettings (s);
         engine.prepare (48000.0, 1);
+        runEngine (engine, s, std::vector<float> ((size_t) hop, 0.0f));
         const auto frames = engine.getUnit (0, choice).getFrameCount();
         runEngine (engine, s, std::vector<float> ((size_t) hop * 10, 0.0f));
         EXPECT_EQ (engine.getUnit (0, choice).getFrameCount() - frames, 10) << choice;
         EXPECT_EQ (engine.getUnit (0, choice).getHop(), hop);
     }
+}
+
+TEST (DremmetEngine, ASpreadFrameGivesTheSameOutputOneHopLater)
+{
+    using dremmet::dsp::SpectralUnit;
+    using dremmet::dsp::TransientDetector;
+    using dremmet::dsp::ProfileLearner;
+    auto s = reducing();
+    s.adaptive = true;
+    std::vector<double> grid ((size_t) dremmet::dsp::gridPoints);
+    dremmet::dsp::fillDefaultProfile (grid.data(), 48000.0);
+    grid[200] *= 100.0;
+    SpectralUnit plain, spread;
+    TransientDetector detectors[2];
+    ProfileLearner learners[2];
+    plain.prepare (4096, 48000.0, 1, false);
+    spread.prepare (4096, 48000.0, 1, true);
+    EXPECT_EQ (spread.getLatency(), 4096 + 1024);
+    for (int k = 0; k < 2; ++k)
+    {
+        detectors[k].prepare (256, std::exp (-1.0 / 32.0));
+        learners[k].prepare (2049);
+    }
+    plain.restart (grid.data(), s, detectors[0], learners[0]);
+    spread.restart (grid.data(), s, detectors[1], learners[1]);
+    auto x = qmtest::noise (48000, 12u, -30.0);
+    for (size_t i = 20000; i < x.size(); i += 4000)
+        x[i] += 0.8f; // transients
+    std::vector<float> a, b;
+    bool changedA = false, changedB = false;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        s.learn = i > 8000 && i < 16000; // a learning run ends on the way
+        detectors[0].push (x[i]);
+        detectors[1].push (x[i]);
+        a.push_back (plain.push (x[i], (std::int64_t) i + 1, s, detectors[0], learners[0], changedA));
+        b.push_back (spread.push (x[i], (std::int64_t) i + 1, s, detectors[1], learners[1], changedB));
+    }
+    EXPECT_TRUE (changedA);
+    EXPECT_TRUE (changedB);
+    for (size_t i = 1024; i < x.size(); ++i)
+        ASSERT_EQ (b[i], a[i - 1024]) << i;
 }
 
 TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)

@@ -22,6 +22,15 @@ using qmtest::plain;
 using qmtest::runBlocks;
 using qmtest::setPlain;
 
+/** One silent block: what makes the engine take a posted profile. */
+void processSilence (P& p)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+
 /** A stereo processor whose profile was learned from `seconds` of noise (the same on both
     channels unless `rightScale` differs from 1). */
 void learnNoise (P& p, double seconds = 1.0, float rightScale = 1.0f)
@@ -48,34 +57,10 @@ void learnNoise (P& p, double seconds = 1.0, float rightScale = 1.0f)
 
 TEST (DremmetProcessor, IdentityLatencyPerRateAndLayouts)
 {
-    for (auto layout : { Layout::stereo, Layout::mono })
-    {
-        P p (layout);
-        const bool mono = layout == Layout::mono;
-        EXPECT_EQ (p.getName(), mono ? "QM Dremmet Noise Reducer Mono" : "QM Dremmet Noise Reducer Stereo");
-        EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
-        EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
-        EXPECT_EQ (p.getTotalNumInputChannels(), mono ? 1 : 2);
-        EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
-        EXPECT_FALSE (p.acceptsMidi());
-        EXPECT_EQ (p.getNumPrograms(), 16);
-        EXPECT_FLOAT_EQ (p.getEditorScale().defaultScale, 0.86f);
-        EXPECT_EQ (p.getLatencySamples(), 8192) << "set at construction";
-        const std::pair<double, int> rates[] = { { 44100.0, 8192 }, { 48000.0, 8192 }, { 88200.0, 16384 },
-                                                 { 96000.0, 16384 }, { 176400.0, 32768 }, { 192000.0, 32768 } };
-        for (const auto& [rate, latency] : rates)
-        {
-            p.prepareToPlay (rate, 256);
-            EXPECT_EQ (p.getLatencySamples(), latency) << rate;
-        }
-        juce::AudioProcessor::BusesLayout stereo, monoLayout;
-        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-        monoLayout.inputBuses.add (juce::AudioChannelSet::mono());
-        monoLayout.outputBuses.add (juce::AudioChannelSet::mono());
-        EXPECT_EQ (p.checkBusesLayoutSupported (stereo), ! mono);
-        EXPECT_EQ (p.checkBusesLayoutSupported (monoLayout), mono);
-    }
+    qmtest::expectIdentityBusesLatencyAndTail<P> ({ "QM Dremmet Noise Reducer Stereo", "QM Dremmet Noise Reducer Mono", 16 },
+                                                  { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 },
+                                                  [] (double rate) { return rate < 60000.0 ? 8192 : (rate < 120000.0 ? 16384 : 32768); });
+    EXPECT_FLOAT_EQ (P (Layout::mono).getEditorScale().defaultScale, 0.86f);
 }
 
 TEST (DremmetProcessor, LatencyIsTheMeasuredDelayAndBypassKeepsIt)
@@ -120,34 +105,37 @@ TEST (DremmetProcessor, StereoBuildFedOneChannelAndExtraChannelsSilent)
     qmtest::expectStereoBuildFedMonoEqualsStereoWithSilentRight<P>();
 }
 
+TEST (DremmetProcessor, ABufferWithoutChannelsOrSamplesIsLeftAlone)
+{
+    P p (Layout::stereo); // not prepared by a host yet
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> none (0, 512), empty (2, 0);
+    p.processBlock (none, midi);
+    p.processBlock (empty, midi);
+    juce::AudioBuffer<float> one (1, 700);
+    one.clear();
+    one.setSample (0, 5, 0.5f);
+    p.processBlock (one, midi);
+    EXPECT_EQ (one.getSample (0, 5), 0.0f) << "delayed by the latency";
+}
+
 TEST (DremmetProcessor, BlockSizesAndRatesAgreeWhileReducing)
 {
-    const auto x = qmtest::noiseBlock (40000, 9);
-    for (const double rate : { 44100.0, 96000.0, 192000.0 })
-    {
-        std::vector<float> reference;
-        for (const int block : { 4096, 1, 37, 512 })
-        {
-            P p (Layout::stereo);
-            p.setCurrentProgram (13);
-            setPlain (p, "reduction", 30.0f);
-            setPlain (p, "threshold", 20.0f);
-            p.prepareToPlay (rate, block);
-            const auto out = runBlocks (p, x, 2, block);
-            for (const auto v : out[0])
-                ASSERT_TRUE (std::isfinite (v));
-            if (reference.empty())
-                reference = out[0];
-            else
-                EXPECT_EQ (out[0], reference) << rate << " Hz, blocks of " << block;
-        }
-    }
+    qmtest::expectBlockSizesAndRatesAgree<P> ({ 44100.0, 96000.0, 192000.0 },
+                                              [] (P& p)
+                                              {
+                                                  p.setCurrentProgram (13);
+                                                  setPlain (p, "reduction", 30.0f);
+                                                  setPlain (p, "threshold", 20.0f);
+                                              },
+                                              40000);
 }
 
 TEST (DremmetProcessor, ProgramsApplyTheirRowsAndNeverTouchLearnExtractMonitorOrPower)
 {
     P p (Layout::stereo);
-    qmtest::expectProgramsApplyTheirRows (p, dremmet::factoryPresets(), { { "monitor", 1.0f }, { "power", 0.0f } },
+    qmtest::expectProgramsApplyTheirRows (p, dremmet::factoryPresets(),
+                                          { { "learn", 1.0f }, { "extract", 1.0f }, { "monitor", 1.0f }, { "power", 0.0f } },
                                           [] (P& processor, const dremmet::FactoryPreset& preset)
                                           {
                                               if (! preset.resetsProfile)
@@ -173,10 +161,7 @@ TEST (DremmetProcessor, ResetProfileClearsOnlyTheProfile)
     EXPECT_TRUE (p.currentPresetValues() == before);
     EXPECT_FLOAT_EQ (plain (p, "threshold"), 11.0f);
     EXPECT_TRUE (p.getStoredProfile().isDefault());
-    juce::AudioBuffer<float> buffer (2, 64);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
+    processSilence (p);
     EXPECT_TRUE (p.getEngine().isGridDefault());
 }
 
@@ -304,10 +289,7 @@ TEST (DremmetProcessor, DamagedProfilesRestoreTheDefault)
         ASSERT_FALSE (b.getStoredProfile().isDefault());
         qmtest::restoreState (b, copy);
         EXPECT_TRUE (b.getStoredProfile().isDefault());
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        b.processBlock (buffer, midi);
+        processSilence (b);
         EXPECT_TRUE (b.getEngine().isGridDefault());
     }
 }

@@ -322,9 +322,9 @@ void expectPowerAndBypassGiveTheDelayedInput (const ModuleInfo& info, double rat
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < block; ++i)
                 {
-                    const int back = i - latency;
-                    const float expected = back >= 0 ? inputs[(size_t) round].getSample (ch, back)
-                                                     : inputs[(size_t) round - 1].getSample (ch, back + block);
+                    // The input `latency` samples before this one, however many blocks back.
+                    const int back = round * block + i - latency;
+                    const float expected = back >= 0 ? inputs[(size_t) (back / block)].getSample (ch, back % block) : 0.0f;
                     ASSERT_EQ (buffer.getSample (ch, i), expected) << ch << " " << i;
                 }
         }

@@ -33,11 +33,14 @@ struct Identity
     int programs;
 };
 
-/** Both builds: name, channel mode, bus names, no latency or tail at any rate, no MIDI, an
-    editor, the program count, and only the build's own layout accepted. */
+/** Both builds: name, channel mode, bus names, no latency (or `latencyAt` the rate, 48 kHz before
+    any prepare) or tail at any rate, no MIDI, an editor, the program count, and only the build's
+    own layout accepted. */
 template <typename P>
-void expectIdentityBusesLatencyAndTail (const Identity& identity, std::initializer_list<double> rates = { 44100.0, 96000.0, 192000.0 })
+void expectIdentityBusesLatencyAndTail (const Identity& identity, std::initializer_list<double> rates = { 44100.0, 96000.0, 192000.0 },
+                                        const std::function<int (double)>& latencyAt = {})
 {
+    const auto latency = [&latencyAt] (double rate) { return latencyAt != nullptr ? latencyAt (rate) : 0; };
     for (const auto layout : { qmfx::ChannelLayout::stereo, qmfx::ChannelLayout::mono })
     {
         P p (layout);
@@ -48,7 +51,7 @@ void expectIdentityBusesLatencyAndTail (const Identity& identity, std::initializ
         EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
         EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
         EXPECT_EQ (p.getTotalNumInputChannels(), mono ? 1 : 2);
-        EXPECT_EQ (p.getLatencySamples(), 0);
+        EXPECT_EQ (p.getLatencySamples(), latency (48000.0));
         EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
         EXPECT_FALSE (p.acceptsMidi());
         EXPECT_TRUE (p.hasEditor());
@@ -56,7 +59,7 @@ void expectIdentityBusesLatencyAndTail (const Identity& identity, std::initializ
         for (const auto rate : rates)
         {
             p.prepareToPlay (rate, 256);
-            EXPECT_EQ (p.getLatencySamples(), 0) << rate;
+            EXPECT_EQ (p.getLatencySamples(), latency (rate)) << rate;
         }
         juce::AudioProcessor::BusesLayout stereo, monoLayout;
         stereo.inputBuses.add (juce::AudioChannelSet::stereo());

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace qmtest
@@ -145,17 +146,21 @@ void expectBypassFadesToDryAndResetJumps()
     EXPECT_EQ (runBlocks (p, x, 1, 480)[0], x);
 }
 
-/** Blocks of 1 to 4096 samples at each rate: finite, and block splits do not change the output. */
+/** Blocks of 1 to 4096 samples at each rate: finite, and block splits do not change the output.
+    `setUp` (when given) sets each new instance up before its prepare (a program, a setting); a
+    product with latency asks for a signal longer than it (`samples`). */
 template <typename P>
-void expectBlockSizesAndRatesAgree (std::initializer_list<double> rates)
+void expectBlockSizesAndRatesAgree (std::initializer_list<double> rates, const std::function<void (P&)>& setUp = {}, int samples = 9000)
 {
-    const auto x = noiseBlock (9000, 9);
+    const auto x = noiseBlock (samples, 9);
     for (const auto rate : rates)
     {
         std::vector<float> reference;
         for (const int block : { 4096, 1, 37, 512 })
         {
             P p (qmfx::ChannelLayout::stereo);
+            if (setUp != nullptr)
+                setUp (p);
             p.prepareToPlay (rate, block);
             const auto out = runBlocks (p, x, 2, block);
             for (const auto v : out[0])

@@ -46,9 +46,11 @@ void Engine::prepare (double fs, int channels)
     {
         for (int m = 0; m < 3; ++m)
         {
+            // Units with room under the latency spread each frame's work over the next hop.
             const int n = (2048 << m) * k;
-            units[c][(size_t) m].prepare (n, sampleRate, m);
-            unitDelay[c][(size_t) m].prepare (maxFftSize - n);
+            auto& unit = units[c][(size_t) m];
+            unit.prepare (n, sampleRate, m, n + n / 4 <= maxFftSize);
+            unitDelay[c][(size_t) m].prepare (maxFftSize - unit.getLatency());
         }
         dryDelay[c].prepare (maxFftSize);
         detectors[c].prepare (detectorBlock * k, std::exp (-1.0 / 32.0));
@@ -213,13 +215,23 @@ void Engine::process (float* const* channels, int n) noexcept
     EngineSettings settingsB = settings;
     settingsB.learn = settingsB.extract = false;
 
+    bool profileChanged = false;
     const int choice = clampChoice (settings.optimize);
     if (pendingUnit < 0 && choice != activeUnit)
     {
         pendingUnit = choice;
         for (int c = 0; c < channelCount; ++c)
         {
-            units[(size_t) c][(size_t) choice].takeOver (units[(size_t) c][(size_t) activeUnit]);
+            auto& running = units[(size_t) c][(size_t) activeUnit];
+            // The new unit starts from the running one's finished gains and profile.
+            bool runEnded = false;
+            running.finishFrame (runEnded);
+            if (runEnded)
+            {
+                running.profileToGrid (grid[(size_t) c].data());
+                profileChanged = true;
+            }
+            units[(size_t) c][(size_t) choice].takeOver (running);
             unitDelay[(size_t) c][(size_t) choice].clear();
         }
         switchWait = maxFftSize;
@@ -230,7 +242,6 @@ void Engine::process (float* const* channels, int n) noexcept
     const double monitorTarget = settingsA.monitorDifference ? 1.0 : 0.0;
     double removedEnergy = 0.0;
     std::array<float, 2> blockPeak { 0.0f, 0.0f };
-    bool profileChanged = false;
 
     const auto toward = [] (double value, double target, double step)
     { return value < target ? std::min (target, value + step) : std::max (target, value - step); };

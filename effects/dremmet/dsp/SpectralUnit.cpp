@@ -19,8 +19,9 @@ std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
 }
 } // namespace
 
-void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn)
+void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn, bool spreadFrames)
 {
+    spread = spreadFrames;
     fftSize = fftSizeIn;
     hop = fftSize / 4;
     bins = fftSize / 2 + 1;
@@ -54,6 +55,14 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn)
     inputPos = fftSize - hop;
     outputPos = 0;
     primed = false;
+
+    // Steps: forward FFT, analysis, the gain slices, inverse FFT, overlap-add. A spread frame
+    // finishes within three quarters of its hop; whatever is left runs when the next one starts.
+    gainSlices = std::max (1, bins / 256);
+    numSteps = 0;
+    nextStep = 0;
+    spreadSpan = std::max (1, hop * 3 / 4);
+    finishedFrames = 0;
 }
 
 void SpectralUnit::clearBuffers() noexcept
@@ -78,7 +87,11 @@ void SpectralUnit::restart (const double* grid, const EngineSettings& settings, 
 
     // A frame of silence long before any audio: computes the curve and moves the gains once.
     bool ignored = false;
-    analyseFrame (std::numeric_limits<std::int64_t>::min() / 4, settings, detector, learner, ignored);
+    numSteps = nextStep = 0;
+    finishedFrames = 0;
+    captureFrame (std::numeric_limits<std::int64_t>::min() / 4, settings, detector, learner);
+    finishFrame (ignored);
+    emitOutput();
 
     std::fill (accumulator.begin(), accumulator.end(), 0.0);
     std::fill (outputFifo.begin(), outputFifo.end(), 0.0f);
@@ -90,6 +103,8 @@ void SpectralUnit::restart (const double* grid, const EngineSettings& settings, 
 void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
 {
     clearBuffers();
+    numSteps = nextStep = 0;
+    finishedFrames = 0;
     binsToGrid (running.profile.data(), running.fftSize, sampleRate, gridScratch.data());
     gridToBins (gridScratch.data(), fftSize, sampleRate, profile.data());
 
@@ -168,10 +183,7 @@ void SpectralUnit::updateThresholdCurve (const EngineSettings& settings) noexcep
 
 void SpectralUnit::trackAdaptive() noexcept
 {
-    double energy = 0.0;
-    for (const float x : inputFifo)
-        energy += (double) x * x;
-    if (energy / fftSize <= silentFrameEnergy)
+    if (frameEnergy / fftSize <= silentFrameEnergy)
         return;
 
     const double c = adaptiveCoefficient;
@@ -217,29 +229,109 @@ double SpectralUnit::transientStrength (std::int64_t p, const EngineSettings& se
     return strength;
 }
 
-void SpectralUnit::analyseFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
-                                 ProfileLearner& learner, bool& profileChanged) noexcept
+void SpectralUnit::startFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                               ProfileLearner& learner, bool& profileChanged) noexcept
+{
+    if (spread)
+    {
+        // The previous frame's output is due now, a hop after its input.
+        finishFrame (profileChanged);
+        emitOutput();
+        captureFrame (position, settings, detector, learner);
+    }
+    else
+    {
+        captureFrame (position, settings, detector, learner);
+        finishFrame (profileChanged);
+        emitOutput();
+    }
+    inputPos = fftSize - hop;
+    outputPos = 0;
+}
+
+void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                                 ProfileLearner& learner) noexcept
 {
     ++frameCount;
+    frameEnergy = 0.0;
     for (int n = 0; n < fftSize; ++n)
-        timeBuffer[(size_t) n] = { (float) (inputFifo[(size_t) n] * window[(size_t) n]), 0.0f };
-    fft->perform (timeBuffer.data(), spectrum.data(), false);
-
-    for (int j = 0; j < bins; ++j)
-        power[(size_t) j] = std::norm (std::complex<double> (spectrum[(size_t) j]));
-    smoothedPower[0] = power[0];
-    smoothedPower[(size_t) bins - 1] = power[(size_t) bins - 1];
-    for (int j = 1; j < bins - 1; ++j)
-        smoothedPower[(size_t) j] = (power[(size_t) j - 1] + power[(size_t) j] + power[(size_t) j + 1]) / 3.0;
-
-    if (frameCount <= warmupFrames)
     {
-        synthesiseFrame();
-        return;
+        const float x = inputFifo[(size_t) n];
+        frameEnergy += (double) x * x;
+        timeBuffer[(size_t) n] = { (float) (x * window[(size_t) n]), 0.0f };
     }
+    std::copy (inputFifo.begin() + hop, inputFifo.end(), inputFifo.begin());
 
-    bool learning = false;
-    if (settings.learn || settings.extract)
+    // Everything the frame depends on is taken now, so when its steps run does not matter.
+    frameSettings = settings;
+    frameLearner = &learner;
+    frameLearning = settings.learn || settings.extract;
+    frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
+    numSteps = 4 + gainSlices;
+    nextStep = 0;
+    samplesIntoFrame = 0;
+}
+
+void SpectralUnit::runDueSteps (bool& profileChanged) noexcept
+{
+    ++samplesIntoFrame;
+    const int due = std::min (numSteps, (samplesIntoFrame * numSteps + spreadSpan - 1) / spreadSpan);
+    while (nextStep < due)
+        runStep (nextStep++, profileChanged);
+}
+
+void SpectralUnit::finishFrame (bool& profileChanged) noexcept
+{
+    while (nextStep < numSteps)
+        runStep (nextStep++, profileChanged);
+}
+
+void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
+{
+    const int inverse = 2 + gainSlices;
+    if (step == 0)
+    {
+        fft->perform (timeBuffer.data(), spectrum.data(), false);
+        for (int j = 0; j < bins; ++j)
+            power[(size_t) j] = std::norm (std::complex<double> (spectrum[(size_t) j]));
+        smoothedPower[0] = power[0];
+        smoothedPower[(size_t) bins - 1] = power[(size_t) bins - 1];
+        for (int j = 1; j < bins - 1; ++j)
+            smoothedPower[(size_t) j] = (power[(size_t) j - 1] + power[(size_t) j] + power[(size_t) j + 1]) / 3.0;
+    }
+    else if (step == 1)
+    {
+        if (frameCount <= warmupFrames)
+            nextStep = inverse; // the gains stay as they are
+        else
+            analyseSpectrum (profileChanged);
+    }
+    else if (step < inverse)
+    {
+        const int slice = step - 2;
+        applyGainRule (bins * slice / gainSlices, bins * (slice + 1) / gainSlices);
+    }
+    else if (step == inverse)
+    {
+        for (int j = 0; j < bins; ++j)
+            timeBuffer[(size_t) j] = spectrum[(size_t) j] * (float) finalGain[(size_t) j];
+        for (int j = 1; j < bins - 1; ++j)
+            timeBuffer[(size_t) (fftSize - j)] = std::conj (timeBuffer[(size_t) j]);
+        fft->perform (timeBuffer.data(), spectrum.data(), true);
+    }
+    else
+    {
+        for (int n = 0; n < fftSize; ++n)
+            accumulator[(size_t) n] += spectrum[(size_t) n].real() * window[(size_t) n] / olaScale;
+        ++finishedFrames;
+    }
+}
+
+void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
+{
+    const auto& settings = frameSettings;
+    auto& learner = *frameLearner;
+    if (frameLearning)
     {
         if (! learningPrev)
             learner.reset (bins);
@@ -247,7 +339,6 @@ void SpectralUnit::analyseFrame (std::int64_t position, const EngineSettings& se
             learner.addExtractFrame (smoothedPower.data());
         else
             learner.addLearnFrame (power.data());
-        learning = true;
     }
     else if (learningPrev)
     {
@@ -255,22 +346,26 @@ void SpectralUnit::analyseFrame (std::int64_t position, const EngineSettings& se
         learner.reset (bins);
         profileChanged = true;
     }
-    learningPrev = learning;
+    learningPrev = frameLearning;
 
-    if (settings.adaptive && ! learning)
+    if (settings.adaptive && ! frameLearning)
         trackAdaptive();
 
     updateThresholdCurve (settings);
-    const double e = modeOffsetDb[(size_t) std::clamp (modeIndex, 0, 2)];
-    const double b = learning ? 0.0 : transientStrength (position, settings, detector);
-    const double a = std::exp (-hop / (std::max (0.001, settings.attack) / 1000.0 * sampleRate));
-    const double r = std::exp (-hop / (std::max (0.001, settings.release) / 1000.0 * sampleRate));
+    frameModeOffset = modeOffsetDb[(size_t) std::clamp (modeIndex, 0, 2)];
+    frameAttack = std::exp (-hop / (std::max (0.001, settings.attack) / 1000.0 * sampleRate));
+    frameRelease = std::exp (-hop / (std::max (0.001, settings.release) / 1000.0 * sampleRate));
+}
 
-    for (int j = 0; j < bins; ++j)
+void SpectralUnit::applyGainRule (int firstBin, int endBin) noexcept
+{
+    const auto& settings = frameSettings;
+    const double b = frameTransient, e = frameModeOffset;
+    for (int j = firstBin; j < endBin; ++j)
     {
         auto& state = gainState[(size_t) j];
         double transientGain = 0.0;
-        if (learning)
+        if (frameLearning)
             state = 1.0;
         else
         {
@@ -280,29 +375,19 @@ void SpectralUnit::analyseFrame (std::int64_t position, const EngineSettings& se
             const double g = std::pow (10.0, -h / 20.0);
             if (b > 0.0)
                 transientGain = b * std::pow (10.0, -attenuationDb (d + b * settings.transients, settings.reduction, settings.knee, e) / 20.0);
-            state = (state - g) * (g > state ? a : r) + g;
+            state = (state - g) * (g > state ? frameAttack : frameRelease) + g;
         }
         auto& hold = transientHold[(size_t) j];
         hold = std::max (transientGain, holdDecay * hold);
         finalGain[(size_t) j] = std::max (hold, state);
     }
-    synthesiseFrame();
 }
 
-void SpectralUnit::synthesiseFrame() noexcept
+void SpectralUnit::emitOutput() noexcept
 {
-    for (int j = 0; j < bins; ++j)
-        timeBuffer[(size_t) j] = spectrum[(size_t) j] * (float) finalGain[(size_t) j];
-    for (int j = 1; j < bins - 1; ++j)
-        timeBuffer[(size_t) (fftSize - j)] = std::conj (timeBuffer[(size_t) j]);
-    fft->perform (timeBuffer.data(), spectrum.data(), true);
-
-    for (int n = 0; n < fftSize; ++n)
-        accumulator[(size_t) n] += spectrum[(size_t) n].real() * window[(size_t) n] / olaScale;
     for (int n = 0; n < hop; ++n)
         outputFifo[(size_t) n] = (float) accumulator[(size_t) n];
     std::copy (accumulator.begin() + hop, accumulator.end(), accumulator.begin());
     std::fill (accumulator.end() - hop, accumulator.end(), 0.0);
-    std::copy (inputFifo.begin() + hop, inputFifo.end(), inputFifo.begin());
 }
 } // namespace dremmet::dsp

@@ -19,6 +19,12 @@ namespace dremmet::dsp
     by the threshold setting and the profile equalizer), attack/release smoothing, transient
     hold, and windowed overlap-add. The output lags the input by exactly N samples.
 
+    A unit prepared with `spreadFrames` does each frame's work in steps over the hop after the
+    frame (forward FFT, analysis, the gains in slices of bins, inverse FFT, overlap-add) instead
+    of all in the sample that completes it, so no host block carries a whole frame; its output
+    then lags by N + N/4, and the engine shortens its delay line by N/4. The arithmetic is the
+    same in both forms, so is the output.
+
     Everything is sized in prepare; the per-sample push and the frame work never allocate. */
 class SpectralUnit
 {
@@ -26,7 +32,7 @@ public:
     static constexpr int numMinimaRows = 7;
 
     /** Sizes the unit for FFT size N (a power of two) at fs; `modeIndex` picks the mode offset. */
-    void prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn);
+    void prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn, bool spreadFrames = false);
 
     /** Starts afresh from a channel grid: buffers cleared, gains 1, one silent frame analysed. */
     void restart (const double* grid, const EngineSettings& settings, const TransientDetector& detector,
@@ -36,21 +42,25 @@ public:
         its gains resampled to this size, the adaptive tracker seeded as full. */
     void takeOver (const SpectralUnit& running) noexcept;
 
-    /** One input sample in, one output sample (from N samples earlier) out; analyses a frame when
-        the input FIFO is full. `position` is the engine's sample count after this sample. */
+    /** One input sample in, one output sample (from getLatency() samples earlier) out; starts a
+        frame when the input FIFO is full, and runs the steps of a spread frame as they fall due.
+        `position` is the engine's sample count after this sample. */
     float push (float x, std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
                 ProfileLearner& learner, bool& profileChanged) noexcept
     {
         inputFifo[(size_t) inputPos++] = x;
         const float y = outputFifo[(size_t) outputPos++];
         if (inputPos == fftSize)
-        {
-            analyseFrame (position, settings, detector, learner, profileChanged);
-            inputPos = fftSize - hop;
-            outputPos = 0;
-        }
+            startFrame (position, settings, detector, learner, profileChanged);
+        else if (nextStep < numSteps)
+            runDueSteps (profileChanged);
         return y;
     }
+
+    /** Finishes a spread frame's remaining steps now (before another unit takes this one over). */
+    void finishFrame (bool& profileChanged) noexcept;
+    /** N, or N + N/4 for a unit that spreads its frames. */
+    int getLatency() const noexcept { return spread ? fftSize + hop : fftSize; }
 
     /** The profile from a channel grid, with the adaptive tracker restarted from it. */
     void setProfileFromGrid (const double* grid) noexcept;
@@ -59,13 +69,11 @@ public:
     /** The tracker restarted from the profile (first update after about two seconds). */
     void resetAdaptive() noexcept;
 
-    void analyseFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
-                       ProfileLearner& learner, bool& profileChanged) noexcept;
-
     int getFftSize() const noexcept { return fftSize; }
     int getHop() const noexcept { return hop; }
     int getBins() const noexcept { return bins; }
-    std::int64_t getFrameCount() const noexcept { return frameCount; }
+    /** Frames whose gains are complete (what the display may read). */
+    std::int64_t getFrameCount() const noexcept { return finishedFrames; }
     bool isLearning() const noexcept { return learningPrev; }
     bool isPrimed() const noexcept { return primed; }
     void setPrimed (bool isPrimed) noexcept { primed = isPrimed; }
@@ -78,14 +86,31 @@ public:
     const std::vector<double>& getThresholdFactor() const noexcept { return thresholdFactor; }
 
 private:
+    void startFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                     ProfileLearner& learner, bool& profileChanged) noexcept;
+    void captureFrame (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
+                       ProfileLearner& learner) noexcept;
+    void runDueSteps (bool& profileChanged) noexcept;
+    void runStep (int step, bool& profileChanged) noexcept;
+    void analyseSpectrum (bool& profileChanged) noexcept;
+    void applyGainRule (int firstBin, int endBin) noexcept;
+    void emitOutput() noexcept;
     void clearBuffers() noexcept;
     void updateThresholdCurve (const EngineSettings& settings) noexcept;
     void trackAdaptive() noexcept;
     double transientStrength (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector) const noexcept;
-    void synthesiseFrame() noexcept;
 
     int fftSize = 0, hop = 0, bins = 0, modeIndex = 1;
     double sampleRate = 48000.0, olaScale = 1.5;
+
+    // The frame in progress: what it was started with and which of its steps are done.
+    bool spread = false;
+    int gainSlices = 1, numSteps = 0, nextStep = 0, samplesIntoFrame = 0, spreadSpan = 1;
+    EngineSettings frameSettings;
+    ProfileLearner* frameLearner = nullptr;
+    double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
+    bool frameLearning = false;
+    std::int64_t finishedFrames = 0;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<double> window;
     std::vector<float> inputFifo, outputFifo;

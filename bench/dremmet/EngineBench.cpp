@@ -1,0 +1,149 @@
+// Noise reducer cost: ns per sample at 48 kHz stereo in 512-sample blocks for each FFT size on a
+// reducing program, "Voice - Strong" and "Changing Noise - Adaptive", and the Norm case at 96 and
+// 192 kHz; block times (p50, p99, max) for host blocks of 64 to 512 samples; the blocks that end
+// a learn or extract run and that change the FFT size at 192 kHz; prepare time and memory.
+// Nothing here asserts a time.
+#include "effects/dremmet/FactoryPresets.h"
+#include "effects/dremmet/dsp/Engine.h"
+
+#include "bench/EngineBench.h"
+
+#include <malloc.h>
+#include <memory>
+
+namespace
+{
+using dremmet::dsp::Engine;
+using dremmet::dsp::EngineSettings;
+
+enum Case
+{
+    punch,
+    norm,
+    smooth,
+    voiceStrong,
+    changingNoise
+};
+
+EngineSettings settingsFor (Case c)
+{
+    const auto& presets = dremmet::factoryPresets();
+    if (c == changingNoise)
+        return dremmet::engineSettingsOf (presets[13].settings);
+    auto s = dremmet::engineSettingsOf (presets[2].settings);
+    if (c != voiceStrong)
+        s.optimize = (int) c;
+    return s;
+}
+
+void engineBlock (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto which = (Case) state.range (1);
+    constexpr int blockSize = 512;
+    Engine engine;
+    engine.settings = settingsFor (which);
+    engine.prepare (rate, 2);
+    qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) { engine.process (blocks.channels(), blockSize); });
+}
+
+/** Every block of two seconds timed on its own, at 48 kHz. */
+void blockTimes (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    const auto which = (Case) state.range (1);
+    constexpr double rate = 48000.0;
+    Engine engine;
+    engine.settings = settingsFor (which);
+    engine.prepare (rate, 2);
+    qmbench::StereoNoiseBlocks blocks (blockSize);
+    qmbench::BlockTimes times;
+    for (auto _ : state)
+        for (int k = 0; k < (int) (2 * rate) / blockSize; ++k)
+        {
+            blocks.next();
+            times.time ([&] { engine.process (blocks.channels(), blockSize); });
+        }
+    times.report (state, blockSize, rate);
+}
+
+/** The longest block at 192 kHz (512 samples) around an event: the end of a learn or extract run,
+    or a change of FFT size (and the crossfade after it). */
+void eventBlocks (benchmark::State& state)
+{
+    const auto event = state.range (0); // 0 learn ends, 1 extract ends, 2 Norm to Smooth
+    constexpr double rate = 192000.0;
+    constexpr int blockSize = 512;
+    qmbench::BlockTimes times;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        auto s = settingsFor (norm);
+        s.learn = event == 0;
+        s.extract = event == 1;
+        engine->settings = s;
+        engine->prepare (rate, 2);
+        qmbench::StereoNoiseBlocks blocks (blockSize);
+        for (int k = 0; k < (int) rate / blockSize; ++k)
+        {
+            blocks.next();
+            engine->process (blocks.channels(), blockSize);
+        }
+        s.learn = s.extract = false;
+        if (event == 2)
+            s.optimize = 2;
+        engine->settings = s;
+        state.ResumeTiming();
+        // 8192 x 4 samples of filling plus the fade after a change; a frame or two after a run.
+        for (int k = 0; k < (event == 2 ? 80 : 10); ++k)
+        {
+            blocks.next();
+            times.time ([&] { engine->process (blocks.channels(), blockSize); });
+        }
+    }
+    times.report (state, blockSize, rate);
+}
+
+/** Bytes the allocator has handed out (small blocks and mapped ones). */
+double allocatedMegabytes()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+void prepareAt (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    double megabytes = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const double before = allocatedMegabytes();
+        auto engine = std::make_unique<Engine>();
+        state.ResumeTiming();
+        engine->prepare (rate, 2);
+        state.PauseTiming();
+        megabytes = allocatedMegabytes() - before;
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["allocated_MB"] = megabytes;
+}
+} // namespace
+
+BENCHMARK (engineBlock)
+    ->Args ({ 48000, punch })
+    ->Args ({ 48000, norm })
+    ->Args ({ 48000, smooth })
+    ->Args ({ 48000, voiceStrong })
+    ->Args ({ 48000, changingNoise })
+    ->Args ({ 96000, norm })
+    ->Args ({ 192000, norm })
+    ->ArgNames ({ "rate", "case" });
+BENCHMARK (blockTimes)
+    ->ArgsProduct ({ { 64, 128, 256, 512 }, { norm, smooth } })
+    ->ArgNames ({ "block", "case" })
+    ->Iterations (3);
+BENCHMARK (eventBlocks)->Arg (0)->Arg (1)->Arg (2)->ArgNames ({ "event" })->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (prepareAt)->Arg (48000)->Arg (192000)->ArgNames ({ "rate" })->Iterations (3)->Unit (benchmark::kMillisecond);
