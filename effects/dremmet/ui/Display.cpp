@@ -9,6 +9,7 @@
 #include "framework/ui/ParamControl.h"
 
 #include <cmath>
+#include <vector>
 
 namespace dremmet::ui
 {
@@ -281,13 +282,20 @@ void Display::renderSheen()
         return;
     juce::Image::BitmapData pixels (sheenImage, juce::Image::BitmapData::writeOnly);
     const float sqrt2 = std::sqrt (2.0f);
+    // The edge depends on the column only.
+    std::vector<float> edges ((size_t) pixels.width);
+    for (int c = 0; c < pixels.width; ++c)
+    {
+        const float x = ((float) c + 0.5f) / s;
+        edges[(size_t) c] = (h / 2.0f) * std::pow (juce::jlimit (0.0f, 1.0f, 1.0f - x / (0.75f * w)), 1.4f);
+    }
     for (int r = 0; r < pixels.height; ++r)
     {
         const float y = ((float) r + 0.5f) / s;
         for (int c = 0; c < pixels.width; ++c)
         {
             const float x = ((float) c + 0.5f) / s;
-            const float edge = (h / 2.0f) * std::pow (juce::jlimit (0.0f, 1.0f, 1.0f - x / (0.75f * w)), 1.4f);
+            const float edge = edges[(size_t) c];
             const float band = (std::erf ((edge - y) / (1.6f * sqrt2)) + 1.0f) / 2.0f;
             const float ramp = std::pow (juce::jlimit (0.0f, 1.0f, 1.0f - (1.1f * x / w + y / h)), 1.3f);
             const float alpha = juce::jlimit (0.0f, 1.0f, (0.025f + 0.07f * ramp) * band);
