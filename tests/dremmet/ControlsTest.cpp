@@ -11,6 +11,7 @@
 #include "effects/dremmet/ui/LitButton.h"
 #include "effects/dremmet/ui/StepSelector.h"
 #include "framework/ui/ValueBubble.h"
+#include "tests/framework/ui/UiTestSupport.h"
 #include "tests/support/BareProcessor.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,6 @@ namespace
 {
 using namespace dremmet::ui;
 using Mods = juce::ModifierKeys;
-
-juce::MouseEvent event (juce::Component& c, juce::Point<float> at, Mods mods = Mods::leftButtonModifier)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &c, &c,
-                             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
-}
 
 juce::MouseWheelDetails wheel (float dx, float dy, bool reversed = false)
 {
@@ -74,10 +69,10 @@ TEST (DremmetControls, KnobDragWheelAndResetSpans)
     for (const auto& c : { Case { Mods::leftButtonModifier, 300.0f, 1.0f }, Case { Mods (Mods::leftButtonModifier | Mods::shiftModifier), 300.0f, 0.15f } })
     {
         panel.parameter ("level").setValueNotifyingHost (0.0f);
-        knob.mouseDown (event (knob, { 45, 400 }, c.mods));
+        knob.mouseDown (uitest::eventAt (knob, { 45, 400 }, c.mods));
         for (float y = 400.0f; y >= 400.0f - c.pixelsUp; y -= 10.0f)
-            knob.mouseDrag (event (knob, { 45, y }, c.mods));
-        knob.mouseUp (event (knob, { 45, 400.0f - c.pixelsUp }, c.mods));
+            knob.mouseDrag (uitest::eventAt (knob, { 45, y }, c.mods));
+        knob.mouseUp (uitest::eventAt (knob, { 45, 400.0f - c.pixelsUp }, c.mods));
         EXPECT_NEAR (panel.plain ("level"), c.expected, 1e-4);
     }
 
@@ -89,7 +84,7 @@ TEST (DremmetControls, KnobDragWheelAndResetSpans)
         int steps = 0;
         while (panel.plain ("level") < 1.0f - 1e-5f && steps < 2000)
         {
-            knob.mouseWheelMove (event (knob, { 45, 45 }, mods), wheel (0.0f, 0.1f));
+            knob.mouseWheelMove (uitest::eventAt (knob, { 45, 45 }, mods), wheel (0.0f, 0.1f));
             ++steps;
         }
         return steps;
@@ -97,26 +92,26 @@ TEST (DremmetControls, KnobDragWheelAndResetSpans)
     EXPECT_EQ (stepsToTop (Mods()), 160);
     EXPECT_EQ (stepsToTop (Mods::shiftModifier), 800);
     panel.parameter ("level").setValueNotifyingHost (0.5f);
-    knob.mouseWheelMove (event (knob, { 45, 45 }), wheel (0.3f, 0.0f));
+    knob.mouseWheelMove (uitest::eventAt (knob, { 45, 45 }), wheel (0.3f, 0.0f));
     EXPECT_NEAR (panel.plain ("level"), 0.5f + 1.0f / 160.0f, 1e-5);
-    knob.mouseWheelMove (event (knob, { 45, 45 }), wheel (0.0f, 0.3f, true));
+    knob.mouseWheelMove (uitest::eventAt (knob, { 45, 45 }), wheel (0.0f, 0.3f, true));
     EXPECT_NEAR (panel.plain ("level"), 0.5f, 1e-5);
-    knob.mouseWheelMove (event (knob, { 45, 45 }), wheel (0.0f, 0.0f));
+    knob.mouseWheelMove (uitest::eventAt (knob, { 45, 45 }), wheel (0.0f, 0.0f));
     EXPECT_NEAR (panel.plain ("level"), 0.5f, 1e-5);
 
     // A ctrl-click resets, and the drag after it moves nothing.
     panel.parameter ("level").setValueNotifyingHost (0.8f);
-    knob.mouseDown (event (knob, { 45, 45 }, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
+    knob.mouseDown (uitest::eventAt (knob, { 45, 45 }, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
     EXPECT_NEAR (panel.plain ("level"), 0.25f, 1e-5);
-    knob.mouseDrag (event (knob, { 45, -200 }, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
-    knob.mouseUp (event (knob, { 45, -200 }));
+    knob.mouseDrag (uitest::eventAt (knob, { 45, -200 }, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
+    knob.mouseUp (uitest::eventAt (knob, { 45, -200 }));
     EXPECT_NEAR (panel.plain ("level"), 0.25f, 1e-5);
 
     // A double-click opens the entry; with ctrl it does not.
     int entries = 0;
     knob.onOpenEntry = [&entries] { ++entries; };
-    knob.mouseDoubleClick (event (knob, { 45, 45 }));
-    knob.mouseDoubleClick (event (knob, { 45, 45 }, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
+    knob.mouseDoubleClick (uitest::eventAt (knob, { 45, 45 }));
+    knob.mouseDoubleClick (uitest::eventAt (knob, { 45, 45 }, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
     EXPECT_EQ (entries, 1);
 
     // Hit circle d/2 + 2; pointer over 300 degrees.
@@ -149,15 +144,15 @@ TEST (DremmetControls, SelectorClicksDragsAndWheel)
 
     // A click at the last position wraps to the first; a wheel step up at the last stays.
     panel.parameter ("type").setValueNotifyingHost (1.0f);
-    selector.mouseDown (event (selector, centre));
-    selector.mouseUp (event (selector, centre));
+    selector.mouseDown (uitest::eventAt (selector, centre));
+    selector.mouseUp (uitest::eventAt (selector, centre));
     EXPECT_EQ (panel.plain ("type"), 0.0f);
     panel.parameter ("type").setValueNotifyingHost (1.0f);
-    selector.mouseWheelMove (event (selector, centre), wheel (0.0f, 0.2f));
+    selector.mouseWheelMove (uitest::eventAt (selector, centre), wheel (0.0f, 0.2f));
     EXPECT_EQ (panel.plain ("type"), 3.0f);
-    selector.mouseWheelMove (event (selector, centre), wheel (0.2f, 0.0f, true));
+    selector.mouseWheelMove (uitest::eventAt (selector, centre), wheel (0.2f, 0.0f, true));
     EXPECT_EQ (panel.plain ("type"), 2.0f) << "sideways, reversed: one back";
-    selector.mouseWheelMove (event (selector, centre), wheel (0.0f, 0.0f));
+    selector.mouseWheelMove (uitest::eventAt (selector, centre), wheel (0.0f, 0.0f));
     EXPECT_EQ (panel.plain ("type"), 2.0f);
 
     // Dragging up from Low: 8 px nothing (so the release steps as a click), 9 px one position,
@@ -169,16 +164,16 @@ TEST (DremmetControls, SelectorClicksDragsAndWheel)
     for (const auto& c : { Case { 8.0f, 0.0f, 1.0f }, Case { 9.0f, 1.0f, 1.0f }, Case { 27.0f, 2.0f, 2.0f } })
     {
         panel.parameter ("type").setValueNotifyingHost (0.0f);
-        selector.mouseDown (event (selector, centre));
-        selector.mouseDrag (event (selector, centre.translated (0, -c.up)));
+        selector.mouseDown (uitest::eventAt (selector, centre));
+        selector.mouseDrag (uitest::eventAt (selector, centre.translated (0, -c.up)));
         EXPECT_EQ (panel.plain ("type"), c.afterDrag) << c.up << " px";
-        selector.mouseUp (event (selector, centre.translated (0, -c.up)));
+        selector.mouseUp (uitest::eventAt (selector, centre.translated (0, -c.up)));
         EXPECT_EQ (panel.plain ("type"), c.afterRelease) << c.up << " px";
     }
 
     // ctrl resets to the default; hit circle size/2 + 4.
-    selector.mouseDown (event (selector, centre, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
-    selector.mouseUp (event (selector, centre, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
+    selector.mouseDown (uitest::eventAt (selector, centre, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
+    selector.mouseUp (uitest::eventAt (selector, centre, Mods (Mods::leftButtonModifier | Mods::ctrlModifier)));
     EXPECT_EQ (panel.plain ("type"), 2.0f);
     EXPECT_TRUE (selector.hitTest (38 + 24, 38));
     EXPECT_FALSE (selector.hitTest (38 + 25, 38));
@@ -203,7 +198,7 @@ TEST (DremmetControls, LeversAndLitButtons)
     ChromeLever power (panel.parameter ("power"), panel.bubble, {}, 1.0f);
     EXPECT_TRUE (monitor.isUp()) << "audio (0) stands up";
     EXPECT_TRUE (power.isUp());
-    monitor.mouseDown (event (monitor, { 28, 32 }));
+    monitor.mouseDown (uitest::eventAt (monitor, { 28, 32 }));
     EXPECT_EQ (panel.plain ("monitor"), 1.0f);
     EXPECT_FALSE (monitor.isUp());
     EXPECT_TRUE (monitor.isHovered()) << "a press shows the bubble";
@@ -213,7 +208,7 @@ TEST (DremmetControls, LeversAndLitButtons)
     // The body is 50 wide centred at 57: its left edge at 32; 2 px left hits, 3 px misses.
     EXPECT_TRUE (button.hitTest (30, 46));
     EXPECT_FALSE (button.hitTest (29, 46));
-    button.mouseDown (event (button, { 57, 46 }));
+    button.mouseDown (uitest::eventAt (button, { 57, 46 }));
     EXPECT_EQ (panel.plain ("monitor"), 0.0f);
 
     // Off: the dark face whatever the level; on at 0.15: a dim face, far from the lit one.
@@ -226,7 +221,7 @@ TEST (DremmetControls, LeversAndLitButtons)
     const auto offAtNone = face (0.0f);
     EXPECT_EQ (offAtFull, offAtNone);
     EXPECT_LT (offAtFull.getBrightness(), 0.35f);
-    button.mouseDown (event (button, { 57, 46 }));
+    button.mouseDown (uitest::eventAt (button, { 57, 46 }));
     const auto dim = face (0.15f), lit = face (1.0f);
     EXPECT_GT (dim.getBrightness(), offAtNone.getBrightness());
     EXPECT_GT (lit.getBrightness(), dim.getBrightness() + 0.2f);
@@ -257,7 +252,7 @@ TEST (DremmetControls, IndicatorsDrawTheirState)
     key.setBounds (0, 0, 42, 38);
     int clicks = 0;
     key.onClick = [&clicks] { ++clicks; };
-    key.mouseDown (event (key, { 21, 19 }));
+    key.mouseDown (uitest::eventAt (key, { 21, 19 }));
     EXPECT_EQ (clicks, 1);
     EXPECT_TRUE (key.setState (false, true));
     EXPECT_FALSE (key.setState (false, true));
@@ -301,7 +296,7 @@ TEST (DremmetControls, LedColumnCountsPeakAndRepaints)
     EXPECT_GT (bottom.getBrightness(), top.getBrightness() + 0.4f);
     int clicks = 0;
     column.onClick = [&clicks] { ++clicks; };
-    column.mouseDown (event (column, { 9, 100 }));
+    column.mouseDown (uitest::eventAt (column, { 9, 100 }));
     EXPECT_EQ (clicks, 1);
 }
 TEST (DremmetFaceplate, ScalesAndTheCachedPicture)

@@ -5,6 +5,7 @@
 #include "effects/dremmet/DremmetAudioProcessor.h"
 #include "effects/dremmet/ParameterTable.h"
 #include "effects/dremmet/ui/Display.h"
+#include "tests/framework/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@ namespace
 using Layout = qmfx::ChannelLayout;
 using Mods = juce::ModifierKeys;
 using dremmet::ui::Display;
-
-juce::MouseEvent event (juce::Component& c, juce::Point<float> at, Mods mods = Mods::leftButtonModifier)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &c, &c,
-                             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
-}
 
 struct Fixture
 {
@@ -179,8 +174,8 @@ TEST (DremmetDisplay, HandlesPickResetDragWheelAndSwitch)
 
     // A press on empty space only calls the background callback.
     const auto before = f.plain (dremmet::bandParamId (2, "freq"));
-    d.mouseDown (event (d, { 500.0f, 40.0f }));
-    d.mouseUp (event (d, { 500.0f, 40.0f }));
+    d.mouseDown (uitest::eventAt (d, { 500.0f, 40.0f }));
+    d.mouseUp (uitest::eventAt (d, { 500.0f, 40.0f }));
     EXPECT_EQ (background, 1);
     EXPECT_EQ (picked, -1);
     EXPECT_EQ (f.plain (dremmet::bandParamId (2, "freq")), before);
@@ -190,9 +185,9 @@ TEST (DremmetDisplay, HandlesPickResetDragWheelAndSwitch)
     d.update (0.0f);
     const auto five = d.handlePosition (4);
     const Mods ctrl (Mods::leftButtonModifier | Mods::ctrlModifier);
-    d.mouseDown (event (d, five, ctrl));
-    d.mouseDrag (event (d, five.translated (-200.0f, 50.0f), ctrl));
-    d.mouseUp (event (d, five.translated (-200.0f, 50.0f), ctrl));
+    d.mouseDown (uitest::eventAt (d, five, ctrl));
+    d.mouseDrag (uitest::eventAt (d, five.translated (-200.0f, 50.0f), ctrl));
+    d.mouseUp (uitest::eventAt (d, five.translated (-200.0f, 50.0f), ctrl));
     EXPECT_EQ (picked, 4);
     EXPECT_NEAR (f.plain (dremmet::bandParamId (5, "gain")), 0.0f, 1e-4);
     EXPECT_NEAR (f.plain (dremmet::bandParamId (5, "freq")), dremmet::bandDefaultFrequencies[4], 1.0f);
@@ -201,9 +196,9 @@ TEST (DremmetDisplay, HandlesPickResetDragWheelAndSwitch)
     // and +30 dB; the handle follows at once.
     d.update (0.0f);
     const auto one = d.handlePosition (0);
-    d.mouseDown (event (d, one));
-    d.mouseDrag (event (d, { -100.0f, -100.0f }));
-    d.mouseUp (event (d, { -100.0f, -100.0f }));
+    d.mouseDown (uitest::eventAt (d, one));
+    d.mouseDrag (uitest::eventAt (d, { -100.0f, -100.0f }));
+    d.mouseUp (uitest::eventAt (d, { -100.0f, -100.0f }));
     EXPECT_EQ (picked, 0);
     EXPECT_NEAR (f.plain (dremmet::bandParamId (1, "freq")), 30.0f, 1e-3);
     EXPECT_NEAR (f.plain (dremmet::bandParamId (1, "gain")), 30.0f, 1e-3);
@@ -217,24 +212,24 @@ TEST (DremmetDisplay, HandlesPickResetDragWheelAndSwitch)
     const auto handle = d.handlePosition (0);
     juce::MouseWheelDetails up {};
     up.deltaY = 0.1f;
-    d.mouseWheelMove (event (d, handle), up);
+    d.mouseWheelMove (uitest::eventAt (d, handle), up);
     EXPECT_NEAR (bandQ.getValue(), 1.0f / 80.0f, 2e-3);
     for (int i = 1; i < 80; ++i)
-        d.mouseWheelMove (event (d, handle), up);
+        d.mouseWheelMove (uitest::eventAt (d, handle), up);
     EXPECT_GT (bandQ.getValue(), 0.97f);
     for (int i = 0; i < 3; ++i)
-        d.mouseWheelMove (event (d, handle), up);
+        d.mouseWheelMove (uitest::eventAt (d, handle), up);
     EXPECT_FLOAT_EQ (bandQ.getValue(), 1.0f);
     EXPECT_FLOAT_EQ (f.plain (dremmet::bandParamId (1, "q")), 6.5f);
     const auto q = f.parameter (dremmet::bandParamId (2, "q")).getValue();
-    d.mouseWheelMove (event (d, { 500.0f, 40.0f }), up);
+    d.mouseWheelMove (uitest::eventAt (d, { 500.0f, 40.0f }), up);
     EXPECT_EQ (f.parameter (dremmet::bandParamId (2, "q")).getValue(), q);
 
     // A double-click switches a band, disabled or not.
     EXPECT_LT (f.plain (dremmet::bandParamId (1, "on")), 0.5f);
-    d.mouseDoubleClick (event (d, handle));
+    d.mouseDoubleClick (uitest::eventAt (d, handle));
     EXPECT_GT (f.plain (dremmet::bandParamId (1, "on")), 0.5f);
-    d.mouseDoubleClick (event (d, handle));
+    d.mouseDoubleClick (uitest::eventAt (d, handle));
     EXPECT_LT (f.plain (dremmet::bandParamId (1, "on")), 0.5f);
 }
 
@@ -247,8 +242,8 @@ TEST (DremmetDisplay, APlotOfNoSizeIgnoresDrags)
     const auto freq = f.parameter (dremmet::bandParamId (1, "freq")).getValue();
     const auto gain = f.parameter (dremmet::bandParamId (1, "gain")).getValue();
     d.dragBand = 0;
-    d.mouseDrag (event (d, { 10.0f, 10.0f }));
-    d.mouseUp (event (d, { 10.0f, 10.0f }));
+    d.mouseDrag (uitest::eventAt (d, { 10.0f, 10.0f }));
+    d.mouseUp (uitest::eventAt (d, { 10.0f, 10.0f }));
     EXPECT_EQ (f.parameter (dremmet::bandParamId (1, "freq")).getValue(), freq);
     EXPECT_EQ (f.parameter (dremmet::bandParamId (1, "gain")).getValue(), gain);
     EXPECT_TRUE (std::isfinite (f.processor.makeEngineSettings().bands[0].freq));

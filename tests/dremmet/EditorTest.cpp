@@ -7,6 +7,7 @@
 #include "effects/dremmet/ui/DremmetEditor.h"
 #include "framework/ui/EditorSettings.h"
 #include "framework/ui/FrameTick.h"
+#include "tests/framework/ui/UiTestSupport.h"
 #include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,12 +37,6 @@ void setPlain (DremmetAudioProcessor& p, const juce::String& id, float plain)
     auto* parameter = p.getParameters().getParameter (id);
     ASSERT_NE (parameter, nullptr) << id;
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
-juce::MouseEvent press (juce::Component& c, juce::Point<float> at)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &c,
-                             &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
 }
 
 /** An editor of a build with the processor behind it, closed as a host closes it. */
@@ -116,9 +111,9 @@ TEST (DremmetEditor, RemovedLevelLightsTheColumnAndHoldsItsPeak)
         EXPECT_EQ (e.getLedColumn().litCount, 0);
         EXPECT_EQ (e.getLedColumn().peakIndex, 12);
         if (viaColumn)
-            e.getLedColumn().mouseDown (press (e.getLedColumn(), { 9, 100 }));
+            e.getLedColumn().mouseDown (uitest::eventAt (e.getLedColumn(), { 9, 100 }));
         else
-            e.getDisplay().mouseDown (press (e.getDisplay(), { 300, 20 }));
+            e.getDisplay().mouseDown (uitest::eventAt (e.getDisplay(), { 300, 20 }));
         e.applyFrame (0.0f, removed (-200.0f));
         EXPECT_EQ (e.getLedColumn().peakIndex, -1) << (viaColumn ? "column" : "display");
     }
@@ -228,11 +223,11 @@ TEST (DremmetEditor, BandPagesAndTheTypedEntry)
     }
 
     // A band key and a picked handle select their page.
-    e.getBandButton (4).mouseDown (press (e.getBandButton (4), { 21, 19 }));
+    e.getBandButton (4).mouseDown (uitest::eventAt (e.getBandButton (4), { 21, 19 }));
     EXPECT_EQ (e.getPage(), 4);
     e.getDisplay().update (0.0f);
-    e.getDisplay().mouseDown (press (e.getDisplay(), e.getDisplay().handlePosition (1)));
-    e.getDisplay().mouseUp (press (e.getDisplay(), e.getDisplay().handlePosition (1)));
+    e.getDisplay().mouseDown (uitest::eventAt (e.getDisplay(), e.getDisplay().handlePosition (1)));
+    e.getDisplay().mouseUp (uitest::eventAt (e.getDisplay(), e.getDisplay().handlePosition (1)));
     EXPECT_EQ (e.getPage(), 1);
 
     // An entry on a band knob closes on a band change; on a main knob it stays.
@@ -253,9 +248,9 @@ TEST (DremmetEditor, BandPagesAndTheTypedEntry)
     EXPECT_EQ (e.getEntryTarget(), 0);
     e.openEntry (12);
     EXPECT_EQ (e.getEntryTarget(), 8);
-    e.getMainKnob (3).mouseDoubleClick (press (e.getMainKnob (3), { 45, 45 }));
+    e.getMainKnob (3).mouseDoubleClick (uitest::eventAt (e.getMainKnob (3), { 45, 45 }));
     EXPECT_EQ (e.getEntryTarget(), 3);
-    e.getBandKnob (0, 0).mouseDoubleClick (press (e.getBandKnob (0, 0), { 45, 45 }));
+    e.getBandKnob (0, 0).mouseDoubleClick (uitest::eventAt (e.getBandKnob (0, 0), { 45, 45 }));
     EXPECT_EQ (e.getEntryTarget(), 6);
     e.closeEntry();
 }
