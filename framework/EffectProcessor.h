@@ -375,16 +375,20 @@ protected:
     }
 
     /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element;
-        the parameter tree (host notified of `notifiedIds`), then the bookkeeping and the "Loaded"
+        the parameter tree (host notified of `notifiedIds`), then what `restoreOwn` (when given)
+        takes from the root (the product's own content), then the bookkeeping and the "Loaded"
         record read by `readLoaded` (the parameters' values without one). */
     void restorePlainState (const void* data, int sizeInBytes, const juce::String& stateTag, const juce::StringArray& notifiedIds,
-                            const std::function<Values (const juce::XmlElement&)>& readLoaded)
+                            const std::function<Values (const juce::XmlElement&)>& readLoaded,
+                            const std::function<void (const juce::XmlElement& root)>& restoreOwn = {})
     {
         const auto root = readStateBlock (data, sizeInBytes);
         if (root == nullptr || ! root->hasTagName (stateTag))
             return;
         if (const auto* tree = root->getChildByName (parameterTreeTag))
             restoreParameterTree (parameters, *tree, notifiedIds);
+        if (restoreOwn != nullptr)
+            restoreOwn (*root);
         const auto record = readHostStateAttributes (*root, factoryPresetCount(), [this] (int index) { return factoryPresetName (index); });
         restorePresetState (record, root->getChildByName (loadedTag), readLoaded);
     }

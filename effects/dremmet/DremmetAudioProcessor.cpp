@@ -161,26 +161,16 @@ std::unique_ptr<juce::XmlElement> DremmetAudioProcessor::createStateElement()
     return element;
 }
 
-void DremmetAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    copyXmlToBinary (*createStateElement(), destData);
-}
-
 void DremmetAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
-        return;
-
-    if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, notifiedIds(), qmfx::RestoredValues::finiteNumbers);
-    // Learning never resumes after a restore.
-    setPlainValue ("learn", 0.0f);
-    setPlainValue ("extract", 0.0f);
-    storedProfile.readProfileXml (root->getChildByName (StoredProfile::tag));
-
-    const auto record = qmfx::readHostStateAttributes (*root, numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
-    restorePresetStateFrom (*root, record);
+    restorePlainState (data, sizeInBytes, stateTag, notifiedIds(), [] (const juce::XmlElement& e) { return readSettings (e); },
+                       [this] (const juce::XmlElement& root)
+                       {
+                           // Learning never resumes after a restore.
+                           setPlainValue ("learn", 0.0f);
+                           setPlainValue ("extract", 0.0f);
+                           storedProfile.readProfileXml (root.getChildByName (StoredProfile::tag));
+                       });
 }
 
 bool DremmetAudioProcessor::saveUserPreset (const juce::String& name)

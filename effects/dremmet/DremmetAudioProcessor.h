@@ -36,7 +36,6 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool saveUserPreset (const juce::String& name) override;
 
@@ -50,8 +49,9 @@ public:
     const dremmet::dsp::Engine& getEngine() const noexcept { return engine; }
     dremmet::StoredProfile& getStoredProfile() noexcept { return storedProfile; }
 
-    /** The state element "DremmetState" as getStateInformation writes it. */
-    std::unique_ptr<juce::XmlElement> createStateElement();
+    /** The state element "DremmetState" as getStateInformation writes it: the common bookkeeping,
+        "Loaded", the parameter tree and the stored profile. */
+    std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
     int factoryPresetCount() const override { return dremmet::numFactoryPresets; }

@@ -14,12 +14,6 @@ juce::ParameterID pid (const juce::String& id) { return { id, 1 }; }
 
 juce::NormalisableRange<float> linear (float start, float end, float step) { return { start, end, step, 1.0f }; }
 
-/** The number of a typed text and its unit word; false when there is no number. */
-bool numberAndUnit (const juce::String& text, double& number, juce::String& unit)
-{
-    return qmfx::parseNumberAndUnit (text, number, unit);
-}
-
 float readRounded (const juce::String& text, float fallback, double step, double min, double max, bool magnitude)
 {
     double v = 0.0;
@@ -39,8 +33,6 @@ const juce::StringArray monitorChoices { "Audio", "Difference" };
 const juce::StringArray bandTypeChoices { "Low Shelf", "Notch", "Bell", "High Shelf" };
 } // namespace
 
-juce::String decibelText (float db) { return qmfx::roundedText (db, 1, "dB"); }
-juce::String timeText (float ms) { return qmfx::roundedText (ms, 2, "ms"); }
 juce::String transientsText (float db)
 {
     return std::abs (roundTo (db, 0.1)) < 0.05 ? juce::String ("Off") : qmfx::roundedText (db, 1, "dB");
@@ -57,7 +49,7 @@ juce::String bandTypeText (int index)
 
 float parseThresholdText (const juce::String& text, float fallback)
 {
-    return readRounded (text, fallback, 0.1, thresholdMin, thresholdMax, false);
+    return qmfx::dynamics::parseDecibels (text, fallback, thresholdMin, thresholdMax);
 }
 
 float parseReductionText (const juce::String& text, float fallback)
@@ -65,17 +57,6 @@ float parseReductionText (const juce::String& text, float fallback)
     if (qmfx::startsWithAny (qmfx::normaliseValueText (text), { "max", "full" }))
         return reductionMax;
     return readRounded (text, fallback, 0.5, 0.0, reductionMax, true);
-}
-
-float parseTimeText (const juce::String& text, float fallback, float minimum, float maximum)
-{
-    double v = 0.0;
-    juce::String unit;
-    if (! numberAndUnit (text, v, unit))
-        return fallback;
-    if (unit.startsWith ("s"))
-        v *= 1000.0;
-    return (float) juce::jlimit ((double) minimum, (double) maximum, roundTo (std::abs (v), 0.01));
 }
 
 float parseTransientsText (const juce::String& text, float fallback)
@@ -95,20 +76,9 @@ float parseKneeText (const juce::String& text, float fallback)
     return readRounded (text, fallback, 0.1, 0.0, kneeMax, false);
 }
 
-float parseFrequencyText (const juce::String& text, float fallback)
-{
-    double v = 0.0;
-    juce::String unit;
-    if (! numberAndUnit (text, v, unit))
-        return fallback;
-    if (unit.startsWith ("k"))
-        v *= 1000.0;
-    return (float) juce::jlimit ((double) freqMin, (double) freqMax, std::round (std::abs (v)));
-}
-
 float parseGainText (const juce::String& text, float fallback)
 {
-    return readRounded (text, fallback, 0.1, gainMin, gainMax, false);
+    return qmfx::dynamics::parseDecibels (text, fallback, gainMin, gainMax);
 }
 
 float parseQText (const juce::String& text, float fallback)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/dremmet/ParameterTable.h"
+#include "framework/DynamicsTexts.h"
 #include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
 
@@ -20,9 +21,13 @@ using qmfx::SwitchParameter;
 using ValueParameter = qmfx::LabelledValueParameter;
 using qmfx::logRange;
 
+// Texts shared with the dynamics products: decibels (3.5 dB, -12.0 dB, 0.0 dB), times in ms with
+// two decimals, and the readers of decibels, times (a unit starting with "s" is seconds) and
+// frequencies (a unit starting with "k" is kilohertz).
+using qmfx::dynamics::decibelText;
+inline juce::String timeText (float ms) { return qmfx::dynamics::msText (ms); }
+
 // Value to text.
-juce::String decibelText (float db);        // 3.5 dB, -12.0 dB, 0.0 dB
-juce::String timeText (float ms);           // 39.97 ms
 juce::String transientsText (float db);     // Off, 0.1 dB
 juce::String kneeText (float percent);      // 25.0 %
 juce::String frequencyText (float hz);      // 1702 Hz
@@ -35,11 +40,17 @@ juce::String bandTypeText (int index);      // Low Shelf, Notch, Bell, High Shel
 float parseThresholdText (const juce::String& text, float fallback);
 float parseReductionText (const juce::String& text, float fallback);
 /** Milliseconds; a unit starting with "s" means seconds. |value| to 0.01, clamped. */
-float parseTimeText (const juce::String& text, float fallback, float minimum, float maximum);
+inline float parseTimeText (const juce::String& text, float fallback, float minimum, float maximum)
+{
+    return qmfx::dynamics::parseClampedNumber (text, fallback, minimum, maximum);
+}
 float parseTransientsText (const juce::String& text, float fallback);
 float parseKneeText (const juce::String& text, float fallback);
 /** Hertz; a unit starting with "k" means kilohertz. |value| to whole hertz, 30..22016. */
-float parseFrequencyText (const juce::String& text, float fallback);
+inline float parseFrequencyText (const juce::String& text, float fallback)
+{
+    return qmfx::dynamics::parseFrequency (text, fallback, freqMin, freqMax);
+}
 float parseGainText (const juce::String& text, float fallback);
 float parseQText (const juce::String& text, float fallback);
 int parseOptimizeText (const juce::String& text, int fallback);
