@@ -23,6 +23,8 @@ struct TickProgramme
     bool phasePerChannel = false;
     /** Runs before each tick's block with the tick's index (a product moving a setting). */
     std::function<void (int tick)> beforeTick = {};
+    /** Repaints the whole window on every tick, not only what the update asks for. */
+    bool wholeWindow = false;
 };
 
 // The editor's frame update: with a reset flag where the editor takes one.
@@ -70,6 +72,8 @@ void editorTick (benchmark::State& state, Processor& processor, TickProgramme pr
         state.ResumeTiming();
 
         updateEditor (*editor, 0);
+        if (programme.wholeWindow)
+            editor->repaint();
         peer->performAnyPendingRepaintsNow();
     }
     state.counters["scale"] = (double) state.range (0);

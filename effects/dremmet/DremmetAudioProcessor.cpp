@@ -3,6 +3,7 @@
 #include "effects/dremmet/CreateProcessor.h"
 #include "effects/dremmet/Parameters.h"
 #include "effects/dremmet/PresetFiles.h"
+#include "effects/dremmet/ui/DremmetEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -22,16 +23,11 @@ juce::StringArray notifiedIds()
     return ids;
 }
 
-juce::AudioProcessorEditor* createGenericEditor (juce::AudioProcessor& processor)
-{
-    return new juce::GenericAudioProcessorEditor (processor);
-}
-
 const DremmetAudioProcessor::Product productInfo { "QM Dremmet Noise Reducer",
                                                   stateTag,
                                                   notifiedIds(),
                                                   dremmet::presetStore,
-                                                  createGenericEditor,
+                                                  qmfx::createEditorFor<DremmetAudioProcessor, DremmetEditor>,
                                                   DremmetAudioProcessor::defaultEditorScale,
                                                   dremmet::writeSettings,
                                                   [] (const juce::XmlElement& e) { return dremmet::readSettings (e); } };

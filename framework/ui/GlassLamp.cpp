@@ -34,7 +34,7 @@ void GlassLamp::paint (juce::Graphics& g)
     }
 
     const auto bezel = circle (c.x, c.y, R);
-    drawPathShadow (g, bezel, 1.0f, 2.0f, 3.0f, 0.6f);
+    drawPathShadow (g, bezel, 1.0f, 2.0f, 3.0f, look.shadowOpacity);
     juce::ColourGradient chrome (look.bezelLight, c.x - R, c.y - R, look.bezelDark, c.x + R, c.y + R, false);
     chrome.addColour (0.45, look.bezelMid);
     g.setGradientFill (chrome);

@@ -18,6 +18,7 @@ public:
         float glassRatio = 0.68f;  // glass radius over bezel radius
         float glowReach = 2.4f;    // glow radius over bezel radius
         float glowOpacity = 0.4f;  // glow alpha at the centre at level 1
+        float shadowOpacity = 0.6f; // the bezel's drop shadow
     };
 
     GlassLamp (float diameter, juce::Colour core, juce::Colour glow, juce::Colour off);

@@ -48,9 +48,14 @@ void StepSelector::selectIndex (int index)
 
 float StepSelector::angleForIndex (int index) const
 {
-    if (stepCount <= 1)
+    return angleFor (index, stepCount, halfSweep);
+}
+
+float StepSelector::angleFor (int index, int steps, float sweep) noexcept
+{
+    if (steps <= 1)
         return 0.0f;
-    return halfSweep * 2.0f * (float) index / (float) (stepCount - 1) - halfSweep;
+    return sweep * 2.0f * (float) index / (float) (steps - 1) - sweep;
 }
 
 void StepSelector::mouseDown (const juce::MouseEvent& e)

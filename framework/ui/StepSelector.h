@@ -24,6 +24,10 @@ public:
     /** Pointer angle of a position, radians clockwise from twelve o'clock. */
     float angleForIndex (int index) const;
 
+    /** The angle of position `index` of `stepCount` spread evenly over ±halfSweep (0 for a
+        single position); printed scales use it to sit where the pointer points. */
+    static float angleFor (int index, int stepCount, float halfSweep) noexcept;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

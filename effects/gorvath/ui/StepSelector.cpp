@@ -9,49 +9,11 @@ namespace gorvath::ui
 {
 StepSelector::StepSelector (juce::RangedAudioParameter& parameter, qmfx::ui::ValueBubble& valueBubble,
                             juce::Point<float> anchor, int steps, float knobDiameter)
-    : qmfx::ui::StepSelector (parameter, valueBubble, anchor, steps, knobDiameter,
-                                  juce::MathConstants<float>::pi / 3.0f)
+    : qmfx::ui::ClickStepSelector (parameter, valueBubble, anchor, steps, knobDiameter, pixelsPerStep)
 {
 }
 
 StepSelector::~StepSelector() = default;
-
-void StepSelector::setIndex (int index)
-{
-    selectIndex (index);
-    showBubble();
-}
-
-void StepSelector::mouseDown (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-    {
-        resetToDefault();
-        showBubble();
-        return;
-    }
-    dragStartY = e.position.y;
-    startIndex = currentIndex();
-    dragged = false;
-}
-
-void StepSelector::mouseDrag (const juce::MouseEvent& e)
-{
-    if (isResetClick (e.mods))
-        return;
-    const auto d = (int) std::round ((dragStartY - e.position.y) / pixelsPerStep);
-    if (d != 0)
-        dragged = true;
-    if (dragged)
-        setIndex (startIndex + d);
-}
-
-void StepSelector::mouseUp (const juce::MouseEvent& e)
-{
-    if (dragged || isResetClick (e.mods))
-        return;
-    setIndex ((currentIndex() + 1) % std::max (1, getStepCount()));
-}
 
 void StepSelector::paint (juce::Graphics& g)
 {
