@@ -44,6 +44,16 @@ void RepairStage::repairEvents() noexcept
             for (int i = 0; i < 4; ++i)
                 if (bandSeen (1 << i, config.searchWidths[i]))
                     bandMask |= 1 << i;
+            if (fillMaskHoles && bandMask != 0)
+            {
+                int low = 0, high = 3;
+                while ((bandMask & (1 << low)) == 0)
+                    ++low;
+                while ((bandMask & (1 << high)) == 0)
+                    --high;
+                for (int i = low; i <= high; ++i)
+                    bandMask |= 1 << i;
+            }
             accept = bandMask != 0 && s - h >= emitted && e + h < emitted + ringSize
                      && e - s + 1 <= mergeLimit;
         }
