@@ -174,6 +174,19 @@ struct HandStage
         std::vector<float> zeros (3000, 0.0f);
         stage.push (zeros.data(), (int) zeros.size());
     }
+
+    /** Groups the detections written up to statisticEnd and returns the queued events. */
+    std::vector<std::pair<int64_t, int64_t>> groupedEvents (int64_t statisticEnd)
+    {
+        stage.setStatisticEndForTest (statisticEnd);
+        stage.groupEvents();
+        std::vector<std::pair<int64_t, int64_t>> got;
+        RepairStage::Event e;
+        while (stage.popEventForTest (e))
+            got.emplace_back (e.start, e.end);
+        return got;
+    }
+
     RepairStage stage;
 };
 
@@ -197,12 +210,7 @@ TEST (StageGrouping, Table)
             h.stage.setDetectionForTest (p, 0, 0.0f);
         for (auto p : d)
             h.stage.setDetectionForTest (p, 1, p == d[d.size() / 2 + 2 < d.size() ? d.size() / 2 + 2 : 0] ? 50.0f : 20.0f);
-        h.stage.setStatisticEndForTest (400);
-        h.stage.groupEvents();
-        std::vector<std::pair<int64_t, int64_t>> got;
-        RepairStage::Event e;
-        while (h.stage.popEventForTest (e))
-            got.emplace_back (e.start, e.end);
+        const auto got = h.groupedEvents (400);
         if (r.detections.size() == 11)
         {
             // A run of 100 .. 110 (closed 99 .. 112, longer than 12) becomes the 12 positions around its peak.
@@ -245,13 +253,7 @@ TEST (StageGrouping, AWeakRunJustBeforeAStrongerOneJoinsItAbove60kHz)
             h.stage.setDetectionForTest (r.first + k, 1, r.firstPeak);
             h.stage.setDetectionForTest (r.second + k, 1, r.secondPeak);
         }
-        h.stage.setStatisticEndForTest (600);
-        h.stage.groupEvents();
-        std::vector<std::pair<int64_t, int64_t>> got;
-        RepairStage::Event e;
-        while (h.stage.popEventForTest (e))
-            got.emplace_back (e.start, e.end);
-        EXPECT_EQ (got, r.events) << r.fs << " " << r.first << " " << r.second;
+        EXPECT_EQ (h.groupedEvents (600), r.events) << r.fs << " " << r.first << " " << r.second;
     }
 }
 
