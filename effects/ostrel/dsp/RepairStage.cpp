@@ -106,6 +106,7 @@ void RepairStage::prepare (const RateConfig& c)
     fromCorrected = m > 1;
     fillMaskHoles = m > 1;
     joinGap = m > 1 ? 16 : 0;
+    recursiveCovariance = m > 1;
 
     repairKernelTable.assign ((size_t) (16 * length), 0.0f);
     for (int b = 0; b < 16; ++b)

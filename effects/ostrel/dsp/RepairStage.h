@@ -191,6 +191,10 @@ private:
     // A click is broadband, so a band between two marked bands that shows no mark is hidden by the
     // programme there, not free of the click: above 60 kHz it is repaired with its neighbours.
     bool fillMaskHoles = false;
+    // Above 60 kHz the interpolation's model is fitted on 128 or 256 known samples a side: their
+    // covariances come from 17 lag sums and the shift recursion instead of 136 sums each. The base
+    // rates keep the direct sums, so their output stays as it always was.
+    bool recursiveCovariance = false;
 
     const float* referenceRing = nullptr;
     int64_t referenceMask = 0, referenceOffset = 0;
