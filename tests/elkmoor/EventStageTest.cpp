@@ -245,6 +245,68 @@ TEST (BreathEvents, LongQuietStretchIsWrittenAsItGrows)
     EXPECT_NEAR (s.e().slot (1500).level1, -100.0f, 1e-4);
 }
 
+// A breathy event that runs on into an unvoiced phrase: the score of its first 130 sound frames
+// (breath-like) stands for the region only as far as the longest breath reaches (one second);
+// every stretch after that is classified by itself, so the phrase's quieter syllables are not
+// lowered on the strength of the breath it began with.
+TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
+{
+    Script s (3000);
+    for (int k = 100; k < 900; ++k)
+    {
+        s.set (k, -45.0, -45.0);
+        s.e().frameScore[(size_t) k] = k < 500 ? 70.0 : 20.0;
+    }
+    s.runs ({ { 100, false }, { 800, true }, { 2100, false } });
+    s.advanceTo (2000);
+    ASSERT_GE (s.e().eventCount, 2);
+    const auto& breathy = s.e().event (1);
+    ASSERT_TRUE (breathy.breathy);
+    ASSERT_TRUE (breathy.finalised);
+    EXPECT_GT (breathy.releaseEnd, 800);
+    for (int64_t f : { 150, 300, 440 })
+    {
+        EXPECT_EQ (s.e().slot (f).frame, f);
+        EXPECT_NEAR (s.e().slot (f).score1, 75.0f, 1e-4) << f; // within a breath's reach of the head
+    }
+    for (int64_t f : { 600, 700, 800 })
+    {
+        EXPECT_EQ (s.e().slot (f).frame, f);
+        EXPECT_NEAR (s.e().slot (f).score1, 20.0f, 1e-4) << f; // the phrase, scored on its own
+    }
+}
+
+// A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
+// the level of the region that would lower it; unvoiced frames and voiced frames near the region's
+// level are lowered as before.
+TEST (BreathEvents, AVoicedFrameFarAboveItsRegionIsKept)
+{
+    const struct
+    {
+        double aperiodicity, energy, level20;
+        bool lowered;
+    } cases[] = {
+        { 0.1, -20.0, -20.0, false }, // voiced and loud
+        { 0.1, -40.0, -45.0, false }, // voiced, 15 dB above the region
+        { 0.1, -50.0, -50.0, true },  // voiced, 10 dB above the region
+        { 0.5, -40.0, -45.0, true },  // unvoiced
+    };
+    for (const auto& c : cases)
+    {
+        Script s (100);
+        const int64_t f = 50;
+        auto& slot = s.e().slot (f);
+        slot = BreathEngine::GainSlot { f };
+        slot.score1 = 75.0f;
+        slot.level1 = -60.0f;
+        slot.decided = true;
+        s.e().aperiodicity[(size_t) f] = c.aperiodicity;
+        s.e().energyDb[(size_t) f] = c.energy;
+        s.e().level20Db[(size_t) f] = c.level20;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20;
+    }
+}
+
 TEST (RegionCalibration, Knots)
 {
     const auto& knots = elkmoor::dsp::calibrationKnots;

@@ -36,7 +36,9 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // measured figures (with the weights fitted before the varied corpus: mouth 4 of 18, nose 9 of 23,
 // tilted 15 of 20, speech 0.56 s per minute); the aim is 95 % of every kind and under 0.1 s per
 // minute, which the weights alone do not reach: most of the speech cut is consonants inside phrases
-// that the event stage takes for breaths.
+// that the event stage takes for breaths. With the refitted weights: mouth 4, nose 18, tilted 14,
+// speech 0.56 s per minute; scoring a region only as far as a breath reaches and keeping voiced
+// syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -65,7 +67,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.6);
+    EXPECT_LT (total.speechCutPerMinute(), 0.5);
 }
 
 // Steady room noise alone, pink or with hum, from -80 to -58 dBFS: the engine leaves it as it is

@@ -23,8 +23,11 @@ constexpr double soundLevelDb = -65.0;
 constexpr double frameSeconds = 128.0 / 44100.0;
 constexpr double shortRegionSeconds = 0.15;
 constexpr float scoreCap = 40.0f;
+constexpr double frameAboveRegionDb = 12.0;
 
 bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
+constexpr int64_t longestBreathFrames = 345; // one second
+constexpr int64_t shortRegionFrames = 52; // the fewest frames that are not a short region
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -368,7 +371,28 @@ void BreathEngine::assignGains() noexcept
 
             if (! classifyRegion (regionB, final, p >= 0 ? -1 : ev.soundCursor, p >= 0 ? nullptr : &ev.headMemo))
                 return;
-            writeRegion (c, regionB);
+            // A score and a level are measured on the 130 frames from the first sound frame and
+            // stand for the region as far as the longest breath reaches. A region that runs on
+            // beyond that (an event spanning a phrase) has every further stretch classified by
+            // itself, so quiet syllables late in a phrase are not lowered on the strength of the
+            // pause or breath at its start.
+            writeRegion (std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames), regionB);
+            while (gainCursor < c)
+            {
+                const int64_t rest = c - gainCursor;
+                int64_t length = regionFrames;
+                if (rest < 2 * regionFrames)
+                {
+                    if (! final)
+                        return;
+                    // The tail in one or two stretches, none shorter than a short region.
+                    length = rest >= 2 * shortRegionFrames ? (rest + 1) / 2 : rest;
+                }
+                Region piece { gainCursor, gainCursor + length };
+                if (! classifyRegion (piece, true))
+                    return;
+                writeRegion (piece.end, piece);
+            }
             if (! final)
                 return;
         }
@@ -583,10 +607,15 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     }
     const auto breathThreshold = (float) settings.breath;
     const auto energyThreshold = (float) settings.energy;
+    const int fr = ring (f);
     const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold;
     const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold;
-    const int fr = ring (f);
-    const bool keep = (a || b) && aperiodicity[(size_t) fr] < 0.25 && energyDb[(size_t) fr] > -30.0;
+    // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
+    // level of the region that would lower it (a syllable after the pause the region began with).
+    const double frameLevel = level20Db[(size_t) fr];
+    const double regionLevel = (double) (a ? s.level1 : s.level2);
+    const bool keep = (a || b) && aperiodicity[(size_t) fr] < 0.25
+                      && (energyDb[(size_t) fr] > -30.0 || frameLevel > regionLevel + frameAboveRegionDb);
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;

@@ -104,6 +104,9 @@ void RepairStage::prepare (const RateConfig& c)
     context = 64 * m;
     peakReach = 64 * m;
     fromCorrected = m > 1;
+    fillMaskHoles = m > 1;
+    joinGap = m > 1 ? 16 : 0;
+    recursiveCovariance = m > 1;
 
     repairKernelTable.assign ((size_t) (16 * length), 0.0f);
     for (int b = 0; b < 16; ++b)
@@ -137,6 +140,7 @@ void RepairStage::reset() noexcept
     peakValue = 0.0f;
     pendingValid = false;
     pendingStart = pendingEnd = 0;
+    pendingPeak = 0.0f;
     queueRead = queueWrite = 0;
     safeEnd = emitted = 0;
     repairedCount = 0;
@@ -409,24 +413,28 @@ void RepairStage::closeEvent() noexcept
     }
     eventOpen = false;
 
+    const bool joins = c <= pendingEnd + 1 || (c <= pendingEnd + 1 + joinGap && pendingPeak < peakValue);
     if (! pendingValid)
     {
         pendingStart = c;
         pendingEnd = b;
+        pendingPeak = peakValue;
         pendingValid = true;
     }
-    else if (c <= pendingEnd + 1)
+    else if (joins)
     {
         const int64_t e = std::max (pendingEnd, b);
         if (e - pendingStart + 1 <= mergeLimit)
         {
             pendingEnd = e;
+            pendingPeak = std::max (pendingPeak, peakValue);
         }
         else if (b > pendingEnd)
         {
             pushEvent (pendingStart, pendingEnd);
-            pendingStart = pendingEnd + 1;
+            pendingStart = std::max (pendingEnd + 1, c);
             pendingEnd = b;
+            pendingPeak = peakValue;
         }
     }
     else
@@ -434,6 +442,7 @@ void RepairStage::closeEvent() noexcept
         pushEvent (pendingStart, pendingEnd);
         pendingStart = c;
         pendingEnd = b;
+        pendingPeak = peakValue;
     }
 }
 

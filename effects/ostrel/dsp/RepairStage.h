@@ -166,6 +166,7 @@ private:
     float peakValue = 0.0f;
     bool pendingValid = false;
     int64_t pendingStart = 0, pendingEnd = 0;
+    float pendingPeak = 0.0f; // largest statistic of the pending event's runs
     int64_t queueRead = 0, queueWrite = 0;
     int64_t safeEnd = 0, emitted = 0;
     int64_t repairedCount = 0;
@@ -182,6 +183,18 @@ private:
     // the click itself: the stage then reads its input less the corrections it holds. The base
     // rates read the raw input, as they always have.
     bool fromCorrected = false;
+    // Above 60 kHz the filters' pre-ringing also raises a weak run just before a click; repaired on
+    // its own it would interpolate from the unrepaired click. A pending event weaker than the run
+    // that closes within joinGap positions after it joins that run (0 at the base rates: only
+    // touching events merge there).
+    int joinGap = 0;
+    // A click is broadband, so a band between two marked bands that shows no mark is hidden by the
+    // programme there, not free of the click: above 60 kHz it is repaired with its neighbours.
+    bool fillMaskHoles = false;
+    // Above 60 kHz the interpolation's model is fitted on 128 or 256 known samples a side: their
+    // covariances come from 17 lag sums and the shift recursion instead of 136 sums each. The base
+    // rates keep the direct sums, so their output stays as it always was.
+    bool recursiveCovariance = false;
 
     const float* referenceRing = nullptr;
     int64_t referenceMask = 0, referenceOffset = 0;

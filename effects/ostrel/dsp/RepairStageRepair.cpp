@@ -44,6 +44,16 @@ void RepairStage::repairEvents() noexcept
             for (int i = 0; i < 4; ++i)
                 if (bandSeen (1 << i, config.searchWidths[i]))
                     bandMask |= 1 << i;
+            if (fillMaskHoles && bandMask != 0)
+            {
+                int low = 0, high = 3;
+                while ((bandMask & (1 << low)) == 0)
+                    ++low;
+                while ((bandMask & (1 << high)) == 0)
+                    --high;
+                for (int i = low; i <= high; ++i)
+                    bandMask |= 1 << i;
+            }
             accept = bandMask != 0 && s - h >= emitted && e + h < emitted + ringSize
                      && e - s + 1 <= mergeLimit;
         }
@@ -69,6 +79,37 @@ void RepairStage::accumulateSegment (const float* local, int first, int length, 
     if (length <= kModelOrder)
         return;
     const float* x = local + first;
+    if (recursiveCovariance)
+    {
+        // S(j, k) = sum over t of x[t - j] x[t - k]: the 17 lag sums S(0, k) directly, the rest by
+        // the shift S(j, k) = S(j - 1, k - 1) + x[16 - j] x[16 - k] - x[L - j] x[L - k].
+        double s0[kModelOrder + 1];
+        for (int k = 0; k <= kModelOrder; ++k)
+        {
+            double sum = 0.0;
+            for (int t = kModelOrder; t < length; ++t)
+                sum += (double) x[t] * (double) x[t - k];
+            s0[k] = sum;
+        }
+        const auto at = [] (int j, int k) { return (j - 1) * kModelOrder + (k - 1); };
+        double r[kModelOrder * kModelOrder];
+        const auto edge = [x, length] (int j, int k) {
+            return (double) x[kModelOrder - j] * (double) x[kModelOrder - k] - (double) x[length - j] * (double) x[length - k];
+        };
+        for (int k = 1; k <= kModelOrder; ++k)
+            r[at (1, k)] = s0[k - 1] + edge (1, k);
+        for (int j = 2; j <= kModelOrder; ++j)
+            for (int k = j; k <= kModelOrder; ++k)
+                r[at (j, k)] = r[at (j - 1, k - 1)] + edge (j, k);
+        for (int j = 1; j <= kModelOrder; ++j)
+        {
+            model.v[j - 1] += s0[j];
+            for (int k = j; k <= kModelOrder; ++k)
+                model.r[at (j, k)] += r[at (j, k)];
+        }
+        model.equations += length - kModelOrder;
+        return;
+    }
     for (int t = kModelOrder; t < length; ++t)
     {
         for (int j = 1; j <= kModelOrder; ++j)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -146,15 +147,20 @@ struct Programme
     // figures less 3 dB. Before the detection band and the limits followed the rate, every one of
     // these cells came out between -5 and +3 dB.
     double floors[4][4];
+    // Whether clicks of 10 to 40 us must come down by 20 dB. On the noise programme its own bright
+    // top octaves hide most clicks from the high-band confirmation at every rate, 48 kHz included
+    // (2 to 7 dB there), so it is held to its measured figures and to the 48 kHz row.
+    bool twentyDecibels;
 };
 const Programme kProgrammes[] = {
-    { "three tones", threeTones, { { 12, 39, 38, 6 }, { 15, 21, 8, 2 }, { 13, 26, 29, 33 }, { 15, 18, 27, 29 } } },
-    { "noise programme", noiseProgramme, { { 5, 13, 3, 2 }, { 7, 13, 4, 2 }, { 11, 12, 7, 4 }, { 11, 15, 9, 3 } } },
+    { "three tones", threeTones, { { 32, 39, 38, 8 }, { 32, 22, 38, 3 }, { 24, 26, 29, 33 }, { 22, 22, 30, 31 } }, true },
+    { "noise programme", noiseProgramme, { { 5, 13, 3, 2 }, { 7, 13, 4, 2 }, { 11, 12, 7, 4 }, { 11, 15, 9, 3 } }, false },
 };
 
 // The table over rates and durations, for both kinds of material, as "Record - Medium" repairs
-// it: above 60 kHz every cell holds its measured figure (for most, within 6 dB of 48 kHz or
-// better), and clean material is left within -100 dB of itself at every rate.
+// it: above 60 kHz every duration comes down at least as far as at 48 kHz less 6 dB, clicks of
+// 10 to 40 us on tones by more than 20 dB, and clean material is left within -100 dB of itself
+// at every rate.
 TEST (CrackleRates, ClicksOfAGivenDurationComeDownAtEveryRate)
 {
     for (const auto& programme : kProgrammes)
@@ -164,6 +170,7 @@ TEST (CrackleRates, ClicksOfAGivenDurationComeDownAtEveryRate)
             std::printf ("%5.0f us ", us);
         std::printf ("\n");
         int highRate = 0;
+        double at48k[4] = {};
         for (double fs : kRates)
         {
             std::printf ("  %6.1f ", fs / 1000.0);
@@ -173,9 +180,17 @@ TEST (CrackleRates, ClicksOfAGivenDurationComeDownAtEveryRate)
                 const auto r = measure (fs, programme.make, kDurationsUs[d]);
                 std::printf ("%8.1f ", r.downDb);
                 worstClean = std::max (worstClean, r.cleanDb);
+                if (fs == 48000.0)
+                    at48k[d] = r.downDb;
                 if (fs > 60000.0)
                 {
-                    EXPECT_GT (r.downDb, programme.floors[highRate][d]) << programme.name << " " << fs << " Hz " << kDurationsUs[d] << " us";
+                    const auto where = [&] { return std::string (programme.name) + " " + std::to_string ((int) fs) + " Hz " + std::to_string ((int) kDurationsUs[d]) + " us"; };
+                    EXPECT_GT (r.downDb, programme.floors[highRate][d]) << where();
+                    EXPECT_GT (r.downDb, at48k[d] - 6.0) << where();
+                    if (programme.twentyDecibels && kDurationsUs[d] <= 40.0)
+                    {
+                        EXPECT_GT (r.downDb, 20.0) << where();
+                    }
                 }
             }
             std::printf ("| %.1f\n", worstClean);

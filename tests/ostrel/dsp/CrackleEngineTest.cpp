@@ -195,8 +195,8 @@ TEST_P (ClickRepair, ClicksOnTonesAreRemovedAndCleanMaterialPasses)
 
 INSTANTIATE_TEST_SUITE_P (Rates, ClickRepair,
                           ::testing::Values (ClickCase { 44100.0, { 30, 25, 30, 6, 1, 5, 1, 1 } },
-                                             ClickCase { 96000.0, { 14, 28, 26, 21, 23, 25, 30, 32 } },
-                                             ClickCase { 192000.0, { 21, 18, 15, 14, 18, 18, 20, 17 } }));
+                                             ClickCase { 96000.0, { 22, 25, 26, 26, 23, 25, 30, 32 } },
+                                             ClickCase { 192000.0, { 22, 25, 19, 19, 22, 20, 20, 22 } }));
 
 TEST (CrackleEngine, AClickInTheLeftChannelLeavesTheRightBitExact)
 {

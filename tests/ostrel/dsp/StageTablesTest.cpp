@@ -165,15 +165,28 @@ TEST (StageMaths, BandedCholeskyEqualsTheDenseSolverBitForBit)
     EXPECT_FALSE (choleskySolveBanded (singular, s, 2, 1, 1e-8));
 }
 
-/** A stage at 48 kHz with 3000 silent samples, whose detections are then written by hand. */
+/** A stage (48 kHz unless told) with 3000 silent samples, whose detections are then written by hand. */
 struct HandStage
 {
-    HandStage()
+    explicit HandStage (double fs = 48000.0)
     {
-        stage.prepare (makeRateConfig (48000));
+        stage.prepare (makeRateConfig (fs));
         std::vector<float> zeros (3000, 0.0f);
         stage.push (zeros.data(), (int) zeros.size());
     }
+
+    /** Groups the detections written up to statisticEnd and returns the queued events. */
+    std::vector<std::pair<int64_t, int64_t>> groupedEvents (int64_t statisticEnd)
+    {
+        stage.setStatisticEndForTest (statisticEnd);
+        stage.groupEvents();
+        std::vector<std::pair<int64_t, int64_t>> got;
+        RepairStage::Event e;
+        while (stage.popEventForTest (e))
+            got.emplace_back (e.start, e.end);
+        return got;
+    }
+
     RepairStage stage;
 };
 
@@ -197,12 +210,7 @@ TEST (StageGrouping, Table)
             h.stage.setDetectionForTest (p, 0, 0.0f);
         for (auto p : d)
             h.stage.setDetectionForTest (p, 1, p == d[d.size() / 2 + 2 < d.size() ? d.size() / 2 + 2 : 0] ? 50.0f : 20.0f);
-        h.stage.setStatisticEndForTest (400);
-        h.stage.groupEvents();
-        std::vector<std::pair<int64_t, int64_t>> got;
-        RepairStage::Event e;
-        while (h.stage.popEventForTest (e))
-            got.emplace_back (e.start, e.end);
+        const auto got = h.groupedEvents (400);
         if (r.detections.size() == 11)
         {
             // A run of 100 .. 110 (closed 99 .. 112, longer than 12) becomes the 12 positions around its peak.
@@ -213,6 +221,39 @@ TEST (StageGrouping, Table)
             continue;
         }
         EXPECT_EQ (got, r.events);
+    }
+}
+
+// Above 60 kHz the filters' pre-ringing raises a weak run of detections just before a click; were
+// it repaired on its own, its interpolation would read the unrepaired click as context. A weaker
+// run within 16 positions before a stronger one therefore joins it; a weaker run after a stronger
+// one (ringing that reads the click as already repaired) stays apart, and so does any run at the
+// base rates.
+TEST (StageGrouping, AWeakRunJustBeforeAStrongerOneJoinsItAbove60kHz)
+{
+    const struct
+    {
+        double fs;
+        int64_t first, second; // two-position runs
+        float firstPeak, secondPeak;
+        std::vector<std::pair<int64_t, int64_t>> events;
+    } rows[] = {
+        { 96000.0, 100, 115, 20.0f, 50.0f, { { 98, 120 } } },
+        { 96000.0, 100, 115, 50.0f, 20.0f, { { 98, 105 }, { 113, 120 } } },
+        { 96000.0, 100, 125, 20.0f, 50.0f, { { 98, 105 }, { 123, 130 } } }, // 17 positions apart
+        { 48000.0, 100, 106, 20.0f, 50.0f, { { 99, 103 }, { 105, 109 } } },
+    };
+    for (const auto& r : rows)
+    {
+        HandStage h (r.fs);
+        for (int64_t p = 0; p < 600; ++p)
+            h.stage.setDetectionForTest (p, 0, 0.0f);
+        for (int k = 0; k < 2; ++k)
+        {
+            h.stage.setDetectionForTest (r.first + k, 1, r.firstPeak);
+            h.stage.setDetectionForTest (r.second + k, 1, r.secondPeak);
+        }
+        EXPECT_EQ (h.groupedEvents (600), r.events) << r.fs << " " << r.first << " " << r.second;
     }
 }
 
@@ -270,6 +311,52 @@ TEST (StageRepair, OneSampleEventIsReplacedAndItsNeighboursKept)
         {
             EXPECT_NEAR (out[(size_t) p], x[(size_t) p], 1e-5f) << p;
         }
+}
+
+// A click is broadband: a band between two marked bands that shows no mark of its own is hidden by
+// the programme there (a loud tone), not free of the click. Above 60 kHz such a band is repaired
+// too, so a one-sample click marked only in the low and the high band is replaced outright and
+// its neighbours are kept; at the base rates the mask stays as marked, and the correction of the
+// two bands spreads over the neighbours.
+TEST (StageRepair, ABandBetweenMarkedBandsIsRepairedAbove60kHz)
+{
+    for (const auto& [fs, whole] : { std::pair<double, bool> { 96000.0, true }, { 192000.0, true }, { 48000.0, false } })
+    {
+        const auto config = makeRateConfig (fs);
+        const int64_t at = 1100 * config.rateMultiplier;
+        const int n = (int) at + 2 * config.kernelLength + 600;
+        RepairStage stage;
+        stage.prepare (config);
+        const auto clean = ostrel::test::tonesOverNoise (n, fs, -12, -60);
+        auto x = clean;
+        x[(size_t) at] += 0.2f;
+        stage.push (x.data(), n);
+        for (int64_t p = 0; p < n; ++p)
+            stage.setBandBitsForTest (p, p == at ? (uint8_t) (1 | 8 | 16) : 0);
+        stage.setBandEndForTest (n - 100);
+        stage.pushEventForTest (at, at);
+        stage.repairEvents();
+        ASSERT_EQ (stage.repairedEvents(), 1) << fs;
+        std::vector<float> out;
+        stage.setDetectionForTest (0, 0, 0.0f);
+        stage.setStatisticEndForTest (n);
+        stage.groupEvents();
+        stage.emitSafe ([&] (float v) { out.push_back (v); });
+        ASSERT_GT ((int64_t) out.size(), at + 20) << fs;
+        double moved = 0.0;
+        for (int64_t p = at - 10; p <= at + 10; ++p)
+            if (p != at)
+                moved = std::max (moved, (double) std::abs (out[(size_t) p] - x[(size_t) p]));
+        if (whole)
+        {
+            EXPECT_LT (std::abs (out[(size_t) at] - clean[(size_t) at]), 0.01f) << fs;
+            EXPECT_LT (moved, 1e-5) << fs;
+        }
+        else
+        {
+            EXPECT_GT (moved, 1e-3) << fs;
+        }
+    }
 }
 
 TEST (StageRepair, PlausibilityRejectsLouderThanHalfADecibel)
