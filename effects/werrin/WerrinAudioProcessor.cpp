@@ -2,6 +2,7 @@
 
 #include "effects/werrin/CreateProcessor.h"
 #include "effects/werrin/Parameters.h"
+#include "effects/werrin/ui/WerrinEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -13,13 +14,11 @@ using namespace werrin;
 
 constexpr const char* stateTag = "WerrinState";
 
-juce::AudioProcessorEditor* noEditor (juce::AudioProcessor&) { return nullptr; }
-
 const WerrinAudioProcessor::Product productInfo { "QM Werrin Compressor",
                                                   stateTag,
                                                   { ids::mode, ids::hum, ids::meter, ids::power },
                                                   presetStore,
-                                                  noEditor,
+                                                  qmfx::createEditorFor<WerrinAudioProcessor, WerrinEditor>,
                                                   WerrinAudioProcessor::defaultEditorScale,
                                                   nullptr,
                                                   nullptr };

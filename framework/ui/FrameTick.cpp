@@ -2,7 +2,7 @@
 
 namespace qmfx::ui
 {
-FrameTick::FrameTick (Frame onFrame) : frame (std::move (onFrame)) {}
+FrameTick::FrameTick (Frame onFrame, int periodMs) : frame (std::move (onFrame)), period (periodMs) {}
 
 FrameTick::~FrameTick()
 {
@@ -12,7 +12,7 @@ FrameTick::~FrameTick()
 void FrameTick::start()
 {
     lastTickMs = juce::Time::getMillisecondCounterHiRes();
-    startTimer (tickMs);
+    startTimer (period);
 }
 
 void FrameTick::stop()

@@ -19,12 +19,14 @@ public:
     /** Receives the clamped seconds since the previous tick. */
     using Frame = std::function<void (float seconds)>;
 
-    explicit FrameTick (Frame onFrame);
+    /** Ticks every `periodMs` (the family's 33 ms unless a product's editor asks for another). */
+    explicit FrameTick (Frame onFrame, int periodMs = tickMs);
     ~FrameTick() override;
 
     /** Takes the current time as the previous tick and starts the clock. */
     void start();
     void stop();
+    bool isRunning() const noexcept { return isTimerRunning(); }
 
     /** Seconds between two readings of the millisecond counter, clamped to 0..0.2; a NaN
         (a clock that never ran) counts as 0. */
@@ -34,6 +36,7 @@ private:
     void timerCallback() override;
 
     Frame frame;
+    int period;
     double lastTickMs = 0.0;
 };
 } // namespace qmfx::ui
