@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace werrin::dsp
 {
@@ -14,6 +15,7 @@ constexpr double pi = 3.14159265358979323846;
 // Static curve of each mode: knee width (dB), ratio, largest reduction (dB).
 constexpr double compressKnee = 6.34, compressRatio = 3.942, compressCap = 34.34;
 constexpr double limitKnee = 13.79, limitRatio = 814.63, limitCap = 30.32, limitOffsetDb = 1.25;
+constexpr double compressSlope = 1.0 - 1.0 / compressRatio, limitSlope = 1.0 - 1.0 / limitRatio;
 
 // Ballistics: stage 1 attacks with about 8.4 ms and releases with 143.8 ms; stage 2 follows
 // 0.378108 of stage 1 with 65.1 ms up and 562.16 ms down, which gives the slow release tail.
@@ -61,8 +63,8 @@ void Engine::Ramp::retarget (double value, int length) noexcept
 
 Engine::Engine()
 {
-    design = baseDesign();
-    noise = { noiseSeeds[0], noiseSeeds[1] };
+    // Usable at once: the 48 kHz voicing needs no fit.
+    prepare (48000.0, maxChannels);
 }
 
 double Engine::thresholdFor (double p) noexcept
@@ -124,7 +126,14 @@ void Engine::prepare (double rate, int channels)
     rampMain = (int) std::lround (0.02 * fs);
     rampPower = (int) std::lround (0.01 * fs);
     rampHum = (int) std::lround (0.05 * fs);
-    twoPiOverRate = 2.0 * pi / fs;
+    halfRate = fs / 2.0;
+    for (size_t i = 0; i < (size_t) levelEntries; ++i)
+    {
+        const double pr = halfRate / design.poleFrequency[i];
+        poleTerm[i] = 1.0 / (pr * pr + 1.0);
+        polePole[i] = std::exp (-2.0 * pi * design.poleFrequency[i] / fs);
+    }
+    thresholdPeak = std::numeric_limits<double>::quiet_NaN();
 
     clearState();
     gainReduction = inputMeter = outputMeter = 0.0;
@@ -134,10 +143,33 @@ void Engine::prepare (double rate, int channels)
     offLatched = false;
 }
 
+void Engine::updateShelf (double gr) noexcept
+{
+    shelfReduction = gr;
+    const double level = std::clamp (gr, 0.0, 40.0);
+    const int i = std::min ((int) level, levelEntries - 2);
+    const double f = level - i;
+    const auto& zeros = design.zeroFrequency;
+    const auto& poles = design.poleFrequency;
+    const double zero = zeros[(size_t) i] + f * (zeros[(size_t) i + 1] - zeros[(size_t) i]);
+    const double dcGain = std::exp (-gr * decibelsToNeper);
+    if (poles[(size_t) i] == poles[(size_t) i + 1])
+    {
+        // A pole that stays put between the entries: its coefficient and half-rate term are ready.
+        const double zr = halfRate / zero;
+        const double m = std::sqrt ((zr * zr + 1.0) * poleTerm[(size_t) i]);
+        const double p = polePole[(size_t) i];
+        shelf = { dcGain * ((1.0 - p) + m * (1.0 + p)) / 2.0, dcGain * ((1.0 - p) - m * (1.0 + p)) / 2.0, p };
+        return;
+    }
+    shelf = shelfCoefficients (dcGain, zero, poles[(size_t) i] + f * (poles[(size_t) i + 1] - poles[(size_t) i]), sampleRate);
+}
+
 void Engine::clearState() noexcept
 {
     gr1 = gr2 = env1 = env2 = 0.0;
     state = {};
+    updateShelf (0.0);
 }
 
 void Engine::setSettings (const Settings& s) noexcept
@@ -234,17 +266,28 @@ void Engine::processSample (float* const* channels, int index) noexcept
     double v = 0.0;
     if (P >= 0.05)
     {
-        const double level = 10.0 * std::log10 (2.0 * env2 + 1e-12);
         const bool lim = settings.limit;
-        const double over = level - (thresholdFor (P) + (lim ? limitOffsetDb : 0.0));
-        const double knee = lim ? limitKnee : compressKnee;
-        const double slope = 1.0 - 1.0 / (lim ? limitRatio : compressRatio);
-        double r = 0.0;
-        if (over >= knee / 2.0)
-            r = over * slope;
-        else if (over > -knee / 2.0)
-            r = slope * (over + knee / 2.0) * (over + knee / 2.0) / (2.0 * knee);
-        v = std::min (r, lim ? limitCap : compressCap);
+        if (P != thresholdPeak || lim != thresholdLimit)
+        {
+            thresholdPeak = P;
+            thresholdLimit = lim;
+            thresholdDb = thresholdFor (P) + (lim ? limitOffsetDb : 0.0);
+            // Below the knee's start there is no reduction: no logarithm needed there.
+            kneeStartPower = std::pow (10.0, (thresholdDb - (lim ? limitKnee : compressKnee) / 2.0) / 10.0);
+        }
+        const double detected = 2.0 * env2 + 1e-12;
+        if (detected > kneeStartPower)
+        {
+            const double over = 10.0 * std::log10 (detected) - thresholdDb;
+            const double knee = lim ? limitKnee : compressKnee;
+            const double slope = lim ? limitSlope : compressSlope;
+            double r = 0.0;
+            if (over >= knee / 2.0)
+                r = over * slope;
+            else if (over > -knee / 2.0)
+                r = slope * (over + knee / 2.0) * (over + knee / 2.0) / (2.0 * knee);
+            v = std::min (r, lim ? limitCap : compressCap);
+        }
     }
 
     const double d = v - gr1;
@@ -266,19 +309,17 @@ void Engine::processSample (float* const* channels, int index) noexcept
     const double gr = gr2 > gr1 ? gr2 : gr1;
     gainReduction = gr;
 
-    // Gain cell: the shelf of this reduction.
-    const double level = std::clamp (gr, 0.0, 40.0);
-    const int i = std::min ((int) level, levelEntries - 2);
-    const double f = level - i;
-    const double zero = design.zeroFrequency[(size_t) i] + f * (design.zeroFrequency[(size_t) i + 1] - design.zeroFrequency[(size_t) i]);
-    const double pole = design.poleFrequency[(size_t) i] + f * (design.poleFrequency[(size_t) i + 1] - design.poleFrequency[(size_t) i]);
-    const auto shelf = shelfCoefficients (std::exp (-gr * decibelsToNeper), zero, pole, sampleRate);
+    // Gain cell: the shelf of this reduction (recomputed only when the reduction moved).
+    if (gr != shelfReduction)
+        updateShelf (gr);
 
     double hum = 0.0;
     if (H > 0.0)
     {
         const double angle = 2.0 * pi * phi;
-        hum = humLevels[0] * std::sin (angle) + humLevels[1] * std::sin (2.0 * angle) + humLevels[2] * std::sin (3.0 * angle);
+        // sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x): one sine and one cosine.
+        const double s1 = std::sin (angle), c1 = std::cos (angle);
+        hum = humLevels[0] * s1 + humLevels[1] * 2.0 * s1 * c1 + humLevels[2] * s1 * (3.0 - 4.0 * s1 * s1);
         phi += humHz / sampleRate;
         if (phi >= 1.0)
             phi -= 1.0;

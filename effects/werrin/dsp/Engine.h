@@ -100,6 +100,7 @@ private:
     };
 
     void clearState() noexcept;
+    void updateShelf (double reduction) noexcept;
 
     double sampleRate = 48000.0;
     int channelCount = 2;
@@ -109,7 +110,14 @@ private:
     double release1 = 0.0, attack2 = 0.0, release2 = 0.0;
     double aE = 0.0, dcR = 0.0, aO = 0.0, c05 = 0.0, c10 = 0.0, aL = 0.0, aP = 0.0;
     double norm = 1.0, presenceWeight = 1.499, emphasisMultiplier = 1.0;
-    double twoPiOverRate = 0.0;
+    double halfRate = 24000.0;
+    // Per level entry: the shelf pole's coefficient and 1 / ((rate/2 / pole)^2 + 1).
+    std::array<double, levelEntries> polePole {}, poleTerm {};
+    // The shelf of the last reduction, and the threshold of the last peak setting.
+    ShelfCoefficients shelf;
+    double shelfReduction = 0.0;
+    double thresholdPeak = 0.0, thresholdDb = 0.0, kneeStartPower = 0.0;
+    bool thresholdLimit = false;
 
     double gr1 = 0.0, gr2 = 0.0;
     RateDesign design;

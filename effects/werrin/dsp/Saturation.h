@@ -32,7 +32,11 @@ namespace saturation
 inline double saturationResidual (const SaturationTable& t, double u) noexcept
 {
     using namespace saturation;
-    const double m = (std::asinh (500.0 * u) + a) * indexScale;
+    // asinh as log (|x| + sqrt (x^2 + 1)): exact 0 at 0, and no worse than a few units in the
+    // last place of the index, which starts at 11.07.
+    const double x = 500.0 * u, ax = std::abs (x);
+    const double h = std::log (ax + std::sqrt (ax * ax + 1.0));
+    const double m = ((x < 0.0 ? -h : h) + a) * indexScale;
     if (m >= 511.0)
         return t[511] + slopeHigh * (u - uLast);
     if (m <= 1.0)
