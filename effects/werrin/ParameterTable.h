@@ -1,26 +1,15 @@
 #pragma once
 
+#include "framework/ParameterRow.h"
+
 #include <cstddef>
 
 /** The compressor's seven parameters: ids, names, ranges, steps and defaults in layout order. The
     layout, the processor's raw values and the tests read them from here. Standard library only. */
 namespace werrin
 {
-enum class Kind
-{
-    value,
-    choice,
-    toggle
-};
-
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    Kind kind;
-    float minimum, maximum, step, defaultValue;
-    const char* label;
-};
+using Kind = qmfx::ParameterKind;
+using ParameterRow = qmfx::ParameterRow;
 
 enum ParameterIndex : size_t
 {

@@ -16,11 +16,6 @@ const juce::Colour accent (0xffffb02e);
 using qmfx::ui::black;
 using qmfx::ui::white;
 
-juce::Point<float> polarPoint (float cx, float cy, float angle, float radius)
-{
-    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
-}
-
 void strokeLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, float thickness, juce::Colour colour)
 {
     juce::Path p;
@@ -28,13 +23,6 @@ void strokeLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, 
     p.lineTo (b);
     g.setColour (colour);
     g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-juce::Path circlePath (float cx, float cy, float r)
-{
-    juce::Path p;
-    p.addEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
-    return p;
 }
 
 juce::Colour scaled (juce::Colour c, float k)
@@ -47,7 +35,7 @@ juce::Colour scaled (juce::Colour c, float k)
 void drawBall (juce::Graphics& g, juce::Point<float> p, float t, float midStop, float shadowX, float shadowY, float blur, float opacity,
                juce::uint8 outlineAlpha, float outlineWidth)
 {
-    const auto ball = circlePath (p.x, p.y, t);
+    const auto ball = qmfx::ui::circle (p.x, p.y, t);
     qmfx::ui::drawPathShadow (g, ball, shadowX, shadowY, blur, opacity);
     juce::ColourGradient fill (juce::Colours::white, p.x - 0.38f * t, p.y - 0.42f * t, juce::Colour (0xff33363a), p.x + t, p.y + t, true);
     fill.addColour (midStop, juce::Colour (0xffc9ccd0));
@@ -79,13 +67,13 @@ void Knob::paint (juce::Graphics& g)
     const float a = pointerAngle();
     const juce::Point<float> shadow (0.6f, 0.6f);
 
-    const auto skirtFrom = polarPoint (cx, cy, a, 0.8f * r + (big ? 3.0f : 1.5f));
-    const auto skirtTo = polarPoint (cx, cy, a, r - (big ? 2.5f : 1.5f));
+    const auto skirtFrom = qmfx::ui::polar (cx, cy, 0.8f * r + (big ? 3.0f : 1.5f), a);
+    const auto skirtTo = qmfx::ui::polar (cx, cy, r - (big ? 2.5f : 1.5f), a);
     strokeLine (g, skirtFrom + shadow, skirtTo + shadow, big ? 3.0f : 2.0f, black (0x99));
     strokeLine (g, skirtFrom, skirtTo, big ? 2.4f : 1.6f, cream);
 
     const float cap = 0.69f * r, e = big ? 2.6f : 1.7f;
-    const auto capFrom = polarPoint (cx, cy, a, 0.22f * cap), capTo = polarPoint (cx, cy, a, 0.93f * cap);
+    const auto capFrom = qmfx::ui::polar (cx, cy, 0.22f * cap, a), capTo = qmfx::ui::polar (cx, cy, 0.93f * cap, a);
     const juce::Point<float> light (0.7f, 0.8f);
     strokeLine (g, capFrom + light, capTo + light, 0.75f * e, white (0x8c));
     strokeLine (g, capFrom, capTo, e, juce::Colour (0xff0b0b0c));
@@ -146,14 +134,14 @@ std::unique_ptr<LeverSwitch> makeLeverSwitch (juce::RangedAudioParameter& parame
 void drawLeverBase (juce::Graphics& g, float cx, float cy, float u)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0b0c0d), cx - u, cy - 1.5f * u, juce::Colour (0xff2a2d30), cx + 4.0f * u, cy + 4.0f * u, true));
-    g.fillPath (circlePath (cx, cy, 6.8f * u));
+    g.fillPath (qmfx::ui::circle (cx, cy, 6.8f * u));
     const float ring = 5.4f * u;
     juce::Path rim;
     rim.addCentredArc (cx, cy, ring, ring, 0.0f, 0.0f, 2.0f * pi, true);
     g.setGradientFill (juce::ColourGradient (juce::Colours::white, cx - ring, cy - ring, scaled (chrome, 0.8333f), cx + ring, cy + ring, false));
     g.strokePath (rim, juce::PathStrokeType (1.2f * u));
     g.setColour (black (0x80));
-    g.strokePath (circlePath (cx, cy, 6.8f * u), juce::PathStrokeType (0.6f));
+    g.strokePath (qmfx::ui::circle (cx, cy, 6.8f * u), juce::PathStrokeType (0.6f));
     juce::Path highlight;
     highlight.addCentredArc (cx, cy, 6.2f * u, 6.2f * u, 0.0f, -1.9f, -0.3f, true);
     g.setColour (white (0x73));
@@ -170,12 +158,12 @@ void drawLeverHandle (juce::Graphics& g, float cx, float cy, float angle, float 
                                qmfx::ui::dimColourHsb (chrome), cx + b, cy + b, true);
     boss.addColour (0.5, qmfx::ui::dimColourHsb (juce::Colour (0xff818386)));
     g.setGradientFill (boss);
-    g.fillPath (circlePath (cx, cy, b));
+    g.fillPath (qmfx::ui::circle (cx, cy, b));
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff050505).withAlpha ((juce::uint8) 89), cx - b, cy - b,
                                              juce::Colour (0xff050505).withAlpha ((juce::uint8) 0), cx, cy, false));
-    g.fillPath (circlePath (cx, cy, b));
+    g.fillPath (qmfx::ui::circle (cx, cy, b));
     g.setColour (black (89));
-    g.strokePath (circlePath (cx, cy, b), juce::PathStrokeType (0.5f));
+    g.strokePath (qmfx::ui::circle (cx, cy, b), juce::PathStrokeType (0.5f));
     g.setColour (white (56));
     g.fillEllipse (cx - 0.85f * b, cy + 0.05f * b, 0.38f * b, 0.3f * b);
 
@@ -324,7 +312,7 @@ void MeterSelector::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (white (0x61), cx - 14.0f, cy - 14.0f, black (0x8c), cx + 14.0f, cy + 14.0f, false));
     g.strokePath (pointer, juce::PathStrokeType (0.8f));
 
-    strokeLine (g, polarPoint (cx, cy, a, 6.0f), polarPoint (cx, cy, a, 26.0f), 1.8f, cream);
+    strokeLine (g, qmfx::ui::polar (cx, cy, 6.0f, a), qmfx::ui::polar (cx, cy, 26.0f, a), 1.8f, cream);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff050505), cx - 4.0f, cy - 4.0f, juce::Colour (0xff3a3c40), cx + 4.0f, cy + 4.0f, false));
     g.fillEllipse (cx - 4.5f, cy - 4.5f, 9.0f, 9.0f);
 }
@@ -344,12 +332,12 @@ void JewelLamp::paint (juce::Graphics& g)
         g.fillEllipse (cx - 46.0f, cy - 46.0f, 92.0f, 92.0f);
     }
 
-    const auto bezel = circlePath (cx, cy, 15.0f);
+    const auto bezel = qmfx::ui::circle (cx, cy, 15.0f);
     qmfx::ui::drawPathShadow (g, bezel, 2.0f, 3.0f, 3.5f, 0.7f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff2f4f4), cx - 10.0f, cy - 12.0f, juce::Colour (0xff4a4e53), cx + 11.0f, cy + 13.0f, false));
     g.fillPath (bezel);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3c3f43), cx - 9.0f, cy - 9.0f, juce::Colour (0xffe0e2e4), cx + 9.0f, cy + 9.0f, false));
-    g.fillPath (circlePath (cx, cy, 11.6f));
+    g.fillPath (qmfx::ui::circle (cx, cy, 11.6f));
     g.setColour (black (0x8c));
     g.strokePath (bezel, juce::PathStrokeType (0.7f));
 
@@ -359,10 +347,10 @@ void JewelLamp::paint (juce::Graphics& g)
     {
         const float b0 = juce::degreesToRadians ((float) i * 45.0f + 22.5f), b1 = b0 + juce::degreesToRadians (45.0f);
         juce::Path facet;
-        facet.startNewSubPath (polarPoint (cx, cy, b0, 5.0f));
-        facet.lineTo (polarPoint (cx, cy, b0, 10.4f));
-        facet.lineTo (polarPoint (cx, cy, b1, 10.4f));
-        facet.lineTo (polarPoint (cx, cy, b1, 5.0f));
+        facet.startNewSubPath (qmfx::ui::polar (cx, cy, 5.0f, b0));
+        facet.lineTo (qmfx::ui::polar (cx, cy, 10.4f, b0));
+        facet.lineTo (qmfx::ui::polar (cx, cy, 10.4f, b1));
+        facet.lineTo (qmfx::ui::polar (cx, cy, 5.0f, b1));
         facet.closeSubPath();
         const float R = std::cos ((b0 + b1) / 2.0f + 0.785f) * 0.5f + 0.5f;
         const auto shade = [&] (juce::uint8 s)
@@ -378,7 +366,7 @@ void JewelLamp::paint (juce::Graphics& g)
     juce::Path octagon;
     for (int i = 0; i < 8; ++i)
     {
-        const auto p = polarPoint (cx, cy, juce::degreesToRadians ((float) i * 45.0f + 22.5f), 5.0f);
+        const auto p = qmfx::ui::polar (cx, cy, 5.0f, juce::degreesToRadians ((float) i * 45.0f + 22.5f));
         if (i == 0)
             octagon.startNewSubPath (p);
         else

@@ -2,6 +2,7 @@
 
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/LeverNut.h"
 #include "framework/ui/MakerMark.h"
 #include "framework/ui/TextureGenerator.h"
 #include "framework/ui/TextureImages.h"
@@ -18,24 +19,12 @@ const juce::Colour text (0xffe9dfc6);
 using qmfx::ui::black;
 using qmfx::ui::white;
 
-juce::Point<float> polarPoint (float cx, float cy, float angle, float radius)
-{
-    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
-}
-
 void line (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, float width)
 {
     juce::Path p;
     p.startNewSubPath (a);
     p.lineTo (b);
     g.strokePath (p, juce::PathStrokeType (width));
-}
-
-juce::Path circlePath (float cx, float cy, float r)
-{
-    juce::Path p;
-    p.addEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
-    return p;
 }
 
 void legend (juce::Graphics& g, const juce::String& s, float x, float y, float h, float kerning = 0.0f, juce::Colour colour = text)
@@ -52,10 +41,10 @@ void drawImageAtScale (juce::Graphics& g, const juce::Image& image, float x, flo
 juce::Path facet (float cx, float cy, float a0, float a1, float inner, float outer)
 {
     juce::Path p;
-    p.startNewSubPath (polarPoint (cx, cy, a0, inner));
-    p.lineTo (polarPoint (cx, cy, a0, outer));
-    p.lineTo (polarPoint (cx, cy, a1, outer));
-    p.lineTo (polarPoint (cx, cy, a1, inner));
+    p.startNewSubPath (qmfx::ui::polar (cx, cy, inner, a0));
+    p.lineTo (qmfx::ui::polar (cx, cy, outer, a0));
+    p.lineTo (qmfx::ui::polar (cx, cy, outer, a1));
+    p.lineTo (qmfx::ui::polar (cx, cy, inner, a1));
     p.closeSubPath();
     return p;
 }
@@ -160,10 +149,10 @@ void drawKnobScale (juce::Graphics& g, float x, bool peak)
         {
             const bool major = v % 10 == 0;
             const float a = angleOf ((float) v / 100.0f);
-            line (g, polarPoint (x, cy, a, r), polarPoint (x, cy, a, r + (major ? 9.0f : 5.0f)), major ? 1.4f : 0.8f);
+            line (g, qmfx::ui::polar (x, cy, r, a), qmfx::ui::polar (x, cy, r + (major ? 9.0f : 5.0f), a), major ? 1.4f : 0.8f);
             if (major)
             {
-                const auto at = polarPoint (x, cy, a, 103.0f);
+                const auto at = qmfx::ui::polar (x, cy, 103.0f, a);
                 legend (g, juce::String (v), at.x, at.y, 13.0f);
             }
         }
@@ -173,10 +162,10 @@ void drawKnobScale (juce::Graphics& g, float x, bool peak)
     {
         const bool major = v % 6 == 0;
         const float a = angleOf ((float) (v + 12) / 36.0f);
-        line (g, polarPoint (x, cy, a, r), polarPoint (x, cy, a, r + (major ? 9.0f : 5.0f)), major ? 1.4f : 0.8f);
+        line (g, qmfx::ui::polar (x, cy, r, a), qmfx::ui::polar (x, cy, r + (major ? 9.0f : 5.0f), a), major ? 1.4f : 0.8f);
         if (major)
         {
-            const auto at = polarPoint (x, cy, a, 104.0f);
+            const auto at = qmfx::ui::polar (x, cy, 104.0f, a);
             legend (g, (v > 0 ? "+" : "") + juce::String (v), at.x, at.y, 13.0f);
         }
     }
@@ -191,23 +180,23 @@ void drawPanelLegends (juce::Graphics& g)
     {
         const float a = -smallHalfSweep + 2.0f * smallHalfSweep * (float) i / 10.0f;
         const bool major = i == 0 || i == 5 || i == 10;
-        line (g, polarPoint (ex, ey, a, 32.0f), polarPoint (ex, ey, a, major ? 37.5f : 35.0f), major ? 1.2f : 0.8f);
+        line (g, qmfx::ui::polar (ex, ey, 32.0f, a), qmfx::ui::polar (ex, ey, major ? 37.5f : 35.0f, a), major ? 1.2f : 0.8f);
     }
-    const auto flat = polarPoint (ex, ey, -smallHalfSweep, 46.0f);
+    const auto flat = qmfx::ui::polar (ex, ey, 46.0f, -smallHalfSweep);
     legend (g, "FLAT", flat.x - 2.0f, flat.y + 1.0f, 10.5f, 0.06f);
-    const auto mid = polarPoint (ex, ey, 0.0f, 45.0f);
+    const auto mid = qmfx::ui::polar (ex, ey, 45.0f, 0.0f);
     legend (g, "50", mid.x, mid.y, 10.5f);
-    const auto full = polarPoint (ex, ey, smallHalfSweep, 46.0f);
+    const auto full = qmfx::ui::polar (ex, ey, 46.0f, smallHalfSweep);
     legend (g, "100", full.x + 2.0f, full.y + 1.0f, 10.5f);
 
     const char* labels[] { "IN", "GR", "OUT" };
     for (int i = 0; i < 3; ++i)
     {
         const float a = 0.785398185f * (float) (i - 1);
-        const auto dot = polarPoint (480.0f, 338.0f, a, 35.0f);
+        const auto dot = qmfx::ui::polar (480.0f, 338.0f, 35.0f, a);
         g.setColour (text);
         g.fillEllipse (dot.x - 1.5f, dot.y - 1.5f, 3.0f, 3.0f);
-        const auto at = polarPoint (480.0f, 338.0f, a, 45.0f);
+        const auto at = qmfx::ui::polar (480.0f, 338.0f, 45.0f, a);
         legend (g, labels[i], at.x, at.y, 11.0f, 0.06f);
     }
     legend (g, "COMPRESS", 120.0f, 296.0f, 11.0f, 0.1f);
@@ -256,17 +245,17 @@ void drawKnobBody (juce::Graphics& g, float cx, float cy, float d, float s)
     const float r = d / 2.0f, c = 0.69f * r;
     const bool big = d > 100.0f;
 
-    const auto skirt = circlePath (cx, cy, r);
+    const auto skirt = qmfx::ui::circle (cx, cy, r);
     qmfx::ui::drawPathShadow (g, skirt, 0.04f * d, 0.045f * d, 0.08f * d, 0.75f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3b3d41), cx - 0.7f * r, cy - 0.7f * r, juce::Colour (0xff0d0e0f), cx + 0.7f * r, cy + 0.7f * r, false));
     g.fillPath (skirt);
     g.setGradientFill (juce::ColourGradient (white (89), cx - 0.7f * r, cy - 0.7f * r, white (0), cx + 0.2f * r, cy + 0.2f * r, false));
-    g.strokePath (circlePath (cx, cy, r - 0.6f), juce::PathStrokeType (big ? 1.2f : 0.9f));
+    g.strokePath (qmfx::ui::circle (cx, cy, r - 0.6f), juce::PathStrokeType (big ? 1.2f : 0.9f));
     g.setColour (black (0x99));
     g.strokePath (skirt, juce::PathStrokeType (0.7f));
 
     const float ringR = 0.8f * r;
-    const auto ring = circlePath (cx, cy, ringR);
+    const auto ring = qmfx::ui::circle (cx, cy, ringR);
     qmfx::ui::drawPathShadow (g, ring, 0.05f * r, 0.07f * r, 0.08f * r, 0.8f);
     g.setColour (juce::Colour (0xff26282b));
     g.fillPath (ring);
@@ -319,47 +308,17 @@ void drawKnobBody (juce::Graphics& g, float cx, float cy, float d, float s)
             k = (277363943098ull - k * 75725837170071ull) & mask48;
             const float u = juce::jmin ((float) ((k >> 16) & 0xffffffffull) / 4294967296.0f, 0.9999999f);
             g.setColour ((light ? juce::Colours::white : juce::Colours::black).withAlpha (0.025f + 0.035f * u));
-            g.strokePath (circlePath (cx, cy, gr), juce::PathStrokeType (0.45f));
+            g.strokePath (qmfx::ui::circle (cx, cy, gr), juce::PathStrokeType (0.45f));
         }
     }
 
     g.setGradientFill (juce::ColourGradient (white (26), cx - c, cy - c, black (41), cx + c, cy + c, false));
-    g.fillPath (circlePath (cx, cy, c));
+    g.fillPath (qmfx::ui::circle (cx, cy, c));
     g.setGradientFill (juce::ColourGradient (white (191), cx - 0.7f * c, cy - 0.7f * c, black (140), cx + 0.7f * c, cy + 0.7f * c, false));
-    g.strokePath (circlePath (cx, cy, c - 0.5f), juce::PathStrokeType (big ? 1.3f : 0.9f));
+    g.strokePath (qmfx::ui::circle (cx, cy, c - 0.5f), juce::PathStrokeType (big ? 1.3f : 0.9f));
 }
 
-void drawLeverBezel (juce::Graphics& g, float cx, float cy)
-{
-    const auto plate = circlePath (cx, cy, 15.0f);
-    qmfx::ui::drawPathShadow (g, plate, 2.0f, 3.0f, 4.0f, 0.7f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe6e8ea), cx - 10.0f, cy - 12.0f, juce::Colour (0xff5a5e63), cx + 11.0f, cy + 13.0f, false));
-    g.fillPath (plate);
-    g.setColour (black (0x80));
-    g.strokePath (plate, juce::PathStrokeType (0.8f));
-
-    juce::Path hexagon;
-    for (int i = 0; i < 6; ++i)
-    {
-        const float a0 = juce::degreesToRadians (30.0f + 60.0f * (float) i), a1 = juce::degreesToRadians (90.0f + 60.0f * (float) i);
-        const float q = towardsLight ((a0 + a1) / 2.0f) * 0.9f;
-        g.setColour (juce::Colour (0xff3c3f43).interpolatedWith (juce::Colour (0xfff2f4f4), q));
-        g.fillPath (facet (cx, cy, a0, a1, 8.5f, 11.5f));
-        const auto corner = polarPoint (cx, cy, a0, 8.5f);
-        if (i == 0)
-            hexagon.startNewSubPath (corner);
-        else
-            hexagon.lineTo (corner);
-    }
-    hexagon.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8dadd), cx - 6.0f, cy - 6.0f, juce::Colour (0xff8a8e93), cx + 6.0f, cy + 6.0f, false));
-    g.fillPath (hexagon);
-
-    g.setColour (juce::Colour (0xff101112));
-    g.fillEllipse (cx - 4.6f, cy - 4.6f, 9.2f, 9.2f);
-    g.setColour (white (0x40));
-    g.strokePath (circlePath (cx, cy, 4.6f), juce::PathStrokeType (0.6f));
-}
+void drawLeverBezel (juce::Graphics& g, float cx, float cy) { qmfx::ui::drawLeverNut (g, cx, cy); }
 
 void Faceplate::paint (juce::Graphics& g)
 {

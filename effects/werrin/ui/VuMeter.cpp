@@ -19,11 +19,6 @@ const juce::Colour glassColour (0xffeaf3ff);
 float angleOfFraction (float f) noexcept { return (2.0f * f - 1.0f) * halfSweep; }
 float angleOfDb (float db) noexcept { return angleOfFraction (qmfx::ui::vuFraction (db)); }
 
-juce::Point<float> polarPoint (juce::Point<float> pivot, float angle, float radius)
-{
-    return { pivot.x + radius * std::sin (angle), pivot.y - radius * std::cos (angle) };
-}
-
 juce::Path arcPath (juce::Point<float> pivot, float radius, float from, float to)
 {
     juce::Path p;
@@ -35,8 +30,8 @@ void tick (juce::Graphics& g, juce::Point<float> pivot, float db, float inner, f
 {
     const float a = angleOfDb (db);
     juce::Path p;
-    p.startNewSubPath (polarPoint (pivot, a, inner));
-    p.lineTo (polarPoint (pivot, a, outer));
+    p.startNewSubPath (qmfx::ui::polar (pivot, inner, a));
+    p.lineTo (qmfx::ui::polar (pivot, outer, a));
     g.setColour (db > 0.0f ? red : ink);
     g.strokePath (p, juce::PathStrokeType (width));
 }
@@ -94,7 +89,7 @@ void VuMeter::renderFace (juce::Graphics& g, bool lit) const
         tick (g, pivot, db, 128.0f, 133.5f, 0.9f);
     for (const auto db : major)
     {
-        const auto at = polarPoint (pivot, angleOfDb (db), 147.0f);
+        const auto at = qmfx::ui::polar (pivot, 147.0f, angleOfDb (db));
         qmfx::ui::drawCentredText (g, juce::String ((int) std::abs (db)), at.x, at.y, 12.5f, db > 0.0f ? red : ink, 0.0f);
     }
     qmfx::ui::drawCentredText (g, "-", 20.0f, 92.0f, 20.0f, ink, 0.0f);
@@ -175,7 +170,7 @@ void VuMeter::paint (juce::Graphics& g)
     const juce::Point<float> pivot (inset + w / 2.0f, inset + h + 18.0f);
     const float a = angleOfFraction (needle);
     const juce::Point<float> normal (std::cos (a), std::sin (a));
-    qmfx::ui::drawShadowedNeedle (g, polarPoint (pivot, a, 40.0f), polarPoint (pivot, a, 140.0f), normal);
+    qmfx::ui::drawShadowedNeedle (g, qmfx::ui::polar (pivot, 40.0f, a), qmfx::ui::polar (pivot, 140.0f, a), normal);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff35373a), pivot.x, pivot.y - 41.0f, juce::Colour (0xff070707), pivot.x, pivot.y - 20.0f, false));
     g.fillEllipse (pivot.x - 41.0f, pivot.y - 41.0f, 82.0f, 82.0f);
