@@ -22,6 +22,7 @@ constexpr double compressSlope = 1.0 - 1.0 / compressRatio, limitSlope = 1.0 - 1
 constexpr double attackTau1 = 0.0084, attackTauFloor1 = 0.000299, releaseTau1 = 0.143798;
 constexpr double stage2Share = 0.378108, attackTau2 = 0.0650982, releaseTau2 = 0.56216;
 constexpr double stageFloor = 1e-9;
+constexpr double attackSeriesLimit = 1000.0; // dB; the series stays exact far beyond the 34.34 dB cap
 constexpr double decibelsToNeper = 0.11512925464970229; // ln(10) / 20
 
 constexpr double outputHighShare = 0.9112;               // -0.81 dB above the output corner
@@ -119,6 +120,8 @@ void Engine::prepare (double rate, int channels)
     c05 = 1.0 - std::exp (-1.0 / (0.0005 * fs));
     c10 = 1.0 - std::exp (-1.0 / (0.01 * fs));
     release1 = 1.0 - std::exp (-1.0 / (releaseTau1 * fs));
+    attackBase = 1.0 / (attackTau1 * fs);
+    attackDecay = std::exp (-attackBase);
     attack2 = 1.0 - std::exp (-1.0 / (attackTau2 * fs));
     release2 = 1.0 - std::exp (-1.0 / (releaseTau2 * fs));
     aN = 1.0 - std::exp (-noiseCornerOmega / fs);
@@ -293,8 +296,20 @@ void Engine::processSample (float* const* channels, int index) noexcept
     const double d = v - gr1;
     if (v > gr1)
     {
-        const double tau = std::max (attackTau1 / (1.0 + d / 1000000.0), attackTauFloor1);
-        gr1 += (1.0 - std::exp (-1.0 / (tau * sampleRate))) * d;
+        // The time constant shortens by d / 10^6 relative: exp (-c (1 + d 1e-6)) is exp (-c) times
+        // exp of an argument below 1e-7, whose series to the square term agrees with it to double
+        // precision. The
+        // floor is reached only for reductions beyond any the curve makes.
+        if (d < attackSeriesLimit)
+        {
+            const double e = attackBase * d * 1e-6;
+            gr1 += (1.0 - attackDecay * (1.0 - e + 0.5 * e * e)) * d;
+        }
+        else
+        {
+            const double tau = std::max (attackTau1 / (1.0 + d / 1000000.0), attackTauFloor1);
+            gr1 += (1.0 - std::exp (-1.0 / (tau * sampleRate))) * d;
+        }
     }
     else
     {

@@ -108,6 +108,7 @@ private:
 
     // Coefficients
     double release1 = 0.0, attack2 = 0.0, release2 = 0.0;
+    double attackBase = 0.0, attackDecay = 0.0; // stage 1's attack: 1 / (tau fs) and its exp (-)
     double aE = 0.0, dcR = 0.0, aO = 0.0, c05 = 0.0, c10 = 0.0, aL = 0.0, aP = 0.0;
     double norm = 1.0, presenceWeight = 1.499, emphasisMultiplier = 1.0;
     double halfRate = 24000.0;
