@@ -4,6 +4,7 @@
 #include "effects/werrin/Presets.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -80,5 +81,18 @@ TEST (ModuleHostWerrin, PowerAndBypassGiveTheInput)
             SCOPED_TRACE (juce::String (info->name) + " " + juce::String (rate));
             expectPowerAndBypassGiveTheDelayedInput (*info, rate, 512, 0, (int) std::ceil (0.01 * rate / 512.0));
         }
+}
+
+TEST (ModuleHostWerrin, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
+{
+    qmtest::tolerateX11Errors();
+    for (const auto* info : modulesOf ("werrin"))
+    {
+        SCOPED_TRACE (info->name);
+        const EditorSizes sizes { 768, 344, { { 300, 135, 480, 215 }, { 4000, 1800, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+        ASSERT_NE (expectEditorScaleSaved (*info, werrin::presetStore(), sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
+        qmtest::pumpMessages (20);
+    }
 }
 } // namespace
