@@ -5,6 +5,7 @@
 #include "effects/werrin/ui/WerrinEditor.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
+#include "framework/ValueText.h"
 
 #include <cmath>
 
@@ -31,7 +32,8 @@ PresetValues loadedFromAttributes (const juce::XmlElement& root, const PresetVal
     PresetValues v;
     v.peak = qmfx::floatAttribute (root, "lvPeak", program.peak);
     v.gain = qmfx::floatAttribute (root, "lvGain", program.gain);
-    v.mode = qmfx::integerAttribute (root, "lvMode", program.mode, 0, 1);
+    // A mode that is no number ("nan") counts as absent, as the numbers do.
+    v.mode = qmfx::startsWithNumber (root.getStringAttribute ("lvMode")) ? qmfx::integerAttribute (root, "lvMode", program.mode, 0, 1) : program.mode;
     v.emphasis = qmfx::floatAttribute (root, "lvEmphasis", program.emphasis);
     return v;
 }

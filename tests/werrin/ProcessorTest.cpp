@@ -188,7 +188,10 @@ TEST (WerrinProcessor, StateRoundTripAndRestoreRules)
         {
             { "<WerrinState program=\"40\"/>", 16, 0.0f, "Peak Limiter - Safety", true },
             { "<WerrinState program=\"0\" uiScale=\"7\"/>", 0, 2.0f, "First Light", false },
-            { "<WerrinState program=\"0\" lvPeak=\"nan\" lvGain=\"nan\" presetName=\"Mine\"/>", 0, 0.0f, "Mine", false },
+            { "<WerrinState program=\"0\" lvPeak=\"nan\" lvGain=\"nan\" lvMode=\"nan\" presetName=\"Mine\"/>", 0, 0.0f, "Mine", false },
+            { "<WerrinState program=\"7\" lvMode=\"nan\"><PARAMETERS><PARAM id=\"peak\" value=\"46\"/><PARAM id=\"gain\" value=\"8.8\"/>"
+              "<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"emphasis\" value=\"0\"/></PARAMETERS></WerrinState>",
+              7, 0.0f, "Bass - Pinned", false },
             { "<WerrinState program=\"0\" lvPeak=\"30\"/>", 0, 0.0f, "First Light", true },
             { "<WerrinState program=\"16\"><PARAMETERS><PARAM id=\"peak\" value=\"40\"/><PARAM id=\"gain\" value=\"1.6\"/>"
               "<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"emphasis\" value=\"0\"/></PARAMETERS></WerrinState>",
