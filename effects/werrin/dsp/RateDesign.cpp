@@ -46,16 +46,36 @@ Complex divide (Complex a, Complex b) noexcept
     return { (a.real() * b.real() + a.imag() * b.imag()) / den, (a.imag() * b.real() - a.real() * b.imag()) / den };
 }
 
-Complex lowPassResponse (double a, double f, double r) noexcept
+namespace
 {
-    return divide ({ a, 0.0 }, 1.0 - (1.0 - a) * zInverse (f, r));
-}
+// The responses at a precomputed z^-1, so a fit evaluates no trigonometry per candidate.
+Complex lowPassAt (double a, Complex zi) noexcept { return divide ({ a, 0.0 }, 1.0 - (1.0 - a) * zi); }
+Complex highPassAt (double a, Complex zi) noexcept { return divide (a * (1.0 - zi), 1.0 - a * zi); }
+Complex shelfAt (const ShelfCoefficients& c, Complex zi) noexcept { return divide (c.b0 + c.b1 * zi, 1.0 - c.p * zi); }
 
-Complex highPassResponse (double a, double f, double r) noexcept
+/** The detector's filters for one candidate at one rate, with its normaliser at 1 kHz. */
+struct DetectorFilters
 {
-    const auto zi = zInverse (f, r);
-    return divide (a * (1.0 - zi), 1.0 - a * zi);
-}
+    double aL, aP, aE, p2, p4, norm;
+
+    DetectorFilters (const double (&p)[5], double r) noexcept
+        : aL (lowPassCoefficient (p[0], r)), aP (highPassCoefficient (p[1], r)), aE (highPassCoefficient (p[3], r)), p2 (p[2]), p4 (p[4]),
+          norm (1.0 / std::abs (base (zInverse (1000.0, r))))
+    {
+    }
+
+    Complex base (Complex zi) const noexcept { return 1.0 + 0.825 * lowPassAt (aL, zi) + 1.499 * p2 * highPassAt (aP, zi); }
+
+    Complex response (int breakpoint, Complex zi) const noexcept
+    {
+        const double g = std::pow (10.0, emphasisGainDb[breakpoint] / 20.0);
+        return g * (norm * base (zi) + emphasisWeight[breakpoint] * p4 * highPassAt (aE, zi));
+    }
+};
+} // namespace
+
+Complex lowPassResponse (double a, double f, double r) noexcept { return lowPassAt (a, zInverse (f, r)); }
+Complex highPassResponse (double a, double f, double r) noexcept { return highPassAt (a, zInverse (f, r)); }
 
 double lowPassCoefficient (double corner, double r) noexcept { return 1.0 - std::exp (-2.0 * pi * corner / r); }
 double highPassCoefficient (double corner, double r) noexcept { return 1.0 / (1.0 + 2.0 * pi * corner / r); }
@@ -68,10 +88,7 @@ Complex detectorBaseResponse (double p0, double p1, double p2, double f, double 
 
 Complex detectorResponse (const double (&p)[5], int breakpoint, double f, double r) noexcept
 {
-    const double norm = 1.0 / std::abs (detectorBaseResponse (p[0], p[1], p[2], 1000.0, r));
-    const double g = std::pow (10.0, emphasisGainDb[breakpoint] / 20.0);
-    return g * (norm * detectorBaseResponse (p[0], p[1], p[2], f, r)
-                + emphasisWeight[breakpoint] * p[4] * highPassResponse (highPassCoefficient (p[3], r), f, r));
+    return DetectorFilters (p, r).response (breakpoint, zInverse (f, r));
 }
 
 Complex outputResponse (double corner, double f, double r) noexcept
@@ -88,11 +105,7 @@ ShelfCoefficients shelfCoefficients (double gain, double zero, double pole, doub
     return { gain * ((1.0 - p) + m * (1.0 + p)) / 2.0, gain * ((1.0 - p) - m * (1.0 + p)) / 2.0, p };
 }
 
-Complex shelfResponse (const ShelfCoefficients& c, double f, double r) noexcept
-{
-    const auto zi = zInverse (f, r);
-    return divide (c.b0 + c.b1 * zi, 1.0 - c.p * zi);
-}
+Complex shelfResponse (const ShelfCoefficients& c, double f, double r) noexcept { return shelfAt (c, zInverse (f, r)); }
 
 double decibels (Complex h) noexcept { return 20.0 * std::log10 (std::max (1e-12, std::abs (h))); }
 
@@ -184,21 +197,25 @@ std::array<double, 5> fitDetector (double rate)
         return { p48[0], p48[1], p48[2], p48[3], p48[4] };
 
     const double top = fitTop (rate);
-    double f[gridPoints], reference[5][gridPoints];
+    double reference[5][gridPoints];
+    Complex zi[gridPoints];
+    const DetectorFilters base48 (p48, 48000.0);
     for (int j = 0; j < gridPoints; ++j)
     {
-        f[j] = gridFrequency (50.0, top, j);
+        const double f = gridFrequency (50.0, top, j);
+        zi[j] = zInverse (f, rate);
         for (int i = 0; i < 5; ++i)
-            reference[i][j] = decibels (detectorResponse (p48, i, f[j], 48000.0));
+            reference[i][j] = decibels (base48.response (i, zInverse (f, 48000.0)));
     }
     const auto error = [&] (const std::vector<double>& x)
     {
         const double p[5] { std::exp (x[0]), std::exp (x[1]), std::exp (x[2]), std::exp (x[3]), std::exp (x[4]) };
+        const DetectorFilters filters (p, rate);
         double sum = 0.0;
         for (int i = 0; i < 5; ++i)
             for (int j = 0; j < gridPoints; ++j)
             {
-                const double e = decibels (detectorResponse (p, i, f[j], rate)) - reference[i][j];
+                const double e = decibels (filters.response (i, zi[j])) - reference[i][j];
                 sum += e * e;
             }
         return sum;
@@ -266,8 +283,12 @@ LevelTables fitLevelTables (double rate)
 
     const double top = fitTop (rate);
     double f[gridPoints];
+    Complex zi[gridPoints];
     for (int k = 0; k < gridPoints; ++k)
+    {
         f[k] = gridFrequency (500.0, top, k);
+        zi[k] = zInverse (f[k], rate);
+    }
 
     for (int i = 1; i < levelEntries; ++i)
     {
@@ -306,7 +327,7 @@ LevelTables fitLevelTables (double rate)
             double sum = 0.0;
             for (int k = 0; k < gridPoints; ++k)
             {
-                const double e = decibels (shelfResponse (c, f[k], rate)) - referenceDb[k];
+                const double e = decibels (shelfAt (c, zi[k])) - referenceDb[k];
                 sum += e * e;
             }
             return sum;
