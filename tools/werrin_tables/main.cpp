@@ -9,6 +9,7 @@
 #include "effects/werrin/dsp/RateDesign.h"
 #include "effects/werrin/dsp/Saturation.h"
 #include "framework/dsp/ShapePreservingCubic.h"
+#include "tools/GeneratedSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,15 +25,8 @@ using namespace werrin::dsp;
 
 namespace
 {
-int failures = 0;
-void check (bool ok, const std::string& what)
-{
-    if (! ok)
-    {
-        ++failures;
-        std::cerr << "werrin_tables: check failed: " << what << "\n";
-    }
-}
+qmtools::GeneratorChecks checks { "werrin_tables" };
+void check (bool ok, const std::string& what) { checks.check (ok, what); }
 
 struct Row
 {
@@ -240,13 +234,6 @@ std::string sourceOf (const SaturationTable& t, const std::vector<StoredDesign>&
     return s.str();
 }
 
-std::uint64_t fnv1a (const std::string& text)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char ch : text)
-        h = (h ^ ch) * 1099511628211ull;
-    return h;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -263,18 +250,5 @@ int main (int argc, char** argv)
     const auto text = sourceOf (table, designs);
     check (sourceOf (makeSaturationTable(), makeStoredDesigns()) == text, "a second run gives the same bytes");
 
-    char sum[32];
-    std::snprintf (sum, sizeof (sum), "%016llx", (unsigned long long) fnv1a (text));
-    std::printf ("werrin_tables: checksum %s\n", sum);
-    {
-        std::ifstream expected (WERRIN_TABLES_CHECKSUM_FILE);
-        std::string committed;
-        expected >> committed;
-        check (committed == sum, std::string ("checksum ") + sum + " against the committed " + committed);
-    }
-    if (failures > 0)
-        return 1;
-    std::ofstream out (argv[1], std::ios::binary);
-    out << text;
-    return out.good() ? 0 : 1;
+    return qmtools::finishGeneratedSource (checks, text, WERRIN_TABLES_CHECKSUM_FILE, argv[1]);
 }
