@@ -160,4 +160,14 @@ int parseBehavior (const juce::String& text, int fallback)
         return 0;
     return fallback;
 }
+
+int parseCompressLimitText (const juce::String& text, int fallback)
+{
+    const auto t = qmfx::normaliseValueText (text);
+    if (t == "1" || t.startsWith ("l"))
+        return 1;
+    if (t == "0" || t.startsWith ("c"))
+        return 0;
+    return fallback;
+}
 } // namespace qmfx::dynamics

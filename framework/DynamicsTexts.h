@@ -40,4 +40,6 @@ float parseKnee (const juce::String& text, float fallback);
 int parseReleaseMode (const juce::String& text, int fallback);
 /** "opt..." / "1" are Opto (1), "ele..." / "0" Electro (0). */
 int parseBehavior (const juce::String& text, int fallback);
+/** The leveling compressors' mode: "l..." / "1" are Limit (1), "c..." / "0" Compress (0). */
+int parseCompressLimitText (const juce::String& text, int fallback);
 } // namespace qmfx::dynamics

@@ -269,13 +269,14 @@ public:
 protected:
     /** The last step of the product's constructor: the preset bookkeeping starts at factory
         program 0 (applied to the parameters first when `applyFirstProgram`, for products whose
-        parameter defaults are not that program's values), unedited and uncounted; the timer starts. */
-    void startPresetHandling (bool applyFirstProgram)
+        parameter defaults are not that program's values), unedited and uncounted; the timer starts
+        with the product's period (a pending program is applied within one period). */
+    void startPresetHandling (bool applyFirstProgram, int periodMs = programTimerMs)
     {
         if (applyFirstProgram && factoryPresetCount() > 0)
             applyPresetValues (factoryPresetValues (0));
         presetState.reset (0, factoryPresetCount() > 0 ? factoryPresetName (0) : juce::String(), currentPresetValues());
-        startTimer (programTimerMs);
+        startTimer (periodMs);
     }
 
     /** The first step of the product's destructor: no pending program is applied into a product
@@ -310,7 +311,8 @@ protected:
     }
 
     /** The element "<stateTag>" with the common attributes, then `extraAttributes` (the
-        product's own), the "Loaded" child written by `writeLoaded` and the parameter tree. */
+        product's own), the "Loaded" child written by `writeLoaded` (none without a writer: a
+        product that keeps its loaded record in attributes) and the parameter tree. */
     static std::unique_ptr<juce::XmlElement> makeStateElement (const juce::String& stateTag,
                                                                const HostStateRecord& record,
                                                                const std::function<void (juce::XmlElement&)>& extraAttributes,
@@ -322,9 +324,8 @@ protected:
         if (extraAttributes != nullptr)
             extraAttributes (*element);
 
-        auto* loaded = element->createNewChildElement (loadedTag);
         if (writeLoaded != nullptr)
-            writeLoaded (*loaded);
+            writeLoaded (*element->createNewChildElement (loadedTag));
 
         if (auto tree = parameterState.createXml())
         {

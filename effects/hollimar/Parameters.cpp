@@ -37,15 +37,7 @@ float parsePeakText (const juce::String& text) { return readKnob (text, 0.0); }
 
 float parseGainText (const juce::String& text) { return readKnob (text, 4.08); }
 
-int parseModeText (const juce::String& text, int fallback)
-{
-    const auto t = qmfx::normaliseValueText (text);
-    if (t == "1" || t.startsWith ("l"))
-        return 1;
-    if (t == "0" || t.startsWith ("c"))
-        return 0;
-    return fallback;
-}
+int parseModeText (const juce::String& text, int fallback) { return qmfx::dynamics::parseCompressLimitText (text, fallback); }
 
 float parseEmphasisText (const juce::String& text)
 {

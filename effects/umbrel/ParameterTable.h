@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ParameterRow.h"
+
 #include <cstddef>
 
 /** The VCA compressor's eighteen parameters: ids, names, ranges, steps and defaults in layout
@@ -8,21 +10,8 @@
     them from here. Standard library only. */
 namespace umbrel
 {
-enum class Kind
-{
-    value,
-    choice,
-    toggle
-};
-
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    Kind kind;
-    float minimum, maximum, step, defaultValue;
-    const char* label;
-};
+using Kind = qmfx::ParameterKind;
+using ParameterRow = qmfx::ParameterRow;
 
 enum ParameterIndex : size_t
 {

@@ -7,7 +7,7 @@
 namespace qmfx::dsp
 {
 ShapePreservingCubic::ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope, const double* startSlope,
-                                            bool keepBelowUnitSlope)
+                                            bool keepBelowUnitSlope, Slopes interiorSlopes)
     : points (std::move (knots))
 {
     const auto n = points.size();
@@ -22,7 +22,18 @@ ShapePreservingCubic::ShapePreservingCubic (std::vector<Knot> knots, const doubl
     derivatives.front() = startSlope != nullptr ? *startSlope : secant.front();
     derivatives.back() = endSlope != nullptr ? *endSlope : secant.back();
     for (size_t k = 1; k + 1 < n; ++k)
-        derivatives[k] = secant[k - 1] * secant[k] <= 0.0 ? 0.0 : 0.5 * (secant[k - 1] + secant[k]);
+    {
+        if (secant[k - 1] * secant[k] <= 0.0)
+            derivatives[k] = 0.0;
+        else if (interiorSlopes == Slopes::mean)
+            derivatives[k] = 0.5 * (secant[k - 1] + secant[k]);
+        else
+        {
+            const auto before = points[k].x - points[k - 1].x, after = points[k + 1].x - points[k].x;
+            const auto w1 = 2.0 * after + before, w2 = after + 2.0 * before;
+            derivatives[k] = (w1 + w2) / (w1 / secant[k - 1] + w2 / secant[k]);
+        }
+    }
 
     // Fritsch-Carlson limiter: a flat interval gets flat ends; otherwise the slope ratios are
     // pulled into the circle of radius 3, which keeps the interval monotone.

@@ -22,8 +22,18 @@ public:
         double y = 0.0;
     };
 
+    /** Interior knot slopes before the limiter: the mean of the neighbouring secants, or their
+        harmonic mean weighted by the interval lengths (as in PCHIP), which follows a curve whose
+        steepness changes fast between knots more closely. */
+    enum class Slopes
+    {
+        mean,
+        weightedHarmonic
+    };
+
     explicit ShapePreservingCubic (std::vector<Knot> knots, const double* endSlope = nullptr,
-                                   const double* startSlope = nullptr, bool keepBelowUnitSlope = false);
+                                   const double* startSlope = nullptr, bool keepBelowUnitSlope = false,
+                                   Slopes interiorSlopes = Slopes::mean);
 
     /** The curve at x; a knot's own y exactly at a knot. Outside the knots: the end values. */
     double operator() (double x) const noexcept;

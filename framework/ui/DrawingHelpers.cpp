@@ -238,4 +238,35 @@ void drawScrew (juce::Graphics& g, float cx, float cy, float r, float slotAngle,
         g.fillPath (bar, turn.translated (cx, cy));
     }
 }
+juce::Colour dimColourHsb (juce::Colour c)
+{
+    const auto scaled = juce::Colour ((juce::uint8) (c.getRed() * 20 / 31), (juce::uint8) (c.getGreen() * 20 / 31),
+                                      (juce::uint8) (c.getBlue() * 20 / 31), c.getAlpha());
+    return juce::Colour (scaled.getHue(), std::min (1.0f, scaled.getSaturation() * 0.85f), scaled.getBrightness(), c.getAlpha());
+}
+
+juce::Path needleOutline (juce::Point<float> start, juce::Point<float> end, juce::Point<float> normal, juce::Point<float> offset, float extra)
+{
+    juce::Path p;
+    p.startNewSubPath (start + normal * (extra + 1.15f) + offset);
+    p.lineTo (end + normal * (extra + 0.4f) + offset);
+    p.lineTo (end - normal * (extra + 0.4f) + offset);
+    p.lineTo (start - normal * (extra + 1.15f) + offset);
+    p.closeSubPath();
+    return p;
+}
+
+void drawShadowedNeedle (juce::Graphics& g, juce::Point<float> start, juce::Point<float> end, juce::Point<float> normal)
+{
+    const juce::Point<float> shadow (3.0f, 2.2f);
+    const float extra[3] { 1.6f, 0.8f, 0.0f };
+    const juce::uint8 alpha[3] { 0x12, 0x1a, 0x21 };
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (black (alpha[i]));
+        g.fillPath (needleOutline (start, end, normal, shadow, extra[i]));
+    }
+    g.setColour (juce::Colour (0xff121212));
+    g.fillPath (needleOutline (start, end, normal, {}, 0.0f));
+}
 } // namespace qmfx::ui

@@ -32,6 +32,18 @@ inline juce::Path circle (float cx, float cy, float radius)
 inline juce::Colour black (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0, alpha); }
 inline juce::Colour white (juce::uint8 alpha) { return juce::Colour ((juce::uint8) 255, (juce::uint8) 255, (juce::uint8) 255, alpha); }
 
+/** A chrome or brass colour dimmed for a part in shade: each channel to 20/31, then the saturation
+    to 85 %; the alpha is kept. */
+juce::Colour dimColourHsb (juce::Colour c);
+
+/** A meter needle's outline from `start` to `end` (`normal` at right angles to it, unit length):
+    1.15 + extra wide either side at the start, 0.4 + extra at the end, moved by `offset`. */
+juce::Path needleOutline (juce::Point<float> start, juce::Point<float> end, juce::Point<float> normal, juce::Point<float> offset,
+                          float extra);
+
+/** A dark needle with its three soft shadow layers (offset (3, 2.2), widened by 1.6, 0.8 and 0). */
+void drawShadowedNeedle (juce::Graphics& g, juce::Point<float> start, juce::Point<float> end, juce::Point<float> normal);
+
 /** Physical pixels per logical pixel of the context, never below 0.25. */
 float devicePixelScale (juce::Graphics& g);
 

@@ -12,7 +12,7 @@ EditorShell::EditorShell (juce::AudioProcessor& processorIn, PresetHost& presetH
       presetBar (presetHost, settings.theme, settings.channelMode, settings.barStyle),
       bubble (settings.bubbleColour),
       sizer (*this, scale, *settings.presetStore, settings.designWidth, settings.designHeight),
-      frameTick ([this] (float dt) { update (dt, false); }, settings.frameIntervalMs, settings.fixedFrameSeconds)
+      frameTick ([this] (float dt) { clockTick (dt); }, settings.frameIntervalMs, settings.fixedFrameSeconds)
 {
     jassert (settings.presetStore != nullptr);
     setLookAndFeel (&lookAndFeel);
@@ -41,17 +41,40 @@ void EditorShell::openShell()
     stage.addChildComponent (valueEntry);
     sizer.open();
     update (0.0f, true);
-    frameTick.start();
+    opened = true;
+    startClockIfWanted();
+}
+
+void EditorShell::startClockIfWanted()
+{
+    if (opened && ! frameTick.isRunning() && (! settings.tickOnlyWhileVisible || isVisible()))
+        frameTick.start();
+}
+
+void EditorShell::visibilityChanged()
+{
+    if (! settings.tickOnlyWhileVisible)
+        return;
+    if (isVisible())
+        startClockIfWanted();
+    else
+        frameTick.stop();
+}
+
+void EditorShell::clockTick (float dt)
+{
+    if (settings.tickOnlyWhileVisible && ! isShowing())
+        return;
+    update (dt, false);
 }
 
 void EditorShell::update (float dt, bool first)
 {
+    if (! first)
+        ++tickCount;
     tick (dt, first);
-    if (first || ++framesSinceBarRefresh >= settings.barRefreshFrames)
-    {
-        framesSinceBarRefresh = 0;
+    if (first || settings.barRefreshFrames <= 1 || tickCount % settings.barRefreshFrames == 0)
         presetBar.refresh();
-    }
 }
 
 void EditorShell::paint (juce::Graphics& g)

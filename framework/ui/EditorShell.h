@@ -33,6 +33,9 @@ struct ShellSettings
     float fixedFrameSeconds = 0.0f;
     /** The preset bar refreshes on every n-th frame (and on the first). */
     int barRefreshFrames = 1;
+    /** The clock runs only while the editor is visible, and a tick while it is not showing does
+        nothing (an editor with a fast clock). */
+    bool tickOnlyWhileVisible = false;
 };
 
 /** The family's editor window around a product's panel. It owns, in the order every editor builds
@@ -63,10 +66,14 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
-    /** One frame over dt seconds: the product's tick, then the preset bar's refresh. The frame
-        clock calls it; tests drive it directly. */
+    /** One frame over dt seconds: the product's tick, then the preset bar's refresh (on every
+        `barRefreshTicks`-th clock tick). The frame clock calls it; tests drive it directly. */
     void update (float dt, bool first);
+    /** Clock ticks since the editor opened. */
+    int getTickCount() const noexcept { return tickCount; }
+    bool isFrameClockRunning() const noexcept { return frameTick.isRunning(); }
 
     const ShellSettings& getSettings() const noexcept { return settings; }
     /** The family look-and-feel made from the theme. */
@@ -102,7 +109,11 @@ protected:
     FrameTick frameTick;
 
 private:
-    int framesSinceBarRefresh = 0;
+    void clockTick (float dt);
+    void startClockIfWanted();
+
+    int tickCount = 0;
+    bool opened = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorShell)
 };

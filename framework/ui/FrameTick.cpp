@@ -2,8 +2,6 @@
 
 namespace qmfx::ui
 {
-FrameTick::FrameTick (Frame onFrame) : frame (std::move (onFrame)) {}
-
 FrameTick::FrameTick (Frame onFrame, int interval, float stepSeconds)
     : frame (std::move (onFrame)), intervalMs (juce::jmax (1, interval)), fixedStep (juce::jmax (0.0f, stepSeconds))
 {

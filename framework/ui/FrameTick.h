@@ -19,11 +19,10 @@ public:
     /** Receives the clamped seconds since the previous tick. */
     using Frame = std::function<void (float seconds)>;
 
-    explicit FrameTick (Frame onFrame);
-
-    /** A clock that ticks every `intervalMs` and hands every frame the same `stepSeconds`, whatever
-        time passed (an editor whose animation advances in fixed steps). */
-    FrameTick (Frame onFrame, int intervalMs, float stepSeconds);
+    /** Ticks every `intervalMs` (the family's 33 ms unless a product's editor asks for another) and
+        hands each frame the measured seconds, or the same `stepSeconds` whatever time passed when
+        that is above 0 (an editor whose animation advances in fixed steps). */
+    explicit FrameTick (Frame onFrame, int intervalMs = tickMs, float stepSeconds = 0.0f);
     ~FrameTick() override;
 
     /** Takes the current time as the previous tick and starts the clock. */

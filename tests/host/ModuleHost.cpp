@@ -332,12 +332,19 @@ void expectPowerAndBypassGiveTheDelayedInput (const ModuleInfo& info, double rat
     }
 }
 
-void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder)
+void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder,
+                        bool loadedChild)
 {
     EXPECT_EQ (state.getTagName(), stateTag);
     ASSERT_EQ (state.getNumAttributes(), attributeOrder.size());
     for (int i = 0; i < attributeOrder.size(); ++i)
         EXPECT_EQ (state.getAttributeName (i), attributeOrder[i]);
+    if (! loadedChild)
+    {
+        ASSERT_EQ (state.getNumChildElements(), 1);
+        EXPECT_EQ (state.getChildElement (0)->getTagName(), "PARAMETERS");
+        return;
+    }
     ASSERT_NE (state.getChildElement (0), nullptr);
     EXPECT_EQ (state.getChildElement (0)->getTagName(), "Loaded");
     ASSERT_NE (state.getChildElement (1), nullptr);
@@ -565,7 +572,7 @@ StateTripResult expectStateRoundTrip (const ModuleInfo& info, const StateTrip& t
     }
     else
     {
-        expectStateLayout (*result.state, stateTag, attributeOrder);
+        expectStateLayout (*result.state, stateTag, attributeOrder, trip.loadedChild);
     }
 
     result.second = instantiate (info);

@@ -65,7 +65,8 @@ std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& plugin
 void restoreModuleBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
 
 /** A saved state's root: the tag, its attributes in this order, then "Loaded" and "PARAMETERS". */
-void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder);
+void expectStateLayout (const juce::XmlElement& state, const juce::String& stateTag, const juce::StringArray& attributeOrder,
+                        bool loadedChild = true);
 
 /** The entry of the parameter `id` in a state's "PARAMETERS" tree, or null. */
 const juce::XmlElement* paramEntry (const juce::XmlElement& state, const juce::String& id);
@@ -228,6 +229,8 @@ struct StateTrip
     const char* editedId;
     float editedTo;
     std::function<void (juce::AudioPluginInstance&)> alsoDo = {};
+    /** False for a product that keeps its loaded record in attributes: "PARAMETERS" is the only child. */
+    bool loadedChild = true;
 };
 
 /** What a state round trip leaves for the product's own checks. */

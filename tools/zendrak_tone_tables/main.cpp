@@ -6,6 +6,7 @@
 // The build fails when a check fails: the fit's closeness, the deviations from the 48 kHz rows,
 // the 192 kHz "Edge" rows, a second run's bytes and the committed checksum.
 #include "effects/zendrak/dsp/ToneTables.h"
+#include "tools/GeneratedSource.h"
 
 #include <algorithm>
 #include <array>
@@ -173,23 +174,8 @@ std::string sourceOf (const RateRows& rows)
     return s.str();
 }
 
-std::uint64_t fnv1a (const std::string& text)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char ch : text)
-        h = (h ^ ch) * 1099511628211ull;
-    return h;
-}
-
-int failures = 0;
-void check (bool ok, const std::string& what)
-{
-    if (! ok)
-    {
-        ++failures;
-        std::cerr << "zendrak_tone_tables: check failed: " << what << "\n";
-    }
-}
+qmtools::GeneratorChecks checks { "zendrak_tone_tables" };
+void check (bool ok, const std::string& what) { checks.check (ok, what); }
 
 void checkRows (const RateRows& rows)
 {
@@ -253,18 +239,5 @@ int main (int argc, char** argv)
     checkRows (rows);
     const auto text = sourceOf (rows);
     check (sourceOf (fitAll()) == text, "a second run gives the same bytes");
-    char sum[32];
-    std::snprintf (sum, sizeof (sum), "%016llx", (unsigned long long) fnv1a (text));
-    std::printf ("zendrak_tone_tables: checksum %s\n", sum);
-    {
-        std::ifstream expected (ZENDRAK_TONE_CHECKSUM_FILE);
-        std::string line;
-        std::getline (expected, line);
-        check (line == sum, "checksum equals the committed one (" + line + ")");
-    }
-    if (failures > 0)
-        return 1;
-    std::ofstream out (argv[1], std::ios::binary);
-    out << text;
-    return out.good() ? 0 : 1;
+    return qmtools::finishGeneratedSource (checks, text, ZENDRAK_TONE_CHECKSUM_FILE, argv[1]);
 }

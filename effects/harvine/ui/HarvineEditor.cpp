@@ -37,6 +37,7 @@ qmfx::ui::ShellSettings HarvineEditor::shellSettings (const HarvineAudioProcesso
     s.frameIntervalMs = frameMs;
     s.fixedFrameSeconds = frameSeconds;
     s.barRefreshFrames = 6;
+    s.tickOnlyWhileVisible = true;
     return s;
 }
 
@@ -283,17 +284,7 @@ void HarvineEditor::selectBand (int band, int field)
 
 void HarvineEditor::tick (float dt, bool first)
 {
-    // The clock runs only while the editor is visible; a hidden one waits for its next showing.
-    if (first || isShowing())
-        refresh (first ? 0.0f : dt, first);
-}
-
-void HarvineEditor::visibilityChanged()
-{
-    if (isVisible() && ! frameTick.isRunning())
-        frameTick.start();
-    else if (! isVisible())
-        frameTick.stop();
+    refresh (first ? 0.0f : dt, first);
 }
 
 void HarvineEditor::refresh (float dt, bool force)

@@ -67,7 +67,6 @@ public:
     static juce::String levelText (float peak);
 
     bool keyPressed (const juce::KeyPress&) override;
-    void visibilityChanged() override;
 
     int getPage() const noexcept { return page; }
     int getSelectedBand() const noexcept { return selectedBand; }

@@ -68,13 +68,6 @@ void drawBezel (juce::Graphics& g, float x, float y, float s)
     g.strokePath (rim, juce::PathStrokeType (0.6f));
 }
 
-juce::Colour dimColourHsb (juce::Colour c)
-{
-    const auto scaled = juce::Colour ((juce::uint8) (c.getRed() * 20 / 31), (juce::uint8) (c.getGreen() * 20 / 31),
-                                      (juce::uint8) (c.getBlue() * 20 / 31), c.getAlpha());
-    return juce::Colour (scaled.getHue(), std::min (1.0f, scaled.getSaturation() * 0.85f), scaled.getBrightness(), c.getAlpha());
-}
-
 void drawLeverSwitch (juce::Graphics& g, float x, float y, float a, float length, float s)
 {
     const auto tip = polar (x, y, a, 0.6f * length);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/DrawingHelpers.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The console compressor's colours and the drawing pieces its meter, levers, wheels and
@@ -40,8 +42,8 @@ void drawBezel (juce::Graphics& g, float x, float y, float s);
 /** A brass toggle lever on its pivot at angle a (0 up, pi down), length L, scale s. */
 void drawLeverSwitch (juce::Graphics& g, float x, float y, float a, float length, float s);
 
-/** The colour at 20/31 of its channels with 85 % of its saturation. */
-juce::Colour dimColourHsb (juce::Colour c);
+/** The colour at 20/31 of its channels with 85 % of its saturation (the family's). */
+using qmfx::ui::dimColourHsb;
 
 /** A brass gradient over a box: light at the top left, dark at the bottom right, mid at 0.45. */
 juce::ColourGradient brassGradient (juce::Point<float> from, juce::Point<float> to, float midStop = 0.45f,

@@ -1,5 +1,7 @@
 #include "effects/umbrel/ui/Faceplate.h"
 
+#include "framework/ui/TextureImages.h"
+
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
 #include "framework/ui/LeverNut.h"
@@ -80,36 +82,7 @@ void Faceplate::paint (juce::Graphics& g)
 
 juce::Image Faceplate::brushedTexture (int width, int height, float streak)
 {
-    const int w = juce::jmax (1, width), h = juce::jmax (1, height);
-    qmfx::ui::TextureGenerator random (160);
-    auto uniform = [&random] { return 2.0f * random.next() - 1.0f; };
-
-    // Rows of noise, each box-blurred twice (wrapping), then normalised to unit RMS.
-    const int r = juce::jmax (1, (int) (0.5f * streak));
-    std::vector<float> values ((size_t) w * (size_t) h), row ((size_t) w);
-    for (int y = 0; y < h; ++y)
-    {
-        for (auto& v : row)
-            v = uniform();
-        qmfx::ui::blurTwiceCircular (row, r);
-        std::copy (row.begin(), row.end(), values.begin() + (long) y * w);
-    }
-    double square = 0.0;
-    for (auto v : values)
-        square += (double) v * v;
-    const float gain = (float) (1.0 / std::sqrt (square / (double) values.size() + 1e-12));
-
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const float s = 0.9f * gain * values[(size_t) y * (size_t) w + (size_t) x] + 0.18f * uniform();
-            const auto alpha = (juce::uint8) juce::jlimit (0, 255, (int) (std::abs (s) * 0.5f * 255.0f));
-            const juce::uint8 c = s > 0.0f ? 255 : 0; // white or black at that alpha
-            pixels.setPixelColour (x, y, juce::Colour::fromRGBA (c, c, c, alpha));
-        }
-    return image;
+    return qmfx::ui::makeBrushedTexture (width, height, streak, 160);
 }
 
 void Faceplate::render (juce::Graphics& g, float w, float h, float pixelScale) const

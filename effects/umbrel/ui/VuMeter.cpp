@@ -3,7 +3,7 @@
 #include "framework/ui/ArtworkCache.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
-#include "framework/ui/TextureGenerator.h"
+#include "framework/ui/TextureImages.h"
 
 #include <cmath>
 
@@ -16,22 +16,7 @@ const juce::Colour ink (0xff15130f);
 const juce::Colour red (0xffc8372d);
 const float bottomFraction = 0.1f / std::pow (10.0f, 0.15f); // -20 VU
 
-juce::Image grain (int width, int height, float amount)
-{
-    const int w = juce::jmax (1, width), h = juce::jmax (1, height);
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    qmfx::ui::TextureGenerator random (64206);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const float v = 2.0f * random.next() - 1.0f;
-            const auto alpha = (juce::uint8) juce::jlimit (0, 255, (int) (std::abs (v) * amount * 255.0f));
-            const juce::uint8 c = v > 0.0f ? 255 : 0; // white or black at that alpha
-            pixels.setPixelColour (x, y, juce::Colour::fromRGBA (c, c, c, alpha));
-        }
-    return image;
-}
+juce::Image grain (int width, int height, float amount) { return qmfx::ui::makeGrainImage (width, height, amount, 64206); }
 } // namespace
 
 VuMeter::VuMeter (const juce::String& meterCaption) : caption (meterCaption)
@@ -199,22 +184,7 @@ void VuMeter::paint (juce::Graphics& g)
     const juce::Point<float> along (std::cos (a), -std::sin (a)), normal (std::sin (a), std::cos (a));
     const juce::Point<float> pivot (geo.pivotX, geo.pivotY);
     const auto start = pivot + along * (geo.capRadius - 1.0f), end = pivot + along * (geo.radius + 11.0f);
-    auto needle = [&] (juce::Point<float> offset, float e, juce::Colour colour)
-    {
-        juce::Path p;
-        p.startNewSubPath (start + normal * (e + 1.15f) + offset);
-        p.lineTo (end + normal * (e + 0.4f) + offset);
-        p.lineTo (end - normal * (e + 0.4f) + offset);
-        p.lineTo (start - normal * (e + 1.15f) + offset);
-        p.closeSubPath();
-        g.setColour (colour);
-        g.fillPath (p);
-    };
-    const juce::Point<float> shadow (3.0f, 2.2f);
-    needle (shadow, 1.6f, qmfx::ui::black (0x12));
-    needle (shadow, 0.8f, qmfx::ui::black (0x1a));
-    needle (shadow, 0.0f, qmfx::ui::black (0x21));
-    needle ({}, 0.0f, juce::Colour (0xff121212));
+    qmfx::ui::drawShadowedNeedle (g, start, end, normal);
 
     const float capR = geo.capRadius;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff35373a), geo.pivotX + capR, geo.pivotY - 0.4f * capR, juce::Colour (0xff070707),

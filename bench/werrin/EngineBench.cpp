@@ -1,0 +1,51 @@
+// Engine cost at 48 kHz stereo in 512-sample blocks on -12 dBFS noise: the defaults, "First
+// Light" and "First Light" with hum; and the time a rate fit takes (32, 50 and 384 kHz). Reports
+// ns per stereo frame and per sample and the share of one core at 48 kHz; nothing here asserts a
+// time.
+#include "effects/werrin/dsp/Engine.h"
+#include "effects/werrin/dsp/RateDesign.h"
+
+#include "bench/EngineBench.h"
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+enum Case
+{
+    defaults,
+    firstLight,
+    firstLightHum
+};
+
+void engineBlock (benchmark::State& state)
+{
+    const auto which = (Case) state.range (0);
+    werrin::dsp::Settings s;
+    if (which != defaults)
+    {
+        s.peak = 47.0;
+        s.gainDb = 8.6;
+        s.emphasis = 50.0;
+        s.hum = which == firstLightHum ? 1 : 0;
+    }
+    werrin::dsp::Engine engine;
+    engine.prepare (sampleRate, 2);
+    engine.setSettings (s);
+    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        engine.setSettings (s);
+        engine.process (blocks.channels(), blockSize);
+    });
+}
+
+void rateFit (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (werrin::dsp::makeRateDesign (rate));
+}
+} // namespace
+
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (firstLight)->Arg (firstLightHum)->ArgNames ({ "case" });
+BENCHMARK (rateFit)->Arg (32000)->Arg (50000)->Arg (384000)->Unit (benchmark::kMillisecond)->Iterations (3);

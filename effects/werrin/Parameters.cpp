@@ -1,0 +1,82 @@
+#include "effects/werrin/Parameters.h"
+
+#include "framework/DynamicsTexts.h"
+#include "framework/FetTexts.h"
+#include "framework/ParameterKinds.h"
+#include "framework/ParameterText.h"
+#include "framework/ValueText.h"
+
+#include <cmath>
+
+namespace werrin
+{
+namespace
+{
+using ChoiceParameter = qmfx::TextChoiceParameter;
+using SwitchParameter = qmfx::OnOffSwitchParameter;
+
+double clampedNumber (const juce::String& text, double lowest, double highest)
+{
+    const double n = qmfx::fet::parseNumberOr (qmfx::normaliseValueText (text), 0.0);
+    return std::isnan (n) ? 0.0 : juce::jlimit (lowest, highest, n);
+}
+
+juce::NormalisableRange<float> gridRange (const ParameterRow& row) { return { row.minimum, row.maximum, row.step }; }
+
+std::unique_ptr<juce::AudioParameterFloat> valueParameter (const ParameterRow& row, std::function<juce::String (float)> toText,
+                                                         std::function<float (const juce::String&)> fromText)
+{
+    return qmfx::floatParam (row.id, row.name, gridRange (row), row.defaultValue, row.label, std::move (toText), std::move (fromText));
+}
+
+std::unique_ptr<ChoiceParameter> choiceParameter (const ParameterRow& row, juce::StringArray entries, ChoiceParameter::IndexToText toText,
+                                                  int (*fromText) (const juce::String&))
+{
+    return std::make_unique<ChoiceParameter> (juce::ParameterID { row.id, 1 }, row.name, entries, (int) row.defaultValue, std::move (toText),
+                                              [fromText] (const juce::String& text, int) { return fromText (text); });
+}
+} // namespace
+
+juce::String peakText (float value) { return qmfx::roundedText (value, 1, {}); }
+juce::String gainText (float db) { return qmfx::fet::trimToText (db); }
+juce::String modeText (int index) { return index == 1 ? "Limit" : "Compress"; }
+juce::String emphasisText (float percent) { return qmfx::roundedText (percent, 0, "%"); }
+juce::String humText (int index) { return qmfx::fet::humToText (index); }
+juce::String meterText (int index) { return qmfx::fet::meterToText (index); }
+
+float parsePeakText (const juce::String& text) { return (float) clampedNumber (text, 0.0, 100.0); }
+float parseGainText (const juce::String& text) { return (float) clampedNumber (text, -12.0, 24.0); }
+
+float parseEmphasisText (const juce::String& text)
+{
+    if (qmfx::normaliseValueText (text).startsWith ("flat"))
+        return 0.0f;
+    return (float) clampedNumber (text, 0.0, 100.0);
+}
+
+// Anything that is not Limit is Compress: the family's reader with fallback 0.
+int parseModeText (const juce::String& text) { return qmfx::dynamics::parseCompressLimitText (text, 0); }
+int parseHumText (const juce::String& text) { return qmfx::fet::parseHumText (text, 0); }
+int parseMeterText (const juce::String& text) { return qmfx::fet::parseMeterText (text, 1); }
+
+int parsePowerText (const juce::String& text)
+{
+    const auto t = qmfx::normaliseValueText (text);
+    return qmfx::startsWithAny (t, { "off", "false", "bypass", "no" }) || t == "0" ? 0 : 1;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    const auto& t = parameterTable;
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (valueParameter (t[peakIndex], peakText, parsePeakText));
+    layout.add (valueParameter (t[gainIndex], gainText, parseGainText));
+    layout.add (choiceParameter (t[modeIndex], { "Compress", "Limit" }, modeText, parseModeText));
+    layout.add (valueParameter (t[emphasisIndex], emphasisText, parseEmphasisText));
+    layout.add (choiceParameter (t[humIndex], { "Off", "50 Hz", "60 Hz" }, humText, parseHumText));
+    layout.add (choiceParameter (t[meterIndex], { "Input", "GR", "Output" }, meterText, parseMeterText));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { t[powerIndex].id, 1 }, t[powerIndex].name, t[powerIndex].defaultValue > 0.5f,
+                                                   [] (const juce::String& text, int) { return parsePowerText (text); }));
+    return layout;
+}
+} // namespace werrin
