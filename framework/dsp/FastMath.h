@@ -1,0 +1,80 @@
+#pragma once
+
+// exp and log for the per-sample paths of envelopes and gain laws: inline, without the library
+// call's special-case handling, and accurate to a few units in the last place (the same values
+// as std::exp and std::log to about 1e-15 relative, 1e-15 absolute for log near 1), so they
+// stand in for the library calls without changing a result that anyone can hear.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace qmfx::dsp
+{
+namespace fastmath
+{
+constexpr int expTableBits = 6;
+constexpr int expTableSize = 1 << expTableBits;
+constexpr int logTableBits = 7;
+constexpr int logTableSize = 1 << logTableBits;
+
+/** 2^(j/64); 1/c and -log(1/c) for c = 1 + (i + 0.5)/128. Filled when the library loads (so no
+    other load-time value may be computed with these functions). */
+extern const std::array<double, expTableSize> expTable;
+extern const std::array<double, logTableSize> logInverse;
+extern const std::array<double, logTableSize> logOfCentre;
+
+inline uint64_t bitsOf (double x) noexcept
+{
+    uint64_t u;
+    std::memcpy (&u, &x, sizeof u);
+    return u;
+}
+
+inline double doubleOf (uint64_t u) noexcept
+{
+    double x;
+    std::memcpy (&x, &u, sizeof x);
+    return x;
+}
+
+// ln 2 split so that k * ln2High is exact for the k that occur.
+constexpr double ln2High = 6.93147180369123816490e-01;
+constexpr double ln2Low = 1.90821492927058770002e-10;
+} // namespace fastmath
+
+/** e^x. Below -708 it gives 0, above 709 infinity, NaN stays NaN. */
+inline double fastExp (double x) noexcept
+{
+    using namespace fastmath;
+    if (! (x > -708.0))
+        return x != x ? x : 0.0;
+    if (x > 709.0)
+        return HUGE_VAL;
+    constexpr double shift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+    const double kd = (x * (expTableSize / 0.69314718055994530942) + shift) - shift;
+    const auto k = (int64_t) kd;
+    const double r = (x - kd * (ln2High / expTableSize)) - kd * (ln2Low / expTableSize); // |r| <= ln2/128
+    const double scale = doubleOf (bitsOf (expTable[(size_t) (k & (expTableSize - 1))]) + ((uint64_t) (k >> expTableBits) << 52));
+    const double r2 = r * r;
+    const double p = r + r2 * (0.5 + r * (1.0 / 6.0) + r2 * (1.0 / 24.0 + r * (1.0 / 120.0)));
+    return scale + scale * p;
+}
+
+/** The natural log of x. For x that is not a positive normal finite number it is std::log. */
+inline double fastLog (double x) noexcept
+{
+    using namespace fastmath;
+    if (! (x >= 2.2250738585072014e-308 && x <= 1.7976931348623157e308))
+        return std::log (x);
+    const uint64_t bits = bitsOf (x);
+    const auto e = (int) (bits >> 52) - 1023;
+    const double m = doubleOf ((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL); // [1, 2)
+    const auto i = (int) ((bits >> (52 - logTableBits)) & (logTableSize - 1));
+    const double r = m * logInverse[(size_t) i] - 1.0; // |r| <= 1/257
+    const double r2 = r * r;
+    const double p = r - r2 * (0.5 - r * (1.0 / 3.0) + r2 * (0.25 - r * 0.2 + r2 * (1.0 / 6.0 - r * (1.0 / 7.0))));
+    return e * ln2High + (e * ln2Low + logOfCentre[(size_t) i] + p);
+}
+} // namespace qmfx::dsp

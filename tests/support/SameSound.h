@@ -1,0 +1,97 @@
+#pragma once
+
+// Comparing a reworked engine with the engine it replaces: the signals both are played (noise at
+// -12 dBFS, a sine sweep, drum-like bursts) and the size of their difference.
+
+#include "tests/support/Signals.h"
+
+#include <string>
+
+namespace qmtest
+{
+/** A stereo test signal with a name for failure messages. */
+struct StereoSignal
+{
+    std::string name;
+    std::vector<float> left, right;
+};
+
+/** A logarithmic sweep from `fromHz` to `toHz` over the whole length, at `peakDbfs`. */
+inline std::vector<float> logSweep (size_t n, double rate, double peakDbfs, double fromHz = 20.0, double toHz = 20000.0)
+{
+    std::vector<float> x (n);
+    const double a = dbToGain (peakDbfs);
+    const double seconds = (double) n / rate;
+    const double k = std::log (toHz / fromHz);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] = (float) (a * std::sin (2.0 * M_PI * fromHz * seconds / k * (std::exp (t / seconds * k) - 1.0)));
+    }
+    return x;
+}
+
+/** Drum-like hits every `periodSeconds`: a falling-pitch thump with a noise burst on top, each
+    decaying in tens of milliseconds, alternating loud and soft, between stretches of quiet. */
+inline std::vector<float> drumBursts (size_t n, double rate, unsigned seed, double periodSeconds = 0.25)
+{
+    std::vector<float> x (n, 0.0f);
+    std::mt19937 rng (seed);
+    std::normal_distribution<double> g (0.0, 1.0);
+    const auto period = (size_t) (periodSeconds * rate);
+    for (size_t start = 0, hit = 0; start < n; start += period, ++hit)
+    {
+        const double level = hit % 2 == 0 ? 0.9 : 0.3;
+        double phase = 0.0;
+        for (size_t i = start; i < std::min (n, start + period * 3 / 4); ++i)
+        {
+            const double t = (double) (i - start) / rate;
+            phase += 2.0 * M_PI * (55.0 + 120.0 * std::exp (-t / 0.02)) / rate;
+            const double thump = std::exp (-t / 0.08) * std::sin (phase);
+            const double snap = 0.5 * std::exp (-t / 0.015) * g (rng);
+            x[i] = (float) std::clamp (level * (thump + snap), -1.0, 1.0);
+        }
+    }
+    return x;
+}
+
+/** The three signals, `seconds` long at `rate`: noise at -12 dBFS RMS (the channels apart), a
+    sweep at -6 dBFS peak (the right 0.8 of the left, a little later), and drum bursts. */
+inline std::vector<StereoSignal> sameSoundSignals (double rate, double seconds = 3.0)
+{
+    const auto n = (size_t) (seconds * rate);
+    std::vector<StereoSignal> signals;
+    signals.push_back ({ "noise", noise (n, 31, -12.0), noise (n, 32, -12.0) });
+    auto sweep = logSweep (n, rate, -6.0);
+    std::vector<float> later (n, 0.0f);
+    for (size_t i = 11; i < n; ++i)
+        later[i] = 0.8f * sweep[i - 11];
+    signals.push_back ({ "sweep", sweep, later });
+    signals.push_back ({ "drums", drumBursts (n, rate, 33), drumBursts (n, rate, 34, 0.19) });
+    return signals;
+}
+
+/** The RMS of `a - b` relative to the RMS of `b`, in dB (-400 when they are equal). */
+inline double differenceDb (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double difference = 0.0, reference = 0.0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+    {
+        const double d = (double) a[i] - (double) b[i];
+        difference += d * d;
+        reference += (double) b[i] * b[i];
+    }
+    if (difference == 0.0)
+        return -400.0;
+    return 10.0 * std::log10 (difference / std::max (reference, 1e-300));
+}
+
+/** Steady sine levels for comparing static curves: -60 to 0 dBFS in 3 dB steps. */
+inline std::vector<double> staticCurveLevels()
+{
+    std::vector<double> levels;
+    for (double db = -60.0; db <= 0.0; db += 3.0)
+        levels.push_back (db);
+    return levels;
+}
+} // namespace qmtest

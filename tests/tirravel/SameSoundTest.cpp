@@ -1,0 +1,90 @@
+// The engine against the copy of itself from before its per-sample exp and log were inlined:
+// every factory program on noise, a sweep and drum bursts gives the same output (the difference
+// at least 100 dB down), the same static curve and the same latency.
+#include "effects/tirravel/FactoryPresets.h"
+#include "tests/support/SameSound.h"
+#include "tests/tirravel/EngineTestHelpers.h"
+#include "tests/tirravel/reference/ReferenceEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace tirravel::test
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+dsp::EngineSettings settingsOf (const PresetSettings& preset)
+{
+    dsp::EngineSettings s;
+    s.compDb = preset.comp;
+    s.gateDb = preset.gate;
+    s.gainDb = preset.gain;
+    return s;
+}
+
+/** Both channels of `signal` through a new engine E with the settings, in blocks of `block`. */
+template <typename E>
+qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::StereoSignal& signal, int block)
+{
+    E engine;
+    engine.setSettings (settings);
+    engine.prepare (rate, 2);
+    auto out = signal;
+    for (size_t start = 0; start < out.left.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min ((size_t) block, out.left.size() - start);
+        float* channels[2] { out.left.data() + start, out.right.data() + start };
+        engine.process (channels, n);
+    }
+    return out;
+}
+
+class SameSound : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    const auto settings = settingsOf (preset.settings);
+    for (const auto& signal : qmtest::sameSoundSignals (rate))
+    {
+        for (int block : { 512, 97 })
+        {
+            const auto now = render<dsp::Engine> (settings, signal, block);
+            const auto before = render<reference::Engine> (settings, signal, block);
+            EXPECT_LT (qmtest::differenceDb (now.left, before.left), -100.0) << preset.name << ", " << signal.name;
+            EXPECT_LT (qmtest::differenceDb (now.right, before.right), -100.0) << preset.name << ", " << signal.name;
+        }
+    }
+}
+
+TEST_P (SameSound, StaticCurveAndLatency)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    const auto settings = settingsOf (preset.settings);
+    for (double level : qmtest::staticCurveLevels())
+    {
+        const auto tone = qmtest::sine ((size_t) rate, level, 1000.0, rate);
+        const qmtest::StereoSignal signal { "sine", tone, tone };
+        const auto now = render<dsp::Engine> (settings, signal, 512);
+        const auto before = render<reference::Engine> (settings, signal, 512);
+        const auto tail = (size_t) (0.75 * rate);
+        EXPECT_NEAR (qmtest::gainToDb (qmtest::rms (now.left, tail, now.left.size())),
+                     qmtest::gainToDb (qmtest::rms (before.left, tail, before.left.size())), 0.01)
+            << preset.name << " at " << level << " dBFS";
+    }
+    dsp::Engine now;
+    reference::Engine before;
+    for (double r : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        now.prepare (r, 2);
+        before.prepare (r, 2);
+        EXPECT_EQ (now.getDelayLength(), before.getDelayLength());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, (int) numFactoryPresets));
+} // namespace tirravel::test
