@@ -77,4 +77,31 @@ inline double fastLog (double x) noexcept
     const double p = r - r2 * (0.5 - r * (1.0 / 3.0) + r2 * (0.25 - r * 0.2 + r2 * (1.0 / 6.0 - r * (1.0 / 7.0))));
     return e * ln2High + (e * ln2Low + logOfCentre[(size_t) i] + p);
 }
+
+/** cos(2 pi u) for |u| < 2^51, to about 1e-15 absolute. */
+inline double fastCosTwoPi (double u) noexcept
+{
+    constexpr double shift = 6755399441055744.0; // adding 1.5 * 2^52 rounds to an integer
+    double v = std::abs (u - ((u + shift) - shift)); // [0, 1/2]
+    double sign = 1.0;
+    if (v > 0.25)
+    {
+        v = 0.5 - v;
+        sign = -1.0;
+    }
+    const double x = 6.283185307179586 * v; // [0, pi/2]
+    const double z = x * x;
+    // Taylor series of cos to z^10: the first term left out is below 4e-15 at pi/2.
+    double p = 1.0 / 2432902008176640000.0;
+    p = p * z - 1.0 / 6402373705728000.0;
+    p = p * z + 1.0 / 20922789888000.0;
+    p = p * z - 1.0 / 87178291200.0;
+    p = p * z + 1.0 / 479001600.0;
+    p = p * z - 1.0 / 3628800.0;
+    p = p * z + 1.0 / 40320.0;
+    p = p * z - 1.0 / 720.0;
+    p = p * z + 1.0 / 24.0;
+    p = p * z - 0.5;
+    return sign * (1.0 + z * p);
+}
 } // namespace qmfx::dsp

@@ -62,6 +62,16 @@ TEST (FastMath, LogMatchesTheLibraryAcrossItsRange)
     EXPECT_EQ (fastLog (1.0), 0.0);
 }
 
+TEST (FastMath, CosineOfTurnsMatchesTheLibrary)
+{
+    double worst = 0.0;
+    for (double u = -3.0; u <= 3.0; u += 0.0001237)
+        worst = std::max (worst, std::abs (qmfx::dsp::fastCosTwoPi (u) - std::cos (2.0 * M_PI * u)));
+    for (double u : { 0.0, 0.25, 0.5, 0.75, 1.0, 0.999999999999 })
+        worst = std::max (worst, std::abs (qmfx::dsp::fastCosTwoPi (u) - std::cos (2.0 * M_PI * u)));
+    EXPECT_LT (worst, 1e-14);
+}
+
 TEST (FastMath, LogOutsideItsDomainIsTheLibrarys)
 {
     EXPECT_TRUE (std::isnan (fastLog (-1.0)));

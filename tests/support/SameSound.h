@@ -86,6 +86,32 @@ inline double differenceDb (const std::vector<float>& a, const std::vector<float
     return 10.0 * std::log10 (difference / std::max (reference, 1e-300));
 }
 
+/** Both channels of `signal` through `process (channels, n)` in blocks of `block`. */
+template <typename Process>
+StereoSignal renderInBlocks (const StereoSignal& signal, int block, Process&& process)
+{
+    auto out = signal;
+    for (size_t start = 0; start < out.left.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min ((size_t) block, out.left.size() - start);
+        float* channels[2] { out.left.data() + start, out.right.data() + start };
+        process (channels, n);
+    }
+    return out;
+}
+
+/** The larger of the two channels' differences (differenceDb) of `now` from `before`. */
+inline double stereoDifferenceDb (const StereoSignal& now, const StereoSignal& before)
+{
+    return std::max (differenceDb (now.left, before.left), differenceDb (now.right, before.right));
+}
+
+/** The output level (dB RMS) of a steady stretch: the last quarter of the left channel. */
+inline double settledLevelDb (const StereoSignal& out)
+{
+    return gainToDb (rms (out.left, out.left.size() * 3 / 4, out.left.size()));
+}
+
 /** Steady sine levels for comparing static curves: -60 to 0 dBFS in 3 dB steps. */
 inline std::vector<double> staticCurveLevels()
 {

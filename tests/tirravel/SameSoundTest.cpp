@@ -30,14 +30,7 @@ qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::
     E engine;
     engine.setSettings (settings);
     engine.prepare (rate, 2);
-    auto out = signal;
-    for (size_t start = 0; start < out.left.size(); start += (size_t) block)
-    {
-        const int n = (int) std::min ((size_t) block, out.left.size() - start);
-        float* channels[2] { out.left.data() + start, out.right.data() + start };
-        engine.process (channels, n);
-    }
-    return out;
+    return qmtest::renderInBlocks (signal, block, [&] (float* const* channels, int n) { engine.process (channels, n); });
 }
 
 class SameSound : public ::testing::TestWithParam<int>
@@ -55,8 +48,7 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
         {
             const auto now = render<dsp::Engine> (settings, signal, block);
             const auto before = render<reference::Engine> (settings, signal, block);
-            EXPECT_LT (qmtest::differenceDb (now.left, before.left), -100.0) << preset.name << ", " << signal.name;
-            EXPECT_LT (qmtest::differenceDb (now.right, before.right), -100.0) << preset.name << ", " << signal.name;
+            EXPECT_LT (qmtest::stereoDifferenceDb (now, before), -100.0) << preset.name << ", " << signal.name;
         }
     }
 }
@@ -71,10 +63,7 @@ TEST_P (SameSound, StaticCurveAndLatency)
         const qmtest::StereoSignal signal { "sine", tone, tone };
         const auto now = render<dsp::Engine> (settings, signal, 512);
         const auto before = render<reference::Engine> (settings, signal, 512);
-        const auto tail = (size_t) (0.75 * rate);
-        EXPECT_NEAR (qmtest::gainToDb (qmtest::rms (now.left, tail, now.left.size())),
-                     qmtest::gainToDb (qmtest::rms (before.left, tail, before.left.size())), 0.01)
-            << preset.name << " at " << level << " dBFS";
+        EXPECT_NEAR (qmtest::settledLevelDb (now), qmtest::settledLevelDb (before), 0.01) << preset.name << " at " << level << " dBFS";
     }
     dsp::Engine now;
     reference::Engine before;

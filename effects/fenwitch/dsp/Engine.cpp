@@ -1,5 +1,7 @@
 #include "effects/fenwitch/dsp/Engine.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -134,6 +136,10 @@ constexpr double attackTimes[6] = { 0.0004761874613786152, 0.0011178695053144037
                                     0.01206153222313571,   0.038413605106725125,  0.1321713234687028 };
 constexpr double releaseTimes[4] = { 0.08457759802204479, 0.12690232070069077, 0.2631806116515912, 0.5637277888871328 };
 constexpr double highPassHz[4] = { 60.0, 90.0, 130.0, 185.0 };
+
+// dB and gain through the inline exp and log (the per-sample level and gain).
+constexpr double decibelsPerNeper = 8.685889638065036553;
+constexpr double nepersPerDecibel = 0.1151292546497022842;
 } // namespace
 
 const GainTables& buildGainTables()
@@ -261,7 +267,7 @@ double Engine::nextGaussian (int slot) noexcept
     s = s2;
     const double u1 = (double) ((s1 * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
     const double u2 = (double) ((s2 * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
-    return std::sqrt (-2.0 * std::log (std::max (u1, 1e-300))) * std::cos (2.0 * M_PI * u2);
+    return std::sqrt (-2.0 * qmfx::dsp::fastLog (std::max (u1, 1e-300))) * qmfx::dsp::fastCosTwoPi (u2);
 }
 
 double Engine::noise (int slot, bool post) noexcept
@@ -277,7 +283,7 @@ double Engine::lookUp (int ratio, double level) const noexcept
 {
     const auto& t = tables.table[ratio];
     const int n = (int) t.size();
-    const double u = (level - tables.firstOutputLevel[ratio]) / 0.01;
+    const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
     if (u <= 0.0)
         return t[0];
     if (u >= n - 1)
@@ -337,7 +343,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         if (muteDetector)
             g = 0.0;
 
-        const double level = 20.0 * std::log10 (std::max (g, 1e-12));
+        const double level = decibelsPerNeper * qmfx::dsp::fastLog (std::max (g, 1e-12));
         const double target = lookUp (ratio, level - currentThresholdOffset - reduction) * targetScale;
 
         if (target > reduction)
@@ -356,7 +362,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             auxiliary = 0.0;
 
         const double appliedGain = gain;
-        gain = std::pow (10.0, -reduction / 20.0);
+        gain = qmfx::dsp::fastExp (-reduction * nepersPerDecibel);
         appliedReduction = lastReduction;
         lastReduction = reduction;
 
@@ -394,7 +400,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         else if (fadeDb >= 0.0)
             fadeGain = 1.0;
         else
-            fadeGain = std::pow (10.0, fadeDb / 20.0);
+            fadeGain = qmfx::dsp::fastExp (fadeDb * nepersPerDecibel);
 
         if (powerMix < powerTarget)
             powerMix = std::min (powerTarget, powerMix + powerStep);
