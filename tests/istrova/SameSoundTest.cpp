@@ -1,0 +1,84 @@
+// The engine against the copy of itself from before its solvers and per-sample logs, exps and
+// noise were made cheaper: every factory program, and each program with the limiter and the
+// de-esser switched in, on noise, a sweep and drum bursts gives the same output (the difference
+// at least 100 dB down), the same static curve, and no latency.
+#include "effects/istrova/FactoryPresets.h"
+#include "effects/istrova/dsp/Engine.h"
+#include "tests/istrova/reference/ReferenceEngine.h"
+#include "tests/support/SameSound.h"
+
+#include <gtest/gtest.h>
+
+namespace istrova
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+dsp::EngineSettings settingsOf (const PresetSettings& v)
+{
+    dsp::EngineSettings s;
+    s.inputDb = v.input;
+    s.outputDb = v.output;
+    s.compress = v.compress != 0;
+    s.ratio = v.ratio;
+    s.compRelease = v.compRelease;
+    s.deEsser = v.deEsser != 0;
+    s.limiter = v.limiter != 0;
+    s.limitLevel = v.limitLevel;
+    s.slowAttack = v.limitAttack != 0;
+    s.limitRelease = v.limitRelease;
+    s.analog = v.analog;
+    return s;
+}
+
+template <typename E>
+qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::StereoSignal& signal, int block)
+{
+    E engine;
+    engine.setSettings (settings);
+    engine.prepare (rate, 2);
+    return qmtest::renderInBlocks (signal, block, [&] (float* const* channels, int n) { engine.process (channels, n); });
+}
+
+class SameSound : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    auto withEverything = settingsOf (preset.values);
+    withEverything.limiter = withEverything.deEsser = true;
+    for (const auto& settings : { settingsOf (preset.values), withEverything })
+        for (const auto& signal : qmtest::sameSoundSignals (rate))
+            for (int block : { 512, 97 })
+                EXPECT_LT (qmtest::stereoDifferenceDb (render<dsp::Engine> (settings, signal, block),
+                                                       render<reference::Engine> (settings, signal, block)),
+                           -100.0)
+                    << preset.name << ", " << signal.name << (settings.limiter ? ", limiter" : "");
+}
+
+TEST_P (SameSound, StaticCurveAndNoLatency)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    auto settings = settingsOf (preset.values);
+    settings.analog = 0; // the noise floor would be measured with the level
+    for (double level : qmtest::staticCurveLevels())
+    {
+        const auto tone = qmtest::sine ((size_t) rate, level, 1000.0, rate);
+        const qmtest::StereoSignal signal { "sine", tone, tone };
+        EXPECT_NEAR (qmtest::settledLevelDb (render<dsp::Engine> (settings, signal, 512)),
+                     qmtest::settledLevelDb (render<reference::Engine> (settings, signal, 512)), 0.01)
+            << preset.name << " at " << level << " dBFS";
+    }
+    qmtest::StereoSignal impulse { "impulse", std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f) };
+    impulse.left[1000] = impulse.right[1000] = 0.5f;
+    const auto now = render<dsp::Engine> (settings, impulse, 512);
+    EXPECT_NE (now.left[1000], 0.0f);
+    EXPECT_EQ (now.left[999], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));
+} // namespace istrova
