@@ -1,4 +1,5 @@
-// A module's cost as a host sees it: the built .vst3 bundle (QM_BENCH_BUNDLE) loaded with JUCE's
+// A module's cost as a host sees it: the built .vst3 bundle (QM_BENCH_BUNDLE, or the bundle the
+// environment variable QM_BENCH_BUNDLE names, say another build's to compare) loaded with JUCE's
 // VST3 hosting at 48 kHz stereo in 512-sample blocks, on looping noise at about -12 dBFS. One
 // case runs the module as loaded, then one per factory program (chosen through the host's program
 // list). Each case loads its own instance and plays it in before timing. Reports ns per sample
@@ -15,11 +16,17 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
+juce::String bundlePath()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QM_BENCH_BUNDLE", {});
+    return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (QM_BENCH_BUNDLE);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> load()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, QM_BENCH_BUNDLE);
+    format.findAllTypesForFile (types, bundlePath());
     if (types.isEmpty())
         return nullptr;
     juce::String error;

@@ -47,12 +47,9 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
     for (bool analog : { false, true })
     {
         const auto settings = settingsOf (preset.values, analog);
-        for (const auto& signal : qmtest::sameSoundSignals (rate))
-            for (int block : { 512, 97 })
-                EXPECT_LT (qmtest::stereoDifferenceDb (render<dsp::Engine> (settings, signal, block),
-                                                       render<reference::Engine> (settings, signal, block)),
-                           -100.0)
-                    << preset.name << ", " << signal.name << (analog ? ", analog" : "");
+        qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block); },
+                                 [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
+                                 std::string (preset.name) + (analog ? ", analog" : ""), rate);
     }
 }
 
@@ -60,20 +57,10 @@ TEST_P (SameSound, StaticCurveAndNoLatency)
 {
     const auto& preset = factoryPresets[(size_t) GetParam()];
     const auto settings = settingsOf (preset.values, false);
-    for (double level : qmtest::staticCurveLevels())
-    {
-        const auto tone = qmtest::sine ((size_t) rate, level, 1000.0, rate);
-        const qmtest::StereoSignal signal { "sine", tone, tone };
-        EXPECT_NEAR (qmtest::settledLevelDb (render<dsp::Engine> (settings, signal, 512)),
-                     qmtest::settledLevelDb (render<reference::Engine> (settings, signal, 512)), 0.01)
-            << preset.name << " at " << level << " dBFS";
-    }
-    // No delay: an impulse comes out on its own sample, as before.
-    qmtest::StereoSignal impulse { "impulse", std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f) };
-    impulse.left[1000] = impulse.right[1000] = 0.5f;
-    const auto now = render<dsp::Engine> (settings, impulse, 512);
-    EXPECT_NE (now.left[1000], 0.0f);
-    EXPECT_EQ (now.left[999], 0.0f);
+    const auto now = [&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block); };
+    qmtest::expectSameStaticCurve (now, [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
+                                   preset.name, rate);
+    qmtest::expectNoLatency (now, preset.name);
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));

@@ -5,6 +5,8 @@
 
 #include "tests/support/Signals.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace qmtest
@@ -119,5 +121,42 @@ inline std::vector<double> staticCurveLevels()
     for (double db = -60.0; db <= 0.0; db += 3.0)
         levels.push_back (db);
     return levels;
+}
+
+/** `now (signal, block)` and `before (signal, block)` render a signal in blocks through the new
+    and the old engine: on every same-sound signal, in 512- and 97-sample blocks, the difference
+    stays at least 100 dB under the output. */
+template <typename Now, typename Before>
+void expectSameSound (Now&& now, Before&& before, const std::string& label, double rate)
+{
+    for (const auto& signal : sameSoundSignals (rate))
+        for (int block : { 512, 97 })
+            EXPECT_LT (stereoDifferenceDb (now (signal, block), before (signal, block)), -100.0)
+                << label << ", " << signal.name << ", blocks of " << block;
+}
+
+/** The static curves agree within 0.01 dB: steady 1 kHz sines from -60 to 0 dBFS, the level of
+    the last quarter second of each. */
+template <typename Now, typename Before>
+void expectSameStaticCurve (Now&& now, Before&& before, const std::string& label, double rate)
+{
+    for (double level : staticCurveLevels())
+    {
+        const auto tone = sine ((size_t) rate, level, 1000.0, rate);
+        const StereoSignal signal { "sine", tone, tone };
+        EXPECT_NEAR (settledLevelDb (now (signal, 512)), settledLevelDb (before (signal, 512)), 0.01)
+            << label << " at " << level << " dBFS";
+    }
+}
+
+/** No latency: an impulse comes out on its own sample, nothing before it. */
+template <typename Now>
+void expectNoLatency (Now&& now, const std::string& label)
+{
+    StereoSignal impulse { "impulse", std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f) };
+    impulse.left[1000] = impulse.right[1000] = 0.5f;
+    const auto out = now (impulse, 512);
+    EXPECT_NE (out.left[1000], 0.0f) << label;
+    EXPECT_EQ (out.left[999], 0.0f) << label;
 }
 } // namespace qmtest

@@ -63,26 +63,18 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
     const auto& preset = factoryPresets()[(size_t) GetParam()];
     const auto settings = settingsOf (preset.preset);
     for (bool moving : { false, true })
-        for (const auto& signal : qmtest::sameSoundSignals (rate))
-            for (int block : { 512, 97 })
-                EXPECT_LT (qmtest::stereoDifferenceDb (render<dsp::Engine> (settings, moving, signal, block),
-                                                       render<reference::Engine> (settings, moving, signal, block)),
-                           -100.0)
-                    << preset.name << ", " << signal.name << (moving ? ", gliding" : "");
+        qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, moving, signal, block); },
+                                 [&] (const auto& signal, int block) { return render<reference::Engine> (settings, moving, signal, block); },
+                                 preset.name.toStdString() + (moving ? ", gliding" : ""), rate);
 }
 
 TEST_P (SameSound, StaticCurveAndLatency)
 {
     const auto& preset = factoryPresets()[(size_t) GetParam()];
     const auto settings = settingsOf (preset.preset);
-    for (double level : qmtest::staticCurveLevels())
-    {
-        const auto tone = qmtest::sine ((size_t) rate, level, 1000.0, rate);
-        const qmtest::StereoSignal signal { "sine", tone, tone };
-        EXPECT_NEAR (qmtest::settledLevelDb (render<dsp::Engine> (settings, false, signal, 512)),
-                     qmtest::settledLevelDb (render<reference::Engine> (settings, false, signal, 512)), 0.01)
-            << preset.name << " at " << level << " dBFS";
-    }
+    qmtest::expectSameStaticCurve ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, false, signal, block); },
+                                   [&] (const auto& signal, int block) { return render<reference::Engine> (settings, false, signal, block); },
+                                   preset.name.toStdString(), rate);
     dsp::Engine now;
     reference::Engine before;
     for (double r : { 44100.0, 96000.0, 192000.0 })

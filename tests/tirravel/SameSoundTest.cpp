@@ -42,29 +42,18 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
 {
     const auto& preset = factoryPresets[(size_t) GetParam()];
     const auto settings = settingsOf (preset.settings);
-    for (const auto& signal : qmtest::sameSoundSignals (rate))
-    {
-        for (int block : { 512, 97 })
-        {
-            const auto now = render<dsp::Engine> (settings, signal, block);
-            const auto before = render<reference::Engine> (settings, signal, block);
-            EXPECT_LT (qmtest::stereoDifferenceDb (now, before), -100.0) << preset.name << ", " << signal.name;
-        }
-    }
+    qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block); },
+                             [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
+                             preset.name, rate);
 }
 
 TEST_P (SameSound, StaticCurveAndLatency)
 {
     const auto& preset = factoryPresets[(size_t) GetParam()];
     const auto settings = settingsOf (preset.settings);
-    for (double level : qmtest::staticCurveLevels())
-    {
-        const auto tone = qmtest::sine ((size_t) rate, level, 1000.0, rate);
-        const qmtest::StereoSignal signal { "sine", tone, tone };
-        const auto now = render<dsp::Engine> (settings, signal, 512);
-        const auto before = render<reference::Engine> (settings, signal, 512);
-        EXPECT_NEAR (qmtest::settledLevelDb (now), qmtest::settledLevelDb (before), 0.01) << preset.name << " at " << level << " dBFS";
-    }
+    qmtest::expectSameStaticCurve ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block); },
+                                   [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
+                                   preset.name, rate);
     dsp::Engine now;
     reference::Engine before;
     for (double r : { 44100.0, 48000.0, 96000.0, 192000.0 })
