@@ -325,106 +325,134 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         fadedOut = false;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // In chunks, three passes: what does not depend on the reduction (smoothing, detector, power
+    // ramp), then the reduction's own recursion alone in a short loop, then the gain, noise, fade
+    // and output. Every value is worked out by the same operations as in one pass.
+    constexpr int chunk = 128;
+    double overThreshold[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
+    bool resetAt[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        currentThresholdOffset += (thresholdTarget - currentThresholdOffset) * smoothing;
-        makeupGain += (makeupTarget - makeupGain) * smoothing;
+        const int count = std::min (chunk, numSamples - start);
 
-        double g = 0.0, h = 0.0;
-        for (int ch = 0; ch < channelCount; ++ch)
+        for (int k = 0; k < count; ++k)
         {
-            const double x = finiteSample (channels[ch][i]);
-            h = std::max (h, std::abs (x));
-            const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
-            g = std::max (g, detect (s, ch, hpf));
-        }
-        for (int ch = channelCount; ch < scCount; ++ch)
-            g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
-        if (muteDetector)
-            g = 0.0;
+            const int i = start + k;
+            currentThresholdOffset += (thresholdTarget - currentThresholdOffset) * smoothing;
+            makeupGain += (makeupTarget - makeupGain) * smoothing;
+            makeupAt[k] = makeupGain;
 
-        const double level = decibelsPerNeper * qmfx::dsp::fastLog (std::max (g, 1e-12));
-        const double target = lookUp (ratio, level - currentThresholdOffset - reduction) * targetScale;
-
-        if (target > reduction)
-            reduction += (target - reduction) * attackCoef;
-        // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
-        // by a programme change) starts from the present reduction, never from an old loud passage.
-        const double a = auxiliary;
-        auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
-        if (autoRelease)
-            reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
-        else
-            reduction *= releaseCoef;
-        if (reduction < 1e-12)
-            reduction = 0.0;
-        if (std::abs (auxiliary) < 1e-12)
-            auxiliary = 0.0;
-
-        const double appliedGain = gain;
-        gain = qmfx::dsp::fastExp (-reduction * nepersPerDecibel);
-        appliedReduction = lastReduction;
-        lastReduction = reduction;
-
-        if (h > 1e-4)
-            holdCounter = holdSamples;
-        else if (holdCounter > 0)
-            --holdCounter;
-
-        const double noiseTarget = settings.analog && holdCounter > 0 ? 1.0 : 0.0;
-        if (noiseAmount < noiseTarget)
-            noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
-        else if (noiseAmount > noiseTarget)
-            noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
-
-        double fadeGain;
-        if (settings.autofade)
-        {
-            if (! fadedOut)
+            double g = 0.0, h = 0.0;
+            for (int ch = 0; ch < channelCount; ++ch)
             {
-                fadeDb -= fadeStep;
-                if (fadeDb <= -90.0)
-                {
-                    fadedOut = true;
-                    fadeDb = -90.0;
-                }
+                const double x = finiteSample (channels[ch][i]);
+                h = std::max (h, std::abs (x));
+                const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
+                g = std::max (g, detect (s, ch, hpf));
+            }
+            for (int ch = channelCount; ch < scCount; ++ch)
+                g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
+            if (muteDetector)
+                g = 0.0;
+            inputPeakAt[k] = h;
+
+            const double level = decibelsPerNeper * qmfx::dsp::fastLog (std::max (g, 1e-12));
+            overThreshold[k] = level - currentThresholdOffset;
+
+            if (powerMix < powerTarget)
+                powerMix = std::min (powerTarget, powerMix + powerStep);
+            else if (powerMix > powerTarget)
+                powerMix = std::max (powerTarget, powerMix - powerStep);
+            powerAt[k] = powerMix;
+            resetAt[k] = powerMix <= 0.0 && ! power;
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            const double target = lookUp (ratio, overThreshold[k] - reduction) * targetScale;
+
+            if (target > reduction)
+                reduction += (target - reduction) * attackCoef;
+            // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
+            // by a programme change) starts from the present reduction, never from an old loud passage.
+            const double a = auxiliary;
+            auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
+            if (autoRelease)
+                reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
+            else
+                reduction *= releaseCoef;
+            if (reduction < 1e-12)
+                reduction = 0.0;
+            if (std::abs (auxiliary) < 1e-12)
+                auxiliary = 0.0;
+
+            reductionAt[k] = reduction;
+            appliedReduction = lastReduction;
+            lastReduction = reduction;
+            if (resetAt[k])
+            {
+                reduction = 0.0;
+                auxiliary = 0.0;
+                lastReduction = 0.0;
             }
         }
-        else if (fadeDb < 0.0)
-        {
-            fadedOut = false;
-            fadeDb = std::min (fadeDb + fadeStep, 0.0);
-        }
-        if (fadedOut)
-            fadeGain = 0.0;
-        else if (fadeDb >= 0.0)
-            fadeGain = 1.0;
-        else
-            fadeGain = qmfx::dsp::fastExp (fadeDb * nepersPerDecibel);
 
-        if (powerMix < powerTarget)
-            powerMix = std::min (powerTarget, powerMix + powerStep);
-        else if (powerMix > powerTarget)
-            powerMix = std::max (powerTarget, powerMix - powerStep);
-
-        for (int ch = 0; ch < channelCount; ++ch)
+        for (int k = 0; k < count; ++k)
         {
-            const double x = finiteSample (channels[ch][i]);
-            double y = x * appliedGain;
-            if (noiseAmount > 0.0)
-                y += noise (ch, false) * noiseLevel * noiseAmount;
-            y *= makeupGain;
-            if (noiseAmount > 0.0)
-                y += noise (ch, true) * noiseLevel * noiseAmount;
-            channels[ch][i] = (float) ((y + 0.00012 * y * y) * fadeGain * powerMix + (1.0 - powerMix) * x);
-        }
+            const int i = start + k;
+            const double appliedGain = gain;
+            gain = resetAt[k] ? 1.0 : qmfx::dsp::fastExp (-reductionAt[k] * nepersPerDecibel);
 
-        if (powerMix <= 0.0 && ! power)
-        {
-            reduction = 0.0;
-            gain = 1.0;
-            auxiliary = 0.0;
-            lastReduction = 0.0;
+            if (inputPeakAt[k] > 1e-4)
+                holdCounter = holdSamples;
+            else if (holdCounter > 0)
+                --holdCounter;
+
+            const double noiseTarget = settings.analog && holdCounter > 0 ? 1.0 : 0.0;
+            if (noiseAmount < noiseTarget)
+                noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
+            else if (noiseAmount > noiseTarget)
+                noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
+
+            double fadeGain;
+            if (settings.autofade)
+            {
+                if (! fadedOut)
+                {
+                    fadeDb -= fadeStep;
+                    if (fadeDb <= -90.0)
+                    {
+                        fadedOut = true;
+                        fadeDb = -90.0;
+                    }
+                }
+            }
+            else if (fadeDb < 0.0)
+            {
+                fadedOut = false;
+                fadeDb = std::min (fadeDb + fadeStep, 0.0);
+            }
+            if (fadedOut)
+                fadeGain = 0.0;
+            else if (fadeDb >= 0.0)
+                fadeGain = 1.0;
+            else
+                fadeGain = qmfx::dsp::fastExp (fadeDb * nepersPerDecibel);
+
+            const double mixNow = powerAt[k];
+            const double makeupNow = makeupAt[k];
+            for (int ch = 0; ch < channelCount; ++ch)
+            {
+                const double x = finiteSample (channels[ch][i]);
+                double y = x * appliedGain;
+                if (noiseAmount > 0.0)
+                    y += noise (ch, false) * noiseLevel * noiseAmount;
+                y *= makeupNow;
+                if (noiseAmount > 0.0)
+                    y += noise (ch, true) * noiseLevel * noiseAmount;
+                channels[ch][i] = (float) ((y + 0.00012 * y * y) * fadeGain * mixNow + (1.0 - mixNow) * x);
+            }
         }
     }
 
