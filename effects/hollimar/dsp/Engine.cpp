@@ -1,7 +1,5 @@
 #include "effects/hollimar/dsp/Engine.h"
 
-#include "framework/dsp/FastMath.h"
-
 #include "effects/hollimar/dsp/RateDesign.h"
 
 #include <algorithm>
@@ -96,7 +94,7 @@ inline double saturation (double m) noexcept
     // asinh through one log: the index only needs absolute accuracy (a few 1e-16), which this
     // keeps near zero too, at a fraction of the library asinh's cost.
     const auto z = saturationInputScale * magnitude;
-    const auto n = saturationIndexScale * qmfx::dsp::fastLog (z + std::sqrt (z * z + 1.0));
+    const auto n = saturationIndexScale * std::log (z + std::sqrt (z * z + 1.0));
     if (n >= 39.0)
     {
         const auto ea = saturationA[39] * saturationEnd * saturationEnd;
@@ -253,7 +251,7 @@ double Engine::lookUpReduction (double envelopeValue) const noexcept
     const auto& table = tables->tables[settings.limit ? 1 : 0];
     if (envelopeValue < silentEnvelope[settings.limit ? 1 : 0])
         return std::max (0.0, table.values[0]);
-    const auto reading = twentyOverLn10 * qmfx::dsp::fastLog (envelopeValue + 1e-15);
+    const auto reading = twentyOverLn10 * std::log (envelopeValue + 1e-15);
     const auto h = (reading - table.offset) / table.step;
     constexpr int last = GainTable::size - 1;
     double g;
@@ -276,8 +274,8 @@ void Engine::updateGainElement (double reduction) noexcept
     if (reduction == lastReduction)
         return;
     lastReduction = reduction;
-    const auto m = qmfx::dsp::fastExp (reduction * ln10Over20) - 1.0;
-    const auto o = qmfx::dsp::fastExp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
+    const auto m = std::exp (reduction * ln10Over20) - 1.0;
+    const auto o = std::exp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
     const auto t = (1.0 - o) * fastShare;
     cellGoals[0] = t * m;
     cellGoals[1] = (1.0 - t - o) * m;
@@ -367,10 +365,8 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         if (humFade > 0.0)
         {
             const auto& a = humAmplitudes.a[humFrequency == 50 ? 0 : 1];
-            // sin (k theta) as the cosine a quarter turn on, in turns.
-            using qmfx::dsp::fastCosTwoPi;
-            tone = a[1] * fastCosTwoPi (2.0 * humPhase - 0.25) + a[0] * fastCosTwoPi (humPhase - 0.25)
-                   + a[2] * fastCosTwoPi (3.0 * humPhase - 0.25);
+            const auto theta = twoPi * humPhase;
+            tone = a[1] * std::sin (2.0 * theta) + a[0] * std::sin (theta) + a[2] * std::sin (3.0 * theta);
             humPhase += (double) humFrequency / sampleRate;
             if (humPhase >= 1.0)
                 humPhase -= 1.0;

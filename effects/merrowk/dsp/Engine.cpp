@@ -1,7 +1,6 @@
 #include "effects/merrowk/dsp/Engine.h"
 
 #include "effects/merrowk/dsp/Curves.h"
-#include "framework/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@ namespace merrowk::dsp
 {
 namespace
 {
+constexpr double twoPi = 6.283185307179586;
 
 // Output gain added with the "All" ratio, per revision (dB).
 constexpr double allRatioExtraDb[2] { 0.650000283380308, 1.2012352551852405 };
@@ -248,7 +248,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         double hum = 0.0;
         if (humLevel > 0.0)
         {
-            hum = qmfx::dsp::fastCosTwoPi (humPhase - 0.25) * humAmplitude[mainsFrequency == 50 ? 0 : 1][revision];
+            hum = std::sin (twoPi * humPhase) * humAmplitude[mainsFrequency == 50 ? 0 : 1][revision];
             humPhase += mainsFrequency * sampleTime;
             if (humPhase >= 1.0)
                 humPhase -= 1.0;

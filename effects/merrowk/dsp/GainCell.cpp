@@ -1,7 +1,5 @@
 #include "effects/merrowk/dsp/GainCell.h"
 
-#include "framework/dsp/FastMath.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +40,7 @@ constexpr double relaxationNorm = 1.383098721143846;
 constexpr double attackDiffExponent = 0.6189307314052839;
 constexpr double attackLevelExponent = -0.7024769618491206;
 constexpr double decibelsToLog = 0.11512925464970229; // ln(10) / 20
-constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): a natural log is much faster than log10
+constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): glibc's log is much faster than its log10
 
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 
@@ -63,18 +61,17 @@ inline Lanes squareRoot (Lanes x) noexcept { return Lanes { std::sqrt (x[0]), st
 
 // N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D, for a knee that is not
 // 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
-// exp(-log(1 + p) / e), cheaper than two calls of pow (from p = 1e-6 on, the rounding of 1 + p
-// moves the root by less than 1e-16); below p = 1e-6 the root's series 1 - p/e is exact to
-// double precision.
+// exp(-log1p(p) / e), cheaper than two calls of pow; below p = 1e-6 the root's series 1 - p/e
+// is exact to double precision.
 inline double softClip (double x, const Colour& c) noexcept
 {
     const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
     if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
         return x;
-    const auto p = qmfx::dsp::fastExp (c.kneeExponent * qmfx::dsp::fastLog (z));
+    const auto p = std::exp (c.kneeExponent * std::log (z));
     if (p < 1e-6)
         return x * (1.0 - p / c.kneeExponent);
-    return x * qmfx::dsp::fastExp (-qmfx::dsp::fastLog (1.0 + p) / c.kneeExponent);
+    return x * std::exp (-std::log1p (p) / c.kneeExponent);
 }
 } // namespace
 
@@ -115,9 +112,9 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         const auto level = fastShare * fast + slowShare * slow;
         if (level > 0.0)
         {
-            const auto position = 4.0 * (logToDecibels * qmfx::dsp::fastLog (level + offset) + 40.0);
+            const auto position = 4.0 * (logToDecibels * std::log (level + offset) + 40.0);
             gainReduction = std::max (0.0, Curves::gainReductionAt (*curve, position));
-            g = qmfx::dsp::fastExp (-gainReduction * decibelsToLog);
+            g = std::exp (-gainReduction * decibelsToLog);
         }
 
         const Lanes heard = absolute (lanes (g) * staged);
@@ -140,8 +137,8 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
             // The charge grows with the overshoot and shrinks with the level already reached; as
             // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
             w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep
-                                                 * qmfx::dsp::fastExp (attackDiffExponent * qmfx::dsp::fastLog (diff / 0.1)
-                                                             + attackLevelExponent * qmfx::dsp::fastLog (rel / 0.1)))
+                                                 * std::exp (attackDiffExponent * std::log (diff / 0.1)
+                                                             + attackLevelExponent * std::log (rel / 0.1)))
                           : diff;
         }
         attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
@@ -186,7 +183,7 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
         if (follower >= c.blendEndLinear)
             beta[j] = 1.0;
         else if (follower > c.blendStartLinear)
-            beta[j] = std::clamp ((logToDecibels * qmfx::dsp::fastLog (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
+            beta[j] = std::clamp ((logToDecibels * std::log (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
                                   0.0, 1.0);
     }
 

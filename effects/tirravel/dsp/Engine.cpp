@@ -1,7 +1,5 @@
 #include "effects/tirravel/dsp/Engine.h"
 
-#include "framework/dsp/FastMath.h"
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -58,30 +56,22 @@ constexpr double inverseSpacing[numRatePoints - 1] { 1.0 / 0.07, 10.0, 10.0, 10.
 const double firstLog = std::log (ratePoints[0]);
 const double lastLog = std::log (ratePoints[numRatePoints - 1]);
 
-// The term at the recent gain x = exp(M), held at the ends (decided on M itself). Between 0.1
-// and 0.7 the points are 0.1 apart, so the segment is found by a multiply.
-double rateTerm (const double* table, double memoryLog, double x) noexcept
+// The term at the recent gain exp(M), looked up from M itself: held at the ends without an exp.
+// Between 0.1 and 0.7 the points are 0.1 apart, so the segment is found by a multiply.
+double rateTerm (const double* table, double memoryLog) noexcept
 {
     if (! (memoryLog > firstLog))
         return table[0];
     if (memoryLog >= lastLog)
         return table[numRatePoints - 1];
+    const double x = std::exp (memoryLog);
     const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
     const double t = (x - ratePoints[i]) * inverseSpacing[i];
     return table[i] + t * (table[i + 1] - table[i]);
 }
 
-// exp(M) follows M by its steps: exp of a step below maxSmallStep by its series to the sixth power
-// (error under 3e-16), a shorter chain from one sample to the next than a whole exp.
-constexpr double maxSmallStep = 0.02;
-inline double expOfSmall (double d) noexcept
-{
-    const double d2 = d * d;
-    return 1.0 + d + d2 * (0.5 + d * (1.0 / 6.0) + d2 * (1.0 / 24.0 + d * (1.0 / 120.0) + d2 * (1.0 / 720.0)));
-}
-
 inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
-inline double onePoleFromPeriod (double rate, double samplePeriod) noexcept { return 1.0 - qmfx::dsp::fastExp (-rate * samplePeriod); }
+inline double onePoleFromPeriod (double rate, double samplePeriod) noexcept { return 1.0 - std::exp (-rate * samplePeriod); }
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 inline double compFactorOf (double db) noexcept { return std::pow (10.0, -db / 20.0); }
 inline double gateLevelOf (double db) noexcept { return db <= gateOffDb ? 0.0 : std::pow (10.0, db / 20.0); }
@@ -198,7 +188,6 @@ void Engine::reset() noexcept
     gateFollower = 0.0;
     slowGain = envelope = 1.0;
     envelopeLog = memory = 0.0;
-    memoryExp = 1.0;
     compressorGain = gateGain = 1.0;
 }
 
@@ -296,31 +285,29 @@ double Engine::computeGain (const double* frame) noexcept
     const double distance = memory - envelopeLog;
     if (w < envelope)
     {
-        const double rate = qmfx::dsp::fastExp (attackSquare * distance * distance + rateTerm (attackTerm, memory, memoryExp) - attackLinear * distance);
+        const double rate = std::exp (attackSquare * distance * distance + rateTerm (attackTerm, memory) - attackLinear * distance);
         envelope += onePoleFromPeriod (rate, samplePeriod) * (w - envelope);
-        envelopeLog = qmfx::dsp::fastLog (envelope);
+        envelopeLog = std::log (envelope);
     }
     else
     {
         const double m = std::min (slowGain, w);
         if (m > envelope)
         {
-            const double depth = qmfx::dsp::fastLog (m) - envelopeLog;
-            const double rate = qmfx::dsp::fastExp (releaseDepth * depth + rateTerm (releaseTerm, memory, memoryExp) - releaseLinear * distance);
+            const double depth = std::log (m) - envelopeLog;
+            const double rate = std::exp (releaseDepth * depth + rateTerm (releaseTerm, memory) - releaseLinear * distance);
             envelopeLog += onePoleFromPeriod (rate, samplePeriod) * depth;
-            envelope = qmfx::dsp::fastExp (envelopeLog);
+            envelope = std::exp (envelopeLog);
         }
     }
     if (envelope > slowGain)
     {
         envelope = slowGain;
-        envelopeLog = qmfx::dsp::fastLog (slowGain);
+        envelopeLog = std::log (slowGain);
     }
 
     compressorGain = std::min (w, envelope);
-    const double memoryStep = (envelopeLog - memory) * (memory > envelopeLog ? memoryDown : memoryUp);
-    memory += memoryStep;
-    memoryExp = std::abs (memoryStep) < maxSmallStep ? memoryExp * expOfSmall (memoryStep) : qmfx::dsp::fastExp (memory);
+    memory += (envelopeLog - memory) * (memory > envelopeLog ? memoryDown : memoryUp);
 
     return makeup * outputScale * compressorGain * gateGain * smoothGainFactor;
 }
@@ -332,7 +319,6 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     double blockReduction = 0.0;
     double smallestGain = 1.0; // while the power is fully on, the reduction's log is taken once per block
     const double powerTarget = settings.active ? 1.0 : 0.0;
-    memoryExp = qmfx::dsp::fastExp (memory); // the stepped copy restarts from the exact value each block
 
     for (int i = 0; i < numSamples; ++i)
     {

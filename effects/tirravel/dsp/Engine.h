@@ -123,7 +123,6 @@ private:
 
     double gateFollower = 0.0;
     double slowGain = 1.0, envelope = 1.0, envelopeLog = 0.0, memory = 0.0;
-    double memoryExp = 1.0; // exp (memory), stepped along with it
     double compressorGain = 1.0, gateGain = 1.0;
 
     double delayLine[maxDelay][2] {};
