@@ -91,17 +91,14 @@ inline double fastCosTwoPi (double u) noexcept
     }
     const double x = 6.283185307179586 * v; // [0, pi/2]
     const double z = x * x;
-    // Taylor series of cos to z^10: the first term left out is below 4e-15 at pi/2.
-    double p = 1.0 / 2432902008176640000.0;
-    p = p * z - 1.0 / 6402373705728000.0;
-    p = p * z + 1.0 / 20922789888000.0;
-    p = p * z - 1.0 / 87178291200.0;
-    p = p * z + 1.0 / 479001600.0;
-    p = p * z - 1.0 / 3628800.0;
-    p = p * z + 1.0 / 40320.0;
-    p = p * z - 1.0 / 720.0;
-    p = p * z + 1.0 / 24.0;
-    p = p * z - 0.5;
-    return sign * (1.0 + z * p);
+    // Taylor series of cos to z^10 (the first term left out is below 4e-15 at pi/2), summed in
+    // Estrin's order: pairs, then pairs of pairs, a short chain of dependent steps.
+    const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    const double a0 = 1.0 - 0.5 * z, a1 = 1.0 / 24.0 - z * (1.0 / 720.0), a2 = 1.0 / 40320.0 - z * (1.0 / 3628800.0);
+    const double a3 = 1.0 / 479001600.0 - z * (1.0 / 87178291200.0);
+    const double a4 = 1.0 / 20922789888000.0 - z * (1.0 / 6402373705728000.0);
+    const double a5 = 1.0 / 2432902008176640000.0;
+    const double p = (a0 + z2 * a1) + z4 * (a2 + z2 * a3) + z8 * (a4 + z2 * a5);
+    return sign * p;
 }
 } // namespace qmfx::dsp
