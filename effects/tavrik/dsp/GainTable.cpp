@@ -39,8 +39,18 @@ void locate (const std::array<double, n>& grid, double value, int& index, double
 
 void placeGainCell (GainCell& cell, double knee, double range, bool withRow) noexcept
 {
-    locate (GainTable::kneeGrid, std::clamp (knee, 0.0, 0.75), cell.kneeIndex, cell.kneeFraction);
-    locate (GainTable::rangeGrid, std::clamp (range, -24.0, 18.0), cell.rangeIndex, cell.rangeFraction);
+    // While one of the two glides the other holds still: only the moving one is found again.
+    const double k = std::clamp (knee, 0.0, 0.75), r = std::clamp (range, -24.0, 18.0);
+    if (! (k == cell.placedKnee))
+    {
+        locate (GainTable::kneeGrid, k, cell.kneeIndex, cell.kneeFraction);
+        cell.placedKnee = k;
+    }
+    if (! (r == cell.placedRange))
+    {
+        locate (GainTable::rangeGrid, r, cell.rangeIndex, cell.rangeFraction);
+        cell.placedRange = r;
+    }
     cell.hasRow = false;
     if (withRow)
     {

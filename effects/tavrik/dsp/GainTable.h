@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 namespace tavrik::dsp
 {
@@ -42,6 +43,8 @@ struct GainCell
         has no row and reads its two columns from the table, by the same sum. */
     std::array<double, GainTable::numLevels> row {};
     bool hasRow = false;
+    /** The knee and range (clamped) the indexes and fractions were found for; NaN before. */
+    double placedKnee = std::numeric_limits<double>::quiet_NaN(), placedRange = std::numeric_limits<double>::quiet_NaN();
 
     /** The bilinear table value at a level column 0..80. */
     double valueAt (int level) const noexcept { return hasRow ? row[(std::size_t) level] : bilinearAt (level); }
