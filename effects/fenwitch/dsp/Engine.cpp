@@ -279,7 +279,7 @@ double Engine::noise (int slot, bool post) noexcept
     return (w + 2.4372115213907883 * vf) * noiseNormalise;
 }
 
-double Engine::lookUp (int ratio, double level) const noexcept
+[[gnu::always_inline]] inline double Engine::lookUp (int ratio, double level) const noexcept
 {
     const auto& t = tables.table[ratio];
     const int n = (int) t.size();
@@ -329,6 +329,8 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     // ramp), then the reduction's own recursion alone in a short loop, then the gain, noise, fade
     // and output. Every value is worked out by the same operations as in one pass.
     constexpr int chunk = 128;
+    // Read once: the calls in the loops would have them read again every sample.
+    const bool analog = settings.analog, autofade = settings.autofade;
     double overThreshold[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
     bool resetAt[chunk];
 
@@ -409,14 +411,14 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             else if (holdCounter > 0)
                 --holdCounter;
 
-            const double noiseTarget = settings.analog && holdCounter > 0 ? 1.0 : 0.0;
+            const double noiseTarget = analog && holdCounter > 0 ? 1.0 : 0.0;
             if (noiseAmount < noiseTarget)
                 noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
             else if (noiseAmount > noiseTarget)
                 noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
 
             double fadeGain;
-            if (settings.autofade)
+            if (autofade)
             {
                 if (! fadedOut)
                 {
