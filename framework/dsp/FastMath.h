@@ -1,9 +1,9 @@
 #pragma once
 
-// exp and log for the per-sample paths of envelopes and gain laws: inline, without the library
-// call's special-case handling, and accurate to a few units in the last place (the same values
-// as std::exp and std::log to about 1e-15 relative, 1e-15 absolute for log near 1), so they
-// stand in for the library calls without changing a result that anyone can hear.
+// exp, log and cos (2 pi u) for per-sample paths (levels and gains in dB, noise generators):
+// inline, without the library calls' special-case handling, and as accurate as they are to about
+// 1e-15 (relative for exp and log, absolute for log near 1 and for the cosine), so they stand in
+// for the library calls without changing a result that anyone can hear.
 
 #include <array>
 #include <cmath>
