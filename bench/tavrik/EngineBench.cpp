@@ -1,6 +1,7 @@
 // The multiband compressor's engine at 48 kHz stereo in 512-sample blocks on -12 dBFS noise:
 // defaults, crossovers gliding (moved every block, so their coefficients are recomputed per
-// sample), and the heaviest settings (hard knee, Opto). Reports ns per stereo sample frame and
+// sample), the heaviest settings (hard knee, Opto), and the band ranges or the knee gliding (moved
+// every block, so each band's knee cell moves per sample). Reports ns per stereo sample frame and
 // the share of one core; nothing asserts a time.
 #include "effects/tavrik/dsp/Engine.h"
 
@@ -34,6 +35,15 @@ void run (benchmark::State& state, int mode)
             settings.highCrossover = up ? 12000 : 5000;
             settings.crossoverQ = up ? 0.7 : 0.3;
         }
+        else if (mode == 3)
+        {
+            // Every band's range back and forth, each block: always gliding.
+            const bool up = block % 2 == 0;
+            for (auto& b : settings.band)
+                b.range = up ? -18 : 6;
+        }
+        else if (mode == 4)
+            settings.knee = block % 2 == 0 ? 0.1 : 0.7;
         engine.setSettings (settings);
         engine.process (blocks.channels(), blockSize, false);
     });
@@ -42,8 +52,12 @@ void run (benchmark::State& state, int mode)
 void defaults (benchmark::State& state) { run (state, 0); }
 void crossoversGliding (benchmark::State& state) { run (state, 1); }
 void hardKneeOpto (benchmark::State& state) { run (state, 2); }
+void rangesGliding (benchmark::State& state) { run (state, 3); }
+void kneeGliding (benchmark::State& state) { run (state, 4); }
 } // namespace
 
 BENCHMARK (defaults);
 BENCHMARK (crossoversGliding);
 BENCHMARK (hardKneeOpto);
+BENCHMARK (rangesGliding);
+BENCHMARK (kneeGliding);

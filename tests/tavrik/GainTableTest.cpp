@@ -80,4 +80,21 @@ TEST (GainTable, InterpolationIsLinearBetweenColumnsAndHeldOutside)
         EXPECT_NEAR (cell.interpolate (dsp::GainTable::levelAt (b) + 0.25), 0.75 * cell.valueAt (b) + 0.25 * cell.valueAt (b + 1), 1e-12);
     }
 }
+
+TEST (GainTable, ACellWithoutItsRowReadsTheSameValues)
+{
+    // A gliding band's cell reads its columns from the table by the row's own sum: bit for bit.
+    dsp::GainCell moving;
+    for (double knee : { 0.0, 0.3, 0.6563, 0.75 })
+        for (double range : { -24.0, -9.5, 0.25, 18.0 })
+        {
+            const auto settled = dsp::gainCell (knee, range);
+            dsp::placeGainCell (moving, knee, range, false);
+            EXPECT_FALSE (moving.hasRow);
+            for (int l = 0; l < dsp::GainTable::numLevels; ++l)
+                EXPECT_EQ (moving.valueAt (l), settled.valueAt (l)) << knee << ", " << range << ", " << l;
+            for (double y : { -50.0, -12.3, 0.0, 7.7, 45.0 })
+                EXPECT_EQ (moving.interpolate (y), settled.interpolate (y));
+        }
+}
 } // namespace tavrik::test

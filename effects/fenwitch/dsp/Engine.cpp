@@ -1,5 +1,7 @@
 #include "effects/fenwitch/dsp/Engine.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -134,6 +136,10 @@ constexpr double attackTimes[6] = { 0.0004761874613786152, 0.0011178695053144037
                                     0.01206153222313571,   0.038413605106725125,  0.1321713234687028 };
 constexpr double releaseTimes[4] = { 0.08457759802204479, 0.12690232070069077, 0.2631806116515912, 0.5637277888871328 };
 constexpr double highPassHz[4] = { 60.0, 90.0, 130.0, 185.0 };
+
+// dB and gain through the inline exp and log (the per-sample level and gain).
+constexpr double decibelsPerNeper = 8.685889638065036553;
+constexpr double nepersPerDecibel = 0.1151292546497022842;
 } // namespace
 
 const GainTables& buildGainTables()
@@ -261,7 +267,7 @@ double Engine::nextGaussian (int slot) noexcept
     s = s2;
     const double u1 = (double) ((s1 * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
     const double u2 = (double) ((s2 * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
-    return std::sqrt (-2.0 * std::log (std::max (u1, 1e-300))) * std::cos (2.0 * M_PI * u2);
+    return std::sqrt (-2.0 * qmfx::dsp::fastLog (std::max (u1, 1e-300))) * qmfx::dsp::fastCosTwoPi (u2);
 }
 
 double Engine::noise (int slot, bool post) noexcept
@@ -273,11 +279,11 @@ double Engine::noise (int slot, bool post) noexcept
     return (w + 2.4372115213907883 * vf) * noiseNormalise;
 }
 
-double Engine::lookUp (int ratio, double level) const noexcept
+[[gnu::always_inline]] inline double Engine::lookUp (int ratio, double level) const noexcept
 {
     const auto& t = tables.table[ratio];
     const int n = (int) t.size();
-    const double u = (level - tables.firstOutputLevel[ratio]) / 0.01;
+    const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
     if (u <= 0.0)
         return t[0];
     if (u >= n - 1)
@@ -319,106 +325,136 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         fadedOut = false;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // In chunks, three passes: what does not depend on the reduction (smoothing, detector, power
+    // ramp), then the reduction's own recursion alone in a short loop, then the gain, noise, fade
+    // and output. Every value is worked out by the same operations as in one pass.
+    constexpr int chunk = 128;
+    // Read once: the calls in the loops would have them read again every sample.
+    const bool analog = settings.analog, autofade = settings.autofade;
+    double overThreshold[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
+    bool resetAt[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        currentThresholdOffset += (thresholdTarget - currentThresholdOffset) * smoothing;
-        makeupGain += (makeupTarget - makeupGain) * smoothing;
+        const int count = std::min (chunk, numSamples - start);
 
-        double g = 0.0, h = 0.0;
-        for (int ch = 0; ch < channelCount; ++ch)
+        for (int k = 0; k < count; ++k)
         {
-            const double x = finiteSample (channels[ch][i]);
-            h = std::max (h, std::abs (x));
-            const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
-            g = std::max (g, detect (s, ch, hpf));
-        }
-        for (int ch = channelCount; ch < scCount; ++ch)
-            g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
-        if (muteDetector)
-            g = 0.0;
+            const int i = start + k;
+            currentThresholdOffset += (thresholdTarget - currentThresholdOffset) * smoothing;
+            makeupGain += (makeupTarget - makeupGain) * smoothing;
+            makeupAt[k] = makeupGain;
 
-        const double level = 20.0 * std::log10 (std::max (g, 1e-12));
-        const double target = lookUp (ratio, level - currentThresholdOffset - reduction) * targetScale;
-
-        if (target > reduction)
-            reduction += (target - reduction) * attackCoef;
-        // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
-        // by a programme change) starts from the present reduction, never from an old loud passage.
-        const double a = auxiliary;
-        auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
-        if (autoRelease)
-            reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
-        else
-            reduction *= releaseCoef;
-        if (reduction < 1e-12)
-            reduction = 0.0;
-        if (std::abs (auxiliary) < 1e-12)
-            auxiliary = 0.0;
-
-        const double appliedGain = gain;
-        gain = std::pow (10.0, -reduction / 20.0);
-        appliedReduction = lastReduction;
-        lastReduction = reduction;
-
-        if (h > 1e-4)
-            holdCounter = holdSamples;
-        else if (holdCounter > 0)
-            --holdCounter;
-
-        const double noiseTarget = settings.analog && holdCounter > 0 ? 1.0 : 0.0;
-        if (noiseAmount < noiseTarget)
-            noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
-        else if (noiseAmount > noiseTarget)
-            noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
-
-        double fadeGain;
-        if (settings.autofade)
-        {
-            if (! fadedOut)
+            double g = 0.0, h = 0.0;
+            for (int ch = 0; ch < channelCount; ++ch)
             {
-                fadeDb -= fadeStep;
-                if (fadeDb <= -90.0)
-                {
-                    fadedOut = true;
-                    fadeDb = -90.0;
-                }
+                const double x = finiteSample (channels[ch][i]);
+                h = std::max (h, std::abs (x));
+                const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
+                g = std::max (g, detect (s, ch, hpf));
+            }
+            for (int ch = channelCount; ch < scCount; ++ch)
+                g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
+            if (muteDetector)
+                g = 0.0;
+            inputPeakAt[k] = h;
+
+            const double level = decibelsPerNeper * qmfx::dsp::fastLog (std::max (g, 1e-12));
+            overThreshold[k] = level - currentThresholdOffset;
+
+            if (powerMix < powerTarget)
+                powerMix = std::min (powerTarget, powerMix + powerStep);
+            else if (powerMix > powerTarget)
+                powerMix = std::max (powerTarget, powerMix - powerStep);
+            powerAt[k] = powerMix;
+            resetAt[k] = powerMix <= 0.0 && ! power;
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            const double target = lookUp (ratio, overThreshold[k] - reduction) * targetScale;
+
+            if (target > reduction)
+                reduction += (target - reduction) * attackCoef;
+            // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
+            // by a programme change) starts from the present reduction, never from an old loud passage.
+            const double a = auxiliary;
+            auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
+            if (autoRelease)
+                reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
+            else
+                reduction *= releaseCoef;
+            if (reduction < 1e-12)
+                reduction = 0.0;
+            if (std::abs (auxiliary) < 1e-12)
+                auxiliary = 0.0;
+
+            reductionAt[k] = reduction;
+            appliedReduction = lastReduction;
+            lastReduction = reduction;
+            if (resetAt[k])
+            {
+                reduction = 0.0;
+                auxiliary = 0.0;
+                lastReduction = 0.0;
             }
         }
-        else if (fadeDb < 0.0)
-        {
-            fadedOut = false;
-            fadeDb = std::min (fadeDb + fadeStep, 0.0);
-        }
-        if (fadedOut)
-            fadeGain = 0.0;
-        else if (fadeDb >= 0.0)
-            fadeGain = 1.0;
-        else
-            fadeGain = std::pow (10.0, fadeDb / 20.0);
 
-        if (powerMix < powerTarget)
-            powerMix = std::min (powerTarget, powerMix + powerStep);
-        else if (powerMix > powerTarget)
-            powerMix = std::max (powerTarget, powerMix - powerStep);
-
-        for (int ch = 0; ch < channelCount; ++ch)
+        for (int k = 0; k < count; ++k)
         {
-            const double x = finiteSample (channels[ch][i]);
-            double y = x * appliedGain;
-            if (noiseAmount > 0.0)
-                y += noise (ch, false) * noiseLevel * noiseAmount;
-            y *= makeupGain;
-            if (noiseAmount > 0.0)
-                y += noise (ch, true) * noiseLevel * noiseAmount;
-            channels[ch][i] = (float) ((y + 0.00012 * y * y) * fadeGain * powerMix + (1.0 - powerMix) * x);
-        }
+            const int i = start + k;
+            const double appliedGain = gain;
+            gain = resetAt[k] ? 1.0 : qmfx::dsp::fastExp (-reductionAt[k] * nepersPerDecibel);
 
-        if (powerMix <= 0.0 && ! power)
-        {
-            reduction = 0.0;
-            gain = 1.0;
-            auxiliary = 0.0;
-            lastReduction = 0.0;
+            if (inputPeakAt[k] > 1e-4)
+                holdCounter = holdSamples;
+            else if (holdCounter > 0)
+                --holdCounter;
+
+            const double noiseTarget = analog && holdCounter > 0 ? 1.0 : 0.0;
+            if (noiseAmount < noiseTarget)
+                noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
+            else if (noiseAmount > noiseTarget)
+                noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
+
+            double fadeGain;
+            if (autofade)
+            {
+                if (! fadedOut)
+                {
+                    fadeDb -= fadeStep;
+                    if (fadeDb <= -90.0)
+                    {
+                        fadedOut = true;
+                        fadeDb = -90.0;
+                    }
+                }
+            }
+            else if (fadeDb < 0.0)
+            {
+                fadedOut = false;
+                fadeDb = std::min (fadeDb + fadeStep, 0.0);
+            }
+            if (fadedOut)
+                fadeGain = 0.0;
+            else if (fadeDb >= 0.0)
+                fadeGain = 1.0;
+            else
+                fadeGain = qmfx::dsp::fastExp (fadeDb * nepersPerDecibel);
+
+            const double mixNow = powerAt[k];
+            const double makeupNow = makeupAt[k];
+            for (int ch = 0; ch < channelCount; ++ch)
+            {
+                const double x = finiteSample (channels[ch][i]);
+                double y = x * appliedGain;
+                if (noiseAmount > 0.0)
+                    y += noise (ch, false) * noiseLevel * noiseAmount;
+                y *= makeupNow;
+                if (noiseAmount > 0.0)
+                    y += noise (ch, true) * noiseLevel * noiseAmount;
+                channels[ch][i] = (float) ((y + 0.00012 * y * y) * fadeGain * mixNow + (1.0 - mixNow) * x);
+            }
         }
     }
 

@@ -1,5 +1,7 @@
 #include "effects/istrova/dsp/Engine.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,51 @@ namespace
 
     double onePole (double seconds, double rate) noexcept { return 1.0 - std::exp (-1.0 / (std::max (1e-7, seconds) * rate)); }
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-    double levelDb (double v) noexcept { return v > 1e-12 ? 20.0 * std::log10 (v) : -300.0; }
+    double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::fastLog (v) : -300.0; }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
     double phi (double d) noexcept { return d > 0.0 ? d * d / (d + 0.02117344536938313) : 0.0; }
+
+    // The root of a rising function between lo (f <= 0) and hi (f >= 0) to full precision, by
+    // regula falsi with the Illinois halving: a handful of evaluations where halving the bracket to
+    // the same precision takes over fifty.
+    template <typename F>
+    double risingRoot (double lo, double hi, F&& f) noexcept
+    {
+        double fLo = f (lo), fHi = f (hi);
+        if (! (fLo < 0.0))
+            return lo;
+        if (! (fHi > 0.0))
+            return hi;
+        int side = 0;
+        double m = lo;
+        for (int step = 0; step < 60 && hi - lo > 1e-14 * (1.0 + std::abs (hi)); ++step)
+        {
+            m = (lo * fHi - hi * fLo) / (fHi - fLo);
+            if (! (m > lo && m < hi))
+                m = 0.5 * (lo + hi);
+            const double fm = f (m);
+            if (fm > 0.0)
+            {
+                hi = m;
+                fHi = fm;
+                if (side == 1)
+                    fLo *= 0.5;
+                side = 1;
+            }
+            else if (fm < 0.0)
+            {
+                lo = m;
+                fLo = fm;
+                if (side == -1)
+                    fHi *= 0.5;
+                side = -1;
+            }
+            else
+                return m;
+        }
+        return m;
+    }
 
     // A one-pole step that lands on its target instead of creeping towards it in denormals.
     void follow (double& value, double target, double coefficient) noexcept
@@ -166,16 +209,11 @@ void Engine::runCompressor (double f, double limFeedback) noexcept
     double g;
     if (P > compGr)
     {
-        // The new reduction g solves g = compGr + C * phi(curve(g) - g): halving on the bracket.
-        auto lo = compGr, hi = compGr + attackC * phi (P - compGr);
-        auto m = lo;
-        for (int step = 0; step < 22; ++step)
-        {
-            m = 0.5 * (lo + hi);
-            const auto e = compressorCurve (f - std::max (feedback (m), limFeedback)) - m;
-            (m - compGr - attackC * phi (e) > 0.0 ? hi : lo) = m;
-        }
-        g = m;
+        // The new reduction g solves g = compGr + C * phi(curve(g) - g), which rises in g.
+        const auto start = compGr;
+        g = risingRoot (start, start + attackC * phi (P - start), [&] (double m) noexcept {
+            return m - start - attackC * phi (compressorCurve (f - std::max (feedback (m), limFeedback)) - m);
+        });
     }
     else if (! isAuto)
         g = compGr - compGr / (compGr + 0.6086) * compGr * releaseC;
@@ -212,14 +250,9 @@ void Engine::runLimiter (double m) noexcept
     if (target > limGr)
     {
         const auto k = limAttack;
-        auto lo = limGr, hi = limGr + (target - limGr) * k / (1.0 + k);
-        auto t = lo;
-        for (int step = 0; step < 18; ++step)
-        {
-            t = 0.5 * (lo + hi);
-            (t * (1.0 + k) - limGr - k * limiterTarget (m, t) > 0.0 ? hi : lo) = t;
-        }
-        limGr = t;
+        const auto start = limGr;
+        limGr = risingRoot (start, start + (target - start) * k / (1.0 + k),
+                            [&] (double t) noexcept { return t * (1.0 + k) - start - k * limiterTarget (m, t); });
         if (slow && autoRelease)
             limAutoShort = limAutoLong = limGr;
     }
@@ -253,7 +286,7 @@ double Engine::gaussian (int channel) noexcept
     };
     const auto u1 = std::max (next(), 1e-300);
     const auto u2 = next();
-    return std::sqrt (-2.0 * std::log (u1)) * std::cos (twoPi * u2);
+    return std::sqrt (-2.0 * qmfx::dsp::fastLog (u1)) * qmfx::dsp::fastCosTwoPi (u2);
 }
 
 void Engine::process (float* const* channelData, int numSamples) noexcept
@@ -363,7 +396,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         totalGr = std::max (compressFlag * compOut, limiterFlag * limTotal);
         blockGr = std::max (blockGr, totalGr);
         const auto gainDb = makeupDb - totalGr + limiterTrimDb * limiterFlag;
-        const auto gain = std::exp (gainDb * ln10over20) * outputGain * outputTrim;
+        const auto gain = qmfx::dsp::fastExp (gainDb * ln10over20) * outputGain * outputTrim;
 
         if (peakIn > presenceThreshold)
             holdCounter = holdLength;

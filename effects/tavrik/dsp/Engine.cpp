@@ -1,5 +1,7 @@
 #include "effects/tavrik/dsp/Engine.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -188,7 +190,7 @@ void Engine::jumpToTargets() noexcept
         b.gain.current = b.gain.target;
         b.range.current = b.range.target;
         b.threshold.current = b.threshold.target;
-        updateBandDerived (b, true);
+        updateBandDerived (b, allParts);
         b.in.current = b.in.target;
         b.solo.current = b.solo.target;
         b.factor = 1;
@@ -202,16 +204,27 @@ void Engine::jumpMixToPower() noexcept
     mix.current = mix.target = powerTarget;
 }
 
-void Engine::updateBandDerived (Band& b, bool cellToo) noexcept
+void Engine::updateBandDerived (Band& b, int parts) noexcept
 {
-    b.gainLinear = std::pow (10.0, b.gain.current / 20.0);
     auto& c = b.computer;
-    c.range = b.range.current;
-    c.rangeLinear = std::pow (10.0, c.range / 20.0);
-    c.rangeRoot = std::pow (10.0, c.range / 40.0);
-    c.thresholdScale = 1.0 / (2.0 * std::pow (10.0, b.threshold.current / 20.0));
-    if (cellToo)
-        c.cell = gainCell (knee.current, c.range);
+    if ((parts & gainPart) != 0)
+        b.gainLinear = std::pow (10.0, b.gain.current / 20.0);
+    if ((parts & rangePart) != 0)
+    {
+        c.range = b.range.current;
+        // Per sample while the range glides: the inline exponential in place of two powers.
+        constexpr double nepersPerDecibel = 0.1151292546497022842; // ln 10 / 20
+        c.rangeLinear = qmfx::dsp::fastExp (c.range * nepersPerDecibel);
+        c.rangeRoot = qmfx::dsp::fastExp (c.range * (0.5 * nepersPerDecibel));
+    }
+    if ((parts & thresholdPart) != 0)
+        c.thresholdScale = 1.0 / (2.0 * std::pow (10.0, b.threshold.current / 20.0));
+    if ((parts & cellPart) != 0)
+    {
+        // While knee or range still glide the cell lasts one sample: no row for it.
+        const bool settled = knee.current == knee.target && b.range.current == b.range.target;
+        placeGainCell (c.cell, knee.current, c.range, settled);
+    }
 }
 
 void Engine::computeCrossoverCoefficients (bool qMoved, std::array<bool, 3> moved) noexcept
@@ -253,14 +266,16 @@ void Engine::advanceSmoothing() noexcept
 
     for (auto& b : bands)
     {
-        const bool rangeMoving = b.range.current != b.range.target;
-        if (rangeMoving || kneeMoved || b.gain.current != b.gain.target || b.threshold.current != b.threshold.target)
-        {
-            glide (b.gain.current, b.gain.target, smooth20, valueEpsilon);
-            glide (b.range.current, b.range.target, smooth20, valueEpsilon);
-            glide (b.threshold.current, b.threshold.target, smooth20, valueEpsilon);
-            updateBandDerived (b, rangeMoving || kneeMoved);
-        }
+        // Only the values whose inputs moved are worked out again.
+        int parts = kneeMoved ? cellPart : 0;
+        if (glide (b.gain.current, b.gain.target, smooth20, valueEpsilon))
+            parts |= gainPart;
+        if (glide (b.range.current, b.range.target, smooth20, valueEpsilon))
+            parts |= rangePart | cellPart;
+        if (glide (b.threshold.current, b.threshold.target, smooth20, valueEpsilon))
+            parts |= thresholdPart;
+        if (parts != 0)
+            updateBandDerived (b, parts);
         ramp (b.in.current, b.in.target, rampStep);
         ramp (b.solo.current, b.solo.target, rampStep);
     }

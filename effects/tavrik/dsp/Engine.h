@@ -100,7 +100,16 @@ private:
     void advanceSmoothing() noexcept;
     /** Recomputes the coefficients of the crossovers that moved (all of them when Q moved). */
     void computeCrossoverCoefficients (bool qMoved, std::array<bool, 3> moved) noexcept;
-    void updateBandDerived (Band& band, bool cellToo) noexcept;
+    /** Which of a band's derived values to recompute (the ones whose inputs moved). */
+    enum DerivedParts
+    {
+        gainPart = 1,
+        rangePart = 2,
+        thresholdPart = 4,
+        cellPart = 8,
+        allParts = 15
+    };
+    void updateBandDerived (Band& band, int parts) noexcept;
     double pushPeak (SlidingMax& window, double level) noexcept;
 
     double sampleRate = 48000;

@@ -37,16 +37,33 @@ void locate (const std::array<double, n>& grid, double value, int& index, double
 }
 } // namespace
 
+void placeGainCell (GainCell& cell, double knee, double range, bool withRow) noexcept
+{
+    // While one of the two glides the other holds still: only the moving one is found again.
+    const double k = std::clamp (knee, 0.0, 0.75), r = std::clamp (range, -24.0, 18.0);
+    if (! (k == cell.placedKnee))
+    {
+        locate (GainTable::kneeGrid, k, cell.kneeIndex, cell.kneeFraction);
+        cell.placedKnee = k;
+    }
+    if (! (r == cell.placedRange))
+    {
+        locate (GainTable::rangeGrid, r, cell.rangeIndex, cell.rangeFraction);
+        cell.placedRange = r;
+    }
+    cell.hasRow = false;
+    if (withRow)
+    {
+        for (int l = 0; l < GainTable::numLevels; ++l)
+            cell.row[(std::size_t) l] = cell.bilinearAt (l);
+        cell.hasRow = true;
+    }
+}
+
 GainCell gainCell (double knee, double range) noexcept
 {
     GainCell cell;
-    locate (GainTable::kneeGrid, std::clamp (knee, 0.0, 0.75), cell.kneeIndex, cell.kneeFraction);
-    locate (GainTable::rangeGrid, std::clamp (range, -24.0, 18.0), cell.rangeIndex, cell.rangeFraction);
-    const int k = cell.kneeIndex, r = cell.rangeIndex;
-    const double kf = cell.kneeFraction, rf = cell.rangeFraction;
-    for (int l = 0; l < GainTable::numLevels; ++l)
-        cell.row[(std::size_t) l] = ((1 - rf) * GainTable::at (k, r, l) + rf * GainTable::at (k, r + 1, l)) * (1 - kf)
-                                    + ((1 - rf) * GainTable::at (k + 1, r, l) + rf * GainTable::at (k + 1, r + 1, l)) * kf;
+    placeGainCell (cell, knee, range, true);
     return cell;
 }
 

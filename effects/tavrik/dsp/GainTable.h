@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 namespace tavrik::dsp
 {
@@ -38,17 +39,31 @@ struct GainCell
     int kneeIndex = 0, rangeIndex = 0;
     double kneeFraction = 0, rangeFraction = 0;
     /** The bilinear values of the four surrounding rows, per level column, worked out once when
-        the cell is made (the cell changes only while knee or range glide). */
+        a settled cell is made. A cell made while knee or range glide (a new cell every sample)
+        has no row and reads its two columns from the table, by the same sum. */
     std::array<double, GainTable::numLevels> row {};
+    bool hasRow = false;
+    /** The knee and range (clamped) the indexes and fractions were found for; NaN before. */
+    double placedKnee = std::numeric_limits<double>::quiet_NaN(), placedRange = std::numeric_limits<double>::quiet_NaN();
 
     /** The bilinear table value at a level column 0..80. */
-    double valueAt (int level) const noexcept { return row[(std::size_t) level]; }
+    double valueAt (int level) const noexcept { return hasRow ? row[(std::size_t) level] : bilinearAt (level); }
+    /** The bilinear value read from the table. */
+    double bilinearAt (int level) const noexcept
+    {
+        const int k = kneeIndex, r = rangeIndex;
+        const double kf = kneeFraction, rf = rangeFraction;
+        return ((1 - rf) * GainTable::at (k, r, level) + rf * GainTable::at (k, r + 1, level)) * (1 - kf)
+               + ((1 - rf) * GainTable::at (k + 1, r, level) + rf * GainTable::at (k + 1, r + 1, level)) * kf;
+    }
     /** The table value at any level (dB), linear between columns, held beyond the ends. */
     double interpolate (double levelDb) const noexcept;
 };
 
 /** The cell of a knee (clamped 0..0.75) and range (clamped -24..18). */
 GainCell gainCell (double knee, double range) noexcept;
+/** Moves a cell in place; withRow false leaves out the row (a cell that is used for one sample). */
+void placeGainCell (GainCell& cell, double knee, double range, bool withRow) noexcept;
 
 /** Bytes handed over by the embedding library. */
 struct EmbeddedTable

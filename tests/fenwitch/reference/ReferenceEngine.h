@@ -1,0 +1,87 @@
+#pragma once
+
+// The bus compressor's engine as it was before its per-sample logs, powers and noise were made
+// cheaper: the engine's output is compared against this copy. It shares the engine's tables.
+#include "effects/fenwitch/dsp/Engine.h"
+
+namespace fenwitch::reference
+{
+using dsp::BiquadCoefficients;
+using dsp::EngineSettings;
+using dsp::GainTables;
+using dsp::buildGainTables;
+using dsp::buildThresholdSlopes;
+using dsp::numRatios;
+using dsp::thresholdOffset;
+
+/** The Fenwitch bus compressor's signal path for one or two channels, processed in place.
+
+    A peak detector with a fixed pre-emphasis reads the main input or an external sidechain
+    (optionally high-passed); the gain computer enters the ratio's fitted static table with the
+    detector level minus the present reduction; attack and release act on the reduction in dB (four
+    fixed releases or a two-stage automatic one). Makeup, a faint noise floor while material plays,
+    a slight second-order term, a linear-in-dB auto-fade and a 10 ms power crossfade follow. No
+    latency. The settings are copied in before every block. */
+class Engine
+{
+public:
+    Engine();
+
+    void prepare (double sampleRate, int channels);
+
+    /** Processes channelCount channels in place; sidechain may be null. */
+    void process (float* const* channels, int numSamples, const float* const* sidechain, int sidechainChannels) noexcept;
+
+    EngineSettings settings;
+
+    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<bool> fadeResetRequest { false };
+
+    double fadeDb = 0.0;
+    bool fadedOut = false;
+
+    int getChannelCount() const noexcept { return channelCount; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Puts the power crossfade at once on its target (a host reset skips the 10 ms ramp). */
+    void snapPower() noexcept { powerMix = settings.power ? 1.0 : 0.0; }
+    double getPowerMix() const noexcept { return powerMix; }
+    double getTargetScale() const noexcept { return targetScale; }
+    double getReduction() const noexcept { return reduction; }
+    double getCurrentThresholdOffset() const noexcept { return currentThresholdOffset; }
+
+    static constexpr double emphasis = 0.07319573782456397;
+    static constexpr double noiseLevelDb = -112.5;
+
+private:
+    struct ChannelState
+    {
+        double previous = 0.0;
+        double hp1 = 0.0, hp2 = 0.0;
+        double prePre1 = 0.0, prePre2 = 0.0;
+        double post1 = 0.0, post2 = 0.0;
+        std::uint64_t noiseState = 0;
+    };
+
+    double detect (double s, int slot, int hpf) noexcept;
+    double nextGaussian (int slot) noexcept;
+    double noise (int slot, bool post) noexcept;
+    double lookUp (int ratio, double level) const noexcept;
+
+    const GainTables& tables;
+
+    double sampleRate = 48000.0, sampleTime = 1.0 / 48000.0;
+    int channelCount = 1;
+    double attackCoefficient[6] {};
+    double releaseCoefficient[4] {};
+    double targetScale = 1.0, smoothing = 0.0, powerStep = 0.0, noiseStep = 0.0;
+    BiquadCoefficients filters[6];
+    int holdSamples = 0, holdCounter = 0;
+
+    double reduction = 0.0, auxiliary = 0.0, gain = 1.0, lastReduction = 0.0, appliedReduction = 0.0;
+    double currentThresholdOffset = 0.0, makeupGain = 1.0, powerMix = 1.0, noiseAmount = 0.0;
+    double noiseNormalise = 1.0;
+
+    ChannelState state[2];
+};
+} // namespace fenwitch::reference
