@@ -76,6 +76,7 @@ inline Pair select (PairMask where, Pair a, Pair b) noexcept
 inline Pair abs (Pair a) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), a.v); }
 /** As std::max (a, b) per lane: a < b ? b : a. */
 inline Pair max (Pair a, Pair b) noexcept { return select (a < b, b, a); }
+inline Pair sqrt (Pair a) noexcept { return _mm_sqrt_pd (a.v); }
 #else
 struct PairMask
 {
@@ -91,6 +92,7 @@ inline PairMask operator&& (PairMask x, PairMask y) noexcept { return { x.a && y
 inline Pair select (PairMask where, Pair x, Pair y) noexcept { return { where.a ? x.a : y.a, where.b ? x.b : y.b }; }
 inline Pair abs (Pair x) noexcept { return { std::abs (x.a), std::abs (x.b) }; }
 inline Pair max (Pair x, Pair y) noexcept { return select (x < y, y, x); }
+inline Pair sqrt (Pair x) noexcept { return { std::sqrt (x.a), std::sqrt (x.b) }; }
 #endif
 
 /** Scalar forms of the pair helpers, so one template serves a channel and a pair of them. */

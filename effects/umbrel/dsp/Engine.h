@@ -147,6 +147,8 @@ private:
     Floor beginBlock() noexcept;
     void endBlock (const BlockMeters& meters, int numSamples) noexcept;
     void processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept;
+    void runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
+    void runOutputStagesAsPair (int count) noexcept;
 
     /** The hum lines as phasors (c, s) turning by (cosStep, sinStep) per sample; unused lines
         keep amplitude 0 and add nothing. */
