@@ -253,19 +253,28 @@ void Engine::updateTargets() noexcept
 double Engine::nextHum() noexcept
 {
     // Every phasor turns one sample; the lines are summed in four interleaved partial sums (the
-    // lines past toneCount, up to a multiple of four, have amplitude 0).
+    // lines past toneCount, up to a multiple of four, have amplitude 0). Two lines at a time as a
+    // pair: lanes (0, 1) of a group of four feed partial sums 0 and 1, lanes (2, 3) sums 2 and 3.
+    using qmfx::dsp::Pair;
     const auto count = (size_t) ((toneCount + 3) & ~3);
-    for (size_t t = 0; t < count; ++t)
+    Pair low (0.0), high (0.0);
+    for (size_t t = 0; t < count; t += 2)
     {
-        const double nc = tones.c[t] * tones.cosStep[t] - tones.s[t] * tones.sinStep[t];
-        const double ns = tones.s[t] * tones.cosStep[t] + tones.c[t] * tones.sinStep[t];
-        tones.c[t] = nc;
-        tones.s[t] = ns;
+        const Pair c (tones.c[t], tones.c[t + 1]), sn (tones.s[t], tones.s[t + 1]);
+        const Pair cosStep (tones.cosStep[t], tones.cosStep[t + 1]), sinStep (tones.sinStep[t], tones.sinStep[t + 1]);
+        const Pair nc = c * cosStep - sn * sinStep;
+        const Pair ns = sn * cosStep + c * sinStep;
+        tones.c[t] = nc.first();
+        tones.c[t + 1] = nc.second();
+        tones.s[t] = ns.first();
+        tones.s[t + 1] = ns.second();
+        const Pair line = ns * Pair (tones.amplitude[t], tones.amplitude[t + 1]);
+        if ((t & 2) == 0)
+            low = low + line;
+        else
+            high = high + line;
     }
-    double sum[4] = { 0.0, 0.0, 0.0, 0.0 };
-    for (size_t t = 0; t < count; ++t)
-        sum[t & 3] += tones.s[t] * tones.amplitude[t];
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    return (low.first() + low.second()) + (high.first() + high.second());
 }
 
 Engine::Floor Engine::beginBlock() noexcept
