@@ -36,6 +36,7 @@ struct Pair
     friend Pair operator- (Pair a, Pair b) noexcept { return _mm_sub_pd (a.v, b.v); }
     friend Pair operator* (Pair a, Pair b) noexcept { return _mm_mul_pd (a.v, b.v); }
     friend Pair operator/ (Pair a, Pair b) noexcept { return _mm_div_pd (a.v, b.v); }
+    friend Pair operator- (Pair a) noexcept { return _mm_xor_pd (a.v, _mm_set1_pd (-0.0)); }
 #else
     double a = 0.0, b = 0.0;
 
@@ -50,6 +51,7 @@ struct Pair
     friend Pair operator- (Pair x, Pair y) noexcept { return { x.a - y.a, x.b - y.b }; }
     friend Pair operator* (Pair x, Pair y) noexcept { return { x.a * y.a, x.b * y.b }; }
     friend Pair operator/ (Pair x, Pair y) noexcept { return { x.a / y.a, x.b / y.b }; }
+    friend Pair operator- (Pair x) noexcept { return { -x.a, -x.b }; }
 #endif
 
     double operator[] (int lane) const noexcept { return lane == 0 ? first() : second(); }

@@ -1,0 +1,112 @@
+// The de-esser's stereo engine (paired channels, the threshold's logarithm over chunks) against a
+// plain per-sample stereo reference with the unfolded dB formulas, on noise, a sweep and a burst,
+// for Split and Wideband with both filter types.
+#include "effects/yolvet/dsp/Engine.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using yolvet::dsp::Engine;
+using yolvet::dsp::Settings;
+
+constexpr double fs = 48000.0;
+
+/** Both channels sample by sample, every dB step written out; returns the output channels. */
+std::vector<std::vector<double>> plainStereo (const Settings& s, const std::vector<float>& left, const std::vector<float>& right)
+{
+    const auto design = yolvet::dsp::designFilters (s.frequency, s.q, fs);
+    const auto k = [] (double t) { return std::exp (-1.0 / (fs * t)); };
+    const int lookahead = Engine::lookaheadFor (fs);
+    const double w = s.filter == 1 ? 1.0 : 0.0, maxCut = std::clamp (-s.range, 0.0, 48.0);
+    const double minGain = std::pow (10.0, -maxCut / 20.0);
+    struct Channel
+    {
+        qmfx::dsp::BiquadState ap1, lp1, lp2, ap2, bp1, bp2;
+        double restPower = 0.0;
+        std::vector<double> in, band, rest;
+    } ch[2];
+    qmfx::dsp::BiquadState d1, d2;
+    double env = 0.0, held = 0.0, depth = 0.0;
+    const size_t n = left.size();
+    std::vector<std::vector<double>> out (2, std::vector<double> (n));
+    for (size_t i = 0; i < n; ++i)
+    {
+        double bandSum = 0.0, restMax = 0.0;
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& h = ch[c];
+            const double x = c == 0 ? left[i] : right[i];
+            const double a1 = h.ap1.process (design.crossoverAllpass, x);
+            const double lp = h.lp2.process (design.crossoverLowPass, h.lp1.process (design.crossoverLowPass, x));
+            const double a2 = h.ap2.process (design.centreAllpass, x);
+            const double bp = h.bp2.process (design.bandPass, h.bp1.process (design.bandPass, x));
+            const double high = a1 - lp, band = high + w * (-bp - high), rest = lp + w * (a2 + bp - lp);
+            const double p = rest * rest;
+            h.restPower = p + (h.restPower - p) * (p > h.restPower ? k (0.0249) : k (0.2487));
+            restMax = std::max (restMax, h.restPower);
+            bandSum += band;
+            h.in.push_back (x);
+            h.band.push_back (band);
+            h.rest.push_back (rest);
+        }
+        const double d = d2.process (design.detectorHighPass, d1.process (design.detectorHighPass, bandSum / 2.0));
+        const double mag = std::abs (d);
+        env = mag + (env - mag) * (mag > env ? k (0.0005) : k (0.001));
+        held = env > held ? env : env + (held - env) * k (0.00938628230618204);
+        const double over = 20 * std::log10 (held + 1e-12) + 0.010661113156434426 - s.threshold
+                            - 20 * std::log10 (1 + std::pow (10.0, (10 * std::log10 (restMax + 1e-20) + 12 - 0.288443763806892) / 20));
+        const double cut = std::clamp (over, 0.0, maxCut);
+        const double t = cut > 0.0 ? 1 - std::pow (10.0, -cut / 20) : 0.0;
+        depth = t + (depth - t) * (t > depth ? k (0.0005973952654408659) : k (0.025503347165058286));
+        const double gain = std::max (std::max (1e-9, 1.0 - depth), minGain);
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto j = (std::ptrdiff_t) i - lookahead;
+            const double in = j < 0 ? 0.0 : ch[c].in[(size_t) j], band = j < 0 ? 0.0 : ch[c].band[(size_t) j],
+                         rest = j < 0 ? 0.0 : ch[c].rest[(size_t) j];
+            out[(size_t) c][i] = s.mode == 1 ? in * gain : gain * band + rest;
+        }
+    }
+    return out;
+}
+
+TEST (YolvetKernels, StereoEngineMatchesThePlainReference)
+{
+    for (int mode : { 0, 1 })
+        for (int filter : { 0, 1 })
+            for (const auto& signal : qmtest::comparisonSignals (24000, fs))
+            {
+                SCOPED_TRACE (testing::Message() << "mode " << mode << ", filter " << filter << ", " << signal.name);
+                Settings s;
+                s.mode = mode;
+                s.filter = filter;
+                s.threshold = -50.0;
+                s.range = -30.0;
+                std::vector<float> left = signal.samples, right (left.size());
+                for (size_t i = 0; i < left.size(); ++i)
+                    right[i] = 0.6f * left[(i + 11) % left.size()]; // a different right channel
+                const auto want = plainStereo (s, left, right);
+
+                Engine engine;
+                engine.settings = s;
+                engine.prepare (fs, 2);
+                for (size_t start = 0, k = 0; start < left.size(); ++k)
+                {
+                    const int count = (int) std::min<size_t> (left.size() - start, 1 + (k * 89) % 300);
+                    float* io[2] { left.data() + start, right.data() + start };
+                    engine.process (io, count);
+                    start += (size_t) count;
+                }
+                const std::vector<double> gotLeft (left.begin(), left.end()), gotRight (right.begin(), right.end());
+                // The engine's output is float: its rounding sets the floor, far below the bound.
+                EXPECT_LT (qmtest::differenceDb (gotLeft, want[0]), -100.0);
+                EXPECT_LT (qmtest::differenceDb (gotRight, want[1]), -100.0);
+            }
+}
+} // namespace
