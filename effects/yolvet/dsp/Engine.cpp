@@ -238,8 +238,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                     bandLine[(size_t) ch][(size_t) writeIndex] = band[ch];
                 }
             }
-            else
-            for (int ch = 0; ch < channels; ++ch)
+            for (int ch = 0; ch < channels && ! stereo; ++ch)
             {
                 const float input = channelData[ch][n];
                 const double x = std::isfinite (input) ? (double) input : 0.0; // a bad sample enters as silence
