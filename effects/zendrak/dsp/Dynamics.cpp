@@ -32,7 +32,7 @@ inline Pair powerOf (Pair x, double y) noexcept
 // so the bias offset cancels exactly at zero input.
 inline double softCurve (double w, double p) noexcept
 {
-    return w * qmfx::dsp::fastExp ((0.0 - qmfx::dsp::fastLog (1.0 + powerOf (std::abs (w), p))) / p);
+    return w * qmfx::dsp::fastExp ((0.0 - qmfx::dsp::fastLog (1.0 + powerOf (std::abs (w), p))) * (1.0 / p));
 }
 
 const CompressorSpec compressorSpecs[3] {
@@ -239,12 +239,14 @@ void Shaper::curves (Pair* u, const Pair* level, int count) const noexcept
     if (envelope)
     {
         const double q = envelopeExponent;
+        // Divisions by constants as products with their inverses (a division costs several products).
+        const Pair inverseThreshold (1.0 / envelopeThreshold), inverseQ (1.0 / q);
         for (int i = 0; i < count; ++i)
-            r[i] = powerOf (level[i] / Pair (envelopeThreshold), q);
+            r[i] = powerOf (level[i] * inverseThreshold, q);
         for (int i = 0; i < count; ++i)
             r[i] = fastLog (Pair (1.0) + r[i]);
         for (int i = 0; i < count; ++i)
-            u[i] = u[i] * fastExp ((Pair (0.0) - r[i]) / Pair (q));
+            u[i] = u[i] * fastExp ((Pair (0.0) - r[i]) * inverseQ);
     }
     // w / (1 + |w|^p)^(1/p) - offset, w = u + bias
     const double p = exponent;
@@ -252,8 +254,9 @@ void Shaper::curves (Pair* u, const Pair* level, int count) const noexcept
         r[i] = powerOf (qmfx::dsp::abs (u[i] + Pair (bias)), p);
     for (int i = 0; i < count; ++i)
         r[i] = fastLog (Pair (1.0) + r[i]);
+    const Pair inverseP (1.0 / p);
     for (int i = 0; i < count; ++i)
-        u[i] = (u[i] + Pair (bias)) * fastExp ((Pair (0.0) - r[i]) / Pair (p)) - Pair (biasOffset);
+        u[i] = (u[i] + Pair (bias)) * fastExp ((Pair (0.0) - r[i]) * inverseP) - Pair (biasOffset);
 }
 
 template <typename Value, typename Stage>

@@ -70,9 +70,26 @@ void Engine::updateTargets() noexcept
     targets.right = params.balance < 0.0 ? dbToGain (params.balance) : 1.0;
     bassTarget = params.bass;
     trebleTarget = params.treble;
+    gainsSettled = false;
 }
 
 void Engine::smoothParameters() noexcept
+{
+    // Gains that have reached their targets stay there (the step is exactly zero): skip them.
+    if (! gainsSettled)
+        smoothGains();
+    if (++slewCounter >= 32)
+    {
+        slewCounter = 0;
+        const auto slew = [] (double& v, double t) {
+            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
+        };
+        slew (bassValue, bassTarget);
+        slew (trebleValue, trebleTarget);
+    }
+}
+
+void Engine::smoothGains() noexcept
 {
     const double k = smoothingCoefficient;
     const auto smooth = [k] (double& value, double target) {
@@ -88,15 +105,9 @@ void Engine::smoothParameters() noexcept
     smooth (gains.output, targets.output);
     smooth (gains.left, targets.left);
     smooth (gains.right, targets.right);
-    if (++slewCounter >= 32)
-    {
-        slewCounter = 0;
-        const auto slew = [] (double& v, double t) {
-            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
-        };
-        slew (bassValue, bassTarget);
-        slew (trebleValue, trebleTarget);
-    }
+    gainsSettled = gains.input == targets.input && gains.compressDrive == targets.compressDrive && gains.unity == targets.unity
+                   && gains.sub == targets.sub && gains.distortion == targets.distortion && gains.pitch == targets.pitch
+                   && gains.output == targets.output && gains.left == targets.left && gains.right == targets.right;
 }
 
 void Engine::process (float* left, float* right, int numSamples, int numInputs) noexcept
