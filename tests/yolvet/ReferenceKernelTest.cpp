@@ -1,6 +1,7 @@
-// The de-esser's stereo engine (paired channels, the threshold's logarithm over chunks) against a
-// plain per-sample stereo reference with the unfolded dB formulas, on noise, a sweep and a burst,
-// for Split and Wideband with both filter types.
+// The de-esser's stereo engine (paired channels, the threshold's logarithm over chunks, the glide
+// kept in logarithms) against a plain per-sample stereo reference with the unfolded dB formulas,
+// on noise, a sweep and a burst, for Split and Wideband with both filter types and a frequency
+// glide half-way.
 #include "effects/yolvet/dsp/Engine.h"
 #include "tests/support/Signals.h"
 
@@ -17,10 +18,15 @@ using yolvet::dsp::Settings;
 
 constexpr double fs = 48000.0;
 
-/** Both channels sample by sample, every dB step written out; returns the output channels. */
-std::vector<std::vector<double>> plainStereo (const Settings& s, const std::vector<float>& left, const std::vector<float>& right)
+/** Both channels sample by sample, every dB step written out, the frequency moving to `newHz`
+    at sample `changeAt` (a 20 ms glide of its logarithm, the filters redesigned every 16
+    samples); returns the output channels. */
+std::vector<std::vector<double>> plainStereo (const Settings& s, const std::vector<float>& left, const std::vector<float>& right,
+                                              size_t changeAt, double newHz)
 {
-    const auto design = yolvet::dsp::designFilters (s.frequency, s.q, fs);
+    auto design = yolvet::dsp::designFilters (s.frequency, s.q, fs);
+    double frequency = s.frequency, target = s.frequency;
+    int refresh = 0;
     const auto k = [] (double t) { return std::exp (-1.0 / (fs * t)); };
     const int lookahead = Engine::lookaheadFor (fs);
     const double w = s.filter == 1 ? 1.0 : 0.0, maxCut = std::clamp (-s.range, 0.0, 48.0);
@@ -37,6 +43,23 @@ std::vector<std::vector<double>> plainStereo (const Settings& s, const std::vect
     std::vector<std::vector<double>> out (2, std::vector<double> (n));
     for (size_t i = 0; i < n; ++i)
     {
+        if (i == changeAt)
+            target = newHz;
+        if (frequency != target)
+        {
+            const double logFrequency = std::log (target) + k (0.02) * (std::log (frequency) - std::log (target));
+            frequency = std::exp (logFrequency);
+            if (std::abs (logFrequency - std::log (target)) < 1e-7)
+            {
+                frequency = target;
+                refresh = 16;
+            }
+            if (++refresh >= 16)
+            {
+                design = yolvet::dsp::designFilters (frequency, s.q, fs);
+                refresh = 0;
+            }
+        }
         double bandSum = 0.0, restMax = 0.0;
         for (int c = 0; c < 2; ++c)
         {
@@ -91,18 +114,25 @@ TEST (YolvetKernels, StereoEngineMatchesThePlainReference)
                 std::vector<float> left = signal.samples, right (left.size());
                 for (size_t i = 0; i < left.size(); ++i)
                     right[i] = 0.6f * left[(i + 11) % left.size()]; // a different right channel
-                const auto want = plainStereo (s, left, right);
 
                 Engine engine;
                 engine.settings = s;
                 engine.prepare (fs, 2);
+                size_t changeAt = 0;
+                const auto original = left, originalRight = right;
                 for (size_t start = 0, k = 0; start < left.size(); ++k)
                 {
                     const int count = (int) std::min<size_t> (left.size() - start, 1 + (k * 89) % 300);
+                    if (changeAt == 0 && start >= left.size() / 2)
+                    {
+                        changeAt = start;
+                        engine.settings.frequency = 3100.0;
+                    }
                     float* io[2] { left.data() + start, right.data() + start };
                     engine.process (io, count);
                     start += (size_t) count;
                 }
+                const auto want = plainStereo (s, original, originalRight, changeAt, 3100.0);
                 const std::vector<double> gotLeft (left.begin(), left.end()), gotRight (right.begin(), right.end());
                 // The engine's output is float: its rounding sets the floor, far below the bound.
                 EXPECT_LT (qmtest::differenceDb (gotLeft, want[0]), -100.0);

@@ -163,6 +163,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     // In chunks of three passes: the filters, lines and detector sample by sample; the
     // threshold's logarithm and the cut's exponential over the chunk (nothing carries between
     // samples there, so they overlap in the processor); then the gain's glide and the outputs.
+    double logSmoothed = std::log (smoothedFrequency);
     constexpr int chunkSize = 64;
     for (int start = 0; start < numSamples; start += chunkSize)
     {
@@ -176,7 +177,9 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             const int n = start + i;
             if (ft != smoothedFrequency || qt != smoothedQ)
             {
-                const double logSmoothed = logTarget + tuneSmoothing * (std::log (smoothedFrequency) - logTarget);
+                // The glide runs on the logarithm, kept from sample to sample (taken afresh from
+                // the frequency only at a block's start), so the exponential is off its path.
+                logSmoothed = logTarget + tuneSmoothing * (logSmoothed - logTarget);
                 smoothedFrequency = std::exp (logSmoothed);
                 smoothedQ = qt + tuneSmoothing * (smoothedQ - qt);
                 if (std::abs (logSmoothed - logTarget) < 1e-7 && std::abs (smoothedQ - qt) < 1e-9)
@@ -284,7 +287,9 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         {
             const double over = dbPerLog * std::log ((held[i] + 1e-12) / (1.0 + restScale * std::sqrt (restMaxima[i] + 1e-20))) + overOffset;
             const double cut = std::clamp (over, 0.0, maxCut);
-            cutDepth[i] = cut > 0.0 ? 1.0 - std::exp (-cut / dbPerLog) : 0.0;
+            // Taken for every sample, so the loop does not branch on a level that hovers at the threshold.
+            const double e = std::exp (-cut / dbPerLog);
+            cutDepth[i] = cut > 0.0 ? 1.0 - e : 0.0;
         }
 
         for (int i = 0; i < count; ++i)
