@@ -4,6 +4,7 @@
 // glide half-way.
 #include "effects/yolvet/dsp/Engine.h"
 #include "tests/support/Signals.h"
+#include "tests/yolvet/PlainGainLaw.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ std::vector<std::vector<double>> plainStereo (const Settings& s, const std::vect
         std::vector<double> in, band, rest;
     } ch[2];
     qmfx::dsp::BiquadState d1, d2;
-    double env = 0.0, held = 0.0, depth = 0.0;
+    yolvet::test::PlainGainLaw law;
+    law.rate = fs;
     const size_t n = left.size();
     std::vector<std::vector<double>> out (2, std::vector<double> (n));
     for (size_t i = 0; i < n; ++i)
@@ -79,14 +81,7 @@ std::vector<std::vector<double>> plainStereo (const Settings& s, const std::vect
             h.rest.push_back (rest);
         }
         const double d = d2.process (design.detectorHighPass, d1.process (design.detectorHighPass, bandSum / 2.0));
-        const double mag = std::abs (d);
-        env = mag + (env - mag) * (mag > env ? k (0.0005) : k (0.001));
-        held = env > held ? env : env + (held - env) * k (0.00938628230618204);
-        const double over = 20 * std::log10 (held + 1e-12) + 0.010661113156434426 - s.threshold
-                            - 20 * std::log10 (1 + std::pow (10.0, (10 * std::log10 (restMax + 1e-20) + 12 - 0.288443763806892) / 20));
-        const double cut = std::clamp (over, 0.0, maxCut);
-        const double t = cut > 0.0 ? 1 - std::pow (10.0, -cut / 20) : 0.0;
-        depth = t + (depth - t) * (t > depth ? k (0.0005973952654408659) : k (0.025503347165058286));
+        const double depth = law.step (d, restMax, s, maxCut);
         const double gain = std::max (std::max (1e-9, 1.0 - depth), minGain);
         for (int c = 0; c < 2; ++c)
         {
