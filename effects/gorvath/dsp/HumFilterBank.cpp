@@ -7,6 +7,8 @@
 
 namespace gorvath::dsp
 {
+using qmfx::dsp::Pair;
+
 namespace
 {
 // Butterworth section qualities: one section for 12 dB/oct, two in cascade for 24 dB/oct.
@@ -134,6 +136,38 @@ void HumFilterBank::redesignTarget() noexcept
     interpolating = true;
 }
 
+template <typename V, typename States>
+V HumFilterBank::runSample (States& st, V raw, double gain, const double* m, double wOff, double w12, double w24, double wet) noexcept
+{
+    const V s = raw * V (gain);
+
+    const auto a = stepSection (current[8], st[8], s);
+    const V hA = s - V (current[8].k) * a.band - a.low;
+    const auto b = stepSection (current[9], st[9], s);
+    const V t = s - V (current[9].k) * b.band - b.low;
+    const auto c = stepSection (current[10], st[10], t);
+    const V hB = t - V (current[10].k) * c.band - c.low;
+
+    V y;
+    if (wOff == 1.0)
+        y = s;
+    else if (w12 == 1.0)
+        y = hA;
+    else if (w24 == 1.0)
+        y = hB;
+    else
+        y = V (wOff) * s + V (w12) * hA + V (w24) * hB;
+
+    for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+        y = y + V (m[h]) * stepSection (current[h], st[h], y).band;
+
+    if (wet == 1.0)
+        return y;
+    if (wet == 0.0)
+        return raw;
+    return V (1.0 - wet) * raw + V (wet) * y;
+}
+
 void HumFilterBank::process (float* const* channels, int count, int numSamples) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
@@ -143,6 +177,9 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
 
     float blockPeak[maxChannels] {};
     bool blockClip[maxChannels] {};
+    if (n == 2)
+        for (size_t k = 0; k < (size_t) numSections; ++k)
+            pairState[k] = { { state[0][k].ic1, state[1][k].ic1 }, { state[0][k].ic2, state[1][k].ic2 } };
 
     int pos = 0;
     while (pos < numSamples)
@@ -183,43 +220,28 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
                 --crossfade.remaining;
             const auto wet = crossfade.level();
 
+            if (n == 2)
+            {
+                // Both channels as one pair (lane 0 left): the same steps, half the instructions.
+                const float left = channels[0][i], right = channels[1][i];
+                // A stray NaN or Inf would otherwise poison every later sample of the block.
+                const Pair raw (std::isfinite (left) ? (double) left : 0.0, std::isfinite (right) ? (double) right : 0.0);
+                const Pair out = runSample (pairState, raw, gain, m, wOff, w12, w24, wet);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto f = (float) out[ch];
+                    channels[ch][i] = f;
+                    const auto mag = std::abs (f);
+                    blockPeak[ch] = std::max (blockPeak[ch], mag);
+                    blockClip[ch] = blockClip[ch] || mag > 1.0f;
+                }
+                continue;
+            }
             for (int ch = 0; ch < n; ++ch)
             {
-                auto& st = state[ch];
                 const auto in = channels[ch][i];
-                // A stray NaN or Inf would otherwise poison every later sample of the block.
                 const double raw = std::isfinite (in) ? (double) in : 0.0;
-                const auto s = raw * gain;
-
-                const auto a = stepSection (current[8], st[8], s);
-                const auto hA = s - current[8].k * a.band - a.low;
-                const auto b = stepSection (current[9], st[9], s);
-                const auto t = s - current[9].k * b.band - b.low;
-                const auto c = stepSection (current[10], st[10], t);
-                const auto hB = t - current[10].k * c.band - c.low;
-
-                double y;
-                if (wOff == 1.0)
-                    y = s;
-                else if (w12 == 1.0)
-                    y = hA;
-                else if (w24 == 1.0)
-                    y = hB;
-                else
-                    y = wOff * s + w12 * hA + w24 * hB;
-
-                for (size_t h = 0; h < (size_t) numHarmonics; ++h)
-                    y += m[h] * stepSection (current[h], st[h], y).band;
-
-                double out;
-                if (wet == 1.0)
-                    out = y;
-                else if (wet == 0.0)
-                    out = raw;
-                else
-                    out = (1.0 - wet) * raw + wet * y;
-
-                const auto f = (float) out;
+                const auto f = (float) runSample (state[ch], raw, gain, m, wOff, w12, w24, wet);
                 channels[ch][i] = f;
                 const auto mag = std::abs (f);
                 blockPeak[ch] = std::max (blockPeak[ch], mag);
@@ -229,6 +251,11 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         pos += run;
         samplesToRedesign -= run;
     }
+
+    if (n == 2)
+        for (size_t k = 0; k < (size_t) numSections; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+                state[ch][k] = { pairState[k].ic1[ch], pairState[k].ic2[ch] };
 
     for (int ch = 0; ch < n; ++ch)
     {

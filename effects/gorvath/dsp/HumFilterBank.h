@@ -3,6 +3,7 @@
 #include "effects/gorvath/dsp/HumSettings.h"
 #include "effects/gorvath/dsp/Smoothing.h"
 #include "effects/gorvath/dsp/SvfSection.h"
+#include "framework/dsp/Pair.h"
 
 #include <array>
 #include <atomic>
@@ -71,6 +72,10 @@ private:
     double rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     double depthFor (int harmonic) const noexcept;
     void redesignTarget() noexcept;
+    /** One sample of one channel (double) or of both (Pair): high-passes, mode mix, the eight
+        cuts and the on/off crossfade. */
+    template <typename V, typename States>
+    V runSample (States& st, V raw, double gain, const double* m, double wOff, double w12, double w24, double wet) noexcept;
 
     std::atomic<double> sampleRate { 0.0 }; // read by the editor and the display
     double sampleCoef = 1.0;
@@ -87,6 +92,7 @@ private:
 
     std::array<SvfCoefficients, numSections> current {}, target {}, step {};
     SvfState state[maxChannels][numSections] {};
+    SvfStateOf<qmfx::dsp::Pair> pairState[numSections] {}; // both channels during a stereo block
 
     std::atomic<float> peak[maxChannels] {};
     std::atomic<bool> clip[maxChannels] {};
