@@ -71,6 +71,31 @@ double ColourStage::runCurve (int analog, int channel, double x) noexcept
     return x;
 }
 
+qmfx::dsp::Pair ColourStage::runCurvePair (int analog, qmfx::dsp::Pair x) noexcept
+{
+    using qmfx::dsp::Pair;
+    if (analog < 1)
+        return x;
+    const int level = analog - 1;
+    const int sections = record->sectionCount[level];
+    for (int s = 0; s < sections; ++s)
+    {
+        const auto& q = record->sections[level][s];
+        auto& l = state[level][0][s];
+        auto& r = state[level][1][s];
+        const Pair s0 (l[0], r[0]), s1 (l[1], r[1]);
+        const Pair y = Pair (q.b0) * x + s0;
+        const Pair n0 = Pair (q.b1) * x - Pair (q.a1) * y + s1;
+        const Pair n1 = Pair (q.b2) * x - Pair (q.a2) * y;
+        l[0] = n0.first();
+        r[0] = n0.second();
+        l[1] = n1.first();
+        r[1] = n1.second();
+        x = y;
+    }
+    return x;
+}
+
 void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept
 {
     double* wet[2] { &wetL, &wetR };
@@ -115,11 +140,20 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
     }
 
     const double faded = (double) fadeLeft / (double) fadeLength;
-    for (int c = 0; c < n; ++c)
+    if (n == 2)
     {
-        const double x = *wet[c];
-        const double y = runCurve (curve, c, x);
-        *wet[c] = fadeLeft > 0 ? y + (runCurve (fadingFrom, c, x) - y) * faded : y;
+        // Both channels through the same curve as one pair (lane 0 left).
+        const qmfx::dsp::Pair x (wetL, wetR);
+        const qmfx::dsp::Pair y = runCurvePair (curve, x);
+        const qmfx::dsp::Pair out = fadeLeft > 0 ? y + (runCurvePair (fadingFrom, x) - y) * qmfx::dsp::Pair (faded) : y;
+        wetL = out.first();
+        wetR = out.second();
+    }
+    else
+    {
+        const double x = wetL;
+        const double y = runCurve (curve, 0, x);
+        wetL = fadeLeft > 0 ? y + (runCurve (fadingFrom, 0, x) - y) * faded : y;
     }
     if (fadeLeft > 0)
         --fadeLeft;
