@@ -44,6 +44,8 @@ private:
     double runCurve (int analog, int channel, double x) noexcept;
     /** Both channels through a curve at once; each lane equals runCurve on that channel. */
     qmfx::dsp::Pair runCurvePair (int analog, qmfx::dsp::Pair x) noexcept;
+    template <typename V>
+    V runCurveOf (int analog, int channel, V x) noexcept;
 
     const RateRecord* record = &rateRecords[1];
     // Each channel's FIR history written twice (index and index + taps), so the convolution reads
