@@ -624,12 +624,14 @@ void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, 
         sidechainShelf (l.sidechainShelf, r.sidechainShelf), hiss (l.hissFilter, r.hissFilter);
     Pair gain = pairOf (l.inputGain, r.inputGain, &Smoother::current);
     const Pair gainTarget = pairOf (l.inputGain, r.inputGain, &Smoother::target), gainCoefficient (l.inputGain.coefficient);
+    const bool gainSteady = l.inputGain.settled() && r.inputGain.settled();
     Pair peak (meters.inPeak[0], meters.inPeak[1]);
     const Pair voicing (voicingGain), e (hissScale);
     for (int i = 0; i < count; ++i)
     {
         const auto k = (size_t) i;
-        gain = gain + (gainTarget - gain) * gainCoefficient;
+        if (! gainSteady)
+            gain = gain + (gainTarget - gain) * gainCoefficient;
         Pair a = gain * Pair (w.x[0][k], w.x[1][k]);
         if (withFloor)
             a = a + (e * hiss.process (Pair (w.hiss[0][k], w.hiss[1][k])) + Pair (w.hum[k]));
@@ -674,11 +676,15 @@ void Engine::runOutputStagesAsPair (int count) noexcept
     const Pair mixTarget = pairOf (l.mix, r.mix, &Smoother::target), outTarget = pairOf (l.outputGain, r.outputGain, &Smoother::target);
     const Pair mixCoefficient (l.mix.coefficient), outCoefficient (l.outputGain.coefficient);
     FirstOrderPair harmonic (l.harmonicHighPass, r.harmonicHighPass);
+    const bool steady = l.mix.settled() && r.mix.settled() && l.outputGain.settled() && r.outputGain.settled();
     for (int i = 0; i < count; ++i)
     {
         const auto k = (size_t) i;
-        mix = mix + (mixTarget - mix) * mixCoefficient;
-        out = out + (outTarget - out) * outCoefficient;
+        if (! steady)
+        {
+            mix = mix + (mixTarget - mix) * mixCoefficient;
+            out = out + (outTarget - out) * outCoefficient;
+        }
         const Pair colour (w.colour[0][k], w.colour[1][k]);
         const Pair wet = Pair (w.level[0][k], w.level[1][k]) * colour;
         const Pair h = harmonic.process ((qmfx::dsp::sqrt (wet * wet + Pair (2.5e-5)) - Pair (0.005)) * Pair (0.00075));

@@ -40,9 +40,13 @@ struct Smoother
 
     double step() noexcept
     {
-        current += (target - current) * coefficient;
+        // At its target the step adds exactly nothing: skip it, so a settled control carries no
+        // chain of arithmetic from sample to sample.
+        if (current != target)
+            current += (target - current) * coefficient;
         return current;
     }
+    bool settled() const noexcept { return current == target; }
 };
 
 /** Everything one channel keeps between samples. */
