@@ -1,83 +1,146 @@
 #pragma once
 
-// exp, log and cos (2 pi u) for per-sample paths (levels and gains in dB, noise generators):
-// inline, without the library calls' special-case handling, and as accurate as they are to about
-// 1e-15 (relative for exp and log, absolute for log near 1 and for the cosine), so they stand in
-// for the library calls without changing a result that anyone can hear.
+#include "framework/dsp/Pair.h"
 
-#include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+/** Natural exponential and logarithm written inline for the audio path: within a few ulp of the
+    library's (relative error below 1e-15 over the whole range), for one channel or a pair, the
+    pair's lanes equal to the scalar results bit for bit. They save the call and let a stereo pair
+    share the instructions; a loop of a dozen curves per frame spends most of its time in them.
+    Arguments outside the core range (non-finite, zero, negative, subnormal, exp past the double
+    range) go to the library, so every edge case behaves as std::exp and std::log do. */
 namespace qmfx::dsp
 {
 namespace fastmath
 {
-constexpr int expTableBits = 6;
-constexpr int expTableSize = 1 << expTableBits;
-constexpr int logTableBits = 7;
-constexpr int logTableSize = 1 << logTableBits;
+inline constexpr double log2e = 1.4426950408889634;
+inline constexpr double ln2Hi = 6.93147180369123816490e-01; // trailing zeros: k * ln2Hi is exact
+inline constexpr double ln2Lo = 1.90821492927058770002e-10;
+inline constexpr double roundMagic = 6755399441055744.0;   // 1.5 * 2^52: adding it rounds to an integer
+inline constexpr double exponentMagic = 4503599627371519.0; // 2^52 + 1023: k + this holds k + 1023 in its low bits
+inline constexpr double expLow = -708.39, expHigh = 709.0; // k stays within the normal exponents
+inline constexpr double sqrt2 = 1.4142135623730951;
 
-/** 2^(j/64); 1/c and -log(1/c) for c = 1 + (i + 0.5)/128. Filled when the library loads (so no
-    other load-time value may be computed with these functions). */
-extern const std::array<double, expTableSize> expTable;
-extern const std::array<double, logTableSize> logInverse;
-extern const std::array<double, logTableSize> logOfCentre;
+// exp (r) for |r| <= ln2 / 2 as its Taylor series to r^12 (truncation below 2e-16).
+inline constexpr double e2 = 1.0 / 2, e3 = e2 / 3, e4 = e3 / 4, e5 = e4 / 5, e6 = e5 / 6, e7 = e6 / 7, e8 = e7 / 8,
+                        e9 = e8 / 9, e10 = e9 / 10, e11 = e10 / 11, e12 = e11 / 12;
+
+// log (1 + f) = f - f^2/2 + s (f^2/2 + R (s^2)), s = f / (2 + f): the classic minimax R for
+// |s| < 0.1716 (error below 2^-58).
+inline constexpr double lg1 = 6.666666666666735130e-01, lg2 = 3.999999999940941908e-01, lg3 = 2.857142874366239149e-01,
+                        lg4 = 2.222219843214978396e-01, lg5 = 1.818357216161805012e-01, lg6 = 1.531383769920937332e-01,
+                        lg7 = 1.479819860511658591e-01;
+
+template <typename T>
+inline T expPolynomial (T r) noexcept
+{
+    T p = T (e12);
+    for (double c : { e11, e10, e9, e8, e7, e6, e5, e4, e3, e2, 1.0, 1.0 })
+        p = p * r + T (c);
+    return p;
+}
+
+template <typename T>
+inline T logOfReduced (T m, T e) noexcept
+{
+    const T f = m - T (1.0);
+    const T s = f / (T (2.0) + f);
+    const T z = s * s;
+    const T r = z * (T (lg1) + z * (T (lg2) + z * (T (lg3) + z * (T (lg4) + z * (T (lg5) + z * (T (lg6) + z * T (lg7)))))));
+    const T halfSquare = T (0.5) * f * f;
+    return e * T (ln2Hi) - ((halfSquare - (s * (halfSquare + r) + e * T (ln2Lo))) - f);
+}
 
 inline uint64_t bitsOf (double x) noexcept
 {
-    uint64_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
+    uint64_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
 }
 
-inline double doubleOf (uint64_t u) noexcept
+inline double fromBits (uint64_t b) noexcept
 {
     double x;
-    std::memcpy (&x, &u, sizeof x);
+    std::memcpy (&x, &b, sizeof x);
     return x;
 }
-
-// ln 2 split so that k * ln2High is exact for the k that occur.
-constexpr double ln2High = 6.93147180369123816490e-01;
-constexpr double ln2Low = 1.90821492927058770002e-10;
 } // namespace fastmath
 
-/** e^x. Below -708 it gives 0, above 709 infinity, NaN stays NaN. */
+/** e^x. */
 inline double fastExp (double x) noexcept
 {
     using namespace fastmath;
-    if (! (x > -708.0))
-        return x != x ? x : 0.0;
-    if (x > 709.0)
-        return HUGE_VAL;
-    constexpr double shift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
-    const double kd = (x * (expTableSize / 0.69314718055994530942) + shift) - shift;
-    const auto k = (int64_t) kd;
-    const double r = (x - kd * (ln2High / expTableSize)) - kd * (ln2Low / expTableSize); // |r| <= ln2/128
-    const double scale = doubleOf (bitsOf (expTable[(size_t) (k & (expTableSize - 1))]) + ((uint64_t) (k >> expTableBits) << 52));
-    const double r2 = r * r;
-    const double p = r + r2 * (0.5 + r * (1.0 / 6.0) + r2 * (1.0 / 24.0 + r * (1.0 / 120.0)));
-    return scale + scale * p;
+    if (! (x >= expLow && x <= expHigh))
+        return std::exp (x);
+    const double k = (x * log2e + roundMagic) - roundMagic;
+    const double r = (x - k * ln2Hi) - k * ln2Lo;
+    const auto biased = (uint64_t) (int64_t) (k + 1023.0);
+    return expPolynomial (r) * fromBits (biased << 52);
 }
 
-/** The natural log of x. For x that is not a positive normal finite number it is std::log. */
+/** ln x. */
 inline double fastLog (double x) noexcept
 {
     using namespace fastmath;
-    if (! (x >= 2.2250738585072014e-308 && x <= 1.7976931348623157e308))
+    if (! (x >= DBL_MIN && x <= DBL_MAX))
         return std::log (x);
-    const uint64_t bits = bitsOf (x);
-    const auto e = (int) (bits >> 52) - 1023;
-    const double m = doubleOf ((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL); // [1, 2)
-    const auto i = (int) ((bits >> (52 - logTableBits)) & (logTableSize - 1));
-    const double r = m * logInverse[(size_t) i] - 1.0; // |r| <= 1/257
-    const double r2 = r * r;
-    const double p = r - r2 * (0.5 - r * (1.0 / 3.0) + r2 * (0.25 - r * 0.2 + r2 * (1.0 / 6.0 - r * (1.0 / 7.0))));
-    return e * ln2High + (e * ln2Low + logOfCentre[(size_t) i] + p);
+    const uint64_t b = bitsOf (x);
+    double e = (double) (int64_t) (b >> 52) - 1023.0;
+    double m = fromBits ((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (m > sqrt2)
+    {
+        m = m * 0.5;
+        e = e + 1.0;
+    }
+    return logOfReduced (m, e);
 }
 
+/** e^x for both lanes. */
+inline Pair fastExp (Pair x) noexcept
+{
+    using namespace fastmath;
+    if (! ((x >= Pair (expLow)) && (x <= Pair (expHigh))).all())
+        return { fastExp (x.first()), fastExp (x.second()) };
+    const Pair k = (x * Pair (log2e) + Pair (roundMagic)) - Pair (roundMagic);
+    const Pair r = (x - k * Pair (ln2Hi)) - k * Pair (ln2Lo);
+#if QMFX_PAIR_SSE2
+    const __m128i biased = _mm_castpd_si128 ((k + Pair (exponentMagic)).v);
+    const Pair scale (_mm_castsi128_pd (_mm_slli_epi64 (biased, 52)));
+#else
+    const Pair scale (fromBits ((uint64_t) (int64_t) (k.first() + 1023.0) << 52),
+                      fromBits ((uint64_t) (int64_t) (k.second() + 1023.0) << 52));
+#endif
+    return expPolynomial (r) * scale;
+}
+
+/** ln x for both lanes. */
+inline Pair fastLog (Pair x) noexcept
+{
+    using namespace fastmath;
+    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
+        return { fastLog (x.first()), fastLog (x.second()) };
+#if QMFX_PAIR_SSE2
+    const __m128i b = _mm_castpd_si128 (x.v);
+    const __m128i top = _mm_or_si128 (_mm_srli_epi64 (b, 52), _mm_set1_epi64x (0x4330000000000000ll));
+    Pair e = (Pair (_mm_castsi128_pd (top)) - Pair (4503599627370496.0)) - Pair (1023.0);
+    const __m128i mantissa = _mm_or_si128 (_mm_and_si128 (b, _mm_set1_epi64x (0x000FFFFFFFFFFFFFll)),
+                                           _mm_set1_epi64x (0x3FF0000000000000ll));
+    Pair m (_mm_castsi128_pd (mantissa));
+#else
+    const uint64_t b0 = bitsOf (x.first()), b1 = bitsOf (x.second());
+    Pair e ((double) (int64_t) (b0 >> 52) - 1023.0, (double) (int64_t) (b1 >> 52) - 1023.0);
+    Pair m (fromBits ((b0 & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull),
+            fromBits ((b1 & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull));
+#endif
+    const PairMask high = m > Pair (sqrt2);
+    m = select (high, m * Pair (0.5), m);
+    e = select (high, e + Pair (1.0), e);
+    return logOfReduced (m, e);
+}
 /** cos(2 pi u) for |u| < 2^51, to about 1e-15 absolute. */
 inline double fastCosTwoPi (double u) noexcept
 {

@@ -1,3 +1,5 @@
+// The audio path's inline exponential and logarithm against the library's, and the stereo pair
+// against the scalar forms: lanes must match bit for bit, since engines mix both.
 #include "framework/dsp/FastMath.h"
 
 #include <gtest/gtest.h>
@@ -8,60 +10,93 @@
 
 namespace
 {
-using qmfx::dsp::fastExp;
-using qmfx::dsp::fastLog;
+using qmfx::dsp::Pair;
 
-TEST (FastMath, ExpMatchesTheLibraryAcrossItsRange)
+double relativeError (double got, double want)
 {
-    std::mt19937_64 rng (3);
-    double worst = 0.0;
-    auto check = [&] (double x) {
-        const double expected = std::exp (x);
-        worst = std::max (worst, std::abs (fastExp (x) - expected) / expected);
-    };
-    for (double x = -700.0; x <= 700.0; x += 0.0137)
-        check (x);
-    std::uniform_real_distribution<double> small (-1.0, 1.0);
+    return want == 0.0 ? std::abs (got) : std::abs (got - want) / std::abs (want);
+}
+
+TEST (FastMath, ExpAndLogAgreeWithTheLibrary)
+{
+    std::mt19937_64 rng (5);
+    std::uniform_real_distribution<double> expArgs (-745.0, 710.0), logExponent (-1074.0, 1023.9);
+    std::uniform_real_distribution<double> nearOne (0.9, 1.1);
+    double worstExp = 0.0, worstLog = 0.0;
     for (int i = 0; i < 200000; ++i)
-        check (small (rng));
-    for (double x : { 0.0, -0.0, 1e-300, -1e-300, 0.5 * 0.6931471805599453, 1.0, -1.0 })
-        check (x);
-    EXPECT_LT (worst, 1e-15);
+    {
+        const double x = i % 2 == 0 ? expArgs (rng) : expArgs (rng) * 1e-3;
+        worstExp = std::max (worstExp, relativeError (qmfx::dsp::fastExp (x), std::exp (x)));
+        const double y = i % 3 == 0 ? nearOne (rng) : std::exp2 (logExponent (rng));
+        worstLog = std::max (worstLog, std::abs (qmfx::dsp::fastLog (y) - std::log (y)) / std::max (std::abs (std::log (y)), 1e-300));
+    }
+    EXPECT_LT (worstExp, 1e-15);
+    EXPECT_LT (worstLog, 1e-15);
 }
 
-TEST (FastMath, ExpEdges)
+TEST (FastMath, EdgesBehaveAsTheLibrary)
 {
-    EXPECT_EQ (fastExp (0.0), 1.0);
-    EXPECT_EQ (fastExp (-800.0), 0.0);
-    EXPECT_EQ (fastExp (-std::numeric_limits<double>::infinity()), 0.0);
-    EXPECT_TRUE (std::isinf (fastExp (800.0)));
-    EXPECT_TRUE (std::isnan (fastExp (std::numeric_limits<double>::quiet_NaN())));
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (qmfx::dsp::fastExp (0.0), 1.0);
+    EXPECT_EQ (qmfx::dsp::fastExp (-inf), 0.0);
+    EXPECT_EQ (qmfx::dsp::fastExp (inf), inf);
+    EXPECT_EQ (qmfx::dsp::fastExp (1000.0), inf);
+    EXPECT_EQ (qmfx::dsp::fastExp (-1000.0), 0.0);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::fastExp (nan)));
+    EXPECT_EQ (qmfx::dsp::fastLog (1.0), 0.0);
+    EXPECT_EQ (qmfx::dsp::fastLog (0.0), -inf);
+    EXPECT_EQ (qmfx::dsp::fastLog (inf), inf);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::fastLog (-1.0)));
+    EXPECT_TRUE (std::isnan (qmfx::dsp::fastLog (nan)));
+    EXPECT_EQ (qmfx::dsp::fastLog (std::numeric_limits<double>::denorm_min()), std::log (std::numeric_limits<double>::denorm_min()));
+    // Near the ends of the inline range.
+    for (double x : { -708.39, -708.0, 708.9, 709.0, 709.5 })
+        EXPECT_LT (relativeError (qmfx::dsp::fastExp (x), std::exp (x)), 1e-15) << x;
 }
 
-TEST (FastMath, LogMatchesTheLibraryAcrossItsRange)
+TEST (FastMath, PairLanesEqualTheScalarForms)
 {
-    std::mt19937_64 rng (4);
-    double worstRelative = 0.0, worstNearOne = 0.0;
-    auto check = [&] (double x) {
-        const double expected = std::log (x);
-        const double error = std::abs (fastLog (x) - expected);
-        if (std::abs (expected) < 1.0)
-            worstNearOne = std::max (worstNearOne, error);
+    std::mt19937_64 rng (9);
+    std::uniform_real_distribution<double> args (-60.0, 60.0);
+    const double specials[] = { 0.0, -0.0, 1.0, 1e-310, std::numeric_limits<double>::infinity(), -1.0, 800.0, -800.0 };
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double a = args (rng), b = i % 97 == 0 ? specials[(size_t) (i / 97) % 8] : args (rng);
+        const Pair e = qmfx::dsp::fastExp (Pair (a, b));
+        ASSERT_EQ (e.first(), qmfx::dsp::fastExp (a)) << a;
+        ASSERT_EQ (e.second(), qmfx::dsp::fastExp (b)) << b;
+        const double la = std::abs (a) + 1e-3, lb = i % 97 == 0 ? specials[(size_t) (i / 97) % 8] : std::exp (b / 4.0);
+        const Pair l = qmfx::dsp::fastLog (Pair (la, lb));
+        ASSERT_EQ (l.first(), qmfx::dsp::fastLog (la)) << la;
+        if (std::isnan (lb) || lb < 0.0)
+        {
+            ASSERT_TRUE (std::isnan (l.second()));
+        }
         else
-            worstRelative = std::max (worstRelative, error / std::abs (expected));
-    };
-    for (double e = -300.0; e <= 300.0; e += 0.0173)
-        check (std::pow (10.0, e));
-    std::uniform_real_distribution<double> unit (1e-6, 4.0);
-    for (int i = 0; i < 200000; ++i)
-        check (unit (rng));
-    for (double x : { 1.0, std::nextafter (1.0, 0.0), std::nextafter (1.0, 2.0), 2.0, 0.5, 1.9999999 })
-        check (x);
-    EXPECT_LT (worstRelative, 1e-15);
-    EXPECT_LT (worstNearOne, 1e-15);
-    EXPECT_EQ (fastLog (1.0), 0.0);
+        {
+            ASSERT_EQ (l.second(), qmfx::dsp::fastLog (lb)) << lb;
+        }
+    }
 }
 
+TEST (FastMath, BiquadPairEqualsTwoScalarSections)
+{
+    const qmfx::dsp::Biquad c { 0.2, -0.31, 0.17, -1.6, 0.7 };
+    qmfx::dsp::BiquadState left, right;
+    qmfx::dsp::BiquadPairState both;
+    std::mt19937 rng (3);
+    std::normal_distribution<double> g (0.0, 0.3);
+    for (int i = 0; i < 20000; ++i)
+    {
+        // A burst, then silence long enough for the states to flush to zero.
+        const double a = i < 2000 ? g (rng) : 0.0, b = i < 1000 ? g (rng) : 0.0;
+        const Pair y = both.process (c, Pair (a, b));
+        ASSERT_EQ (y.first(), left.process (c, a)) << i;
+        ASSERT_EQ (y.second(), right.process (c, b)) << i;
+    }
+    EXPECT_EQ (both.lane (0).s1, 0.0);
+    EXPECT_EQ (both.lane (1).s2, 0.0);
+}
 TEST (FastMath, CosineOfTurnsMatchesTheLibrary)
 {
     double worst = 0.0;
@@ -72,11 +107,4 @@ TEST (FastMath, CosineOfTurnsMatchesTheLibrary)
     EXPECT_LT (worst, 1e-14);
 }
 
-TEST (FastMath, LogOutsideItsDomainIsTheLibrarys)
-{
-    EXPECT_TRUE (std::isnan (fastLog (-1.0)));
-    EXPECT_TRUE (std::isinf (fastLog (0.0)));
-    EXPECT_TRUE (std::isinf (fastLog (std::numeric_limits<double>::infinity())));
-    EXPECT_DOUBLE_EQ (fastLog (1e-310), std::log (1e-310));
-}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -53,6 +54,56 @@ inline double mean (const std::vector<float>& v, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         sum += v[i];
     return sum / (double) std::max<size_t> (1, to - from);
+}
+
+/** A logarithmic sine sweep from `fromHz` to `toHz` over n samples. */
+inline std::vector<float> sweep (size_t n, double peakDbfs, double fromHz = 20.0, double toHz = 20000.0, double rate = 48000.0)
+{
+    std::vector<float> x (n);
+    const auto a = dbToGain (peakDbfs);
+    const double seconds = (double) n / rate, k = std::log (toHz / fromHz);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] = (float) (a * std::sin (2.0 * M_PI * fromHz * seconds / k * (std::exp (t / seconds * k) - 1.0)));
+    }
+    return x;
+}
+
+/** Silence, a loud tone burst of `burstLength` samples at `start`, silence again. */
+inline std::vector<float> burst (size_t n, size_t start, size_t burstLength, double peakDbfs, double hz = 3000.0, double rate = 48000.0)
+{
+    std::vector<float> x (n, 0.0f);
+    const auto tone = sine (burstLength, peakDbfs, hz, rate);
+    std::copy (tone.begin(), tone.end(), x.begin() + (std::ptrdiff_t) std::min (start, n - burstLength));
+    return x;
+}
+
+/** Noise, a sweep and a burst: the material an optimised kernel is compared on with its plain
+    reference. */
+struct NamedSignal
+{
+    const char* name;
+    std::vector<float> samples;
+};
+
+inline std::vector<NamedSignal> comparisonSignals (size_t n, double rate = 48000.0)
+{
+    return { { "noise", noise (n, 71, -12.0) },
+             { "sweep", sweep (n, -6.0, 20.0, std::min (20000.0, 0.45 * rate), rate) },
+             { "burst", burst (n, n / 4, n / 3, 0.0, 3000.0, rate) } };
+}
+
+/** The level of a - b against the level of b, in dB (-400 when they are equal). */
+inline double differenceDb (const std::vector<double>& a, const std::vector<double>& b)
+{
+    double difference = 0.0, reference = 0.0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+    {
+        difference += (a[i] - b[i]) * (a[i] - b[i]);
+        reference += b[i] * b[i];
+    }
+    return difference == 0.0 ? -400.0 : 10.0 * std::log10 (difference / std::max (reference, 1e-300));
 }
 
 /** RMS of the component at one frequency: one DFT bin under a Hann window, whose low side lobes

@@ -516,3 +516,32 @@ TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
     }
 }
 } // namespace
+
+namespace
+{
+// Duo runs the channels apart, so the stereo engine (both channels as one pair) must give each
+// channel exactly what the one-channel engine gives it with that channel's controls: on noise,
+// a sweep and a burst, with the floor off (its noise draws interleave the channels).
+TEST (UmbrelEngine, StereoPairEqualsOneChannelEngines)
+{
+    const umbrel::dsp::ChannelSettings left { 0.1, 6.0, 3.0, 1.0, 80.0, true }, right { 0.5, 2.0, -2.0, 4.0, 100.0, false };
+    for (const auto& signal : qmtest::comparisonSignals (24000, 48000.0))
+    {
+        SCOPED_TRACE (signal.name);
+        Engine stereo, monoLeft, monoRight;
+        stereo.settings.stereoMode = umbrel::dsp::stereoDuo;
+        stereo.settings.noise = monoLeft.settings.noise = monoRight.settings.noise = 0.0;
+        stereo.settings.channel[0] = monoLeft.settings.channel[0] = left;
+        stereo.settings.channel[1] = monoRight.settings.channel[0] = right;
+        stereo.prepare (48000.0, 2);
+        monoLeft.prepare (48000.0, 1);
+        monoRight.prepare (48000.0, 1);
+        std::vector<float> r (signal.samples.size());
+        for (size_t i = 0; i < r.size(); ++i)
+            r[i] = -0.5f * signal.samples[(i + 13) % r.size()];
+        const auto both = runStereo (stereo, signal.samples, r, 300);
+        EXPECT_EQ (both.left, runMono (monoLeft, signal.samples, 300));
+        EXPECT_EQ (both.right, runMono (monoRight, r, 300));
+    }
+}
+} // namespace

@@ -2,6 +2,7 @@
 // static reduction of a sibilant tone against the threshold and the rest, Split against
 // Wideband, the band-pass split, listen, the allpass sum below threshold, meters and bad input.
 #include "effects/yolvet/dsp/Engine.h"
+#include "tests/yolvet/PlainGainLaw.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,9 @@ double plainModelReduction (const Settings& s, double hz, double peakDb)
     };
     const auto k = [] (double t) { return std::exp (-1.0 / (fs * t)); };
     State ap1, lp1, lp2, ap2, bp1, bp2, d1, d2;
-    double restPower = 0, env = 0, held = 0, depth = 0, reduction = 0;
+    yolvet::test::PlainGainLaw law;
+    law.rate = fs;
+    double restPower = 0, reduction = 0;
     const auto x = sine (hz, peakDb, 48000);
     const double w = s.filter == 1 ? 1.0 : 0.0, maxCut = std::clamp (-s.range, 0.0, 48.0);
     for (float v : x)
@@ -95,14 +98,7 @@ double plainModelReduction (const Settings& s, double hz, double peakDb)
         const double p = rest * rest;
         restPower = p + (restPower - p) * (p > restPower ? k (0.0249) : k (0.2487));
         const double d = run (design.detectorHighPass, d2, run (design.detectorHighPass, d1, band));
-        const double mag = std::abs (d);
-        env = mag + (env - mag) * (mag > env ? k (0.0005) : k (0.001));
-        held = env > held ? env : env + (held - env) * k (0.00938628230618204);
-        const double over = 20 * std::log10 (held + 1e-12) + 0.010661113156434426 - s.threshold
-                            - 20 * std::log10 (1 + std::pow (10.0, (10 * std::log10 (restPower + 1e-20) + 12 - 0.288443763806892) / 20));
-        const double cut = std::clamp (over, 0.0, maxCut);
-        const double t = 1 - std::pow (10.0, -cut / 20);
-        depth = t + (depth - t) * (t > depth ? k (0.0005973952654408659) : k (0.025503347165058286));
+        const double depth = law.step (d, restPower, s, maxCut);
         reduction = std::min (-20 * std::log10 (std::max (1e-9, 1 - depth)), maxCut);
     }
     return reduction;

@@ -53,7 +53,40 @@ void ColourStage::clear() noexcept
     fadeLeft = 0;
 }
 
-double ColourStage::runCurve (int analog, int channel, double x) noexcept
+namespace
+{
+using qmfx::dsp::Pair;
+
+// A section's two states of one channel, or of both channels as a pair.
+void loadState (const double (&l)[2], const double (&)[2], double& s0, double& s1) noexcept
+{
+    s0 = l[0];
+    s1 = l[1];
+}
+
+void loadState (const double (&l)[2], const double (&r)[2], Pair& s0, Pair& s1) noexcept
+{
+    s0 = Pair (l[0], r[0]);
+    s1 = Pair (l[1], r[1]);
+}
+
+void storeState (double (&l)[2], double (&)[2], double s0, double s1) noexcept
+{
+    l[0] = s0;
+    l[1] = s1;
+}
+
+void storeState (double (&l)[2], double (&r)[2], Pair s0, Pair s1) noexcept
+{
+    l[0] = s0.first();
+    r[0] = s0.second();
+    l[1] = s1.first();
+    r[1] = s1.second();
+}
+} // namespace
+
+template <typename V>
+V ColourStage::runCurveOf (int analog, int channel, V x) noexcept
 {
     if (analog < 1)
         return x;
@@ -62,14 +95,22 @@ double ColourStage::runCurve (int analog, int channel, double x) noexcept
     for (int s = 0; s < sections; ++s)
     {
         const auto& q = record->sections[level][s];
-        auto& st = state[level][channel][s];
-        const double y = q.b0 * x + st[0];
-        st[0] = q.b1 * x - q.a1 * y + st[1];
-        st[1] = q.b2 * x - q.a2 * y;
+        auto& own = state[level][channel][s];
+        auto& other = state[level][1][s]; // the right channel, for a pair (channel 0)
+        V s0, s1;
+        loadState (own, other, s0, s1);
+        const V y = V (q.b0) * x + s0;
+        s0 = V (q.b1) * x - V (q.a1) * y + s1;
+        s1 = V (q.b2) * x - V (q.a2) * y;
+        storeState (own, other, s0, s1);
         x = y;
     }
     return x;
 }
+
+double ColourStage::runCurve (int analog, int channel, double x) noexcept { return runCurveOf (analog, channel, x); }
+
+Pair ColourStage::runCurvePair (int analog, Pair x) noexcept { return runCurveOf (analog, 0, x); }
 
 void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept
 {
@@ -115,11 +156,20 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
     }
 
     const double faded = (double) fadeLeft / (double) fadeLength;
-    for (int c = 0; c < n; ++c)
+    if (n == 2)
     {
-        const double x = *wet[c];
-        const double y = runCurve (curve, c, x);
-        *wet[c] = fadeLeft > 0 ? y + (runCurve (fadingFrom, c, x) - y) * faded : y;
+        // Both channels through the same curve as one pair (lane 0 left).
+        const qmfx::dsp::Pair x (wetL, wetR);
+        const qmfx::dsp::Pair y = runCurvePair (curve, x);
+        const qmfx::dsp::Pair out = fadeLeft > 0 ? y + (runCurvePair (fadingFrom, x) - y) * qmfx::dsp::Pair (faded) : y;
+        wetL = out.first();
+        wetR = out.second();
+    }
+    else
+    {
+        const double x = wetL;
+        const double y = runCurve (curve, 0, x);
+        wetL = fadeLeft > 0 ? y + (runCurve (fadingFrom, 0, x) - y) * faded : y;
     }
     if (fadeLeft > 0)
         --fadeLeft;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/bressik/dsp/RateRecord.h"
+#include "framework/dsp/Pair.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +42,10 @@ private:
 
     /** One channel's sample through a curve (0 passes it unchanged) on that curve's own state. */
     double runCurve (int analog, int channel, double x) noexcept;
+    /** Both channels through a curve at once; each lane equals runCurve on that channel. */
+    qmfx::dsp::Pair runCurvePair (int analog, qmfx::dsp::Pair x) noexcept;
+    template <typename V>
+    V runCurveOf (int analog, int channel, V x) noexcept;
 
     const RateRecord* record = &rateRecords[1];
     // Each channel's FIR history written twice (index and index + taps), so the convolution reads

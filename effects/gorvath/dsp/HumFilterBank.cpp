@@ -7,6 +7,8 @@
 
 namespace gorvath::dsp
 {
+using qmfx::dsp::Pair;
+
 namespace
 {
 // Butterworth section qualities: one section for 12 dB/oct, two in cascade for 24 dB/oct.
@@ -134,6 +136,84 @@ void HumFilterBank::redesignTarget() noexcept
     interpolating = true;
 }
 
+template <typename V, typename States>
+void HumFilterBank::runStages (States& st, const V* raw, V* out, const RunControls& rc, int run) noexcept
+{
+    // Each section steps its own coefficients as it takes its next sample (every section takes
+    // its samples in order), so they match those of the sample it works on.
+    const auto coefficients = [&] (int section) -> const SvfCoefficients& {
+        auto& c = current[(size_t) section];
+        if (rc.interpolated)
+        {
+            const auto& d = step[(size_t) section];
+            c.k += d.k;
+            c.a1 += d.a1;
+            c.a2 += d.a2;
+            c.a3 += d.a3;
+        }
+        return c;
+    };
+
+    // The high-passes: the 12 dB/oct one and the first of the 24 dB/oct pair on each sample, the
+    // second of the pair a sample behind (skewed as the cuts below).
+    V s[redesignInterval], hA[redesignInterval], t[redesignInterval], y[numHarmonics + 1][redesignInterval];
+    for (int j = 0; j <= run; ++j)
+    {
+        if (j < run)
+        {
+            s[j] = raw[j] * V (rc.gain[j]);
+            const auto& c8 = coefficients (8);
+            const auto& c9 = coefficients (9);
+            const auto a = stepSection (c8, st[8], s[j]);
+            hA[j] = s[j] - V (c8.k) * a.band - a.low;
+            const auto b = stepSection (c9, st[9], s[j]);
+            t[j] = s[j] - V (c9.k) * b.band - b.low;
+        }
+        if (j == 0)
+            continue;
+        const int k = j - 1;
+        const auto& c10 = coefficients (10);
+        const auto c = stepSection (c10, st[10], t[k]);
+        const V hB = t[k] - V (c10.k) * c.band - c.low;
+        mixModes (y[0][k], s[k], hA[k], hB, rc, k);
+    }
+
+    // The eight cuts in series, skewed: step i runs cut h on sample i - h, so the eight sections
+    // of one step are independent and overlap instead of each waiting on the one before. Each
+    // section still sees its samples in order, with that sample's coefficients.
+    for (int i = 0; i < run + numHarmonics - 1; ++i)
+        for (int h = std::max (0, i - run + 1); h <= std::min (numHarmonics - 1, i); ++h)
+        {
+            const int j = i - h;
+            y[h + 1][j] = y[h][j] + V (rc.cut[h][j]) * stepSection (coefficients (h), st[h], y[h][j]).band;
+        }
+
+    for (int j = 0; j < run; ++j)
+    {
+        const double wet = rc.wet[j];
+        if (wet == 1.0)
+            out[j] = y[numHarmonics][j];
+        else if (wet == 0.0)
+            out[j] = raw[j];
+        else
+            out[j] = V (1.0 - wet) * raw[j] + V (wet) * y[numHarmonics][j];
+    }
+}
+
+template <typename V>
+void HumFilterBank::mixModes (V& y, V s, V hA, V hB, const RunControls& rc, int j) noexcept
+{
+    const double wOff = rc.weightOff[j], w12 = rc.weight12[j], w24 = rc.weight24[j];
+    if (wOff == 1.0)
+        y = s;
+    else if (w12 == 1.0)
+        y = hA;
+    else if (w24 == 1.0)
+        y = hB;
+    else
+        y = V (wOff) * s + V (w12) * hA + V (w24) * hB;
+}
+
 void HumFilterBank::process (float* const* channels, int count, int numSamples) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
@@ -143,6 +223,22 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
 
     float blockPeak[maxChannels] {};
     bool blockClip[maxChannels] {};
+    if (n == 2)
+        for (size_t k = 0; k < (size_t) numSections; ++k)
+            pairState[k] = { { state[0][k].ic1, state[1][k].ic1 }, { state[0][k].ic2, state[1][k].ic2 } };
+
+    const auto publish = [&] (int ch, int i, double value) {
+        const auto f = (float) value;
+        channels[ch][i] = f;
+        const auto mag = std::abs (f);
+        blockPeak[ch] = std::max (blockPeak[ch], mag);
+        blockClip[ch] = blockClip[ch] || mag > 1.0f;
+    };
+    // A stray NaN or Inf would otherwise poison every later sample of the block.
+    const auto input = [&] (int ch, int i) {
+        const auto in = channels[ch][i];
+        return std::isfinite (in) ? (double) in : 0.0;
+    };
 
     int pos = 0;
     while (pos < numSamples)
@@ -160,75 +256,57 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         }
         const auto run = std::min (samplesToRedesign, numSamples - pos);
 
-        for (int i = pos; i < pos + run; ++i)
+        // The controls of every sample of the run first (the glides step per sample; the cuts
+        // follow the harmonics' k as the sections will step it).
+        auto& rc = controls;
+        rc.interpolated = interpolating;
+        double k[numHarmonics];
+        for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+            k[h] = current[h].k;
+        for (int j = 0; j < run; ++j)
         {
             if (interpolating)
-            {
-                for (size_t s = 0; s < (size_t) numSections; ++s)
-                {
-                    current[s].k += step[s].k;
-                    current[s].a1 += step[s].a1;
-                    current[s].a2 += step[s].a2;
-                    current[s].a3 += step[s].a3;
-                }
-            }
-            const auto gain = outputGain.advance (sampleCoef);
-            double m[numHarmonics];
+                for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+                    k[h] += step[h].k;
+            rc.gain[j] = outputGain.advance (sampleCoef);
             for (size_t h = 0; h < (size_t) numHarmonics; ++h)
-                m[h] = current[h].k * depth[h].advance (sampleCoef);
-            const auto wOff = weightOff.advance (sampleCoef);
-            const auto w12 = weight12.advance (sampleCoef);
-            const auto w24 = weight24.advance (sampleCoef);
+                rc.cut[h][j] = k[h] * depth[h].advance (sampleCoef);
+            rc.weightOff[j] = weightOff.advance (sampleCoef);
+            rc.weight12[j] = weight12.advance (sampleCoef);
+            rc.weight24[j] = weight24.advance (sampleCoef);
             if (crossfade.remaining > 0)
                 --crossfade.remaining;
-            const auto wet = crossfade.level();
+            rc.wet[j] = crossfade.level();
+        }
 
-            for (int ch = 0; ch < n; ++ch)
-            {
-                auto& st = state[ch];
-                const auto in = channels[ch][i];
-                // A stray NaN or Inf would otherwise poison every later sample of the block.
-                const double raw = std::isfinite (in) ? (double) in : 0.0;
-                const auto s = raw * gain;
-
-                const auto a = stepSection (current[8], st[8], s);
-                const auto hA = s - current[8].k * a.band - a.low;
-                const auto b = stepSection (current[9], st[9], s);
-                const auto t = s - current[9].k * b.band - b.low;
-                const auto c = stepSection (current[10], st[10], t);
-                const auto hB = t - current[10].k * c.band - c.low;
-
-                double y;
-                if (wOff == 1.0)
-                    y = s;
-                else if (w12 == 1.0)
-                    y = hA;
-                else if (w24 == 1.0)
-                    y = hB;
-                else
-                    y = wOff * s + w12 * hA + w24 * hB;
-
-                for (size_t h = 0; h < (size_t) numHarmonics; ++h)
-                    y += m[h] * stepSection (current[h], st[h], y).band;
-
-                double out;
-                if (wet == 1.0)
-                    out = y;
-                else if (wet == 0.0)
-                    out = raw;
-                else
-                    out = (1.0 - wet) * raw + wet * y;
-
-                const auto f = (float) out;
-                channels[ch][i] = f;
-                const auto mag = std::abs (f);
-                blockPeak[ch] = std::max (blockPeak[ch], mag);
-                blockClip[ch] = blockClip[ch] || mag > 1.0f;
-            }
+        if (n == 2)
+        {
+            // Both channels as one pair (lane 0 left): the same steps, half the instructions.
+            Pair raw[redesignInterval], out[redesignInterval];
+            for (int j = 0; j < run; ++j)
+                raw[j] = Pair (input (0, pos + j), input (1, pos + j));
+            runStages (pairState, raw, out, rc, run);
+            for (int j = 0; j < run; ++j)
+                for (int ch = 0; ch < 2; ++ch)
+                    publish (ch, pos + j, out[j][ch]);
+        }
+        else
+        {
+            double raw[redesignInterval], out[redesignInterval];
+            for (int j = 0; j < run; ++j)
+                raw[j] = input (0, pos + j);
+            runStages (state[0], raw, out, rc, run);
+            for (int j = 0; j < run; ++j)
+                publish (0, pos + j, out[j]);
         }
         pos += run;
         samplesToRedesign -= run;
     }
+
+    if (n == 2)
+        for (size_t k = 0; k < (size_t) numSections; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+                state[ch][k] = { pairState[k].ic1[ch], pairState[k].ic2[ch] };
 
     for (int ch = 0; ch < n; ++ch)
     {

@@ -3,6 +3,7 @@
 #include "effects/gorvath/dsp/HumSettings.h"
 #include "effects/gorvath/dsp/Smoothing.h"
 #include "effects/gorvath/dsp/SvfSection.h"
+#include "framework/dsp/Pair.h"
 
 #include <array>
 #include <atomic>
@@ -71,6 +72,21 @@ private:
     double rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     double depthFor (int harmonic) const noexcept;
     void redesignTarget() noexcept;
+    /** The controls of each sample of a run (at most one redesign interval). */
+    struct RunControls
+    {
+        bool interpolated = false; // the coefficients step per sample
+        double gain[redesignInterval], cut[numHarmonics][redesignInterval];
+        double weightOff[redesignInterval], weight12[redesignInterval], weight24[redesignInterval], wet[redesignInterval];
+    };
+
+    /** A run of one channel (double) or of both (Pair): high-passes, mode mix, the eight cuts and
+        the on/off crossfade. */
+    template <typename V, typename States>
+    void runStages (States& st, const V* raw, V* out, const RunControls& rc, int run) noexcept;
+    /** The mode mix of sample j: the input, either high-pass, or a crossfade of them. */
+    template <typename V>
+    static void mixModes (V& y, V s, V hA, V hB, const RunControls& rc, int j) noexcept;
 
     std::atomic<double> sampleRate { 0.0 }; // read by the editor and the display
     double sampleCoef = 1.0;
@@ -87,6 +103,8 @@ private:
 
     std::array<SvfCoefficients, numSections> current {}, target {}, step {};
     SvfState state[maxChannels][numSections] {};
+    SvfStateOf<qmfx::dsp::Pair> pairState[numSections] {}; // both channels during a stereo block
+    RunControls controls {};
 
     std::atomic<float> peak[maxChannels] {};
     std::atomic<bool> clip[maxChannels] {};

@@ -20,20 +20,31 @@ struct SvfState
     double ic2 = 0.0;
 };
 
-/** Output of one section step: band-pass and low-pass; the high-pass is x - k * band - low. */
-struct SvfOutputs
+/** The same for a value type V: double for one channel, qmfx::dsp::Pair for both at once (each
+    lane computed exactly as the one-channel step). */
+template <typename V>
+struct SvfStateOf
 {
-    double band;
-    double low;
+    V ic1 = V (0.0);
+    V ic2 = V (0.0);
 };
 
-inline SvfOutputs stepSection (const SvfCoefficients& c, SvfState& s, double x) noexcept
+/** Output of one section step: band-pass and low-pass; the high-pass is x - k * band - low. */
+template <typename V>
+struct SvfOutputsOf
 {
-    const auto d = x - s.ic2;
-    const auto band = c.a1 * s.ic1 + c.a2 * d;
-    const auto low = s.ic2 + c.a2 * s.ic1 + c.a3 * d;
-    s.ic1 = 2.0 * band - s.ic1;
-    s.ic2 = 2.0 * low - s.ic2;
+    V band;
+    V low;
+};
+
+template <typename V, typename State>
+inline SvfOutputsOf<V> stepSection (const SvfCoefficients& c, State& s, V x) noexcept
+{
+    const V d = x - s.ic2;
+    const V band = V (c.a1) * s.ic1 + V (c.a2) * d;
+    const V low = s.ic2 + V (c.a2) * s.ic1 + V (c.a3) * d;
+    s.ic1 = V (2.0) * band - s.ic1;
+    s.ic2 = V (2.0) * low - s.ic2;
     return { band, low };
 }
 

@@ -1,6 +1,7 @@
 #include "effects/umbrel/dsp/Engine.h"
 
 #include "effects/umbrel/Tapers.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,19 +253,28 @@ void Engine::updateTargets() noexcept
 double Engine::nextHum() noexcept
 {
     // Every phasor turns one sample; the lines are summed in four interleaved partial sums (the
-    // lines past toneCount, up to a multiple of four, have amplitude 0).
+    // lines past toneCount, up to a multiple of four, have amplitude 0). Two lines at a time as a
+    // pair: lanes (0, 1) of a group of four feed partial sums 0 and 1, lanes (2, 3) sums 2 and 3.
+    using qmfx::dsp::Pair;
     const auto count = (size_t) ((toneCount + 3) & ~3);
-    for (size_t t = 0; t < count; ++t)
+    Pair low (0.0), high (0.0);
+    for (size_t t = 0; t < count; t += 2)
     {
-        const double nc = tones.c[t] * tones.cosStep[t] - tones.s[t] * tones.sinStep[t];
-        const double ns = tones.s[t] * tones.cosStep[t] + tones.c[t] * tones.sinStep[t];
-        tones.c[t] = nc;
-        tones.s[t] = ns;
+        const Pair c (tones.c[t], tones.c[t + 1]), sn (tones.s[t], tones.s[t + 1]);
+        const Pair cosStep (tones.cosStep[t], tones.cosStep[t + 1]), sinStep (tones.sinStep[t], tones.sinStep[t + 1]);
+        const Pair nc = c * cosStep - sn * sinStep;
+        const Pair ns = sn * cosStep + c * sinStep;
+        tones.c[t] = nc.first();
+        tones.c[t + 1] = nc.second();
+        tones.s[t] = ns.first();
+        tones.s[t + 1] = ns.second();
+        const Pair line = ns * Pair (tones.amplitude[t], tones.amplitude[t + 1]);
+        if ((t & 2) == 0)
+            low = low + line;
+        else
+            high = high + line;
     }
-    double sum[4] = { 0.0, 0.0, 0.0, 0.0 };
-    for (size_t t = 0; t < count; ++t)
-        sum[t & 3] += tones.s[t] * tones.amplitude[t];
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    return (low.first() + low.second()) + (high.first() + high.second());
 }
 
 Engine::Floor Engine::beginBlock() noexcept
@@ -389,8 +399,11 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
         }
     }
 
-    // Stage 3, per channel: gain, floor, peak, voicing and the detector chain.
-    for (int ci = 0; ci < n; ++ci)
+    // Stage 3, per channel: gain, floor, peak, voicing and the detector chain (both channels as
+    // one pair in stereo).
+    if (n == 2)
+        runInputStagesAsPair (count, c > 0.0, e, meters);
+    for (int ci = 0; ci < n && n == 1; ++ci)
     {
         auto& ch = state[(size_t) ci];
         double peak = meters.inPeak[ci];
@@ -480,6 +493,8 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
             meters.grSum[ci] += grD;
             level[(size_t) i] = grD;
         }
+        if (n == 2)
+            continue; // both channels' gains and outputs follow as one pair
         for (int i = 0; i < count; ++i)
             level[(size_t) i] = level[(size_t) i] == 0.0 ? 1.0 : std::exp (-level[(size_t) i] * nepersPerDb);
         for (int i = 0; i < count; ++i)
@@ -492,6 +507,9 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
             w.y[ci][(size_t) i] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour);
         }
     }
+
+    if (n == 2)
+        runOutputStagesAsPair (count);
 
     // Stage 6: mid/side decode, monitor and fade, latency and the on/off crossfade.
     for (int i = 0; i < count; ++i)
@@ -546,6 +564,137 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
             channels[ci][i] = (float) out;
         }
     }
+}
+
+namespace
+{
+using qmfx::dsp::Pair;
+
+Pair pairOf (const Smoother& l, const Smoother& r, double Smoother::*field) noexcept { return { l.*field, r.*field }; }
+
+void store (Pair p, Smoother& l, Smoother& r) noexcept
+{
+    l.current = p.first();
+    r.current = p.second();
+}
+
+/** Both channels' first-order sections (one design) as a pair. */
+struct FirstOrderPair
+{
+    const FirstOrder& c;
+    Pair s;
+
+    FirstOrderPair (const FirstOrder& l, const FirstOrder& r) noexcept : c (l), s (l.s, r.s) {}
+
+    Pair process (Pair x) noexcept
+    {
+        const Pair y = Pair (c.b0) * x + s;
+        s = Pair (c.b1) * x - Pair (c.a1) * y;
+        return y;
+    }
+    void storeTo (FirstOrder& l, FirstOrder& r) const noexcept
+    {
+        l.s = s.first();
+        r.s = s.second();
+    }
+};
+
+qmfx::dsp::BiquadPairState pairOf (const Section& l, const Section& r) noexcept
+{
+    return { { l.state.s1, r.state.s1 }, { l.state.s2, r.state.s2 } };
+}
+
+void store (const qmfx::dsp::BiquadPairState& p, Section& l, Section& r) noexcept
+{
+    l.state = p.lane (0);
+    r.state = p.lane (1);
+}
+} // namespace
+
+// Stage 3 for a stereo pair: the same steps as the one-channel loop, lane 0 left, lane 1 right
+// (every channel has the same designs and smoothing; only the states and targets differ).
+void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept
+{
+    auto& w = work;
+    auto& l = state[0];
+    auto& r = state[1];
+    auto highPass = pairOf (l.voicingHighPass, r.voicingHighPass), peakSection = pairOf (l.voicingPeak, r.voicingPeak),
+         shelf = pairOf (l.voicingShelf, r.voicingShelf);
+    FirstOrderPair detectorHighPass (l.detectorHighPass, r.detectorHighPass), detectorLowPass (l.detectorLowPass, r.detectorLowPass),
+        sidechainShelf (l.sidechainShelf, r.sidechainShelf), hiss (l.hissFilter, r.hissFilter);
+    Pair gain = pairOf (l.inputGain, r.inputGain, &Smoother::current);
+    const Pair gainTarget = pairOf (l.inputGain, r.inputGain, &Smoother::target), gainCoefficient (l.inputGain.coefficient);
+    const bool gainSteady = l.inputGain.settled() && r.inputGain.settled();
+    Pair peak (meters.inPeak[0], meters.inPeak[1]);
+    const Pair voicing (voicingGain), e (hissScale);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto k = (size_t) i;
+        if (! gainSteady)
+            gain = gain + (gainTarget - gain) * gainCoefficient;
+        Pair a = gain * Pair (w.x[0][k], w.x[1][k]);
+        if (withFloor)
+            a = a + (e * hiss.process (Pair (w.hiss[0][k], w.hiss[1][k])) + Pair (w.hum[k]));
+        peak = qmfx::dsp::max (peak, qmfx::dsp::abs (a));
+        const Pair colour = voicing * shelf.process (l.voicingShelf.c, peakSection.process (l.voicingPeak.c, highPass.process (l.voicingHighPass.c, a)));
+        w.colour[0][k] = colour.first();
+        w.colour[1][k] = colour.second();
+        const Pair lp = detectorLowPass.process (detectorHighPass.process (a));
+        const Pair f = sidechainShelf.process (lp);
+        const Pair ff = f * f, lplp = lp * lp;
+        w.q[0][k] = l.scFilter ? ff.first() : lplp.first();
+        w.q[1][k] = r.scFilter ? ff.second() : lplp.second();
+    }
+    store (highPass, l.voicingHighPass, r.voicingHighPass);
+    store (peakSection, l.voicingPeak, r.voicingPeak);
+    store (shelf, l.voicingShelf, r.voicingShelf);
+    detectorHighPass.storeTo (l.detectorHighPass, r.detectorHighPass);
+    detectorLowPass.storeTo (l.detectorLowPass, r.detectorLowPass);
+    sidechainShelf.storeTo (l.sidechainShelf, r.sidechainShelf);
+    hiss.storeTo (l.hissFilter, r.hissFilter);
+    store (gain, l.inputGain, r.inputGain);
+    meters.inPeak[0] = peak.first();
+    meters.inPeak[1] = peak.second();
+}
+
+// The VCA gains, the harmonic term and the mix for a stereo pair. Linked channels with the same
+// settings carry the same delayed reduction, so its exponential is taken once.
+void Engine::runOutputStagesAsPair (int count) noexcept
+{
+    auto& w = work;
+    auto& l = state[0];
+    auto& r = state[1];
+    for (int i = 0; i < count; ++i)
+    {
+        const auto k = (size_t) i;
+        const double g0 = w.level[0][k], g1 = w.level[1][k];
+        const double gain0 = g0 == 0.0 ? 1.0 : std::exp (-g0 * nepersPerDb);
+        w.level[0][k] = gain0;
+        w.level[1][k] = g1 == g0 ? gain0 : (g1 == 0.0 ? 1.0 : std::exp (-g1 * nepersPerDb));
+    }
+    Pair mix = pairOf (l.mix, r.mix, &Smoother::current), out = pairOf (l.outputGain, r.outputGain, &Smoother::current);
+    const Pair mixTarget = pairOf (l.mix, r.mix, &Smoother::target), outTarget = pairOf (l.outputGain, r.outputGain, &Smoother::target);
+    const Pair mixCoefficient (l.mix.coefficient), outCoefficient (l.outputGain.coefficient);
+    FirstOrderPair harmonic (l.harmonicHighPass, r.harmonicHighPass);
+    const bool steady = l.mix.settled() && r.mix.settled() && l.outputGain.settled() && r.outputGain.settled();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto k = (size_t) i;
+        if (! steady)
+        {
+            mix = mix + (mixTarget - mix) * mixCoefficient;
+            out = out + (outTarget - out) * outCoefficient;
+        }
+        const Pair colour (w.colour[0][k], w.colour[1][k]);
+        const Pair wet = Pair (w.level[0][k], w.level[1][k]) * colour;
+        const Pair h = harmonic.process ((qmfx::dsp::sqrt (wet * wet + Pair (2.5e-5)) - Pair (0.005)) * Pair (0.00075));
+        const Pair y = out * (mix * (wet + h) + (Pair (1.0) - mix) * Pair (0.9535) * colour);
+        w.y[0][k] = y.first();
+        w.y[1][k] = y.second();
+    }
+    store (mix, l.mix, r.mix);
+    store (out, l.outputGain, r.outputGain);
+    harmonic.storeTo (l.harmonicHighPass, r.harmonicHighPass);
 }
 
 void Engine::processPlain (float* const* channels, int numSamples) noexcept

@@ -40,9 +40,13 @@ struct Smoother
 
     double step() noexcept
     {
-        current += (target - current) * coefficient;
+        // At its target the step adds exactly nothing: skip it, so a settled control carries no
+        // chain of arithmetic from sample to sample.
+        if (current != target)
+            current += (target - current) * coefficient;
         return current;
     }
+    bool settled() const noexcept { return current == target; }
 };
 
 /** Everything one channel keeps between samples. */
@@ -147,6 +151,8 @@ private:
     Floor beginBlock() noexcept;
     void endBlock (const BlockMeters& meters, int numSamples) noexcept;
     void processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept;
+    void runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
+    void runOutputStagesAsPair (int count) noexcept;
 
     /** The hum lines as phasors (c, s) turning by (cosStep, sinStep) per sample; unused lines
         keep amplitude 0 and add nothing. */

@@ -1,5 +1,7 @@
 #include "effects/yolvet/dsp/Engine.h"
 
+#include "framework/dsp/Pair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,97 +146,187 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     double lowestGain = 1.0, lastGain = 1.0;
     float largestOutput = 0.0f;
 
-    for (int n = 0; n < numSamples; ++n)
+    // In stereo both channels run the same designs as one pair (lane 0 left): the states are
+    // taken here and handed back after the block.
+    using qmfx::dsp::Pair;
+    const bool stereo = channels == 2;
+    const auto pairOf = [this] (qmfx::dsp::BiquadState ChannelFilters::*stage) {
+        const auto& l = filters[0].*stage;
+        const auto& r = filters[1].*stage;
+        return qmfx::dsp::BiquadPairState { { l.s1, r.s1 }, { l.s2, r.s2 } };
+    };
+    auto crossoverAllpass = pairOf (&ChannelFilters::crossoverAllpass), lowPass1 = pairOf (&ChannelFilters::lowPass1),
+         lowPass2 = pairOf (&ChannelFilters::lowPass2), centreAllpass = pairOf (&ChannelFilters::centreAllpass),
+         bandPass1 = pairOf (&ChannelFilters::bandPass1), bandPass2 = pairOf (&ChannelFilters::bandPass2);
+    Pair powers (restPower[0], restPower[1]);
+
+    // In chunks of three passes: the filters, lines and detector sample by sample; the
+    // threshold's logarithm and the cut's exponential over the chunk (nothing carries between
+    // samples there, so they overlap in the processor); then the gain's glide and the outputs.
+    double logSmoothed = std::log (smoothedFrequency);
+    constexpr int chunkSize = 64;
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        if (ft != smoothedFrequency || qt != smoothedQ)
+        const int count = std::min (chunkSize, numSamples - start);
+        double held[chunkSize], restMaxima[chunkSize], delayedDetector[chunkSize], cutDepth[chunkSize];
+        double delayedIn[2][chunkSize], delayedRest[2][chunkSize], delayedBand[2][chunkSize];
+        Weights sampleWeights[chunkSize];
+
+        for (int i = 0; i < count; ++i)
         {
-            const double logSmoothed = logTarget + tuneSmoothing * (std::log (smoothedFrequency) - logTarget);
-            smoothedFrequency = std::exp (logSmoothed);
-            smoothedQ = qt + tuneSmoothing * (smoothedQ - qt);
-            if (std::abs (logSmoothed - logTarget) < 1e-7 && std::abs (smoothedQ - qt) < 1e-9)
+            const int n = start + i;
+            if (ft != smoothedFrequency || qt != smoothedQ)
             {
-                smoothedFrequency = ft;
-                smoothedQ = qt;
-                updateFilters();
-                refreshCounter = 0;
+                // The glide runs on the logarithm, kept from sample to sample (taken afresh from
+                // the frequency only at a block's start), so the exponential is off its path.
+                logSmoothed = logTarget + tuneSmoothing * (logSmoothed - logTarget);
+                smoothedFrequency = std::exp (logSmoothed);
+                smoothedQ = qt + tuneSmoothing * (smoothedQ - qt);
+                if (std::abs (logSmoothed - logTarget) < 1e-7 && std::abs (smoothedQ - qt) < 1e-9)
+                {
+                    smoothedFrequency = ft;
+                    smoothedQ = qt;
+                    updateFilters();
+                    refreshCounter = 0;
+                }
+                else if (++refreshCounter >= 16)
+                {
+                    updateFilters();
+                    refreshCounter = 0;
+                }
             }
-            else if (++refreshCounter >= 16)
+
+            if (ramping)
             {
-                updateFilters();
-                refreshCounter = 0;
+                weights.dry = towards (weights.dry, target.dry, rampStep);
+                weights.split = towards (weights.split, target.split, rampStep);
+                weights.wideband = towards (weights.wideband, target.wideband, rampStep);
+                weights.listen = towards (weights.listen, target.listen, rampStep);
+                weights.bandPass = towards (weights.bandPass, target.bandPass, rampStep);
+                ramping = ! weights.equals (target);
+            }
+
+            sampleWeights[i] = weights;
+
+            const int next = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
+            const double w = weights.bandPass;
+            double bandSum = 0.0, restMax = 0.0;
+
+            if (stereo)
+            {
+                const float left = channelData[0][n], right = channelData[1][n];
+                // a bad sample enters as silence
+                const Pair x (std::isfinite (left) ? (double) left : 0.0, std::isfinite (right) ? (double) right : 0.0);
+                const Pair ap1 = crossoverAllpass.process (design.crossoverAllpass, x);
+                const Pair lp = lowPass2.process (design.crossoverLowPass, lowPass1.process (design.crossoverLowPass, x));
+                const Pair ap2 = centreAllpass.process (design.centreAllpass, x);
+                const Pair bp = bandPass2.process (design.bandPass, bandPass1.process (design.bandPass, x));
+
+                const Pair high = ap1 - lp;
+                const Pair band = high + Pair (w) * (-bp - high);
+                const Pair rest = lp + Pair (w) * (ap2 + bp - lp);
+                bandSum = (bandSum + band.first()) + band.second();
+
+                const Pair p = rest * rest;
+                powers = p + (powers - p) * qmfx::dsp::select (p > powers, Pair (restAttack), Pair (restRelease));
+                restMax = std::max (std::max (restMax, powers.first()), powers.second());
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    delayedIn[ch][i] = inputLine[(size_t) ch][(size_t) next];
+                    delayedRest[ch][i] = restLine[(size_t) ch][(size_t) next];
+                    delayedBand[ch][i] = bandLine[(size_t) ch][(size_t) next];
+                    inputLine[(size_t) ch][(size_t) writeIndex] = x[ch];
+                    restLine[(size_t) ch][(size_t) writeIndex] = rest[ch];
+                    bandLine[(size_t) ch][(size_t) writeIndex] = band[ch];
+                }
+            }
+            for (int ch = 0; ch < channels && ! stereo; ++ch)
+            {
+                const float input = channelData[ch][n];
+                const double x = std::isfinite (input) ? (double) input : 0.0; // a bad sample enters as silence
+                auto& f = filters[(size_t) ch];
+                const double ap1 = f.crossoverAllpass.process (design.crossoverAllpass, x);
+                const double lp = f.lowPass2.process (design.crossoverLowPass, f.lowPass1.process (design.crossoverLowPass, x));
+                const double ap2 = f.centreAllpass.process (design.centreAllpass, x);
+                const double bp = f.bandPass2.process (design.bandPass, f.bandPass1.process (design.bandPass, x));
+
+                const double high = ap1 - lp;
+                const double band = high + w * (-bp - high);
+                const double rest = lp + w * (ap2 + bp - lp);
+                bandSum += band;
+
+                const double p = rest * rest;
+                auto& power = restPower[(size_t) ch];
+                power = p + (power - p) * (p > power ? restAttack : restRelease);
+                restMax = std::max (restMax, power);
+
+                delayedIn[ch][i] = inputLine[(size_t) ch][(size_t) next];
+                delayedRest[ch][i] = restLine[(size_t) ch][(size_t) next];
+                delayedBand[ch][i] = bandLine[(size_t) ch][(size_t) next];
+                inputLine[(size_t) ch][(size_t) writeIndex] = x;
+                restLine[(size_t) ch][(size_t) writeIndex] = rest;
+                bandLine[(size_t) ch][(size_t) writeIndex] = band;
+            }
+
+            const double m = bandSum / channels;
+            const double d = detector2.process (design.detectorHighPass, detector1.process (design.detectorHighPass, m));
+            delayedDetector[i] = detectorLine[(size_t) next];
+            detectorLine[(size_t) writeIndex] = d;
+            writeIndex = next;
+
+            const double a = std::abs (d);
+            detectorEnvelope = a + (detectorEnvelope - a) * (a > detectorEnvelope ? detectorAttack : detectorRelease);
+            heldLevel = detectorEnvelope > heldLevel ? detectorEnvelope : detectorEnvelope + (heldLevel - detectorEnvelope) * holdRelease;
+
+            held[i] = heldLevel;
+            restMaxima[i] = restMax;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const double over = dbPerLog * std::log ((held[i] + 1e-12) / (1.0 + restScale * std::sqrt (restMaxima[i] + 1e-20))) + overOffset;
+            const double cut = std::clamp (over, 0.0, maxCut);
+            // Taken for every sample, so the loop does not branch on a level that hovers at the threshold.
+            const double e = std::exp (-cut / dbPerLog);
+            cutDepth[i] = cut > 0.0 ? 1.0 - e : 0.0;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const int n = start + i;
+            const double t = cutDepth[i];
+            depth = t + (depth - t) * (t > depth ? gainAttack : gainRelease);
+            // The reduction is -20 log10 (1 - depth) limited to maxCut: in gain terms a floor.
+            const double gain = std::max (std::max (1e-9, 1.0 - depth), minGain);
+            lowestGain = std::min (lowestGain, gain);
+            lastGain = gain;
+
+            const auto& wt = sampleWeights[i];
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const double y = delayedIn[ch][i] * wt.dry + (gain * delayedBand[ch][i] + delayedRest[ch][i]) * wt.split
+                                 + delayedIn[ch][i] * gain * wt.wideband + delayedDetector[i] * wt.listen;
+                const float out = (float) y;
+                channelData[ch][n] = out;
+                largestOutput = std::max (largestOutput, std::abs (out));
             }
         }
+    }
 
-        if (ramping)
-        {
-            weights.dry = towards (weights.dry, target.dry, rampStep);
-            weights.split = towards (weights.split, target.split, rampStep);
-            weights.wideband = towards (weights.wideband, target.wideband, rampStep);
-            weights.listen = towards (weights.listen, target.listen, rampStep);
-            weights.bandPass = towards (weights.bandPass, target.bandPass, rampStep);
-            ramping = ! weights.equals (target);
-        }
-
-        const int next = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
-        const double w = weights.bandPass;
-        double bandSum = 0.0, restMax = 0.0;
-        double delayedIn[2], delayedRest[2], delayedBand[2];
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float input = channelData[ch][n];
-            const double x = std::isfinite (input) ? (double) input : 0.0; // a bad sample enters as silence
-            auto& f = filters[(size_t) ch];
-            const double ap1 = f.crossoverAllpass.process (design.crossoverAllpass, x);
-            const double lp = f.lowPass2.process (design.crossoverLowPass, f.lowPass1.process (design.crossoverLowPass, x));
-            const double ap2 = f.centreAllpass.process (design.centreAllpass, x);
-            const double bp = f.bandPass2.process (design.bandPass, f.bandPass1.process (design.bandPass, x));
-
-            const double high = ap1 - lp;
-            const double band = high + w * (-bp - high);
-            const double rest = lp + w * (ap2 + bp - lp);
-            bandSum += band;
-
-            const double p = rest * rest;
-            auto& power = restPower[(size_t) ch];
-            power = p + (power - p) * (p > power ? restAttack : restRelease);
-            restMax = std::max (restMax, power);
-
-            delayedIn[ch] = inputLine[(size_t) ch][(size_t) next];
-            delayedRest[ch] = restLine[(size_t) ch][(size_t) next];
-            delayedBand[ch] = bandLine[(size_t) ch][(size_t) next];
-            inputLine[(size_t) ch][(size_t) writeIndex] = x;
-            restLine[(size_t) ch][(size_t) writeIndex] = rest;
-            bandLine[(size_t) ch][(size_t) writeIndex] = band;
-        }
-
-        const double m = bandSum / channels;
-        const double d = detector2.process (design.detectorHighPass, detector1.process (design.detectorHighPass, m));
-        const double delayedDetector = detectorLine[(size_t) next];
-        detectorLine[(size_t) writeIndex] = d;
-        writeIndex = next;
-
-        const double a = std::abs (d);
-        detectorEnvelope = a + (detectorEnvelope - a) * (a > detectorEnvelope ? detectorAttack : detectorRelease);
-        heldLevel = detectorEnvelope > heldLevel ? detectorEnvelope : detectorEnvelope + (heldLevel - detectorEnvelope) * holdRelease;
-
-        const double over = dbPerLog * std::log ((heldLevel + 1e-12) / (1.0 + restScale * std::sqrt (restMax + 1e-20))) + overOffset;
-        const double cut = std::clamp (over, 0.0, maxCut);
-        const double t = cut > 0.0 ? 1.0 - std::exp (-cut / dbPerLog) : 0.0;
-        depth = t + (depth - t) * (t > depth ? gainAttack : gainRelease);
-        // The reduction is -20 log10 (1 - depth) limited to maxCut: in gain terms a floor.
-        const double gain = std::max (std::max (1e-9, 1.0 - depth), minGain);
-        lowestGain = std::min (lowestGain, gain);
-        lastGain = gain;
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const double y = delayedIn[ch] * weights.dry + (gain * delayedBand[ch] + delayedRest[ch]) * weights.split
-                             + delayedIn[ch] * gain * weights.wideband + delayedDetector * weights.listen;
-            const float out = (float) y;
-            channelData[ch][n] = out;
-            largestOutput = std::max (largestOutput, std::abs (out));
-        }
+    if (stereo)
+    {
+        auto storeTo = [this] (const qmfx::dsp::BiquadPairState& p, qmfx::dsp::BiquadState ChannelFilters::*stage) {
+            filters[0].*stage = p.lane (0);
+            filters[1].*stage = p.lane (1);
+        };
+        storeTo (crossoverAllpass, &ChannelFilters::crossoverAllpass);
+        storeTo (lowPass1, &ChannelFilters::lowPass1);
+        storeTo (lowPass2, &ChannelFilters::lowPass2);
+        storeTo (centreAllpass, &ChannelFilters::centreAllpass);
+        storeTo (bandPass1, &ChannelFilters::bandPass1);
+        storeTo (bandPass2, &ChannelFilters::bandPass2);
+        restPower = { powers.first(), powers.second() };
     }
 
     const auto reductionOf = [maxCut] (double gain) { return std::min (-20.0 * std::log10 (gain), maxCut); };

@@ -72,13 +72,15 @@ Display::Display (YolvetAudioProcessor& p) : processor (p)
     for (int i = 0; i < points; ++i)
         frequencies[(size_t) i] = 200.0 * std::pow (100.0, (double) i / (points - 1));
     detectorCurve.fill (-100.0f);
+    backdrop.setOpaque (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 void Display::resized()
 {
     grid.invalidate();
-    glass.invalidate();
+    backdrop.invalidate();
+    overlay.invalidate();
 }
 
 void Display::update (float dt, float fall)
@@ -237,12 +239,24 @@ void Display::paint (juce::Graphics& g)
     juce::Path window;
     window.addRoundedRectangle (0.0f, 0.0f, w, h, 14.0f);
 
+    // The backdrop and the glass over the curves change only with the power fade: both are
+    // cached pictures (a radial gradient over the whole window costs more than the curves).
+    if (fade != pictureFade)
+    {
+        pictureFade = fade;
+        backdrop.invalidate();
+        overlay.invalidate();
+    }
+
     g.saveState();
     g.reduceClipRegion (window);
-    g.fillAll (juce::Colour (0xff0b0906));
-    const juce::Colour glow (0xff1c140a);
-    g.setGradientFill (juce::ColourGradient (glow.withAlpha (0.35f + 0.65f * fade), w / 2.0f, h / 2.0f, glow.withAlpha (0.0f), w, h, true));
-    g.fillRect (0.0f, 0.0f, w, h);
+    g.setColour (juce::Colours::black);
+    backdrop.draw (g, w, h, [this, w, h] (juce::Graphics& gg, float) {
+        gg.fillAll (juce::Colour (0xff0b0906));
+        const juce::Colour glow (0xff1c140a);
+        gg.setGradientFill (juce::ColourGradient (glow.withAlpha (0.35f + 0.65f * fade), w / 2.0f, h / 2.0f, glow.withAlpha (0.0f), w, h, true));
+        gg.fillRect (0.0f, 0.0f, w, h);
+    });
 
     if (fade > 0.0f)
     {
@@ -341,13 +355,15 @@ void Display::paint (juce::Graphics& g)
         }
     }
 
-    juce::ColourGradient vignette (qmfx::ui::black (0), w / 2.0f, h / 2.0f, qmfx::ui::black (140), 0.0f, 0.0f, true);
-    vignette.addColour (0.62, qmfx::ui::black (0));
-    g.setGradientFill (vignette);
-    g.fillRect (0.0f, 0.0f, w, h);
-
-    g.setOpacity (0.85f + 0.15f * fade);
-    glass.draw (g, w, h, [this] (juce::Graphics& gg, float scale) { renderGlass (gg, scale); });
+    g.setColour (juce::Colours::black);
+    overlay.draw (g, w, h, [this, w, h] (juce::Graphics& gg, float scale) {
+        juce::ColourGradient vignette (qmfx::ui::black (0), w / 2.0f, h / 2.0f, qmfx::ui::black (140), 0.0f, 0.0f, true);
+        vignette.addColour (0.62, qmfx::ui::black (0));
+        gg.setGradientFill (vignette);
+        gg.fillRect (0.0f, 0.0f, w, h);
+        gg.setOpacity (0.85f + 0.15f * fade);
+        renderGlass (gg, scale);
+    });
 
     g.setGradientFill (juce::ColourGradient::vertical (qmfx::ui::black (128), 0.0f, qmfx::ui::black (0), 10.0f));
     g.fillRect (0.0f, 0.0f, w, 10.0f);

@@ -79,6 +79,7 @@ private:
     std::vector<double> bandEdges;
     float reductionFall = 0.0f;
     float fade = 1.0f;
-    qmfx::ui::ArtworkCache grid, glass;
+    qmfx::ui::ArtworkCache grid, backdrop, overlay; // overlay: the vignette and the glass's glare
+    float pictureFade = -1.0f;                       // the fade the backdrop and overlay show
 };
 } // namespace yolvet::ui

@@ -1,7 +1,10 @@
 #include "effects/zendrak/dsp/Dynamics.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace zendrak::dsp
 {
@@ -9,18 +12,27 @@ namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
-// x^y for x >= 0 and y > 0 as one exponential and one logarithm: about half of pow's cost on
-// the audio path, which takes a dozen of them per frame.
+using qmfx::dsp::Pair;
+
+// x^y for x >= 0 and y > 0 as one exponential and one logarithm (0 for x <= 0): the inline forms,
+// since the audio path takes a dozen of them per frame.
 inline double powerOf (double x, double y) noexcept
 {
-    return x > 0.0 ? std::exp (y * std::log (x)) : 0.0;
+    return x > 0.0 ? qmfx::dsp::fastExp (y * qmfx::dsp::fastLog (x)) : 0.0;
 }
 
-// The shaper's curve w / (1 + |w|^p)^(1/p); prepare and process share it, so the bias offset
-// cancels exactly at zero input.
+inline Pair powerOf (Pair x, double y) noexcept
+{
+    const auto positive = x > Pair (0.0);
+    return qmfx::dsp::select (positive, qmfx::dsp::fastExp (Pair (y) * qmfx::dsp::fastLog (qmfx::dsp::select (positive, x, Pair (1.0)))),
+                              Pair (0.0));
+}
+
+// The shaper's curve w / (1 + |w|^p)^(1/p) at the bias, with the same steps as Shaper::curves,
+// so the bias offset cancels exactly at zero input.
 inline double softCurve (double w, double p) noexcept
 {
-    return w * std::exp (-std::log (1.0 + powerOf (std::abs (w), p)) / p);
+    return w * qmfx::dsp::fastExp ((0.0 - qmfx::dsp::fastLog (1.0 + powerOf (std::abs (w), p))) * (1.0 / p));
 }
 
 const CompressorSpec compressorSpecs[3] {
@@ -140,9 +152,11 @@ double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
     else
         s.peak *= peakRelease;
     s.meanSquare = (1.0 - meanSquare) * x * x + meanSquare * s.meanSquare;
-    double d = 20.0 * std::log10 (s.peak + 1e-12) * peakWeight;
+    // 20 log10 and 10 log10 through the inline natural logarithm.
+    constexpr double dbPerNeper = 8.6858896380650366;
+    double d = dbPerNeper * qmfx::dsp::fastLog (s.peak + 1e-12) * peakWeight;
     if (peakWeight != 1.0)
-        d += 10.0 * std::log10 (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
+        d += 0.5 * dbPerNeper * qmfx::dsp::fastLog (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
     const double l = staticReductionDb (d);
     const double g = s.gainReduction;
     double step;
@@ -214,30 +228,110 @@ void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
         filters[shaperAllPass] = designBiquad ({ dsp::allPass, spec.allPassHz, spec.allPassQ, 0.0 }, fs);
 }
 
-double Shaper::process (ShaperState& st, double x) const noexcept
+// The envelope limit and the soft curve over a chunk of pairs, one step at a time: every step's
+// iterations are independent, so their logarithms and exponentials overlap in the processor
+// instead of waiting on each other within a sample.
+void Shaper::curves (Pair* u, const Pair* level, int count) const noexcept
 {
-    auto& s = st.stages;
-    double u = s[inputLowPass2].run (filters[inputLowPass2],
-                                     s[inputLowPass1].run (filters[inputLowPass1], s[inputHighPass].run (filters[inputHighPass], x)))
-               * preGain;
+    using qmfx::dsp::fastExp;
+    using qmfx::dsp::fastLog;
+    Pair r[maxChunk];
     if (envelope)
     {
-        const double v = sideFilter ? s[sideLowPass].run (filters[sideLowPass], s[sideHighPass].run (filters[sideHighPass], x)) * preGain
-                                    : u;
-        const double a = std::abs (v);
-        const double c = a > st.envelope ? envelopeAttack : envelopeRelease;
-        st.envelope = (1.0 - c) * a + c * st.envelope;
         const double q = envelopeExponent;
-        u *= std::exp (-std::log (1.0 + powerOf (st.envelope / envelopeThreshold, q)) / q);
+        // Divisions by constants as products with their inverses (a division costs several products).
+        const Pair inverseThreshold (1.0 / envelopeThreshold), inverseQ (1.0 / q);
+        for (int i = 0; i < count; ++i)
+            r[i] = powerOf (level[i] * inverseThreshold, q);
+        for (int i = 0; i < count; ++i)
+            r[i] = fastLog (Pair (1.0) + r[i]);
+        for (int i = 0; i < count; ++i)
+            u[i] = u[i] * fastExp ((Pair (0.0) - r[i]) * inverseQ);
     }
-    const double w = u + bias;
-    const double y = softCurve (w, exponent) - biasOffset;
-    double j = s[outputLowPass].run (filters[outputLowPass], s[outputHighPass].run (filters[outputHighPass], y));
-    if (parallel)
-        j += s[parallelLowPass].run (filters[parallelLowPass], s[parallelHighPass].run (filters[parallelHighPass], y)) * parallelGain;
-    if (allPass)
-        j = s[shaperAllPass].run (filters[shaperAllPass], j);
-    return j * outputSign * postGain + s[dryBand].run (filters[dryBand], x);
+    // w / (1 + |w|^p)^(1/p) - offset, w = u + bias
+    const double p = exponent;
+    for (int i = 0; i < count; ++i)
+        r[i] = powerOf (qmfx::dsp::abs (u[i] + Pair (bias)), p);
+    for (int i = 0; i < count; ++i)
+        r[i] = fastLog (Pair (1.0) + r[i]);
+    const Pair inverseP (1.0 / p);
+    for (int i = 0; i < count; ++i)
+        u[i] = (u[i] + Pair (bias)) * fastExp ((Pair (0.0) - r[i]) * inverseP) - Pair (biasOffset);
 }
+
+template <typename Value, typename Stage>
+void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, int count) const noexcept
+{
+    using qmfx::dsp::abs;
+    using qmfx::dsp::runBiquad;
+    auto& s = st.stages;
+    Value u[maxChunk], level[maxChunk];
+
+    // The drive filters and the envelope: short recurrences, sample by sample.
+    for (int i = 0; i < count; ++i)
+    {
+        u[i] = runBiquad (s[inputLowPass2], filters[inputLowPass2],
+                          runBiquad (s[inputLowPass1], filters[inputLowPass1], runBiquad (s[inputHighPass], filters[inputHighPass], x[i])))
+               * Value (preGain);
+        if (envelope)
+        {
+            const Value v = sideFilter ? runBiquad (s[sideLowPass], filters[sideLowPass], runBiquad (s[sideHighPass], filters[sideHighPass], x[i]))
+                                             * Value (preGain)
+                                       : u[i];
+            const Value a = abs (v);
+            const Value c = qmfx::dsp::select (a > st.envelope, Value (envelopeAttack), Value (envelopeRelease));
+            st.envelope = (Value (1.0) - c) * a + c * st.envelope;
+        }
+        level[i] = st.envelope;
+    }
+
+    // The curves carry nothing from sample to sample: one channel takes two samples as a pair
+    // (an odd last sample rides in both lanes).
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        const int pairs = (count + 1) / 2;
+        Pair pu[maxChunk / 2], pl[maxChunk / 2];
+        for (int k = 0; k < pairs; ++k)
+        {
+            const int second = std::min (2 * k + 1, count - 1);
+            pu[k] = Pair (u[2 * k], u[second]);
+            pl[k] = Pair (level[2 * k], level[second]);
+        }
+        curves (pu, pl, pairs);
+        for (int k = 0; k < pairs; ++k)
+        {
+            u[2 * k] = pu[k].first();
+            if (2 * k + 1 < count)
+                u[2 * k + 1] = pu[k].second();
+        }
+    }
+    else
+    {
+        curves (u, level, count);
+    }
+
+    // The output filters, sample by sample.
+    for (int i = 0; i < count; ++i)
+    {
+        const Value y = u[i];
+        Value j = runBiquad (s[outputLowPass], filters[outputLowPass], runBiquad (s[outputHighPass], filters[outputHighPass], y));
+        if (parallel)
+            j = j + runBiquad (s[parallelLowPass], filters[parallelLowPass], runBiquad (s[parallelHighPass], filters[parallelHighPass], y)) * Value (parallelGain);
+        if (allPass)
+            j = runBiquad (s[shaperAllPass], filters[shaperAllPass], j);
+        out[i] = j * Value (outputSign) * Value (postGain) + runBiquad (s[dryBand], filters[dryBand], x[i]);
+    }
+}
+
+double Shaper::process (ShaperState& st, double x) const noexcept
+{
+    double y;
+    run (st, &x, &y, 1);
+    return y;
+}
+
+void Shaper::processChunk (ShaperState& st, const double* x, double* out, int count) const noexcept { run (st, x, out, count); }
+
+void Shaper::processChunk (ShaperPairState& st, const Pair* x, Pair* out, int count) const noexcept { run (st, x, out, count); }
 
 } // namespace zendrak::dsp

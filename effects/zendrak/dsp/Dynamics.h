@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/zendrak/dsp/Biquad.h"
+#include "framework/dsp/Pair.h"
 
 namespace zendrak::dsp
 {
@@ -92,18 +93,24 @@ enum ShaperFilter : int
     numShaperFilters
 };
 
-struct ShaperState
+/** A shaper's running state for one channel (double, BiquadStage) or a stereo pair of channels
+    that share the shaper (qmfx::dsp::Pair, qmfx::dsp::BiquadPairState). */
+template <typename Value, typename Stage>
+struct ShaperStateOf
 {
-    BiquadStage stages[numShaperFilters];
-    double envelope = 0.0;
+    Stage stages[numShaperFilters];
+    Value envelope = Value (0.0);
 
     void reset() noexcept
     {
         for (auto& s : stages)
             s.reset();
-        envelope = 0.0;
+        envelope = Value (0.0);
     }
 };
+
+using ShaperState = ShaperStateOf<double, BiquadStage>;
+using ShaperPairState = ShaperStateOf<qmfx::dsp::Pair, qmfx::dsp::BiquadPairState>;
 
 /** A prepared waveshaper: band-limited drive into a soft curve, with an envelope limit ahead of it. */
 struct Shaper
@@ -114,8 +121,22 @@ struct Shaper
     double parallelGain = 0.0;
     bool envelope = false, sideFilter = false, parallel = false, allPass = false;
 
+    /** The most samples one chunk call takes. */
+    static constexpr int maxChunk = 64;
+
     void prepare (const ShaperSpec& spec, double sampleRate) noexcept;
     double process (ShaperState& state, double x) const noexcept;
+    /** `count` (up to maxChunk) samples in turn, as many calls of `process` would, bit for bit: the
+        filters and the envelope run sample by sample, the curves (four logarithms and four
+        exponentials a sample, no recursion) over the whole chunk, so they overlap. */
+    void processChunk (ShaperState& state, const double* x, double* out, int count) const noexcept;
+    /** Both channels of a pair at once; each lane equals the one-channel form on that channel. */
+    void processChunk (ShaperPairState& state, const qmfx::dsp::Pair* x, qmfx::dsp::Pair* out, int count) const noexcept;
+
+private:
+    template <typename Value, typename Stage>
+    void run (ShaperStateOf<Value, Stage>& state, const Value* x, Value* out, int count) const noexcept;
+    void curves (qmfx::dsp::Pair* u, const qmfx::dsp::Pair* level, int count) const noexcept;
 };
 
 } // namespace zendrak::dsp

@@ -70,9 +70,26 @@ void Engine::updateTargets() noexcept
     targets.right = params.balance < 0.0 ? dbToGain (params.balance) : 1.0;
     bassTarget = params.bass;
     trebleTarget = params.treble;
+    gainsSettled = false;
 }
 
 void Engine::smoothParameters() noexcept
+{
+    // Gains that have reached their targets stay there (the step is exactly zero): skip them.
+    if (! gainsSettled)
+        smoothGains();
+    if (++slewCounter >= 32)
+    {
+        slewCounter = 0;
+        const auto slew = [] (double& v, double t) {
+            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
+        };
+        slew (bassValue, bassTarget);
+        slew (trebleValue, trebleTarget);
+    }
+}
+
+void Engine::smoothGains() noexcept
 {
     const double k = smoothingCoefficient;
     const auto smooth = [k] (double& value, double target) {
@@ -88,15 +105,9 @@ void Engine::smoothParameters() noexcept
     smooth (gains.output, targets.output);
     smooth (gains.left, targets.left);
     smooth (gains.right, targets.right);
-    if (++slewCounter >= 32)
-    {
-        slewCounter = 0;
-        const auto slew = [] (double& v, double t) {
-            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
-        };
-        slew (bassValue, bassTarget);
-        slew (trebleValue, trebleTarget);
-    }
+    gainsSettled = gains.input == targets.input && gains.compressDrive == targets.compressDrive && gains.unity == targets.unity
+                   && gains.sub == targets.sub && gains.distortion == targets.distortion && gains.pitch == targets.pitch
+                   && gains.output == targets.output && gains.left == targets.left && gains.right == targets.right;
 }
 
 void Engine::process (float* left, float* right, int numSamples, int numInputs) noexcept
@@ -111,48 +122,65 @@ void Engine::process (float* left, float* right, int numSamples, int numInputs) 
     const double pTarget = params.power ? 1.0 : 0.0;
     const int length = (int) inputDelay[0].size();
     constexpr double halfPi = 1.57079632679489661923;
+    constexpr int chunkSize = StageChain::maxChunk;
+    double d[2][chunkSize], w[2][chunkSize], w2[2][chunkSize], bass[chunkSize], treble[chunkSize];
+    FrameGains frameGains[chunkSize];
 
-    for (int i = 0; i < numSamples; ++i)
+    // In chunks: the input delay and the smoothed controls frame by frame, then the chains over
+    // the chunk. A chunk ends where a crossfade does, so each chunk has one set of chains.
+    for (int start = 0; start < numSamples;)
     {
-        double x[2] { left[i], numInputs >= 2 ? right[i] : left[i] };
-        double d[2];
-        const int readPos = inputDelayPos + 1 == length ? 0 : inputDelayPos + 1;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            if (! std::isfinite (x[ch]))
-                x[ch] = 0.0;
-            auto& line = inputDelay[ch];
-            line[(size_t) inputDelayPos] = x[ch];
-            d[ch] = latencySamples > 0 ? line[(size_t) readPos] : x[ch];
-        }
-        inputDelayPos = readPos;
-
-        smoothParameters();
-        current->updateToneDesigns (bassValue, trebleValue);
-        double w[2];
-        current->processFrame (d[0], d[1], w[0], w[1], gains);
+        int count = std::min (chunkSize, numSamples - start);
         if (crossfadePos >= 0)
+            count = std::min (count, crossfadeLength - crossfadePos);
+        for (int i = 0; i < count; ++i)
         {
-            standby->updateToneDesigns (bassValue, trebleValue);
-            double w2[2];
-            standby->processFrame (d[0], d[1], w2[0], w2[1], gains);
-            const double theta = ((crossfadePos + 0.5) / crossfadeLength) * halfPi;
-            const double cs = std::cos (theta), sn = std::sin (theta);
-            w[0] = cs * w[0] + sn * w2[0];
-            w[1] = cs * w[1] + sn * w2[1];
-            if (++crossfadePos >= crossfadeLength)
-            {
-                std::swap (current, standby);
-                crossfadePos = -1;
-            }
-        }
-        if (powerMix != pTarget)
-            powerMix = powerMix < pTarget ? std::min (powerMix + powerStep, pTarget) : std::max (powerMix - powerStep, pTarget);
-        if (powerMix < 1.0)
+            double x[2] { left[start + i], numInputs >= 2 ? right[start + i] : left[start + i] };
+            const int readPos = inputDelayPos + 1 == length ? 0 : inputDelayPos + 1;
             for (int ch = 0; ch < 2; ++ch)
-                w[ch] = (1.0 - powerMix) * d[ch] + powerMix * w[ch];
-        left[i] = (float) w[0];
-        right[i] = (float) w[1];
+            {
+                if (! std::isfinite (x[ch]))
+                    x[ch] = 0.0;
+                auto& line = inputDelay[ch];
+                line[(size_t) inputDelayPos] = x[ch];
+                d[ch][i] = latencySamples > 0 ? line[(size_t) readPos] : x[ch];
+            }
+            inputDelayPos = readPos;
+            smoothParameters();
+            frameGains[i] = gains;
+            bass[i] = bassValue;
+            treble[i] = trebleValue;
+        }
+
+        current->processChunk (d[0], d[1], w[0], w[1], frameGains, bass, treble, count);
+        const bool fading = crossfadePos >= 0;
+        if (fading)
+            standby->processChunk (d[0], d[1], w2[0], w2[1], frameGains, bass, treble, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            double y[2] { w[0][i], w[1][i] };
+            if (fading)
+            {
+                const double theta = ((crossfadePos + 0.5) / crossfadeLength) * halfPi;
+                const double cs = std::cos (theta), sn = std::sin (theta);
+                y[0] = cs * y[0] + sn * w2[0][i];
+                y[1] = cs * y[1] + sn * w2[1][i];
+                if (++crossfadePos >= crossfadeLength)
+                {
+                    std::swap (current, standby);
+                    crossfadePos = -1;
+                }
+            }
+            if (powerMix != pTarget)
+                powerMix = powerMix < pTarget ? std::min (powerMix + powerStep, pTarget) : std::max (powerMix - powerStep, pTarget);
+            if (powerMix < 1.0)
+                for (int ch = 0; ch < 2; ++ch)
+                    y[ch] = (1.0 - powerMix) * d[ch][i] + powerMix * y[ch];
+            left[start + i] = (float) y[0];
+            right[start + i] = (float) y[1];
+        }
+        start += count;
     }
 }
 

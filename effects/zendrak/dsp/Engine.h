@@ -45,6 +45,7 @@ public:
 private:
     void updateTargets() noexcept;
     void smoothParameters() noexcept;
+    void smoothGains() noexcept;
 
     double sampleRate = 48000.0;
     std::vector<double> inputDelay[2];
@@ -58,6 +59,7 @@ private:
     double bassTarget = 0.0, trebleTarget = 0.0, bassValue = 0.0, trebleValue = 0.0;
     double smoothingCoefficient = 0.99, powerMix = 1.0, powerStep = 0.002;
     int slewCounter = 0;
+    bool gainsSettled = false; // every gain equals its target (set after a smoothing step)
 };
 
 } // namespace zendrak::dsp

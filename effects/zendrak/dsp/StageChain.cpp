@@ -1,6 +1,7 @@
 #include "effects/zendrak/dsp/StageChain.h"
 
 #include "effects/zendrak/dsp/ToneTables.h"
+#include "framework/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,11 +98,9 @@ void StageChain::reset() noexcept
     detector = {};
     for (auto& s : compressorTones)
         s.reset();
-    for (auto& s : detectorHighPass)
-        s.reset();
+    detectorHighPass.reset();
     subState.reset();
-    for (auto& s : distortionStates)
-        s.reset();
+    distortionState.reset();
     for (auto& s : voiceStages)
         s.reset();
     for (auto& d : drift)
@@ -127,10 +126,9 @@ void StageChain::copyStateFrom (const StageChain& o) noexcept
     designedTrebleColour = o.designedTrebleColour;
     detector = o.detector;
     std::copy (std::begin (o.compressorTones), std::end (o.compressorTones), compressorTones);
-    std::copy (std::begin (o.detectorHighPass), std::end (o.detectorHighPass), detectorHighPass);
+    detectorHighPass = o.detectorHighPass;
     subState = o.subState;
-    distortionStates[0] = o.distortionStates[0];
-    distortionStates[1] = o.distortionStates[1];
+    distortionState = o.distortionState;
     std::copy (std::begin (o.voiceStages), std::end (o.voiceStages), voiceStages);
     std::copy (std::begin (o.drift), std::end (o.drift), drift);
     if (lines[0].size() == o.lines[0].size())
@@ -255,65 +253,85 @@ double StageChain::voiceOutput (int h, int voice) noexcept
 
 void StageChain::processFrame (double inLeft, double inRight, double& outLeft, double& outRight, const FrameGains& g) noexcept
 {
-    double y[2] { inLeft * g.input, inRight * g.input };
-    for (int ch = 0; ch < 2; ++ch)
+    processChunk (&inLeft, &inRight, &outLeft, &outRight, &g, nullptr, nullptr, 1);
+}
+
+void StageChain::processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* gains,
+                               const double* bassValues, const double* trebleValues, int count) noexcept
+{
+    // Both channels run the same designs, so every stage takes them as one pair (lane 0 left).
+    using qmfx::dsp::Pair;
+    Pair c[maxChunk], m[maxChunk];
+
+    for (int i = 0; i < count; ++i)
     {
-        auto* stages = voicingStages + ch * 8;
-        for (int i = 0; i < 6; ++i)
-            y[ch] = stages[i].run (voicing[i], y[ch]);
-        y[ch] *= voicingTrim;
+        const auto& g = gains[i];
+        if (bassValues != nullptr)
+            updateToneDesigns (bassValues[i], trebleValues[i]);
+        Pair y = Pair (inLeft[i], inRight[i]) * Pair (g.input);
+        for (int k = 0; k < 6; ++k)
+            y = voicingStages[k].process (voicing[k], y);
+        y = y * Pair (voicingTrim);
         if (colours[bassColour] > 0 && std::abs (bassDesignValue) > 1e-9)
-            y[ch] = toneStages[ch].run (bassCoefficients, y[ch]);
+            y = toneStages[0].process (bassCoefficients, y);
         if (colours[trebleColour] > 0 && std::abs (trebleDesignValue) > 1e-9)
-            y[ch] = toneStages[2 + ch].run (trebleCoefficients, y[ch]);
-    }
+            y = toneStages[1].process (trebleCoefficients, y);
 
-    double c[2] { y[0], y[1] };
-    const int cc = colours[compressColour];
-    if (cc >= 1 && cc <= 3)
-    {
-        const auto& comp = compressors[cc - 1];
-        double s[2] { y[0], y[1] };
-        if (comp.detectorHighPass)
-            for (int ch = 0; ch < 2; ++ch)
-                s[ch] = (1.0 - comp.detectorHighPassMix) * y[ch]
-                        + comp.detectorHighPassMix * detectorHighPass[ch].run (comp.detectorHighPassCoefficients, y[ch]);
-        const double level = std::max (std::abs (s[0]), std::abs (s[1])) * g.compressDrive;
-        const double gr = comp.gainReductionDb (detector, level);
-        // 10^(-gr/20)
-        const double gain = std::exp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
-        for (int ch = 0; ch < 2; ++ch)
+        c[i] = y;
+        const int cc = colours[compressColour];
+        if (cc >= 1 && cc <= 3)
         {
-            double v = y[ch] * gain;
+            const auto& comp = compressors[cc - 1];
+            Pair s = y;
+            if (comp.detectorHighPass)
+                s = Pair (1.0 - comp.detectorHighPassMix) * y
+                    + Pair (comp.detectorHighPassMix) * detectorHighPass.process (comp.detectorHighPassCoefficients, y);
+            const double level = std::max (std::abs (s.first()), std::abs (s.second())) * g.compressDrive;
+            const double gr = comp.gainReductionDb (detector, level);
+            // 10^(-gr/20)
+            const double gain = qmfx::dsp::fastExp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
+            Pair v = y * Pair (gain);
             for (int t = 0; t < comp.toneCount; ++t)
-                v = compressorTones[ch * 4 + t].run (comp.tones[t], v);
-            c[ch] = v * comp.makeupGain;
+                v = compressorTones[t].process (comp.tones[t], v);
+            c[i] = v * Pair (comp.makeupGain);
         }
+        m[i] = c[i];
     }
 
-    double m[2] { c[0], c[1] };
     if (colours[subColour] != 0)
     {
-        const double sub = subShaper.process (subState, (c[0] + c[1]) * 0.5) * g.sub;
-        m[0] += sub;
-        m[1] += sub;
+        double in[maxChunk] {}, out[maxChunk] {};
+        for (int i = 0; i < count; ++i)
+            in[i] = (c[i].first() + c[i].second()) * 0.5;
+        subShaper.processChunk (subState, in, out, count);
+        for (int i = 0; i < count; ++i)
+            m[i] = m[i] + Pair (out[i] * gains[i].sub);
     }
     const int dc = colours[distortionColour];
     if (dc >= 1 && dc <= 3)
-        for (int ch = 0; ch < 2; ++ch)
-            m[ch] += distortionShapers[dc - 1].process (distortionStates[ch], c[ch]) * g.distortion;
+    {
+        Pair out[maxChunk];
+        distortionShapers[dc - 1].processChunk (distortionState, c, out, count);
+        for (int i = 0; i < count; ++i)
+            m[i] = m[i] + out[i] * Pair (gains[i].distortion);
+    }
 
+    for (int i = 0; i < count; ++i)
+        finishFrame (c[i], m[i], gains[i], outLeft[i], outRight[i]);
+}
+
+void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept
+{
+    using qmfx::dsp::Pair;
     const int pc = colours[pitchColour];
     if (pc >= 1 && pc <= 3)
     {
-        for (int voice = 0; voice < 2; ++voice)
-        {
-            double x = voiceGains[pc - 1] * c[voice];
-            for (int f = 0; f < 3; ++f)
-                x = voiceStages[voice * 3 + f].run (voiceFilters[(pc - 1) * 3 + f], x);
-            lines[voice][(size_t) writeIndex] = x;
-            m[voice] += voiceOutput (pc, voice) * g.pitch;
-        }
+        Pair x = Pair (voiceGains[pc - 1]) * c;
+        for (int f = 0; f < 3; ++f)
+            x = voiceStages[f].process (voiceFilters[(pc - 1) * 3 + f], x);
+        lines[0][(size_t) writeIndex] = x.first();
+        lines[1][(size_t) writeIndex] = x.second();
+        m = m + Pair (voiceOutput (pc, 0), voiceOutput (pc, 1)) * Pair (g.pitch);
     }
     else
     {
@@ -335,7 +353,8 @@ void StageChain::processFrame (double inLeft, double inRight, double& outLeft, d
     const double sideGain[2] { g.left, g.right };
     for (int ch = 0; ch < 2; ++ch)
     {
-        const double z = m[ch] - 0.00158 * m[ch] * m[ch] * m[ch];
+        const double mc = m[ch];
+        const double z = mc - 0.00158 * mc * mc * mc;
         const double az = std::abs (z);
         const double target = ceiling >= az ? 1.0 : ceiling / az;
         double& gain = limiterGain[ch];

@@ -61,6 +61,14 @@ public:
 
     void processFrame (double inLeft, double inRight, double& outLeft, double& outRight, const FrameGains& g) noexcept;
 
+    /** The most frames one chunk call takes. */
+    static constexpr int maxChunk = Shaper::maxChunk;
+    /** `count` frames (up to maxChunk) as many calls of `processFrame` would, bit for bit, each
+        frame with its own gains; with tone values, `updateToneDesigns` runs before each frame as
+        the engine calls it. The shapers' curves run over the whole chunk. */
+    void processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* g,
+                       const double* bassValues, const double* trebleValues, int count) noexcept;
+
     int getRateIndex() const noexcept { return rateIndex; }
     int getRedesignCount() const noexcept { return redesignCount; }
     const DriftVoice& driftVoice (int index) const noexcept { return drift[index]; }
@@ -72,28 +80,31 @@ public:
 
 private:
     double voiceOutput (int colour, int voice) noexcept;
+    /** The pitch voices, the soft clip and limiter and the side gains of one frame. */
+    void finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept;
 
     double sampleRate = 48000.0;
     BiquadCoefficients voicing[8];
     double voicingTrim = 1.0;
-    BiquadStage voicingStages[16];
+    qmfx::dsp::BiquadPairState voicingStages[6]; // both channels of a stage side by side
     int rateIndex = 1;
     BiquadCoefficients bassCoefficients, trebleCoefficients;
     double bassDesignValue = 0.0, trebleDesignValue = 0.0;
     int designedBassColour = -1, designedTrebleColour = -1;
-    BiquadStage toneStages[4];
+    qmfx::dsp::BiquadPairState toneStages[2]; // bass, treble
 
     Compressor compressors[3];
     DetectorState detector;
-    BiquadStage compressorTones[8];
-    BiquadStage detectorHighPass[2];
+    qmfx::dsp::BiquadPairState compressorTones[4];
+    qmfx::dsp::BiquadPairState detectorHighPass;
 
     Shaper subShaper, distortionShapers[3];
-    ShaperState subState, distortionStates[2];
+    ShaperState subState;
+    ShaperPairState distortionState;
 
     BiquadCoefficients voiceFilters[9];
     double voiceGains[3] { 1.0, 1.0, 1.0 };
-    BiquadStage voiceStages[6];
+    qmfx::dsp::BiquadPairState voiceStages[3]; // the left and right voice share each design
     DriftVoice drift[6];
     int voiceFadeLength = 96;
     std::vector<double> lines[2];
