@@ -1,6 +1,7 @@
 #include "effects/werrin/dsp/Engine.h"
 
 #include "effects/werrin/dsp/Saturation.h"
+#include "framework/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,12 +131,6 @@ void Engine::prepare (double rate, int channels)
     rampPower = (int) std::lround (0.01 * fs);
     rampHum = (int) std::lround (0.05 * fs);
     halfRate = fs / 2.0;
-    for (size_t i = 0; i < (size_t) levelEntries; ++i)
-    {
-        const double pr = halfRate / design.poleFrequency[i];
-        poleTerm[i] = 1.0 / (pr * pr + 1.0);
-        polePole[i] = std::exp (-2.0 * pi * design.poleFrequency[i] / fs);
-    }
     thresholdPeak = std::numeric_limits<double>::quiet_NaN();
 
     clearState();
@@ -146,33 +141,41 @@ void Engine::prepare (double rate, int channels)
     offLatched = false;
 }
 
-void Engine::updateShelf (double gr) noexcept
+void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
 {
-    shelfReduction = gr;
-    const double level = std::clamp (gr, 0.0, 40.0);
-    const int i = std::min ((int) level, levelEntries - 2);
-    const double f = level - i;
+    // Two frames' shelves at once: the level tables read per frame, the exponentials and roots as
+    // a pair.
     const auto& zeros = design.zeroFrequency;
     const auto& poles = design.poleFrequency;
-    const double zero = zeros[(size_t) i] + f * (zeros[(size_t) i + 1] - zeros[(size_t) i]);
-    const double dcGain = std::exp (-gr * decibelsToNeper);
-    if (poles[(size_t) i] == poles[(size_t) i + 1])
+    double zero[2], pole[2];
+    for (int k = 0; k < 2; ++k)
     {
-        // A pole that stays put between the entries: its coefficient and half-rate term are ready.
-        const double zr = halfRate / zero;
-        const double m = std::sqrt ((zr * zr + 1.0) * poleTerm[(size_t) i]);
-        const double p = polePole[(size_t) i];
-        shelf = { dcGain * ((1.0 - p) + m * (1.0 + p)) / 2.0, dcGain * ((1.0 - p) - m * (1.0 + p)) / 2.0, p };
-        return;
+        const double level = std::clamp (reduction[k], 0.0, 40.0);
+        const int i = std::min ((int) level, levelEntries - 2);
+        const double f = level - i;
+        zero[k] = zeros[(size_t) i] + f * (zeros[(size_t) i + 1] - zeros[(size_t) i]);
+        pole[k] = poles[(size_t) i] + f * (poles[(size_t) i + 1] - poles[(size_t) i]);
     }
-    shelf = shelfCoefficients (dcGain, zero, poles[(size_t) i] + f * (poles[(size_t) i + 1] - poles[(size_t) i]), sampleRate);
+    const Pair gr (reduction[0], reduction[1]), zr = Pair (halfRate) / Pair (zero[0], zero[1]),
+        pr = Pair (halfRate) / Pair (pole[0], pole[1]);
+    const Pair dcGain = qmfx::dsp::fastExp (-gr * Pair (decibelsToNeper));
+    const Pair p = qmfx::dsp::fastExp (Pair (-2.0 * pi) * Pair (pole[0], pole[1]) / Pair (sampleRate));
+    const Pair m = qmfx::dsp::sqrt ((zr * zr + Pair (1.0)) / (pr * pr + Pair (1.0)));
+    const Pair b0 = dcGain * ((Pair (1.0) - p) + m * (Pair (1.0) + p)) / Pair (2.0);
+    const Pair b1 = dcGain * ((Pair (1.0) - p) - m * (Pair (1.0) + p)) / Pair (2.0);
+    out[0] = { b0.first(), b1.first(), p.first() };
+    out[1] = { b0.second(), b1.second(), p.second() };
 }
 
 void Engine::clearState() noexcept
 {
     gr1 = gr2 = env1 = env2 = 0.0;
     state = {};
-    updateShelf (0.0);
+    const double none[2] {};
+    ShelfCoefficients flat[2];
+    shelfPair (none, flat);
+    shelf = flat[0];
+    shelfReduction = 0.0;
 }
 
 void Engine::setSettings (const Settings& s) noexcept
@@ -211,95 +214,95 @@ void Engine::snapPowerRamp() noexcept { power.jump (settings.power ? 1.0 : 0.0);
 
 void Engine::process (float* const* channels, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        processSample (channels, i);
+    int i = 0;
+    while (i < numSamples)
+    {
+        // Once the power ramp has ended at 0 every frame takes the off path; until then the frames
+        // go through in passes, which end where the ramp would.
+        if (power.target <= 0.0 && power.remaining <= 1)
+        {
+            processOff (channels, i++);
+            continue;
+        }
+        int count = std::min (passFrames, numSamples - i);
+        if (power.target <= 0.0)
+            count = std::min (count, power.remaining - 1);
+        processPass (channels, i, count);
+        i += count;
+    }
 }
 
 void Engine::processSample (float* const* channels, int index) noexcept
+{
+    float* frame[maxChannels];
+    for (int c = 0; c < channelCount; ++c)
+        frame[c] = channels[c] + index;
+    process (frame, 1);
+}
+
+Engine::Pair Engine::readFrame (float* const* channels, int index) noexcept
 {
     peak.advance();
     gain.advance();
     power.advance();
     humAmount.advance();
-    const double P = peak.current, G = gain.current, W = power.current, H = humAmount.current;
-    const int n = channelCount;
+    const double x0 = finiteOrZero (channels[0][index]);
+    const double x1 = channelCount > 1 ? finiteOrZero (channels[1][index]) : x0;
+    inputMeter += c10 * (std::max (x0 * x0, x1 * x1) - inputMeter);
+    return { x0, x1 };
+}
 
-    double x[maxChannels] {};
-    double inputMax = 0.0;
-    for (int c = 0; c < n; ++c)
+void Engine::processOff (float* const* channels, int index) noexcept
+{
+    const Pair x = readFrame (channels, index);
+    if (! offLatched)
     {
-        x[c] = finiteOrZero (channels[c][index]);
-        inputMax = std::max (inputMax, x[c] * x[c]);
+        clearState();
+        offLatched = true;
     }
-    inputMeter += c10 * (inputMax - inputMeter);
+    outputMeter += c10 * (std::max (x.first() * x.first(), x.second() * x.second()) - outputMeter);
+    gainReduction = 0.0;
+    // The input passes untouched, except that a non-finite sample leaves as silence.
+    for (int c = 0; c < channelCount; ++c)
+        if (! std::isfinite (channels[c][index]))
+            channels[c][index] = 0.0f;
+}
 
-    if (W <= 0.0 && power.remaining == 0)
+double Engine::targetReduction (double peakSetting, double detected, double levelDb) noexcept
+{
+    const double P = peakSetting;
+    if (! (P >= 0.05))
+        return 0.0;
+    const bool lim = settings.limit;
+    if (P != thresholdPeak || lim != thresholdLimit)
     {
-        if (! offLatched)
-        {
-            clearState();
-            offLatched = true;
-        }
-        outputMeter += c10 * (inputMax - outputMeter);
-        gainReduction = 0.0;
-        // The input passes untouched, except that a non-finite sample leaves as silence.
-        for (int c = 0; c < n; ++c)
-            if (! std::isfinite (channels[c][index]))
-                channels[c][index] = 0.0f;
-        return;
+        thresholdPeak = P;
+        thresholdLimit = lim;
+        thresholdDb = thresholdFor (P) + (lim ? limitOffsetDb : 0.0);
+        // Below the knee's start there is no reduction.
+        kneeStartPower = std::pow (10.0, (thresholdDb - (lim ? limitKnee : compressKnee) / 2.0) / 10.0);
     }
-    offLatched = false;
+    if (! (detected > kneeStartPower))
+        return 0.0;
+    const double over = levelDb - thresholdDb;
+    const double knee = lim ? limitKnee : compressKnee;
+    const double slope = lim ? limitSlope : compressSlope;
+    double r = 0.0;
+    if (over >= knee / 2.0)
+        r = over * slope;
+    else if (over > -knee / 2.0)
+        r = slope * (over + knee / 2.0) * (over + knee / 2.0) / (2.0 * knee);
+    return std::min (r, lim ? limitCap : compressCap);
+}
 
-    // Detector: the input through the fixed filter and the emphasis, loudest channel.
-    double m = 0.0;
-    for (int c = 0; c < n; ++c)
-    {
-        auto& s = state[(size_t) c];
-        s.emphasisOutput = aE * (s.emphasisOutput + x[c] - s.emphasisInput);
-        s.emphasisInput = x[c];
-        s.detectorLow += aL * (x[c] - s.detectorLow);
-        s.presenceOutput = aP * (s.presenceOutput + x[c] - s.presenceInput);
-        s.presenceInput = x[c];
-        const double side = gE * (norm * (x[c] + 0.825 * s.detectorLow + presenceWeight * s.presenceOutput) + wE * s.emphasisOutput);
-        m = std::max (m, side * side);
-    }
-    env1 += c05 * (m - env1);
-    env2 += c05 * (env1 - env2);
-
-    double v = 0.0;
-    if (P >= 0.05)
-    {
-        const bool lim = settings.limit;
-        if (P != thresholdPeak || lim != thresholdLimit)
-        {
-            thresholdPeak = P;
-            thresholdLimit = lim;
-            thresholdDb = thresholdFor (P) + (lim ? limitOffsetDb : 0.0);
-            // Below the knee's start there is no reduction: no logarithm needed there.
-            kneeStartPower = std::pow (10.0, (thresholdDb - (lim ? limitKnee : compressKnee) / 2.0) / 10.0);
-        }
-        const double detected = 2.0 * env2 + 1e-12;
-        if (detected > kneeStartPower)
-        {
-            const double over = 10.0 * std::log10 (detected) - thresholdDb;
-            const double knee = lim ? limitKnee : compressKnee;
-            const double slope = lim ? limitSlope : compressSlope;
-            double r = 0.0;
-            if (over >= knee / 2.0)
-                r = over * slope;
-            else if (over > -knee / 2.0)
-                r = slope * (over + knee / 2.0) * (over + knee / 2.0) / (2.0 * knee);
-            v = std::min (r, lim ? limitCap : compressCap);
-        }
-    }
-
+void Engine::advanceBallistics (double v) noexcept
+{
     const double d = v - gr1;
     if (v > gr1)
     {
         // The time constant shortens by d / 10^6 relative: exp (-c (1 + d 1e-6)) is exp (-c) times
         // exp of an argument below 1e-7, whose series to the square term agrees with it to double
-        // precision. The
-        // floor is reached only for reductions beyond any the curve makes.
+        // precision. The floor is reached only for reductions beyond any the curve makes.
         if (d < attackSeriesLimit)
         {
             const double e = attackBase * d * 1e-6;
@@ -321,53 +324,121 @@ void Engine::processSample (float* const* channels, int index) noexcept
         gr1 = 0.0;
     if (gr2 < stageFloor)
         gr2 = 0.0;
-    const double gr = gr2 > gr1 ? gr2 : gr1;
-    gainReduction = gr;
+}
 
-    // Gain cell: the shelf of this reduction (recomputed only when the reduction moved).
-    if (gr != shelfReduction)
-        updateShelf (gr);
+void Engine::processPass (float* const* channels, int start, int count) noexcept
+{
+    using qmfx::dsp::fastLog;
+    constexpr double decibelsPerNeper = 4.3429448190325182; // 10 / ln 10
+    double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
+    double detected[passFrames + 1], levelDb[passFrames + 1], gr[passFrames + 1];
+    Pair x[passFrames], u[passFrames], index[passFrames];
+    ShelfCoefficients cell[passFrames + 1];
+    if (count <= 0)
+        return;
+    offLatched = false;
 
-    double hum = 0.0;
-    if (H > 0.0)
+    // Ramps, input meter and detector: the input through the fixed filter and the emphasis,
+    // loudest channel, then the two smoothing stages.
+    auto& s = state;
+    const Pair presence (presenceWeight), lowShare (0.825);
+    for (int i = 0; i < count; ++i)
     {
-        const double angle = 2.0 * pi * phi;
-        // sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x): one sine and one cosine.
-        const double s1 = std::sin (angle), c1 = std::cos (angle);
-        hum = humLevels[0] * s1 + humLevels[1] * 2.0 * s1 * c1 + humLevels[2] * s1 * (3.0 - 4.0 * s1 * s1);
-        phi += humHz / sampleRate;
-        if (phi >= 1.0)
-            phi -= 1.0;
+        x[i] = readFrame (channels, start + i);
+        P[i] = peak.current, G[i] = gain.current, W[i] = power.current, H[i] = humAmount.current;
+        s.emphasisOutput = Pair (aE) * (s.emphasisOutput + x[i] - s.emphasisInput);
+        s.emphasisInput = x[i];
+        s.detectorLow = s.detectorLow + Pair (aL) * (x[i] - s.detectorLow);
+        s.presenceOutput = Pair (aP) * (s.presenceOutput + x[i] - s.presenceInput);
+        s.presenceInput = x[i];
+        const Pair side = Pair (gE) * (Pair (norm) * (x[i] + lowShare * s.detectorLow + presence * s.presenceOutput) + Pair (wE) * s.emphasisOutput);
+        const Pair power2 = side * side;
+        env1 += c05 * (std::max (power2.first(), power2.second()) - env1);
+        env2 += c05 * (env1 - env2);
+        detected[i] = 2.0 * env2 + 1e-12;
     }
 
-    double outputMax = 0.0;
-    for (int c = 0; c < n; ++c)
+    // Levels in dB, two frames at a time.
+    detected[count] = 1.0;
+    for (int i = 0; i < count; i += 2)
     {
-        auto& s = state[(size_t) c];
-        const double y = shelf.b0 * x[c] + shelf.b1 * s.shelfInput + shelf.p * s.shelfOutput;
-        s.shelfInput = x[c];
+        const Pair l = Pair (decibelsPerNeper) * fastLog (Pair (detected[i], detected[i + 1]));
+        levelDb[i] = l.first();
+        levelDb[i + 1] = l.second();
+    }
+
+    // Static curve and ballistics, frame by frame.
+    bool moved = false;
+    for (int i = 0; i < count; ++i)
+    {
+        advanceBallistics (targetReduction (P[i], detected[i], levelDb[i]));
+        gr[i] = gr2 > gr1 ? gr2 : gr1;
+        moved = moved || gr[i] != shelfReduction;
+    }
+    gainReduction = gr[count - 1];
+
+    // The gain cell's shelf of each frame's reduction (all the same while the reduction rests).
+    if (moved)
+    {
+        gr[count] = gr[count - 1];
+        for (int i = 0; i < count; i += 2)
+            shelfPair (gr + i, cell + i);
+        shelf = cell[count - 1];
+        shelfReduction = gr[count - 1];
+    }
+    else
+    {
+        std::fill (cell, cell + count, shelf);
+    }
+
+    // Gain cell and makeup.
+    for (int i = 0; i < count; ++i)
+    {
+        const Pair y = Pair (cell[i].b0) * x[i] + Pair (cell[i].b1) * s.shelfInput + Pair (cell[i].p) * s.shelfOutput;
+        s.shelfInput = x[i];
         s.shelfOutput = y;
-        const double u = y * G;
-        const double saturated = u + saturationResidual (saturationTable, u);
-        s.dcOutput = dcR * (s.dcOutput + saturated - s.saturatedPrevious);
-        s.saturatedPrevious = saturated;
-        s.outputLow += aO * (s.dcOutput - s.outputLow);
-        double out = s.outputLow + outputHighShare * (s.dcOutput - s.outputLow);
-        if (H > 0.0)
-        {
-            auto& word = noise[(size_t) c];
-            word ^= word << 13;
-            word ^= word >> 17;
-            word ^= word << 5;
-            const double white = (2.0 * word / 4294967295.0 - 1.0) * noiseAmplitude;
-            s.noiseLow += aN * (white - s.noiseLow);
-            out += (s.noiseLow + hum) * H;
-        }
-        if (W < 1.0)
-            out = (1.0 - W) * x[c] + W * out;
-        channels[c][index] = (float) out;
-        outputMax = std::max (outputMax, out * out);
+        u[i] = y * Pair (G[i]);
+        index[i] = saturationIndex (u[i]);
     }
-    outputMeter += c10 * (outputMax - outputMeter);
+
+    // Saturation, DC blocker, output shelf, hum and hiss, dry crossfade.
+    const bool stereo = channelCount > 1;
+    for (int i = 0; i < count; ++i)
+    {
+        const double r0 = saturationResidualAt (saturationTable, u[i].first(), index[i].first());
+        const double r1 = stereo ? saturationResidualAt (saturationTable, u[i].second(), index[i].second()) : r0;
+        const Pair saturated = u[i] + Pair (r0, r1);
+        s.dcOutput = Pair (dcR) * (s.dcOutput + saturated - s.saturatedPrevious);
+        s.saturatedPrevious = saturated;
+        s.outputLow = s.outputLow + Pair (aO) * (s.dcOutput - s.outputLow);
+        Pair out = s.outputLow + Pair (outputHighShare) * (s.dcOutput - s.outputLow);
+        if (H[i] > 0.0)
+        {
+            const double angle = 2.0 * pi * phi;
+            // sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x): one sine and one cosine.
+            const double s1 = std::sin (angle), c1 = std::cos (angle);
+            const double hum = humLevels[0] * s1 + humLevels[1] * 2.0 * s1 * c1 + humLevels[2] * s1 * (3.0 - 4.0 * s1 * s1);
+            phi += humHz / sampleRate;
+            if (phi >= 1.0)
+                phi -= 1.0;
+            double white[maxChannels];
+            for (int c = 0; c < channelCount; ++c)
+            {
+                auto& word = noise[(size_t) c];
+                word ^= word << 13;
+                word ^= word >> 17;
+                word ^= word << 5;
+                white[c] = (2.0 * word / 4294967295.0 - 1.0) * noiseAmplitude;
+            }
+            s.noiseLow = s.noiseLow + Pair (aN) * (Pair (white[0], stereo ? white[1] : white[0]) - s.noiseLow);
+            out = out + (s.noiseLow + Pair (hum)) * Pair (H[i]);
+        }
+        if (W[i] < 1.0)
+            out = Pair (1.0 - W[i]) * x[i] + Pair (W[i]) * out;
+        channels[0][start + i] = (float) out.first();
+        if (stereo)
+            channels[1][start + i] = (float) out.second();
+        outputMeter += c10 * (std::max (out.first() * out.first(), out.second() * out.second()) - outputMeter);
+    }
 }
 } // namespace werrin::dsp

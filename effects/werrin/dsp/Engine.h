@@ -2,6 +2,7 @@
 
 #include "effects/werrin/dsp/RateDesign.h"
 #include "effects/werrin/dsp/Settings.h"
+#include "framework/dsp/Pair.h"
 
 #include <array>
 #include <cmath>
@@ -89,18 +90,30 @@ private:
         }
     };
 
-    struct Channel
+    using Pair = qmfx::dsp::Pair;
+
+    // Both channels' filter states, one lane each (a mono engine runs its channel in both lanes).
+    struct ChannelPair
     {
-        double emphasisInput = 0.0, emphasisOutput = 0.0;
-        double detectorLow = 0.0;
-        double presenceInput = 0.0, presenceOutput = 0.0;
-        double saturatedPrevious = 0.0, dcOutput = 0.0;
-        double noiseLow = 0.0, outputLow = 0.0;
-        double shelfInput = 0.0, shelfOutput = 0.0;
+        Pair emphasisInput, emphasisOutput;
+        Pair detectorLow;
+        Pair presenceInput, presenceOutput;
+        Pair saturatedPrevious, dcOutput;
+        Pair noiseLow, outputLow;
+        Pair shelfInput, shelfOutput;
     };
 
+    // Frames handled per pass: each stage runs over the pass before the next, so the logarithms,
+    // exponentials and roots of frames that do not wait on each other go two at a time.
+    static constexpr int passFrames = 32;
+
     void clearState() noexcept;
-    void updateShelf (double reduction) noexcept;
+    Pair readFrame (float* const* channels, int index) noexcept;
+    void processOff (float* const* channels, int index) noexcept;
+    void processPass (float* const* channels, int start, int count) noexcept;
+    double targetReduction (double peakSetting, double detected, double levelDb) noexcept;
+    void advanceBallistics (double target) noexcept;
+    void shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept;
 
     double sampleRate = 48000.0;
     int channelCount = 2;
@@ -112,8 +125,6 @@ private:
     double aE = 0.0, dcR = 0.0, aO = 0.0, c05 = 0.0, c10 = 0.0, aL = 0.0, aP = 0.0;
     double norm = 1.0, presenceWeight = 1.499, emphasisMultiplier = 1.0;
     double halfRate = 24000.0;
-    // Per level entry: the shelf pole's coefficient and 1 / ((rate/2 / pole)^2 + 1).
-    std::array<double, levelEntries> polePole {}, poleTerm {};
     // The shelf of the last reduction, and the threshold of the last peak setting.
     ShelfCoefficients shelf;
     double shelfReduction = 0.0;
@@ -129,7 +140,7 @@ private:
     double wE = 0.0, gE = 1.0;
     double env1 = 0.0, env2 = 0.0;
     double phi = 0.0, humHz = 50.0;
-    std::array<Channel, maxChannels> state {};
+    ChannelPair state {};
     std::array<std::uint32_t, maxChannels> noise {};
 };
 } // namespace werrin::dsp

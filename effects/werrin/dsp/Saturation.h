@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/dsp/FastMath.h"
+#include "framework/dsp/Pair.h"
+
 #include <array>
 #include <cmath>
 
@@ -28,15 +31,26 @@ namespace saturation
     inline double amplitudeOf (int k) noexcept { return std::sinh (k * 2.0 * a / 512.0 - a) / 500.0; }
 } // namespace saturation
 
-/** The residual at u (finite u). At u = 0 the index is exactly 256 and the residual exactly 0. */
-inline double saturationResidual (const SaturationTable& t, double u) noexcept
+/** The table position of u: (asinh (500 u) + a) * 512 / (2a), the asinh taken as
+    log (|x| + sqrt (x^2 + 1)): exact 0 at 0, and no worse than a few units in the last place of the
+    index, which starts at 11.07. For one value or a stereo pair (the lanes equal the single results). */
+template <typename T>
+inline T saturationIndex (T u) noexcept
 {
     using namespace saturation;
-    // asinh as log (|x| + sqrt (x^2 + 1)): exact 0 at 0, and no worse than a few units in the
-    // last place of the index, which starts at 11.07.
-    const double x = 500.0 * u, ax = std::abs (x);
-    const double h = std::log (ax + std::sqrt (ax * ax + 1.0));
-    const double m = ((x < 0.0 ? -h : h) + a) * indexScale;
+    using qmfx::dsp::abs;
+    using qmfx::dsp::select;
+    using qmfx::dsp::sqrt;
+    using std::sqrt;
+    const T x = T (500.0) * u, ax = abs (x);
+    const T h = qmfx::dsp::fastLog (ax + sqrt (ax * ax + T (1.0)));
+    return (select (x < T (0.0), -h, h) + T (a)) * T (indexScale);
+}
+
+/** The residual at u, given its table position m. */
+inline double saturationResidualAt (const SaturationTable& t, double u, double m) noexcept
+{
+    using namespace saturation;
     if (m >= 511.0)
         return t[511] + slopeHigh * (u - uLast);
     if (m <= 1.0)
@@ -45,5 +59,11 @@ inline double saturationResidual (const SaturationTable& t, double u) noexcept
     const double f = m - o;
     const double y0 = t[(size_t) o - 1], y1 = t[(size_t) o], y2 = t[(size_t) o + 1], y3 = t[(size_t) o + 2];
     return y1 + 0.5 * f * ((y2 - y0) + f * ((2.0 * y0 - 5.0 * y1 + 4.0 * y2 - y3) + f * (3.0 * (y1 - y2) + y3 - y0)));
+}
+
+/** The residual at u (finite u). At u = 0 the index is exactly 256 and the residual exactly 0. */
+inline double saturationResidual (const SaturationTable& t, double u) noexcept
+{
+    return saturationResidualAt (t, u, saturationIndex (u));
 }
 } // namespace werrin::dsp
