@@ -131,6 +131,12 @@ void Engine::prepare (double rate, int channels)
     rampPower = (int) std::lround (0.01 * fs);
     rampHum = (int) std::lround (0.05 * fs);
     halfRate = fs / 2.0;
+    for (size_t i = 0; i < (size_t) levelEntries; ++i)
+    {
+        const double pr = halfRate / design.poleFrequency[i];
+        poleTerm[i] = 1.0 / (pr * pr + 1.0);
+        polePole[i] = std::exp (-2.0 * pi * design.poleFrequency[i] / fs);
+    }
     thresholdPeak = std::numeric_limits<double>::quiet_NaN();
 
     clearState();
@@ -144,25 +150,36 @@ void Engine::prepare (double rate, int channels)
 void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
 {
     // Two frames' shelves at once: the level tables read per frame, the exponentials and roots as
-    // a pair.
+    // a pair. Where the pole stays put between the two entries its coefficient and half-rate term
+    // come from the tables; a moving pole is computed.
     const auto& zeros = design.zeroFrequency;
     const auto& poles = design.poleFrequency;
-    double zero[2], pole[2];
+    double zero[2], pole[2], fixedPole[2], fixedTerm[2];
+    bool moving[2];
     for (int k = 0; k < 2; ++k)
     {
         const double level = std::clamp (reduction[k], 0.0, 40.0);
-        const int i = std::min ((int) level, levelEntries - 2);
-        const double f = level - i;
-        zero[k] = zeros[(size_t) i] + f * (zeros[(size_t) i + 1] - zeros[(size_t) i]);
-        pole[k] = poles[(size_t) i] + f * (poles[(size_t) i + 1] - poles[(size_t) i]);
+        const auto i = (size_t) std::min ((int) level, levelEntries - 2);
+        const double f = level - (double) i;
+        zero[k] = zeros[i] + f * (zeros[i + 1] - zeros[i]);
+        pole[k] = poles[i] + f * (poles[i + 1] - poles[i]);
+        moving[k] = poles[i] != poles[i + 1];
+        fixedPole[k] = polePole[i];
+        fixedTerm[k] = poleTerm[i];
     }
-    const Pair gr (reduction[0], reduction[1]), zr = Pair (halfRate) / Pair (zero[0], zero[1]),
-        pr = Pair (halfRate) / Pair (pole[0], pole[1]);
-    const Pair dcGain = qmfx::dsp::fastExp (-gr * Pair (decibelsToNeper));
-    const Pair p = qmfx::dsp::fastExp (Pair (-2.0 * pi) * Pair (pole[0], pole[1]) / Pair (sampleRate));
-    const Pair m = qmfx::dsp::sqrt ((zr * zr + Pair (1.0)) / (pr * pr + Pair (1.0)));
-    const Pair b0 = dcGain * ((Pair (1.0) - p) + m * (Pair (1.0) + p)) / Pair (2.0);
-    const Pair b1 = dcGain * ((Pair (1.0) - p) - m * (Pair (1.0) + p)) / Pair (2.0);
+    const Pair one (1.0), zr = Pair (halfRate) / Pair (zero[0], zero[1]);
+    const Pair dcGain = qmfx::dsp::fastExp (-Pair (reduction[0], reduction[1]) * Pair (decibelsToNeper));
+    Pair p (fixedPole[0], fixedPole[1]), term (fixedTerm[0], fixedTerm[1]);
+    if (moving[0] || moving[1])
+    {
+        const Pair b (pole[0], pole[1]), pr = Pair (halfRate) / b;
+        const qmfx::dsp::PairMask lanes = Pair (moving[0] ? 1.0 : 0.0, moving[1] ? 1.0 : 0.0) > Pair (0.0);
+        p = select (lanes, qmfx::dsp::fastExp (Pair (-2.0 * pi) * b / Pair (sampleRate)), p);
+        term = select (lanes, one / (pr * pr + one), term);
+    }
+    const Pair m = qmfx::dsp::sqrt ((zr * zr + one) * term);
+    const Pair b0 = dcGain * ((one - p) + m * (one + p)) / Pair (2.0);
+    const Pair b1 = dcGain * ((one - p) - m * (one + p)) / Pair (2.0);
     out[0] = { b0.first(), b1.first(), p.first() };
     out[1] = { b0.second(), b1.second(), p.second() };
 }
@@ -414,9 +431,9 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         Pair out = s.outputLow + Pair (outputHighShare) * (s.dcOutput - s.outputLow);
         if (H[i] > 0.0)
         {
-            const double angle = 2.0 * pi * phi;
-            // sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x): one sine and one cosine.
-            const double s1 = std::sin (angle), c1 = std::cos (angle);
+            // sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x): one sine and one cosine,
+            // the sine as the cosine a quarter turn earlier.
+            const double s1 = qmfx::dsp::fastCosTwoPi (phi - 0.25), c1 = qmfx::dsp::fastCosTwoPi (phi);
             const double hum = humLevels[0] * s1 + humLevels[1] * 2.0 * s1 * c1 + humLevels[2] * s1 * (3.0 - 4.0 * s1 * s1);
             phi += humHz / sampleRate;
             if (phi >= 1.0)

@@ -125,6 +125,9 @@ private:
     double aE = 0.0, dcR = 0.0, aO = 0.0, c05 = 0.0, c10 = 0.0, aL = 0.0, aP = 0.0;
     double norm = 1.0, presenceWeight = 1.499, emphasisMultiplier = 1.0;
     double halfRate = 24000.0;
+    // Per level entry: the shelf pole's coefficient and 1 / ((rate/2 / pole)^2 + 1), used where the
+    // pole stays put between two entries.
+    std::array<double, levelEntries> polePole {}, poleTerm {};
     // The shelf of the last reduction, and the threshold of the last peak setting.
     ShelfCoefficients shelf;
     double shelfReduction = 0.0;
