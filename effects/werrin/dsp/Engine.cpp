@@ -23,6 +23,7 @@ constexpr double compressSlope = 1.0 - 1.0 / compressRatio, limitSlope = 1.0 - 1
 constexpr double attackTau1 = 0.0084, attackTauFloor1 = 0.000299, releaseTau1 = 0.143798;
 constexpr double stage2Share = 0.378108, attackTau2 = 0.0650982, releaseTau2 = 0.56216;
 constexpr double stageFloor = 1e-9;
+constexpr double peakFloor = 0.05; // a peak setting below it asks for no reduction
 constexpr double attackSeriesLimit = 1000.0; // dB; the series stays exact far beyond the 34.34 dB cap
 constexpr double decibelsToNeper = 0.11512925464970229; // ln(10) / 20
 
@@ -288,7 +289,7 @@ void Engine::processOff (float* const* channels, int index) noexcept
 double Engine::targetReduction (double peakSetting, double detected, double levelDb) noexcept
 {
     const double P = peakSetting;
-    if (! (P >= 0.05))
+    if (! (P >= peakFloor))
         return 0.0;
     const bool lim = settings.limit;
     if (P != thresholdPeak || lim != thresholdLimit)
@@ -375,9 +376,10 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         detected[i] = 2.0 * env2 + 1e-12;
     }
 
-    // Levels in dB, two frames at a time.
+    // Levels in dB, two frames at a time (not needed while the peak setting asks for none).
     detected[count] = 1.0;
-    for (int i = 0; i < count; i += 2)
+    const bool reducing = std::any_of (P, P + count, [] (double p) { return p >= peakFloor; });
+    for (int i = 0; reducing && i < count; i += 2)
     {
         const Pair l = Pair (decibelsPerNeper) * fastLog (Pair (detected[i], detected[i + 1]));
         levelDb[i] = l.first();
@@ -422,9 +424,7 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     const bool stereo = channelCount > 1;
     for (int i = 0; i < count; ++i)
     {
-        const double r0 = saturationResidualAt (saturationTable, u[i].first(), index[i].first());
-        const double r1 = stereo ? saturationResidualAt (saturationTable, u[i].second(), index[i].second()) : r0;
-        const Pair saturated = u[i] + Pair (r0, r1);
+        const Pair saturated = u[i] + saturationResidualAt (saturationTable, u[i], index[i]);
         s.dcOutput = Pair (dcR) * (s.dcOutput + saturated - s.saturatedPrevious);
         s.saturatedPrevious = saturated;
         s.outputLow = s.outputLow + Pair (aO) * (s.dcOutput - s.outputLow);

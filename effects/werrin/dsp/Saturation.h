@@ -61,6 +61,18 @@ inline double saturationResidualAt (const SaturationTable& t, double u, double m
     return y1 + 0.5 * f * ((y2 - y0) + f * ((2.0 * y0 - 5.0 * y1 + 4.0 * y2 - y3) + f * (3.0 * (y1 - y2) + y3 - y0)));
 }
 
+/** Both lanes' residuals at once; a lane beyond the outer entries sends both to the single form. */
+inline qmfx::dsp::Pair saturationResidualAt (const SaturationTable& t, qmfx::dsp::Pair u, qmfx::dsp::Pair m) noexcept
+{
+    using qmfx::dsp::Pair;
+    if (! ((m < Pair (511.0)) && (m > Pair (1.0))).all())
+        return { saturationResidualAt (t, u.first(), m.first()), saturationResidualAt (t, u.second(), m.second()) };
+    const auto o0 = (size_t) m.first(), o1 = (size_t) m.second();
+    const Pair f = m - Pair ((double) o0, (double) o1);
+    const Pair y0 (t[o0 - 1], t[o1 - 1]), y1 (t[o0], t[o1]), y2 (t[o0 + 1], t[o1 + 1]), y3 (t[o0 + 2], t[o1 + 2]);
+    return y1 + Pair (0.5) * f * ((y2 - y0) + f * ((Pair (2.0) * y0 - Pair (5.0) * y1 + Pair (4.0) * y2 - y3) + f * (Pair (3.0) * (y1 - y2) + y3 - y0)));
+}
+
 /** The residual at u (finite u). At u = 0 the index is exactly 256 and the residual exactly 0. */
 inline double saturationResidual (const SaturationTable& t, double u) noexcept
 {
