@@ -258,7 +258,7 @@ void Engine::processSample (float* const* channels, int index) noexcept
     process (frame, 1);
 }
 
-Engine::Pair Engine::readFrame (float* const* channels, int index) noexcept
+[[gnu::always_inline]] inline Engine::Pair Engine::readFrame (float* const* channels, int index) noexcept
 {
     peak.advance();
     gain.advance();
@@ -286,7 +286,7 @@ void Engine::processOff (float* const* channels, int index) noexcept
             channels[c][index] = 0.0f;
 }
 
-double Engine::targetReduction (double peakSetting, double detected, double levelDb) noexcept
+[[gnu::always_inline]] inline double Engine::targetReduction (double peakSetting, double detected, double levelDb) noexcept
 {
     const double P = peakSetting;
     if (! (P >= peakFloor))
@@ -313,7 +313,7 @@ double Engine::targetReduction (double peakSetting, double detected, double leve
     return std::min (r, lim ? limitCap : compressCap);
 }
 
-void Engine::advanceBallistics (double v) noexcept
+[[gnu::always_inline]] inline void Engine::advanceBallistics (double v) noexcept
 {
     const double d = v - gr1;
     if (v > gr1)
