@@ -118,7 +118,7 @@ void RepairStage::reset() noexcept
     statReady = bandReady = false;
     statLevel = 0.0;
     std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
-    lagSumsDone = 0;
+    lagSumsDone = windowFilled = 0;
     std::fill (std::begin (bandLevels), std::end (bandLevels), 0.0);
     eventOpen = false;
     openStart = openLast = peakPos = 0;
@@ -270,7 +270,7 @@ void RepairStage::whitenPrimaryBand() noexcept
         }
         residualEnd += a;
         std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
-        lagSumsDone = 0;
+        lagSumsDone = windowFilled = 0;
     }
 
     // Start the next block's sums on what has arrived, half a block's worth per call at most.
@@ -281,8 +281,9 @@ void RepairStage::whitenPrimaryBand() noexcept
 
 void RepairStage::sumLags (int64_t upTo) noexcept
 {
-    // The products and lanes of dot() over the window of the block at residualEnd, in the same
-    // order, so the sums are the same bit for bit however the work is split.
+    // The products and lanes of a four-lane dot product over the window of the block at
+    // residualEnd, each lane summed in the same order, so the sums are the same bit for bit however
+    // the work is split. Early calls stop at whole groups of four.
     constexpr int order = kPredictorOrder;
     static_assert (sizeof (lagSums) == sizeof (double) * 4 * (order + 1));
     const int a = config.predictorBlock;
@@ -290,14 +291,38 @@ void RepairStage::sumLags (int64_t upTo) noexcept
     const int64_t n = residualEnd + a - s - order;
     const int64_t whole = n - n % 4;
     upTo = std::min (upTo, n);
-    for (; lagSumsDone < upTo; ++lagSumsDone)
+    if (upTo < n)
+        upTo -= upTo % 4;
+    if (upTo <= lagSumsDone)
+        return;
+
+    double* x = predictorWindow.data();
+    for (; windowFilled < order + upTo; ++windowFilled)
+        x[windowFilled] = primaryBand[(size_t) ((s + windowFilled) & mask)];
+
+    const int64_t groupEnd = std::min (upTo, whole);
+    const double* current = x + order;
+    for (int k = 0; k <= order; ++k)
     {
-        const int64_t i = lagSumsDone;
-        const int lane = i < whole ? (int) (i & 3) : 0;
-        const double xi = primaryBand[(size_t) ((s + order + i) & mask)];
-        for (int k = 0; k <= order; ++k)
-            lagSums[4 * k + lane] += xi * (double) primaryBand[(size_t) ((s + order + i - k) & mask)];
+        const double* lagged = x + order - k;
+        double* lanes = lagSums + 4 * k;
+        double s0 = lanes[0], s1 = lanes[1], s2 = lanes[2], s3 = lanes[3];
+        int64_t i = lagSumsDone;
+        for (; i + 4 <= groupEnd; i += 4)
+        {
+            s0 += current[i] * lagged[i];
+            s1 += current[i + 1] * lagged[i + 1];
+            s2 += current[i + 2] * lagged[i + 2];
+            s3 += current[i + 3] * lagged[i + 3];
+        }
+        for (; i < upTo; ++i)
+            s0 += current[i] * lagged[i];
+        lanes[0] = s0;
+        lanes[1] = s1;
+        lanes[2] = s2;
+        lanes[3] = s3;
     }
+    lagSumsDone = upTo;
 }
 
 void RepairStage::updateStatistic (double detectionLevel) noexcept

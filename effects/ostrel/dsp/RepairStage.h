@@ -150,9 +150,9 @@ private:
     std::vector<double> predictorWindow;
     // The next predictor block's 25 lag sums, four lanes each (as the block's dot products keep
     // them), summed while its window arrives so the block's own step is short; lagSumsDone counts
-    // the products already taken.
+    // the products already taken, windowFilled the window samples already copied.
     double lagSums[25 * 4] = {};
-    int64_t lagSumsDone = 0;
+    int64_t lagSumsDone = 0, windowFilled = 0;
     std::vector<float> repairKernelTable;
     std::vector<float> medianScratch;
     std::vector<double> eventCorrection;
