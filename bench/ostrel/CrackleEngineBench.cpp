@@ -114,7 +114,7 @@ void BM_CrackleBlockTimes (benchmark::State& state)
     times.report (state, block, fs);
 }
 BENCHMARK (BM_CrackleBlockTimes)
-    ->ArgsProduct ({ { 48000, 192000 }, { 64, 512 }, { medium, heavy } })
+    ->ArgsProduct ({ { 48000, 192000 }, { 64, 128, 256, 512 }, { medium, heavy } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
 } // namespace

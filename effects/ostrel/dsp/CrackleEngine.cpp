@@ -27,8 +27,10 @@ void CrackleEngine::prepare (double fs, int numChannels, int maxBlock)
     sampleRate = fs;
     config = makeRateConfig (fs);
     channelCount = std::clamp (numChannels, 1, 2);
-    for (auto& c : channels)
-        c.prepare (config);
+    // The second channel's cascade runs a quarter predictor block behind the first: both still
+    // deliver long before their samples are played, and their block-sized steps no longer coincide.
+    for (int c = 0; c < 2; ++c)
+        channels[c].prepare (config, c * config.predictorBlock / 4);
 
     const auto size = (size_t) std::max (maxBlock, 1);
     inputScratch.assign (size, 0.0f);

@@ -16,9 +16,10 @@ constexpr int kRestartGuard = 1024;  // x m positions played dry after a restart
 constexpr int kHandOverChunks = 2;
 } // namespace
 
-void RepairChannel::prepare (const RateConfig& c)
+void RepairChannel::prepare (const RateConfig& c, int lagSamples)
 {
     config = c;
+    lag = std::max (lagSamples, 0);
     for (auto& s : stages)
         s.prepare (config);
     latency = 3 * config.stageLatency();
@@ -39,14 +40,14 @@ void RepairChannel::reset() noexcept
         s.reset();
     active = false;
     fresh = true;
-    written = startBase = handedToStage2 = handedToStage3 = repairedCount = warmUp = 0;
+    written = startBase = fed = handedToStage2 = handedToStage3 = repairedCount = warmUp = 0;
 }
 
 void RepairChannel::start() noexcept
 {
     for (auto& s : stages)
         s.reset();
-    startBase = written;
+    startBase = fed = written;
     handedToStage2 = handedToStage3 = repairedCount = 0;
     active = true;
     for (auto& s : stages)
@@ -77,8 +78,8 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
 
         if (active)
         {
-            for (int i = 0; i < chunk; ++i)
-                stages[0].pushOne (delayLine[(size_t) ((written + i) & delayMask)]);
+            for (; fed < written + chunk - lag; ++fed)
+                stages[0].pushOne (delayLine[(size_t) (fed & delayMask)]);
             stages[0].advance (detectionLevel, confirmationFactor);
             stages[0].emitSafe ([this] (float v) {
                 stages[1].pushOne (v);

@@ -21,7 +21,9 @@ enum class SampleFlag : uint8_t
 class RepairChannel
 {
 public:
-    void prepare (const RateConfig& config);
+    /** lagSamples: how far the cascade runs behind the input (the two channels of the engine are
+        set apart, so their large periodic steps fall in different host blocks). */
+    void prepare (const RateConfig& config, int lagSamples = 0);
     /** Back to the state prepare leaves: empty delay lines, reset stages, fresh. Allocates nothing. */
     void reset() noexcept;
 
@@ -40,7 +42,8 @@ private:
     std::vector<float> delayLine, repairedLine;
     int64_t delayMask = 0, repairedMask = 0;
     int latency = 0;
-    int64_t written = 0, startBase = 0;
+    int64_t written = 0, startBase = 0, fed = 0;
+    int lag = 0;
     int64_t handedToStage2 = 0, handedToStage3 = 0, repairedCount = 0;
     bool active = false, fresh = true;
     int64_t warmUp = 0;

@@ -13,23 +13,6 @@ constexpr double kStatisticScale = 2.332;
 constexpr double kBandGain = 2.5;
 constexpr double kLevelFloor = 1e-12;
 
-// Four partial sums, so the products pipeline (the block's first row is most of its cost).
-double dot (const double* a, const double* b, int n) noexcept
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
-    }
-    for (; i < n; ++i)
-        s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
-}
-
 int64_t nextPowerOfTwo (int64_t v)
 {
     int64_t p = 1;
@@ -134,6 +117,8 @@ void RepairStage::reset() noexcept
     statBlockStart = bandBlockStart = 0;
     statReady = bandReady = false;
     statLevel = 0.0;
+    std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
+    lagSumsDone = windowFilled = 0;
     std::fill (std::begin (bandLevels), std::end (bandLevels), 0.0);
     eventOpen = false;
     openStart = openLast = peakPos = 0;
@@ -233,8 +218,12 @@ void RepairStage::whitenPrimaryBand() noexcept
         {
             // Covariance method: the first row directly, the rest by the shift recursion
             // R[j][k] = R[j-1][k-1] + x[24-j] x[24-k] - x[M-j] x[M-k].
+            sumLags (count - order);
             for (int k = 0; k <= order; ++k)
-                r0[k] = dot (x + order, x + order - k, count - order);
+            {
+                const double* lanes = lagSums + 4 * k;
+                r0[k] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+            }
             auto at = [&] (int j, int k) -> double& { return matrix[(j - 1) * order + (k - 1)]; };
             for (int k = 1; k <= order; ++k)
             {
@@ -280,7 +269,60 @@ void RepairStage::whitenPrimaryBand() noexcept
                 residual[(size_t) ((s + i) & mask)] = (float) x[i];
         }
         residualEnd += a;
+        std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
+        lagSumsDone = windowFilled = 0;
     }
+
+    // Start the next block's sums on what has arrived, half a block's worth per call at most.
+    const int64_t s = std::max<int64_t> (residualEnd - 2 * a, 0);
+    const int64_t available = std::min (filteredEnd, residualEnd + a) - s - order;
+    sumLags (std::min (available, lagSumsDone + a / 2));
+}
+
+void RepairStage::sumLags (int64_t upTo) noexcept
+{
+    // The products and lanes of a four-lane dot product over the window of the block at
+    // residualEnd, each lane summed in the same order, so the sums are the same bit for bit however
+    // the work is split. Early calls stop at whole groups of four.
+    constexpr int order = kPredictorOrder;
+    static_assert (sizeof (lagSums) == sizeof (double) * 4 * (order + 1));
+    const int a = config.predictorBlock;
+    const int64_t s = std::max<int64_t> (residualEnd - 2 * a, 0);
+    const int64_t n = residualEnd + a - s - order;
+    const int64_t whole = n - n % 4;
+    upTo = std::min (upTo, n);
+    if (upTo < n)
+        upTo -= upTo % 4;
+    if (upTo <= lagSumsDone)
+        return;
+
+    double* x = predictorWindow.data();
+    for (; windowFilled < order + upTo; ++windowFilled)
+        x[windowFilled] = primaryBand[(size_t) ((s + windowFilled) & mask)];
+
+    const int64_t groupEnd = std::min (upTo, whole);
+    const double* current = x + order;
+    for (int k = 0; k <= order; ++k)
+    {
+        const double* lagged = x + order - k;
+        double* lanes = lagSums + 4 * k;
+        double s0 = lanes[0], s1 = lanes[1], s2 = lanes[2], s3 = lanes[3];
+        int64_t i = lagSumsDone;
+        for (; i + 4 <= groupEnd; i += 4)
+        {
+            s0 += current[i] * lagged[i];
+            s1 += current[i + 1] * lagged[i + 1];
+            s2 += current[i + 2] * lagged[i + 2];
+            s3 += current[i + 3] * lagged[i + 3];
+        }
+        for (; i < upTo; ++i)
+            s0 += current[i] * lagged[i];
+        lanes[0] = s0;
+        lanes[1] = s1;
+        lanes[2] = s2;
+        lanes[3] = s3;
+    }
+    lagSumsDone = upTo;
 }
 
 void RepairStage::updateStatistic (double detectionLevel) noexcept

@@ -121,6 +121,7 @@ private:
     };
 
     void closeEvent() noexcept;
+    void sumLags (int64_t upTo) noexcept;
     void pushEvent (int64_t s, int64_t e) noexcept;
     void accumulateSegment (const float* local, int first, int length, Model16& model) const noexcept;
     int64_t updateSafeEnd() noexcept;
@@ -147,6 +148,11 @@ private:
     std::vector<Complex> pairSpectra[3];
 
     std::vector<double> predictorWindow;
+    // The next predictor block's 25 lag sums, four lanes each (as the block's dot products keep
+    // them), summed while its window arrives so the block's own step is short; lagSumsDone counts
+    // the products already taken, windowFilled the window samples already copied.
+    double lagSums[25 * 4] = {};
+    int64_t lagSumsDone = 0, windowFilled = 0;
     std::vector<float> repairKernelTable;
     std::vector<float> medianScratch;
     std::vector<double> eventCorrection;

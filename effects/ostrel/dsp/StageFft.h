@@ -23,6 +23,8 @@ private:
 
     int n;
     std::vector<int> reversed;
-    std::vector<std::complex<float>> twiddles; // e^(-j 2 pi k / n), k < n / 2
+    // Per pass of half-size h, the h twiddles it uses, in order (e^(-j 2 pi k / (2h)), k < h), so
+    // every pass reads them contiguously; the inverse's table holds their conjugates.
+    std::vector<std::complex<float>> forwardTwiddles, inverseTwiddles;
 };
 } // namespace ostrel::dsp
