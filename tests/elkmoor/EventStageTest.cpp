@@ -174,6 +174,8 @@ TEST (BreathEvents, RegionScoresAndCaps)
         bool voicedAfter;    // voiced sound of comparable level right after
         bool voicedBefore;   // ten voiced frames right before
         float expected;
+        double levelBefore = -45.0; // over the 25 frames on either side
+        double levelAfter = -45.0;
     } cases[] = {
         { "breath-like region", 400, 520, 70.0, 0.0, false, false, 75.0f },
         { "speech-like region", 400, 520, 20.0, 0.0, false, false, 20.0f },
@@ -182,12 +184,23 @@ TEST (BreathEvents, RegionScoresAndCaps)
         { "short, then comparable voiced sound", 400, 440, 70.0, 0.0, true, false, 40.0f },
         { "short, after ten voiced frames", 400, 440, 70.0, 0.0, false, true, 40.0f },
         { "short, alone", 400, 440, 70.0, 0.0, false, false, 75.0f },
+        // A consonant inside a phrase: speech at its level just before, louder speech just after.
+        { "consonant inside a phrase", 400, 480, 70.0, 0.0, false, false, 40.0f, -40.0, -30.0 },
+        { "short consonant inside a phrase", 400, 440, 70.0, 0.0, false, false, 40.0f, -40.0, -30.0 },
+        { "after a pause, before a phrase", 400, 480, 70.0, 0.0, false, false, 75.0f, -80.0, -30.0 },
+        { "after quiet speech, before a phrase", 400, 480, 70.0, 0.0, false, false, 75.0f, -55.0, -30.0 },
+        { "longer than a consonant", 400, 560, 70.0, 0.0, false, false, 75.0f, -40.0, -30.0 },
+        { "speech after it no louder", 400, 480, 70.0, 0.0, false, false, 75.0f, -40.0, -42.0 },
     };
     for (const auto& c : cases)
     {
         Script s (1000);
         for (int k = 0; k < 1000; ++k)
             s.set (k, -45.0, -45.0);
+        for (int k = c.start - 25; k < c.start; ++k)
+            s.set (k, c.levelBefore, c.levelBefore);
+        for (int k = c.end; k < c.end + 25; ++k)
+            s.set (k, c.levelAfter, c.levelAfter);
         for (int k = c.start; k < c.end; ++k)
             s.e().frameScore[(size_t) k] = c.score;
         for (int k = c.start; k < c.start + (int) (c.voicedShare * (c.end - c.start)); ++k)

@@ -117,8 +117,11 @@ std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMin
 
 // Speech from espeak-ng, phrases of several voices at -10 to -26 dBFS with a breath of the
 // independent synthesiser before each (a third of them with no pause in between). The floors are
-// the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute);
-// the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency (scripts/deps.sh).
+// the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute;
+// with it, 11 of 18 and 0.87 s per minute; the rule for consonants inside a phrase, whose stretches
+// here often follow the synthesiser's short silences between words, brought speech to 0.62 s per
+// minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
+// (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* lines[] = {
@@ -168,6 +171,6 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.9);
+    EXPECT_LT (v.speechCutPerMinute(), 0.65);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }

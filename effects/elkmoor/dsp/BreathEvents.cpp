@@ -24,6 +24,10 @@ constexpr double frameSeconds = 128.0 / 44100.0;
 constexpr double shortRegionSeconds = 0.15;
 constexpr float scoreCap = 40.0f;
 constexpr double frameAboveRegionDb = 12.0;
+constexpr double phraseConsonantSeconds = 0.35; // under a region head (130 frames), whose end is no boundary
+constexpr int64_t followingFrames = 34; // what the rules on a region's neighbours read after it
+constexpr int64_t flankFrames = 25;      // about 70 ms: a consonant's closure or a gap between words
+constexpr double speechLevelDb = -50.0;   // speech, not the room
 
 bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
 constexpr int64_t longestBreathFrames = 345; // one second
@@ -453,13 +457,17 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
 
     const bool shortFromSound = isShort (e - sound);
     const bool shortFromStart = isShort (e - s);
-    if (shortFromSound && (! final || e + 34 >= framesAnalysed))
+    // A region no longer than a consonant may lie inside a phrase; that needs the frames after it.
+    const bool consonantLength = (double) (e - s) * frameSeconds < phraseConsonantSeconds;
+    if ((shortFromSound || consonantLength) && final && e + followingFrames >= framesAnalysed)
+        return false;
+    if (shortFromSound && ! final)
         return false;
     if (shortFromStart && ! final)
         return false;
 
-    // Neither short-region rule applies: the result depends only on [sound, lim).
-    const bool memoUsable = memo != nullptr && ! shortFromSound && ! shortFromStart;
+    // No rule on the region's neighbours applies: the result depends only on [sound, lim).
+    const bool memoUsable = memo != nullptr && ! shortFromSound && ! shortFromStart && ! (final && consonantLength);
     if (memoUsable && memo->soundStart == sound && memo->limit == lim)
     {
         r.score = memo->score;
@@ -540,6 +548,23 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
             if (found)
                 score = std::min (score, (double) scoreCap);
         }
+    }
+
+    // A consonant inside a phrase: a stretch no longer than a consonant with speech close on both
+    // sides, at its level before it and louder after it. A breath between phrases lies after a
+    // pause or is longer.
+    if (final && consonantLength && s >= flankFrames && e > sound)
+    {
+        double loud = -1e300;
+        for (int64_t k = sound; k < e; ++k)
+            loud = std::max (loud, level20Db[(size_t) ring (k)]);
+        double before = -1e300, after = -1e300;
+        for (int64_t k = s - flankFrames; k < s; ++k)
+            before = std::max (before, level20Db[(size_t) ring (k)]);
+        for (int64_t k = e; k < e + flankFrames; ++k)
+            after = std::max (after, level20Db[(size_t) ring (k)]);
+        if (before > speechLevelDb && before > loud - 6.0 && after > loud + 6.0)
+            score = std::min (score, (double) scoreCap);
     }
 
     const int64_t t = n > 8 ? 3 : 0;
