@@ -52,13 +52,13 @@ private:
 
     void refill() noexcept
     {
-        std::array<double, 2 * chunk> u;
-        for (auto& x : u)
-            x = uniform();
+        // The stream is one chain of dependent steps; the math of each pair of draws runs beside
+        // the steps of the next.
         for (int k = 0; k < chunk; k += 2)
         {
-            const auto* p = u.data() + 2 * k;
-            const Pair d = fromUniforms (Pair (p[0], p[2]), Pair (p[1], p[3]));
+            const double a1 = uniform(), a2 = uniform();
+            const double b1 = uniform(), b2 = uniform();
+            const Pair d = fromUniforms (Pair (a1, b1), Pair (a2, b2));
             drawn[(size_t) k] = d.first();
             drawn[(size_t) k + 1] = d.second();
         }
