@@ -1,14 +1,14 @@
 // The hum filter bank's cost per sample: 48 kHz stereo in 512-sample blocks at rest and while
 // gliding (hum frequency, Q and corner moving, so the sections are redesigned every 16 samples),
 // and 192 kHz stereo. Reported as ns per sample frame ("ns/frame") and as the share of one core
-// real time takes ("core %").
+// real time takes ("core %"). The input is the shared looping -12 dBFS noise, made before timing
+// starts, so the figures hold the filter bank alone.
 
 #include "effects/gorvath/dsp/HumFilterBank.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/EngineBench.h"
 
-#include <random>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -23,17 +23,11 @@ void run (benchmark::State& state, double rate, bool glide)
         bank.settings.cutDb[i] = 60.0 - 4.0 * i;
     bank.prepare (rate, 2);
 
-    std::mt19937 rng (3);
-    std::uniform_real_distribution<float> u (-0.25f, 0.25f);
-    std::vector<float> left (block), right (block);
+    qmbench::StereoNoiseBlocks blocks (block);
     int n = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < block; ++i)
-        {
-            left[(size_t) i] = u (rng);
-            right[(size_t) i] = u (rng);
-        }
+        blocks.next();
         if (glide && (n++ % 8) == 0)
         {
             // A new target every 8 blocks: the glide never settles.
@@ -42,9 +36,8 @@ void run (benchmark::State& state, double rate, bool glide)
             bank.settings.highPassFreq = bank.settings.highPassFreq == 20.0 ? 40.0 : 20.0;
         }
         bank.update (false);
-        float* ch[] = { left.data(), right.data() };
-        bank.process (ch, 2, block);
-        benchmark::DoNotOptimize (left[0]);
+        bank.process (blocks.channels(), 2, block);
+        benchmark::DoNotOptimize (blocks.channels()[0][0]);
     }
     state.SetItemsProcessed (state.iterations() * block);
     state.counters["ns/frame"] = benchmark::Counter ((double) state.iterations() * block * 1.0e-9,

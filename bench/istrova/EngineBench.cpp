@@ -1,5 +1,6 @@
 // Engine cost at 48 kHz stereo in 512-sample blocks on -12 dBFS noise: the defaults (4:1, Auto
-// release), the limiter on as well, and the de-esser with a fixed release. Reports ns per stereo
+// release), the limiter on as well, the de-esser with a fixed release, and the defaults with the
+// analog noise floor at 100 %. Reports ns per stereo
 // sample frame and the share of one core at 48 kHz; nothing here asserts a time.
 #include "effects/istrova/dsp/Engine.h"
 
@@ -14,7 +15,8 @@ enum Case
 {
     defaults,
     limiterOn,
-    deEsserFixedRelease
+    deEsserFixedRelease,
+    analogFull
 };
 
 void engineBlock (benchmark::State& state)
@@ -24,6 +26,7 @@ void engineBlock (benchmark::State& state)
     settings.limiter = which == limiterOn;
     settings.deEsser = which == deEsserFixedRelease;
     settings.compRelease = which == deEsserFixedRelease ? 1 : 3;
+    settings.analog = which == analogFull ? 3 : 0;
     istrova::dsp::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
@@ -34,4 +37,4 @@ void engineBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (limiterOn)->Arg (deEsserFixedRelease)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (limiterOn)->Arg (deEsserFixedRelease)->Arg (analogFull)->ArgNames ({ "case" });

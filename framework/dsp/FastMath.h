@@ -141,27 +141,34 @@ inline Pair fastLog (Pair x) noexcept
     e = select (high, e + Pair (1.0), e);
     return logOfReduced (m, e);
 }
-/** cos(2 pi u) for |u| < 2^51, to about 1e-15 absolute. */
-inline double fastCosTwoPi (double u) noexcept
+namespace fastmath
 {
-    constexpr double shift = 6755399441055744.0; // adding 1.5 * 2^52 rounds to an integer
-    double v = std::abs (u - ((u + shift) - shift)); // [0, 1/2]
-    double sign = 1.0;
-    if (v > 0.25)
-    {
-        v = 0.5 - v;
-        sign = -1.0;
-    }
-    const double x = 6.283185307179586 * v; // [0, pi/2]
-    const double z = x * x;
+template <typename T>
+inline T cosTwoPi (T u) noexcept
+{
+    const T shift (6755399441055744.0); // adding 1.5 * 2^52 rounds to an integer
+    T v = abs (u - ((u + shift) - shift)); // [0, 1/2]
+    const auto upper = v > T (0.25);
+    v = select (upper, T (0.5) - v, v);
+    const T sign = select (upper, T (-1.0), T (1.0));
+    const T x = T (6.283185307179586) * v; // [0, pi/2]
+    const T z = x * x;
     // Taylor series of cos to z^10 (the first term left out is below 4e-15 at pi/2), summed in
     // Estrin's order: pairs, then pairs of pairs, a short chain of dependent steps.
-    const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-    const double a0 = 1.0 - 0.5 * z, a1 = 1.0 / 24.0 - z * (1.0 / 720.0), a2 = 1.0 / 40320.0 - z * (1.0 / 3628800.0);
-    const double a3 = 1.0 / 479001600.0 - z * (1.0 / 87178291200.0);
-    const double a4 = 1.0 / 20922789888000.0 - z * (1.0 / 6402373705728000.0);
-    const double a5 = 1.0 / 2432902008176640000.0;
-    const double p = (a0 + z2 * a1) + z4 * (a2 + z2 * a3) + z8 * (a4 + z2 * a5);
+    const T z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    const T a0 = T (1.0) - T (0.5) * z, a1 = T (1.0 / 24.0) - z * T (1.0 / 720.0);
+    const T a2 = T (1.0 / 40320.0) - z * T (1.0 / 3628800.0);
+    const T a3 = T (1.0 / 479001600.0) - z * T (1.0 / 87178291200.0);
+    const T a4 = T (1.0 / 20922789888000.0) - z * T (1.0 / 6402373705728000.0);
+    const T a5 (1.0 / 2432902008176640000.0);
+    const T p = (a0 + z2 * a1) + z4 * (a2 + z2 * a3) + z8 * (a4 + z2 * a5);
     return sign * p;
 }
+} // namespace fastmath
+
+/** cos(2 pi u) for |u| < 2^51, to about 1e-15 absolute. */
+inline double fastCosTwoPi (double u) noexcept { return fastmath::cosTwoPi (u); }
+
+/** cos(2 pi u) for both lanes, each equal to the one-lane result bit for bit. */
+inline Pair fastCosTwoPi (Pair u) noexcept { return fastmath::cosTwoPi (u); }
 } // namespace qmfx::dsp

@@ -1,10 +1,13 @@
 // The audio path's inline exponential and logarithm against the library's, and the stereo pair
-// against the scalar forms: lanes must match bit for bit, since engines mix both.
+// against the scalar forms: lanes must match bit for bit, since engines mix both. The Gaussian
+// noise built on them gives the same draws one or two at a time.
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/GaussianNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -105,6 +108,70 @@ TEST (FastMath, CosineOfTurnsMatchesTheLibrary)
     for (double u : { 0.0, 0.25, 0.5, 0.75, 1.0, 0.999999999999 })
         worst = std::max (worst, std::abs (qmfx::dsp::fastCosTwoPi (u) - std::cos (2.0 * M_PI * u)));
     EXPECT_LT (worst, 1e-14);
+
+    std::mt19937_64 rng (11);
+    std::uniform_real_distribution<double> turns (-4.0, 4.0);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double a = turns (rng), b = i % 7 == 0 ? 0.25 * (i % 5) : turns (rng);
+        const Pair both = qmfx::dsp::fastCosTwoPi (Pair (a, b));
+        ASSERT_EQ (both.first(), qmfx::dsp::fastCosTwoPi (a)) << a;
+        ASSERT_EQ (both.second(), qmfx::dsp::fastCosTwoPi (b)) << b;
+    }
+}
+
+TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)
+{
+    // One draw at a time, straight from the stream: what the chunked generator must reproduce.
+    std::uint64_t s = 0x216f3ed463ae99acull;
+    const auto uniform = [&s]
+    {
+        s ^= s >> 12;
+        s ^= s << 25;
+        s ^= s >> 27;
+        return (double) ((s * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
+    };
+    qmfx::dsp::GaussianNoise noise;
+    noise.seed (s);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double u1 = uniform(), u2 = uniform();
+        ASSERT_EQ (noise.next(), qmfx::dsp::GaussianNoise::fromUniforms (u1, u2)) << i;
+    }
+
+    // Reseeding part-way through a chunk starts the sequence again.
+    qmfx::dsp::GaussianNoise fresh;
+    fresh.seed (7);
+    const double first = fresh.next(), second = fresh.next();
+    noise.seed (7);
+    EXPECT_EQ (noise.next(), first);
+    EXPECT_EQ (noise.next(), second);
+}
+
+TEST (GaussianNoise, IsStandardNormalAndWhite)
+{
+    qmfx::dsp::GaussianNoise noise;
+    noise.seed (0x9e3779b97f4a7c15ull);
+    constexpr int n = 1 << 20;
+    double sum = 0.0, squares = 0.0, lagged = 0.0, previous = 0.0, fourth = 0.0;
+    int beyondThree = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = noise.next();
+        ASSERT_TRUE (std::isfinite (x));
+        sum += x;
+        squares += x * x;
+        fourth += x * x * x * x;
+        lagged += x * previous;
+        previous = x;
+        beyondThree += std::abs (x) > 3.0 ? 1 : 0;
+    }
+    const double mean = sum / n, variance = squares / n - mean * mean;
+    EXPECT_NEAR (mean, 0.0, 0.005);
+    EXPECT_NEAR (variance, 1.0, 0.005);
+    EXPECT_NEAR (fourth / n, 3.0, 0.05);            // a normal's kurtosis
+    EXPECT_NEAR (lagged / n, 0.0, 0.005);           // no correlation between neighbours
+    EXPECT_NEAR ((double) beyondThree / n, 0.0027, 0.0003); // the tails of a normal
 }
 
 } // namespace

@@ -130,12 +130,15 @@ void DelayEngine::updateFilters (const DelaySettings& s) noexcept
     lowPass = s.highCut < highCutOffHz ? makeBiquad (false, s.highCut, 0.95, sampleRate) : Biquad {};
 }
 
-double DelayEngine::readLine (int line, double delay) const noexcept
+namespace
+{
+// The Catmull-Rom read itself, inlined into the sample loop (two or four reads per frame).
+[[gnu::always_inline]] inline double catmullRomRead (const float* data, std::uint64_t mask, std::uint64_t writeIndex,
+                                                     std::uint64_t validStart, double delay) noexcept
 {
     const double d = std::max (delay, 1.0);
     const double k = std::floor (d);
     const auto whole = (std::uint64_t) k;
-    const float* data = lines[line].data();
     if (d == k)
     {
         // On a whole sample the curve passes through that sample: t = 0 reads y1 alone.
@@ -168,6 +171,12 @@ double DelayEngine::readLine (int line, double delay) const noexcept
     }
     return y1 + t * (0.5 * (y2 - y0)) + t * t * (y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3)
            + t * t * t * (1.5 * (y1 - y2) + 0.5 * (y3 - y0));
+}
+} // namespace
+
+double DelayEngine::readLine (int line, double delay) const noexcept
+{
+    return catmullRomRead (lines[line].data(), mask, writeIndex, validStart, delay);
 }
 
 void DelayEngine::publish (int leftTarget) noexcept
@@ -266,8 +275,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             currentDelay[1] += std::max ((tR - currentDelay[1]) / tR, -1.0);
         }
 
-        const double readL = readLine (0, currentDelay[0]);
-        const double readR = stereo ? readLine (1, currentDelay[1]) : 0.0;
+        const double readL = catmullRomRead (lineL, mask, writeIndex, validStart, currentDelay[0]);
+        const double readR = stereo ? catmullRomRead (lineR, mask, writeIndex, validStart, currentDelay[1]) : 0.0;
 
         double xL, xR;
         if (! pingPong)
@@ -319,8 +328,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         double wetL = readL, wetR = readR;
         if (readAhead > 0.0)
         {
-            wetL = readLine (0, std::max (currentDelay[0] - readAhead, 1.0));
-            wetR = stereo ? readLine (1, std::max (currentDelay[1] - readAhead, 1.0)) : 0.0;
+            wetL = catmullRomRead (lineL, mask, writeIndex, validStart, std::max (currentDelay[0] - readAhead, 1.0));
+            wetR = stereo ? catmullRomRead (lineR, mask, writeIndex, validStart, std::max (currentDelay[1] - readAhead, 1.0)) : 0.0;
         }
         ++writeIndex;
 

@@ -238,7 +238,7 @@ void Engine::prepare (double newSampleRate, int channels)
     for (int slot = 0; slot < 2; ++slot)
     {
         state[slot] = {};
-        state[slot].noiseState = ((std::uint64_t) (slot + 1) * 0xbf58476d1ce4e5b9ULL) ^ 0x9e3779b97f4a7c15ULL;
+        state[slot].noiseSource.seed (((std::uint64_t) (slot + 1) * 0xbf58476d1ce4e5b9ULL) ^ 0x9e3779b97f4a7c15ULL);
     }
     gainReductionDb.exchange (0.0f);
 }
@@ -253,28 +253,11 @@ double Engine::detect (double s, int slot, int hpf) noexcept
     return std::abs (std::clamp (e, -1.0, 1.0));
 }
 
-double Engine::nextGaussian (int slot) noexcept
-{
-    auto step = [] (std::uint64_t s)
-    {
-        s ^= s >> 12;
-        s ^= s << 25;
-        s ^= s >> 27;
-        return s;
-    };
-    auto& s = state[slot].noiseState;
-    const std::uint64_t s1 = step (s), s2 = step (s1);
-    s = s2;
-    const double u1 = (double) ((s1 * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
-    const double u2 = (double) ((s2 * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
-    return std::sqrt (-2.0 * qmfx::dsp::fastLog (std::max (u1, 1e-300))) * qmfx::dsp::fastCosTwoPi (u2);
-}
-
 double Engine::noise (int slot, bool post) noexcept
 {
-    const double w = nextGaussian (slot);
-    const double v = nextGaussian (slot);
     auto& st = state[slot];
+    const double w = st.noiseSource.next();
+    const double v = st.noiseSource.next();
     const double vf = post ? run (filters[5], v, st.post1, st.post2) : run (filters[5], v, st.prePre1, st.prePre2);
     return (w + 2.4372115213907883 * vf) * noiseNormalise;
 }

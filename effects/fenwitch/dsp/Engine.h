@@ -2,6 +2,7 @@
 
 #include "effects/fenwitch/dsp/EngineSettings.h"
 #include "framework/dsp/Biquad.h"
+#include "framework/dsp/GaussianNoise.h"
 
 #include <array>
 #include <atomic>
@@ -90,11 +91,10 @@ private:
         double hp1 = 0.0, hp2 = 0.0;
         double prePre1 = 0.0, prePre2 = 0.0;
         double post1 = 0.0, post2 = 0.0;
-        std::uint64_t noiseState = 0;
+        qmfx::dsp::GaussianNoise noiseSource;
     };
 
     double detect (double s, int slot, int hpf) noexcept;
-    double nextGaussian (int slot) noexcept;
     double noise (int slot, bool post) noexcept;
     double lookUp (int ratio, double level) const noexcept;
 

@@ -162,8 +162,8 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 
     channelState[0] = {};
     channelState[1] = {};
-    channelState[0].noise = 0x216f3ed463ae99acull;
-    channelState[1].noise = 0xe087f7634683b767ull;
+    channelState[0].noise.seed (0x216f3ed463ae99acull);
+    channelState[1].noise.seed (0xe087f7634683b767ull);
     compGr = autoEnvelope = compOut = 0.0;
     limGr = limTotal = limAutoShort = limAutoLong = totalGr = 0.0;
     holdCounter = 0;
@@ -273,20 +273,6 @@ void Engine::runLimiter (double m) noexcept
     if (! (slow && autoRelease))
         limAutoShort = limAutoLong = limGr;
     follow (limTotal, limGr, limiterSmoothing);
-}
-
-double Engine::gaussian (int channel) noexcept
-{
-    auto& s = channelState[channel].noise;
-    const auto next = [&s]() noexcept {
-        s ^= s >> 12;
-        s ^= s << 25;
-        s ^= s >> 27;
-        return (double) ((s * 0x2545f4914f6cdd1dull) >> 11) * 0x1.0p-53;
-    };
-    const auto u1 = std::max (next(), 1e-300);
-    const auto u2 = next();
-    return std::sqrt (-2.0 * qmfx::dsp::fastLog (u1)) * qmfx::dsp::fastCosTwoPi (u2);
 }
 
 void Engine::process (float* const* channelData, int numSamples) noexcept
@@ -412,7 +398,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         {
             auto out = gain * g[c];
             if (noiseRamp > 0.0)
-                out += gaussian (c) * noiseAmplitude * noiseRamp;
+                out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
             if (activeRamp < 1.0)
                 out = dry[c] + (out - dry[c]) * activeRamp;
             const auto stored = (float) out;

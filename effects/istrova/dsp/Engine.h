@@ -2,6 +2,7 @@
 
 #include "effects/istrova/dsp/Curves.h"
 #include "effects/istrova/dsp/Settings.h"
+#include "framework/dsp/GaussianNoise.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,7 +56,6 @@ private:
     double limiterCurve (double x) const noexcept;
     void runCompressor (double f, double limFeedback) noexcept;
     void runLimiter (double m) noexcept;
-    double gaussian (int channel) noexcept;
 
     EngineSettings settings;
     double sampleRate = 48000.0;
@@ -77,7 +77,7 @@ private:
     struct ChannelState
     {
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        std::uint64_t noise = 0;
+        qmfx::dsp::GaussianNoise noise;
     };
     ChannelState channelState[2];
 
