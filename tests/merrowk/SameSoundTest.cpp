@@ -5,6 +5,7 @@
 // covers the crossfade's hand-over between the per-sample and the chunked paths.
 #include "effects/merrowk/FactoryPresets.h"
 #include "effects/merrowk/dsp/Engine.h"
+#include "tests/merrowk/EngineTestHelpers.h"
 #include "tests/merrowk/reference/ReferenceEngine.h"
 #include "tests/support/SameSound.h"
 
@@ -18,16 +19,7 @@ constexpr double rate = 48000.0;
 
 dsp::Settings settingsOf (const PresetValues& v, int hum)
 {
-    dsp::Settings s;
-    s.input = v.input;
-    s.output = v.output;
-    s.attack = v.attack;
-    s.release = v.release;
-    s.ratio = v.ratio;
-    s.revision = v.revision;
-    s.compression = v.compression;
-    s.mix = v.mix;
-    s.trim = v.trim;
+    auto s = merrowktest::settingsOf (v);
     s.hum = hum;
     return s;
 }
