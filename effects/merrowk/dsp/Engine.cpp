@@ -285,8 +285,8 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             inPeak = std::max (inPeak, (float) std::abs (x[j]));
         }
 
-        double cellOut[maxCells][2] {};
-        double outGain[maxCells] {};
+        double cellOut[maxCells][2]; // rows 0..cellCount-1, channels 0..n-1 are written below
+        double outGain[maxCells];
         gainReduction = 0.0;
         for (int c = 0; c < cellCount; ++c)
         {
