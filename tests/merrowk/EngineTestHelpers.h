@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/merrowk/PresetValues.h"
 #include "effects/merrowk/dsp/Engine.h"
 #include "tests/support/Signals.h"
 
@@ -25,6 +26,22 @@ inline std::unique_ptr<Engine> preparedEngine (const Settings& s, double rate = 
     engine->setSettings (s);
     engine->prepare (rate, channels);
     return engine;
+}
+
+/** The engine settings of a preset record (hum, power and the rest at their defaults). */
+inline Settings settingsOf (const merrowk::PresetValues& v)
+{
+    Settings s;
+    s.input = v.input;
+    s.output = v.output;
+    s.attack = v.attack;
+    s.release = v.release;
+    s.ratio = v.ratio;
+    s.revision = v.revision;
+    s.compression = v.compression;
+    s.mix = v.mix;
+    s.trim = v.trim;
+    return s;
 }
 
 using qmtest::noise;

@@ -11,21 +11,6 @@ using namespace merrowktest;
 
 namespace
 {
-Settings settingsOf (const merrowk::PresetValues& v)
-{
-    Settings s;
-    s.input = v.input;
-    s.output = v.output;
-    s.attack = v.attack;
-    s.release = v.release;
-    s.ratio = v.ratio;
-    s.revision = v.revision;
-    s.compression = v.compression;
-    s.mix = v.mix;
-    s.trim = v.trim;
-    return s;
-}
-
 constexpr double rate = 48000.0;
 constexpr int fftOrder = 12;
 constexpr int fftSize = 1 << fftOrder;

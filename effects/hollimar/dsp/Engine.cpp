@@ -1,6 +1,8 @@
 #include "effects/hollimar/dsp/Engine.h"
 
 #include "effects/hollimar/dsp/RateDesign.h"
+#include "framework/dsp/FastMath.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,26 +88,33 @@ inline bool smoothTowards (double& value, double goal, double coefficient, doubl
     return true;
 }
 
-inline double saturation (double m) noexcept
+// The saturation at m, given the table index n = 4 asinh (5 |m|) of it.
+inline double saturationAt (double m, double n) noexcept
 {
     if (! std::isfinite (m))
         return 0.0;
-    const auto magnitude = std::abs (m);
-    // asinh through one log: the index only needs absolute accuracy (a few 1e-16), which this
-    // keeps near zero too, at a fraction of the library asinh's cost.
-    const auto z = saturationInputScale * magnitude;
-    const auto n = saturationIndexScale * std::log (z + std::sqrt (z * z + 1.0));
     if (n >= 39.0)
     {
         const auto ea = saturationA[39] * saturationEnd * saturationEnd;
         const auto eb = saturationB[39] * saturationEnd * saturationEnd;
         return m >= 0.0 ? eb + ea : eb - ea;
     }
+    const auto magnitude = std::abs (m);
     const auto i = (int) n;
     const auto t = n - (double) i;
     const auto a = saturationA[i] + (saturationA[i + 1] - saturationA[i]) * t;
     const auto b = saturationB[i] + (saturationB[i + 1] - saturationB[i]) * t;
     return m * magnitude * a + m * m * b;
+}
+
+// The saturation of both channels: asinh through one logarithm of the pair (the index only needs
+// absolute accuracy, a few 1e-16, which this keeps near zero too); a mono engine's second lane
+// stays 0.
+inline qmfx::dsp::Pair saturationIndex (double m0, double m1) noexcept
+{
+    using qmfx::dsp::Pair;
+    const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
+    return Pair (saturationIndexScale) * qmfx::dsp::fastLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
 }
 } // namespace
 
@@ -303,107 +312,154 @@ inline Lanes maxLanes (Lanes a, Lanes b) noexcept
 }
 } // namespace
 
-void Engine::process (float* const* channels, int numSamples) noexcept
+Engine::Lanes Engine::stageStep (int s, Lanes x) noexcept
+{
+    const auto& c = stages[s];
+    auto& st = stageState[s];
+    const Lanes y = c.b0 * x + st.s1;
+    st.s1 = flushedLanes (c.b1 * x - c.a1 * y + st.s2);
+    st.s2 = flushedLanes (c.b2 * x - c.a2 * y);
+    return y;
+}
+
+inline Engine::Lanes Engine::readInput (float* const* channels, int i, double& inPeak) const noexcept
+{
+    Lanes x {};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto v = (double) channels[c][i];
+        x[c] = std::isfinite (v) ? v : 0.0;
+        inPeak = std::max (inPeak, std::abs (x[c]));
+    }
+    return x;
+}
+
+inline double Engine::detectorLevel (Lanes x) noexcept
+{
+    // Detector: weighting, emphasis, all-pass branches, peak linked over the lanes.
+    Lanes u = x;
+    for (int s = 0; s <= emphasisStage; ++s)
+        u = stageStep (s, u);
+    p1 = flushedLanes (detector::allPass1 * u + previous - detector::allPass1 * p1);
+    p2 = flushedLanes (detector::allPass2 * u + previous - detector::allPass2 * p2);
+    previous = u;
+    const auto level = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
+    return std::max (level[0], level[1]);
+}
+
+inline double Engine::gainStep (double linked, double& largestDivisor) noexcept
+{
+    // The detector hears the output of the previous sample's gain.
+    const auto y = linked * gainFactor * drive;
+    envelope += (y - envelope) * (y > envelope ? attack : release);
+    envelope = flushed (envelope);
+    updateGainElement (lookUpReduction (envelope));
+
+    // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto rate = cellGoals[k] > cells[k] ? cellRise[k] : cellFall[k];
+        cells[k] = flushed (cells[k] + (cellGoals[k] - cells[k]) * rate);
+    }
+    const auto divisor = cells[0] + cells[1] + cells[2] + 1.0;
+    gainFactor = 1.0 / divisor;
+    largestDivisor = std::max (largestDivisor, divisor);
+    return gainFactor;
+}
+
+inline void Engine::writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept
 {
     const int n = numChannels;
-    double inPeak = 0.0, outPeak = 0.0, largestDivisor = 1.0;
 
-    const auto step = [this] (int s, Lanes x) noexcept
+    // Hum and noise fade, one tone for all channels.
+    const auto humGoal = settings.hum != 0 ? 1.0 : 0.0;
+    if (humFade < humGoal)
+        humFade = std::min (humGoal, humFade + humStep);
+    else if (humFade > humGoal)
+        humFade = std::max (humGoal, humFade - humStep);
+    double tone = 0.0;
+    if (humFade > 0.0)
     {
-        const auto& c = stages[s];
-        auto& st = stageState[s];
-        const Lanes y = c.b0 * x + st.s1;
-        st.s1 = flushedLanes (c.b1 * x - c.a1 * y + st.s2);
-        st.s2 = flushedLanes (c.b2 * x - c.a2 * y);
-        return y;
-    };
+        const auto& a = humAmplitudes.a[humFrequency == 50 ? 0 : 1];
+        const auto theta = twoPi * humPhase;
+        tone = a[1] * std::sin (2.0 * theta) + a[0] * std::sin (theta) + a[2] * std::sin (3.0 * theta);
+        humPhase += (double) humFrequency / sampleRate;
+        if (humPhase >= 1.0)
+            humPhase -= 1.0;
+    }
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto powerGoal = settings.active ? 1.0 : 0.0;
+    if (powerFade < powerGoal)
+        powerFade = std::min (powerGoal, powerFade + powerStep);
+    else if (powerFade > powerGoal)
+        powerFade = std::max (powerGoal, powerFade - powerStep);
+
+    // Output: make-up, the saturation added to the gain-reduced signal, output filters, mix, trim.
+    const Lanes j = x * gain * makeUpGain;
+    const Lanes filtered = stageStep (7, stageStep (6, j));
+    const auto index = saturationIndex (filtered[0], n > 1 ? filtered[1] : 0.0);
+    const Lanes saturated { saturationAt (filtered[0], index.first()), n > 1 ? saturationAt (filtered[1], index.second()) : 0.0 };
+    const Lanes wet = stageStep (10, stageStep (9, stageStep (8, j + saturated)));
+    const Lanes mixed = ((1.0 - current.mix) * x + current.mix * wet) * trimGain;
+
+    for (int c = 0; c < n; ++c)
     {
-        smoothControls();
-
-        // Detector: weighting, emphasis, all-pass branches, peak linked over the lanes.
-        Lanes x {};
-        for (int c = 0; c < n; ++c)
-        {
-            const auto v = (double) channels[c][i];
-            x[c] = std::isfinite (v) ? v : 0.0;
-            inPeak = std::max (inPeak, std::abs (x[c]));
-        }
-        Lanes u = x;
-        for (int s = 0; s <= emphasisStage; ++s)
-            u = step (s, u);
-        p1 = flushedLanes (detector::allPass1 * u + previous - detector::allPass1 * p1);
-        p2 = flushedLanes (detector::allPass2 * u + previous - detector::allPass2 * p2);
-        previous = u;
-        const auto level = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
-        const auto linked = std::max (level[0], level[1]);
-
-        // The detector hears the output of the previous sample's gain.
-        const auto y = linked * gainFactor * drive;
-        envelope += (y - envelope) * (y > envelope ? attack : release);
-        envelope = flushed (envelope);
-        updateGainElement (lookUpReduction (envelope));
-
-        // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto rate = cellGoals[k] > cells[k] ? cellRise[k] : cellFall[k];
-            cells[k] = flushed (cells[k] + (cellGoals[k] - cells[k]) * rate);
-        }
-        const auto divisor = cells[0] + cells[1] + cells[2] + 1.0;
-        gainFactor = 1.0 / divisor;
-        largestDivisor = std::max (largestDivisor, divisor);
-
-        // Hum and noise fade, one tone for all channels.
-        const auto humGoal = settings.hum != 0 ? 1.0 : 0.0;
-        if (humFade < humGoal)
-            humFade = std::min (humGoal, humFade + humStep);
-        else if (humFade > humGoal)
-            humFade = std::max (humGoal, humFade - humStep);
-        double tone = 0.0;
+        auto out = mixed[c];
         if (humFade > 0.0)
         {
-            const auto& a = humAmplitudes.a[humFrequency == 50 ? 0 : 1];
-            const auto theta = twoPi * humPhase;
-            tone = a[1] * std::sin (2.0 * theta) + a[0] * std::sin (theta) + a[2] * std::sin (3.0 * theta);
-            humPhase += (double) humFrequency / sampleRate;
-            if (humPhase >= 1.0)
-                humPhase -= 1.0;
+            auto& ch = channelState[c];
+            const auto u1 = uniform (xorshift (ch.noise));
+            const auto u2 = uniform (xorshift (ch.noise));
+            ch.q1 += (u2 * rumble - ch.q1) * rumbleK1;
+            ch.q2 += (ch.q1 - ch.q2) * rumbleK1;
+            ch.q3 += (ch.q2 - ch.q3) * rumbleK2;
+            out += (u1 * white + tone + (ch.q2 - ch.q3)) * humFade;
         }
+        if (powerFade < 1.0)
+            out = (out - x[c]) * powerFade + x[c];
+        const auto sample = (float) out;
+        channels[c][i] = sample;
+        outPeak = std::max (outPeak, (double) std::abs (sample));
+    }
+}
 
-        const auto powerGoal = settings.active ? 1.0 : 0.0;
-        if (powerFade < powerGoal)
-            powerFade = std::min (powerGoal, powerFade + powerStep);
-        else if (powerFade > powerGoal)
-            powerFade = std::max (powerGoal, powerFade - powerStep);
+bool Engine::controlsSettled() const noexcept
+{
+    return current.peak == target.peak && current.makeUpDb == target.makeUpDb && current.emphasis == target.emphasis
+           && current.mix == target.mix && current.trimDb == target.trimDb;
+}
 
-        // Output: make-up, the saturation added to the gain-reduced signal, output filters, mix, trim.
-        const Lanes j = x * gainFactor * makeUpGain;
-        const Lanes filtered = step (7, step (6, j));
-        const Lanes saturated { saturation (filtered[0]), n > 1 ? saturation (filtered[1]) : 0.0 };
-        const Lanes wet = step (10, step (9, step (8, j + saturated)));
-        const Lanes mixed = ((1.0 - current.mix) * x + current.mix * wet) * trimGain;
+void Engine::process (float* const* channels, int numSamples) noexcept
+{
+    double inPeak = 0.0, outPeak = 0.0, largestDivisor = 1.0;
 
-        for (int c = 0; c < n; ++c)
+    for (int i = 0; i < numSamples;)
+    {
+        if (! controlsSettled())
         {
-            auto out = mixed[c];
-            if (humFade > 0.0)
-            {
-                auto& ch = channelState[c];
-                const auto u1 = uniform (xorshift (ch.noise));
-                const auto u2 = uniform (xorshift (ch.noise));
-                ch.q1 += (u2 * rumble - ch.q1) * rumbleK1;
-                ch.q2 += (ch.q1 - ch.q2) * rumbleK1;
-                ch.q3 += (ch.q2 - ch.q3) * rumbleK2;
-                out += (u1 * white + tone + (ch.q2 - ch.q3)) * humFade;
-            }
-            if (powerFade < 1.0)
-                out = (out - x[c]) * powerFade + x[c];
-            const auto sample = (float) out;
-            channels[c][i] = sample;
-            outPeak = std::max (outPeak, (double) std::abs (sample));
+            // Controls gliding: sample by sample, each step on the values of its own sample.
+            smoothControls();
+            const Lanes x = readInput (channels, i, inPeak);
+            writeOutput (channels, i, x, gainStep (detectorLevel (x), largestDivisor), outPeak);
+            ++i;
+            continue;
         }
+
+        // Settled: the detector's filters and the output stage run as loops of their own around
+        // the feedback gain, which alone has to go sample by sample.
+        const int count = std::min (maxChunk, numSamples - i);
+        Lanes x[maxChunk];
+        double level[maxChunk];
+        for (int k = 0; k < count; ++k)
+        {
+            x[k] = readInput (channels, i + k, inPeak);
+            level[k] = detectorLevel (x[k]);
+        }
+        for (int k = 0; k < count; ++k)
+            level[k] = gainStep (level[k], largestDivisor);
+        for (int k = 0; k < count; ++k)
+            writeOutput (channels, i + k, x[k], level[k], outPeak);
+        i += count;
     }
 
     inputPeak.exchange ((float) inPeak);

@@ -88,6 +88,13 @@ private:
     };
 
     void updateGainElement (double reduction) noexcept;
+    Lanes stageStep (int s, Lanes x) noexcept;
+    Lanes readInput (float* const* channels, int i, double& inPeak) const noexcept;
+    double detectorLevel (Lanes x) noexcept;
+    double gainStep (double linked, double& largestDivisor) noexcept;
+    void writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept;
+    bool controlsSettled() const noexcept;
+    static constexpr int maxChunk = 64;
 
     double sampleRate = 48000.0;
     int numChannels = 1;

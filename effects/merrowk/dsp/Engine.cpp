@@ -205,6 +205,49 @@ void Engine::startCrossfade() noexcept
     activeNoiseB = noiseCoefficientB[settings.revision];
 }
 
+bool Engine::isSettled() const noexcept
+{
+    const auto& cell = cells[0];
+    return cellCount == 1 && cell.ratio == settings.ratio && cell.revision == settings.revision
+           && cell.compression == settings.compression && settings.hum == 0 && humLevel == 0.0 && settings.power
+           && powerRamp == 1.0 && smoothed.input == target.input && smoothed.output == target.output
+           && smoothed.attack == target.attack && smoothed.release == target.release && smoothed.mix == target.mix
+           && smoothed.trim == target.trim;
+}
+
+void Engine::processSettledChunk (float* const* channels, int start, int count, float& inPeak, float& outPeak,
+                                  double& reductionPeak) noexcept
+{
+    const int n = numChannels;
+    double x[GainCell::maxChunk][2] {};
+    double wet[GainCell::maxChunk][2];
+    double reductions[GainCell::maxChunk];
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < count; ++i)
+        {
+            const auto sample = channels[j][start + i];
+            x[i][j] = std::isfinite (sample) ? (double) sample : 0.0;
+            inPeak = std::max (inPeak, (float) std::abs (x[i][j]));
+        }
+
+    auto& cell = cells[0];
+    cell.processChunk (x, count, n, inputGain[cell.revision], ballistics, filters, wet, reductions);
+    for (int i = 0; i < count; ++i)
+        reductionPeak = std::max (reductionPeak, 0.0 + reductions[i]);
+    gainReduction = 0.0 + reductions[count - 1];
+
+    const auto outGain = outputGainOf (cell);
+    const auto mix = smoothed.mix;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < count; ++i)
+        {
+            const auto y = ((1.0 - mix) * x[i][j] + mix * (0.0 + wet[i][j] * outGain)) * trimGain;
+            const auto stored = (float) y;
+            channels[j][start + i] = stored;
+            outPeak = std::max (outPeak, std::abs (stored));
+        }
+}
+
 double Engine::outputGainOf (const GainCell& cell) const noexcept
 {
     return cell.compression && cell.ratio == 4 ? outputGainAll[cell.revision] : outputGain[cell.revision];
@@ -219,6 +262,15 @@ void Engine::process (float* const* channels, int numSamples) noexcept
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (isSettled())
+        {
+            // Nothing moves but the signal: the rest of the block (or a chunk of it) in one go.
+            const int count = std::min (GainCell::maxChunk, numSamples - i);
+            processSettledChunk (channels, i, count, inPeak, outPeak, reductionPeak);
+            i += count - 1;
+            continue;
+        }
+
         updateSmoothing();
 
         const auto& newest = newestCell();
@@ -233,8 +285,8 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             inPeak = std::max (inPeak, (float) std::abs (x[j]));
         }
 
-        double cellOut[maxCells][2] {};
-        double outGain[maxCells] {};
+        double cellOut[maxCells][2]; // rows 0..cellCount-1, channels 0..n-1 are written below
+        double outGain[maxCells];
         gainReduction = 0.0;
         for (int c = 0; c < cellCount; ++c)
         {

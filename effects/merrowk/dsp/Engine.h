@@ -62,6 +62,10 @@ private:
     void updateStaging() noexcept;
     void updateSmoothing() noexcept;
     void startCrossfade() noexcept;
+    /** One model, no fade, no hum, power fully on and every control at its target. */
+    bool isSettled() const noexcept;
+    void processSettledChunk (float* const* channels, int start, int count, float& inPeak, float& outPeak,
+                              double& reductionPeak) noexcept;
     const GainCell& newestCell() const noexcept { return cells[cellCount - 1]; }
     /** The weight of cell i in what is heard: the newest fades in, the others fade out together. */
     double cellWeight (int i) const noexcept

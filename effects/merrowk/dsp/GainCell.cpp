@@ -93,18 +93,10 @@ void GainCell::clear() noexcept
     gainReduction = 0.0;
 }
 
-void GainCell::process (const double* input, int n, double inputGain, const Ballistics& ballistics,
-                        const FilterSet& filters, double* output) noexcept
+inline double GainCell::gainStep (const double* stagedFrame, const Ballistics& ballistics, const FilterSet& filters) noexcept
 {
-    // A mono frame runs a silent second lane, whose states stay exactly 0.
-    const Lanes x { input[0], n < 2 ? 0.0 : input[1] };
-    const Lanes lowpassA = lanes (filters.lowpassA);
-    const Lanes v = lowpassA * x + load (lowpassState);
-    store (lowpassState, flushed (lowpassA * x - lanes (filters.lowpassC) * v));
-    const Lanes staged = x * lanes (inputGain);
-    const Lanes filtered = v * lanes (inputGain);
-
     // The gain comes from the stores as the previous frame left them.
+    const Lanes staged = load (stagedFrame);
     double g = 1.0;
     gainReduction = 0.0;
     if (compression)
@@ -154,11 +146,16 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
     {
         fast = reservoir = slow = attackIncrement = 0.0;
     }
+    return g;
+}
 
+inline void GainCell::colour (double g, const double* filteredFrame, int n, const FilterSet& filters, double* output) noexcept
+{
     // Colouration. Both channels run as the two lanes of one vector (a silent second channel of a
     // mono frame stays exactly 0); only the blend's logarithm and the Early knee go lane by lane.
     const auto r = revision;
     const auto& c = colours[r];
+    const Lanes filtered = load (filteredFrame);
     const Lanes g2 = lanes (g);
     const Lanes u = g2 * filtered;
 
@@ -215,5 +212,42 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
     store (bumpState2, flushed (lanes (filters.bumpB2) * z - lanes (filters.bumpA2) * out));
     for (int j = 0; j < n; ++j)
         output[j] = out[j];
+}
+
+inline void GainCell::stage (const double* input, int n, double inputGain, const FilterSet& filters, double* staged,
+                             double* filtered) noexcept
+{
+    // A mono frame runs a silent second lane, whose states stay exactly 0.
+    const Lanes x { input[0], n < 2 ? 0.0 : input[1] };
+    const Lanes lowpassA = lanes (filters.lowpassA);
+    const Lanes v = lowpassA * x + load (lowpassState);
+    store (lowpassState, flushed (lowpassA * x - lanes (filters.lowpassC) * v));
+    store (staged, x * lanes (inputGain));
+    store (filtered, v * lanes (inputGain));
+}
+
+void GainCell::process (const double* input, int n, double inputGain, const Ballistics& ballistics,
+                        const FilterSet& filters, double* output) noexcept
+{
+    double staged[2], filtered[2];
+    stage (input, n, inputGain, filters, staged, filtered);
+    colour (gainStep (staged, ballistics, filters), filtered, n, filters, output);
+}
+
+void GainCell::processChunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
+                             const FilterSet& filters, double (*output)[2], double* reductions) noexcept
+{
+    // The feedback detector alone goes sample by sample; the staging before it and the
+    // colouration after it run as loops of their own over the chunk.
+    double staged[maxChunk][2], filtered[maxChunk][2], gains[maxChunk];
+    for (int i = 0; i < count; ++i)
+        stage (input[i], n, inputGain, filters, staged[i], filtered[i]);
+    for (int i = 0; i < count; ++i)
+    {
+        gains[i] = gainStep (staged[i], ballistics, filters);
+        reductions[i] = gainReduction;
+    }
+    for (int i = 0; i < count; ++i)
+        colour (gains[i], filtered[i], n, filters, output[i]);
 }
 } // namespace merrowk::dsp

@@ -26,6 +26,12 @@ public:
     void process (const double* input, int n, double inputGain, const Ballistics& ballistics,
                   const FilterSet& filters, double* output) noexcept;
 
+    /** `count` frames (at most maxChunk) as process() would take them one by one; the gain
+        reduction after each frame goes to `reductions`. */
+    void processChunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
+                       const FilterSet& filters, double (*output)[2], double* reductions) noexcept;
+    static constexpr int maxChunk = 64;
+
     int ratio = 0;
     int revision = 1;
     bool compression = true;
@@ -44,6 +50,10 @@ public:
     double gainReduction = 0.0;
 
 private:
+    void stage (const double* input, int n, double inputGain, const FilterSet& filters, double* staged, double* filtered) noexcept;
+    double gainStep (const double* staged, const Ballistics& ballistics, const FilterSet& filters) noexcept;
+    void colour (double g, const double* filtered, int n, const FilterSet& filters, double* output) noexcept;
+
     const std::array<double, Curves::gainReductionSize>* curve = &Curves::get().gainReduction[Curves::gainReductionIndex (1, 0)];
     double offset = Curves::offset (1, 0);
 };

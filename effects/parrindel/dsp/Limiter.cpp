@@ -74,12 +74,9 @@ void Limiter::prepare (double rate, int channelMode)
 
     driven.assign ((size_t) (numChannels * lookahead), 0.0);
     dry.assign ((size_t) (numChannels * lookahead), 0.0);
-    std::int64_t ringSize = 1;
-    while (ringSize < lookahead + 3)
-        ringSize <<= 1;
-    ringMask = ringSize - 1;
-    gainRing.assign ((size_t) ringSize, 1.0);
-    queue.assign ((size_t) ringSize, 0);
+    gainHistory.assign ((size_t) lookahead, 1.0);
+    minimumWindow.assign ((size_t) (lookahead + maxChunk), 1.0);
+    minimumScratch.assign ((size_t) (lookahead + maxChunk), 1.0);
 
     computeCoefficients();
     sampleRateRounded = (std::int64_t) std::llround (sampleRate);
@@ -104,9 +101,8 @@ void Limiter::reset() noexcept
     smoother.reset();
     std::fill (driven.begin(), driven.end(), 0.0);
     std::fill (dry.begin(), dry.end(), 0.0);
-    std::fill (gainRing.begin(), gainRing.end(), 1.0);
+    std::fill (gainHistory.begin(), gainHistory.end(), 1.0);
     delayPosition = 0;
-    head = tail = counter = 0;
     programEnvelope = reductionLevel = autoReleaseState = manualReleaseState = 0.0;
     silentRun = 0;
 
@@ -127,6 +123,35 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
         processChannels<2> (channels, numSamples);
 }
 
+const double* Limiter::slidingMinimum (double* gains, double* scratch, int count) noexcept
+{
+    // The minimum over L + 1 required gains by doubling spans, each step a plain loop of minima
+    // with no branches; a last step of the remaining offset closes the window. gains[0..L-1] take
+    // the last L gains of the previous chunks (1 after a reset: no reduction).
+    const int L = lookahead;
+    const int total = L + count;
+    std::copy (gainHistory.begin(), gainHistory.end(), gains);
+    std::copy (gains + count, gains + count + L, gainHistory.begin());
+    double* from = gains;
+    double* to = scratch;
+    int width = 1;
+    while (width * 2 <= L + 1)
+    {
+        for (int j = 2 * width - 1; j < total; ++j)
+            to[j] = std::min (from[j], from[j - width]);
+        width *= 2;
+        std::swap (from, to);
+    }
+    if (width < L + 1)
+    {
+        const int rest = L + 1 - width;
+        for (int j = L; j < total; ++j)
+            to[j] = std::min (from[j], from[j - rest]);
+        std::swap (from, to);
+    }
+    return from + L;
+}
+
 template <int nch>
 void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 {
@@ -145,107 +170,134 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     const double mixTarget = settings.power ? 1.0 : 0.0;
 
     const int L = lookahead;
-    const std::int64_t mask = ringMask;
-    double* const ring = gainRing.data();
-    std::int64_t* const indices = queue.data();
     const std::int64_t activeRun = (std::int64_t) L + sampleRateRounded;
 
     std::array<double, 2> inPeak {}, outPeak {};
     double minGain = 1.0;
 
-    for (int n = 0; n < numSamples; ++n)
+    // Short chunks: the input stage, the sliding minimum, the release curves and the output each
+    // run as a loop of their own, so the logarithms and exponentials of one chunk overlap instead
+    // of waiting on each other sample by sample. Every value is computed as before, in the same
+    // order, so the quantiser sees the same numbers.
+    constexpr int chunk = maxChunk;
+    double in[chunk][2] {}, drv[chunk][2] {};
+    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk];
+    bool active[chunk];
+    double* const window = minimumWindow.data();
+    double* const scratch = minimumScratch.data();
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        drive += (driveTarget - drive) * smoothing;
-        ceilingGain += (ceilingTarget - ceilingGain) * smoothing;
-        if (mix < mixTarget)
-            mix = std::min (mix + mixStep, mixTarget);
-        else if (mix > mixTarget)
-            mix = std::max (mix - mixStep, mixTarget);
+        const int count = std::min (chunk, numSamples - start);
+        double* const required = window + L; // the required gains follow the last L of them
 
-        std::array<double, 2> in {}, drv {};
-        double peak = 0.0;
-        bool allZero = true;
-        for (int c = 0; c < nch; ++c)
+        for (int i = 0; i < count; ++i)
         {
-            double x = (double) channels[c][n];
-            if (! std::isfinite (x))
-                x = 0.0;
-            in[(size_t) c] = x;
-            inPeak[(size_t) c] = std::max (inPeak[(size_t) c], std::abs (x));
-            drv[(size_t) c] = drive * x;
-            peak = std::max (peak, std::abs (drv[(size_t) c]));
-            allZero = allZero && x == 0.0;
-        }
+            drive += (driveTarget - drive) * smoothing;
+            ceilingGain += (ceilingTarget - ceilingGain) * smoothing;
+            if (mix < mixTarget)
+                mix = std::min (mix + mixStep, mixTarget);
+            else if (mix > mixTarget)
+                mix = std::max (mix - mixStep, mixTarget);
+            ceilings[i] = ceilingGain;
+            mixes[i] = mix;
 
-        const double g = peak > 1.0 ? 1.0 / peak : 1.0;
-
-        // Sliding minimum (monotonic queue).
-        ring[counter & mask] = g;
-        while (tail > head && ring[indices[(tail - 1) & mask] & mask] >= g)
-            --tail;
-        indices[tail & mask] = counter;
-        ++tail;
-        while (indices[head & mask] <= counter - (L + 1))
-            ++head;
-        const double gMin = ring[indices[head & mask] & mask];
-        const double r = 1.0 - gMin;
-
-        programEnvelope += (r - programEnvelope) * (r > programEnvelope ? envelopeAttack : envelopeRelease);
-        const double reductionDb = toDb (1.0 - std::max (r, programEnvelope));
-        reductionLevel += (reductionDb - reductionLevel) * (reductionDb > reductionLevel ? levelRise : levelFall);
-
-        if (reductionDb >= autoReleaseState)
-        {
-            autoReleaseState = reductionDb;
-        }
-        else
-        {
-            const double t = std::clamp (autoBase * std::exp (reductionLevel / autoSlope), autoMinSeconds, autoMaxSeconds);
-            const double a = std::exp (-1.0 / (t * sampleRate));
-            autoReleaseState = reductionDb + a * (autoReleaseState - reductionDb);
-        }
-
-        if (r > manualReleaseState)
-            manualReleaseState = r;
-        else
-            manualReleaseState += (r - manualReleaseState) * manualCoefficient;
-
-        const double depth = settings.autoRelease ? 1.0 - std::exp (-autoReleaseState / dbPerNeper) : manualReleaseState;
-        const double G = 1.0 - smoother.push (depth);
-        minGain = std::min (minGain, G);
-
-        silentRun = allZero ? silentRun + 1 : 0;
-        const bool active = silentRun < activeRun;
-        const double limit = mix >= 1.0 ? ceilingGain : Quantizer::noClip;
-
-        for (int c = 0; c < nch; ++c)
-        {
-            const auto at = (size_t) (c * L + delayPosition);
-            double y = G * driven[at] * ceilingGain;
-            if (std::abs (y) > ceilingGain)
+            double peak = 0.0;
+            bool allZero = true;
+            for (int c = 0; c < nch; ++c)
             {
-                largestClipExcess = std::max (largestClipExcess, std::abs (y) - ceilingGain);
-                y = y > 0.0 ? ceilingGain : -ceilingGain;
+                double x = (double) channels[c][start + i];
+                if (! std::isfinite (x))
+                    x = 0.0;
+                in[i][c] = x;
+                inPeak[(size_t) c] = std::max (inPeak[(size_t) c], std::abs (x));
+                drv[i][c] = drive * x;
+                peak = std::max (peak, std::abs (drv[i][c]));
+                allZero = allZero && x == 0.0;
             }
-
-            const double delayedDry = dry[at];
-            dry[at] = in[(size_t) c];
-            driven[at] = drv[(size_t) c];
-            const double mixed = (1.0 - mix) * delayedDry + mix * y;
-
-            double out;
-            if (settings.bypassed && mix <= 0.0)
-                out = delayedDry;
-            else
-                out = quantizer.quantize (c, mixed, settings.wordLength, settings.dither, settings.noiseShaping, active, limit);
-
-            const auto f = (float) out;
-            channels[c][n] = f;
-            outPeak[(size_t) c] = std::max (outPeak[(size_t) c], (double) std::abs (f));
+            required[i] = peak > 1.0 ? 1.0 / peak : 1.0;
+            silentRun = allZero ? silentRun + 1 : 0;
+            active[i] = silentRun < activeRun;
         }
-        if (++delayPosition == L)
-            delayPosition = 0;
-        ++counter;
+
+        const double* const gMin = slidingMinimum (window, scratch, count);
+
+        // The program envelope and the manual release; the reduction's complement for the log.
+        for (int i = 0; i < count; ++i)
+        {
+            const double r = 1.0 - gMin[i];
+            programEnvelope += (r - programEnvelope) * (r > programEnvelope ? envelopeAttack : envelopeRelease);
+            values[i] = 1.0 - std::max (r, programEnvelope);
+            if (r > manualReleaseState)
+                manualReleaseState = r;
+            else
+                manualReleaseState += (r - manualReleaseState) * manualCoefficient;
+            depths[i] = manualReleaseState;
+        }
+        for (int i = 0; i < count; ++i)
+            values[i] = toDb (values[i]);
+
+        // The program-dependent release on the reduction in dB.
+        for (int i = 0; i < count; ++i)
+        {
+            const double reductionDb = values[i];
+            reductionLevel += (reductionDb - reductionLevel) * (reductionDb > reductionLevel ? levelRise : levelFall);
+            if (reductionDb >= autoReleaseState)
+            {
+                autoReleaseState = reductionDb;
+            }
+            else
+            {
+                const double t = std::clamp (autoBase * std::exp (reductionLevel / autoSlope), autoMinSeconds, autoMaxSeconds);
+                const double a = std::exp (-1.0 / (t * sampleRate));
+                autoReleaseState = reductionDb + a * (autoReleaseState - reductionDb);
+            }
+            values[i] = autoReleaseState;
+        }
+        if (settings.autoRelease)
+            for (int i = 0; i < count; ++i)
+                depths[i] = 1.0 - std::exp (-values[i] / dbPerNeper);
+        for (int i = 0; i < count; ++i)
+        {
+            const double G = 1.0 - smoother.push (depths[i]);
+            minGain = std::min (minGain, G);
+            values[i] = G;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const double G = values[i];
+            const double ceiling = ceilings[i];
+            const double m = mixes[i];
+            const double limit = m >= 1.0 ? ceiling : Quantizer::noClip;
+            for (int c = 0; c < nch; ++c)
+            {
+                const auto at = (size_t) (c * L + delayPosition);
+                double y = G * driven[at] * ceiling;
+                if (std::abs (y) > ceiling)
+                {
+                    largestClipExcess = std::max (largestClipExcess, std::abs (y) - ceiling);
+                    y = y > 0.0 ? ceiling : -ceiling;
+                }
+
+                const double delayedDry = dry[at];
+                dry[at] = in[i][c];
+                driven[at] = drv[i][c];
+                const double mixed = (1.0 - m) * delayedDry + m * y;
+
+                double out;
+                if (settings.bypassed && m <= 0.0)
+                    out = delayedDry;
+                else
+                    out = quantizer.quantize (c, mixed, settings.wordLength, settings.dither, settings.noiseShaping, active[i], limit);
+
+                const auto f = (float) out;
+                channels[c][start + i] = f;
+                outPeak[(size_t) c] = std::max (outPeak[(size_t) c], (double) std::abs (f));
+            }
+            if (++delayPosition == L)
+                delayPosition = 0;
+        }
     }
 
     for (int c = 0; c < nch; ++c)

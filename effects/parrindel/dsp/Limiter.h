@@ -85,13 +85,11 @@ private:
     std::vector<double> driven, dry;
     int delayPosition = 0;
 
-    // Sliding minimum over the last L + 1 required gains: a ring of gains and a monotonic queue of
-    // sample indices with ever-increasing head and tail. Both rings hold a power of two of at least
-    // L + 3 entries, so a logical position maps to its slot by a mask instead of a division.
-    std::vector<double> gainRing;
-    std::vector<std::int64_t> queue;
-    std::int64_t ringMask = 0;
-    std::int64_t head = 0, tail = 0, counter = 0;
+    // Sliding minimum over the last L + 1 required gains: the last L of them, and a window and a
+    // scratch row of L + maxChunk for the doubling steps.
+    static constexpr int maxChunk = 64;
+    std::vector<double> gainHistory, minimumWindow, minimumScratch;
+    const double* slidingMinimum (double* gains, double* scratch, int count) noexcept;
 
     double programEnvelope = 0, reductionLevel = 0, autoReleaseState = 0, manualReleaseState = 0;
     double envelopeAttack = 0, envelopeRelease = 0, levelRise = 0, levelFall = 0, smoothing = 0;

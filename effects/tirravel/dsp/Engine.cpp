@@ -1,5 +1,7 @@
 #include "effects/tirravel/dsp/Engine.h"
 
+#include "framework/dsp/Pair.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -180,7 +182,7 @@ void Engine::reset() noexcept
 {
     for (int c = 0; c < 2; ++c)
         allpass1[c] = allpass2[c] = previousInput[c] = 0.0;
-    queueFront = queueBack = 0;
+    std::fill (std::begin (levelHistory), std::end (levelHistory), 0.0);
     counter = 0;
     heldLevel = 0.0;
     gainMean.fill (1.0, window1, window2);
@@ -201,7 +203,7 @@ void Engine::smoothSettings() noexcept
         smoothGainFactor = approach (smoothGainDb, gainDb, settingSmoothing) ? gainFactor : gainFactorOf (smoothGainDb);
 }
 
-double Engine::movingAverage (double value, double* ring, double& sum, int& position) const noexcept
+inline double Engine::movingAverage (double value, double* ring, double& sum, int& position) const noexcept
 {
     sum += value - ring[position];
     ring[position] = value;
@@ -210,7 +212,7 @@ double Engine::movingAverage (double value, double* ring, double& sum, int& posi
     return sum * inverseWindow2;
 }
 
-double Engine::twoStage (TwoStageMean& mean, double value) const noexcept
+inline double Engine::twoStage (TwoStageMean& mean, double value) const noexcept
 {
     // Both rings full of one value: the mean is that value, and nothing needs to move.
     if (value == mean.lastInput)
@@ -232,32 +234,69 @@ double Engine::twoStage (TwoStageMean& mean, double value) const noexcept
     return mean.lastOutput;
 }
 
-double Engine::computeGain (const double* frame) noexcept
+void Engine::detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
+                     double& blockInputPeak) noexcept
+{
+    using qmfx::dsp::Pair;
+    // Both channels' allpasses as one pair; a mono engine runs silence in the second lane, which
+    // leaves every maximum unchanged.
+    Pair y1 (allpass1[0], allpass1[1]), y2 (allpass2[0], allpass2[1]), previous (previousInput[0], previousInput[1]);
+    const Pair a (allpassA), b (allpassB), floor (tiny), zero (0.0);
+    const float* left = channelData[0] + start;
+    const float* right = numChannels > 1 ? channelData[1] + start : nullptr;
+    double peak = blockInputPeak;
+    for (int i = 0; i < n; ++i)
+    {
+        const double l = (double) left[i];
+        const double r = right != nullptr ? (double) right[i] : 0.0;
+        const Pair x (std::isfinite (l) ? l : 0.0, std::isfinite (r) ? r : 0.0);
+        const Pair n1 = a * x + previous - a * y1;
+        const Pair n2 = b * x + previous - b * y2;
+        y1 = qmfx::dsp::select (qmfx::dsp::abs (n1) < floor, zero, n1);
+        y2 = qmfx::dsp::select (qmfx::dsp::abs (n2) < floor, zero, n2);
+        previous = x;
+        const Pair ax = qmfx::dsp::abs (x);
+        const Pair m = qmfx::dsp::max (ax, qmfx::dsp::max (qmfx::dsp::abs (y1), qmfx::dsp::abs (y2)));
+        frames[i][0] = x.first();
+        frames[i][1] = x.second();
+        levels[i] = std::max (m.first(), m.second());
+        peak = std::max (peak, std::max (ax.first(), ax.second()));
+    }
+    blockInputPeak = peak;
+    allpass1[0] = y1.first();
+    allpass1[1] = y1.second();
+    allpass2[0] = y2.first();
+    allpass2[1] = y2.second();
+    previousInput[0] = previous.first();
+    previousInput[1] = previous.second();
+}
+
+const double* Engine::slidingMaximum (double* levels, double* scratch, int n) noexcept
+{
+    // The maximum over the last P levels by doubling spans (1, 2, 4, ... wide), each step a
+    // plain loop of maxima with no branches: levels[0..P-2] take the previous levels, the chunk's
+    // own follow.
+    const int span = lookahead - 1;
+    const int total = span + n;
+    std::copy (levelHistory, levelHistory + span, levels);
+    std::copy (levels + n, levels + n + span, levelHistory);
+    double* from = levels;
+    double* to = scratch;
+    int covered = 0;
+    for (int step = 1; step <= span; step *= 2)
+    {
+        covered += step;
+        for (int j = covered; j < total; ++j)
+            to[j] = std::max (from[j], from[j - step]);
+        std::swap (from, to);
+    }
+    return from + span;
+}
+
+inline double Engine::computeGain (double windowMax) noexcept
 {
     smoothSettings();
 
-    // Detector: the input and two allpass phase shifts of it; a sine's peak shows at any phase.
-    double level = 0.0;
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const double x = frame[c];
-        const double y1 = flushed (allpassA * x + previousInput[c] - allpassA * allpass1[c]);
-        const double y2 = flushed (allpassB * x + previousInput[c] - allpassB * allpass2[c]);
-        allpass1[c] = y1;
-        allpass2[c] = y2;
-        previousInput[c] = x;
-        level = std::max (std::max (level, std::abs (x)), std::max (std::abs (y1), std::abs (y2)));
-    }
-
-    // Maximum over the last P samples (monotonic queue), then the short hold.
-    while (queueBack != queueFront && queueValue[(queueBack - 1) & (queueSize - 1)] <= level)
-        queueBack = (queueBack - 1) & (queueSize - 1);
-    queueValue[queueBack] = level;
-    queueIndex[queueBack] = counter;
-    queueBack = (queueBack + 1) & (queueSize - 1);
-    while (queueIndex[queueFront] + (uint64_t) lookahead <= counter)
-        queueFront = (queueFront + 1) & (queueSize - 1);
-    const double windowMax = queueValue[queueFront];
     ++counter;
     heldLevel = flushed (heldLevel * hold);
     if (windowMax > heldLevel)
@@ -320,40 +359,51 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     double smallestGain = 1.0; // while the power is fully on, the reduction's log is taken once per block
     const double powerTarget = settings.active ? 1.0 : 0.0;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Short chunks: the detector and the output stage run as loops of their own around the
+    // envelope, which alone has to go sample by sample.
+    double frames[chunk][2];
+    double window[maxDelay - 1 + chunk];
+    double scratch[maxDelay - 1 + chunk];
+    double gains[chunk];
+    double reductions[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        double frame[2] {};
-        for (int c = 0; c < numChannels; ++c)
+        const int n = std::min (chunk, numSamples - start);
+        detect (channelData, start, n, frames, window + lookahead - 1, blockInputPeak);
+        const double* windowMax = slidingMaximum (window, scratch, n);
+
+        for (int i = 0; i < n; ++i)
         {
-            const double x = (double) channelData[c][i];
-            frame[c] = std::isfinite (x) ? x : 0.0;
-            blockInputPeak = std::max (blockInputPeak, std::abs (frame[c]));
+            gains[i] = computeGain (windowMax[i]);
+            reductions[i] = compressorGain;
         }
 
-        if (powerRamp < powerTarget)
-            powerRamp = std::min (powerTarget, powerRamp + powerStep);
-        else if (powerRamp > powerTarget)
-            powerRamp = std::max (powerTarget, powerRamp - powerStep);
-
-        const double g = computeGain (frame);
-
-        if (powerRamp >= 1.0)
-            smallestGain = std::min (smallestGain, compressorGain);
-        else if (powerRamp > 0.0)
-            blockReduction = std::max (blockReduction, -20.0 * std::log10 (std::max (1e-12, compressorGain)) * powerRamp);
-
-        const double scale = (g - 1.0) * powerRamp + 1.0;
-        auto& slot = delayLine[delayPosition];
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < n; ++i)
         {
-            const double delayed = slot[c];
-            slot[c] = frame[c];
-            const float out = (float) (scale * delayed);
-            channelData[c][i] = out;
-            blockOutputPeak[c] = std::max (blockOutputPeak[c], (double) std::abs (out));
+            if (powerRamp < powerTarget)
+                powerRamp = std::min (powerTarget, powerRamp + powerStep);
+            else if (powerRamp > powerTarget)
+                powerRamp = std::max (powerTarget, powerRamp - powerStep);
+
+            if (powerRamp >= 1.0)
+                smallestGain = std::min (smallestGain, reductions[i]);
+            else if (powerRamp > 0.0)
+                blockReduction = std::max (blockReduction, -20.0 * std::log10 (std::max (1e-12, reductions[i])) * powerRamp);
+
+            const double scale = (gains[i] - 1.0) * powerRamp + 1.0;
+            auto& slot = delayLine[delayPosition];
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const double delayed = slot[c];
+                slot[c] = frames[i][c];
+                const float out = (float) (scale * delayed);
+                channelData[c][start + i] = out;
+                blockOutputPeak[c] = std::max (blockOutputPeak[c], (double) std::abs (out));
+            }
+            if (++delayPosition >= delayLength)
+                delayPosition = 0;
         }
-        if (++delayPosition >= delayLength)
-            delayPosition = 0;
     }
 
     if (smallestGain < 1.0)

@@ -69,7 +69,7 @@ public:
     static constexpr int maxDelay = 256;
 
 private:
-    static constexpr int queueSize = 512;
+    static constexpr int chunk = 128;
     static constexpr int maxMeanWindow = 149;
 
     /** A running mean over W1 values followed by a running mean over W2 values. */
@@ -86,7 +86,14 @@ private:
         void recomputeSums (int w1, int w2) noexcept;
     };
 
-    double computeGain (const double* frame) noexcept;
+    /** The inputs of samples start..start+n (non-finite ones as 0) into `frames`, the detector's
+        level of each into `levels`, the largest input into `blockInputPeak`. */
+    void detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
+                 double& blockInputPeak) noexcept;
+    /** The maximum over the last P levels for each of the chunk's n levels, which follow the
+        P - 1 slots of history at the start of `levels`; `scratch` is as long. */
+    const double* slidingMaximum (double* levels, double* scratch, int n) noexcept;
+    double computeGain (double windowMax) noexcept;
     double movingAverage (double value, double* ring, double& sum, int& position) const noexcept;
     double twoStage (TwoStageMean& mean, double value) const noexcept;
     void smoothSettings() noexcept;
@@ -112,10 +119,8 @@ private:
     // Detector: two allpass outputs and the previous input per channel.
     double allpass1[2] {}, allpass2[2] {}, previousInput[2] {};
 
-    // Monotonic queue for the window maximum.
-    double queueValue[queueSize] {};
-    uint64_t queueIndex[queueSize] {};
-    int queueFront = 0, queueBack = 0; // back is one past the last entry
+    // The last P - 1 detector levels, for the window maximum.
+    double levelHistory[maxDelay - 1] {};
     uint64_t counter = 0;
     double heldLevel = 0.0;
 

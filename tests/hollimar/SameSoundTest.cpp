@@ -1,0 +1,82 @@
+// The engine against the copy of itself from before settled stretches ran in chunks (the
+// detector's filters, the feedback gain and the output stage as loops of their own): every factory
+// program, with the hum off and on, on noise, a sweep and drum bursts gives the same output (the
+// difference at least 100 dB down), the same static curve and no latency, in mono and in stereo.
+// A new emphasis and make-up half way covers the hand-over between gliding and settled stretches.
+#include "effects/hollimar/FactoryPresets.h"
+#include "effects/hollimar/dsp/Engine.h"
+#include "tests/hollimar/reference/ReferenceEngine.h"
+#include "tests/support/SameSound.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hollimar
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+EngineSettings settingsOf (const PresetValues& v, int hum)
+{
+    EngineSettings s;
+    s.peak = v.peak;
+    s.gain = v.gain;
+    s.limit = v.mode == 1;
+    s.emphasis = v.emphasis;
+    s.mix = v.mix;
+    s.trim = v.trim;
+    s.hum = hum;
+    return s;
+}
+
+template <typename E>
+qmtest::StereoSignal render (EngineSettings settings, const qmtest::StereoSignal& signal, int block, int channels, bool change)
+{
+    auto engine = std::make_unique<E>();
+    engine->setSettings (settings);
+    engine->prepare (rate, channels);
+    size_t done = 0;
+    return qmtest::renderInBlocks (signal, block, [&] (float* const* data, int n) {
+        if (change && done < signal.left.size() / 2 && done + (size_t) n >= signal.left.size() / 2)
+        {
+            settings.emphasis = settings.emphasis > 50.0 ? 10.0 : 80.0;
+            settings.gain += 1.0;
+            engine->setSettings (settings);
+        }
+        done += (size_t) n;
+        engine->process (data, n);
+    });
+}
+
+class SameSound : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    for (int hum : { 0, 1 })
+        for (int channels : { 2, 1 })
+        {
+            const auto settings = settingsOf (preset.values, hum);
+            qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, channels, true); },
+                                     [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels, true); },
+                                     std::string (preset.name) + (hum != 0 ? ", hum" : "") + (channels == 1 ? ", mono" : ""), rate);
+        }
+}
+
+TEST_P (SameSound, StaticCurveAndNoLatency)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    const auto settings = settingsOf (preset.values, 0);
+    const auto now = [&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, 2, false); };
+    qmtest::expectSameStaticCurve (now, [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, 2, false); },
+                                   preset.name, rate);
+    qmtest::expectNoLatency (now, preset.name);
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));
+} // namespace hollimar

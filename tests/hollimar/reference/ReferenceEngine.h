@@ -1,0 +1,128 @@
+#pragma once
+
+// The compressor's engine as it was before settled stretches ran in chunks (the detector's
+// filters, the feedback gain and the output stage as loops of their own): the engine's output is
+// compared against this copy. It shares the engine's tables and designs.
+
+#include "effects/hollimar/dsp/Biquad.h"
+#include "effects/hollimar/dsp/EngineSettings.h"
+#include "effects/hollimar/dsp/RateTables.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace hollimar::reference
+{
+/** The Hollimar compressor's signal path for one or two channels, processed in place.
+
+    A feedback compressor: the detector listens to the compressed signal through a five-stage
+    weighting, an emphasis high shelf and two all-pass branches, picks the peak linked across the
+    channels and follows it with a fast envelope; the reading is looked up in the rate's gain table
+    (shared, see getRateTables) and the reduction is shared out over three one-pole cells whose
+    weights shift with the amount, so small reductions recover slowly. A level-dependent even and
+    odd saturation, three output filters, dry/wet mix and trim follow; optional mains hum and noise
+    fade in over 50 ms and power crossfades to the dry input over 10 ms. No latency.
+
+    Settings are smoothed per sample (20 ms). Audio thread only, except the three block meters,
+    published by atomic exchange at the end of every block. prepare takes the rate's tables and may
+    build them: never on the audio thread. */
+class Engine
+{
+public:
+    Engine() = default;
+
+    /** Stores the snapshot and its clamped smoothing targets; resets nothing. */
+    void setSettings (const EngineSettings& newSettings) noexcept;
+
+    /** Takes the rate's tables, designs every filter and coefficient for a rate and a channel count
+        (clamped to 1..2), clears all state and jumps the smoothed values and fades to their targets. */
+    void prepare (double newSampleRate, int channels);
+
+    /** Processes the first channel-count channels in place. */
+    void process (float* const* channels, int numSamples) noexcept;
+
+    /** Sets the power crossfade at once to its target (a host reset skips the 10 ms fade). */
+    void snapPower() noexcept { powerFade = settings.active ? 1.0 : 0.0; }
+
+    int getNumChannels() const noexcept { return numChannels; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getRateClass() const noexcept { return rateClass; }
+    const RateTables* getTables() const noexcept { return tables.get(); }
+    const Biquad& getStage (int index) const noexcept { return stages[(size_t) index]; }
+
+    /** Largest absolute input and output sample, and largest gain reduction (dB), of the last block. */
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> gainReductionPeak { 0.0f };
+
+    static constexpr double smoothingSeconds = 0.02;
+    static constexpr double powerFadeSeconds = 0.01;
+    static constexpr double humFadeSeconds = 0.05;
+
+    /** Stage indices: 0..4 weighting, 5 emphasis shelf, 6..7 saturation pre-filter, 8..10 output. */
+    static constexpr int numStages = 11;
+    static constexpr int emphasisStage = 5;
+
+    /** The emphasis shelf's frequency, Q and gain at an amount in percent for a rate class. */
+    struct ShelfDesign
+    {
+        double frequencyHz, q, gainDb;
+    };
+    static ShelfDesign emphasisDesign (int rateClass, double percent) noexcept;
+
+private:
+    void designEmphasis() noexcept;
+    void smoothControls() noexcept;
+    double lookUpReduction (double envelopeValue) const noexcept;
+
+    // The two channels run as the two lanes of one vector (a mono engine leaves lane 1 silent):
+    // every filter of the path is one vector step for both.
+    using Lanes = double __attribute__ ((vector_size (16)));
+
+    struct LaneState
+    {
+        Lanes s1 {}, s2 {};
+    };
+
+    struct Channel
+    {
+        double q1 = 0.0, q2 = 0.0, q3 = 0.0;
+        uint32_t noise = 0;
+    };
+
+    void updateGainElement (double reduction) noexcept;
+
+    double sampleRate = 48000.0;
+    int numChannels = 1;
+    int rateClass = 1;
+    std::shared_ptr<const RateTables> tables;
+    Biquad stages[numStages];
+
+    double attack = 1.0, release = 1.0, smoothing = 1.0;
+    EngineSettings settings;
+
+    struct Controls
+    {
+        double peak = 0.0, makeUpDb = 0.0, emphasis = 0.0, mix = 1.0, trimDb = 0.0;
+    };
+    Controls target, current;
+    double drive = 1.0, makeUpGain = 1.0, trimGain = 1.0;
+
+    LaneState stageState[numStages];
+    Lanes p1 {}, p2 {}, previous {};
+    Channel channelState[2];
+    double envelope = 0.0;
+    double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
+    double lastReduction = -1.0;     // the gain element's targets follow only a new reduction
+    double cellGoals[3] {};
+    double gainFactor = 1.0;
+    double cells[3] {};
+    double cellRise[3] {}, cellFall[3] {};
+    double powerFade = 1.0, powerStep = 1.0;
+    double humFade = 0.0, humStep = 1.0;
+    int humFrequency = 60;
+    double humPhase = 0.0;
+    double white = 0.0, rumble = 0.0, rumbleK1 = 0.0, rumbleK2 = 0.0;
+};
+} // namespace hollimar::reference

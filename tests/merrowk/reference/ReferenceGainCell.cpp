@@ -1,0 +1,221 @@
+#include "tests/merrowk/reference/ReferenceGainCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace merrowk::reference
+{
+using namespace merrowk::dsp;
+
+namespace
+{
+// Colouration constants per revision, with the blend's dB limits also as linear peak levels so
+// the blend needs a logarithm only between them.
+struct Colour
+{
+    double blendStartDb, blendEndDb;
+    double negativeLimit, positiveLimit;
+    double evenGain, oddGain;
+    double kneeExponent;
+    double blendStartLinear, blendEndLinear;
+    double inverseNegativeLimit, inversePositiveLimit;
+};
+
+Colour makeColour (double start, double end, double negative, double positive, double even, double odd,
+                   double knee) noexcept
+{
+    return { start, end, negative, positive, even, odd, knee, std::pow (10.0, start / 20.0) - 1e-30,
+             std::pow (10.0, end / 20.0) - 1e-30, 1.0 / negative, 1.0 / positive };
+}
+
+const Colour colours[2] {
+    makeColour (-0.4, 5.051645057189397, 0.6303883903413486, 5.975689413946666, 0.04321580066871535,
+                0.04352801253471311, 8.707780590445477),
+    makeColour (-0.4, 9.0, 0.65, 6.0, 0.0448, 0.0467, 8.0),
+};
+
+constexpr double tiny = 1e-30;
+constexpr double fastShare = 0.29613433172622283;
+constexpr double slowShare = 0.7038656682737772;
+constexpr double relaxationWeight = 0.3830987211438458;
+constexpr double relaxationNorm = 1.383098721143846;
+constexpr double attackDiffExponent = 0.6189307314052839;
+constexpr double attackLevelExponent = -0.7024769618491206;
+constexpr double decibelsToLog = 0.11512925464970229; // ln(10) / 20
+constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): glibc's log is much faster than its log10
+
+inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
+
+// Two doubles as one vector (GCC and Clang vector extensions): the two channels of the
+// colouration run as its lanes. Comparisons give lane masks that select with ?:.
+using Lanes = double __attribute__ ((vector_size (16)));
+
+inline Lanes lanes (double x) noexcept { return Lanes { x, x }; }
+inline Lanes load (const double* p) noexcept { return Lanes { p[0], p[1] }; }
+inline void store (double* p, Lanes v) noexcept
+{
+    p[0] = v[0];
+    p[1] = v[1];
+}
+inline Lanes absolute (Lanes x) noexcept { return x < lanes (0.0) ? -x : x; }
+inline Lanes flushed (Lanes x) noexcept { return absolute (x) < lanes (tiny) ? lanes (0.0) : x; }
+inline Lanes squareRoot (Lanes x) noexcept { return Lanes { std::sqrt (x[0]), std::sqrt (x[1]) }; }
+
+// N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D, for a knee that is not
+// 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
+// exp(-log1p(p) / e), cheaper than two calls of pow; below p = 1e-6 the root's series 1 - p/e
+// is exact to double precision.
+inline double softClip (double x, const Colour& c) noexcept
+{
+    const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
+    if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
+        return x;
+    const auto p = std::exp (c.kneeExponent * std::log (z));
+    if (p < 1e-6)
+        return x * (1.0 - p / c.kneeExponent);
+    return x * std::exp (-std::log1p (p) / c.kneeExponent);
+}
+} // namespace
+
+void GainCell::setModel (int newRatio, int newRevision, bool newCompression) noexcept
+{
+    ratio = std::clamp (newRatio, 0, Curves::numRatios - 1);
+    revision = std::clamp (newRevision, 0, 1);
+    compression = newCompression;
+    curve = &Curves::get().gainReduction[(size_t) Curves::gainReductionIndex (revision, ratio)];
+    offset = Curves::offset (revision, ratio);
+}
+
+void GainCell::clear() noexcept
+{
+    fast = reservoir = slow = attackIncrement = 0.0;
+    for (int j = 0; j < 2; ++j)
+        lowpassState[j] = highpassState[j] = dcState[j] = bumpState1[j] = bumpState2[j] = squareHighpassState[j]
+            = peakFollower[j] = 0.0;
+    gainReduction = 0.0;
+}
+
+void GainCell::process (const double* input, int n, double inputGain, const Ballistics& ballistics,
+                        const FilterSet& filters, double* output) noexcept
+{
+    // A mono frame runs a silent second lane, whose states stay exactly 0.
+    const Lanes x { input[0], n < 2 ? 0.0 : input[1] };
+    const Lanes lowpassA = lanes (filters.lowpassA);
+    const Lanes v = lowpassA * x + load (lowpassState);
+    store (lowpassState, flushed (lowpassA * x - lanes (filters.lowpassC) * v));
+    const Lanes staged = x * lanes (inputGain);
+    const Lanes filtered = v * lanes (inputGain);
+
+    // The gain comes from the stores as the previous frame left them.
+    double g = 1.0;
+    gainReduction = 0.0;
+    if (compression)
+    {
+        const auto level = fastShare * fast + slowShare * slow;
+        if (level > 0.0)
+        {
+            const auto position = 4.0 * (logToDecibels * std::log (level + offset) + 40.0);
+            gainReduction = std::max (0.0, Curves::gainReductionAt (*curve, position));
+            g = std::exp (-gainReduction * decibelsToLog);
+        }
+
+        const Lanes heard = absolute (lanes (g) * staged);
+        const auto peak = std::max (heard[0], heard[1]);
+
+        const auto s = slow;
+        slow = ballistics.m11 * s + ballistics.m12 * reservoir;
+        reservoir = ballistics.m21 * s + ballistics.m22 * reservoir;
+
+        const auto rel = peak - offset;
+
+        const auto h = (relaxationWeight * fast + slow) / relaxationNorm;
+        fast = h + (fast - h) * filters.relaxation;
+        slow = h + (slow - h) * filters.relaxation;
+
+        const auto diff = rel - fast;
+        double w = 0.0;
+        if (diff > 0.0)
+        {
+            // The charge grows with the overshoot and shrinks with the level already reached; as
+            // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
+            w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep
+                                                 * std::exp (attackDiffExponent * std::log (diff / 0.1)
+                                                             + attackLevelExponent * std::log (rel / 0.1)))
+                          : diff;
+        }
+        attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
+        if (attackIncrement > 0.0)
+            fast += attackIncrement;
+
+        fast = flushed (fast);
+        reservoir = flushed (reservoir);
+        slow = flushed (slow);
+        attackIncrement = flushed (attackIncrement);
+    }
+    else
+    {
+        fast = reservoir = slow = attackIncrement = 0.0;
+    }
+
+    // Colouration. Both channels run as the two lanes of one vector (a silent second channel of a
+    // mono frame stays exactly 0); only the blend's logarithm and the Early knee go lane by lane.
+    const auto r = revision;
+    const auto& c = colours[r];
+    const Lanes g2 = lanes (g);
+    const Lanes u = g2 * filtered;
+
+    const Lanes hpK = lanes (filters.highpassK[r]), hpP = lanes (filters.highpassP[r]);
+    const Lanes a = hpK * u + load (highpassState);
+    store (highpassState, flushed (-hpK * u - hpP * a));
+
+    const Lanes sqK = lanes (filters.squareHighpassK[r]), sqP = lanes (filters.squareHighpassP[r]);
+    const Lanes u2 = u * u;
+    const Lanes b = sqK * u2 + load (squareHighpassState);
+    store (squareHighpassState, flushed (-sqK * u2 - sqP * b));
+
+    const Lanes magnitude = absolute (u);
+    const Lanes decayed = lanes (filters.peakRelease[r]) * load (peakFollower);
+    store (peakFollower, magnitude > decayed ? magnitude : flushed (decayed));
+
+    // The blend between the two even-order sources needs a logarithm only between its limits.
+    Lanes beta = lanes (0.0);
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto follower = peakFollower[j];
+        if (follower >= c.blendEndLinear)
+            beta[j] = 1.0;
+        else if (follower > c.blendStartLinear)
+            beta[j] = std::clamp ((logToDecibels * std::log (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
+                                  0.0, 1.0);
+    }
+
+    const Lanes shaped = u + lanes (c.oddGain) * u * magnitude + lanes (c.evenGain) * ((lanes (1.0) - beta) * a * a + beta * b);
+
+    Lanes y;
+    if (c.kneeExponent == 8.0)
+    {
+        // (1 + z^8)^(-1/8) by three squarings and three square roots, exact for the Late knee;
+        // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
+        const Lanes z = shaped * (shaped < lanes (0.0) ? lanes (c.inverseNegativeLimit) : lanes (c.inversePositiveLimit));
+        const Lanes z2 = z * z;
+        const Lanes z4 = z2 * z2;
+        const Lanes p = z4 * z4;
+        const Lanes root = squareRoot (squareRoot (squareRoot (lanes (1.0) + p)));
+        y = p < lanes (1e-6) ? shaped * (lanes (1.0) - lanes (0.125) * p) : shaped / root;
+    }
+    else
+    {
+        y = lanes (0.0);
+        for (int j = 0; j < n; ++j)
+            y[j] = softClip (shaped[j], c);
+    }
+
+    const Lanes z = y + load (dcState);
+    store (dcState, flushed (lanes (0.99995) * z - y));
+    const Lanes out = lanes (filters.bumpB0) * z + load (bumpState1);
+    store (bumpState1, flushed (lanes (filters.bumpB1) * z - lanes (filters.bumpA1) * out + load (bumpState2)));
+    store (bumpState2, flushed (lanes (filters.bumpB2) * z - lanes (filters.bumpA2) * out));
+    for (int j = 0; j < n; ++j)
+        output[j] = out[j];
+}
+} // namespace merrowk::reference

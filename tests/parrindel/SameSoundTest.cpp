@@ -1,0 +1,85 @@
+// The limiter against the copy of itself from before its chain ran in chunks: every factory
+// program, with manual and automatic release, 24 and 16 bits (dither and noise shaping on), on
+// noise, a sweep and drum bursts gives the same output sample for sample (the dithered quantiser
+// would diverge at a single changed rounding), in 512- and odd-size blocks, mono and stereo, with
+// a power switch half way; the latency is unchanged.
+#include "effects/parrindel/Presets.h"
+#include "effects/parrindel/dsp/Limiter.h"
+#include "tests/parrindel/reference/ReferenceLimiter.h"
+#include "tests/support/SameSound.h"
+
+#include <gtest/gtest.h>
+
+namespace parrindel
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+dsp::LimiterSettings settingsOf (const PresetValues& v, int wordLength)
+{
+    dsp::LimiterSettings s;
+    s.threshold = v.threshold;
+    s.ceiling = v.ceiling;
+    s.release = v.release;
+    s.autoRelease = v.autoRelease != 0;
+    s.wordLength = wordLength;
+    return s;
+}
+
+template <typename L>
+qmtest::StereoSignal render (dsp::LimiterSettings settings, const qmtest::StereoSignal& signal, int block, int mode)
+{
+    L limiter;
+    limiter.setSettings (settings);
+    limiter.prepare (rate, mode);
+    size_t done = 0;
+    return qmtest::renderInBlocks (signal, block, [&] (float* const* data, int n) {
+        const auto third = signal.left.size() / 3;
+        settings.power = ! (done >= third && done < 2 * third);
+        limiter.setSettings (settings);
+        done += (size_t) n;
+        limiter.process (data, n);
+    });
+}
+
+class SameSound : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (SameSound, EveryProgramGivesTheSameSamples)
+{
+    const auto& preset = factoryPresets()[(size_t) GetParam()];
+    for (int wordLength : { 0, 4 })
+        for (bool autoRelease : { true, false })
+            for (int mode : { 2, 1 })
+            {
+                auto settings = settingsOf (preset.values, wordLength);
+                settings.autoRelease = autoRelease;
+                for (const auto& signal : qmtest::sameSoundSignals (rate, 2.0))
+                    for (int block : { 512, 97 })
+                    {
+                        const auto now = render<dsp::Limiter> (settings, signal, block, mode);
+                        const auto before = render<reference::Limiter> (settings, signal, block, mode);
+                        EXPECT_TRUE (now.left == before.left && now.right == before.right)
+                            << preset.name << ", " << signal.name << ", blocks of " << block << ", word length " << wordLength
+                            << (autoRelease ? ", auto" : ", manual") << (mode == 1 ? ", mono" : "");
+                    }
+            }
+}
+
+TEST (SameSoundLatency, LookaheadUnchangedAtEveryRate)
+{
+    for (double r : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        dsp::Limiter now;
+        reference::Limiter before;
+        now.prepare (r, 2);
+        before.prepare (r, 2);
+        EXPECT_EQ (now.getLookahead(), before.getLookahead()) << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));
+} // namespace parrindel

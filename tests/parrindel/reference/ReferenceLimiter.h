@@ -1,0 +1,112 @@
+#pragma once
+
+// The limiter as it was before its chain ran in chunks (the sliding minimum, the release curves
+// and the smoothing as loops of their own): the limiter's output is compared against this copy,
+// sample for sample. It shares the quantiser and the smoother.
+
+#include "effects/parrindel/dsp/LimiterSettings.h"
+#include "effects/parrindel/dsp/Quantizer.h"
+#include "effects/parrindel/dsp/TrapezoidSmoother.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace parrindel::reference
+{
+using namespace parrindel::dsp;
+
+/** The lookahead peak limiter.
+
+    Per sample: the input is driven by the threshold, the gain each sample needs to stay within
+    0 dBFS is taken as a sliding minimum over the lookahead window of L + 1 samples, released
+    (automatically, with a time that grows with the sustained reduction, or manually), smoothed with
+    a trapezoid of L taps and applied to the input delayed by L, then scaled to the ceiling.
+    Because every depth entering the trapezoid covers the sample leaving the delay, the gain never
+    exceeds what that sample needs; the final clip only catches rounding. A 10 ms linear crossfade
+    to the delayed dry signal follows power, and every sample goes through the word-length
+    reduction. The output is delayed by exactly L in every state.
+
+    All arithmetic is double; buffers and meters are float. prepare allocates, process never does.
+    Threads: process on the audio thread; prepare and reset never concurrently with it. The meters
+    are the only state another thread touches: raised here by compare-and-swap, taken by the
+    editor by exchange (peaks back to -150 dB, reduction back to 0). */
+class Limiter
+{
+public:
+    static constexpr float silentDb = -150.0f;
+    static constexpr double crossfadeSeconds = 0.01;
+    static constexpr double smoothingSeconds = 0.02; // drive and ceiling glide
+
+    Limiter();
+
+    /** Sizes and clears everything for a rate; channelMode 1 gives one channel, anything else two. */
+    void prepare (double sampleRate, int channelMode);
+    /** Clears the signal state and jumps the smoothed values to the current settings. */
+    void reset() noexcept;
+    /** One block in place over the prepared channel count. */
+    void process (float* const* channels, int numSamples) noexcept;
+
+    void setSettings (const LimiterSettings& s) noexcept { settings = s; }
+    const LimiterSettings& getSettings() const noexcept { return settings; }
+    /** The power crossfade jumps to its target (the processor's reset). */
+    void jumpMixToTarget() noexcept { mix = settings.power ? 1.0 : 0.0; }
+
+    /** The lookahead L in samples: the latency. */
+    int getLookahead() const noexcept { return lookahead; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return numChannels; }
+
+    /** Lookahead by rate: 64 up to 66.15 kHz, 128 up to 132.3 kHz, 256 above. */
+    static int lookaheadFor (double sampleRate) noexcept;
+
+    /** How far the gain ever took a sample beyond the ceiling before the clip (linear, since the
+        last prepare): rounding only, by design. For checks. */
+    double getLargestClipExcess() const noexcept { return largestClipExcess; }
+
+    // Meters, the maximum since the editor last took them.
+    std::array<std::atomic<float>, 2> inputPeakDb;
+    std::array<std::atomic<float>, 2> outputPeakDb;
+    std::atomic<float> gainReductionDb { 0.0f };
+
+    /** Editor side: the value since the last take, leaving the rest value behind. */
+    float takeInputPeakDb (int channel) noexcept { return inputPeakDb[(size_t) (channel & 1)].exchange (silentDb); }
+    float takeOutputPeakDb (int channel) noexcept { return outputPeakDb[(size_t) (channel & 1)].exchange (silentDb); }
+    float takeGainReductionDb() noexcept { return gainReductionDb.exchange (0.0f); }
+
+private:
+    void computeCoefficients();
+    template <int nch>
+    void processChannels (float* const* channels, int numSamples) noexcept;
+
+    LimiterSettings settings;
+    double sampleRate = 48000.0;
+    int numChannels = 2;
+    int lookahead = 64;
+
+    TrapezoidSmoother smoother;
+
+    // Per channel a driven and a dry line of L samples each, with one shared position.
+    std::vector<double> driven, dry;
+    int delayPosition = 0;
+
+    // Sliding minimum over the last L + 1 required gains: a ring of gains and a monotonic queue of
+    // sample indices with ever-increasing head and tail. Both rings hold a power of two of at least
+    // L + 3 entries, so a logical position maps to its slot by a mask instead of a division.
+    std::vector<double> gainRing;
+    std::vector<std::int64_t> queue;
+    std::int64_t ringMask = 0;
+    std::int64_t head = 0, tail = 0, counter = 0;
+
+    double programEnvelope = 0, reductionLevel = 0, autoReleaseState = 0, manualReleaseState = 0;
+    double envelopeAttack = 0, envelopeRelease = 0, levelRise = 0, levelFall = 0, smoothing = 0;
+    double manualCoefficient = 0, rememberedRelease = -1;
+    double drive = 1, ceilingGain = 1, mix = 1, mixStep = 0.01;
+    std::int64_t silentRun = 0, sampleRateRounded = 48000;
+
+    double largestClipExcess = 0.0;
+
+    Quantizer quantizer;
+};
+} // namespace parrindel::reference

@@ -1,0 +1,382 @@
+#include "tests/tirravel/reference/ReferenceEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace tirravel::reference
+{
+namespace
+{
+// Rates (1/s) of the slow gain and of the envelope's memory of the recent reduction.
+constexpr double slowDownRate = 3.976;
+constexpr double slowUpRate = 2.0;
+constexpr double memoryDownRate = 6.403234494166475;
+constexpr double memoryUpRate = 129.05209972195067;
+
+// Allpass coefficients of the detector's two phase-shifted copies.
+constexpr double allpassA = 0.3666;
+constexpr double allpassB = 0.6334;
+
+// Envelope rate terms, indexed by the recent gain exp(M); linear between the points.
+constexpr int numRatePoints = 9;
+constexpr double ratePoints[numRatePoints] { 0.03, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.78 };
+constexpr double attackTerm[numRatePoints] { 8.895836353789507, 9.010618235178454, 8.887047864381781,
+                                             8.91374659033059,  9.431060943208317, 3.0774597230249157,
+                                             3.586055241227168, 6.640200837811213, 1.1154024460664453 };
+constexpr double releaseTerm[numRatePoints] { -2.770146742875782, 0.13619777830902954, 1.8533524954572083,
+                                              2.9292545881319603, 3.66758220679145,   4.015808418714891,
+                                              5.152597472224258,  5.401998045204172,  4.978849038662724 };
+
+// Shape of the attack and release rates against the distance of the envelope from its memory.
+constexpr double attackSquare = 1.3591237808219956;
+constexpr double attackLinear = 3.4333599349433177;
+constexpr double releaseDepth = 3.6111602989636498;
+constexpr double releaseLinear = 2.340112217793837;
+
+constexpr double outputScale = 0.99;
+constexpr double gateOffDb = -80.0;
+constexpr double tiny = 1e-30;
+
+struct RateRow
+{
+    double belowRate;
+    int lookahead, window1, window2;
+    double hold;
+};
+
+constexpr RateRow rateRows[] { { 60000.0, 64, 27, 38, 0.6178 },
+                               { 120000.0, 128, 54, 75, 0.6216 },
+                               { 1.0e300, 256, 108, 149, 0.6237 } };
+
+// One over the distance between neighbouring points.
+constexpr double inverseSpacing[numRatePoints - 1] { 1.0 / 0.07, 10.0, 10.0, 10.0, 10.0, 10.0, 10.0, 1.0 / 0.08 };
+
+// The ends of the rate tables as logarithms (set at load time, never on the audio thread).
+const double firstLog = std::log (ratePoints[0]);
+const double lastLog = std::log (ratePoints[numRatePoints - 1]);
+
+// The term at the recent gain exp(M), looked up from M itself: held at the ends without an exp.
+// Between 0.1 and 0.7 the points are 0.1 apart, so the segment is found by a multiply.
+double rateTerm (const double* table, double memoryLog) noexcept
+{
+    if (! (memoryLog > firstLog))
+        return table[0];
+    if (memoryLog >= lastLog)
+        return table[numRatePoints - 1];
+    const double x = std::exp (memoryLog);
+    const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
+    const double t = (x - ratePoints[i]) * inverseSpacing[i];
+    return table[i] + t * (table[i + 1] - table[i]);
+}
+
+inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
+inline double onePoleFromPeriod (double rate, double samplePeriod) noexcept { return 1.0 - std::exp (-rate * samplePeriod); }
+inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
+inline double compFactorOf (double db) noexcept { return std::pow (10.0, -db / 20.0); }
+inline double gateLevelOf (double db) noexcept { return db <= gateOffDb ? 0.0 : std::pow (10.0, db / 20.0); }
+inline double gainFactorOf (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// One step of a smoothed dB value; true when it landed on its target.
+inline bool approach (double& value, double target, double coefficient) noexcept
+{
+    value += (target - value) * coefficient;
+    if (std::abs (target - value) < 1e-7)
+    {
+        value = target;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void Engine::TwoStageMean::fill (double value, int w1, int w2) noexcept
+{
+    std::fill (std::begin (first), std::end (first), value);
+    std::fill (std::begin (second), std::end (second), value);
+    firstSum = w1 * value;
+    secondSum = w2 * value;
+    firstPosition = secondPosition = 0;
+    lastInput = lastOutput = value;
+    repeats = w1 + w2;
+}
+
+void Engine::TwoStageMean::recomputeSums (int w1, int w2) noexcept
+{
+    firstSum = 0.0;
+    for (int i = 0; i < w1; ++i)
+        firstSum += first[i];
+    secondSum = 0.0;
+    for (int i = 0; i < w2; ++i)
+        secondSum += second[i];
+}
+
+Engine::Engine()
+{
+    prepare (48000.0, 1);
+}
+
+void Engine::setSettings (const EngineSettings& newSettings) noexcept
+{
+    settings = newSettings;
+    auto clampedOr = [] (double v, double lo, double hi, double fallback)
+    { return std::isfinite (v) ? std::clamp (v, lo, hi) : fallback; };
+    settings.compDb = clampedOr (newSettings.compDb, -36.0, 0.0, defaultOf (compIndex));
+    settings.gateDb = std::isnan (newSettings.gateDb) || newSettings.gateDb <= -79.999999 ? gateOffDb
+                                                                                         : std::min (newSettings.gateDb, 0.0);
+    settings.gainDb = clampedOr (newSettings.gainDb, -36.0, 0.0, defaultOf (gainIndex));
+    compDb = settings.compDb;
+    gateDb = settings.gateDb;
+    gainDb = settings.gainDb;
+    compFactor = compFactorOf (compDb);
+    gateLevel = gateLevelOf (gateDb);
+    gainFactor = gainFactorOf (gainDb);
+}
+
+void Engine::prepare (double newSampleRate, int channelCount) noexcept
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 48000.0;
+    numChannels = std::clamp (channelCount, 1, 2);
+    for (const auto& row : rateRows)
+    {
+        if (sampleRate < row.belowRate)
+        {
+            lookahead = row.lookahead;
+            window1 = row.window1;
+            window2 = row.window2;
+            hold = row.hold;
+            break;
+        }
+    }
+    delayLength = window1 + window2 - 1;
+    inverseWindow1 = 1.0 / window1;
+    inverseWindow2 = 1.0 / window2;
+    samplePeriod = 1.0 / sampleRate;
+
+    slowDown = onePole (slowDownRate, sampleRate);
+    slowUp = onePole (slowUpRate, sampleRate);
+    memoryDown = onePole (memoryDownRate, sampleRate);
+    memoryUp = onePole (memoryUpRate, sampleRate);
+    gateRelease = 1.0 - std::exp (-1.0 / (gateReleaseSeconds * sampleRate));
+    settingSmoothing = 1.0 - std::exp (-1.0 / (settingSmoothingSeconds * sampleRate));
+    powerStep = 1.0 / (powerFadeSeconds * sampleRate);
+
+    for (auto& frame : delayLine)
+        frame[0] = frame[1] = 0.0;
+    delayPosition = 0;
+    reset();
+
+    smoothCompDb = compDb;
+    smoothGateDb = gateDb;
+    smoothGainDb = gainDb;
+    smoothCompFactor = compFactor;
+    smoothGateLevel = gateLevel;
+    smoothGainFactor = gainFactor;
+    makeupMean.fill (compFactor, window1, window2);
+    powerRamp = settings.active ? 1.0 : 0.0;
+}
+
+void Engine::reset() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        allpass1[c] = allpass2[c] = previousInput[c] = 0.0;
+    queueFront = queueBack = 0;
+    counter = 0;
+    heldLevel = 0.0;
+    gainMean.fill (1.0, window1, window2);
+    gateMean.fill (1.0, window1, window2);
+    gateFollower = 0.0;
+    slowGain = envelope = 1.0;
+    envelopeLog = memory = 0.0;
+    compressorGain = gateGain = 1.0;
+}
+
+void Engine::smoothSettings() noexcept
+{
+    if (smoothCompDb != compDb)
+        smoothCompFactor = approach (smoothCompDb, compDb, settingSmoothing) ? compFactor : compFactorOf (smoothCompDb);
+    if (smoothGateDb != gateDb)
+        smoothGateLevel = approach (smoothGateDb, gateDb, settingSmoothing) ? gateLevel : gateLevelOf (smoothGateDb);
+    if (smoothGainDb != gainDb)
+        smoothGainFactor = approach (smoothGainDb, gainDb, settingSmoothing) ? gainFactor : gainFactorOf (smoothGainDb);
+}
+
+double Engine::movingAverage (double value, double* ring, double& sum, int& position) const noexcept
+{
+    sum += value - ring[position];
+    ring[position] = value;
+    if (++position >= window2)
+        position = 0;
+    return sum * inverseWindow2;
+}
+
+double Engine::twoStage (TwoStageMean& mean, double value) const noexcept
+{
+    // Both rings full of one value: the mean is that value, and nothing needs to move.
+    if (value == mean.lastInput)
+    {
+        if (mean.repeats >= window1 + window2)
+            return mean.lastOutput;
+        ++mean.repeats;
+    }
+    else
+    {
+        mean.lastInput = value;
+        mean.repeats = 1;
+    }
+    mean.firstSum += value - mean.first[mean.firstPosition];
+    mean.first[mean.firstPosition] = value;
+    if (++mean.firstPosition >= window1)
+        mean.firstPosition = 0;
+    mean.lastOutput = movingAverage (mean.firstSum * inverseWindow1, mean.second, mean.secondSum, mean.secondPosition);
+    return mean.lastOutput;
+}
+
+double Engine::computeGain (const double* frame) noexcept
+{
+    smoothSettings();
+
+    // Detector: the input and two allpass phase shifts of it; a sine's peak shows at any phase.
+    double level = 0.0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const double x = frame[c];
+        const double y1 = flushed (allpassA * x + previousInput[c] - allpassA * allpass1[c]);
+        const double y2 = flushed (allpassB * x + previousInput[c] - allpassB * allpass2[c]);
+        allpass1[c] = y1;
+        allpass2[c] = y2;
+        previousInput[c] = x;
+        level = std::max (std::max (level, std::abs (x)), std::max (std::abs (y1), std::abs (y2)));
+    }
+
+    // Maximum over the last P samples (monotonic queue), then the short hold.
+    while (queueBack != queueFront && queueValue[(queueBack - 1) & (queueSize - 1)] <= level)
+        queueBack = (queueBack - 1) & (queueSize - 1);
+    queueValue[queueBack] = level;
+    queueIndex[queueBack] = counter;
+    queueBack = (queueBack + 1) & (queueSize - 1);
+    while (queueIndex[queueFront] + (uint64_t) lookahead <= counter)
+        queueFront = (queueFront + 1) & (queueSize - 1);
+    const double windowMax = queueValue[queueFront];
+    ++counter;
+    heldLevel = flushed (heldLevel * hold);
+    if (windowMax > heldLevel)
+        heldLevel = windowMax;
+
+    const double k = smoothCompFactor;
+    const double law = 1.0 / ((k - 1.0) * heldLevel + 1.0);
+
+    // Bound the running sums' rounding drift.
+    if ((counter & 0xffff) == 0)
+    {
+        gainMean.recomputeSums (window1, window2);
+        gateMean.recomputeSums (window1, window2);
+        makeupMean.recomputeSums (window1, window2);
+    }
+    const double w = twoStage (gainMean, law);
+    const double makeup = twoStage (makeupMean, k);
+
+    gateFollower = heldLevel > gateFollower ? heldLevel : flushed (gateFollower + (heldLevel - gateFollower) * gateRelease);
+    const double gateRatio = smoothGateLevel > 0.0 ? std::min (1.0, gateFollower / smoothGateLevel) : 1.0;
+    gateGain = std::min (1.0, twoStage (gateMean, gateRatio));
+
+    slowGain += (w - slowGain) * (w < slowGain ? slowDown : slowUp);
+
+    const double distance = memory - envelopeLog;
+    if (w < envelope)
+    {
+        const double rate = std::exp (attackSquare * distance * distance + rateTerm (attackTerm, memory) - attackLinear * distance);
+        envelope += onePoleFromPeriod (rate, samplePeriod) * (w - envelope);
+        envelopeLog = std::log (envelope);
+    }
+    else
+    {
+        const double m = std::min (slowGain, w);
+        if (m > envelope)
+        {
+            const double depth = std::log (m) - envelopeLog;
+            const double rate = std::exp (releaseDepth * depth + rateTerm (releaseTerm, memory) - releaseLinear * distance);
+            envelopeLog += onePoleFromPeriod (rate, samplePeriod) * depth;
+            envelope = std::exp (envelopeLog);
+        }
+    }
+    if (envelope > slowGain)
+    {
+        envelope = slowGain;
+        envelopeLog = std::log (slowGain);
+    }
+
+    compressorGain = std::min (w, envelope);
+    memory += (envelopeLog - memory) * (memory > envelopeLog ? memoryDown : memoryUp);
+
+    return makeup * outputScale * compressorGain * gateGain * smoothGainFactor;
+}
+
+void Engine::process (float* const* channelData, int numSamples) noexcept
+{
+    double blockInputPeak = 0.0;
+    double blockOutputPeak[2] {};
+    double blockReduction = 0.0;
+    double smallestGain = 1.0; // while the power is fully on, the reduction's log is taken once per block
+    const double powerTarget = settings.active ? 1.0 : 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double frame[2] {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double x = (double) channelData[c][i];
+            frame[c] = std::isfinite (x) ? x : 0.0;
+            blockInputPeak = std::max (blockInputPeak, std::abs (frame[c]));
+        }
+
+        if (powerRamp < powerTarget)
+            powerRamp = std::min (powerTarget, powerRamp + powerStep);
+        else if (powerRamp > powerTarget)
+            powerRamp = std::max (powerTarget, powerRamp - powerStep);
+
+        const double g = computeGain (frame);
+
+        if (powerRamp >= 1.0)
+            smallestGain = std::min (smallestGain, compressorGain);
+        else if (powerRamp > 0.0)
+            blockReduction = std::max (blockReduction, -20.0 * std::log10 (std::max (1e-12, compressorGain)) * powerRamp);
+
+        const double scale = (g - 1.0) * powerRamp + 1.0;
+        auto& slot = delayLine[delayPosition];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double delayed = slot[c];
+            slot[c] = frame[c];
+            const float out = (float) (scale * delayed);
+            channelData[c][i] = out;
+            blockOutputPeak[c] = std::max (blockOutputPeak[c], (double) std::abs (out));
+        }
+        if (++delayPosition >= delayLength)
+            delayPosition = 0;
+    }
+
+    if (smallestGain < 1.0)
+        blockReduction = std::max (blockReduction, -20.0 * std::log10 (std::max (1e-12, smallestGain)));
+    publishMeters (blockInputPeak, blockReduction, blockOutputPeak);
+}
+
+void Engine::publishMeters (double blockInputPeak, double blockReduction, const double* blockOutputPeak) noexcept
+{
+    inputPeak.exchange ((float) blockInputPeak);
+    gainReductionDb.exchange ((float) blockReduction);
+    outputPeak[0].exchange ((float) blockOutputPeak[0]);
+    outputPeak[1].exchange ((float) blockOutputPeak[1]);
+
+    if (resetHeldGainReduction.exchange (0) != 0)
+        heldReduction = 0.0;
+    if (resetHeldOutputPeaks.exchange (0) != 0)
+        heldOutput[0] = heldOutput[1] = 0.0;
+    heldReduction = std::max (heldReduction, blockReduction);
+    heldOutput[0] = std::max (heldOutput[0], blockOutputPeak[0]);
+    heldOutput[1] = std::max (heldOutput[1], blockOutputPeak[1]);
+    heldGainReductionDb.exchange ((float) heldReduction);
+    heldOutputPeak[0].exchange ((float) heldOutput[0]);
+    heldOutputPeak[1].exchange ((float) heldOutput[1]);
+}
+} // namespace tirravel::reference

@@ -1,0 +1,138 @@
+#pragma once
+
+// The vocal compressor's engine as it was before its chain was split into chunks and its exp and
+// log made inline: the engine's output is compared against this copy.
+#include "effects/tirravel/dsp/EngineSettings.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace tirravel::reference
+{
+using dsp::EngineSettings;
+
+/** The vocal compressor's signal path: a linked lookahead compressor with gate and makeup.
+
+    A peak detector (the input and two allpass phase shifts of it, so a sine's peak is caught at
+    any phase) feeds a maximum over the lookahead window with a short hold. The gain law
+    1 / ((k - 1) * level + 1) is smoothed by two-stage running means, whose combined length equals
+    the delay line, so the reduction is fully in place when the peak leaves the delay. A
+    programme-dependent envelope (attack and release rates looked up from the recent reduction)
+    and a slow gain that caps it follow. The automatic makeup is k itself (smoothed through the
+    same running means), so a level of 0 dBFS stays at about 0 dBFS whatever the amount. The
+    gate is downward, in the ratio of the held level to its threshold.
+
+    One gain for all channels. Arithmetic in double precision. The lookahead is the latency.
+    Audio thread only, except the meter values (published by atomic exchange at the end of every
+    block) and the two reset flags (set by the editor, taken by the next block). */
+class Engine
+{
+public:
+    Engine();
+
+    /** Stores the clamped snapshot; the per-sample smoothing moves toward it. */
+    void setSettings (const EngineSettings& newSettings) noexcept;
+
+    /** Chooses the window sizes for the rate, clears the delay line and every state, and jumps
+        the smoothed settings and the power ramp to their targets. Channel count 1..2. */
+    void prepare (double newSampleRate, int channelCount) noexcept;
+
+    /** Clears the detector, window, running means and envelope; the delay line is kept. */
+    void reset() noexcept;
+
+    /** Processes getNumChannels() channels in place. */
+    void process (float* const* channelData, int numSamples) noexcept;
+
+    /** The power fade position (0 dry, 1 processed); a host reset sets it without a fade. */
+    void setPowerRamp (double value) noexcept { powerRamp = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+    double getPowerRamp() const noexcept { return powerRamp; }
+
+    /** The delay line's length D in samples: the lookahead, reported as latency. */
+    int getDelayLength() const noexcept { return delayLength; }
+    int getNumChannels() const noexcept { return numChannels; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    const EngineSettings& getSettings() const noexcept { return settings; }
+
+    /** Meter values of the last block: the largest input sample, the largest reduction of the
+        compressor alone (dB, positive), the largest output sample per channel (left or mono,
+        right), and the held largest values since the last reset request. */
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> heldGainReductionDb { 0.0f };
+    std::atomic<float> outputPeak[2] { { 0.0f }, { 0.0f } };
+    std::atomic<float> heldOutputPeak[2] { { 0.0f }, { 0.0f } };
+
+    /** Requests from the editor: the next block restarts the held values from its own. */
+    std::atomic<uint8_t> resetHeldGainReduction { 0 };
+    std::atomic<uint8_t> resetHeldOutputPeaks { 0 };
+
+    /** Ramp times and rates. */
+    static constexpr double powerFadeSeconds = 0.01;
+    static constexpr double settingSmoothingSeconds = 0.02;
+    static constexpr double gateReleaseSeconds = 0.1295;
+    static constexpr int maxDelay = 256;
+
+private:
+    static constexpr int queueSize = 512;
+    static constexpr int maxMeanWindow = 149;
+
+    /** A running mean over W1 values followed by a running mean over W2 values. */
+    struct TwoStageMean
+    {
+        double first[maxMeanWindow] {};
+        double second[maxMeanWindow] {};
+        double firstSum = 0.0, secondSum = 0.0;
+        int firstPosition = 0, secondPosition = 0;
+        double lastInput = 0.0, lastOutput = 0.0; // the last value in, and the mean it gave
+        int repeats = 0;                          // how many times in a row lastInput came
+
+        void fill (double value, int w1, int w2) noexcept;
+        void recomputeSums (int w1, int w2) noexcept;
+    };
+
+    double computeGain (const double* frame) noexcept;
+    double movingAverage (double value, double* ring, double& sum, int& position) const noexcept;
+    double twoStage (TwoStageMean& mean, double value) const noexcept;
+    void smoothSettings() noexcept;
+    void publishMeters (double blockInputPeak, double blockReduction, const double* blockOutputPeak) noexcept;
+
+    EngineSettings settings;
+    double sampleRate = 48000.0;
+    int numChannels = 1;
+    int lookahead = 64, window1 = 27, window2 = 38, delayLength = 64;
+    double hold = 0.6178;
+    double inverseWindow1 = 1.0 / 27.0, inverseWindow2 = 1.0 / 38.0, samplePeriod = 1.0 / 48000.0;
+
+    double slowDown = 0.0, slowUp = 0.0, memoryDown = 0.0, memoryUp = 0.0;
+    double gateRelease = 0.0, settingSmoothing = 0.0, powerStep = 0.0;
+
+    // Targets and their smoothed copies.
+    double compDb = 0.0, gateDb = -80.0, gainDb = 0.0;
+    double compFactor = 1.0, gateLevel = 0.0, gainFactor = 1.0;
+    double smoothCompDb = 0.0, smoothGateDb = -80.0, smoothGainDb = 0.0;
+    double smoothCompFactor = 1.0, smoothGateLevel = 0.0, smoothGainFactor = 1.0;
+    double powerRamp = 1.0;
+
+    // Detector: two allpass outputs and the previous input per channel.
+    double allpass1[2] {}, allpass2[2] {}, previousInput[2] {};
+
+    // Monotonic queue for the window maximum.
+    double queueValue[queueSize] {};
+    uint64_t queueIndex[queueSize] {};
+    int queueFront = 0, queueBack = 0; // back is one past the last entry
+    uint64_t counter = 0;
+    double heldLevel = 0.0;
+
+    TwoStageMean gainMean, gateMean, makeupMean;
+
+    double gateFollower = 0.0;
+    double slowGain = 1.0, envelope = 1.0, envelopeLog = 0.0, memory = 0.0;
+    double compressorGain = 1.0, gateGain = 1.0;
+
+    double delayLine[maxDelay][2] {};
+    int delayPosition = 0;
+
+    double heldReduction = 0.0;
+    double heldOutput[2] {};
+};
+} // namespace tirravel::reference
