@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <complex>
 #include <cstring>
 #include <memory>
@@ -91,9 +92,30 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept;
 
+/** A 256-point complex transform on split real and imaginary parts: iterative radix 2 with the
+    stages of eight and more points four butterflies at a time. Forward is e^(-2πikn/256), inverse
+    e^(+2πikn/256), both unscaled. */
+class ComplexTransform
+{
+public:
+    static constexpr int size = transformSize / 2;
+
+    /** Makes the bit-reversal table and the stage twiddles. */
+    ComplexTransform();
+
+    /** In place on data given in bit-reversed order; the result is in natural order. */
+    void performOnReversed (float* re, float* im, bool inverse) const noexcept;
+
+    int reversedIndex (int n) const noexcept { return bitReverse[(size_t) n]; }
+
+private:
+    std::array<int, size> bitReverse {};
+    std::vector<float> stageRe, stageIm; // e^(-2πik/L), k < L/2, for L = 8 .. 256 back to back
+};
+
 /** The 512-point real transform as one 256-point complex transform of the even and odd samples
     (packed as real and imaginary parts) and a twiddle pass that separates them: half the work of
-    handing JUCE the real signal as a 512-point complex one. Forward then inverse returns the input. */
+    a 512-point complex one. Forward then inverse returns the input. */
 class RealTransform
 {
 public:
@@ -107,9 +129,9 @@ public:
     void inverse (const float* spectrum, float* samples) noexcept;
 
 private:
-    juce::dsp::FFT half;                             // 256 points
+    ComplexTransform half;
     std::vector<float> twiddleRe, twiddleIm;         // e^(-2πik/512), k = 0 .. 255
-    std::vector<std::complex<float>> packed;         // 256
-    std::vector<std::complex<float>> transformed;    // 256, and a copy of bin 0 as bin 256
+    std::vector<float> workRe, workIm;               // 256, and a copy of bin 0 as bin 256
+    std::vector<float> naturalRe, naturalIm;         // 256: the inverse's input before reordering
 };
 } // namespace vessarin::dsp::convolverKernels
