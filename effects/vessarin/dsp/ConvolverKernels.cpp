@@ -40,10 +40,30 @@ void accumulateMono (const float* ring, const float* partitions, int count, int 
     }
 }
 
+namespace
+{
+/** re + i·im += x·h for eight bins of split spectra: productInto lane for lane. */
+inline void productInto8 (const float* x, const float* h, Float8& re, Float8& im) noexcept
+{
+    Float8 xr, xi, hr, hi;
+    load8 (xr, x);
+    load8 (xi, x + spectrumHalf);
+    load8 (hr, h);
+    load8 (hi, h + spectrumHalf);
+    re += xr * hr - xi * hi;
+    im += xr * hi + xi * hr;
+}
+} // namespace
+
+// Built twice, chosen at load: with AVX2 eight bins take one register. Same operations bin for bin
+// (no FMA), so both builds give the same bits.
+__attribute__ ((target_clones ("avx2", "default")))
 void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept
 {
+    constexpr int wide = 8;
+    constexpr int wideEnd = spectrumHalf / wide * wide; // 256: the last four bins go four-wide
     std::fill (accL, accL + spectrumSize, 0.0f);
     std::fill (accR, accR + spectrumSize, 0.0f);
     int r = newest;
@@ -53,7 +73,23 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
         const auto h = (size_t) l * spectrumSize;
         const float* xL = ringL + x;
         const float* xR = ringR + x;
-        for (int k = 0; k < spectrumHalf; k += lanes)
+        for (int k = 0; k < wideEnd; k += wide)
+        {
+            Float8 reL, imL, reR, imR;
+            load8 (reL, accL + k);
+            load8 (imL, accL + spectrumHalf + k);
+            load8 (reR, accR + k);
+            load8 (imR, accR + spectrumHalf + k);
+            productInto8 (xL + k, ll + h + k, reL, imL);
+            productInto8 (xR + k, rl + h + k, reL, imL);
+            productInto8 (xL + k, lr + h + k, reR, imR);
+            productInto8 (xR + k, rr + h + k, reR, imR);
+            std::memcpy (accL + k, &reL, sizeof reL);
+            std::memcpy (accL + spectrumHalf + k, &imL, sizeof imL);
+            std::memcpy (accR + k, &reR, sizeof reR);
+            std::memcpy (accR + spectrumHalf + k, &imR, sizeof imR);
+        }
+        for (int k = wideEnd; k < spectrumHalf; k += lanes)
         {
             auto reL = load4 (accL + k), imL = load4 (accL + spectrumHalf + k);
             auto reR = load4 (accR + k), imR = load4 (accR + spectrumHalf + k);

@@ -54,30 +54,45 @@ inline float headDot (const float* kernel, const float* history, int begin = 0, 
     return sumLanes (a, b);
 }
 
+/** Eight floats: two Float4 side by side, one 256-bit register where the build has AVX. Lane
+    for lane the same operations as a pair of Float4, so the results are the same bits. */
+using Float8 = float __attribute__ ((vector_size (32)));
+
+// Passed by reference: a 256-bit vector by value has a different calling convention with AVX.
+inline void load8 (Float8& v, const float* p) noexcept { std::memcpy (&v, p, sizeof v); }
+
+/** sumLanes of the low and the high four lanes. */
+inline float sumLanes (const Float8& v) noexcept
+{
+    return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
+}
+
 /** The four stereo head dots over the taps [begin, end) in one pass: each history vector is
-    loaded once for two kernels, and the 32 running sums give the adds enough independent chains
-    to run at throughput rather than latency. Each dot sums exactly as `headDot` does.
+    loaded once for two kernels, and the 16 running sums (eight lanes each, lane j taking the
+    taps m ≡ j mod 8) give the adds enough independent chains to run at throughput rather than
+    latency. Each dot sums exactly as `headDot` does.
     yL = LL·hL + RL·hR, yR = LR·hL + RR·hR. */
 inline void headDotsStereo (const float* ll, const float* lr, const float* rl, const float* rr,
                             const float* hL, const float* hR, float& yL, float& yR,
                             int begin = 0, int end = headLength) noexcept
 {
-    Float4 llA {}, llB {}, lrA {}, lrB {}, rlA {}, rlB {}, rrA {}, rrB {};
+    Float8 llS {}, lrS {}, rlS {}, rrS {};
     for (int m = begin; m < end; m += 8)
     {
-        const auto l0 = load4 (hL + m), l1 = load4 (hL + m + 4);
-        const auto r0 = load4 (hR + m), r1 = load4 (hR + m + 4);
-        llA += load4 (ll + m) * l0;
-        llB += load4 (ll + m + 4) * l1;
-        lrA += load4 (lr + m) * l0;
-        lrB += load4 (lr + m + 4) * l1;
-        rlA += load4 (rl + m) * r0;
-        rlB += load4 (rl + m + 4) * r1;
-        rrA += load4 (rr + m) * r0;
-        rrB += load4 (rr + m + 4) * r1;
+        Float8 l, r, kll, klr, krl, krr;
+        load8 (l, hL + m);
+        load8 (r, hR + m);
+        load8 (kll, ll + m);
+        load8 (klr, lr + m);
+        load8 (krl, rl + m);
+        load8 (krr, rr + m);
+        llS += kll * l;
+        lrS += klr * l;
+        rlS += krl * r;
+        rrS += krr * r;
     }
-    yL = sumLanes (llA, llB) + sumLanes (rlA, rlB);
-    yR = sumLanes (lrA, lrB) + sumLanes (rrA, rrB);
+    yL = sumLanes (llS) + sumLanes (rlS);
+    yR = sumLanes (lrS) + sumLanes (rrS);
 }
 
 /** acc = Σ over l < count of x[(newest + l) mod ringSize] · h[l] (complex products per bin, l in

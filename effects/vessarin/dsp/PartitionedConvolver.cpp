@@ -129,6 +129,9 @@ void PartitionedConvolver::scaleState (double s) noexcept
         scaleAll (*v, (float) s);
 }
 
+// Built twice, chosen at load: with AVX2 the head's eight-lane sums take one register each. Same
+// operations lane for lane (no FMA), so both builds give the same bits.
+__attribute__ ((target_clones ("avx2", "default")))
 void PartitionedConvolver::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     if (n <= 0)
