@@ -1,5 +1,7 @@
 #include "effects/vessarin/dsp/ConvolverKernels.h"
 
+#include "framework/dsp/Fft.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -117,13 +119,7 @@ ComplexTransform::ComplexTransform()
     constexpr int bits = 8;
     static_assert (1 << bits == size, "the bit reversal covers the transform");
     for (int n = 0; n < size; ++n)
-    {
-        int r = 0;
-        for (int b = 0; b < bits; ++b)
-            if ((n >> b) & 1)
-                r |= 1 << (bits - 1 - b);
-        bitReverse[(size_t) n] = r;
-    }
+        bitReverse[(size_t) n] = qmfx::dsp::reverseBits (n, bits);
     for (int length = 8; length <= size; length *= 2)
         for (int k = 0; k < length / 2; ++k)
         {
