@@ -2,6 +2,8 @@
 
 #include "framework/dsp/Fft.h"
 
+#include "effects/vessarin/dsp/CpuClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,9 +59,8 @@ inline void productInto8 (const float* x, const float* h, Float8& re, Float8& im
 }
 } // namespace
 
-// Built twice, chosen at load: with AVX2 eight bins take one register. Same operations bin for bin
-// (no FMA), so both builds give the same bits.
-__attribute__ ((target_clones ("avx2", "default")))
+// With AVX2 eight bins take one register.
+VESSARIN_AVX2_CLONES
 void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept

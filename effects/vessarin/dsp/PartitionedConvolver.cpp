@@ -1,5 +1,7 @@
 #include "effects/vessarin/dsp/PartitionedConvolver.h"
 
+#include "effects/vessarin/dsp/CpuClones.h"
+
 #include <algorithm>
 
 namespace vessarin::dsp
@@ -129,9 +131,8 @@ void PartitionedConvolver::scaleState (double s) noexcept
         scaleAll (*v, (float) s);
 }
 
-// Built twice, chosen at load: with AVX2 the head's eight-lane sums take one register each. Same
-// operations lane for lane (no FMA), so both builds give the same bits.
-__attribute__ ((target_clones ("avx2", "default")))
+// With AVX2 the head's eight-lane sums take one register each.
+VESSARIN_AVX2_CLONES
 void PartitionedConvolver::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     if (n <= 0)

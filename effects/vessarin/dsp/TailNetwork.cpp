@@ -1,5 +1,7 @@
 #include "effects/vessarin/dsp/TailNetwork.h"
 
+#include "effects/vessarin/dsp/CpuClones.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -179,10 +181,9 @@ void TailNetwork::scaleState (double s) noexcept
     }
 }
 
-// Built twice, chosen at load by the processor: the per-line loops over six doubles take one
-// 256-bit and one 128-bit step with AVX2 instead of three 128-bit ones. AVX2 without FMA runs the
-// same IEEE operations in the same order, so both builds give the same bits.
-__attribute__ ((target_clones ("avx2", "default")))
+// With AVX2 the per-line loops over six doubles take one 256-bit and one 128-bit step instead of
+// three 128-bit ones.
+VESSARIN_AVX2_CLONES
 void TailNetwork::process (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     if (numSamples <= 0)
