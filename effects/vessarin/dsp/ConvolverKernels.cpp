@@ -22,30 +22,7 @@ inline void productInto (const float* x, const float* h, Float4& re, Float4& im)
     re += xr * hr - xi * hi;
     im += xr * hi + xi * hr;
 }
-} // namespace
 
-void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
-{
-    std::fill (acc, acc + spectrumSize, 0.0f);
-    int r = newest;
-    for (int l = 0; l < count; ++l)
-    {
-        const float* x = ring + (size_t) r * spectrumSize;
-        const float* h = partitions + (size_t) l * spectrumSize;
-        for (int k = 0; k < spectrumHalf; k += lanes)
-        {
-            auto re = load4 (acc + k), im = load4 (acc + spectrumHalf + k);
-            productInto (x + k, h + k, re, im);
-            store4 (acc + k, re);
-            store4 (acc + spectrumHalf + k, im);
-        }
-        if (++r == ringSize)
-            r = 0;
-    }
-}
-
-namespace
-{
 /** re + i·im += x·h for eight bins of split spectra: productInto lane for lane. */
 inline void productInto8 (const float* x, const float* h, Float8& re, Float8& im) noexcept
 {
@@ -57,7 +34,41 @@ inline void productInto8 (const float* x, const float* h, Float8& re, Float8& im
     re += xr * hr - xi * hi;
     im += xr * hi + xi * hr;
 }
+
+constexpr int wide = 8;
+constexpr int wideEnd = spectrumHalf / wide * wide; // 256: the last four bins go four-wide
 } // namespace
+
+// With AVX2 eight bins take one register.
+VESSARIN_AVX2_CLONES
+void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
+{
+    std::fill (acc, acc + spectrumSize, 0.0f);
+    int r = newest;
+    for (int l = 0; l < count; ++l)
+    {
+        const float* x = ring + (size_t) r * spectrumSize;
+        const float* h = partitions + (size_t) l * spectrumSize;
+        for (int k = 0; k < wideEnd; k += wide)
+        {
+            Float8 re, im;
+            load8 (re, acc + k);
+            load8 (im, acc + spectrumHalf + k);
+            productInto8 (x + k, h + k, re, im);
+            std::memcpy (acc + k, &re, sizeof re);
+            std::memcpy (acc + spectrumHalf + k, &im, sizeof im);
+        }
+        for (int k = wideEnd; k < spectrumHalf; k += lanes)
+        {
+            auto re = load4 (acc + k), im = load4 (acc + spectrumHalf + k);
+            productInto (x + k, h + k, re, im);
+            store4 (acc + k, re);
+            store4 (acc + spectrumHalf + k, im);
+        }
+        if (++r == ringSize)
+            r = 0;
+    }
+}
 
 // With AVX2 eight bins take one register.
 VESSARIN_AVX2_CLONES
@@ -65,8 +76,6 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept
 {
-    constexpr int wide = 8;
-    constexpr int wideEnd = spectrumHalf / wide * wide; // 256: the last four bins go four-wide
     std::fill (accL, accL + spectrumSize, 0.0f);
     std::fill (accR, accR + spectrumSize, 0.0f);
     int r = newest;

@@ -34,26 +34,6 @@ inline Float4 load4 (const float* p) noexcept
 
 inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
-/** ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)) of the eight lanes of a and b. */
-inline float sumLanes (Float4 a, Float4 b) noexcept
-{
-    return ((a[0] + a[1]) + (a[2] + a[3])) + ((b[0] + b[1]) + (b[2] + b[3]));
-}
-
-/** Σ kernel[m]·history[m] over the head taps m in [begin, end) (multiples of 8; the taps outside
-    are zero, so the full 256 give the same sum) as eight interleaved partial sums (lane j takes
-    the taps m ≡ j mod 8), so the adds form eight independent chains. */
-inline float headDot (const float* kernel, const float* history, int begin = 0, int end = headLength) noexcept
-{
-    Float4 a {}, b {};
-    for (int m = begin; m < end; m += 8)
-    {
-        a += load4 (kernel + m) * load4 (history + m);
-        b += load4 (kernel + m + 4) * load4 (history + m + 4);
-    }
-    return sumLanes (a, b);
-}
-
 /** Eight floats: two Float4 side by side, one 256-bit register where the build has AVX. Lane
     for lane the same operations as a pair of Float4, so the results are the same bits. */
 using Float8 = float __attribute__ ((vector_size (32)));
@@ -61,10 +41,26 @@ using Float8 = float __attribute__ ((vector_size (32)));
 // Passed by reference: a 256-bit vector by value has a different calling convention with AVX.
 inline void load8 (Float8& v, const float* p) noexcept { std::memcpy (&v, p, sizeof v); }
 
-/** sumLanes of the low and the high four lanes. */
+/** ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)) of the eight lanes. */
 inline float sumLanes (const Float8& v) noexcept
 {
     return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
+}
+
+/** Σ kernel[m]·history[m] over the head taps m in [begin, end) (multiples of 8; the taps outside
+    are zero, so the full 256 give the same sum) as eight interleaved partial sums (lane j takes
+    the taps m ≡ j mod 8), so the adds form eight independent chains. */
+inline float headDot (const float* kernel, const float* history, int begin = 0, int end = headLength) noexcept
+{
+    Float8 sum {};
+    for (int m = begin; m < end; m += 8)
+    {
+        Float8 k, h;
+        load8 (k, kernel + m);
+        load8 (h, history + m);
+        sum += k * h;
+    }
+    return sumLanes (sum);
 }
 
 /** The four stereo head dots over the taps [begin, end) in one pass: each history vector is
