@@ -7,6 +7,17 @@
 
 namespace qmfx::dsp
 {
+/** k with its low `bits` bits in reverse order: the position of sample k in a radix-2 transform's
+    reordered input. */
+inline int reverseBits (int k, int bits) noexcept
+{
+    int r = 0;
+    for (int b = 0; b < bits; ++b)
+        if ((k >> b) & 1)
+            r |= 1 << (bits - 1 - b);
+    return r;
+}
+
 /** In-place radix-2 decimation-in-time transform of a power-of-two size over `std::complex<T>`,
     unscaled in both directions (callers divide after an inverse). Tables are filled by prepare,
     in T; transform never allocates or locks, so it may run on the audio thread. */
@@ -31,13 +42,7 @@ public:
 
         bitReverse.resize ((size_t) n);
         for (int k = 0; k < n; ++k)
-        {
-            int r = 0;
-            for (int b = 0; b < bits; ++b)
-                if ((k >> b) & 1)
-                    r |= 1 << (bits - 1 - b);
-            bitReverse[(size_t) k] = r;
-        }
+            bitReverse[(size_t) k] = reverseBits (k, bits);
     }
 
     /** data holds `size` values in natural order; the inverse uses conjugated twiddles and is not

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <complex>
 #include <cstring>
 #include <memory>
@@ -33,10 +34,17 @@ inline Float4 load4 (const float* p) noexcept
 
 inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
-/** ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)) of the eight lanes of a and b. */
-inline float sumLanes (Float4 a, Float4 b) noexcept
+/** Eight floats: two Float4 side by side, one 256-bit register where the build has AVX. Lane
+    for lane the same operations as a pair of Float4, so the results are the same bits. */
+using Float8 = float __attribute__ ((vector_size (32)));
+
+// Passed by reference: a 256-bit vector by value has a different calling convention with AVX.
+inline void load8 (Float8& v, const float* p) noexcept { std::memcpy (&v, p, sizeof v); }
+
+/** ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)) of the eight lanes. */
+inline float sumLanes (const Float8& v) noexcept
 {
-    return ((a[0] + a[1]) + (a[2] + a[3])) + ((b[0] + b[1]) + (b[2] + b[3]));
+    return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
 }
 
 /** Σ kernel[m]·history[m] over the head taps m in [begin, end) (multiples of 8; the taps outside
@@ -44,39 +52,43 @@ inline float sumLanes (Float4 a, Float4 b) noexcept
     the taps m ≡ j mod 8), so the adds form eight independent chains. */
 inline float headDot (const float* kernel, const float* history, int begin = 0, int end = headLength) noexcept
 {
-    Float4 a {}, b {};
+    Float8 sum {};
     for (int m = begin; m < end; m += 8)
     {
-        a += load4 (kernel + m) * load4 (history + m);
-        b += load4 (kernel + m + 4) * load4 (history + m + 4);
+        Float8 k, h;
+        load8 (k, kernel + m);
+        load8 (h, history + m);
+        sum += k * h;
     }
-    return sumLanes (a, b);
+    return sumLanes (sum);
 }
 
 /** The four stereo head dots over the taps [begin, end) in one pass: each history vector is
-    loaded once for two kernels, and the 32 running sums give the adds enough independent chains
-    to run at throughput rather than latency. Each dot sums exactly as `headDot` does.
+    loaded once for two kernels, and the 16 running sums (eight lanes each, lane j taking the
+    taps m ≡ j mod 8) give the adds enough independent chains to run at throughput rather than
+    latency. Each dot sums exactly as `headDot` does.
     yL = LL·hL + RL·hR, yR = LR·hL + RR·hR. */
 inline void headDotsStereo (const float* ll, const float* lr, const float* rl, const float* rr,
                             const float* hL, const float* hR, float& yL, float& yR,
                             int begin = 0, int end = headLength) noexcept
 {
-    Float4 llA {}, llB {}, lrA {}, lrB {}, rlA {}, rlB {}, rrA {}, rrB {};
+    Float8 llS {}, lrS {}, rlS {}, rrS {};
     for (int m = begin; m < end; m += 8)
     {
-        const auto l0 = load4 (hL + m), l1 = load4 (hL + m + 4);
-        const auto r0 = load4 (hR + m), r1 = load4 (hR + m + 4);
-        llA += load4 (ll + m) * l0;
-        llB += load4 (ll + m + 4) * l1;
-        lrA += load4 (lr + m) * l0;
-        lrB += load4 (lr + m + 4) * l1;
-        rlA += load4 (rl + m) * r0;
-        rlB += load4 (rl + m + 4) * r1;
-        rrA += load4 (rr + m) * r0;
-        rrB += load4 (rr + m + 4) * r1;
+        Float8 l, r, kll, klr, krl, krr;
+        load8 (l, hL + m);
+        load8 (r, hR + m);
+        load8 (kll, ll + m);
+        load8 (klr, lr + m);
+        load8 (krl, rl + m);
+        load8 (krr, rr + m);
+        llS += kll * l;
+        lrS += klr * l;
+        rlS += krl * r;
+        rrS += krr * r;
     }
-    yL = sumLanes (llA, llB) + sumLanes (rlA, rlB);
-    yR = sumLanes (lrA, lrB) + sumLanes (rrA, rrB);
+    yL = sumLanes (llS) + sumLanes (rlS);
+    yR = sumLanes (lrS) + sumLanes (rrS);
 }
 
 /** acc = Σ over l < count of x[(newest + l) mod ringSize] · h[l] (complex products per bin, l in
@@ -91,9 +103,30 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept;
 
+/** A 256-point complex transform on split real and imaginary parts: iterative radix 2 with the
+    stages of eight and more points four butterflies at a time. Forward is e^(-2πikn/256), inverse
+    e^(+2πikn/256), both unscaled. */
+class ComplexTransform
+{
+public:
+    static constexpr int size = transformSize / 2;
+
+    /** Makes the bit-reversal table and the stage twiddles. */
+    ComplexTransform();
+
+    /** In place on data given in bit-reversed order; the result is in natural order. */
+    void performOnReversed (float* re, float* im, bool inverse) const noexcept;
+
+    int reversedIndex (int n) const noexcept { return bitReverse[(size_t) n]; }
+
+private:
+    std::array<int, size> bitReverse {};
+    std::vector<float> stageRe, stageIm; // e^(-2πik/L), k < L/2, for L = 8 .. 256 back to back
+};
+
 /** The 512-point real transform as one 256-point complex transform of the even and odd samples
     (packed as real and imaginary parts) and a twiddle pass that separates them: half the work of
-    handing JUCE the real signal as a 512-point complex one. Forward then inverse returns the input. */
+    a 512-point complex one. Forward then inverse returns the input. */
 class RealTransform
 {
 public:
@@ -107,9 +140,9 @@ public:
     void inverse (const float* spectrum, float* samples) noexcept;
 
 private:
-    juce::dsp::FFT half;                             // 256 points
+    ComplexTransform half;
     std::vector<float> twiddleRe, twiddleIm;         // e^(-2πik/512), k = 0 .. 255
-    std::vector<std::complex<float>> packed;         // 256
-    std::vector<std::complex<float>> transformed;    // 256, and a copy of bin 0 as bin 256
+    std::vector<float> workRe, workIm;               // 256, and a copy of bin 0 as bin 256
+    std::vector<float> naturalRe, naturalIm;         // 256: the inverse's input before reordering
 };
 } // namespace vessarin::dsp::convolverKernels

@@ -1,5 +1,7 @@
 #include "effects/vessarin/dsp/PartitionedConvolver.h"
 
+#include "effects/vessarin/dsp/CpuClones.h"
+
 #include <algorithm>
 
 namespace vessarin::dsp
@@ -129,6 +131,8 @@ void PartitionedConvolver::scaleState (double s) noexcept
         scaleAll (*v, (float) s);
 }
 
+// With AVX2 the head's eight-lane sums take one register each.
+VESSARIN_AVX2_CLONES
 void PartitionedConvolver::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     if (n <= 0)

@@ -1,12 +1,20 @@
 #include "effects/vessarin/dsp/TailNetwork.h"
 
+#include "effects/vessarin/dsp/CpuClones.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace vessarin::dsp
 {
 namespace
 {
 constexpr uint32_t counterMask = 0x7fffffffu; // the low 31 bits of the sample counter index every ring
+
+// Vectors of the compiler's extension: one 256-bit and one 128-bit register with AVX2, pairs of
+// 128-bit ones without; lane for lane the same operations either way.
+using Double4 = double __attribute__ ((vector_size (32)));
+using Double2 = double __attribute__ ((vector_size (16)));
 
 size_t ringSizeFor (int64_t minimum)
 {
@@ -173,6 +181,9 @@ void TailNetwork::scaleState (double s) noexcept
     }
 }
 
+// With AVX2 the per-line loops over six doubles take one 256-bit and one 128-bit step instead of
+// three 128-bit ones.
+VESSARIN_AVX2_CLONES
 void TailNetwork::process (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -234,15 +245,23 @@ void TailNetwork::process (const double* inL, const double* inR, double* outL, d
 
             // Every row's sum runs over the columns in order, as a dot product per row would; the
             // rows advance together so each step is a vector operation.
-            PerLine sum {};
+            // Rows 0-3 and 4-5 as two vectors held in registers for the whole sum.
+            static_assert (tailLineCount == 6, "the rows split as four and two");
+            Double4 rowsLow {};
+            Double2 rowsHigh {};
             for (size_t k = 0; k < lines; ++k)
             {
-                const auto& column = mixColumns[s][k];
-                for (size_t r = 0; r < lines; ++r)
-                    sum[r] += column[r] * w[k];
+                Double4 columnLow;
+                Double2 columnHigh;
+                std::memcpy (&columnLow, mixColumns[s][k].data(), sizeof columnLow);
+                std::memcpy (&columnHigh, mixColumns[s][k].data() + 4, sizeof columnHigh);
+                rowsLow += columnLow * w[k];
+                rowsHigh += columnHigh * w[k];
             }
-            for (size_t r = 0; r < lines; ++r)
-                buffers[r][n & diffusionMask] = sum[r];
+            for (size_t r = 0; r < 4; ++r)
+                buffers[r][n & diffusionMask] = rowsLow[r];
+            for (size_t r = 4; r < lines; ++r)
+                buffers[r][n & diffusionMask] = rowsHigh[r - 4];
             for (size_t j = 0; j < lines; ++j)
                 y[j] = coef * w[j] + p[j];
         }

@@ -2,7 +2,9 @@
 // precision: head dot products, spectrum multiply-accumulate over a ring, and the 512-point real
 // transform (built on a 256-point complex one) against a direct DFT and JUCE's own real transform.
 #include "effects/vessarin/dsp/ConvolverKernels.h"
+#include "tests/support/SameSound.h"
 #include "tests/vessarin/dsp/DspTestHelpers.h"
+#include "tests/vessarin/dsp/JuceRealTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -188,5 +190,50 @@ TEST (ConvolverKernels, InverseOfAnArbitrarySpectrumEqualsThePlainInverseDft)
         }
         ASSERT_NEAR (samples[(size_t) n], x / 512.0, 1e-6) << n;
     }
+}
+} // namespace
+
+namespace
+{
+/** The RMS of a - b relative to the RMS of b, in dB. */
+double relativeDifferenceDb (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double d = 0.0, r = 0.0;
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+        d += ((double) a[i] - b[i]) * ((double) a[i] - b[i]);
+        r += (double) b[i] * b[i];
+    }
+    return d == 0.0 ? -400.0 : 10.0 * std::log10 (d / std::max (r, 1e-300));
+}
+
+// The transform the convolver runs against the JUCE-based one it replaced, window by window over
+// noise, a sweep and drum hits: spectra and resynthesised samples agree far below hearing.
+TEST (ConvolverKernels, RealTransformSoundsTheSameAsTheJuceBasedOne)
+{
+    kernels::RealTransform transform;
+    vessarintest::JuceRealTransform before;
+    for (const auto& signal : qmtest::sameSoundSignals (48000.0, 0.5))
+        for (const auto* channel : { &signal.left, &signal.right })
+        {
+            std::vector<float> spectraNow, spectraBefore, samplesNow, samplesBefore;
+            for (size_t start = 0; start + 512 <= channel->size(); start += 256)
+            {
+                std::vector<float> now (kernels::spectrumSize), then (kernels::spectrumSize);
+                transform.forward (channel->data() + start, now.data());
+                before.forward (channel->data() + start, then.data());
+                spectraNow.insert (spectraNow.end(), now.begin(), now.end());
+                spectraBefore.insert (spectraBefore.end(), then.begin(), then.end());
+
+                // Both inverses of one spectrum (the one before), so only the inverse is compared.
+                std::vector<float> x (512), y (512);
+                transform.inverse (then.data(), x.data());
+                before.inverse (then.data(), y.data());
+                samplesNow.insert (samplesNow.end(), x.begin(), x.end());
+                samplesBefore.insert (samplesBefore.end(), y.begin(), y.end());
+            }
+            EXPECT_LT (relativeDifferenceDb (spectraNow, spectraBefore), -120.0) << signal.name;
+            EXPECT_LT (relativeDifferenceDb (samplesNow, samplesBefore), -120.0) << signal.name;
+        }
 }
 } // namespace
