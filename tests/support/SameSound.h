@@ -18,21 +18,6 @@ struct StereoSignal
     std::vector<float> left, right;
 };
 
-/** A logarithmic sweep from `fromHz` to `toHz` over the whole length, at `peakDbfs`. */
-inline std::vector<float> logSweep (size_t n, double rate, double peakDbfs, double fromHz = 20.0, double toHz = 20000.0)
-{
-    std::vector<float> x (n);
-    const double a = dbToGain (peakDbfs);
-    const double seconds = (double) n / rate;
-    const double k = std::log (toHz / fromHz);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double t = (double) i / rate;
-        x[i] = (float) (a * std::sin (2.0 * M_PI * fromHz * seconds / k * (std::exp (t / seconds * k) - 1.0)));
-    }
-    return x;
-}
-
 /** Drum-like hits every `periodSeconds`: a falling-pitch thump with a noise burst on top, each
     decaying in tens of milliseconds, alternating loud and soft, between stretches of quiet. */
 inline std::vector<float> drumBursts (size_t n, double rate, unsigned seed, double periodSeconds = 0.25)
@@ -64,28 +49,13 @@ inline std::vector<StereoSignal> sameSoundSignals (double rate, double seconds =
     const auto n = (size_t) (seconds * rate);
     std::vector<StereoSignal> signals;
     signals.push_back ({ "noise", noise (n, 31, -12.0), noise (n, 32, -12.0) });
-    auto sweep = logSweep (n, rate, -6.0);
+    const auto swept = sweep (n, -6.0, 20.0, 20000.0, rate);
     std::vector<float> later (n, 0.0f);
     for (size_t i = 11; i < n; ++i)
-        later[i] = 0.8f * sweep[i - 11];
-    signals.push_back ({ "sweep", sweep, later });
+        later[i] = 0.8f * swept[i - 11];
+    signals.push_back ({ "sweep", swept, later });
     signals.push_back ({ "drums", drumBursts (n, rate, 33), drumBursts (n, rate, 34, 0.19) });
     return signals;
-}
-
-/** The RMS of `a - b` relative to the RMS of `b`, in dB (-400 when they are equal). */
-inline double differenceDb (const std::vector<float>& a, const std::vector<float>& b)
-{
-    double difference = 0.0, reference = 0.0;
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-    {
-        const double d = (double) a[i] - (double) b[i];
-        difference += d * d;
-        reference += (double) b[i] * b[i];
-    }
-    if (difference == 0.0)
-        return -400.0;
-    return 10.0 * std::log10 (difference / std::max (reference, 1e-300));
 }
 
 /** Both channels of `signal` through `process (channels, n)` in blocks of `block`. */

@@ -94,14 +94,17 @@ inline std::vector<NamedSignal> comparisonSignals (size_t n, double rate = 48000
              { "burst", burst (n, n / 4, n / 3, 0.0, 3000.0, rate) } };
 }
 
-/** The level of a - b against the level of b, in dB (-400 when they are equal). */
-inline double differenceDb (const std::vector<double>& a, const std::vector<double>& b)
+/** The level of a - b against the level of b, in dB (-400 when they are equal), summed in double
+    for float or double samples. */
+template <typename Sample>
+double differenceDb (const std::vector<Sample>& a, const std::vector<Sample>& b)
 {
     double difference = 0.0, reference = 0.0;
     for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
     {
-        difference += (a[i] - b[i]) * (a[i] - b[i]);
-        reference += b[i] * b[i];
+        const double d = (double) a[i] - (double) b[i];
+        difference += d * d;
+        reference += (double) b[i] * (double) b[i];
     }
     return difference == 0.0 ? -400.0 : 10.0 * std::log10 (difference / std::max (reference, 1e-300));
 }
