@@ -80,7 +80,9 @@ void RepairStage::prepare (const RateConfig& c)
     const int m = config.rateMultiplier;
     runGap = 3 * m;
     padBefore = m;
-    padAfter = 2 * m;
+    // Above 60 kHz the run on a click can end before the click does; the longer pad lets the
+    // repair find the click's last sample inside the event (it is trimmed to the click there).
+    padAfter = (m > 1 ? 4 : 2) * m;
     runCap = 12 * m;
     mergeLimit = 64 * m;
     queueMargin = 6 * m;
@@ -88,8 +90,10 @@ void RepairStage::prepare (const RateConfig& c)
     peakReach = 64 * m;
     fromCorrected = m > 1;
     fillMaskHoles = m > 1;
-    joinGap = m > 1 ? 16 : 0;
+    joinGap = m > 1 ? 16 - (padAfter - 2 * m) : 0; // 16 positions between the runs as detected
     recursiveCovariance = m > 1;
+    trimToClick = m > 1;
+    confirmationScale = m > 1 ? 0.5 : 1.0;
 
     repairKernelTable.assign ((size_t) (16 * length), 0.0f);
     for (int b = 0; b < 16; ++b)
@@ -380,7 +384,7 @@ void RepairStage::updateBandBits (double confirmationFactor) noexcept
             slope[i] = (next[i] - bandLevels[i]) / hop * g;
             floors[i] = g * kLevelFloor;
         }
-        const double f = confirmationFactor / config.bandScales[3];
+        const double f = confirmationFactor * confirmationScale / config.bandScales[3];
         const double cbase = bandLevels[3] * f;
         const double cslope = (next[3] - bandLevels[3]) / hop * f;
         const double cfloor = f * kLevelFloor;

@@ -121,6 +121,8 @@ private:
     };
 
     void closeEvent() noexcept;
+    bool solveGap (const float* x, int d, int f, const double* a, float* values) noexcept;
+    bool findClickCore (const float* x, int d, int f, int total, const double* a, int& first, int& last) const noexcept;
     void sumLags (int64_t upTo) noexcept;
     void pushEvent (int64_t s, int64_t e) noexcept;
     void accumulateSegment (const float* local, int first, int length, Model16& model) const noexcept;
@@ -201,6 +203,13 @@ private:
     // covariances come from 17 lag sums and the shift recursion instead of 136 sums each. The base
     // rates keep the direct sums, so their output stays as it always was.
     bool recursiveCovariance = false;
+    // Above 60 kHz a programme with a busy top (noise-like material) hides most clicks from the
+    // high band at the base rates' confirmation level, while the repair itself tells a click from
+    // programme far better there: the event is interpolated only over the samples that break the
+    // gap's own model (trimToClick), and an event in which none does is left alone. The high band
+    // then only has to show the click at confirmationScale of the base level.
+    bool trimToClick = false;
+    double confirmationScale = 1.0;
 
     const float* referenceRing = nullptr;
     int64_t referenceMask = 0, referenceOffset = 0;

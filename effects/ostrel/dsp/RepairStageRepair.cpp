@@ -157,6 +157,72 @@ bool RepairStage::interpolateGap (int64_t s, int64_t e, float* values) noexcept
     for (int k = 1; k <= kModelOrder; ++k)
         a[k] = -model.v[k - 1];
 
+    if (! trimToClick)
+        return solveGap (x, d, f, a, values);
+
+    int first = 0, last = f - 1;
+    if (! findClickCore (x, d, f, total, a, first, last))
+        return false;
+    for (int j = 0; j < f; ++j)
+        values[j] = x[d + j];
+    return solveGap (x, d + first, last - first + 1, a, values + first);
+}
+
+bool RepairStage::findClickCore (const float* x, int d, int f, int total, const double* a, int& first,
+                                 int& last) const noexcept
+{
+    // A click breaks the model where it starts, seen by the forward prediction error from the
+    // clean samples before it, and where it ends, seen by the backward error from those after it.
+    // Limits in units of the model's own error next to the gap: a strong break opens the core, a
+    // milder one right beside it (an edge sample the click only partly covers) widens it.
+    constexpr double kBreak = 4.5, kEdge = 3.0;
+    const auto forward = [x, a] (int t) {
+        double r = 0.0;
+        for (int k = 0; k <= kModelOrder; ++k)
+            r += a[k] * (double) x[t - k];
+        return std::abs (r);
+    };
+    const auto backward = [x, a] (int t) {
+        double r = 0.0;
+        for (int k = 0; k <= kModelOrder; ++k)
+            r += a[k] * (double) x[t + k];
+        return std::abs (r);
+    };
+    const int reach = 32 * config.rateMultiplier;
+    const int lo = kModelOrder, hi = total - kModelOrder - 1; // where each error can be taken
+    double energy = 0.0;
+    int count = 0;
+    for (int t = std::max (lo, d - reach); t < d; ++t, ++count)
+        energy += forward (t) * forward (t);
+    for (int t = d + f; t <= std::min (hi, d + f + reach - 1); ++t, ++count)
+        energy += backward (t) * backward (t);
+    if (count == 0)
+    {
+        first = 0;
+        last = f - 1;
+        return true;
+    }
+    const double sigma = std::sqrt (energy / count);
+
+    first = f;
+    last = -1;
+    for (int j = 0; j < f && first == f; ++j)
+        if (d + j >= lo && forward (d + j) > kBreak * sigma)
+            first = j;
+    for (int j = f - 1; j >= 0 && last < 0; --j)
+        if (d + j <= hi && backward (d + j) > kBreak * sigma)
+            last = j;
+    if (first > last)
+        return false;
+    while (first > 0 && d + first - 1 >= lo && forward (d + first - 1) > kEdge * sigma)
+        --first;
+    while (last < f - 1 && d + last + 1 <= hi && backward (d + last + 1) > kEdge * sigma)
+        ++last;
+    return true;
+}
+
+bool RepairStage::solveGap (const float* x, int d, int f, const double* a, float* values) noexcept
+{
     double* g = gapMatrix.data();
     double* q = gapRhs.data();
     // The normal matrix is banded (a gap sample meets another only through a model of order 16):

@@ -238,9 +238,9 @@ TEST (StageGrouping, AWeakRunJustBeforeAStrongerOneJoinsItAbove60kHz)
         float firstPeak, secondPeak;
         std::vector<std::pair<int64_t, int64_t>> events;
     } rows[] = {
-        { 96000.0, 100, 115, 20.0f, 50.0f, { { 98, 120 } } },
-        { 96000.0, 100, 115, 50.0f, 20.0f, { { 98, 105 }, { 113, 120 } } },
-        { 96000.0, 100, 125, 20.0f, 50.0f, { { 98, 105 }, { 123, 130 } } }, // 17 positions apart
+        { 96000.0, 100, 115, 20.0f, 50.0f, { { 98, 124 } } },
+        { 96000.0, 100, 115, 50.0f, 20.0f, { { 98, 109 }, { 113, 124 } } },
+        { 96000.0, 100, 125, 20.0f, 50.0f, { { 98, 109 }, { 123, 134 } } }, // 17 positions apart
         { 48000.0, 100, 106, 20.0f, 50.0f, { { 99, 103 }, { 105, 109 } } },
     };
     for (const auto& r : rows)
