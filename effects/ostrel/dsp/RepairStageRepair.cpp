@@ -190,19 +190,27 @@ bool RepairStage::findClickCore (const float* x, int d, int f, int total, const 
     };
     const int reach = 32 * config.rateMultiplier;
     const int lo = kModelOrder, hi = total - kModelOrder - 1; // where each error can be taken
-    double energy = 0.0;
-    int count = 0;
-    for (int t = std::max (lo, d - reach); t < d; ++t, ++count)
-        energy += forward (t) * forward (t);
-    for (int t = d + f; t <= std::min (hi, d + f + reach - 1); ++t, ++count)
-        energy += backward (t) * backward (t);
-    if (count == 0)
+    // The model's error on each side; the larger one sets the scale, so that the first samples of
+    // a loud passage after a quiet one (a sudden fricative, a hit) are not taken for a click.
+    double before = 0.0, after = 0.0;
+    int countBefore = 0, countAfter = 0;
+    for (int t = std::max (lo, d - reach); t < d; ++t, ++countBefore)
+    {
+        const double r = forward (t);
+        before += r * r;
+    }
+    for (int t = d + f; t <= std::min (hi, d + f + reach - 1); ++t, ++countAfter)
+    {
+        const double r = backward (t);
+        after += r * r;
+    }
+    if (countBefore == 0 || countAfter == 0)
     {
         first = 0;
         last = f - 1;
         return true;
     }
-    const double sigma = std::sqrt (energy / count);
+    const double sigma = std::sqrt (std::max (before / countBefore, after / countAfter));
 
     first = f;
     last = -1;

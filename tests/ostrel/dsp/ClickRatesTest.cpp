@@ -62,6 +62,51 @@ std::vector<float> noiseProgramme (int n, double fs)
     return x;
 }
 
+/** Drum-like hits: noise bursts with an instant attack and a 40 ms decay every 150 ms, peaks near
+    -3 dBFS. */
+std::vector<float> drumHits (int n, double fs)
+{
+    std::mt19937 rng (17);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    double lp = 0.0;
+    std::vector<float> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = std::fmod (i / fs, 0.15);
+        lp = 0.7 * lp + 0.3 * gauss (rng);
+        x[(size_t) i] = (float) (0.25 * std::exp (-t / 0.04) * (gauss (rng) + 2.0 * lp));
+    }
+    return x;
+}
+
+/** Speech-like programme: a 100-140 Hz pulse train through two resonances (700 and 2500 Hz),
+    broken every 300 ms by 80 ms of loud fricative noise that starts and stops at once. */
+std::vector<float> speechLike (int n, double fs)
+{
+    std::mt19937 rng (19);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    const double r = std::exp (-2.0 * M_PI * 100.0 / fs);
+    const double c1 = 2.0 * r * std::cos (2.0 * M_PI * 700.0 / fs), c2 = 2.0 * r * std::cos (2.0 * M_PI * 2500.0 / fs);
+    double y1 = 0.0, y2 = 0.0, z1 = 0.0, z2 = 0.0, phase = 0.0;
+    std::vector<float> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / fs;
+        phase += (120.0 + 20.0 * std::sin (2.0 * M_PI * 2.0 * t)) / fs;
+        const double pulse = phase >= 1.0 ? 1.0 : 0.0;
+        phase -= pulse;
+        const double y = pulse + c1 * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        const double z = pulse + c2 * z1 - r * r * z2;
+        z2 = z1;
+        z1 = z;
+        const double fricative = 0.15 * gauss (rng);
+        x[(size_t) i] = (float) (std::fmod (t, 0.3) > 0.22 ? fricative : 0.02 * y + 0.01 * z);
+    }
+    return x;
+}
+
 /** Rectangular crackle pulses of `durationUs`, each starting at a seeded sub-sample offset and
     sampled by area (a sample holds the pulse's height times the share of its period the pulse
     covers), heights 0.5 to 1 of `amplitude` with random signs, one every 25 ms from 0.1 s on. */
@@ -143,24 +188,20 @@ struct Programme
 {
     const char* name;
     std::vector<float> (*make) (int, double);
-    // Least reduction (dB) for 10, 20, 40 and 80 us at 88.2, 96, 176.4 and 192 kHz: the measured
-    // figures less 3 dB. Before the detection band and the limits followed the rate, every one of
-    // these cells came out between -5 and +3 dB.
+    // Least reduction (dB) for 10, 20, 40 and 80 us at 88.2, 96, 176.4 and 192 kHz beyond the
+    // acceptance below (the measured figures less 3 dB), or 0 for none. Before the detection band
+    // and the limits followed the rate, every cell on tones came out between -5 and +3 dB.
     double floors[4][4];
-    // Whether clicks of 10 to 40 us must come down by 20 dB. On the noise programme its own bright
-    // top octaves hide most clicks from the high-band confirmation at every rate, 48 kHz included
-    // (2 to 7 dB there), so it is held to its measured figures and to the 48 kHz row.
-    bool twentyDecibels;
 };
 const Programme kProgrammes[] = {
-    { "three tones", threeTones, { { 32, 39, 38, 8 }, { 32, 22, 38, 3 }, { 24, 26, 29, 33 }, { 22, 22, 30, 31 } }, true },
-    { "noise programme", noiseProgramme, { { 5, 13, 3, 2 }, { 7, 13, 4, 2 }, { 11, 12, 7, 4 }, { 11, 15, 9, 3 } }, false },
+    { "three tones", threeTones, { { 68, 69, 69, 67 }, { 66, 68, 69, 66 }, { 69, 70, 69, 65 }, { 69, 70, 69, 65 } } },
+    { "noise programme", noiseProgramme, {} },
 };
 
 // The table over rates and durations, for both kinds of material, as "Record - Medium" repairs
 // it: above 60 kHz every duration comes down at least as far as at 48 kHz less 6 dB, clicks of
-// 10 to 40 us on tones by more than 20 dB, and clean material is left within -100 dB of itself
-// at every rate.
+// 10 to 40 us by more than 20 dB, and clean material is left within -100 dB of itself at every
+// rate.
 TEST (CrackleRates, ClicksOfAGivenDurationComeDownAtEveryRate)
 {
     for (const auto& programme : kProgrammes)
@@ -187,7 +228,7 @@ TEST (CrackleRates, ClicksOfAGivenDurationComeDownAtEveryRate)
                     const auto where = [&] { return std::string (programme.name) + " " + std::to_string ((int) fs) + " Hz " + std::to_string ((int) kDurationsUs[d]) + " us"; };
                     EXPECT_GT (r.downDb, programme.floors[highRate][d]) << where();
                     EXPECT_GT (r.downDb, at48k[d] - 6.0) << where();
-                    if (programme.twentyDecibels && kDurationsUs[d] <= 40.0)
+                    if (kDurationsUs[d] <= 40.0)
                     {
                         EXPECT_GT (r.downDb, 20.0) << where();
                     }
@@ -198,6 +239,31 @@ TEST (CrackleRates, ClicksOfAGivenDurationComeDownAtEveryRate)
             highRate += fs > 60000.0 ? 1 : 0;
         }
     }
+}
+
+// Above 60 kHz the looser high-band confirmation is safe because the repair itself must find a
+// break of the local model: hits with an instant attack and speech with abrupt fricatives pass
+// untouched there. (The base rates still repair some of these onsets, 24 to 25 dB down, as they
+// always have; before the repair looked for the break, the high rates did too, 15 to 24 dB down.)
+TEST (CrackleRates, AboveSixtyKilohertzLoudOnsetsPassUntouched)
+{
+    for (auto* make : { drumHits, speechLike })
+        for (double fs : { 88200.0, 96000.0, 176400.0, 192000.0 })
+        {
+            const int latency = latencyAt (fs);
+            const int n = latency + (int) (fs * 1.2);
+            const auto clean = make (n, fs);
+            const auto passed = runEngine (fs, clean);
+            double material = 0.0, changed = 0.0;
+            for (int i = (int) (0.05 * fs); i < n - latency; ++i)
+            {
+                material += (double) clean[(size_t) i] * clean[(size_t) i];
+                const double d = passed[(size_t) (i + latency)] - clean[(size_t) i];
+                changed += d * d;
+            }
+            EXPECT_LT (10.0 * std::log10 (std::max (changed, 1e-30) / material), -100.0)
+                << (make == drumHits ? "hits " : "speech ") << fs << " Hz";
+        }
 }
 
 // The scaled limits let events grow to 64 x m positions; the stages still hand every repaired

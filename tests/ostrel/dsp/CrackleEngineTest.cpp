@@ -147,7 +147,8 @@ struct ClickCase
 // Measured figures less about 3 dB. At 44.1 kHz a click wider than three samples outlasts its
 // 12-position event and keeps its tail; the higher rates group and repair over m times as many
 // positions, so 2 to 8 samples there are a click of the same duration as 1 to 4 at the base rate
-// (before they followed the rate, 96 kHz managed -0.2 to 5.6 dB and 192 kHz 1.8 to 17 dB).
+// (before they followed the rate, 96 kHz managed -0.2 to 5.6 dB and 192 kHz 1.8 to 17 dB; before
+// the repair was trimmed to the click's own samples, 25 to 35 dB and 22 to 29 dB).
 class ClickRepair : public ::testing::TestWithParam<ClickCase>
 {
 };
@@ -195,8 +196,8 @@ TEST_P (ClickRepair, ClicksOnTonesAreRemovedAndCleanMaterialPasses)
 
 INSTANTIATE_TEST_SUITE_P (Rates, ClickRepair,
                           ::testing::Values (ClickCase { 44100.0, { 30, 25, 30, 6, 1, 5, 1, 1 } },
-                                             ClickCase { 96000.0, { 22, 25, 26, 26, 23, 25, 30, 32 } },
-                                             ClickCase { 192000.0, { 22, 25, 19, 19, 22, 20, 20, 22 } }));
+                                             ClickCase { 96000.0, { 35, 39, 39, 40, 40, 42, 42, 39 } },
+                                             ClickCase { 192000.0, { 38, 43, 42, 42, 40, 40, 44, 42 } }));
 
 TEST (CrackleEngine, AClickInTheLeftChannelLeavesTheRightBitExact)
 {

@@ -429,6 +429,70 @@ TEST (StageRepair, ClicksCoveredByTheirEventAreInterpolatedAtEveryRate)
         }
 }
 
+TEST (StageRepair, AboveSixtyKilohertzOnlyTheClickInsideAnEventIsInterpolated)
+{
+    // Every sample interpolated costs programme detail, so above 60 kHz an event wider than its
+    // click is interpolated only where the input breaks the gap's model: the click's samples, and
+    // at most one more a side. An event with no click in it is not repaired at all; at 48 kHz
+    // the whole event is interpolated, as it always was.
+    for (double fs : { 48000.0, 96000.0, 192000.0 })
+        for (int width : { 1, 3, 7 })
+        {
+            const int m = makeRateConfig (fs).rateMultiplier;
+            const int n = (int) (fs / 2);
+            const auto clean = ostrel::test::tonesOverNoise (n, fs, -12, -40);
+            std::vector<ostrel::test::Click> where;
+            for (int p = 3000 * m; p < n - 3000; p += (int) (fs / 20))
+                where.push_back ({ p, width });
+            const auto c = ostrel::test::clicks (n, where, 0.25, (uint32_t) (5 + width));
+            auto x = clean;
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] += c[i];
+
+            RepairStage stage;
+            stage.prepare (makeRateConfig (fs));
+            int pushed = 0;
+            std::vector<float> values (256);
+            double clickEnergy = 0.0, leftEnergy = 0.0;
+            for (const auto& k : where)
+            {
+                const int upTo = k.position + 1000 * m;
+                stage.push (x.data() + pushed, upTo - pushed);
+                pushed = upTo;
+                const int start = k.position - 6 * m, end = k.position + width - 1 + 6 * m;
+                ASSERT_TRUE (stage.interpolateGap (start, end, values.data())) << fs << " " << k.position;
+                int changedBefore = 0, changedAfter = 0;
+                for (int i = start; i <= end; ++i)
+                {
+                    const bool changed = values[(size_t) (i - start)] != x[(size_t) i];
+                    changedBefore += changed && i < k.position;
+                    changedAfter += changed && i >= k.position + width;
+                    const double err = (double) values[(size_t) (i - start)] - clean[(size_t) i];
+                    clickEnergy += (double) c[(size_t) i] * c[(size_t) i];
+                    leftEnergy += err * err;
+                }
+                if (m > 1)
+                {
+                    EXPECT_LE (changedBefore, 1) << fs << " Hz, " << width << " samples at " << k.position;
+                    EXPECT_LE (changedAfter, 1) << fs << " Hz, " << width << " samples at " << k.position;
+                }
+                else
+                {
+                    EXPECT_EQ (changedBefore + changedAfter, 12) << fs << " Hz at " << k.position;
+                }
+
+                const int quiet = k.position + (int) (fs / 40); // halfway to the next click
+                EXPECT_EQ (stage.interpolateGap (quiet, quiet + 8 * m, values.data()), m == 1) << fs << " " << quiet;
+            }
+            const double downDb = 10.0 * std::log10 (clickEnergy / leftEnergy);
+            std::printf ("  %.1f kHz, %d-sample clicks in events %d samples wider: %.1f dB down\n", fs / 1000.0, width, 12 * m, downDb);
+            if (m > 1) // 20 to 26 dB; the whole event interpolated at 48 kHz: 8 to 15 dB
+            {
+                EXPECT_GT (downDb, 20.0) << fs << " Hz, " << width << "-sample clicks";
+            }
+        }
+}
+
 TEST (StageRepair, CappedHandOverReleasesTheSameSamplesOverSeveralCalls)
 {
     // A stage releases a predictor block at once; a capped hand-over gives the same samples in the
