@@ -385,6 +385,26 @@ TEST (StageRepair, PlausibilityRejectsLouderThanHalfADecibel)
     }
 }
 
+/** Tones at -12 dBFS over a noise floor, with a click of `width` samples every 50 ms from `first`
+    to 3000 samples before the end. */
+struct ClickedTones
+{
+    ClickedTones (double fs, int n, int first, double noiseDb, int width, uint32_t seed)
+        : clean (ostrel::test::tonesOverNoise (n, fs, -12, noiseDb))
+    {
+        for (int p = first; p < n - 3000; p += (int) (fs / 20))
+            where.push_back ({ p, width });
+        clicks = ostrel::test::clicks (n, where, 0.25, seed);
+        dirty = clean;
+        for (size_t i = 0; i < dirty.size(); ++i)
+            dirty[i] += clicks[i];
+    }
+
+    std::vector<float> clean;
+    std::vector<ostrel::test::Click> where;
+    std::vector<float> clicks, dirty;
+};
+
 TEST (StageRepair, ClicksCoveredByTheirEventAreInterpolatedAtEveryRate)
 {
     // The repair half on its own: an event from one sample before a click to two after it (the
@@ -394,15 +414,8 @@ TEST (StageRepair, ClicksCoveredByTheirEventAreInterpolatedAtEveryRate)
         for (int width = 1; width <= 8; ++width)
         {
             const auto config = makeRateConfig (fs);
-            const int n = (int) fs;
-            const auto clean = ostrel::test::tonesOverNoise (n, fs, -12, -60);
-            std::vector<ostrel::test::Click> where;
-            for (int p = 3000; p < n - 3000; p += (int) (fs / 20))
-                where.push_back ({ p, width });
-            const auto c = ostrel::test::clicks (n, where, 0.25, (uint32_t) (11 + width));
-            auto x = clean;
-            for (size_t i = 0; i < x.size(); ++i)
-                x[i] += c[i];
+            const ClickedTones signal (fs, (int) fs, 3000, -60, width, (uint32_t) (11 + width));
+            const auto& [clean, where, c, x] = signal;
 
             RepairStage stage;
             stage.prepare (config);
@@ -439,15 +452,8 @@ TEST (StageRepair, AboveSixtyKilohertzOnlyTheClickInsideAnEventIsInterpolated)
         for (int width : { 1, 3, 7 })
         {
             const int m = makeRateConfig (fs).rateMultiplier;
-            const int n = (int) (fs / 2);
-            const auto clean = ostrel::test::tonesOverNoise (n, fs, -12, -40);
-            std::vector<ostrel::test::Click> where;
-            for (int p = 3000 * m; p < n - 3000; p += (int) (fs / 20))
-                where.push_back ({ p, width });
-            const auto c = ostrel::test::clicks (n, where, 0.25, (uint32_t) (5 + width));
-            auto x = clean;
-            for (size_t i = 0; i < x.size(); ++i)
-                x[i] += c[i];
+            const ClickedTones signal (fs, (int) (fs / 2), 3000 * m, -40, width, (uint32_t) (5 + width));
+            const auto& [clean, where, c, x] = signal;
 
             RepairStage stage;
             stage.prepare (makeRateConfig (fs));
