@@ -20,8 +20,8 @@ namespace ostrel::dsp
     runs of detections are grouped into events of at most 64 x m positions (m: the rate multiplier).
 
     Repair: a queued event is confirmed by the high band, interpolated by least squares on an
-    order-16 autoregressive model fitted around it, and the difference is removed only in the bands
-    that marked it. The repair is kept as a correction ring subtracted when samples leave, and is
+    order-16 autoregressive model fitted around it (above 60 kHz only over the samples in it that
+    break that model), and the difference is removed only in the bands that marked it. The repair is kept as a correction ring subtracted when samples leave, and is
     rejected when it would exceed the local peak of the channel's input by more than 0.5 dB.
 
     Positions count from 0 at reset; every step consumes what the previous one produced, so the

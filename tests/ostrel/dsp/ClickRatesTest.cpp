@@ -188,9 +188,12 @@ struct Programme
 {
     const char* name;
     std::vector<float> (*make) (int, double);
-    // Least reduction (dB) for 10, 20, 40 and 80 us at 88.2, 96, 176.4 and 192 kHz beyond the
-    // acceptance below (the measured figures less 3 dB), or 0 for none. Before the detection band
-    // and the limits followed the rate, every cell on tones came out between -5 and +3 dB.
+    // Least reduction (dB) for 10, 20, 40 and 80 us at 88.2, 96, 176.4 and 192 kHz on top of the
+    // acceptance below: the measured figures less 3 dB (before the detection band and the limits
+    // followed the rate, every cell on tones came out between -5 and +3 dB). The noise programme
+    // has none: it changes a good deal from one sample to the next even at 192 kHz, so every
+    // sample a repair interpolates costs programme, and its 21 to 28 dB for 10 to 40 us are
+    // close to what interpolating the click's own samples allows.
     double floors[4][4];
 };
 const Programme kProgrammes[] = {
