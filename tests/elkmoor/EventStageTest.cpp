@@ -290,19 +290,22 @@ TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
 }
 
 // A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
-// the level of the region that would lower it; unvoiced frames and voiced frames near the region's
-// level are lowered as before.
-TEST (BreathEvents, AVoicedFrameFarAboveItsRegionIsKept)
+// the level of the region that would lower it; so is an aperiodic frame that far above (a breathy
+// voice) unless it scores as breath itself. Frames near the region's level are lowered as before.
+TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
 {
     const struct
     {
-        double aperiodicity, energy, level20;
+        double aperiodicity, energy, level20, frameScore;
         bool lowered;
     } cases[] = {
-        { 0.1, -20.0, -20.0, false }, // voiced and loud
-        { 0.1, -40.0, -45.0, false }, // voiced, 15 dB above the region
-        { 0.1, -50.0, -50.0, true },  // voiced, 10 dB above the region
-        { 0.5, -40.0, -45.0, true },  // unvoiced
+        { 0.1, -20.0, -20.0, 60.0, false }, // voiced and loud
+        { 0.1, -40.0, -45.0, 60.0, false }, // voiced, 15 dB above the region
+        { 0.1, -50.0, -50.0, 60.0, true },  // voiced, 10 dB above the region
+        { 0.5, -40.0, -45.0, 60.0, true },  // unvoiced, 15 dB above, scores as breath
+        { 0.6, -40.0, -45.0, 30.0, false }, // unvoiced, 15 dB above, does not score as breath
+        { 0.6, -50.0, -50.0, 30.0, true },  // the same 10 dB above the region
+        { 0.6, -40.0, -45.0, 40.0, true },  // at the breathy score
     };
     for (const auto& c : cases)
     {
@@ -316,7 +319,8 @@ TEST (BreathEvents, AVoicedFrameFarAboveItsRegionIsKept)
         s.e().aperiodicity[(size_t) f] = c.aperiodicity;
         s.e().energyDb[(size_t) f] = c.energy;
         s.e().level20Db[(size_t) f] = c.level20;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20;
+        s.e().frameScore[(size_t) f] = c.frameScore;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20 << " " << c.frameScore;
     }
 }
 

@@ -38,7 +38,9 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // minute, which the weights alone do not reach: most of the speech cut is consonants inside phrases
 // that the event stage takes for breaths. With the refitted weights: mouth 4, nose 18, tilted 14,
 // speech 0.56 s per minute; scoring a region only as far as a breath reaches and keeping voiced
-// syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19.
+// syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19;
+// keeping also aperiodic frames that far above which do not score as breath (the breathy voices of
+// these takes), 0.30 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -61,13 +63,13 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
     {
         const char* kind;
         double share;
-    } floors[] = { { "mouth", 0.2 }, { "nose", 0.75 }, { "tilted", 0.65 } };
+    } floors[] = { { "mouth", 0.22 }, { "nose", 0.82 }, { "tilted", 0.69 } };
     for (const auto& f : floors)
     {
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.5);
+    EXPECT_LT (total.speechCutPerMinute(), 0.32);
 }
 
 // Steady room noise alone, pink or with hum, from -80 to -58 dBFS: the engine leaves it as it is

@@ -24,6 +24,7 @@ constexpr double frameSeconds = 128.0 / 44100.0;
 constexpr double shortRegionSeconds = 0.15;
 constexpr float scoreCap = 40.0f;
 constexpr double frameAboveRegionDb = 12.0;
+constexpr double breathyFrameScore = 40.0; // a frame's score from which it counts as breathy
 constexpr double phraseConsonantSeconds = 0.35; // under a region head (130 frames), whose end is no boundary
 constexpr int64_t followingFrames = 34; // what the rules on a region's neighbours read after it
 constexpr int64_t flankFrames = 25;      // about 70 ms: a consonant's closure or a gap between words
@@ -637,10 +638,14 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold;
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
+    // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
+    // whispered voice measures aperiodic, but a breath's own frames score as breath.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
-    const bool keep = (a || b) && aperiodicity[(size_t) fr] < 0.25
-                      && (energyDb[(size_t) fr] > -30.0 || frameLevel > regionLevel + frameAboveRegionDb);
+    const bool far = frameLevel > regionLevel + frameAboveRegionDb;
+    const bool keep = (a || b)
+                      && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
+                          || (far && frameScore[(size_t) fr] < breathyFrameScore));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
