@@ -289,6 +289,36 @@ TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
     }
 }
 
+// Within a breath's reach of its head, a region stands only as far as a sound that rises more
+// than 20 dB above its level (a syllable after the breath or pause it was measured on); from
+// there, the stretches are classified by themselves. A smaller swell stays in the region.
+TEST (BreathEvents, ARegionEndsWhereASoundRisesFarAboveIt)
+{
+    const struct
+    {
+        double laterLevel;
+        float laterScore; // what frames 320 and 400 get
+    } cases[] = { { -35.0, 20.0f }, { -45.0, 75.0f } };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        for (int k = 100; k < 900; ++k)
+        {
+            s.set (k, k < 300 ? -60.0 : c.laterLevel, k < 300 ? -60.0 : c.laterLevel);
+            s.e().frameScore[(size_t) k] = k < 300 ? 70.0 : 20.0;
+        }
+        s.runs ({ { 100, false }, { 800, true }, { 2100, false } });
+        s.advanceTo (2000);
+        ASSERT_GE (s.e().eventCount, 2);
+        EXPECT_NEAR (s.e().slot (150).score1, 75.0f, 1e-4) << c.laterLevel;
+        for (int64_t f : { 320, 400 })
+        {
+            EXPECT_EQ (s.e().slot (f).frame, f);
+            EXPECT_NEAR (s.e().slot (f).score1, c.laterScore, 1e-4) << c.laterLevel << " frame " << f;
+        }
+    }
+}
+
 // A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
 // the level of the region that would lower it; so is an aperiodic frame that far above (a breathy
 // voice) unless it scores as breath itself. Frames near the region's level are lowered as before.

@@ -40,7 +40,8 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // speech 0.56 s per minute; scoring a region only as far as a breath reaches and keeping voiced
 // syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19;
 // keeping also aperiodic frames that far above which do not score as breath (the breathy voices of
-// these takes), 0.30 s per minute.
+// these takes), 0.30 s per minute; ending a region where a sound rises more than 20 dB above it,
+// 0.27 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -69,7 +70,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.32);
+    EXPECT_LT (total.speechCutPerMinute(), 0.28);
 }
 
 // Steady room noise alone, pink or with hum, from -80 to -58 dBFS: the engine leaves it as it is

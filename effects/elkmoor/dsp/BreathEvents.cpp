@@ -25,6 +25,7 @@ constexpr double shortRegionSeconds = 0.15;
 constexpr float scoreCap = 40.0f;
 constexpr double frameAboveRegionDb = 12.0;
 constexpr double breathyFrameScore = 40.0; // a frame's score from which it counts as breathy
+constexpr double riseAboveRegionDb = 20.0; // a new sound, far above what a breath swells by
 constexpr double phraseConsonantSeconds = 0.35; // under a region head (130 frames), whose end is no boundary
 constexpr int64_t followingFrames = 34; // what the rules on a region's neighbours read after it
 constexpr int64_t flankFrames = 25;      // about 70 ms: a consonant's closure or a gap between words
@@ -381,7 +382,21 @@ void BreathEngine::assignGains() noexcept
             // beyond that (an event spanning a phrase) has every further stretch classified by
             // itself, so quiet syllables late in a phrase are not lowered on the strength of the
             // pause or breath at its start.
-            writeRegion (std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames), regionB);
+            // It stands no further than a sound that rises far above its level (a syllable after
+            // the pause or breath it was measured on): from there on, the stretches are scored by
+            // themselves.
+            const int64_t reach = std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames);
+            const int64_t seen = std::min (reach, framesAnalysed);
+            int64_t rise = seen;
+            for (int64_t k = std::max (gainCursor, regionB.start); k < seen; ++k)
+                if (level20Db[(size_t) ring (k)] > (double) regionB.level + riseAboveRegionDb)
+                {
+                    rise = k;
+                    break;
+                }
+            writeRegion (rise, regionB);
+            if (rise == seen && seen < reach)
+                return;
             while (gainCursor < c)
             {
                 const int64_t rest = c - gainCursor;
