@@ -136,7 +136,9 @@ TEST (BreathEvents, OnsetCutAndRelease)
         { "release at the peak before the end", 120, 295, -1, 428, 298, 424, -1 },
         { "a release within 12 frames of the onset keeps the end", 20, 295, -1, 305, 298, 320, -1 },
         { "speech inside the breath cuts it 4 frames before the rise", 120, 295, 380, 372, 298, 368, 368 },
-        { "a cut never lies before the onset", 120, 318, 333, 322, 321, 321, 318 },
+        // A cut that would lie at or before the onset: the voiced run is the phrase the breathy
+        // stretch rose in, so the onset moves past it and the breath keeps its frames.
+        { "speech at the very start is passed over", 120, 318, 333, 322, 343, 391, -1 },
     };
     for (const auto& c : cases)
     {

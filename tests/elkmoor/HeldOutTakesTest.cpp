@@ -41,7 +41,8 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19;
 // keeping also aperiodic frames that far above which do not score as breath (the breathy voices of
 // these takes), 0.30 s per minute; ending a region where a sound rises more than 20 dB above it,
-// 0.27 s per minute.
+// 0.27 s per minute; passing over the phrase a breathy stretch rose in, in place of ending the
+// breath before its onset, tilted 15 and 0.24 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -64,13 +65,13 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
     {
         const char* kind;
         double share;
-    } floors[] = { { "mouth", 0.22 }, { "nose", 0.82 }, { "tilted", 0.69 } };
+    } floors[] = { { "mouth", 0.22 }, { "nose", 0.82 }, { "tilted", 0.74 } };
     for (const auto& f : floors)
     {
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.28);
+    EXPECT_LT (total.speechCutPerMinute(), 0.25);
 }
 
 // Steady room noise alone, pink or with hum, from -80 to -58 dBFS: the engine leaves it as it is

@@ -202,20 +202,33 @@ bool BreathEngine::scanForSpeech (BreathEvent& ev) noexcept
         {
             const int f = ring (k);
             ev.scanCursor = k + 1;
-            if (voiced[(size_t) f] > 0.5 && level10Db[(size_t) f] > ev.median + 6.0)
-                ++ev.runLength;
-            else
-                ev.runLength = 0;
+            const bool speech = voiced[(size_t) f] > 0.5 && level10Db[(size_t) f] > ev.median + 6.0;
+            if (ev.tailRun)
+            {
+                ev.tailRun = speech;
+                if (! speech)
+                    ev.onset = k;
+                continue;
+            }
+            ev.runLength = speech ? ev.runLength + 1 : 0;
             if (ev.runLength >= 6)
             {
                 const int64_t rs = k - 5;
-                ev.voicedStart = rs;
-                ev.voicedAt = k;
                 const int64_t lo = std::max (ev.onset + 1, rs - 25);
                 int64_t best = lo;
                 for (int64_t j = lo + 1; j <= rs; ++j)
                     if (levelSlope[(size_t) ring (j)] > levelSlope[(size_t) ring (best)])
                         best = j;
+                // A cut at or before the onset: the run is the phrase the breathy stretch rose
+                // in, not one after it; the speech after it is looked for past that phrase.
+                if (best - 4 <= ev.onset)
+                {
+                    ev.tailRun = true;
+                    ev.runLength = 0;
+                    continue;
+                }
+                ev.voicedStart = rs;
+                ev.voicedAt = k;
                 ev.cutCandidate = best - 4;
                 break;
             }
