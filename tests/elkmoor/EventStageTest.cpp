@@ -136,7 +136,9 @@ TEST (BreathEvents, OnsetCutAndRelease)
         { "release at the peak before the end", 120, 295, -1, 428, 298, 424, -1 },
         { "a release within 12 frames of the onset keeps the end", 20, 295, -1, 305, 298, 320, -1 },
         { "speech inside the breath cuts it 4 frames before the rise", 120, 295, 380, 372, 298, 368, 368 },
-        { "a cut never lies before the onset", 120, 318, 333, 322, 321, 321, 318 },
+        // A cut that would lie at or before the onset: the voiced run is the phrase the breathy
+        // stretch rose in, so the onset moves past it and the breath keeps its frames.
+        { "speech at the very start is passed over", 120, 318, 333, 322, 343, 391, -1 },
     };
     for (const auto& c : cases)
     {
@@ -289,20 +291,53 @@ TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
     }
 }
 
-// A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
-// the level of the region that would lower it; unvoiced frames and voiced frames near the region's
-// level are lowered as before.
-TEST (BreathEvents, AVoicedFrameFarAboveItsRegionIsKept)
+// Within a breath's reach of its head, a region stands only as far as a sound that rises more
+// than 20 dB above its level (a syllable after the breath or pause it was measured on); from
+// there, the stretches are classified by themselves. A smaller swell stays in the region.
+TEST (BreathEvents, ARegionEndsWhereASoundRisesFarAboveIt)
 {
     const struct
     {
-        double aperiodicity, energy, level20;
+        double laterLevel;
+        float laterScore; // what frames 320 and 400 get
+    } cases[] = { { -35.0, 20.0f }, { -45.0, 75.0f } };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        for (int k = 100; k < 900; ++k)
+        {
+            s.set (k, k < 300 ? -60.0 : c.laterLevel, k < 300 ? -60.0 : c.laterLevel);
+            s.e().frameScore[(size_t) k] = k < 300 ? 70.0 : 20.0;
+        }
+        s.runs ({ { 100, false }, { 800, true }, { 2100, false } });
+        s.advanceTo (2000);
+        ASSERT_GE (s.e().eventCount, 2);
+        EXPECT_NEAR (s.e().slot (150).score1, 75.0f, 1e-4) << c.laterLevel;
+        for (int64_t f : { 320, 400 })
+        {
+            EXPECT_EQ (s.e().slot (f).frame, f);
+            EXPECT_NEAR (s.e().slot (f).score1, c.laterScore, 1e-4) << c.laterLevel << " frame " << f;
+        }
+    }
+}
+
+// A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
+// the level of the region that would lower it; so is an aperiodic frame that far above (a breathy
+// voice) unless it scores as breath itself. Frames near the region's level are lowered as before.
+TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
+{
+    const struct
+    {
+        double aperiodicity, energy, level20, frameScore;
         bool lowered;
     } cases[] = {
-        { 0.1, -20.0, -20.0, false }, // voiced and loud
-        { 0.1, -40.0, -45.0, false }, // voiced, 15 dB above the region
-        { 0.1, -50.0, -50.0, true },  // voiced, 10 dB above the region
-        { 0.5, -40.0, -45.0, true },  // unvoiced
+        { 0.1, -20.0, -20.0, 60.0, false }, // voiced and loud
+        { 0.1, -40.0, -45.0, 60.0, false }, // voiced, 15 dB above the region
+        { 0.1, -50.0, -50.0, 60.0, true },  // voiced, 10 dB above the region
+        { 0.5, -40.0, -45.0, 60.0, true },  // unvoiced, 15 dB above, scores as breath
+        { 0.6, -40.0, -45.0, 30.0, false }, // unvoiced, 15 dB above, does not score as breath
+        { 0.6, -50.0, -50.0, 30.0, true },  // the same 10 dB above the region
+        { 0.6, -40.0, -45.0, 40.0, true },  // at the breathy score
     };
     for (const auto& c : cases)
     {
@@ -316,7 +351,8 @@ TEST (BreathEvents, AVoicedFrameFarAboveItsRegionIsKept)
         s.e().aperiodicity[(size_t) f] = c.aperiodicity;
         s.e().energyDb[(size_t) f] = c.energy;
         s.e().level20Db[(size_t) f] = c.level20;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20;
+        s.e().frameScore[(size_t) f] = c.frameScore;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20 << " " << c.frameScore;
     }
 }
 

@@ -38,7 +38,11 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // minute, which the weights alone do not reach: most of the speech cut is consonants inside phrases
 // that the event stage takes for breaths. With the refitted weights: mouth 4, nose 18, tilted 14,
 // speech 0.56 s per minute; scoring a region only as far as a breath reaches and keeping voiced
-// syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19.
+// syllables far above their region's level then brought speech to 0.45 s per minute, nose to 19;
+// keeping also aperiodic frames that far above which do not score as breath (the breathy voices of
+// these takes), 0.30 s per minute; ending a region where a sound rises more than 20 dB above it,
+// 0.27 s per minute; passing over the phrase a breathy stretch rose in, in place of ending the
+// breath before its onset, tilted 15 and 0.24 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -61,17 +65,18 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
     {
         const char* kind;
         double share;
-    } floors[] = { { "mouth", 0.2 }, { "nose", 0.75 }, { "tilted", 0.65 } };
+    } floors[] = { { "mouth", 0.22 }, { "nose", 0.82 }, { "tilted", 0.74 } };
     for (const auto& f : floors)
     {
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.5);
+    EXPECT_LT (total.speechCutPerMinute(), 0.25);
 }
 
-// Steady room noise alone, pink or with hum, from -80 to -58 dBFS: the engine leaves it as it is
-// (the weights fitted before the varied corpus took 12 to 20 s of every 20 s of hum for breath).
+// Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
+// engine leaves it as it is (the weights fitted before the varied corpus took 12 to 20 s of every
+// 20 s of hum for breath).
 TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
 {
     for (double db : { -80.0, -70.0, -64.0, -58.0 })
@@ -82,6 +87,17 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
                                            dsp::fittedScoreWeights());
             std::printf ("  room %.0f dBFS%s: cut for %.2f s of 20\n", db, hum ? " with hum" : "", v.otherCutSeconds);
             EXPECT_EQ (v.otherCutSeconds, 0.0) << db << (hum ? " with hum" : "");
+        }
+    // White and brown floors.
+    for (auto colour : { takes::Floor::white, takes::Floor::brown })
+        for (double db : { -80.0, -64.0, -58.0 })
+        {
+            const auto room = takes::roomOnly (8, 20.0, db, false, colour);
+            const auto v = weights::judge (room, { { 0, (int64_t) room.size(), weights::LabelledSpan::What::other, {} } },
+                                           dsp::fittedScoreWeights());
+            const char* name = colour == takes::Floor::white ? "white" : "brown";
+            std::printf ("  %s room %.0f dBFS: cut for %.2f s of 20\n", name, db, v.otherCutSeconds);
+            EXPECT_EQ (v.otherCutSeconds, 0.0) << name << " " << db;
         }
 }
 
@@ -173,4 +189,78 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     EXPECT_GE (v.breathsLowered(), 11);
     EXPECT_LT (v.speechCutPerMinute(), 0.65);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
+}
+
+// Room floors of every colour (white, pink, brown; hum on one) under espeak-ng speech, with dark
+// breaths of the independent synthesiser (tilted -9 to -12 dB per octave) between the phrases.
+// The floors are the measured figures; the aim is 95 % of the breaths and under 0.1 s of speech
+// cut per minute. A loud floor is the hard case: over white noise at -60 dBFS the dark breaths
+// hardly rise above the room and the speech's frames measure aperiodic.
+TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
+{
+    const char* lines[] = {
+        "Bring the blue boat back before the tide turns.",
+        "Seven silver spoons sat on the shelf by the sink.",
+        "He has been thinking about it all through the morning.",
+        "Fresh fish and chips, with plenty of salt and vinegar, please.",
+    };
+    const char* voices[] = { "en-us", "en+f3", "en-gb", "en+m3" };
+    std::vector<std::vector<float>> phrases;
+    for (size_t i = 0; i < std::size (lines); ++i)
+    {
+        phrases.push_back (spoken (voices[i], 30 + 15 * (int) i, 150, lines[i]));
+        ASSERT_FALSE (phrases.back().empty()) << "espeak-ng did not run (scripts/deps.sh installs it)";
+    }
+
+    using Floor = takes::Floor;
+    const struct
+    {
+        Floor colour;
+        const char* name;
+        double db;
+        bool hum;
+        int lowered;           // of the 8 breaths, at least
+        double cutPerMinute;   // seconds of speech, under
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.5 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.57 },     { Floor::brown, "brown", -70.0, false, 6, 0.69 },
+                   { Floor::brown, "brown", -58.0, false, 3, 0.69 } };
+    for (const auto& f : floors)
+    {
+        std::vector<float> audio;
+        std::vector<weights::LabelledSpan> spans;
+        using What = weights::LabelledSpan::What;
+        const auto append = [&] (const std::vector<float>& part, What what) {
+            spans.push_back ({ (int64_t) audio.size(), (int64_t) (audio.size() + part.size()), what, what == What::breath ? "dark" : "" });
+            audio.insert (audio.end(), part.begin(), part.end());
+        };
+        append (std::vector<float> (44100, 0.0f), What::other);
+        uint32_t seed = 900;
+        for (int round = 0; round < 2; ++round)
+            for (const auto& phrase : phrases)
+            {
+                const double peakDb = -12.0 - (double) (seed % 4) * 4.0;
+                auto speech = phrase;
+                float peak = 1.0e-9f;
+                for (float x : speech)
+                    peak = std::max (peak, std::abs (x));
+                for (auto& x : speech)
+                    x *= (float) std::pow (10.0, peakDb / 20.0) / peak;
+                append (std::vector<float> ((size_t) (0.4 * 44100), 0.0f), What::other);
+                append (takes::breathOnly (seed, "tilted", 0.3 + 0.1 * (seed % 4), peakDb - 14.0 - (double) (seed % 3) * 6.0), What::breath);
+                if (seed % 2 == 0)
+                    append (std::vector<float> ((size_t) (0.15 * 44100), 0.0f), What::other);
+                append (speech, What::speech);
+                ++seed;
+            }
+        append (std::vector<float> (44100, 0.0f), What::other);
+        const auto room = takes::roomOnly (31, (double) audio.size() / 44100.0 + 1.0, f.db, f.hum, f.colour);
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] += room[i];
+
+        const auto v = weights::judge (audio, spans, dsp::fittedScoreWeights());
+        std::printf ("  %s floor %.0f dBFS%s: %s\n", f.name, f.db, f.hum ? " with hum" : "", v.summary().c_str());
+        EXPECT_EQ (v.breathCount(), 8);
+        EXPECT_GE (v.breathsLowered(), f.lowered) << f.name << " " << f.db;
+        EXPECT_LT (v.speechCutPerMinute(), f.cutPerMinute) << f.name << " " << f.db;
+    }
 }

@@ -215,18 +215,31 @@ std::vector<double> inhale (Pcg& rng, const std::string& kind, double seconds)
 class Room
 {
 public:
-    Room (uint32_t seed, double levelDb, bool hum) : rng (seed), gain (dbToGain (levelDb) * 3.5), withHum (hum)
+    Room (uint32_t seed, double levelDb, bool hum, Floor c = Floor::pink)
+        : rng (seed), gain (dbToGain (levelDb) * 3.5), withHum (hum), colour (c)
     {
         mains = rng.coin (0.5) ? 50.0 : 60.0;
     }
     double next()
     {
-        // Pink by three first-order sections (Kellet's economy filter).
-        const double w = rng.white();
-        p0 = 0.99765 * p0 + w * 0.0990460;
-        p1 = 0.96300 * p1 + w * 0.2965164;
-        p2 = 0.57000 * p2 + w * 1.0526913;
-        double v = (p0 + p1 + p2 + w * 0.1848) * 0.11 * gain;
+        const double w = rng.white(); // RMS 1/sqrt(3)
+        double v;
+        if (colour == Floor::white)
+            v = w * 1.7320508 * gain / 3.5;
+        else if (colour == Floor::brown)
+        {
+            // Leaky integration: -6 dB per octave above about 35 Hz, unit RMS.
+            p0 = 0.995 * p0 + w * 0.1730;
+            v = p0 * gain / 3.5;
+        }
+        else
+        {
+            // Pink by three first-order sections (Kellet's economy filter).
+            p0 = 0.99765 * p0 + w * 0.0990460;
+            p1 = 0.96300 * p1 + w * 0.2965164;
+            p2 = 0.57000 * p2 + w * 1.0526913;
+            v = (p0 + p1 + p2 + w * 0.1848) * 0.11 * gain;
+        }
         if (withHum)
         {
             const double t = (double) (count++) / kRate;
@@ -240,6 +253,7 @@ private:
     Pcg rng;
     double gain;
     bool withHum;
+    Floor colour;
     double mains = 50.0;
     double p0 = 0, p1 = 0, p2 = 0;
     int64_t count = 0;
@@ -324,9 +338,9 @@ std::vector<float> breathOnly (uint32_t seed, const std::string& kind, double se
     return { b.begin(), b.end() };
 }
 
-std::vector<float> roomOnly (uint32_t seed, double seconds, double levelDb, bool hum)
+std::vector<float> roomOnly (uint32_t seed, double seconds, double levelDb, bool hum, Floor colour)
 {
-    Room room (seed, levelDb, hum);
+    Room room (seed, levelDb, hum, colour);
     std::vector<float> x ((size_t) (seconds * kRate));
     for (auto& v : x)
         v = (float) room.next();

@@ -47,6 +47,13 @@ Take synthesiseTake (uint32_t seed, double seconds);
 /** One breath of a kind ("mouth", "nose" or "tilted"), `seconds` long, its peak at `peakDb`. */
 std::vector<float> breathOnly (uint32_t seed, const std::string& kind, double seconds, double peakDb);
 
-/** The room alone (pink noise at `levelDb` RMS, hum when asked) for `seconds`. */
-std::vector<float> roomOnly (uint32_t seed, double seconds, double levelDb, bool hum);
+enum class Floor
+{
+    white,
+    pink,
+    brown
+};
+
+/** The room alone (noise of a colour at `levelDb` RMS, hum when asked) for `seconds`. */
+std::vector<float> roomOnly (uint32_t seed, double seconds, double levelDb, bool hum, Floor colour = Floor::pink);
 } // namespace elkmoor::takes

@@ -107,6 +107,7 @@ public:
         double median = 0.0;
         int64_t scanCursor = 0;
         int32_t runLength = 0;
+        bool tailRun = false; // inside a voiced run the breathy stretch began in
         int64_t voicedStart = -1;
         int64_t voicedAt = -1;
         int64_t cutCandidate = -1;

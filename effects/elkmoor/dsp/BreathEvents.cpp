@@ -24,6 +24,8 @@ constexpr double frameSeconds = 128.0 / 44100.0;
 constexpr double shortRegionSeconds = 0.15;
 constexpr float scoreCap = 40.0f;
 constexpr double frameAboveRegionDb = 12.0;
+constexpr double breathyFrameScore = 40.0; // a frame's score from which it counts as breathy
+constexpr double riseAboveRegionDb = 20.0; // a new sound, far above what a breath swells by
 constexpr double phraseConsonantSeconds = 0.35; // under a region head (130 frames), whose end is no boundary
 constexpr int64_t followingFrames = 34; // what the rules on a region's neighbours read after it
 constexpr int64_t flankFrames = 25;      // about 70 ms: a consonant's closure or a gap between words
@@ -200,20 +202,33 @@ bool BreathEngine::scanForSpeech (BreathEvent& ev) noexcept
         {
             const int f = ring (k);
             ev.scanCursor = k + 1;
-            if (voiced[(size_t) f] > 0.5 && level10Db[(size_t) f] > ev.median + 6.0)
-                ++ev.runLength;
-            else
-                ev.runLength = 0;
+            const bool speech = voiced[(size_t) f] > 0.5 && level10Db[(size_t) f] > ev.median + 6.0;
+            if (ev.tailRun)
+            {
+                ev.tailRun = speech;
+                if (! speech)
+                    ev.onset = k;
+                continue;
+            }
+            ev.runLength = speech ? ev.runLength + 1 : 0;
             if (ev.runLength >= 6)
             {
                 const int64_t rs = k - 5;
-                ev.voicedStart = rs;
-                ev.voicedAt = k;
                 const int64_t lo = std::max (ev.onset + 1, rs - 25);
                 int64_t best = lo;
                 for (int64_t j = lo + 1; j <= rs; ++j)
                     if (levelSlope[(size_t) ring (j)] > levelSlope[(size_t) ring (best)])
                         best = j;
+                // A cut at or before the onset: the run is the phrase the breathy stretch rose
+                // in, not one after it; the speech after it is looked for past that phrase.
+                if (best - 4 <= ev.onset)
+                {
+                    ev.tailRun = true;
+                    ev.runLength = 0;
+                    continue;
+                }
+                ev.voicedStart = rs;
+                ev.voicedAt = k;
                 ev.cutCandidate = best - 4;
                 break;
             }
@@ -380,7 +395,21 @@ void BreathEngine::assignGains() noexcept
             // beyond that (an event spanning a phrase) has every further stretch classified by
             // itself, so quiet syllables late in a phrase are not lowered on the strength of the
             // pause or breath at its start.
-            writeRegion (std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames), regionB);
+            // It stands no further than a sound that rises far above its level (a syllable after
+            // the pause or breath it was measured on): from there on, the stretches are scored by
+            // themselves.
+            const int64_t reach = std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames);
+            const int64_t seen = std::min (reach, framesAnalysed);
+            int64_t rise = seen;
+            for (int64_t k = std::max (gainCursor, regionB.start); k < seen; ++k)
+                if (level20Db[(size_t) ring (k)] > (double) regionB.level + riseAboveRegionDb)
+                {
+                    rise = k;
+                    break;
+                }
+            writeRegion (rise, regionB);
+            if (rise == seen && seen < reach)
+                return;
             while (gainCursor < c)
             {
                 const int64_t rest = c - gainCursor;
@@ -637,10 +666,14 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold;
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
+    // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
+    // whispered voice measures aperiodic, but a breath's own frames score as breath.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
-    const bool keep = (a || b) && aperiodicity[(size_t) fr] < 0.25
-                      && (energyDb[(size_t) fr] > -30.0 || frameLevel > regionLevel + frameAboveRegionDb);
+    const bool far = frameLevel > regionLevel + frameAboveRegionDb;
+    const bool keep = (a || b)
+                      && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
+                          || (far && frameScore[(size_t) fr] < breathyFrameScore));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
