@@ -181,7 +181,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     // order, so the quantiser sees the same numbers.
     constexpr int chunk = maxChunk;
     double in[chunk][2] {}, drv[chunk][2] {};
-    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk];
+    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk], limits[chunk];
     bool active[chunk];
     double* const window = minimumWindow.data();
     double* const scratch = minimumScratch.data();
@@ -264,12 +264,19 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             values[i] = G;
         }
 
+        // Stereo chunks in which every sample is active and quantised hand the quantiser both
+        // channels at once; anything else goes sample by sample.
+        bool together = nch == 2;
+        for (int i = 0; together && i < count; ++i)
+            together = active[i] && ! (settings.bypassed && mixes[i] <= 0.0);
+
         for (int i = 0; i < count; ++i)
         {
             const double G = values[i];
             const double ceiling = ceilings[i];
             const double m = mixes[i];
             const double limit = m >= 1.0 ? ceiling : Quantizer::noClip;
+            limits[i] = limit;
             for (int c = 0; c < nch; ++c)
             {
                 const auto at = (size_t) (c * L + delayPosition);
@@ -285,6 +292,12 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                 driven[at] = drv[i][c];
                 const double mixed = (1.0 - m) * delayedDry + m * y;
 
+                if (together)
+                {
+                    in[i][c] = mixed;
+                    continue;
+                }
+
                 double out;
                 if (settings.bypassed && m <= 0.0)
                     out = delayedDry;
@@ -297,6 +310,18 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             }
             if (++delayPosition == L)
                 delayPosition = 0;
+        }
+
+        if (together)
+        {
+            quantizer.quantizeStereo (&in[0][0], limits, count, settings.wordLength, settings.dither, settings.noiseShaping);
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < nch; ++c)
+                {
+                    const auto f = (float) in[i][c];
+                    channels[c][start + i] = f;
+                    outPeak[(size_t) c] = std::max (outPeak[(size_t) c], (double) std::abs (f));
+                }
         }
     }
 
