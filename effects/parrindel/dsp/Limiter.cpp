@@ -215,7 +215,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                 peak = std::max (peak, std::abs (drv[i][c]));
                 allZero = allZero && x == 0.0;
             }
-            required[i] = peak > 1.0 ? 1.0 / peak : 1.0;
+            // 1 / max (peak, 1): the same value as dividing only above 1, without a branch that
+            // noise at the threshold mispredicts.
+            required[i] = 1.0 / std::max (peak, 1.0);
             silentRun = allZero ? silentRun + 1 : 0;
             active[i] = silentRun < activeRun;
         }
