@@ -136,22 +136,46 @@ void HumFilterBank::redesignTarget() noexcept
     interpolating = true;
 }
 
-template <typename V, typename States>
+template <bool settled, typename V, typename States>
 void HumFilterBank::runStages (States& st, const V* raw, V* out, const RunControls& rc, int run) noexcept
 {
+    // Settled: every section's coefficients and every cut hold for the whole run.
+    SvfCoefficientsOf<V> spread[settled ? numSections : 1];
+    V cutOf[settled ? numHarmonics : 1];
+    if constexpr (settled)
+    {
+        for (int i = 0; i < numSections; ++i)
+            spread[i] = SvfCoefficientsOf<V>::spread (current[(size_t) i]);
+        for (int h = 0; h < numHarmonics; ++h)
+            cutOf[h] = V (rc.cut[h][0]);
+    }
+
     // Each section steps its own coefficients as it takes its next sample (every section takes
     // its samples in order), so they match those of the sample it works on.
-    const auto coefficients = [&] (int section) -> const SvfCoefficients& {
-        auto& c = current[(size_t) section];
-        if (rc.interpolated)
+    const auto coefficients = [&] (int section) -> const auto& {
+        if constexpr (settled)
         {
-            const auto& d = step[(size_t) section];
-            c.k += d.k;
-            c.a1 += d.a1;
-            c.a2 += d.a2;
-            c.a3 += d.a3;
+            return spread[section];
         }
-        return c;
+        else
+        {
+            auto& c = current[(size_t) section];
+            if (rc.interpolated)
+            {
+                const auto& d = step[(size_t) section];
+                c.k += d.k;
+                c.a1 += d.a1;
+                c.a2 += d.a2;
+                c.a3 += d.a3;
+            }
+            return c;
+        }
+    };
+    const auto cut = [&] (int h, int j) {
+        if constexpr (settled)
+            return cutOf[h];
+        else
+            return V (rc.cut[h][j]);
     };
 
     // The high-passes: the 12 dB/oct one and the first of the 24 dB/oct pair on each sample, the
@@ -185,7 +209,7 @@ void HumFilterBank::runStages (States& st, const V* raw, V* out, const RunContro
         for (int h = std::max (0, i - run + 1); h <= std::min (numHarmonics - 1, i); ++h)
         {
             const int j = i - h;
-            y[h + 1][j] = y[h][j] + V (rc.cut[h][j]) * stepSection (coefficients (h), st[h], y[h][j]).band;
+            y[h + 1][j] = y[h][j] + cut (h, j) * stepSection (coefficients (h), st[h], y[h][j]).band;
         }
 
     for (int j = 0; j < run; ++j)
@@ -260,6 +284,9 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         // follow the harmonics' k as the sections will step it).
         auto& rc = controls;
         rc.interpolated = interpolating;
+        rc.settled = ! interpolating;
+        for (const auto& d : depth)
+            rc.settled = rc.settled && ! d.moving;
         double k[numHarmonics];
         for (size_t h = 0; h < (size_t) numHarmonics; ++h)
             k[h] = current[h].k;
@@ -285,7 +312,10 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
             Pair raw[redesignInterval], out[redesignInterval];
             for (int j = 0; j < run; ++j)
                 raw[j] = Pair (input (0, pos + j), input (1, pos + j));
-            runStages (pairState, raw, out, rc, run);
+            if (rc.settled)
+                runStages<true> (pairState, raw, out, rc, run);
+            else
+                runStages<false> (pairState, raw, out, rc, run);
             for (int j = 0; j < run; ++j)
                 for (int ch = 0; ch < 2; ++ch)
                     publish (ch, pos + j, out[j][ch]);
@@ -295,7 +325,10 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
             double raw[redesignInterval], out[redesignInterval];
             for (int j = 0; j < run; ++j)
                 raw[j] = input (0, pos + j);
-            runStages (state[0], raw, out, rc, run);
+            if (rc.settled)
+                runStages<true> (state[0], raw, out, rc, run);
+            else
+                runStages<false> (state[0], raw, out, rc, run);
             for (int j = 0; j < run; ++j)
                 publish (0, pos + j, out[j]);
         }
