@@ -290,7 +290,21 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         double k[numHarmonics];
         for (size_t h = 0; h < (size_t) numHarmonics; ++h)
             k[h] = current[h].k;
-        for (int j = 0; j < run; ++j)
+        const bool still = rc.settled && ! outputGain.moving && ! weightOff.moving && ! weight12.moving
+                           && ! weight24.moving && crossfade.remaining <= 0;
+        if (still)
+        {
+            // Nothing glides: every sample's controls are the values as they stand (a settled run
+            // reads the cuts of its first sample only).
+            for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+                rc.cut[h][0] = k[h] * depth[h].value;
+            std::fill (rc.gain, rc.gain + run, outputGain.value);
+            std::fill (rc.weightOff, rc.weightOff + run, weightOff.value);
+            std::fill (rc.weight12, rc.weight12 + run, weight12.value);
+            std::fill (rc.weight24, rc.weight24 + run, weight24.value);
+            std::fill (rc.wet, rc.wet + run, crossfade.level());
+        }
+        for (int j = 0; ! still && j < run; ++j)
         {
             if (interpolating)
                 for (size_t h = 0; h < (size_t) numHarmonics; ++h)
