@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace gorvath::dsp
 {
@@ -180,7 +181,16 @@ void HumFilterBank::runStages (States& st, const V* raw, V* out, const RunContro
 
     // The high-passes: the 12 dB/oct one and the first of the 24 dB/oct pair on each sample, the
     // second of the pair a sample behind (skewed as the cuts below).
-    V s[redesignInterval], hA[redesignInterval], t[redesignInterval], y[numHarmonics + 1][redesignInterval];
+    auto& scratch = [this]() -> StageScratch<V>& {
+        if constexpr (std::is_same_v<V, double>)
+            return monoScratch;
+        else
+            return pairScratch;
+    }();
+    auto& s = scratch.s;
+    auto& hA = scratch.hA;
+    auto& t = scratch.t;
+    auto& y = scratch.y;
     for (int j = 0; j <= run; ++j)
     {
         if (j < run)

@@ -107,6 +107,14 @@ private:
     SvfState state[maxChannels][numSections] {};
     SvfStateOf<qmfx::dsp::Pair> pairState[numSections] {}; // both channels during a stereo block
     RunControls controls {};
+    /** A run's intermediate signals: kept here so a run does not clear them on the stack each time. */
+    template <typename V>
+    struct StageScratch
+    {
+        V s[redesignInterval], hA[redesignInterval], t[redesignInterval], y[numHarmonics + 1][redesignInterval];
+    };
+    StageScratch<qmfx::dsp::Pair> pairScratch;
+    StageScratch<double> monoScratch {};
 
     std::atomic<float> peak[maxChannels] {};
     std::atomic<bool> clip[maxChannels] {};
