@@ -50,20 +50,19 @@ constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 8388608.0,
                                                                1.0 / 131072.0, 1.0 / 32768.0 };
 constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0, 32768.0 };
 
-// Round half away from zero for a pair of lanes with |x| < 2^51: adding and taking away 1.5 x 2^52
-// rounds to the nearest whole number (ties to even; the remainder is exact), and a tie that went
-// towards zero is moved one step away. Equals roundHalfAway lane by lane; `inRange` says whether
-// both lanes were small enough.
-inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x, bool& inRange) noexcept
+// Round half away from zero for a pair of lanes: adding and taking away 1.5 x 2^52 rounds a value
+// below 2^51 to the nearest whole number (ties to even, the remainder exact). A tie that went
+// towards zero, or a lane out of that range, takes the scalar rounding; both are rare, so the
+// branch is predicted and stays off the error feedback's critical path.
+inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
 {
     using qmfx::dsp::Pair;
     const Pair magic (6755399441055744.0);
     const Pair r = (x + magic) - magic;
-    const auto negative = x < Pair (0.0);
-    const Pair half = qmfx::dsp::select (negative, Pair (-0.5), Pair (0.5));
-    const Pair away = qmfx::dsp::select (negative, Pair (-1.0), Pair (1.0));
-    inRange = (qmfx::dsp::abs (x) < Pair (2251799813685248.0)).all();
-    return r + qmfx::dsp::select ((x - r) == half, away, Pair (0.0));
+    const bool tieOrLarge = (qmfx::dsp::abs (x - r) == Pair (0.5)).any() || ! (qmfx::dsp::abs (x) < Pair (2251799813685248.0)).all();
+    if (tieOrLarge) [[unlikely]]
+        return Pair (roundHalfAway (x.first()), roundHalfAway (x.second()));
+    return r;
 }
 } // namespace
 
@@ -193,6 +192,8 @@ struct StereoRun
         const double top = 1.0 - steps[w];
         double lastLimit = -1.0, clipTo = 0.0;
         int pos = position;
+        // The newest error stays in a register: the next sample needs it first.
+        Pair newestError = loadPair (errors[pos]);
         auto s = rngState;
         const auto draw = [&s]() noexcept {
             s ^= s << 13;
@@ -210,7 +211,7 @@ struct StereoRun
                 // Each partial sum starts from its first product rather than from zero: that can only
                 // change the sign of a zero sum, which neither the rounding nor the error keeps.
                 const double* e = errors[pos];
-                Pair h0 = loadPair (taps[0]) * loadPair (e);
+                Pair h0 = loadPair (taps[0]) * newestError;
                 Pair h1 = loadPair (taps[1]) * loadPair (e + 2);
                 Pair h2 = loadPair (taps[2]) * loadPair (e + 4);
                 Pair h3 = loadPair (taps[3]) * loadPair (e + 6);
@@ -236,10 +237,7 @@ struct StereoRun
                 x = target + (Pair (l, r) - Pair (0.5));
             }
 
-            bool inRange = true;
-            Pair r = roundPairHalfAway (x, inRange);
-            if (! inRange)
-                r = Pair (roundHalfAway (x.first()), roundHalfAway (x.second()));
+            const Pair r = roundPairHalfAway (x);
 
             if constexpr (shaping)
             {
@@ -247,6 +245,7 @@ struct StereoRun
                 const Pair err = r - target;
                 storePair (errors[pos], err);
                 storePair (errors[pos + numTaps], err);
+                newestError = err;
             }
 
             Pair y = r * step;
