@@ -230,10 +230,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             const double r = 1.0 - gMin[i];
             programEnvelope += (r - programEnvelope) * (r > programEnvelope ? envelopeAttack : envelopeRelease);
             values[i] = 1.0 - std::max (r, programEnvelope);
-            if (r > manualReleaseState)
-                manualReleaseState = r;
-            else
-                manualReleaseState += (r - manualReleaseState) * manualCoefficient;
+            // Both candidates, then a choice: noise at the threshold would mispredict a branch.
+            const double released = manualReleaseState + (r - manualReleaseState) * manualCoefficient;
+            manualReleaseState = r > manualReleaseState ? r : released;
             depths[i] = manualReleaseState;
         }
         for (int i = 0; i < count; ++i)
@@ -259,9 +258,10 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         if (settings.autoRelease)
             for (int i = 0; i < count; ++i)
                 depths[i] = 1.0 - std::exp (-values[i] / dbPerNeper);
+        smoother.pushBlock (depths, values, count);
         for (int i = 0; i < count; ++i)
         {
-            const double G = 1.0 - smoother.push (depths[i]);
+            const double G = 1.0 - values[i];
             minGain = std::min (minGain, G);
             values[i] = G;
         }
