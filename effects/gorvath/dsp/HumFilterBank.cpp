@@ -256,7 +256,6 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         return;
 
     float blockPeak[maxChannels] {};
-    bool blockClip[maxChannels] {};
     if (n == 2)
         for (size_t k = 0; k < (size_t) numSections; ++k)
             pairState[k] = { { state[0][k].ic1, state[1][k].ic1 }, { state[0][k].ic2, state[1][k].ic2 } };
@@ -265,8 +264,7 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         const auto f = (float) value;
         channels[ch][i] = f;
         const auto mag = std::abs (f);
-        blockPeak[ch] = std::max (blockPeak[ch], mag);
-        blockClip[ch] = blockClip[ch] || mag > 1.0f;
+        blockPeak[ch] = std::max (blockPeak[ch], mag); // a clip shows as a peak over 1
     };
     // A stray NaN or Inf would otherwise poison every later sample of the block.
     const auto input = [&] (int ch, int i) {
@@ -333,7 +331,8 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         if (n == 2)
         {
             // Both channels as one pair (lane 0 left): the same steps, half the instructions.
-            Pair raw[redesignInterval], out[redesignInterval];
+            auto& raw = pairScratch.raw;
+            auto& out = pairScratch.out;
             for (int j = 0; j < run; ++j)
                 raw[j] = Pair (input (0, pos + j), input (1, pos + j));
             if (rc.settled)
@@ -346,7 +345,8 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         }
         else
         {
-            double raw[redesignInterval], out[redesignInterval];
+            auto& raw = monoScratch.raw;
+            auto& out = monoScratch.out;
             for (int j = 0; j < run; ++j)
                 raw[j] = input (0, pos + j);
             if (rc.settled)
@@ -374,7 +374,7 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
             for (auto& s : state[ch])
                 s = {};
         raiseMax (peak[ch], blockPeak[ch]);
-        if (blockClip[ch])
+        if (blockPeak[ch] > 1.0f)
             clip[ch].store (true, std::memory_order_relaxed);
     }
 }

@@ -107,10 +107,11 @@ private:
     SvfState state[maxChannels][numSections] {};
     SvfStateOf<qmfx::dsp::Pair> pairState[numSections] {}; // both channels during a stereo block
     RunControls controls {};
-    /** A run's intermediate signals: kept here so a run does not clear them on the stack each time. */
+    /** A run's input, output and intermediate signals: kept here so a run does not clear them on the stack each time. */
     template <typename V>
     struct StageScratch
     {
+        V raw[redesignInterval], out[redesignInterval];
         V s[redesignInterval], hA[redesignInterval], t[redesignInterval], y[numHarmonics + 1][redesignInterval];
     };
     StageScratch<qmfx::dsp::Pair> pairScratch;
