@@ -7,27 +7,6 @@ namespace parrindel::reference
 {
 namespace
 {
-using Taps = std::array<double, Quantizer::numTaps>;
-
-constexpr Taps moderate { 1.347742,  -0.986352, 0.108691,  0.283162,  -0.313075, -0.104242, 0.15356,   -0.080344,
-                          -0.132935, 0.065022,  -0.022446, -0.086809, -0.009672, 0.025112,  -0.065018, -0.029094,
-                          0.019735,  -0.038719, -0.029489, 0.011313,  -0.026057, -0.01924,  -0.011047, 0.001916,
-                          -0.026622, -0.009476, 0.002041,  -0.019377, -0.007818, -0.001785, -0.010941, -0.004384 };
-
-constexpr Taps normal { 2.07508,   -2.4704,   1.665287,  -0.446191, -0.599226, 0.71203,   -0.279762, -0.284707,
-                        0.358337,  -0.143074, -0.197229, 0.231403,  -0.100089, -0.120122, 0.123331,  -0.032062,
-                        -0.124404, 0.116676,  -0.04467,  -0.078657, 0.078523,  -0.035866, -0.054103, 0.057653,
-                        -0.032343, -0.034021, 0.037736,  -0.023193, -0.028294, 0.03228,   -0.025152, -0.013981 };
-
-constexpr Taps ultra { 2.629333,  -4.116943, 4.332702,  -3.180403, 1.05638,   0.767212,  -1.559936, 1.080777,
-                       -0.077212, -0.748524, 0.808987,  -0.315852, -0.33645,  0.601123,  -0.44546,  0.028088,
-                       0.232191,  -0.221882, -0.039991, 0.25892,   -0.300876, 0.108685,  0.115105,  -0.235526,
-                       0.151841,  0.016229,  -0.15918,  0.153421,  -0.047567, -0.085934, 0.129085,  -0.081293 };
-
-constexpr Taps none {};
-
-constexpr std::array<int, Quantizer::numWordLengths> wordBits { 24, 22, 20, 18, 16 };
-
 // Rounds to the nearest integer, halves away from zero (std::round without the library call:
 // truncation is exact below 2^52, and the remainder x - t is exact too).
 inline double roundHalfAway (double x) noexcept
@@ -43,10 +22,6 @@ inline double roundHalfAway (double x) noexcept
     return t;
 }
 
-// Grid steps by word-length index, 2^(1 - bits), and their inverses (exact: powers of two).
-constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 8388608.0, 1.0 / 2097152.0, 1.0 / 524288.0,
-                                                               1.0 / 131072.0, 1.0 / 32768.0 };
-constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0, 32768.0 };
 } // namespace
 
 void Quantizer::reset() noexcept
@@ -54,25 +29,7 @@ void Quantizer::reset() noexcept
     for (auto& e : errors)
         e.fill (0.0);
     newest = { 0, 0 };
-    rngState = seed;
-}
-
-int Quantizer::bitsFor (int wordLength) noexcept
-{
-    return wordBits[(size_t) std::clamp (wordLength, 0, numWordLengths - 1)];
-}
-
-double Quantizer::stepFor (int wordLength) noexcept { return steps[(size_t) std::clamp (wordLength, 0, numWordLengths - 1)]; }
-
-const std::array<double, Quantizer::numTaps>& Quantizer::shapingCoefficients (int noiseShaping) noexcept
-{
-    switch (noiseShaping)
-    {
-        case 1: return moderate;
-        case 2: return normal;
-        case 3: return ultra;
-        default: return none;
-    }
+    rngState = dsp::Quantizer::seed;
 }
 
 double Quantizer::nextUniform() noexcept
@@ -88,15 +45,15 @@ double Quantizer::nextUniform() noexcept
 double Quantizer::quantize (int channel, double sample, int wordLength, int dither, int noiseShaping, bool active,
                             double limit) noexcept
 {
-    const auto w = (size_t) std::clamp (wordLength, 0, numWordLengths - 1);
-    const double step = steps[w];
+    const double step = dsp::Quantizer::stepFor (wordLength);
+    const double inverseStep = 1.0 / step; // a power of two: exact
     const int ch = channel & 1;
     const bool shaping = active && noiseShaping > 0 && noiseShaping <= 3;
 
     double target = sample;
     if (shaping)
     {
-        const auto& c = shapingCoefficients (noiseShaping);
+        const auto& c = dsp::Quantizer::shapingCoefficients (noiseShaping);
         const double* e = errors[(size_t) ch].data() + newest[(size_t) ch];
         // Four partial sums: independent chains the processor can overlap.
         double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
@@ -125,7 +82,7 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
         }
     }
 
-    double y = step * roundHalfAway ((target + d) * inverseSteps[w]);
+    double y = step * roundHalfAway ((target + d) * inverseStep);
 
     if (shaping)
     {
@@ -140,7 +97,7 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
     if (limit < noClip)
     {
         if (std::abs (y) > limit)
-            y = std::copysign (std::floor (limit * inverseSteps[w]) * step, y);
+            y = std::copysign (std::floor (limit * inverseStep) * step, y);
         y = std::min (y, 1.0 - step);
     }
     return y;
