@@ -69,6 +69,7 @@ inline PairMask operator< (Pair a, Pair b) noexcept { return { _mm_cmplt_pd (a.v
 inline PairMask operator> (Pair a, Pair b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
 inline PairMask operator>= (Pair a, Pair b) noexcept { return { _mm_cmpge_pd (a.v, b.v) }; }
 inline PairMask operator<= (Pair a, Pair b) noexcept { return { _mm_cmple_pd (a.v, b.v) }; }
+inline PairMask operator== (Pair a, Pair b) noexcept { return { _mm_cmpeq_pd (a.v, b.v) }; }
 inline PairMask operator&& (PairMask a, PairMask b) noexcept { return { _mm_and_pd (a.m, b.m) }; }
 /** where ? a : b, lane by lane. */
 inline Pair select (PairMask where, Pair a, Pair b) noexcept
@@ -90,11 +91,21 @@ inline PairMask operator< (Pair x, Pair y) noexcept { return { x.a < y.a, x.b < 
 inline PairMask operator> (Pair x, Pair y) noexcept { return { x.a > y.a, x.b > y.b }; }
 inline PairMask operator>= (Pair x, Pair y) noexcept { return { x.a >= y.a, x.b >= y.b }; }
 inline PairMask operator<= (Pair x, Pair y) noexcept { return { x.a <= y.a, x.b <= y.b }; }
+inline PairMask operator== (Pair x, Pair y) noexcept { return { x.a == y.a, x.b == y.b }; }
 inline PairMask operator&& (PairMask x, PairMask y) noexcept { return { x.a && y.a, x.b && y.b }; }
 inline Pair select (PairMask where, Pair x, Pair y) noexcept { return { where.a ? x.a : y.a, where.b ? x.b : y.b }; }
 inline Pair abs (Pair x) noexcept { return { std::abs (x.a), std::abs (x.b) }; }
 inline Pair max (Pair x, Pair y) noexcept { return select (x < y, y, x); }
 inline Pair sqrt (Pair x) noexcept { return { std::sqrt (x.a), std::sqrt (x.b) }; }
+#endif
+
+/** Two adjacent doubles (left, right) as a pair, and back. */
+#if QMFX_PAIR_SSE2
+inline Pair loadPair (const double* p) noexcept { return _mm_loadu_pd (p); }
+inline void storePair (double* p, Pair x) noexcept { _mm_storeu_pd (p, x.v); }
+#else
+inline Pair loadPair (const double* p) noexcept { return { p[0], p[1] }; }
+inline void storePair (double* p, Pair x) noexcept { p[0] = x.a; p[1] = x.b; }
 #endif
 
 /** Scalar forms of the pair helpers, so one template serves a channel and a pair of them. */

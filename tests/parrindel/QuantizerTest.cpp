@@ -1,8 +1,12 @@
 // Word-length reduction: the grid, the noise floor's level per word length and dither type, the
 // shape each noise shaper gives the error, determinism, and the clip to the ceiling.
 #include "tests/parrindel/LimiterTestHelpers.h"
+#include "tests/parrindel/reference/ReferenceQuantizer.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
 
 using namespace parrindeltest;
 
@@ -220,4 +224,67 @@ TEST (Quantizer, SixteenBitsUnderPointNineNineNine)
     for (int i = 0; i < 100000; ++i)
         ASSERT_LE (std::abs (q.quantize (0, 0.999 * std::sin (i * 0.3), 4, 1, 3, true, 0.999)), bound);
 }
+// Both channels at once against the quantiser as it was, sample by sample, for every word length,
+// dither and shaper: noise, a tone, values exactly half a step off the grid (ties), values too large
+// for the fast rounding, several clip levels, odd run lengths, and runs handed over to the one-
+// channel path and back (as the limiter does around silence). Every output must be the same bits.
+class StereoRun : public ::testing::TestWithParam<std::tuple<int, int, int>>
+{
+};
+
+TEST_P (StereoRun, MatchesTheOldQuantiserSampleBySample)
+{
+    const auto [wordLength, dither, shaping] = GetParam();
+    const double step = Quantizer::stepFor (wordLength);
+    Quantizer fast;
+    parrindel::reference::Quantizer old;
+    std::mt19937 rng (7u + (unsigned) (wordLength * 16 + dither * 4 + shaping));
+    std::normal_distribution<double> noise (0.0, 0.2);
+    std::uniform_int_distribution<int> grid (-30000, 30000);
+
+    const auto sampleAt = [&] (int i, int ch) {
+        switch ((i / 97) % 5)
+        {
+            case 0: return noise (rng);
+            case 1: return 0.7 * std::sin (0.013 * i + ch);
+            case 2: return (grid (rng) + 0.5) * step; // ties before dither and shaping
+            case 3: return (i % 7 == 0) ? (ch == 0 ? 4.0e8 : -1.0e9) : noise (rng);
+            default: return (double) grid (rng) * step;
+        }
+    };
+    const double limits[] { noClip, 0.999, 0.5, 1.0 };
+
+    int i = 0;
+    for (int run = 0; run < 400; ++run)
+    {
+        const int count = 1 + (run * 37) % 64;
+        double frames[2 * 64], want[2 * 64], limit[64];
+        const bool oneByOne = run % 9 == 4;
+        const bool inactive = run % 13 == 6;
+        for (int k = 0; k < count; ++k, ++i)
+        {
+            limit[k] = limits[(size_t) ((i / 151) % 4)];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                frames[2 * k + ch] = sampleAt (i, ch);
+                want[2 * k + ch] = old.quantize (ch, frames[2 * k + ch], wordLength, dither, shaping, ! inactive, limit[k]);
+            }
+        }
+        if (oneByOne || inactive)
+        {
+            for (int k = 0; k < count; ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                    frames[2 * k + ch] = fast.quantize (ch, frames[2 * k + ch], wordLength, dither, shaping, ! inactive, limit[k]);
+        }
+        else
+        {
+            fast.quantizeStereo (frames, limit, count, wordLength, dither, shaping);
+        }
+        for (int k = 0; k < 2 * count; ++k)
+            ASSERT_EQ (frames[k], want[k]) << "run " << run << ", value " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Quantizer, StereoRun,
+                          ::testing::Combine (::testing::Values (0, 2, 4), ::testing::Values (0, 1, 2), ::testing::Values (0, 1, 2, 3)));
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace bressik::dsp
 {
@@ -13,6 +14,8 @@ namespace
 constexpr double hissDb[4] { -102.8, -85.5, -106.0, -108.7 };
 constexpr double curveFadeSeconds = 0.01;
 } // namespace
+
+using qmfx::dsp::Pair;
 
 double ColourStage::hissLevel (int analog) noexcept
 {
@@ -40,6 +43,12 @@ void ColourStage::prepare (double sampleRate) noexcept
     noise[1] = (std::uint32_t) (seed * 0x9E3779B1u) | 1u;
     seeded[0] = noise[0];
     seeded[1] = noise[1];
+    for (int level = 0; level < 4; ++level)
+        for (int s = 0; s < RateRecord::maxSections; ++s)
+        {
+            const auto& q = record->sections[level][s];
+            spread[level][s] = { Pair (q.b0), Pair (q.b1), Pair (q.b2), Pair (q.a1), Pair (q.a2) };
+        }
     fadeLength = std::max (1, (int) std::lround (curveFadeSeconds * rate));
     clear();
 }
@@ -55,33 +64,30 @@ void ColourStage::clear() noexcept
 
 namespace
 {
-using qmfx::dsp::Pair;
-
-// A section's two states of one channel, or of both channels as a pair.
-void loadState (const double (&l)[2], const double (&)[2], double& s0, double& s1) noexcept
+// A section's two states (each left, right) for one channel, or for both channels as a pair: a
+// pair is one load and one store each.
+void loadState (const double (&st)[2][2], int channel, double& s0, double& s1) noexcept
 {
-    s0 = l[0];
-    s1 = l[1];
+    s0 = st[0][channel];
+    s1 = st[1][channel];
 }
 
-void loadState (const double (&l)[2], const double (&r)[2], Pair& s0, Pair& s1) noexcept
+void loadState (const double (&st)[2][2], int, Pair& s0, Pair& s1) noexcept
 {
-    s0 = Pair (l[0], r[0]);
-    s1 = Pair (l[1], r[1]);
+    s0 = qmfx::dsp::loadPair (st[0]);
+    s1 = qmfx::dsp::loadPair (st[1]);
 }
 
-void storeState (double (&l)[2], double (&)[2], double s0, double s1) noexcept
+void storeState (double (&st)[2][2], int channel, double s0, double s1) noexcept
 {
-    l[0] = s0;
-    l[1] = s1;
+    st[0][channel] = s0;
+    st[1][channel] = s1;
 }
 
-void storeState (double (&l)[2], double (&r)[2], Pair s0, Pair s1) noexcept
+void storeState (double (&st)[2][2], int, Pair s0, Pair s1) noexcept
 {
-    l[0] = s0.first();
-    r[0] = s0.second();
-    l[1] = s1.first();
-    r[1] = s1.second();
+    qmfx::dsp::storePair (st[0], s0);
+    qmfx::dsp::storePair (st[1], s1);
 }
 } // namespace
 
@@ -94,15 +100,24 @@ V ColourStage::runCurveOf (int analog, int channel, V x) noexcept
     const int sections = record->sectionCount[level];
     for (int s = 0; s < sections; ++s)
     {
-        const auto& q = record->sections[level][s];
-        auto& own = state[level][channel][s];
-        auto& other = state[level][1][s]; // the right channel, for a pair (channel 0)
+        auto& st = state[level][s];
         V s0, s1;
-        loadState (own, other, s0, s1);
+        loadState (st, channel, s0, s1);
+        if constexpr (std::is_same_v<V, Pair>)
+        {
+            const auto& q = spread[level][s];
+            const V y = q.b0 * x + s0;
+            s0 = q.b1 * x - q.a1 * y + s1;
+            s1 = q.b2 * x - q.a2 * y;
+            storeState (st, channel, s0, s1);
+            x = y;
+            continue;
+        }
+        const auto& q = record->sections[level][s];
         const V y = V (q.b0) * x + s0;
         s0 = V (q.b1) * x - V (q.a1) * y + s1;
         s1 = V (q.b2) * x - V (q.a2) * y;
-        storeState (own, other, s0, s1);
+        storeState (st, channel, s0, s1);
         x = y;
     }
     return x;

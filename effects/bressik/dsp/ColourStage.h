@@ -55,7 +55,14 @@ private:
     // Every curve keeps its own section states: one curve's states run through another's
     // coefficients burst far past full scale. A change of curve starts the new one from rest and
     // crossfades to it from the old one.
-    double state[4][2][RateRecord::maxSections][2] {};
+    // Per curve and section the two states, each as left and right side by side.
+    double state[4][RateRecord::maxSections][2][2] {};
+    // The curves' coefficients spread over both lanes, so a stereo sample loads them as they are.
+    struct SectionPair
+    {
+        qmfx::dsp::Pair b0, b1, b2, a1, a2;
+    };
+    SectionPair spread[4][RateRecord::maxSections];
     int sounding = -1; // the curve heard now (0 none); -1 after a clear, when nothing is held
     int fadingFrom = 0;
     int fadeLength = 480, fadeLeft = 0;

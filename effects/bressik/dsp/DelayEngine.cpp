@@ -263,8 +263,10 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             lfoPhase -= std::floor (lfoPhase);
         const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (lfoPhase - 0.5) - 1.0);
 
+        // A delay on its target stays there (the step would be zero): no divide on that path.
         const double tL = std::min (m * leftTarget, delayLimit);
-        currentDelay[0] += std::max ((tL - currentDelay[0]) / tL, -1.0);
+        if (currentDelay[0] != tL)
+            currentDelay[0] += std::max ((tL - currentDelay[0]) / tL, -1.0);
         if (sameTargets)
         {
             currentDelay[1] = currentDelay[0];
@@ -272,7 +274,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         else
         {
             const double tR = std::min (m * rightTarget, delayLimit);
-            currentDelay[1] += std::max ((tR - currentDelay[1]) / tR, -1.0);
+            if (currentDelay[1] != tR)
+                currentDelay[1] += std::max ((tR - currentDelay[1]) / tR, -1.0);
         }
 
         const double readL = catmullRomRead (lineL, mask, writeIndex, validStart, currentDelay[0]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace gorvath::dsp
 {
@@ -136,27 +137,60 @@ void HumFilterBank::redesignTarget() noexcept
     interpolating = true;
 }
 
-template <typename V, typename States>
+template <bool settled, typename V, typename States>
 void HumFilterBank::runStages (States& st, const V* raw, V* out, const RunControls& rc, int run) noexcept
 {
+    // Settled: every section's coefficients and every cut hold for the whole run.
+    SvfCoefficientsOf<V> spread[settled ? numSections : 1];
+    V cutOf[settled ? numHarmonics : 1];
+    if constexpr (settled)
+    {
+        for (int i = 0; i < numSections; ++i)
+            spread[i] = SvfCoefficientsOf<V>::spread (current[(size_t) i]);
+        for (int h = 0; h < numHarmonics; ++h)
+            cutOf[h] = V (rc.cut[h][0]);
+    }
+
     // Each section steps its own coefficients as it takes its next sample (every section takes
     // its samples in order), so they match those of the sample it works on.
-    const auto coefficients = [&] (int section) -> const SvfCoefficients& {
-        auto& c = current[(size_t) section];
-        if (rc.interpolated)
+    const auto coefficients = [&] (int section) -> const auto& {
+        if constexpr (settled)
         {
-            const auto& d = step[(size_t) section];
-            c.k += d.k;
-            c.a1 += d.a1;
-            c.a2 += d.a2;
-            c.a3 += d.a3;
+            return spread[section];
         }
-        return c;
+        else
+        {
+            auto& c = current[(size_t) section];
+            if (rc.interpolated)
+            {
+                const auto& d = step[(size_t) section];
+                c.k += d.k;
+                c.a1 += d.a1;
+                c.a2 += d.a2;
+                c.a3 += d.a3;
+            }
+            return c;
+        }
+    };
+    const auto cut = [&] (int h, int j) {
+        if constexpr (settled)
+            return cutOf[h];
+        else
+            return V (rc.cut[h][j]);
     };
 
     // The high-passes: the 12 dB/oct one and the first of the 24 dB/oct pair on each sample, the
     // second of the pair a sample behind (skewed as the cuts below).
-    V s[redesignInterval], hA[redesignInterval], t[redesignInterval], y[numHarmonics + 1][redesignInterval];
+    auto& scratch = [this]() -> StageScratch<V>& {
+        if constexpr (std::is_same_v<V, double>)
+            return monoScratch;
+        else
+            return pairScratch;
+    }();
+    auto& s = scratch.s;
+    auto& hA = scratch.hA;
+    auto& t = scratch.t;
+    auto& y = scratch.y;
     for (int j = 0; j <= run; ++j)
     {
         if (j < run)
@@ -185,7 +219,7 @@ void HumFilterBank::runStages (States& st, const V* raw, V* out, const RunContro
         for (int h = std::max (0, i - run + 1); h <= std::min (numHarmonics - 1, i); ++h)
         {
             const int j = i - h;
-            y[h + 1][j] = y[h][j] + V (rc.cut[h][j]) * stepSection (coefficients (h), st[h], y[h][j]).band;
+            y[h + 1][j] = y[h][j] + cut (h, j) * stepSection (coefficients (h), st[h], y[h][j]).band;
         }
 
     for (int j = 0; j < run; ++j)
@@ -222,7 +256,6 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         return;
 
     float blockPeak[maxChannels] {};
-    bool blockClip[maxChannels] {};
     if (n == 2)
         for (size_t k = 0; k < (size_t) numSections; ++k)
             pairState[k] = { { state[0][k].ic1, state[1][k].ic1 }, { state[0][k].ic2, state[1][k].ic2 } };
@@ -231,8 +264,7 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         const auto f = (float) value;
         channels[ch][i] = f;
         const auto mag = std::abs (f);
-        blockPeak[ch] = std::max (blockPeak[ch], mag);
-        blockClip[ch] = blockClip[ch] || mag > 1.0f;
+        blockPeak[ch] = std::max (blockPeak[ch], mag); // a clip shows as a peak over 1
     };
     // A stray NaN or Inf would otherwise poison every later sample of the block.
     const auto input = [&] (int ch, int i) {
@@ -260,10 +292,27 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         // follow the harmonics' k as the sections will step it).
         auto& rc = controls;
         rc.interpolated = interpolating;
+        rc.settled = ! interpolating;
+        for (const auto& d : depth)
+            rc.settled = rc.settled && ! d.moving;
         double k[numHarmonics];
         for (size_t h = 0; h < (size_t) numHarmonics; ++h)
             k[h] = current[h].k;
-        for (int j = 0; j < run; ++j)
+        const bool still = rc.settled && ! outputGain.moving && ! weightOff.moving && ! weight12.moving
+                           && ! weight24.moving && crossfade.remaining <= 0;
+        if (still)
+        {
+            // Nothing glides: every sample's controls are the values as they stand (a settled run
+            // reads the cuts of its first sample only).
+            for (size_t h = 0; h < (size_t) numHarmonics; ++h)
+                rc.cut[h][0] = k[h] * depth[h].value;
+            std::fill (rc.gain, rc.gain + run, outputGain.value);
+            std::fill (rc.weightOff, rc.weightOff + run, weightOff.value);
+            std::fill (rc.weight12, rc.weight12 + run, weight12.value);
+            std::fill (rc.weight24, rc.weight24 + run, weight24.value);
+            std::fill (rc.wet, rc.wet + run, crossfade.level());
+        }
+        for (int j = 0; ! still && j < run; ++j)
         {
             if (interpolating)
                 for (size_t h = 0; h < (size_t) numHarmonics; ++h)
@@ -282,20 +331,28 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
         if (n == 2)
         {
             // Both channels as one pair (lane 0 left): the same steps, half the instructions.
-            Pair raw[redesignInterval], out[redesignInterval];
+            auto& raw = pairScratch.raw;
+            auto& out = pairScratch.out;
             for (int j = 0; j < run; ++j)
                 raw[j] = Pair (input (0, pos + j), input (1, pos + j));
-            runStages (pairState, raw, out, rc, run);
+            if (rc.settled)
+                runStages<true> (pairState, raw, out, rc, run);
+            else
+                runStages<false> (pairState, raw, out, rc, run);
             for (int j = 0; j < run; ++j)
                 for (int ch = 0; ch < 2; ++ch)
                     publish (ch, pos + j, out[j][ch]);
         }
         else
         {
-            double raw[redesignInterval], out[redesignInterval];
+            auto& raw = monoScratch.raw;
+            auto& out = monoScratch.out;
             for (int j = 0; j < run; ++j)
                 raw[j] = input (0, pos + j);
-            runStages (state[0], raw, out, rc, run);
+            if (rc.settled)
+                runStages<true> (state[0], raw, out, rc, run);
+            else
+                runStages<false> (state[0], raw, out, rc, run);
             for (int j = 0; j < run; ++j)
                 publish (0, pos + j, out[j]);
         }
@@ -317,7 +374,7 @@ void HumFilterBank::process (float* const* channels, int count, int numSamples) 
             for (auto& s : state[ch])
                 s = {};
         raiseMax (peak[ch], blockPeak[ch]);
-        if (blockClip[ch])
+        if (blockPeak[ch] > 1.0f)
             clip[ch].store (true, std::memory_order_relaxed);
     }
 }

@@ -76,13 +76,15 @@ private:
     struct RunControls
     {
         bool interpolated = false; // the coefficients step per sample
+        bool settled = false;      // no coefficient and no cut moves during the run
         double gain[redesignInterval], cut[numHarmonics][redesignInterval];
         double weightOff[redesignInterval], weight12[redesignInterval], weight24[redesignInterval], wet[redesignInterval];
     };
 
     /** A run of one channel (double) or of both (Pair): high-passes, mode mix, the eight cuts and
-        the on/off crossfade. */
-    template <typename V, typename States>
+        the on/off crossfade. `settled` (rc.settled) takes the coefficients and cuts once for the
+        run, spread over the lanes, instead of on every sample: the same values. */
+    template <bool settled, typename V, typename States>
     void runStages (States& st, const V* raw, V* out, const RunControls& rc, int run) noexcept;
     /** The mode mix of sample j: the input, either high-pass, or a crossfade of them. */
     template <typename V>
@@ -105,6 +107,15 @@ private:
     SvfState state[maxChannels][numSections] {};
     SvfStateOf<qmfx::dsp::Pair> pairState[numSections] {}; // both channels during a stereo block
     RunControls controls {};
+    /** A run's input, output and intermediate signals: kept here so a run does not clear them on the stack each time. */
+    template <typename V>
+    struct StageScratch
+    {
+        V raw[redesignInterval], out[redesignInterval];
+        V s[redesignInterval], hA[redesignInterval], t[redesignInterval], y[numHarmonics + 1][redesignInterval];
+    };
+    StageScratch<qmfx::dsp::Pair> pairScratch;
+    StageScratch<double> monoScratch {};
 
     std::atomic<float> peak[maxChannels] {};
     std::atomic<bool> clip[maxChannels] {};

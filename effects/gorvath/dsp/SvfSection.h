@@ -37,8 +37,19 @@ struct SvfOutputsOf
     V low;
 };
 
-template <typename V, typename State>
-inline SvfOutputsOf<V> stepSection (const SvfCoefficients& c, State& s, V x) noexcept
+/** Coefficients already spread over the lanes of V: a run whose coefficients stand still loads
+    them once instead of spreading each on every sample. */
+template <typename V>
+struct SvfCoefficientsOf
+{
+    V k, a1, a2, a3;
+
+    static SvfCoefficientsOf spread (const SvfCoefficients& c) noexcept { return { V (c.k), V (c.a1), V (c.a2), V (c.a3) }; }
+};
+
+/** One step of a section; C is SvfCoefficients or SvfCoefficientsOf<V> (the same values). */
+template <typename V, typename State, typename C>
+inline SvfOutputsOf<V> stepSection (const C& c, State& s, V x) noexcept
 {
     const V d = x - s.ic2;
     const V band = V (c.a1) * s.ic1 + V (c.a2) * d;

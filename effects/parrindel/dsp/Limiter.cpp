@@ -181,7 +181,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     // order, so the quantiser sees the same numbers.
     constexpr int chunk = maxChunk;
     double in[chunk][2] {}, drv[chunk][2] {};
-    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk];
+    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk], limits[chunk];
     bool active[chunk];
     double* const window = minimumWindow.data();
     double* const scratch = minimumScratch.data();
@@ -215,7 +215,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                 peak = std::max (peak, std::abs (drv[i][c]));
                 allZero = allZero && x == 0.0;
             }
-            required[i] = peak > 1.0 ? 1.0 / peak : 1.0;
+            // 1 / max (peak, 1): the same value as dividing only above 1, without a branch that
+            // noise at the threshold mispredicts.
+            required[i] = 1.0 / std::max (peak, 1.0);
             silentRun = allZero ? silentRun + 1 : 0;
             active[i] = silentRun < activeRun;
         }
@@ -228,10 +230,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             const double r = 1.0 - gMin[i];
             programEnvelope += (r - programEnvelope) * (r > programEnvelope ? envelopeAttack : envelopeRelease);
             values[i] = 1.0 - std::max (r, programEnvelope);
-            if (r > manualReleaseState)
-                manualReleaseState = r;
-            else
-                manualReleaseState += (r - manualReleaseState) * manualCoefficient;
+            // Both candidates, then a choice: noise at the threshold would mispredict a branch.
+            const double released = manualReleaseState + (r - manualReleaseState) * manualCoefficient;
+            manualReleaseState = r > manualReleaseState ? r : released;
             depths[i] = manualReleaseState;
         }
         for (int i = 0; i < count; ++i)
@@ -257,12 +258,19 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         if (settings.autoRelease)
             for (int i = 0; i < count; ++i)
                 depths[i] = 1.0 - std::exp (-values[i] / dbPerNeper);
+        smoother.pushBlock (depths, values, count);
         for (int i = 0; i < count; ++i)
         {
-            const double G = 1.0 - smoother.push (depths[i]);
+            const double G = 1.0 - values[i];
             minGain = std::min (minGain, G);
             values[i] = G;
         }
+
+        // Stereo chunks in which every sample is active and quantised hand the quantiser both
+        // channels at once; anything else goes sample by sample.
+        bool together = nch == 2;
+        for (int i = 0; together && i < count; ++i)
+            together = active[i] && ! (settings.bypassed && mixes[i] <= 0.0);
 
         for (int i = 0; i < count; ++i)
         {
@@ -270,6 +278,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             const double ceiling = ceilings[i];
             const double m = mixes[i];
             const double limit = m >= 1.0 ? ceiling : Quantizer::noClip;
+            limits[i] = limit;
             for (int c = 0; c < nch; ++c)
             {
                 const auto at = (size_t) (c * L + delayPosition);
@@ -285,6 +294,12 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                 driven[at] = drv[i][c];
                 const double mixed = (1.0 - m) * delayedDry + m * y;
 
+                if (together)
+                {
+                    in[i][c] = mixed;
+                    continue;
+                }
+
                 double out;
                 if (settings.bypassed && m <= 0.0)
                     out = delayedDry;
@@ -297,6 +312,18 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             }
             if (++delayPosition == L)
                 delayPosition = 0;
+        }
+
+        if (together)
+        {
+            quantizer.quantizeStereo (&in[0][0], limits, count, settings.wordLength, settings.dither, settings.noiseShaping);
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < nch; ++c)
+                {
+                    const auto f = (float) in[i][c];
+                    channels[c][start + i] = f;
+                    outPeak[(size_t) c] = std::max (outPeak[(size_t) c], (double) std::abs (f));
+                }
         }
     }
 

@@ -1,5 +1,7 @@
 #include "effects/parrindel/dsp/Quantizer.h"
 
+#include "framework/dsp/Pair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,12 +49,27 @@ inline double roundHalfAway (double x) noexcept
 constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 8388608.0, 1.0 / 2097152.0, 1.0 / 524288.0,
                                                                1.0 / 131072.0, 1.0 / 32768.0 };
 constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0, 32768.0 };
+
+// Round half away from zero for a pair of lanes: adding and taking away 1.5 x 2^52 rounds a value
+// below 2^51 to the nearest whole number (ties to even, the remainder exact). A tie that went
+// towards zero, or a lane out of that range, takes the scalar rounding; both are rare, so the
+// branch is predicted and stays off the error feedback's critical path.
+inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
+{
+    using qmfx::dsp::Pair;
+    const Pair magic (6755399441055744.0);
+    const Pair r = (x + magic) - magic;
+    const bool tieOrLarge = (qmfx::dsp::abs (x - r) == Pair (0.5)).any() || ! (qmfx::dsp::abs (x) < Pair (2251799813685248.0)).all();
+    if (tieOrLarge) [[unlikely]]
+        return Pair (roundHalfAway (x.first()), roundHalfAway (x.second()));
+    return r;
+}
 } // namespace
 
 void Quantizer::reset() noexcept
 {
     for (auto& e : errors)
-        e.fill (0.0);
+        e[0] = e[1] = 0.0;
     newest = { 0, 0 };
     rngState = seed;
 }
@@ -85,29 +102,41 @@ double Quantizer::nextUniform() noexcept
     return (double) s * (1.0 / 4294967296.0);
 }
 
+double Quantizer::clip (double y, double limit, std::size_t w) const noexcept
+{
+    if (limit < noClip)
+    {
+        if (std::abs (y) > limit)
+            y = std::copysign (std::floor (limit * inverseSteps[w]) * steps[w], y);
+        y = std::min (y, 1.0 - steps[w]);
+    }
+    return y;
+}
+
 double Quantizer::quantize (int channel, double sample, int wordLength, int dither, int noiseShaping, bool active,
                             double limit) noexcept
 {
+    // Everything up to the rounding runs in grid steps: scaling by the inverse step, a power of two,
+    // is exact, so the results are those of the same arithmetic on the unscaled values.
     const auto w = (size_t) std::clamp (wordLength, 0, numWordLengths - 1);
-    const double step = steps[w];
     const int ch = channel & 1;
     const bool shaping = active && noiseShaping > 0 && noiseShaping <= 3;
 
-    double target = sample;
+    double target = sample * inverseSteps[w];
     if (shaping)
     {
         const auto& c = shapingCoefficients (noiseShaping);
-        const double* e = errors[(size_t) ch].data() + newest[(size_t) ch];
+        const int pos = newest[(size_t) ch];
         // Four partial sums: independent chains the processor can overlap.
         double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
         for (int i = 0; i < numTaps; i += 4)
         {
-            h0 += c[(size_t) i] * e[i];
-            h1 += c[(size_t) i + 1] * e[i + 1];
-            h2 += c[(size_t) i + 2] * e[i + 2];
-            h3 += c[(size_t) i + 3] * e[i + 3];
+            h0 += c[(size_t) i] * errors[pos + i][ch];
+            h1 += c[(size_t) i + 1] * errors[pos + i + 1][ch];
+            h2 += c[(size_t) i + 2] * errors[pos + i + 2][ch];
+            h3 += c[(size_t) i + 3] * errors[pos + i + 3][ch];
         }
-        target = sample - ((h0 + h1) + (h2 + h3));
+        target -= (h0 + h1) + (h2 + h3);
     }
 
     double d = 0.0;
@@ -117,32 +146,158 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
         {
             const double u1 = nextUniform();
             const double u2 = nextUniform();
-            d = (u1 + u2 - 1.0) * step;
+            d = u1 + u2 - 1.0;
         }
         else if (dither == 2 && ! shaping)
         {
-            d = (nextUniform() - 0.5) * step;
+            d = nextUniform() - 0.5;
         }
     }
 
-    double y = step * roundHalfAway ((target + d) * inverseSteps[w]);
+    const double r = roundHalfAway (target + d);
 
     if (shaping)
     {
         // The ring runs backwards: the newest error sits at the lowest index of the run.
-        auto& e = errors[(size_t) ch];
         int& pos = newest[(size_t) ch];
         pos = (pos == 0 ? numTaps : pos) - 1;
-        e[(size_t) pos] = y - target;
-        e[(size_t) pos + numTaps] = y - target;
+        errors[pos][ch] = r - target;
+        errors[pos + numTaps][ch] = r - target;
+    }
+    return clip (steps[w] * r, limit, w);
+}
+
+namespace
+{
+using qmfx::dsp::loadPair;
+using qmfx::dsp::Pair;
+using qmfx::dsp::storePair;
+
+constexpr int numTaps = Quantizer::numTaps;
+
+template <bool shaping, int ditherKind>
+struct StereoRun
+{
+    // ditherKind: 0 none, 1 triangular (two draws a channel), 2 rectangular (one draw).
+    static void run (double* samples, const double* limits, int count, std::size_t w, const Taps& c,
+                     double (*errors)[2], int& position, std::uint32_t& rngState) noexcept
+    {
+        // The taps side by side, so each is one load of a pair.
+        alignas (16) double taps[numTaps][2];
+        for (int k = 0; k < numTaps; ++k)
+            taps[k][0] = taps[k][1] = c[(size_t) k];
+
+        const Pair inverse (inverseSteps[w]);
+        const Pair step (steps[w]);
+        const double top = 1.0 - steps[w];
+        double lastLimit = -1.0, clipTo = 0.0;
+        int pos = position;
+        // The newest error stays in a register: the next sample needs it first.
+        Pair newestError = loadPair (errors[pos]);
+        auto s = rngState;
+        const auto draw = [&s]() noexcept {
+            s ^= s << 13;
+            s ^= s >> 17;
+            s ^= s << 5;
+            return (double) s * (1.0 / 4294967296.0);
+        };
+
+        for (int i = 0; i < count; ++i)
+        {
+            double* const frame = samples + 2 * i;
+            Pair target = loadPair (frame) * inverse;
+            if constexpr (shaping)
+            {
+                // Each partial sum starts from its first product rather than from zero: that can only
+                // change the sign of a zero sum, which neither the rounding nor the error keeps.
+                const double* e = errors[pos];
+                Pair h0 = loadPair (taps[0]) * newestError;
+                Pair h1 = loadPair (taps[1]) * loadPair (e + 2);
+                Pair h2 = loadPair (taps[2]) * loadPair (e + 4);
+                Pair h3 = loadPair (taps[3]) * loadPair (e + 6);
+                for (int k = 4; k < numTaps; k += 4)
+                {
+                    h0 = h0 + loadPair (taps[k]) * loadPair (e + 2 * k);
+                    h1 = h1 + loadPair (taps[k + 1]) * loadPair (e + 2 * k + 2);
+                    h2 = h2 + loadPair (taps[k + 2]) * loadPair (e + 2 * k + 4);
+                    h3 = h3 + loadPair (taps[k + 3]) * loadPair (e + 2 * k + 6);
+                }
+                target = target - ((h0 + h1) + (h2 + h3));
+            }
+
+            Pair x = target;
+            if constexpr (ditherKind == 1)
+            {
+                const double l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
+                x = target + ((Pair (l1, r1) + Pair (l2, r2)) - Pair (1.0));
+            }
+            else if constexpr (ditherKind == 2)
+            {
+                const double l = draw(), r = draw();
+                x = target + (Pair (l, r) - Pair (0.5));
+            }
+
+            const Pair r = roundPairHalfAway (x);
+
+            if constexpr (shaping)
+            {
+                pos = (pos == 0 ? numTaps : pos) - 1;
+                const Pair err = r - target;
+                storePair (errors[pos], err);
+                storePair (errors[pos + numTaps], err);
+                newestError = err;
+            }
+
+            Pair y = r * step;
+            const double limit = limits[i];
+            if (limit < Quantizer::noClip)
+            {
+                if (limit != lastLimit)
+                {
+                    lastLimit = limit;
+                    clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
+                }
+                const auto negative = y < Pair (0.0);
+                y = qmfx::dsp::select (qmfx::dsp::abs (y) > Pair (limit), qmfx::dsp::select (negative, Pair (-clipTo), Pair (clipTo)), y);
+                y = qmfx::dsp::select (Pair (top) < y, Pair (top), y);
+            }
+            storePair (frame, y);
+        }
+        position = pos;
+        rngState = s;
+    }
+};
+} // namespace
+
+void Quantizer::quantizeStereo (double* samples, const double* limits, int count, int wordLength, int dither,
+                                int noiseShaping) noexcept
+{
+    const auto w = (size_t) std::clamp (wordLength, 0, numWordLengths - 1);
+    const bool shaping = noiseShaping > 0 && noiseShaping <= 3;
+    if (shaping && newest[0] != newest[1])
+    {
+        // The histories only part when the channels were fed one at a time: stay with that.
+        for (int i = 0; i < count; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                samples[2 * i + ch] = quantize (ch, samples[2 * i + ch], wordLength, dither, noiseShaping, true, limits[i]);
+        return;
     }
 
-    if (limit < noClip)
+    const auto& c = shapingCoefficients (noiseShaping);
+    int pos = newest[0];
+    if (shaping)
     {
-        if (std::abs (y) > limit)
-            y = std::copysign (std::floor (limit * inverseSteps[w]) * step, y);
-        y = std::min (y, 1.0 - step);
+        if (dither == 1)
+            StereoRun<true, 1>::run (samples, limits, count, w, c, errors, pos, rngState);
+        else
+            StereoRun<true, 0>::run (samples, limits, count, w, c, errors, pos, rngState);
     }
-    return y;
+    else if (dither == 1)
+        StereoRun<false, 1>::run (samples, limits, count, w, c, errors, pos, rngState);
+    else if (dither == 2)
+        StereoRun<false, 2>::run (samples, limits, count, w, c, errors, pos, rngState);
+    else
+        StereoRun<false, 0>::run (samples, limits, count, w, c, errors, pos, rngState);
+    newest = { pos, pos };
 }
 } // namespace parrindel::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace parrindel::dsp
@@ -31,6 +32,13 @@ public:
     double quantize (int channel, double sample, int wordLength, int dither, int noiseShaping, bool active,
                      double limit) noexcept;
 
+    /** Both channels of `count` active samples at once, in place: `samples` holds left and right
+        of each sample in turn, `limits` each sample's clip level. The results are those of
+        quantize for channel 0 then 1, sample by sample, bit for bit: the two channels run as the
+        two lanes of one register, and the dither draws are taken in the same order. */
+    void quantizeStereo (double* samples, const double* limits, int count, int wordLength, int dither,
+                         int noiseShaping) noexcept;
+
     /** Bits of a word-length index (clamped to 0..4). */
     static int bitsFor (int wordLength) noexcept;
     /** The grid step of a word-length index, 2^(1 - bits). */
@@ -40,10 +48,13 @@ public:
 
 private:
     double nextUniform() noexcept;
+    double clip (double y, double limit, std::size_t w) const noexcept;
 
-    // Each channel's errors, newest first, kept twice over in a ring of 2 x 32 so that the
-    // newest 32 are always one contiguous run and a new error costs two stores, not a shift.
-    std::array<std::array<double, 2 * numTaps>, 2> errors {};
+    // The errors of both channels side by side (left, right), newest first, in grid steps (the
+    // scaling by a power of two is exact, so every value is the one the unscaled arithmetic gives,
+    // times the grid's inverse step). Kept twice over in a ring of 2 x 32 so that the newest 32 are
+    // always one contiguous run and a new error costs two stores, not a shift.
+    alignas (16) double errors[2 * numTaps][2] {};
     std::array<int, 2> newest {};
     std::uint32_t rngState = seed;
 };

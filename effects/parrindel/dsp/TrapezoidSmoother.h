@@ -57,6 +57,37 @@ public:
         return (double) sumB * scale;
     }
 
+    /** push for each of `count` depths in turn, the smoothed depths written to `out`; the sums
+        stay in registers for the run instead of in the object (which the rings could alias). */
+    void pushBlock (const double* depths, double* out, int count) noexcept
+    {
+        std::int64_t* const ringA = first.data();
+        std::int64_t* const ringB = second.data();
+        std::int64_t sa = sumA, sb = sumB;
+        int pa = posA, pb = posB;
+        for (int i = 0; i < count; ++i)
+        {
+            const double scaled = depths[i] * unit;
+            auto q = (std::int64_t) scaled;
+            if ((double) q < scaled)
+                ++q;
+            sa += q - ringA[pa];
+            ringA[pa] = q;
+            if (++pa == a)
+                pa = 0;
+
+            sb += sa - ringB[pb];
+            ringB[pb] = sa;
+            if (++pb == b)
+                pb = 0;
+            out[i] = (double) sb * scale;
+        }
+        sumA = sa;
+        sumB = sb;
+        posA = pa;
+        posB = pb;
+    }
+
     int length() const noexcept { return a + b - 1; }
 
     /** The trapezoid's taps, newest first (for reference sums and tests). */

@@ -2,10 +2,10 @@
 
 // The limiter as it was before its chain ran in chunks (the sliding minimum, the release curves
 // and the smoothing as loops of their own): the limiter's output is compared against this copy,
-// sample for sample. It shares the quantiser and the smoother.
+// sample for sample. It shares the smoother; the quantiser beside it is the old one too.
 
 #include "effects/parrindel/dsp/LimiterSettings.h"
-#include "effects/parrindel/dsp/Quantizer.h"
+#include "tests/parrindel/reference/ReferenceQuantizer.h"
 #include "effects/parrindel/dsp/TrapezoidSmoother.h"
 
 #include <array>
