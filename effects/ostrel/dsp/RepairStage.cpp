@@ -176,12 +176,7 @@ void RepairStage::filterBands() noexcept
 
         for (int k = 0; k < 3; ++k)
         {
-            const Complex* pair = pairSpectra[k].data();
-            for (int b = 0; b < n; ++b)
-            {
-                const Complex x = fftSpectrum[(size_t) b], y = pair[b];
-                fftProduct[(size_t) b] = { x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real() };
-            }
+            StageFft::multiply (fftSpectrum.data(), pairSpectra[k].data(), fftProduct.data(), n);
             fft->inverse (fftProduct.data(), fftOutput.data());
             for (int i = 0; i < hop; ++i)
             {

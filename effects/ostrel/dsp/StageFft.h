@@ -18,6 +18,10 @@ public:
     void inverse (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, true); }
     int size() const noexcept { return n; }
 
+    /** out = x y, element by element, with the arithmetic of the transform's butterflies
+        (re = xr yr - xi yi, im = xr yi + xi yr). */
+    static void multiply (const std::complex<float>* x, const std::complex<float>* y, std::complex<float>* out, int count) noexcept;
+
 private:
     void run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection) const noexcept;
 

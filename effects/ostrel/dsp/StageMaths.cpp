@@ -1,7 +1,10 @@
 #include "StageMaths.h"
 
+#include "framework/dsp/CpuClones.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ostrel::dsp
 {
@@ -56,6 +59,43 @@ bool choleskySolve (double* a, double* y, int n, double relativeFloor) noexcept
     return choleskySolveBanded (a, y, n, std::max (n - 1, 0), relativeFloor);
 }
 
+namespace
+{
+int32_t bitsOf (float v) noexcept
+{
+    int32_t b;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
+}
+
+float floatOf (int32_t b) noexcept
+{
+    float v;
+    std::memcpy (&v, &b, sizeof v);
+    return v;
+}
+
+// The windows hold magnitudes, whose bit patterns order as the values do (no sign bit, so no -0).
+QMFX_AVX2_CLONES int countAtMost (const float* values, int count, int32_t limit) noexcept
+{
+    int c = 0;
+    for (int i = 0; i < count; ++i)
+        c += bitsOf (values[i]) <= limit ? 1 : 0;
+    return c;
+}
+
+QMFX_AVX2_CLONES int32_t largestBelow (const float* values, int count, int32_t limit) noexcept
+{
+    int32_t best = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t b = bitsOf (values[i]);
+        best = std::max (best, b < limit ? b : 0);
+    }
+    return best;
+}
+} // namespace
+
 double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch) noexcept
 {
     const int64_t half = window / 2;
@@ -67,13 +107,28 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
     if (count == 0)
         return 0.0;
 
+    // The middle element by bisection over bit patterns: the smallest pattern with more than mid
+    // values at or below it is the value a full sort puts at mid, exactly, and every step is a
+    // branch-free count instead of a data-dependent partition.
     const int mid = count / 2;
-    std::nth_element (scratch, scratch + mid, scratch + count);
-    double median = scratch[mid];
+    int32_t lo = 0, hi = 0x7fffffff;
+    while (lo < hi)
+    {
+        const int32_t probe = lo + (hi - lo) / 2;
+        if (countAtMost (scratch, count, probe) > mid)
+            hi = probe;
+        else
+            lo = probe + 1;
+    }
+    const float middle = floatOf (lo);
+    double median = middle;
     if (count % 2 == 0)
     {
-        const float lower = *std::max_element (scratch, scratch + mid);
-        median = 0.5 * ((double) lower + (double) scratch[mid]);
+        // The element just below mid: the middle value again when it repeats there, else the
+        // largest value under it.
+        const bool repeats = countAtMost (scratch, count, lo - 1) < mid;
+        const float lower = repeats ? middle : floatOf (largestBelow (scratch, count, lo));
+        median = 0.5 * ((double) lower + (double) middle);
     }
     return median / 0.6744897501960817;
 }
