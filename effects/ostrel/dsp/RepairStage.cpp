@@ -101,7 +101,8 @@ void RepairStage::prepare (const RateConfig& c)
     predictorWindow.assign ((size_t) (3 * config.predictorBlock + 32), 0.0);
     medianScratch.assign ((size_t) (std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
     eventCorrection.assign ((size_t) (length + mergeLimit + 8), 0.0);
-    maxDeque.assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0);
+    for (auto* v : { &peakMagnitude, &peakPrefix, &peakSuffix })
+        v->assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0.0f);
     eventQueue.assign ((size_t) kQueueSize, {});
     gapLocal.assign ((size_t) (2 * context + mergeLimit), 0.0f);
     gapValues.assign ((size_t) mergeLimit, 0.0f);

@@ -156,7 +156,9 @@ private:
     std::vector<float> repairKernelTable;
     std::vector<float> medianScratch;
     std::vector<double> eventCorrection;
-    std::vector<int64_t> maxDeque;
+    // |reference| over a repair's reach, and its running maxima from each block start and to each
+    // block end (blocks as long as the plausibility window).
+    std::vector<float> peakMagnitude, peakPrefix, peakSuffix;
     std::vector<Event> eventQueue;
     std::vector<float> gapValues, gapLocal;
     std::vector<double> gapMatrix, gapRhs;
