@@ -2,6 +2,8 @@
 
 #include "StageMaths.h"
 
+#include "framework/dsp/CpuClones.h"
+
 #include <cmath>
 
 namespace ostrel::dsp
@@ -12,6 +14,43 @@ constexpr int kPredictorOrder = 24;
 constexpr double kStatisticScale = 2.332;
 constexpr double kBandGain = 2.5;
 constexpr double kLevelFloor = 1e-12;
+constexpr int kLongestPredictorBlock = 512 * 4; // 512 x m, m at most 4
+
+/** Four-lane dot products: lanes[l] += current[i] lagged[i] for the i of [from, to) with
+    i = l mod 4, each lane in order of i; to - from is a multiple of four. */
+QMFX_AVX2_CLONES void addLaneProducts (const double* current, const double* lagged, int64_t from, int64_t to, double* lanes) noexcept
+{
+    double s[4] = { lanes[0], lanes[1], lanes[2], lanes[3] };
+    for (int64_t i = from; i < to; i += 4)
+        for (int l = 0; l < 4; ++l)
+            s[l] += current[i + l] * lagged[i + l];
+    for (int l = 0; l < 4; ++l)
+        lanes[l] = s[l];
+}
+
+/** The prediction error e[i] = sum over k of filter[k] x[i - k], k = 0..order in order, for
+    order <= i < end, four outputs at a time. */
+QMFX_AVX2_CLONES void predictionErrors (const double* filter, const double* x, int first, int end, float* out) noexcept
+{
+    constexpr int order = kPredictorOrder;
+    int i = first;
+    for (; i + 4 <= end; i += 4)
+    {
+        double e[4] = { 0.0, 0.0, 0.0, 0.0 };
+        for (int k = 0; k <= order; ++k)
+            for (int l = 0; l < 4; ++l)
+                e[l] += filter[k] * x[i + l - k];
+        for (int l = 0; l < 4; ++l)
+            out[i - first + l] = (float) e[l];
+    }
+    for (; i < end; ++i)
+    {
+        double e = 0.0;
+        for (int k = 0; k <= order; ++k)
+            e += filter[k] * x[i - k];
+        out[i - first] = (float) e;
+    }
+}
 
 int64_t nextPowerOfTwo (int64_t v)
 {
@@ -250,14 +289,19 @@ void RepairStage::whitenPrimaryBand() noexcept
             errorFilter[0] = 1.0;
             for (int k = 1; k <= order; ++k)
                 errorFilter[k] = -rhs[k - 1];
-            for (int i = firstNew; i < count; ++i)
+            int i = firstNew;
+            for (; i < std::min (order, count); ++i)
             {
-                const int top = std::min (i, order);
                 double e = 0.0;
-                for (int k = 0; k <= top; ++k)
+                for (int k = 0; k <= i; ++k)
                     e += errorFilter[k] * x[i - k];
                 residual[(size_t) ((s + i) & mask)] = (float) e;
             }
+            float errors[kLongestPredictorBlock];
+            const int vectorStart = i;
+            predictionErrors (errorFilter, x, vectorStart, count, errors);
+            for (; i < count; ++i)
+                residual[(size_t) ((s + i) & mask)] = errors[i - vectorStart];
         }
         else
         {
@@ -302,21 +346,11 @@ void RepairStage::sumLags (int64_t upTo) noexcept
     {
         const double* lagged = x + order - k;
         double* lanes = lagSums + 4 * k;
-        double s0 = lanes[0], s1 = lanes[1], s2 = lanes[2], s3 = lanes[3];
         int64_t i = lagSumsDone;
-        for (; i + 4 <= groupEnd; i += 4)
-        {
-            s0 += current[i] * lagged[i];
-            s1 += current[i + 1] * lagged[i + 1];
-            s2 += current[i + 2] * lagged[i + 2];
-            s3 += current[i + 3] * lagged[i + 3];
-        }
-        for (; i < upTo; ++i)
-            s0 += current[i] * lagged[i];
-        lanes[0] = s0;
-        lanes[1] = s1;
-        lanes[2] = s2;
-        lanes[3] = s3;
+        const int64_t groups = groupEnd > i ? i + (groupEnd - i) / 4 * 4 : i;
+        addLaneProducts (current, lagged, i, groups, lanes);
+        for (i = groups; i < upTo; ++i)
+            lanes[0] += current[i] * lagged[i];
     }
     lagSumsDone = upTo;
 }
