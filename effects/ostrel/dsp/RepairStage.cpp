@@ -16,31 +16,48 @@ constexpr double kBandGain = 2.5;
 constexpr double kLevelFloor = 1e-12;
 constexpr int kLongestPredictorBlock = 512 * 4; // 512 x m, m at most 4
 
-/** Four-lane dot products: lanes[l] += current[i] lagged[i] for the i of [from, to) with
-    i = l mod 4, each lane in order of i; to - from is a multiple of four. */
-QMFX_AVX2_CLONES void addLaneProducts (const double* current, const double* lagged, int64_t from, int64_t to, double* lanes) noexcept
+/** The predictor's four-lane dot products for every lag k = 0..24: lanes[4 k + l] += x[24 + i]
+    x[24 - k + i] for the i of [from, to) with i = l mod 4, each lane in order of i; to - from is a
+    multiple of four. Five lags run together so their sums do not wait on one another. */
+QMFX_AVX2_CLONES void addLaneProducts (const double* x, int64_t from, int64_t to, double* lanes) noexcept
 {
-    double s[4] = { lanes[0], lanes[1], lanes[2], lanes[3] };
-    for (int64_t i = from; i < to; i += 4)
-        for (int l = 0; l < 4; ++l)
-            s[l] += current[i + l] * lagged[i + l];
-    for (int l = 0; l < 4; ++l)
-        lanes[l] = s[l];
+    constexpr int order = kPredictorOrder;
+    constexpr int together = 5;
+    static_assert ((order + 1) % together == 0);
+    const double* current = x + order;
+    for (int k0 = 0; k0 <= order; k0 += together)
+    {
+        double s[together][4];
+        for (int g = 0; g < together; ++g)
+            for (int l = 0; l < 4; ++l)
+                s[g][l] = lanes[4 * (k0 + g) + l];
+        for (int64_t i = from; i < to; i += 4)
+            for (int g = 0; g < together; ++g)
+            {
+                const double* lagged = x + order - (k0 + g);
+                for (int l = 0; l < 4; ++l)
+                    s[g][l] += current[i + l] * lagged[i + l];
+            }
+        for (int g = 0; g < together; ++g)
+            for (int l = 0; l < 4; ++l)
+                lanes[4 * (k0 + g) + l] = s[g][l];
+    }
 }
 
 /** The prediction error e[i] = sum over k of filter[k] x[i - k], k = 0..order in order, for
-    order <= i < end, four outputs at a time. */
+    order <= i < end, sixteen outputs at a time. */
 QMFX_AVX2_CLONES void predictionErrors (const double* filter, const double* x, int first, int end, float* out) noexcept
 {
     constexpr int order = kPredictorOrder;
+    constexpr int lanes = 16;
     int i = first;
-    for (; i + 4 <= end; i += 4)
+    for (; i + lanes <= end; i += lanes)
     {
-        double e[4] = { 0.0, 0.0, 0.0, 0.0 };
+        double e[lanes] = {};
         for (int k = 0; k <= order; ++k)
-            for (int l = 0; l < 4; ++l)
+            for (int l = 0; l < lanes; ++l)
                 e[l] += filter[k] * x[i + l - k];
-        for (int l = 0; l < 4; ++l)
+        for (int l = 0; l < lanes; ++l)
             out[i - first + l] = (float) e[l];
     }
     for (; i < end; ++i)
@@ -342,15 +359,13 @@ void RepairStage::sumLags (int64_t upTo) noexcept
 
     const int64_t groupEnd = std::min (upTo, whole);
     const double* current = x + order;
+    const int64_t groups = groupEnd > lagSumsDone ? lagSumsDone + (groupEnd - lagSumsDone) / 4 * 4 : lagSumsDone;
+    addLaneProducts (x, lagSumsDone, groups, lagSums);
     for (int k = 0; k <= order; ++k)
     {
         const double* lagged = x + order - k;
-        double* lanes = lagSums + 4 * k;
-        int64_t i = lagSumsDone;
-        const int64_t groups = groupEnd > i ? i + (groupEnd - i) / 4 * 4 : i;
-        addLaneProducts (current, lagged, i, groups, lanes);
-        for (i = groups; i < upTo; ++i)
-            lanes[0] += current[i] * lagged[i];
+        for (int64_t i = groups; i < upTo; ++i)
+            lagSums[4 * k] += current[i] * lagged[i];
     }
     lagSumsDone = upTo;
 }
