@@ -5,6 +5,7 @@
 #include "framework/dsp/CpuClones.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ostrel::dsp
 {
@@ -16,31 +17,41 @@ constexpr double kBandGain = 2.5;
 constexpr double kLevelFloor = 1e-12;
 constexpr int kLongestPredictorBlock = 512 * 4; // 512 x m, m at most 4
 
+// Four doubles as one value, read and written where they lie (8-byte aligned): on AVX2 one
+// register, otherwise two; each lane is the scalar IEEE operation, and with contraction off no
+// multiply and add are fused.
+using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
+
+#define load4(p) (*reinterpret_cast<const Double4*> (p))
+#define store4(p, v) (*reinterpret_cast<Double4*> (p) = (v))
+
 /** The predictor's four-lane dot products for every lag k = 0..24: lanes[4 k + l] += x[24 + i]
     x[24 - k + i] for the i of [from, to) with i = l mod 4, each lane in order of i; to - from is a
     multiple of four. Five lags run together so their sums do not wait on one another. */
 QMFX_AVX2_CLONES void addLaneProducts (const double* x, int64_t from, int64_t to, double* lanes) noexcept
 {
     constexpr int order = kPredictorOrder;
-    constexpr int together = 5;
-    static_assert ((order + 1) % together == 0);
+    static_assert ((order + 1) % 5 == 0);
     const double* current = x + order;
-    for (int k0 = 0; k0 <= order; k0 += together)
+    for (int k = 0; k <= order; k += 5)
     {
-        double s[together][4];
-        for (int g = 0; g < together; ++g)
-            for (int l = 0; l < 4; ++l)
-                s[g][l] = lanes[4 * (k0 + g) + l];
+        Double4 s0 = load4 (lanes + 4 * k), s1 = load4 (lanes + 4 * k + 4), s2 = load4 (lanes + 4 * k + 8),
+                s3 = load4 (lanes + 4 * k + 12), s4 = load4 (lanes + 4 * k + 16);
+        const double* lagged = current - k;
         for (int64_t i = from; i < to; i += 4)
-            for (int g = 0; g < together; ++g)
-            {
-                const double* lagged = x + order - (k0 + g);
-                for (int l = 0; l < 4; ++l)
-                    s[g][l] += current[i + l] * lagged[i + l];
-            }
-        for (int g = 0; g < together; ++g)
-            for (int l = 0; l < 4; ++l)
-                lanes[4 * (k0 + g) + l] = s[g][l];
+        {
+            const Double4 c = load4 (current + i);
+            s0 += c * load4 (lagged + i);
+            s1 += c * load4 (lagged + i - 1);
+            s2 += c * load4 (lagged + i - 2);
+            s3 += c * load4 (lagged + i - 3);
+            s4 += c * load4 (lagged + i - 4);
+        }
+        store4 (lanes + 4 * k, s0);
+        store4 (lanes + 4 * k + 4, s1);
+        store4 (lanes + 4 * k + 8, s2);
+        store4 (lanes + 4 * k + 12, s3);
+        store4 (lanes + 4 * k + 16, s4);
     }
 }
 
@@ -49,16 +60,22 @@ QMFX_AVX2_CLONES void addLaneProducts (const double* x, int64_t from, int64_t to
 QMFX_AVX2_CLONES void predictionErrors (const double* filter, const double* x, int first, int end, float* out) noexcept
 {
     constexpr int order = kPredictorOrder;
-    constexpr int lanes = 16;
     int i = first;
-    for (; i + lanes <= end; i += lanes)
+    for (; i + 16 <= end; i += 16)
     {
-        double e[lanes] = {};
+        Double4 e0 = {}, e1 = {}, e2 = {}, e3 = {};
         for (int k = 0; k <= order; ++k)
-            for (int l = 0; l < lanes; ++l)
-                e[l] += filter[k] * x[i + l - k];
-        for (int l = 0; l < lanes; ++l)
-            out[i - first + l] = (float) e[l];
+        {
+            const double* p = x + i - k;
+            const Double4 f = { filter[k], filter[k], filter[k], filter[k] };
+            e0 += f * load4 (p);
+            e1 += f * load4 (p + 4);
+            e2 += f * load4 (p + 8);
+            e3 += f * load4 (p + 12);
+        }
+        const Double4 e[4] = { e0, e1, e2, e3 };
+        for (int j = 0; j < 16; ++j)
+            out[i - first + j] = (float) e[j / 4][j % 4];
     }
     for (; i < end; ++i)
     {
@@ -68,6 +85,9 @@ QMFX_AVX2_CLONES void predictionErrors (const double* filter, const double* x, i
         out[i - first] = (float) e;
     }
 }
+
+#undef load4
+#undef store4
 
 int64_t nextPowerOfTwo (int64_t v)
 {
