@@ -197,6 +197,8 @@ void RepairStage::reset() noexcept
     std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
     lagSumsDone = windowFilled = 0;
     std::fill (std::begin (bandLevels), std::end (bandLevels), 0.0);
+    statMiddle = 0;
+    std::fill (std::begin (bandMiddles), std::end (bandMiddles), 0);
     eventOpen = false;
     openStart = openLast = peakPos = 0;
     peakValue = 0.0f;
@@ -398,14 +400,14 @@ void RepairStage::updateStatistic (double detectionLevel) noexcept
     {
         if (residualEnd < w / 2)
             return;
-        statLevel = robustLevel (residual.data(), mask, 0, w, 1, medianScratch.data());
+        statLevel = robustLevel (residual.data(), mask, 0, w, 1, medianScratch.data(), &statMiddle);
         statBlockStart = 0;
         statReady = true;
     }
     while (residualEnd >= statBlockStart + hop + w / 2)
     {
         const int64_t e = statBlockStart + hop;
-        const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data());
+        const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data(), &statMiddle);
         for (int64_t n = statBlockStart; n < e; ++n)
         {
             const double level = statLevel + (double) (n - statBlockStart) * (next - statLevel) / hop;
@@ -429,7 +431,7 @@ void RepairStage::updateBandBits (double confirmationFactor) noexcept
         if (filteredEnd < w / 2)
             return;
         for (int i = 0; i < 4; ++i)
-            bandLevels[i] = robustLevel (bands[i].data(), mask, 0, w, 4, medianScratch.data());
+            bandLevels[i] = robustLevel (bands[i].data(), mask, 0, w, 4, medianScratch.data(), &bandMiddles[i]);
         bandBlockStart = 0;
         bandReady = true;
     }
@@ -439,7 +441,7 @@ void RepairStage::updateBandBits (double confirmationFactor) noexcept
         double next[4], base[4], slope[4], floors[4];
         for (int i = 0; i < 4; ++i)
         {
-            next[i] = robustLevel (bands[i].data(), mask, e, w, 4, medianScratch.data());
+            next[i] = robustLevel (bands[i].data(), mask, e, w, 4, medianScratch.data(), &bandMiddles[i]);
             const double g = kBandGain / config.bandScales[i];
             base[i] = bandLevels[i] * g;
             slope[i] = (next[i] - bandLevels[i]) / hop * g;

@@ -169,6 +169,8 @@ private:
     bool statReady = false, bandReady = false;
     double statLevel = 0.0;
     double bandLevels[4] = {};
+    int32_t statMiddle = 0, bandMiddles[4] = {}; // the last middle values, to start the next search near
+
     bool eventOpen = false;
     int64_t openStart = 0, openLast = 0, peakPos = 0;
     float peakValue = 0.0f;

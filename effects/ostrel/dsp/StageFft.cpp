@@ -1,9 +1,10 @@
 #include "StageFft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+ #include <immintrin.h>
  #define OSTREL_FFT_SSE2 1
 #else
  #define OSTREL_FFT_SSE2 0
@@ -31,6 +32,39 @@ inline void butterfly (__m128& a, __m128& b, __m128 w) noexcept
     b = _mm_sub_ps (a, t);
     a = _mm_add_ps (a, t);
 }
+
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__AVX__)
+ #define OSTREL_FFT_AVX 1
+/** The passes from half-size 4 on, four butterflies per step, lane by lane as complexProduct and
+    butterfly: AVX without FMA gives the same bits. */
+__attribute__ ((target ("avx"))) void widePasses (float* data, int n, const std::complex<float>* twiddles) noexcept
+{
+    const __m256 negateEven = _mm256_castsi256_ps (_mm256_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u,
+                                                                     0, (int) 0x80000000u, 0, (int) 0x80000000u));
+    for (int half = 4; half < n; half <<= 1)
+    {
+        const auto* tw = reinterpret_cast<const float*> (twiddles + (half - 1));
+        for (int start = 0; start < n; start += 2 * half)
+        {
+            float* pa = data + 2 * start;
+            float* pb = pa + 2 * half;
+            for (int k = 0; k < half; k += 4)
+            {
+                const __m256 a = _mm256_loadu_ps (pa + 2 * k), b = _mm256_loadu_ps (pb + 2 * k);
+                const __m256 w = _mm256_loadu_ps (tw + 2 * k);
+                const __m256 re = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (2, 2, 0, 0));
+                const __m256 im = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (3, 3, 1, 1));
+                const __m256 swapped = _mm256_shuffle_ps (w, w, _MM_SHUFFLE (2, 3, 0, 1));
+                const __m256 t = _mm256_add_ps (_mm256_mul_ps (re, w), _mm256_xor_ps (_mm256_mul_ps (im, swapped), negateEven));
+                _mm256_storeu_ps (pb + 2 * k, _mm256_sub_ps (a, t));
+                _mm256_storeu_ps (pa + 2 * k, _mm256_add_ps (a, t));
+            }
+        }
+    }
+}
+#else
+ #define OSTREL_FFT_AVX 0
+#endif
 } // namespace
 } // namespace ostrel::dsp
 #endif
@@ -40,6 +74,9 @@ namespace ostrel::dsp
 StageFft::StageFft (int order)
     : n (1 << order), reversed ((size_t) n)
 {
+#if OSTREL_FFT_SSE2 && OSTREL_FFT_AVX
+    wide = __builtin_cpu_supports ("avx") != 0;
+#endif
     for (int i = 0; i < n; ++i)
     {
         int r = 0;
@@ -93,7 +130,12 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
         _mm_store_sd (reinterpret_cast<double*> (data), _mm_castps_pd (a));
         _mm_store_sd (reinterpret_cast<double*> (data + 2), _mm_castps_pd (b));
     }
-    for (int half = 2; half < n; half <<= 1)
+    int firstNarrowOnly = n;
+ #if OSTREL_FFT_AVX
+    if (wide)
+        firstNarrowOnly = std::min (n, 4);
+ #endif
+    for (int half = 2; half < firstNarrowOnly; half <<= 1)
     {
         const auto* tw = reinterpret_cast<const float*> (stageTwiddles + (half - 1));
         for (int start = 0; start < n; start += 2 * half)
@@ -109,6 +151,10 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
             }
         }
     }
+ #if OSTREL_FFT_AVX
+    if (wide && n > 4)
+        widePasses (data, n, stageTwiddles);
+ #endif
 #else
     for (int half = 1; half < n; half <<= 1)
     {

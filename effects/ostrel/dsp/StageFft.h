@@ -26,6 +26,7 @@ private:
     void run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection) const noexcept;
 
     int n;
+    bool wide = false; // the processor runs AVX: the longer passes take four butterflies a step
     std::vector<int> reversed;
     // Per pass of half-size h, the h twiddles it uses, in order (e^(-j 2 pi k / (2h)), k < h), so
     // every pass reads them contiguously; the inverse's table holds their conjugates.

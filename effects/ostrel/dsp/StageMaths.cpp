@@ -95,21 +95,10 @@ QMFX_AVX2_CLONES int32_t largestBelow (const float* values, int count, int32_t l
     return best;
 }
 
-/** Keeps the values within [lo, hi], in place and in order; returns how many remain. */
-int keepRange (float* values, int count, int32_t lo, int32_t hi) noexcept
-{
-    int kept = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const int32_t b = bitsOf (values[i]);
-        values[kept] = values[i];
-        kept += (b >= lo && b <= hi) ? 1 : 0;
-    }
-    return kept;
-}
 } // namespace
 
-double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch) noexcept
+double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch,
+                    int32_t* lastMiddle) noexcept
 {
     const int64_t half = window / 2;
     int64_t k = std::max<int64_t> (centre - half, 0);
@@ -120,55 +109,44 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
     if (count == 0)
         return 0.0;
 
-    // The middle element by bisection over bit patterns, between the smallest and largest: the
-    // smallest pattern with more than mid values at or below it is the value a full sort puts at
-    // mid, exactly. Each step counts branch-free and keeps only the side that holds the answer.
+    // The middle element by bisection over bit patterns: the smallest pattern with more than mid
+    // values at or below it is the value a full sort puts at mid, exactly. Every step is a
+    // branch-free count. A window that slid a little has its middle close to the last one, so the
+    // search first tries a narrow bracket around that, which saves most of the steps.
     const int mid = count / 2;
-    int32_t lo = INT32_MAX, hi = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        lo = std::min (lo, bitsOf (scratch[i]));
-        hi = std::max (hi, bitsOf (scratch[i]));
-    }
-    // The candidates are scratch[0, left): those under lo number below, the rest lie in [lo, hi]
-    // or above it. Once a step leaves a quarter of them or fewer, the rest are dropped, which
-    // keeps the passes short without a data-dependent branch per value.
-    int left = count, rank = mid, below = 0, inRange = count;
-    int32_t droppedBelow = 0;
-    while (lo < hi)
-    {
-        const int32_t probe = lo + (hi - lo) / 2;
-        const int atOrBelow = countAtMost (scratch, left, probe);
-        const int lowSide = atOrBelow - below;
-        if (lowSide > rank)
-        {
+    int32_t lo = 0, hi = 0x7fffffff;
+    const auto narrow = [&] (int32_t probe) {
+        if (probe < lo || probe >= hi)
+            return false;
+        const bool atOrAbove = countAtMost (scratch, count, probe) > mid;
+        if (atOrAbove)
             hi = probe;
-            inRange = lowSide;
-        }
         else
-        {
             lo = probe + 1;
-            rank -= lowSide;
-            below = atOrBelow;
-            inRange -= lowSide;
-        }
-        if (4 * inRange <= left)
-        {
-            if (below > 0)
-                droppedBelow = std::max (droppedBelow, largestBelow (scratch, left, lo));
-            left = keepRange (scratch, left, lo, hi);
-            below = 0;
-        }
+        return atOrAbove;
+    };
+    if (lastMiddle != nullptr)
+    {
+        constexpr int32_t reach = 1 << 17; // about 1.5 % of the value
+        const int32_t last = std::clamp (*lastMiddle, reach, 0x7fffffff - reach);
+        if (narrow (last))
+            narrow (last - reach);
+        else
+            narrow (last + reach);
     }
+    while (lo < hi)
+        narrow (lo + (hi - lo) / 2);
+    if (lastMiddle != nullptr)
+        *lastMiddle = lo;
+
     const float middle = floatOf (lo);
     double median = middle;
     if (count % 2 == 0)
     {
         // The element just below mid: the middle value again when it repeats there, else the
-        // largest value under it, dropped or still held.
-        float lower = middle;
-        if (rank == 0)
-            lower = floatOf (std::max (droppedBelow, largestBelow (scratch, left, lo)));
+        // largest value under it.
+        const bool repeats = countAtMost (scratch, count, lo - 1) < mid;
+        const float lower = repeats ? middle : floatOf (largestBelow (scratch, count, lo));
         median = 0.5 * ((double) lower + (double) middle);
     }
     return median / 0.6744897501960817;

@@ -122,6 +122,7 @@ TEST (StageMaths, RobustLevelMatchesASortedWindow)
     std::uniform_int_distribution<int> pick (0, 9);
     std::vector<float> ring (2048);
     std::vector<float> scratch (ring.size() + 8), sorted;
+    int32_t lastMiddle = 0;
     for (int trial = 0; trial < 400; ++trial)
     {
         for (auto& v : ring)
@@ -148,6 +149,14 @@ TEST (StageMaths, RobustLevelMatchesASortedWindow)
         }
         const double got = robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data());
         ASSERT_EQ (std::memcmp (&got, &expected, sizeof got), 0) << trial << ": " << got << " against " << expected;
+        // The last middle value only starts the search: near, far or stale, the result is the same.
+        for (const int32_t hint : { lastMiddle, lastMiddle + 3, lastMiddle - (1 << 17), (int32_t) 0x7fffffff, 0 })
+        {
+            int32_t middle = hint;
+            const double hinted = robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &middle);
+            ASSERT_EQ (std::memcmp (&hinted, &expected, sizeof got), 0) << trial << " hint " << hint;
+        }
+        robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &lastMiddle);
     }
 }
 
