@@ -175,7 +175,7 @@ void RepairStage::prepare (const RateConfig& c)
                     repairKernelTable[(size_t) (b * length + t)] += config.repairKernels[i][t];
 
     predictorWindow.assign ((size_t) (3 * config.predictorBlock + 32), 0.0);
-    medianScratch.assign ((size_t) (std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
+    medianScratch.assign ((size_t) (2 * std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
     eventCorrection.assign ((size_t) (length + mergeLimit + 8), 0.0);
     for (auto* v : { &peakMagnitude, &peakPrefix, &peakSuffix })
         v->assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0.0f);

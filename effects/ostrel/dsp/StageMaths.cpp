@@ -113,16 +113,26 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
     // values at or below it is the value a full sort puts at mid, exactly. Every step is a
     // branch-free count. A window that slid a little has its middle close to the last one, so the
     // search first tries a narrow bracket around that, which saves most of the steps.
+    // The search runs over candidates[0, left), of which `below` lie under lo; rank counts from lo.
     const int mid = count / 2;
+    const float* candidates = scratch;
+    int left = count, below = 0, rank = mid;
     int32_t lo = 0, hi = 0x7fffffff;
     const auto narrow = [&] (int32_t probe) {
         if (probe < lo || probe >= hi)
             return false;
-        const bool atOrAbove = countAtMost (scratch, count, probe) > mid;
+        const int atOrBelow = countAtMost (candidates, left, probe);
+        const bool atOrAbove = atOrBelow - below > rank;
         if (atOrAbove)
+        {
             hi = probe;
+        }
         else
+        {
             lo = probe + 1;
+            rank -= atOrBelow - below;
+            below = atOrBelow;
+        }
         return atOrAbove;
     };
     if (lastMiddle != nullptr)
@@ -133,6 +143,20 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
             narrow (last - reach);
         else
             narrow (last + reach);
+        if (hi - lo <= 2 * reach)
+        {
+            // Few values lie that close to the middle: the rest of the search needs only them.
+            float* kept = scratch + count;
+            left = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                const int32_t b = bitsOf (scratch[i]);
+                if (b >= lo && b <= hi)
+                    kept[left++] = scratch[i];
+            }
+            candidates = kept;
+            below = 0;
+        }
     }
     while (lo < hi)
         narrow (lo + (hi - lo) / 2);
@@ -143,10 +167,9 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
     double median = middle;
     if (count % 2 == 0)
     {
-        // The element just below mid: the middle value again when it repeats there, else the
-        // largest value under it.
-        const bool repeats = countAtMost (scratch, count, lo - 1) < mid;
-        const float lower = repeats ? middle : floatOf (largestBelow (scratch, count, lo));
+        // The element just below mid: the middle value again when it repeats there (rank counts
+        // the equal values before mid), else the largest value under it.
+        const float lower = rank > 0 ? middle : floatOf (largestBelow (scratch, count, lo));
         median = 0.5 * ((double) lower + (double) middle);
     }
     return median / 0.6744897501960817;

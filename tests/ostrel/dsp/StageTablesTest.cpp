@@ -157,6 +157,12 @@ TEST (StageMaths, RobustLevelMatchesASortedWindow)
             ASSERT_EQ (std::memcmp (&hinted, &expected, sizeof got), 0) << trial << " hint " << hint;
         }
         robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &lastMiddle);
+        for (const int32_t hint : { lastMiddle, lastMiddle + 1, lastMiddle - 1 })
+        {
+            int32_t middle = hint;
+            const double hinted = robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &middle);
+            ASSERT_EQ (std::memcmp (&hinted, &expected, sizeof got), 0) << trial << " close hint " << hint;
+        }
     }
 }
 
