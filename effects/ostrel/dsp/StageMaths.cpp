@@ -111,65 +111,64 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
 
     // The middle element by bisection over bit patterns: the smallest pattern with more than mid
     // values at or below it is the value a full sort puts at mid, exactly. Every step is a
-    // branch-free count. A window that slid a little has its middle close to the last one, so the
-    // search first tries a narrow bracket around that, which saves most of the steps.
-    // The search runs over candidates[0, left), of which `below` lie under lo; rank counts from lo.
+    // branch-free count. A window that slid a little has its middle near the last one: the search
+    // then brackets it by steps growing from there, keeps only the values inside the bracket and
+    // selects among those few.
     const int mid = count / 2;
-    const float* candidates = scratch;
-    int left = count, below = 0, rank = mid;
+    int below = 0; // values under lo
     int32_t lo = 0, hi = 0x7fffffff;
     const auto narrow = [&] (int32_t probe) {
-        if (probe < lo || probe >= hi)
-            return false;
-        const int atOrBelow = countAtMost (candidates, left, probe);
-        const bool atOrAbove = atOrBelow - below > rank;
-        if (atOrAbove)
+        const int atOrBelow = countAtMost (scratch, count, probe);
+        if (atOrBelow > mid)
         {
             hi = probe;
+            return true;
         }
-        else
-        {
-            lo = probe + 1;
-            rank -= atOrBelow - below;
-            below = atOrBelow;
-        }
-        return atOrAbove;
+        lo = probe + 1;
+        below = atOrBelow;
+        return false;
     };
     if (lastMiddle != nullptr)
     {
-        constexpr int32_t reach = 1 << 17; // about 1.5 % of the value
-        const int32_t last = std::clamp (*lastMiddle, reach, 0x7fffffff - reach);
+        const int32_t last = std::clamp (*lastMiddle, 0, 0x7fffffff - 1);
+        int64_t reach = 1 << 15;
         if (narrow (last))
-            narrow (last - reach);
-        else
-            narrow (last + reach);
-        if (hi - lo <= 2 * reach)
         {
-            // Few values lie that close to the middle: the rest of the search needs only them.
-            float* kept = scratch + count;
-            left = 0;
-            for (int i = 0; i < count; ++i)
-            {
-                const int32_t b = bitsOf (scratch[i]);
-                if (b >= lo && b <= hi)
-                    kept[left++] = scratch[i];
-            }
-            candidates = kept;
-            below = 0;
+            while (last - reach >= lo && narrow ((int32_t) (last - reach)))
+                reach <<= 3;
+        }
+        else
+        {
+            while (last + reach < hi && ! narrow ((int32_t) (last + reach)))
+                reach <<= 3;
         }
     }
-    while (lo < hi)
+    while (hi - lo > (1 << 23))
         narrow (lo + (hi - lo) / 2);
-    if (lastMiddle != nullptr)
-        *lastMiddle = lo;
 
-    const float middle = floatOf (lo);
+    // The values in [lo, hi] hold the answer at rank mid - below among them.
+    float* kept = scratch + count;
+    int left = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t b = bitsOf (scratch[i]);
+        if (b >= lo && b <= hi)
+            kept[left++] = scratch[i];
+    }
+    const int rank = mid - below;
+    const auto byBits = [] (float x, float y) { return bitsOf (x) < bitsOf (y); };
+    std::nth_element (kept, kept + rank, kept + left, byBits);
+    const float middle = kept[rank];
+    if (lastMiddle != nullptr)
+        *lastMiddle = bitsOf (middle);
+
     double median = middle;
     if (count % 2 == 0)
     {
-        // The element just below mid: the middle value again when it repeats there (rank counts
-        // the equal values before mid), else the largest value under it.
-        const float lower = rank > 0 ? middle : floatOf (largestBelow (scratch, count, lo));
+        // The element just below mid: the largest of those the selection put before it, or, when
+        // it came first there, the largest value under the bracket.
+        const float lower = rank > 0 ? *std::max_element (kept, kept + rank, byBits)
+                                     : floatOf (largestBelow (scratch, count, bitsOf (middle)));
         median = 0.5 * ((double) lower + (double) middle);
     }
     return median / 0.6744897501960817;
