@@ -104,8 +104,19 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
     int64_t k = std::max<int64_t> (centre - half, 0);
     k = ((k + step - 1) / step) * step;
     int count = 0;
-    for (; k < centre + half; k += step)
-        scratch[count++] = std::abs (ring[k & mask]);
+    if (step == 1 && k < centre + half && (k & mask) + (centre + half - k) <= mask + 1)
+    {
+        // One unbroken stretch of the ring.
+        const float* from = ring + (k & mask);
+        count = (int) (centre + half - k);
+        for (int i = 0; i < count; ++i)
+            scratch[i] = std::abs (from[i]);
+    }
+    else
+    {
+        for (; k < centre + half; k += step)
+            scratch[count++] = std::abs (ring[k & mask]);
+    }
     if (count == 0)
         return 0.0;
 
@@ -152,8 +163,8 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
     for (int i = 0; i < count; ++i)
     {
         const int32_t b = bitsOf (scratch[i]);
-        if (b >= lo && b <= hi)
-            kept[left++] = scratch[i];
+        kept[left] = scratch[i];
+        left += (b >= lo && b <= hi) ? 1 : 0;
     }
     const int rank = mid - below;
     const auto byBits = [] (float x, float y) { return bitsOf (x) < bitsOf (y); };
