@@ -89,6 +89,54 @@ QMFX_AVX2_CLONES void predictionErrors (const double* filter, const double* x, i
 #undef load4
 #undef store4
 
+/** Splits the ring positions [from, to) into at most two unbroken stretches and hands each to
+    run (first index, count, offset of the stretch from `from`). */
+template <typename Run>
+void forStretches (int64_t from, int64_t to, int64_t mask, Run&& run)
+{
+    while (from < to)
+    {
+        const int64_t first = from & mask;
+        const int64_t count = std::min (to - from, mask + 1 - first);
+        run ((size_t) first, (int) count);
+        from += count;
+    }
+}
+
+/** The detection statistic over one stretch: the level glides from `level` by `step / hop` a
+    position (positions counted from `offset`), as the block's interpolation does. */
+QMFX_AVX2_CLONES void statisticStretch (const float* residual, float* statistic, uint8_t* detections, int count,
+                                        int64_t offset, double level, double step, int hop, double detectionLevel) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const double l = level + (double) (offset + j) * step / hop;
+        const double s = std::abs ((double) residual[j]) / std::max (l, kLevelFloor) * kStatisticScale;
+        statistic[j] = (float) s;
+        detections[j] = s > detectionLevel ? 1 : 0;
+    }
+}
+
+/** Thresholds gliding from base by slope a position (from `offset`), never under their floors:
+    the four band marks and, against the fifth line, the high band's confirmation mark. */
+struct BandLines
+{
+    double base[5], slope[5], floors[5];
+};
+
+QMFX_AVX2_CLONES void bandBitsStretch (const float* const* bands, uint8_t* bits, int count, int64_t offset, const BandLines& lines) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const double k = (double) (offset + j);
+        uint8_t b = 0;
+        for (int i = 0; i < 4; ++i)
+            b |= std::abs ((double) bands[i][j]) > std::max (lines.base[i] + k * lines.slope[i], lines.floors[i]) ? (uint8_t) (1 << i) : 0;
+        b |= std::abs ((double) bands[3][j]) > std::max (lines.base[4] + k * lines.slope[4], lines.floors[4]) ? 16 : 0;
+        bits[j] = b;
+    }
+}
+
 int64_t nextPowerOfTwo (int64_t v)
 {
     int64_t p = 1;
@@ -408,14 +456,12 @@ void RepairStage::updateStatistic (double detectionLevel) noexcept
     {
         const int64_t e = statBlockStart + hop;
         const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data(), &statMiddle);
-        for (int64_t n = statBlockStart; n < e; ++n)
-        {
-            const double level = statLevel + (double) (n - statBlockStart) * (next - statLevel) / hop;
-            const auto i = (size_t) (n & mask);
-            const double s = std::abs ((double) residual[i]) / std::max (level, kLevelFloor) * kStatisticScale;
-            statistic[i] = (float) s;
-            detections[i] = s > detectionLevel ? 1 : 0;
-        }
+        int64_t offset = 0;
+        forStretches (statBlockStart, e, mask, [&] (size_t first, int count) {
+            statisticStretch (residual.data() + first, statistic.data() + first, detections.data() + first, count, offset,
+                              statLevel, next - statLevel, hop, detectionLevel);
+            offset += count;
+        });
         statLevel = next;
         statBlockStart = e;
         statisticEnd = e;
@@ -438,32 +484,28 @@ void RepairStage::updateBandBits (double confirmationFactor) noexcept
     while (filteredEnd >= bandBlockStart + hop + w / 2)
     {
         const int64_t e = bandBlockStart + hop;
-        double next[4], base[4], slope[4], floors[4];
+        double next[4];
+        BandLines lines;
         for (int i = 0; i < 4; ++i)
         {
             next[i] = robustLevel (bands[i].data(), mask, e, w, 4, medianScratch.data(), &bandMiddles[i]);
             const double g = kBandGain / config.bandScales[i];
-            base[i] = bandLevels[i] * g;
-            slope[i] = (next[i] - bandLevels[i]) / hop * g;
-            floors[i] = g * kLevelFloor;
+            lines.base[i] = bandLevels[i] * g;
+            lines.slope[i] = (next[i] - bandLevels[i]) / hop * g;
+            lines.floors[i] = g * kLevelFloor;
         }
         const double f = confirmationFactor / config.bandScales[3];
-        const double cbase = bandLevels[3] * f;
-        const double cslope = (next[3] - bandLevels[3]) / hop * f;
-        const double cfloor = f * kLevelFloor;
+        lines.base[4] = bandLevels[3] * f;
+        lines.slope[4] = (next[3] - bandLevels[3]) / hop * f;
+        lines.floors[4] = f * kLevelFloor;
 
-        for (int64_t n = bandBlockStart; n < e; ++n)
-        {
-            const double k = (double) (n - bandBlockStart);
-            const auto idx = (size_t) (n & mask);
-            uint8_t bits = 0;
-            for (int i = 0; i < 4; ++i)
-                if (std::abs ((double) bands[i][idx]) > std::max (base[i] + k * slope[i], floors[i]))
-                    bits |= (uint8_t) (1 << i);
-            if (std::abs ((double) bands[3][idx]) > std::max (cbase + k * cslope, cfloor))
-                bits |= 16;
-            bandBits[idx] = bits;
-        }
+        int64_t offset = 0;
+        forStretches (bandBlockStart, e, mask, [&] (size_t first, int count) {
+            const float* stretch[4] = { bands[0].data() + first, bands[1].data() + first, bands[2].data() + first,
+                                        bands[3].data() + first };
+            bandBitsStretch (stretch, bandBits.data() + first, count, offset, lines);
+            offset += count;
+        });
         std::copy (next, next + 4, bandLevels);
         bandBlockStart = e;
         bandEnd = e;
