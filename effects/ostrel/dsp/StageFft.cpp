@@ -189,11 +189,11 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
 
 void StageFft::multiply (const std::complex<float>* x, const std::complex<float>* y, std::complex<float>* out, int count) noexcept
 {
+    int i = 0;
+#if OSTREL_FFT_SSE2
     const auto* xf = reinterpret_cast<const float*> (x);
     const auto* yf = reinterpret_cast<const float*> (y);
     auto* of = reinterpret_cast<float*> (out);
-    int i = 0;
-#if OSTREL_FFT_SSE2
     for (; i + 2 <= count; i += 2)
         _mm_storeu_ps (of + 2 * i, complexProduct (_mm_loadu_ps (xf + 2 * i), _mm_loadu_ps (yf + 2 * i)));
 #endif
