@@ -256,6 +256,7 @@ void RepairStage::reset() noexcept
     queueRead = queueWrite = 0;
     safeEnd = emitted = 0;
     repairedCount = 0;
+    advanceCount = 0;
 }
 
 void RepairStage::setReference (const float* ring, int64_t ringMask, int64_t offset) noexcept
@@ -279,7 +280,13 @@ void RepairStage::advance (double detectionLevel, double confirmationFactor) noe
     updateStatistic (detectionLevel);
     updateBandBits (confirmationFactor);
     groupEvents();
-    repairEvents();
+    // Above 60 kHz a stage releases a whole predictor block at once, so the events of a block
+    // arrive together in each of the three stages; repairing a third of the queue a call (and
+    // every event by its second call) spreads them. Each repair reads only what no later step
+    // changes before it runs, so the result is the same; the base rates repair at once.
+    const int64_t queued = queueWrite - queueRead;
+    repairEvents (fromCorrected ? std::max<int64_t> (2, (queued + 2) / 3) : INT64_MAX);
+    ++advanceCount;
 }
 
 void RepairStage::filterBands() noexcept
@@ -601,7 +608,7 @@ void RepairStage::pushEvent (int64_t s, int64_t e) noexcept
 {
     if (queueWrite - queueRead < kQueueSize)
     {
-        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e };
+        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e, advanceCount };
         ++queueWrite;
     }
 }

@@ -79,6 +79,7 @@ public:
     struct Event
     {
         int64_t start = 0, end = 0;
+        int64_t queuedAt = 0; // the advance call that queued it
     };
     static constexpr int kQueueSize = 4096;
     int64_t queuedEvents() const noexcept { return queueWrite - queueRead; }
@@ -90,7 +91,10 @@ public:
     void updateStatistic (double detectionLevel) noexcept;
     void updateBandBits (double confirmationFactor) noexcept;
     void groupEvents() noexcept;
-    void repairEvents() noexcept;
+    /** Repairs the queued events whose context has arrived, in order; past `budget` of them only
+        those queued kRepairDeferral or more advance calls ago. */
+    void repairEvents (int64_t budget = INT64_MAX) noexcept;
+    static constexpr int64_t kRepairDeferral = 2;
 
     /** Test hooks: write detections, statistics or band bits directly. */
     void setDetectionForTest (int64_t p, uint8_t d, float s) noexcept
@@ -180,6 +184,7 @@ private:
     int64_t queueRead = 0, queueWrite = 0;
     int64_t safeEnd = 0, emitted = 0;
     int64_t repairedCount = 0;
+    int64_t advanceCount = 0;
 
     // Limits that count samples, all m times their base-rate value, so that a click of a given
     // duration is grouped and repaired alike at every rate: the gap that still joins two

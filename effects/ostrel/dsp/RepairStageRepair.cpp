@@ -59,7 +59,7 @@ QMFX_AVX2_CLONES void addScaled (double* out, const float* row, int count, doubl
 }
 } // namespace
 
-void RepairStage::repairEvents() noexcept
+void RepairStage::repairEvents (int64_t budget) noexcept
 {
     const int m = config.rateMultiplier;
     const int wide = config.searchWidths[0];
@@ -70,6 +70,8 @@ void RepairStage::repairEvents() noexcept
         const Event ev = eventQueue[(size_t) (queueRead % kQueueSize)];
         const int64_t s = ev.start, e = ev.end;
         if (e + 1 + wide > bandEnd || e + context + 1 > inputCount)
+            return;
+        if (budget-- <= 0 && advanceCount - ev.queuedAt < kRepairDeferral)
             return;
 
         auto bandSeen = [&] (int bit, int reach) {
