@@ -1,6 +1,7 @@
 // The crackle engine's cost per stereo sample and its block times, at 48 and 192 kHz, for the
-// defaults (a pure delay), "Record - Medium" on music with sparse clicks and "Maximum - Smooth" on
-// heavy crackle (2000 clicks per second, and a click every 5 samples).
+// defaults (a pure delay), "Record - Medium" on music with sparse clicks, "Maximum - Smooth" on
+// heavy crackle (2000 clicks per second, and a click every 5 samples), and threshold and reduction
+// at 80 on plain noise at -12 dBFS and on the heavy crackle.
 #include "bench/EngineBench.h"
 #include "effects/ostrel/dsp/CrackleEngine.h"
 #include "tests/ostrel/CrackleSignals.h"
@@ -16,7 +17,9 @@ enum Scene
     defaults,
     medium,
     heavy,
-    everyFifth
+    everyFifth,
+    noise80,
+    heavy80
 };
 
 struct Setup
@@ -32,12 +35,16 @@ Setup setupOf (int scene)
         case medium: return { 65.0, 60.0, 4800 };
         case heavy: return { 100.0, 100.0, 24 };
         case everyFifth: return { 100.0, 100.0, 5 };
+        case noise80: return { 80.0, 80.0, 0 };
+        case heavy80: return { 80.0, 80.0, 24 };
         default: return { 0.0, 0.0, 0 };
     }
 }
 
-std::vector<float> material (double fs, int scene, int n)
+std::vector<float> material (double fs, int scene, int n, uint32_t seed)
 {
+    if (scene == noise80)
+        return ostrel::test::noiseAt (n, -12, seed);
     auto x = ostrel::test::tonesOverNoise (n, fs, -12, -40);
     const auto s = setupOf (scene);
     if (s.clickSpacingAt48k > 0)
@@ -64,8 +71,8 @@ void BM_CrackleEngine (benchmark::State& state)
     const int scene = (int) state.range (1);
     constexpr int block = 512;
     const int n = (int) fs * 4;
-    const auto left = material (fs, scene, n);
-    const auto right = material (fs, scene, n);
+    const auto left = material (fs, scene, n, 7);
+    const auto right = material (fs, scene, n, 8);
     ostrel::dsp::CrackleEngine engine;
     prepareEngine (engine, fs, scene, block);
     std::vector<float> l (block), r (block);
@@ -82,11 +89,10 @@ void BM_CrackleEngine (benchmark::State& state)
         pos += block;
     }
     state.SetItemsProcessed (state.iterations() * block);
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * block * 1e-9,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    qmbench::reportStereoFrames (state, block, fs);
 }
 BENCHMARK (BM_CrackleEngine)
-    ->ArgsProduct ({ { 48000, 192000 }, { defaults, medium, heavy, everyFifth } })
+    ->ArgsProduct ({ { 48000, 192000 }, { defaults, medium, heavy, everyFifth, noise80, heavy80 } })
     ->Unit (benchmark::kMicrosecond);
 
 // Block times over four seconds of audio: p50, p99 and the maximum, in microseconds.
@@ -96,8 +102,8 @@ void BM_CrackleBlockTimes (benchmark::State& state)
     const int block = (int) state.range (1);
     const int scene = (int) state.range (2);
     const int n = (int) fs * 4;
-    const auto left = material (fs, scene, n);
-    const auto right = material (fs, scene, n);
+    const auto left = material (fs, scene, n, 7);
+    const auto right = material (fs, scene, n, 8);
     qmbench::BlockTimes times;
     for (auto _ : state)
     {
@@ -114,7 +120,7 @@ void BM_CrackleBlockTimes (benchmark::State& state)
     times.report (state, block, fs);
 }
 BENCHMARK (BM_CrackleBlockTimes)
-    ->ArgsProduct ({ { 48000, 192000 }, { 64, 128, 256, 512 }, { medium, heavy } })
+    ->ArgsProduct ({ { 48000, 192000 }, { 64, 128, 256, 512 }, { medium, heavy, noise80, heavy80 } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
 } // namespace

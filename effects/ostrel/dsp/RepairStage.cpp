@@ -2,7 +2,10 @@
 
 #include "StageMaths.h"
 
+#include "framework/dsp/CpuClones.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace ostrel::dsp
 {
@@ -12,6 +15,127 @@ constexpr int kPredictorOrder = 24;
 constexpr double kStatisticScale = 2.332;
 constexpr double kBandGain = 2.5;
 constexpr double kLevelFloor = 1e-12;
+constexpr int kLongestPredictorBlock = 512 * 4; // 512 x m, m at most 4
+
+// Four doubles as one value, read and written where they lie (8-byte aligned): on AVX2 one
+// register, otherwise two; each lane is the scalar IEEE operation, and with contraction off no
+// multiply and add are fused.
+using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
+
+#define load4(p) (*reinterpret_cast<const Double4*> (p))
+#define store4(p, v) (*reinterpret_cast<Double4*> (p) = (v))
+
+/** The predictor's four-lane dot products for every lag k = 0..24: lanes[4 k + l] += x[24 + i]
+    x[24 - k + i] for the i of [from, to) with i = l mod 4, each lane in order of i; to - from is a
+    multiple of four. Five lags run together so their sums do not wait on one another. */
+QMFX_AVX2_CLONES void addLaneProducts (const double* x, int64_t from, int64_t to, double* lanes) noexcept
+{
+    constexpr int order = kPredictorOrder;
+    static_assert ((order + 1) % 5 == 0);
+    const double* current = x + order;
+    for (int k = 0; k <= order; k += 5)
+    {
+        Double4 s0 = load4 (lanes + 4 * k), s1 = load4 (lanes + 4 * k + 4), s2 = load4 (lanes + 4 * k + 8),
+                s3 = load4 (lanes + 4 * k + 12), s4 = load4 (lanes + 4 * k + 16);
+        const double* lagged = current - k;
+        for (int64_t i = from; i < to; i += 4)
+        {
+            const Double4 c = load4 (current + i);
+            s0 += c * load4 (lagged + i);
+            s1 += c * load4 (lagged + i - 1);
+            s2 += c * load4 (lagged + i - 2);
+            s3 += c * load4 (lagged + i - 3);
+            s4 += c * load4 (lagged + i - 4);
+        }
+        store4 (lanes + 4 * k, s0);
+        store4 (lanes + 4 * k + 4, s1);
+        store4 (lanes + 4 * k + 8, s2);
+        store4 (lanes + 4 * k + 12, s3);
+        store4 (lanes + 4 * k + 16, s4);
+    }
+}
+
+/** The prediction error e[i] = sum over k of filter[k] x[i - k], k = 0..order in order, for
+    order <= i < end, sixteen outputs at a time. */
+QMFX_AVX2_CLONES void predictionErrors (const double* filter, const double* x, int first, int end, float* out) noexcept
+{
+    constexpr int order = kPredictorOrder;
+    int i = first;
+    for (; i + 16 <= end; i += 16)
+    {
+        Double4 e0 = {}, e1 = {}, e2 = {}, e3 = {};
+        for (int k = 0; k <= order; ++k)
+        {
+            const double* p = x + i - k;
+            const Double4 f = { filter[k], filter[k], filter[k], filter[k] };
+            e0 += f * load4 (p);
+            e1 += f * load4 (p + 4);
+            e2 += f * load4 (p + 8);
+            e3 += f * load4 (p + 12);
+        }
+        const Double4 e[4] = { e0, e1, e2, e3 };
+        for (int j = 0; j < 16; ++j)
+            out[i - first + j] = (float) e[j / 4][j % 4];
+    }
+    for (; i < end; ++i)
+    {
+        double e = 0.0;
+        for (int k = 0; k <= order; ++k)
+            e += filter[k] * x[i - k];
+        out[i - first] = (float) e;
+    }
+}
+
+#undef load4
+#undef store4
+
+/** Splits the ring positions [from, to) into at most two unbroken stretches and hands each to
+    run (first index, count, offset of the stretch from `from`). */
+template <typename Run>
+void forStretches (int64_t from, int64_t to, int64_t mask, Run&& run)
+{
+    while (from < to)
+    {
+        const int64_t first = from & mask;
+        const int64_t count = std::min (to - from, mask + 1 - first);
+        run ((size_t) first, (int) count);
+        from += count;
+    }
+}
+
+/** The detection statistic over one stretch: the level glides from `level` by `step / hop` a
+    position (positions counted from `offset`), as the block's interpolation does. */
+QMFX_AVX2_CLONES void statisticStretch (const float* residual, float* statistic, uint8_t* detections, int count,
+                                        int64_t offset, double level, double step, int hop, double detectionLevel) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const double l = level + (double) (offset + j) * step / hop;
+        const double s = std::abs ((double) residual[j]) / std::max (l, kLevelFloor) * kStatisticScale;
+        statistic[j] = (float) s;
+        detections[j] = s > detectionLevel ? 1 : 0;
+    }
+}
+
+/** Thresholds gliding from base by slope a position (from `offset`), never under their floors:
+    the four band marks and, against the fifth line, the high band's confirmation mark. */
+struct BandLines
+{
+    double base[5], slope[5], floors[5];
+};
+
+QMFX_AVX2_CLONES void bandBitsStretch (const float* const* bands, uint8_t* bits, int count, int64_t offset, const BandLines& lines) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const double k = (double) (offset + j);
+        uint8_t b = 0;
+        for (int i = 0; i < 4; ++i)
+            b |= std::abs ((double) bands[i][j]) > std::max (lines.base[i] + k * lines.slope[i], lines.floors[i]) ? (uint8_t) (1 << i) : 0;
+        b |= std::abs ((double) bands[3][j]) > std::max (lines.base[4] + k * lines.slope[4], lines.floors[4]) ? 16 : 0;
+        bits[j] = b;
+    }
+}
 
 int64_t nextPowerOfTwo (int64_t v)
 {
@@ -103,9 +227,10 @@ void RepairStage::prepare (const RateConfig& c)
                     repairKernelTable[(size_t) (b * length + t)] += config.repairKernels[i][t];
 
     predictorWindow.assign ((size_t) (3 * config.predictorBlock + 32), 0.0);
-    medianScratch.assign ((size_t) (std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
+    medianScratch.assign ((size_t) (2 * std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
     eventCorrection.assign ((size_t) (length + mergeLimit + 8), 0.0);
-    maxDeque.assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0);
+    for (auto* v : { &peakMagnitude, &peakPrefix, &peakSuffix })
+        v->assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0.0f);
     eventQueue.assign ((size_t) kQueueSize, {});
     gapLocal.assign ((size_t) (2 * context + mergeLimit), 0.0f);
     gapValues.assign ((size_t) mergeLimit, 0.0f);
@@ -124,6 +249,8 @@ void RepairStage::reset() noexcept
     std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
     lagSumsDone = windowFilled = 0;
     std::fill (std::begin (bandLevels), std::end (bandLevels), 0.0);
+    statMiddle = 0;
+    std::fill (std::begin (bandMiddles), std::end (bandMiddles), 0);
     eventOpen = false;
     openStart = openLast = peakPos = 0;
     peakValue = 0.0f;
@@ -133,6 +260,7 @@ void RepairStage::reset() noexcept
     queueRead = queueWrite = 0;
     safeEnd = emitted = 0;
     repairedCount = 0;
+    advanceCount = 0;
 }
 
 void RepairStage::setReference (const float* ring, int64_t ringMask, int64_t offset) noexcept
@@ -156,7 +284,13 @@ void RepairStage::advance (double detectionLevel, double confirmationFactor) noe
     updateStatistic (detectionLevel);
     updateBandBits (confirmationFactor);
     groupEvents();
-    repairEvents();
+    // Above 60 kHz a stage releases a whole predictor block at once, so the events of a block
+    // arrive together in each of the three stages; repairing a third of the queue a call (and
+    // every event by its second call) spreads them. Each repair reads only what no later step
+    // changes before it runs, so the result is the same; the base rates repair at once.
+    const int64_t queued = queueWrite - queueRead;
+    repairEvents (fromCorrected ? std::max<int64_t> (2, (queued + 2) / 3) : INT64_MAX);
+    ++advanceCount;
 }
 
 void RepairStage::filterBands() noexcept
@@ -180,12 +314,7 @@ void RepairStage::filterBands() noexcept
 
         for (int k = 0; k < 3; ++k)
         {
-            const Complex* pair = pairSpectra[k].data();
-            for (int b = 0; b < n; ++b)
-            {
-                const Complex x = fftSpectrum[(size_t) b], y = pair[b];
-                fftProduct[(size_t) b] = { x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real() };
-            }
+            StageFft::multiply (fftSpectrum.data(), pairSpectra[k].data(), fftProduct.data(), n);
             fft->inverse (fftProduct.data(), fftOutput.data());
             for (int i = 0; i < hop; ++i)
             {
@@ -258,14 +387,19 @@ void RepairStage::whitenPrimaryBand() noexcept
             errorFilter[0] = 1.0;
             for (int k = 1; k <= order; ++k)
                 errorFilter[k] = -rhs[k - 1];
-            for (int i = firstNew; i < count; ++i)
+            int i = firstNew;
+            for (; i < std::min (order, count); ++i)
             {
-                const int top = std::min (i, order);
                 double e = 0.0;
-                for (int k = 0; k <= top; ++k)
+                for (int k = 0; k <= i; ++k)
                     e += errorFilter[k] * x[i - k];
                 residual[(size_t) ((s + i) & mask)] = (float) e;
             }
+            float errors[kLongestPredictorBlock];
+            const int vectorStart = i;
+            predictionErrors (errorFilter, x, vectorStart, count, errors);
+            for (; i < count; ++i)
+                residual[(size_t) ((s + i) & mask)] = errors[i - vectorStart];
         }
         else
         {
@@ -306,25 +440,13 @@ void RepairStage::sumLags (int64_t upTo) noexcept
 
     const int64_t groupEnd = std::min (upTo, whole);
     const double* current = x + order;
+    const int64_t groups = groupEnd > lagSumsDone ? lagSumsDone + (groupEnd - lagSumsDone) / 4 * 4 : lagSumsDone;
+    addLaneProducts (x, lagSumsDone, groups, lagSums);
     for (int k = 0; k <= order; ++k)
     {
         const double* lagged = x + order - k;
-        double* lanes = lagSums + 4 * k;
-        double s0 = lanes[0], s1 = lanes[1], s2 = lanes[2], s3 = lanes[3];
-        int64_t i = lagSumsDone;
-        for (; i + 4 <= groupEnd; i += 4)
-        {
-            s0 += current[i] * lagged[i];
-            s1 += current[i + 1] * lagged[i + 1];
-            s2 += current[i + 2] * lagged[i + 2];
-            s3 += current[i + 3] * lagged[i + 3];
-        }
-        for (; i < upTo; ++i)
-            s0 += current[i] * lagged[i];
-        lanes[0] = s0;
-        lanes[1] = s1;
-        lanes[2] = s2;
-        lanes[3] = s3;
+        for (int64_t i = groups; i < upTo; ++i)
+            lagSums[4 * k] += current[i] * lagged[i];
     }
     lagSumsDone = upTo;
 }
@@ -337,22 +459,20 @@ void RepairStage::updateStatistic (double detectionLevel) noexcept
     {
         if (residualEnd < w / 2)
             return;
-        statLevel = robustLevel (residual.data(), mask, 0, w, 1, medianScratch.data());
+        statLevel = robustLevel (residual.data(), mask, 0, w, 1, medianScratch.data(), &statMiddle);
         statBlockStart = 0;
         statReady = true;
     }
     while (residualEnd >= statBlockStart + hop + w / 2)
     {
         const int64_t e = statBlockStart + hop;
-        const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data());
-        for (int64_t n = statBlockStart; n < e; ++n)
-        {
-            const double level = statLevel + (double) (n - statBlockStart) * (next - statLevel) / hop;
-            const auto i = (size_t) (n & mask);
-            const double s = std::abs ((double) residual[i]) / std::max (level, kLevelFloor) * kStatisticScale;
-            statistic[i] = (float) s;
-            detections[i] = s > detectionLevel ? 1 : 0;
-        }
+        const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data(), &statMiddle);
+        int64_t offset = 0;
+        forStretches (statBlockStart, e, mask, [&] (size_t first, int count) {
+            statisticStretch (residual.data() + first, statistic.data() + first, detections.data() + first, count, offset,
+                              statLevel, next - statLevel, hop, detectionLevel);
+            offset += count;
+        });
         statLevel = next;
         statBlockStart = e;
         statisticEnd = e;
@@ -368,39 +488,35 @@ void RepairStage::updateBandBits (double confirmationFactor) noexcept
         if (filteredEnd < w / 2)
             return;
         for (int i = 0; i < 4; ++i)
-            bandLevels[i] = robustLevel (bands[i].data(), mask, 0, w, 4, medianScratch.data());
+            bandLevels[i] = robustLevel (bands[i].data(), mask, 0, w, 4, medianScratch.data(), &bandMiddles[i]);
         bandBlockStart = 0;
         bandReady = true;
     }
     while (filteredEnd >= bandBlockStart + hop + w / 2)
     {
         const int64_t e = bandBlockStart + hop;
-        double next[4], base[4], slope[4], floors[4];
+        double next[4];
+        BandLines lines;
         for (int i = 0; i < 4; ++i)
         {
-            next[i] = robustLevel (bands[i].data(), mask, e, w, 4, medianScratch.data());
+            next[i] = robustLevel (bands[i].data(), mask, e, w, 4, medianScratch.data(), &bandMiddles[i]);
             const double g = kBandGain / config.bandScales[i];
-            base[i] = bandLevels[i] * g;
-            slope[i] = (next[i] - bandLevels[i]) / hop * g;
-            floors[i] = g * kLevelFloor;
+            lines.base[i] = bandLevels[i] * g;
+            lines.slope[i] = (next[i] - bandLevels[i]) / hop * g;
+            lines.floors[i] = g * kLevelFloor;
         }
         const double f = confirmationFactor * confirmationScale / config.bandScales[3];
-        const double cbase = bandLevels[3] * f;
-        const double cslope = (next[3] - bandLevels[3]) / hop * f;
-        const double cfloor = f * kLevelFloor;
+        lines.base[4] = bandLevels[3] * f;
+        lines.slope[4] = (next[3] - bandLevels[3]) / hop * f;
+        lines.floors[4] = f * kLevelFloor;
 
-        for (int64_t n = bandBlockStart; n < e; ++n)
-        {
-            const double k = (double) (n - bandBlockStart);
-            const auto idx = (size_t) (n & mask);
-            uint8_t bits = 0;
-            for (int i = 0; i < 4; ++i)
-                if (std::abs ((double) bands[i][idx]) > std::max (base[i] + k * slope[i], floors[i]))
-                    bits |= (uint8_t) (1 << i);
-            if (std::abs ((double) bands[3][idx]) > std::max (cbase + k * cslope, cfloor))
-                bits |= 16;
-            bandBits[idx] = bits;
-        }
+        int64_t offset = 0;
+        forStretches (bandBlockStart, e, mask, [&] (size_t first, int count) {
+            const float* stretch[4] = { bands[0].data() + first, bands[1].data() + first, bands[2].data() + first,
+                                        bands[3].data() + first };
+            bandBitsStretch (stretch, bandBits.data() + first, count, offset, lines);
+            offset += count;
+        });
         std::copy (next, next + 4, bandLevels);
         bandBlockStart = e;
         bandEnd = e;
@@ -496,7 +612,7 @@ void RepairStage::pushEvent (int64_t s, int64_t e) noexcept
 {
     if (queueWrite - queueRead < kQueueSize)
     {
-        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e };
+        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e, advanceCount };
         ++queueWrite;
     }
 }

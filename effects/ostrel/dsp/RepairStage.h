@@ -79,6 +79,7 @@ public:
     struct Event
     {
         int64_t start = 0, end = 0;
+        int64_t queuedAt = 0; // the advance call that queued it
     };
     static constexpr int kQueueSize = 4096;
     int64_t queuedEvents() const noexcept { return queueWrite - queueRead; }
@@ -90,7 +91,10 @@ public:
     void updateStatistic (double detectionLevel) noexcept;
     void updateBandBits (double confirmationFactor) noexcept;
     void groupEvents() noexcept;
-    void repairEvents() noexcept;
+    /** Repairs the queued events whose context has arrived, in order; past `budget` of them only
+        those queued kRepairDeferral or more advance calls ago. */
+    void repairEvents (int64_t budget = INT64_MAX) noexcept;
+    static constexpr int64_t kRepairDeferral = 2;
 
     /** Test hooks: write detections, statistics or band bits directly. */
     void setDetectionForTest (int64_t p, uint8_t d, float s) noexcept
@@ -158,7 +162,9 @@ private:
     std::vector<float> repairKernelTable;
     std::vector<float> medianScratch;
     std::vector<double> eventCorrection;
-    std::vector<int64_t> maxDeque;
+    // |reference| over a repair's reach, and its running maxima from each block start and to each
+    // block end (blocks as long as the plausibility window).
+    std::vector<float> peakMagnitude, peakPrefix, peakSuffix;
     std::vector<Event> eventQueue;
     std::vector<float> gapValues, gapLocal;
     std::vector<double> gapMatrix, gapRhs;
@@ -169,6 +175,8 @@ private:
     bool statReady = false, bandReady = false;
     double statLevel = 0.0;
     double bandLevels[4] = {};
+    int32_t statMiddle = 0, bandMiddles[4] = {}; // the last middle values, to start the next search near
+
     bool eventOpen = false;
     int64_t openStart = 0, openLast = 0, peakPos = 0;
     float peakValue = 0.0f;
@@ -178,6 +186,7 @@ private:
     int64_t queueRead = 0, queueWrite = 0;
     int64_t safeEnd = 0, emitted = 0;
     int64_t repairedCount = 0;
+    int64_t advanceCount = 0;
 
     // Limits that count samples, all m times their base-rate value, so that a click of a given
     // duration is grouped and repaired alike at every rate: the gap that still joins two

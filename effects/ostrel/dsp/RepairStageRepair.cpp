@@ -4,6 +4,8 @@
 
 #include "StageMaths.h"
 
+#include "framework/dsp/CpuClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,9 +16,50 @@ namespace
 constexpr int kModelOrder = 16;
 constexpr int kLongestEvent = 64 * 4; // the merge limit at the highest rate class
 constexpr int kGuardPositions = 1024; // x m: never repaired after a (re)start
+
+// The interpolation context holds at most 64 x m samples a side, m at most 4.
+constexpr int kLongestContext = 64 * 4;
+
+// The model's sums walk x[t - k] for k = 0..16 at each t; over a reversed copy that walk is
+// ascending, so the 17 (or the row's) running sums advance together, each still summing its products
+// in order of t.
+QMFX_AVX2_CLONES void sumLagProducts (const double* reversed, int length, double* sums) noexcept
+{
+    std::fill (sums, sums + kModelOrder + 1, 0.0);
+    for (int t = kModelOrder; t < length; ++t)
+    {
+        const double* lagged = reversed + (length - 1 - t); // lagged[k] = x[t - k]
+        const double xt = lagged[0];
+        for (int k = 0; k <= kModelOrder; ++k)
+            sums[k] += xt * lagged[k];
+    }
+}
+
+QMFX_AVX2_CLONES void accumulateProducts (const double* reversed, int length, double* r, double* v) noexcept
+{
+    for (int t = kModelOrder; t < length; ++t)
+    {
+        const double* lagged = reversed + (length - 1 - t); // lagged[k] = x[t - k]
+        const double xt = lagged[0];
+        for (int j = 1; j <= kModelOrder; ++j)
+        {
+            const double xj = lagged[j];
+            v[j - 1] += xt * xj;
+            double* row = r + (j - 1) * kModelOrder - 1;
+            for (int k = j; k <= kModelOrder; ++k)
+                row[k] += xj * lagged[k];
+        }
+    }
+}
+
+QMFX_AVX2_CLONES void addScaled (double* out, const float* row, int count, double scale) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        out[k] += (double) row[k] * scale;
+}
 } // namespace
 
-void RepairStage::repairEvents() noexcept
+void RepairStage::repairEvents (int64_t budget) noexcept
 {
     const int m = config.rateMultiplier;
     const int wide = config.searchWidths[0];
@@ -27,6 +70,8 @@ void RepairStage::repairEvents() noexcept
         const Event ev = eventQueue[(size_t) (queueRead % kQueueSize)];
         const int64_t s = ev.start, e = ev.end;
         if (e + 1 + wide > bandEnd || e + context + 1 > inputCount)
+            return;
+        if (budget-- <= 0 && advanceCount - ev.queuedAt < kRepairDeferral)
             return;
 
         auto bandSeen = [&] (int bit, int reach) {
@@ -79,18 +124,15 @@ void RepairStage::accumulateSegment (const float* local, int first, int length, 
     if (length <= kModelOrder)
         return;
     const float* x = local + first;
+    double reversed[kLongestContext];
+    for (int t = 0; t < length; ++t)
+        reversed[length - 1 - t] = (double) x[t];
     if (recursiveCovariance)
     {
         // S(j, k) = sum over t of x[t - j] x[t - k]: the 17 lag sums S(0, k) directly, the rest by
         // the shift S(j, k) = S(j - 1, k - 1) + x[16 - j] x[16 - k] - x[L - j] x[L - k].
         double s0[kModelOrder + 1];
-        for (int k = 0; k <= kModelOrder; ++k)
-        {
-            double sum = 0.0;
-            for (int t = kModelOrder; t < length; ++t)
-                sum += (double) x[t] * (double) x[t - k];
-            s0[k] = sum;
-        }
+        sumLagProducts (reversed, length, s0);
         const auto at = [] (int j, int k) { return (j - 1) * kModelOrder + (k - 1); };
         double r[kModelOrder * kModelOrder];
         const auto edge = [x, length] (int j, int k) {
@@ -110,16 +152,7 @@ void RepairStage::accumulateSegment (const float* local, int first, int length, 
         model.equations += length - kModelOrder;
         return;
     }
-    for (int t = kModelOrder; t < length; ++t)
-    {
-        for (int j = 1; j <= kModelOrder; ++j)
-        {
-            const double xj = x[t - j];
-            model.v[j - 1] += (double) x[t] * xj;
-            for (int k = j; k <= kModelOrder; ++k)
-                model.r[(j - 1) * kModelOrder + (k - 1)] += xj * (double) x[t - k];
-        }
-    }
+    accumulateProducts (reversed, length, model.r, model.v);
     model.equations += length - kModelOrder;
 }
 
@@ -294,34 +327,45 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
     {
         const double diff = repairInputAt (s + i) - (double) values[i];
         if (diff != 0.0)
-            for (int k = 0; k < length; ++k)
-                ec[i + k] += (double) row[k] * diff;
+            addScaled (ec + i, row, length, diff);
     }
 
-    // Sliding maximum of |reference| over p - 64 m .. p + 64 m with a monotonic deque of positions.
+    // Largest |reference| over p - 64 m .. p + 64 m for every p of the span: with blocks of the
+    // window's length, the window is the tail of one block and the head of the next, so its
+    // maximum is the larger of a suffix and a prefix maximum (no data-dependent branch).
     const int64_t first = s - h;
-    int64_t* dq = maxDeque.data();
-    int head = 0, tail = 0;
-    int64_t next = first - peakReach;
+    const int window = 2 * peakReach + 1;
+    const int total = span + 2 * peakReach;
+    float* magnitude = peakMagnitude.data();
+    float* prefix = peakPrefix.data();
+    float* suffix = peakSuffix.data();
+    const int64_t from = first - peakReach;
+    if (referenceRing != nullptr)
+        for (int i = 0; i < total; ++i)
+            magnitude[i] = std::abs (referenceRing[(size_t) ((from + i + referenceOffset) & referenceMask)]);
+    else
+        for (int i = 0; i < total; ++i)
+            magnitude[i] = std::abs (input[(size_t) ((from + i) & mask)]);
+    for (int b = 0; b < total; b += window)
+    {
+        const int end = std::min (b + window, total);
+        prefix[b] = magnitude[b];
+        for (int i = b + 1; i < end; ++i)
+            prefix[i] = std::max (prefix[i - 1], magnitude[i]);
+        suffix[end - 1] = magnitude[end - 1];
+        for (int i = end - 2; i >= b; --i)
+            suffix[i] = std::max (suffix[i + 1], magnitude[i]);
+    }
+
+    bool plausible = true;
     for (int l = 0; l < span; ++l)
     {
-        const int64_t p = first + l;
-        for (; next <= p + peakReach; ++next)
-        {
-            const float v = std::abs (referenceAt (next));
-            while (tail > head && std::abs (referenceAt (dq[tail - 1])) <= v)
-                --tail;
-            dq[tail++] = next;
-        }
-        while (dq[head] < p - peakReach)
-            ++head;
-        const double peak = std::abs ((double) referenceAt (dq[head]));
-        const auto i = (size_t) (p & mask);
+        const double peak = std::max (suffix[l], prefix[l + 2 * peakReach]);
+        const auto i = (size_t) ((first + l) & mask);
         const double repaired = (double) input[i] - correction[i] - ec[l];
-        if (! (std::abs (repaired) <= peak * plausibilityFactor))
-            return false;
+        plausible = plausible && std::abs (repaired) <= peak * plausibilityFactor;
     }
-    return true;
+    return plausible;
 }
 
 int64_t RepairStage::updateSafeEnd() noexcept

@@ -1,12 +1,82 @@
 #include "StageFft.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <immintrin.h>
+ #define OSTREL_FFT_SSE2 1
+#else
+ #define OSTREL_FFT_SSE2 0
+#endif
+
+#if OSTREL_FFT_SSE2
+namespace ostrel::dsp
+{
+namespace
+{
+/** Two complex products b w as (br wr - bi wi, br wi + bi wr), lane by lane the scalar operations:
+    x - y is x + (-y) exactly. */
+inline __m128 complexProduct (__m128 b, __m128 w) noexcept
+{
+    const __m128 re = _mm_shuffle_ps (b, b, _MM_SHUFFLE (2, 2, 0, 0));
+    const __m128 im = _mm_shuffle_ps (b, b, _MM_SHUFFLE (3, 3, 1, 1));
+    const __m128 swapped = _mm_shuffle_ps (w, w, _MM_SHUFFLE (2, 3, 0, 1));
+    const __m128 negateEven = _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u));
+    return _mm_add_ps (_mm_mul_ps (re, w), _mm_xor_ps (_mm_mul_ps (im, swapped), negateEven));
+}
+
+inline void butterfly (__m128& a, __m128& b, __m128 w) noexcept
+{
+    const __m128 t = complexProduct (b, w);
+    b = _mm_sub_ps (a, t);
+    a = _mm_add_ps (a, t);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__AVX__)
+ #define OSTREL_FFT_AVX 1
+/** The passes from half-size 4 on, four butterflies per step, lane by lane as complexProduct and
+    butterfly: AVX without FMA gives the same bits. */
+__attribute__ ((target ("avx"))) void widePasses (float* data, int n, const std::complex<float>* twiddles) noexcept
+{
+    const __m256 negateEven = _mm256_castsi256_ps (_mm256_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u,
+                                                                     0, (int) 0x80000000u, 0, (int) 0x80000000u));
+    for (int half = 4; half < n; half <<= 1)
+    {
+        const auto* tw = reinterpret_cast<const float*> (twiddles + (half - 1));
+        for (int start = 0; start < n; start += 2 * half)
+        {
+            float* pa = data + 2 * start;
+            float* pb = pa + 2 * half;
+            for (int k = 0; k < half; k += 4)
+            {
+                const __m256 a = _mm256_loadu_ps (pa + 2 * k), b = _mm256_loadu_ps (pb + 2 * k);
+                const __m256 w = _mm256_loadu_ps (tw + 2 * k);
+                const __m256 re = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (2, 2, 0, 0));
+                const __m256 im = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (3, 3, 1, 1));
+                const __m256 swapped = _mm256_shuffle_ps (w, w, _MM_SHUFFLE (2, 3, 0, 1));
+                const __m256 t = _mm256_add_ps (_mm256_mul_ps (re, w), _mm256_xor_ps (_mm256_mul_ps (im, swapped), negateEven));
+                _mm256_storeu_ps (pb + 2 * k, _mm256_sub_ps (a, t));
+                _mm256_storeu_ps (pa + 2 * k, _mm256_add_ps (a, t));
+            }
+        }
+    }
+}
+#else
+ #define OSTREL_FFT_AVX 0
+#endif
+} // namespace
+} // namespace ostrel::dsp
+#endif
 
 namespace ostrel::dsp
 {
 StageFft::StageFft (int order)
     : n (1 << order), reversed ((size_t) n)
 {
+#if OSTREL_FFT_SSE2 && OSTREL_FFT_AVX
+    wide = __builtin_cpu_supports ("avx") != 0;
+#endif
     for (int i = 0; i < n; ++i)
     {
         int r = 0;
@@ -36,6 +106,56 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
 
     const auto* stageTwiddles = inverseDirection ? inverseTwiddles.data() : forwardTwiddles.data();
     auto* data = reinterpret_cast<float*> (out);
+#if OSTREL_FFT_SSE2
+    // Two butterflies per step, each lane doing the scalar butterfly's operations in its order.
+    // The first pass pairs neighbours, so it gathers two pairs' a and b halves first.
+    if (n >= 4)
+    {
+        const auto w = _mm_castpd_ps (_mm_load1_pd (reinterpret_cast<const double*> (stageTwiddles)));
+        for (int start = 0; start < n; start += 4)
+        {
+            float* p = data + 2 * start;
+            const __m128 v0 = _mm_loadu_ps (p), v1 = _mm_loadu_ps (p + 4);
+            __m128 a = _mm_movelh_ps (v0, v1), b = _mm_movehl_ps (v1, v0);
+            butterfly (a, b, w);
+            _mm_storeu_ps (p, _mm_movelh_ps (a, b));
+            _mm_storeu_ps (p + 4, _mm_movehl_ps (b, a));
+        }
+    }
+    else if (n == 2)
+    {
+        __m128 a = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (data)));
+        __m128 b = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (data + 2)));
+        butterfly (a, b, _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (stageTwiddles))));
+        _mm_store_sd (reinterpret_cast<double*> (data), _mm_castps_pd (a));
+        _mm_store_sd (reinterpret_cast<double*> (data + 2), _mm_castps_pd (b));
+    }
+    int firstNarrowOnly = n;
+ #if OSTREL_FFT_AVX
+    if (wide)
+        firstNarrowOnly = std::min (n, 4);
+ #endif
+    for (int half = 2; half < firstNarrowOnly; half <<= 1)
+    {
+        const auto* tw = reinterpret_cast<const float*> (stageTwiddles + (half - 1));
+        for (int start = 0; start < n; start += 2 * half)
+        {
+            float* pa = data + 2 * start;
+            float* pb = pa + 2 * half;
+            for (int k = 0; k < half; k += 2)
+            {
+                __m128 a = _mm_loadu_ps (pa + 2 * k), b = _mm_loadu_ps (pb + 2 * k);
+                butterfly (a, b, _mm_loadu_ps (tw + 2 * k));
+                _mm_storeu_ps (pa + 2 * k, a);
+                _mm_storeu_ps (pb + 2 * k, b);
+            }
+        }
+    }
+ #if OSTREL_FFT_AVX
+    if (wide && n > 4)
+        widePasses (data, n, stageTwiddles);
+ #endif
+#else
     for (int half = 1; half < n; half <<= 1)
     {
         const auto* tw = reinterpret_cast<const float*> (stageTwiddles + (half - 1));
@@ -57,6 +177,7 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
             }
         }
     }
+#endif
 
     if (inverseDirection)
     {
@@ -64,5 +185,19 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
         for (int i = 0; i < n; ++i)
             out[i] *= scale;
     }
+}
+
+void StageFft::multiply (const std::complex<float>* x, const std::complex<float>* y, std::complex<float>* out, int count) noexcept
+{
+    int i = 0;
+#if OSTREL_FFT_SSE2
+    const auto* xf = reinterpret_cast<const float*> (x);
+    const auto* yf = reinterpret_cast<const float*> (y);
+    auto* of = reinterpret_cast<float*> (out);
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_ps (of + 2 * i, complexProduct (_mm_loadu_ps (xf + 2 * i), _mm_loadu_ps (yf + 2 * i)));
+#endif
+    for (; i < count; ++i)
+        out[i] = { x[i].real() * y[i].real() - x[i].imag() * y[i].imag(), x[i].real() * y[i].imag() + x[i].imag() * y[i].real() };
 }
 } // namespace ostrel::dsp

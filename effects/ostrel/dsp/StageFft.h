@@ -18,10 +18,15 @@ public:
     void inverse (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, true); }
     int size() const noexcept { return n; }
 
+    /** out = x y, element by element, with the arithmetic of the transform's butterflies
+        (re = xr yr - xi yi, im = xr yi + xi yr). */
+    static void multiply (const std::complex<float>* x, const std::complex<float>* y, std::complex<float>* out, int count) noexcept;
+
 private:
     void run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection) const noexcept;
 
     int n;
+    bool wide = false; // the processor runs AVX: the longer passes take four butterflies a step
     std::vector<int> reversed;
     // Per pass of half-size h, the h twiddles it uses, in order (e^(-j 2 pi k / (2h)), k < h), so
     // every pass reads them contiguously; the inverse's table holds their conjugates.

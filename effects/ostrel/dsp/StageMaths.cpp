@@ -1,7 +1,10 @@
 #include "StageMaths.h"
 
+#include "framework/dsp/CpuClones.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ostrel::dsp
 {
@@ -56,24 +59,128 @@ bool choleskySolve (double* a, double* y, int n, double relativeFloor) noexcept
     return choleskySolveBanded (a, y, n, std::max (n - 1, 0), relativeFloor);
 }
 
-double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch) noexcept
+namespace
+{
+int32_t bitsOf (float v) noexcept
+{
+    int32_t b;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
+}
+
+float floatOf (int32_t b) noexcept
+{
+    float v;
+    std::memcpy (&v, &b, sizeof v);
+    return v;
+}
+
+// The windows hold magnitudes, whose bit patterns order as the values do (no sign bit, so no -0).
+QMFX_AVX2_CLONES int countAtMost (const float* values, int count, int32_t limit) noexcept
+{
+    int c = 0;
+    for (int i = 0; i < count; ++i)
+        c += bitsOf (values[i]) <= limit ? 1 : 0;
+    return c;
+}
+
+QMFX_AVX2_CLONES int32_t largestBelow (const float* values, int count, int32_t limit) noexcept
+{
+    int32_t best = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t b = bitsOf (values[i]);
+        best = std::max (best, b < limit ? b : 0);
+    }
+    return best;
+}
+
+} // namespace
+
+double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch,
+                    int32_t* lastMiddle) noexcept
 {
     const int64_t half = window / 2;
     int64_t k = std::max<int64_t> (centre - half, 0);
     k = ((k + step - 1) / step) * step;
     int count = 0;
-    for (; k < centre + half; k += step)
-        scratch[count++] = std::abs (ring[k & mask]);
+    if (step == 1 && k < centre + half && (k & mask) + (centre + half - k) <= mask + 1)
+    {
+        // One unbroken stretch of the ring.
+        const float* from = ring + (k & mask);
+        count = (int) (centre + half - k);
+        for (int i = 0; i < count; ++i)
+            scratch[i] = std::abs (from[i]);
+    }
+    else
+    {
+        for (; k < centre + half; k += step)
+            scratch[count++] = std::abs (ring[k & mask]);
+    }
     if (count == 0)
         return 0.0;
 
+    // The middle element by bisection over bit patterns: the smallest pattern with more than mid
+    // values at or below it is the value a full sort puts at mid, exactly. Every step is a
+    // branch-free count. A window that slid a little has its middle near the last one: the search
+    // then brackets it by steps growing from there, keeps only the values inside the bracket and
+    // selects among those few.
     const int mid = count / 2;
-    std::nth_element (scratch, scratch + mid, scratch + count);
-    double median = scratch[mid];
+    int below = 0; // values under lo
+    int32_t lo = 0, hi = 0x7fffffff;
+    const auto narrow = [&] (int32_t probe) {
+        const int atOrBelow = countAtMost (scratch, count, probe);
+        if (atOrBelow > mid)
+        {
+            hi = probe;
+            return true;
+        }
+        lo = probe + 1;
+        below = atOrBelow;
+        return false;
+    };
+    if (lastMiddle != nullptr)
+    {
+        const int32_t last = std::clamp (*lastMiddle, 0, 0x7fffffff - 1);
+        int64_t reach = 1 << 15;
+        if (narrow (last))
+        {
+            while (last - reach >= lo && narrow ((int32_t) (last - reach)))
+                reach <<= 3;
+        }
+        else
+        {
+            while (last + reach < hi && ! narrow ((int32_t) (last + reach)))
+                reach <<= 3;
+        }
+    }
+    while (hi - lo > (1 << 23))
+        narrow (lo + (hi - lo) / 2);
+
+    // The values in [lo, hi] hold the answer at rank mid - below among them.
+    float* kept = scratch + count;
+    int left = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t b = bitsOf (scratch[i]);
+        kept[left] = scratch[i];
+        left += (b >= lo && b <= hi) ? 1 : 0;
+    }
+    const int rank = mid - below;
+    const auto byBits = [] (float x, float y) { return bitsOf (x) < bitsOf (y); };
+    std::nth_element (kept, kept + rank, kept + left, byBits);
+    const float middle = kept[rank];
+    if (lastMiddle != nullptr)
+        *lastMiddle = bitsOf (middle);
+
+    double median = middle;
     if (count % 2 == 0)
     {
-        const float lower = *std::max_element (scratch, scratch + mid);
-        median = 0.5 * ((double) lower + (double) scratch[mid]);
+        // The element just below mid: the largest of those the selection put before it, or, when
+        // it came first there, the largest value under the bracket.
+        const float lower = rank > 0 ? *std::max_element (kept, kept + rank, byBits)
+                                     : floatOf (largestBelow (scratch, count, bitsOf (middle)));
+        median = 0.5 * ((double) lower + (double) middle);
     }
     return median / 0.6744897501960817;
 }

@@ -17,6 +17,9 @@ bool choleskySolveBanded (double* matrix, double* rhs, int n, int bandwidth, dou
 /** Robust scale of a ring around a position: the median of |x| over every step-th position of the
     window [centre - window/2, centre + window/2), divided by 0.6744897501960817 (the standard
     deviation of Gaussian noise from its median absolute value). Positions below 0 are skipped;
-    0 when nothing was collected. scratch holds at least window / step + 1 floats. */
-double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch) noexcept;
+    0 when nothing was collected. scratch holds at least 2 (window / step + 1) floats. lastMiddle, when
+    given, holds the middle value found for the same series the last time (its bit pattern) and
+    receives this one's: a hint that saves time, not a change to the result. */
+double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch,
+                    int32_t* lastMiddle = nullptr) noexcept;
 } // namespace ostrel::dsp

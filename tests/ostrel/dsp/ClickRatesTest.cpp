@@ -271,38 +271,40 @@ TEST (CrackleRates, AboveSixtyKilohertzLoudOnsetsPassUntouched)
 
 // The scaled limits let events grow to 64 x m positions; the stages still hand every repaired
 // sample on before the engine's unchanged latency runs out, even under crackle so dense that
-// events merge to their longest, at every rate and at the strongest setting.
+// events merge to their longest, at every rate and at the strongest setting, in long host blocks
+// and in short ones (where the repairs of a block's events are spread over several calls).
 TEST (CrackleRates, DenseCrackleIsRepairedInTimeAtEveryRate)
 {
     for (double fs : kRates)
         for (int spacing : { 24, 12 }) // x m: separate events, then events merging to their longest
-        {
-            const int latency = latencyAt (fs);
-            const int m = makeRateConfig (fs).rateMultiplier;
-            const int n = latency + (int) (fs * 0.5);
-            auto x = threeTones (n, fs);
-            const auto c = ostrel::test::clicks (n, ostrel::test::regularClicks (1000, n, spacing * m, 2 * m), 0.3);
-            for (size_t i = 0; i < x.size(); ++i)
-                x[i] += c[i];
-            CrackleEngine engine;
-            engine.threshold = 100.0;
-            engine.reduction = 100.0;
-            engine.prepare (fs, 1, 512);
-            int late = 0;
-            for (int done = 0; done < n; done += 512)
+            for (int block : { 512, 64 })
             {
-                const int len = std::min (512, n - done);
-                float* ptr[1] = { x.data() + done };
-                engine.process (ptr, 1, len);
-                for (int i = 0; i < len; ++i)
-                    late += done + i >= latency && engine.flagData()[i] != (uint8_t) ostrel::dsp::SampleFlag::Repaired;
+                const int latency = latencyAt (fs);
+                const int m = makeRateConfig (fs).rateMultiplier;
+                const int n = latency + (int) (fs * 0.5);
+                auto x = threeTones (n, fs);
+                const auto c = ostrel::test::clicks (n, ostrel::test::regularClicks (1000, n, spacing * m, 2 * m), 0.3);
+                for (size_t i = 0; i < x.size(); ++i)
+                    x[i] += c[i];
+                CrackleEngine engine;
+                engine.threshold = 100.0;
+                engine.reduction = 100.0;
+                engine.prepare (fs, 1, block);
+                int late = 0;
+                for (int done = 0; done < n; done += block)
+                {
+                    const int len = std::min (block, n - done);
+                    float* ptr[1] = { x.data() + done };
+                    engine.process (ptr, 1, len);
+                    for (int i = 0; i < len; ++i)
+                        late += done + i >= latency && engine.flagData()[i] != (uint8_t) ostrel::dsp::SampleFlag::Repaired;
+                }
+                EXPECT_EQ (late, 0) << fs << " Hz, spacing " << spacing << ", blocks of " << block;
+                if (spacing == 24)
+                {
+                    EXPECT_GT (engine.channel (0).stage (0).repairedEvents(), 400) << fs;
+                }
             }
-            EXPECT_EQ (late, 0) << fs << " Hz, spacing " << spacing;
-            if (spacing == 24)
-            {
-                EXPECT_GT (engine.channel (0).stage (0).repairedEvents(), 400) << fs;
-            }
-        }
 }
 
 uint64_t fnv1a (const std::vector<float>& x)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -109,6 +110,60 @@ TEST (StageMaths, RobustLevelTable)
     EXPECT_EQ (robustLevel (values, 7, 0, 0, 1, scratch.data()), 0.0);
     // Every second position of 0..7: 1, 3, 100, 0 -> median of 0 1 3 100 is 2.
     EXPECT_NEAR (robustLevel (values, 7, 4, 8, 2, scratch.data()), 2.0 / 0.6744897501960817, 1e-12);
+}
+
+// The level picks its middle values by bisection over bit patterns; a full sort of the same
+// magnitudes must give the same bits, with ties, zeros, tiny and huge values, both parities and
+// windows cut at position 0.
+TEST (StageMaths, RobustLevelMatchesASortedWindow)
+{
+    std::mt19937 rng (5);
+    std::normal_distribution<float> gauss (0.0f, 1.0f);
+    std::uniform_int_distribution<int> pick (0, 9);
+    std::vector<float> ring (2048);
+    std::vector<float> scratch (ring.size() + 8), sorted;
+    int32_t lastMiddle = 0;
+    for (int trial = 0; trial < 400; ++trial)
+    {
+        for (auto& v : ring)
+        {
+            // Every third window holds few distinct values, so the middle ones tie.
+            const int kind = trial % 3 == 0 ? 2 : pick (rng);
+            v = kind == 0 ? 0.0f : kind == 1 ? -0.0f : kind == 2 ? std::round (gauss (rng) * 3.0f) : kind == 3 ? gauss (rng) * 1e-30f
+                : kind == 4 ? gauss (rng) * 1e30f : gauss (rng);
+        }
+        const int window = 1 + trial % 301;
+        const int step = 1 + trial % 4;
+        const int64_t centre = (trial * 37) % 600;
+        sorted.clear();
+        for (int64_t k = std::max<int64_t> (centre - window / 2, 0); k < centre + window / 2; ++k)
+            if (k % step == 0)
+                sorted.push_back (std::abs (ring[(size_t) k]));
+        double expected = 0.0;
+        if (! sorted.empty())
+        {
+            std::sort (sorted.begin(), sorted.end());
+            const size_t mid = sorted.size() / 2;
+            expected = sorted.size() % 2 == 1 ? (double) sorted[mid] : 0.5 * ((double) sorted[mid - 1] + (double) sorted[mid]);
+            expected /= 0.6744897501960817;
+        }
+        const double got = robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data());
+        ASSERT_EQ (std::memcmp (&got, &expected, sizeof got), 0) << trial << ": " << got << " against " << expected;
+        // The last middle value only starts the search: near, far or stale, the result is the same.
+        for (const int32_t hint : { lastMiddle, lastMiddle + 3, lastMiddle - (1 << 17), (int32_t) 0x7fffffff, 0 })
+        {
+            int32_t middle = hint;
+            const double hinted = robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &middle);
+            ASSERT_EQ (std::memcmp (&hinted, &expected, sizeof got), 0) << trial << " hint " << hint;
+        }
+        robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &lastMiddle);
+        for (const int32_t hint : { lastMiddle, lastMiddle + 1, lastMiddle - 1 })
+        {
+            int32_t middle = hint;
+            const double hinted = robustLevel (ring.data(), (int64_t) ring.size() - 1, centre, window, step, scratch.data(), &middle);
+            ASSERT_EQ (std::memcmp (&hinted, &expected, sizeof got), 0) << trial << " close hint " << hint;
+        }
+    }
 }
 
 TEST (StageMaths, CholeskySolvesAndRejects)
