@@ -120,6 +120,47 @@ TEST (FastMath, CosineOfTurnsMatchesTheLibrary)
     }
 }
 
+TEST (FastMath, QuickExpAndLogStayWithinTheirBounds)
+{
+    // The bounds the feedback paths rely on: relative 1e-13 for exp over |x| <= 700, absolute
+    // 1e-15 (1 + |ln x|) for log over every normal double, with values near 1 and near each
+    // table interval's edges among them.
+    std::mt19937_64 rng (17);
+    std::uniform_real_distribution<double> expArgs (-700.0, 700.0), logExponent (-1021.9, 1023.9), unit (0.5, 2.0);
+    double worstExp = 0.0, worstLog = 0.0;
+    for (int i = 0; i < 300000; ++i)
+    {
+        const double scale = i % 3 == 0 ? 1.0 : (i % 3 == 1 ? 1e-3 : 1e-7);
+        const double x = expArgs (rng) * scale;
+        worstExp = std::max (worstExp, relativeError (qmfx::dsp::quickExp (x), std::exp (x)));
+        const double y = i % 2 == 0 ? std::exp2 (logExponent (rng)) : unit (rng);
+        const double want = std::log (y);
+        worstLog = std::max (worstLog, std::abs (qmfx::dsp::quickLog (y) - want) / (1.0 + std::abs (want)));
+    }
+    for (int j = 0; j <= 512; ++j) // the edges of the log table's intervals
+        for (double y : { 0.6875 + j / 512.0, std::nextafter (0.6875 + j / 512.0, 0.0) })
+            worstLog = std::max (worstLog, std::abs (qmfx::dsp::quickLog (y) - std::log (y)) / (1.0 + std::abs (std::log (y))));
+    EXPECT_LT (worstExp, 1e-13);
+    EXPECT_LT (worstLog, 1e-15);
+}
+
+TEST (FastMath, QuickFormsTakeTheLibrarysEdges)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (qmfx::dsp::quickExp (-inf), 0.0);
+    EXPECT_EQ (qmfx::dsp::quickExp (inf), inf);
+    EXPECT_EQ (qmfx::dsp::quickExp (-1000.0), 0.0);
+    EXPECT_EQ (qmfx::dsp::quickExp (1000.0), inf);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::quickExp (nan)));
+    EXPECT_EQ (qmfx::dsp::quickLog (0.0), -inf);
+    EXPECT_EQ (qmfx::dsp::quickLog (inf), inf);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::quickLog (-1.0)));
+    EXPECT_TRUE (std::isnan (qmfx::dsp::quickLog (nan)));
+    EXPECT_EQ (qmfx::dsp::quickLog (1e-310), std::log (1e-310));
+    for (double x : { -700.0, 700.0, 1e-300, -1e-300 }) // the inline range's ends and tiny arguments
+        EXPECT_LT (relativeError (qmfx::dsp::quickExp (x), std::exp (x)), 1e-13) << x;
+}
+
 TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)
 {
     // One draw at a time, straight from the stream: what the chunked generator must reproduce.

@@ -1,7 +1,10 @@
 #include "effects/merrowk/dsp/GainCell.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace merrowk::dsp
 {
@@ -59,19 +62,44 @@ inline Lanes absolute (Lanes x) noexcept { return x < lanes (0.0) ? -x : x; }
 inline Lanes flushed (Lanes x) noexcept { return absolute (x) < lanes (tiny) ? lanes (0.0) : x; }
 inline Lanes squareRoot (Lanes x) noexcept { return Lanes { std::sqrt (x[0]), std::sqrt (x[1]) }; }
 
+// q^(-1/8) for q >= 1: a single-precision estimate (two square roots and the reciprocal square
+// root estimate) refined by two Newton steps in double, t <- t (9 - q t^8) / 8, each squaring
+// the error (4e-4, then 1e-6, then below 1e-11). Past 1e30 single precision overflows: the
+// three double square roots there.
+[[gnu::noinline, gnu::cold]] Lanes exactInverseEighthRoot (Lanes q) noexcept
+{
+    return lanes (1.0) / squareRoot (squareRoot (squareRoot (q)));
+}
+
+inline Lanes inverseEighthRoot (Lanes q) noexcept
+{
+    if (__builtin_expect (q[0] > 1e30 || q[1] > 1e30, 0))
+        return exactInverseEighthRoot (q);
+    const __m128 single = _mm_cvtpd_ps ((__m128d) q);
+    Lanes t = (Lanes) _mm_cvtps_pd (_mm_rsqrt_ps (_mm_sqrt_ps (_mm_sqrt_ps (single))));
+    for (int step = 0; step < 2; ++step)
+    {
+        const Lanes t2 = t * t;
+        const Lanes t4 = t2 * t2;
+        t = t * (lanes (9.0) - q * (t4 * t4)) * lanes (0.125);
+    }
+    return t;
+}
+
 // N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D, for a knee that is not
 // 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
-// exp(-log1p(p) / e), cheaper than two calls of pow; below p = 1e-6 the root's series 1 - p/e
+// exp(-log(1 + p) / e), all in the quick inline forms; below p = 1e-6 the root's series 1 - p/e
 // is exact to double precision.
 inline double softClip (double x, const Colour& c) noexcept
 {
     const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
     if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
         return x;
-    const auto p = std::exp (c.kneeExponent * std::log (z));
+    const auto p = qmfx::dsp::quickExp (c.kneeExponent * qmfx::dsp::quickLog (z));
     if (p < 1e-6)
         return x * (1.0 - p / c.kneeExponent);
-    return x * std::exp (-std::log1p (p) / c.kneeExponent);
+    // From p = 1e-6 up, 1 + p keeps p to 1e-10 of itself: the root stays within 1e-15.
+    return x * qmfx::dsp::quickExp (-qmfx::dsp::quickLog (1.0 + p) / c.kneeExponent);
 }
 } // namespace
 
@@ -104,9 +132,9 @@ inline double GainCell::gainStep (const double* stagedFrame, const Ballistics& b
         const auto level = fastShare * fast + slowShare * slow;
         if (level > 0.0)
         {
-            const auto position = 4.0 * (logToDecibels * std::log (level + offset) + 40.0);
+            const auto position = 4.0 * (logToDecibels * qmfx::dsp::quickLog (level + offset) + 40.0);
             gainReduction = std::max (0.0, Curves::gainReductionAt (*curve, position));
-            g = std::exp (-gainReduction * decibelsToLog);
+            g = qmfx::dsp::quickExp (-gainReduction * decibelsToLog);
         }
 
         const Lanes heard = absolute (lanes (g) * staged);
@@ -129,8 +157,8 @@ inline double GainCell::gainStep (const double* stagedFrame, const Ballistics& b
             // The charge grows with the overshoot and shrinks with the level already reached; as
             // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
             w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep
-                                                 * std::exp (attackDiffExponent * std::log (diff / 0.1)
-                                                             + attackLevelExponent * std::log (rel / 0.1)))
+                                                 * qmfx::dsp::quickExp (attackDiffExponent * qmfx::dsp::quickLog (diff / 0.1)
+                                                                        + attackLevelExponent * qmfx::dsp::quickLog (rel / 0.1)))
                           : diff;
         }
         attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
@@ -180,7 +208,7 @@ inline void GainCell::colour (double g, const double* filteredFrame, int n, cons
         if (follower >= c.blendEndLinear)
             beta[j] = 1.0;
         else if (follower > c.blendStartLinear)
-            beta[j] = std::clamp ((logToDecibels * std::log (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
+            beta[j] = std::clamp ((logToDecibels * qmfx::dsp::quickLog (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
                                   0.0, 1.0);
     }
 
@@ -189,14 +217,13 @@ inline void GainCell::colour (double g, const double* filteredFrame, int n, cons
     Lanes y;
     if (c.kneeExponent == 8.0)
     {
-        // (1 + z^8)^(-1/8) by three squarings and three square roots, exact for the Late knee;
+        // (1 + z^8)^(-1/8) by three squarings and the inverse eighth root for the Late knee;
         // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
         const Lanes z = shaped * (shaped < lanes (0.0) ? lanes (c.inverseNegativeLimit) : lanes (c.inversePositiveLimit));
         const Lanes z2 = z * z;
         const Lanes z4 = z2 * z2;
         const Lanes p = z4 * z4;
-        const Lanes root = squareRoot (squareRoot (squareRoot (lanes (1.0) + p)));
-        y = p < lanes (1e-6) ? shaped * (lanes (1.0) - lanes (0.125) * p) : shaped / root;
+        y = p < lanes (1e-6) ? shaped * (lanes (1.0) - lanes (0.125) * p) : shaped * inverseEighthRoot (lanes (1.0) + p);
     }
     else
     {
