@@ -218,34 +218,47 @@ bool Engine::isSettled() const noexcept
 void Engine::processSettledChunk (float* const* channels, int start, int count, float& inPeak, float& outPeak,
                                   double& reductionPeak) noexcept
 {
+    // Frames as rows of two (a mono frame's second entry stays 0), read and written a channel at
+    // a time in plain loops the compiler vectorises.
     const int n = numChannels;
     double x[GainCell::maxChunk][2] {};
     double wet[GainCell::maxChunk][2];
     double reductions[GainCell::maxChunk];
     for (int j = 0; j < n; ++j)
+    {
+        const float* in = channels[j] + start;
+        float peak = inPeak;
         for (int i = 0; i < count; ++i)
         {
-            const auto sample = channels[j][start + i];
-            x[i][j] = std::isfinite (sample) ? (double) sample : 0.0;
-            inPeak = std::max (inPeak, (float) std::abs (x[i][j]));
+            const auto sample = std::isfinite (in[i]) ? in[i] : 0.0f;
+            x[i][j] = (double) sample;
+            peak = std::max (peak, std::abs (sample));
         }
+        inPeak = peak;
+    }
 
     auto& cell = cells[0];
     cell.processChunk (x, count, n, inputGain[cell.revision], ballistics, filters, wet, reductions);
+    double reduction = reductionPeak;
     for (int i = 0; i < count; ++i)
-        reductionPeak = std::max (reductionPeak, 0.0 + reductions[i]);
+        reduction = std::max (reduction, 0.0 + reductions[i]);
+    reductionPeak = reduction;
     gainReduction = 0.0 + reductions[count - 1];
 
     const auto outGain = outputGainOf (cell);
-    const auto mix = smoothed.mix;
+    const auto mix = smoothed.mix, dry = 1.0 - mix, trim = trimGain;
     for (int j = 0; j < n; ++j)
+    {
+        float* out = channels[j] + start;
+        float peak = outPeak;
         for (int i = 0; i < count; ++i)
         {
-            const auto y = ((1.0 - mix) * x[i][j] + mix * (0.0 + wet[i][j] * outGain)) * trimGain;
-            const auto stored = (float) y;
-            channels[j][start + i] = stored;
-            outPeak = std::max (outPeak, std::abs (stored));
+            const auto stored = (float) ((dry * x[i][j] + mix * (0.0 + wet[i][j] * outGain)) * trim);
+            out[i] = stored;
+            peak = std::max (peak, std::abs (stored));
         }
+        outPeak = peak;
+    }
 }
 
 double Engine::outputGainOf (const GainCell& cell) const noexcept
