@@ -20,7 +20,7 @@ namespace
 
     double onePole (double seconds, double rate) noexcept { return 1.0 - std::exp (-1.0 / (std::max (1e-7, seconds) * rate)); }
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-    double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::fastLog (v) : -300.0; }
+    double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
     double phi (double d) noexcept { return d > 0.0 ? d * d / (d + 0.02117344536938313) : 0.0; }
@@ -382,7 +382,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         totalGr = std::max (compressFlag * compOut, limiterFlag * limTotal);
         blockGr = std::max (blockGr, totalGr);
         const auto gainDb = makeupDb - totalGr + limiterTrimDb * limiterFlag;
-        const auto gain = qmfx::dsp::fastExp (gainDb * ln10over20) * outputGain * outputTrim;
+        const auto gain = qmfx::dsp::quickExp (gainDb * ln10over20) * outputGain * outputTrim;
 
         if (peakIn > presenceThreshold)
             holdCounter = holdLength;
