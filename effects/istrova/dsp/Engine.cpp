@@ -23,7 +23,7 @@ namespace
     double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
-    double phi (double d) noexcept { return d > 0.0 ? d * d / (d + 0.02117344536938313) : 0.0; }
+    double phi (double d) noexcept;
 
     // The root of a rising function between lo (f <= 0) and hi (f >= 0) to full precision, by
     // regula falsi with the Illinois halving: a handful of evaluations where halving the bracket to
@@ -64,6 +64,86 @@ namespace
                 return m;
         }
         return m;
+    }
+
+    constexpr double phiKnee = 0.02117344536938313;
+    double phi (double d) noexcept { return d > 0.0 ? d * d / (d + phiKnee) : 0.0; }
+
+    // The compressor's attack step solves g = start + C phi (curve (f - max (p g + q, L)) - g) for
+    // the new reduction g in [lo, hi]. Between the curve's points and the bend of the max, the
+    // curve's value is a straight line in g, so the equation times (d + phiKnee), d = curve - g, is
+    // a quadratic there: its root is taken in closed form, piece after piece from lo, in place of
+    // an iterative search (the same root, to rounding). False when more than a few pieces lie
+    // before the root; `g` then holds the last piece's start.
+    bool solveAttackByPieces (const Curve& curve, double f, double p, double q, double limit, double start, double C,
+                              double hi, double& g) noexcept
+    {
+        auto m = g; // the first piece starts at lo
+        for (int piece = 0; piece < 6; ++piece)
+        {
+            // The piece holding the values just above m: the level falls (or stays) as g rises.
+            const bool pinned = ! (p > 0.0) || p * m + q < limit; // the level stands still up to the bend
+            const auto level = f - std::max (p * m + q, limit);
+            const auto rate = pinned ? 0.0 : p; // fall of the level per unit of g
+            double value, slope, end = hi;
+            const auto& xs = curve.x;
+            if (level <= xs[0])
+            {
+                value = curve.gr[0];
+                slope = 0.0;
+            }
+            else if (level > xs[curvePoints - 1])
+            {
+                constexpr int n = curvePoints;
+                slope = (curve.gr[n - 1] - curve.gr[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+                value = curve.gr[n - 1] + (level - xs[n - 1]) * slope;
+                if (rate > 0.0)
+                    end = std::min (end, m + (level - xs[n - 1]) / rate);
+            }
+            else
+            {
+                auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((level - curve.indexStart) * curve.indexScale), 0,
+                                                                        Curve::indexSize - 1)];
+                while (xs[(size_t) k + 1] < level)
+                    ++k;
+                while (k > 0 && xs[(size_t) k] >= level)
+                    --k;
+                slope = curve.slope[(size_t) k];
+                value = curve.gr[(size_t) k] + (level - xs[(size_t) k]) * slope;
+                if (rate > 0.0)
+                    end = std::min (end, m + (level - xs[(size_t) k]) / rate);
+            }
+            if (pinned && p > 0.0)
+                end = std::min (end, (limit - q) / p);
+
+            // d = d0 + beta t and (u0 + t) (d + phiKnee) - C d^2 = a t^2 + b t + c0 over t = g - m.
+            const auto d0 = value - m;
+            const auto beta = -rate * slope - 1.0;
+            const auto u0 = m - start;
+            const auto a = beta - C * beta * beta;
+            const auto b = (d0 + phiKnee) + u0 * beta - 2.0 * C * beta * d0;
+            const auto c0 = u0 * (d0 + phiKnee) - C * d0 * d0;
+            if (! (c0 < 0.0))
+            {
+                g = m; // the root is this piece's start
+                return true;
+            }
+            const auto discriminant = b * b - 4.0 * a * c0;
+            if (b > 0.0 && discriminant >= 0.0)
+            {
+                const auto t = -2.0 * c0 / (b + std::sqrt (discriminant)); // the smaller root, without cancellation
+                if (m + t <= end)
+                {
+                    g = m + t;
+                    return true;
+                }
+            }
+            if (! (end < hi))
+                break;
+            m = end;
+        }
+        g = m;
+        return false;
     }
 
     // A one-pole step that lands on its target instead of creeping towards it in denormals.
@@ -211,9 +291,16 @@ void Engine::runCompressor (double f, double limFeedback) noexcept
     {
         // The new reduction g solves g = compGr + C * phi(curve(g) - g), which rises in g.
         const auto start = compGr;
-        g = risingRoot (start, start + attackC * phi (P - start), [&] (double m) noexcept {
-            return m - start - attackC * phi (compressorCurve (f - std::max (feedback (m), limFeedback)) - m);
-        });
+        const auto hi = start + attackC * phi (P - start);
+        // feedback (m) = p m + q
+        const auto p = ! isAuto ? 1.0 : (above ? 1.0 + autoFeedback : 0.0);
+        const auto q = ! isAuto ? 0.0 : (above ? -E * autoFeedback : E);
+        g = start;
+        if (! solveAttackByPieces (*compCurve, f, p, q, limFeedback, start, attackC, hi, g))
+            g = risingRoot (g, hi, [&] (double m) noexcept {
+                return m - start - attackC * phi (compressorCurve (f - std::max (feedback (m), limFeedback)) - m);
+            });
+        g = std::clamp (g, start, hi);
     }
     else if (! isAuto)
         g = compGr - compGr / (compGr + 0.6086) * compGr * releaseC;
