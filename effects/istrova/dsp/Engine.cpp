@@ -20,7 +20,7 @@ namespace
 
     double onePole (double seconds, double rate) noexcept { return 1.0 - std::exp (-1.0 / (std::max (1e-7, seconds) * rate)); }
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-    double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
+    inline double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
     double phi (double d) noexcept;
@@ -412,85 +412,105 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     const auto outputTrim = dbToGain (outputTrimDb);
     constexpr double ln10over20 = 0.11512925464970229;
 
+    // Chunks in three passes: the input side (levels, de-esser, the smoothed input gain) and the
+    // output side (gain, noise, power fade) as loops of their own around the dynamics, which alone
+    // go sample by sample. Each smoothed value and state steps in the same order as before.
     double blockInPeak = 0.0, blockOutPeak = 0.0, blockGr = 0.0;
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int chunk = 64;
+    for (int done = 0; done < numSamples; done += chunk)
     {
-        double dry[2] = { 0.0, 0.0 }, g[2] = { 0.0, 0.0 };
-        double peakIn = 0.0;
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto x = (double) channelData[c][i];
-            dry[c] = std::isfinite (x) ? x : 0.0;
-            peakIn = std::max (peakIn, std::abs (dry[c]));
-        }
-        blockInPeak = std::max (blockInPeak, peakIn);
+        const int count = std::min (chunk, numSamples - done);
+        double dry[2][chunk] {}, g[2][chunk] {}, peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
 
-        follow (inputGain, inputTarget, gainSmoothing);
-        follow (outputGain, outputTarget, gainSmoothing);
-        follow (makeupDb, makeupTarget, switchSmoothing);
-        follow (compressFlag, compressTarget, switchSmoothing);
-        follow (limiterFlag, limiterTargetFlag, switchSmoothing);
-        if (activeRamp < activeTarget)
-            activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
-        else if (activeRamp > activeTarget)
-            activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
-        for (int c = 0; c < channels; ++c)
-            g[c] = inputGain * dry[c];
+        for (int i = 0; i < count; ++i)
+        {
+            double peak = 0.0;
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto x = (double) channelData[c][done + i];
+                dry[c][i] = std::isfinite (x) ? x : 0.0;
+                peak = std::max (peak, std::abs (dry[c][i]));
+            }
+            peakIn[i] = peak;
+            blockInPeak = std::max (blockInPeak, peak);
+            follow (inputGain, inputTarget, gainSmoothing);
+            for (int c = 0; c < channels; ++c)
+                g[c][i] = inputGain * dry[c][i];
+        }
+
+        if (s.compress)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                double K = 0.0;
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto v = g[c][i];
+                    if (s.deEsser)
+                    {
+                        auto& st = channelState[c];
+                        const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
+                        st.x2 = st.x1;
+                        st.x1 = v;
+                        st.y2 = st.y1;
+                        st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
+                        v = y;
+                    }
+                    K = std::max (K, v);
+                }
+                compressLevel[i] = levelDb (K);
+            }
+        }
+        if (s.limiter)
+            for (int i = 0; i < count; ++i)
+                limiterLevel[i] = levelDb (std::max (std::abs (g[0][i]), std::abs (g[1][i])));
 
         // A switched-off section's state stands at its last value while its contribution fades,
         // and resumes from there when switched back on.
-        if (s.compress)
+        for (int i = 0; i < count; ++i)
         {
-            double K = 0.0;
+            follow (makeupDb, makeupTarget, switchSmoothing);
+            follow (compressFlag, compressTarget, switchSmoothing);
+            follow (limiterFlag, limiterTargetFlag, switchSmoothing);
+            if (s.compress)
+                runCompressor (compressLevel[i], limTotal * limiterFlag);
+            if (s.limiter)
+                runLimiter (limiterLevel[i] + makeupDb);
+            totalGr = std::max (compressFlag * compOut, limiterFlag * limTotal);
+            blockGr = std::max (blockGr, totalGr);
+            gainDb[i] = makeupDb - totalGr + limiterTrimDb * limiterFlag;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            follow (outputGain, outputTarget, gainSmoothing);
+            if (activeRamp < activeTarget)
+                activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
+            else if (activeRamp > activeTarget)
+                activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
+            const auto gain = qmfx::dsp::quickExp (gainDb[i] * ln10over20) * outputGain * outputTrim;
+
+            if (peakIn[i] > presenceThreshold)
+                holdCounter = holdLength;
+            else if (holdCounter > 0)
+                --holdCounter;
+            const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
+            if (noiseRamp < noiseTarget)
+                noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
+            else if (noiseRamp > noiseTarget)
+                noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
+
             for (int c = 0; c < channels; ++c)
             {
-                auto v = g[c];
-                if (s.deEsser)
-                {
-                    auto& st = channelState[c];
-                    const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
-                    st.x2 = st.x1;
-                    st.x1 = v;
-                    st.y2 = st.y1;
-                    st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
-                    v = y;
-                }
-                K = std::max (K, v);
+                auto out = gain * g[c][i];
+                if (noiseRamp > 0.0)
+                    out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
+                if (activeRamp < 1.0)
+                    out = dry[c][i] + (out - dry[c][i]) * activeRamp;
+                const auto stored = (float) out;
+                channelData[c][done + i] = stored;
+                blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
             }
-            runCompressor (levelDb (K), limTotal * limiterFlag);
-        }
-
-        if (s.limiter)
-        {
-            const auto M = std::max (std::abs (g[0]), std::abs (g[1]));
-            runLimiter (levelDb (M) + makeupDb);
-        }
-
-        totalGr = std::max (compressFlag * compOut, limiterFlag * limTotal);
-        blockGr = std::max (blockGr, totalGr);
-        const auto gainDb = makeupDb - totalGr + limiterTrimDb * limiterFlag;
-        const auto gain = qmfx::dsp::quickExp (gainDb * ln10over20) * outputGain * outputTrim;
-
-        if (peakIn > presenceThreshold)
-            holdCounter = holdLength;
-        else if (holdCounter > 0)
-            --holdCounter;
-        const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
-        if (noiseRamp < noiseTarget)
-            noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
-        else if (noiseRamp > noiseTarget)
-            noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
-
-        for (int c = 0; c < channels; ++c)
-        {
-            auto out = gain * g[c];
-            if (noiseRamp > 0.0)
-                out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
-            if (activeRamp < 1.0)
-                out = dry[c] + (out - dry[c]) * activeRamp;
-            const auto stored = (float) out;
-            channelData[c][i] = stored;
-            blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
         }
     }
 
