@@ -286,4 +286,22 @@ inline double quickLog (double x) noexcept
     const double p = r + r2 * ((-0.5 + r * (1.0 / 3.0)) + r2 * (-0.25 + r * 0.2));
     return (k * 0.6931471805599453 + quickLogTable.logCentre[index]) + p;
 }
+
+/** ln x for both lanes, each equal to the one-lane result bit for bit. */
+inline Pair quickLog (Pair x) noexcept
+{
+    using namespace fastmath;
+    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
+        return { quickLog (x.first()), quickLog (x.second()) };
+    const uint64_t b0 = bitsOf (x.first()), b1 = bitsOf (x.second());
+    const uint64_t t0 = b0 - quickLogOffset, t1 = b1 - quickLogOffset;
+    const auto i0 = (size_t) ((t0 >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
+    const auto i1 = (size_t) ((t1 >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
+    const Pair k ((double) ((int64_t) t0 >> 52), (double) ((int64_t) t1 >> 52));
+    const Pair z (fromBits (b0 - (t0 & (0xFFFull << 52))), fromBits (b1 - (t1 & (0xFFFull << 52))));
+    const Pair r = z * Pair (quickLogTable.inverseCentre[i0], quickLogTable.inverseCentre[i1]) - Pair (1.0);
+    const Pair r2 = r * r;
+    const Pair p = r + r2 * ((Pair (-0.5) + r * Pair (1.0 / 3.0)) + r2 * (Pair (-0.25) + r * Pair (0.2)));
+    return (k * Pair (0.6931471805599453) + Pair (quickLogTable.logCentre[i0], quickLogTable.logCentre[i1])) + p;
+}
 } // namespace qmfx::dsp

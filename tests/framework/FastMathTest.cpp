@@ -144,6 +144,27 @@ TEST (FastMath, QuickExpAndLogStayWithinTheirBounds)
     EXPECT_LT (worstLog, 1e-15);
 }
 
+TEST (FastMath, QuickLogPairLanesEqualTheScalarForm)
+{
+    std::mt19937_64 rng (23);
+    std::uniform_real_distribution<double> logExponent (-1021.9, 1023.9);
+    const double specials[] = { 0.0, 1.0, 1e-310, std::numeric_limits<double>::infinity(), -1.0, 0.6875, 1.375, 2.0 };
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double a = std::exp2 (logExponent (rng)), b = i % 97 == 0 ? specials[(size_t) (i / 97) % 8] : std::exp2 (logExponent (rng));
+        const Pair l = qmfx::dsp::quickLog (Pair (a, b));
+        ASSERT_EQ (l.first(), qmfx::dsp::quickLog (a)) << a;
+        if (std::isnan (qmfx::dsp::quickLog (b)))
+        {
+            ASSERT_TRUE (std::isnan (l.second())) << b;
+        }
+        else
+        {
+            ASSERT_EQ (l.second(), qmfx::dsp::quickLog (b)) << b;
+        }
+    }
+}
+
 TEST (FastMath, QuickFormsTakeTheLibrarysEdges)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
