@@ -276,7 +276,9 @@ struct Colouration
             const Lanes z2 = z * z;
             const Lanes z4 = z2 * z2;
             const Lanes p = z4 * z4;
-            y = p < lanes (1e-6) ? shaped * (lanes (1.0) - lanes (0.125) * p) : shaped * inverseEighthRoot (lanes (1.0) + p);
+            const Lanes series = shaped * (lanes (1.0) - lanes (0.125) * p);
+            // Most frames stay below the knee: the root only when a lane reaches it.
+            y = p[0] < 1e-6 && p[1] < 1e-6 ? series : (p < lanes (1e-6) ? series : shaped * inverseEighthRoot (lanes (1.0) + p));
         }
         else
         {
