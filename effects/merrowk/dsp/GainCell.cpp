@@ -20,13 +20,14 @@ struct Colour
     double kneeExponent;
     double blendStartLinear, blendEndLinear;
     double inverseNegativeLimit, inversePositiveLimit;
+    double identityBelow; // z where z^e reaches 1e-10
 };
 
 Colour makeColour (double start, double end, double negative, double positive, double even, double odd,
                    double knee) noexcept
 {
     return { start, end, negative, positive, even, odd, knee, std::pow (10.0, start / 20.0) - 1e-30,
-             std::pow (10.0, end / 20.0) - 1e-30, 1.0 / negative, 1.0 / positive };
+             std::pow (10.0, end / 20.0) - 1e-30, 1.0 / negative, 1.0 / positive, std::pow (1e-10, 1.0 / knee) };
 }
 
 const Colour colours[2] {
@@ -95,7 +96,7 @@ inline Lanes inverseEighthRoot (Lanes q) noexcept
 inline double softClip (double x, const Colour& c) noexcept
 {
     const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
-    if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
+    if (z < c.identityBelow) // z^e below 1e-10: the clip moves x by less than 2e-11 of itself
         return x;
     const auto p = qmfx::dsp::quickExp (c.kneeExponent * qmfx::dsp::quickLog (z));
     if (p < 1e-6)
