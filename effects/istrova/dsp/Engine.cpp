@@ -149,6 +149,8 @@ namespace
     // A one-pole step that lands on its target instead of creeping towards it in denormals.
     void follow (double& value, double target, double coefficient) noexcept
     {
+        if (value == target) // settled: the step below would leave it as it is
+            return;
         value += (target - value) * coefficient;
         if (std::abs (target - value) < 1e-12)
             value = target;
