@@ -268,6 +268,24 @@ inline double quickExp (double x) noexcept
     return p * fromBits (quickExpTable.bits[index] + exponent);
 }
 
+/** e^x for both lanes, each equal to the one-lane result bit for bit. */
+inline Pair quickExp (Pair x) noexcept
+{
+    using namespace fastmath;
+    if (! ((x >= Pair (quickExpLow)) && (x <= Pair (quickExpHigh))).all())
+        return { quickExp (x.first()), quickExp (x.second()) };
+    const Pair shifted = x * Pair (quickExpScale) + Pair (roundMagic);
+    const auto m0 = (int64_t) bitsOf (shifted.first()), m1 = (int64_t) bitsOf (shifted.second());
+    const Pair k = shifted - Pair (roundMagic);
+    const Pair r = x - k * Pair (quickExpStep);
+    const Pair r2 = r * r;
+    const Pair p = (Pair (1.0) + r) + r2 * ((Pair (0.5) + r * Pair (1.0 / 6.0)) + r2 * (Pair (1.0 / 24.0) + r * Pair (1.0 / 120.0)));
+    const auto i0 = (size_t) (m0 & ((1 << quickExpBits) - 1)), i1 = (size_t) (m1 & ((1 << quickExpBits) - 1));
+    const Pair scale (fromBits (quickExpTable.bits[i0] + ((uint64_t) ((m0 - (int64_t) i0) >> quickExpBits) << 52)),
+                      fromBits (quickExpTable.bits[i1] + ((uint64_t) ((m1 - (int64_t) i1) >> quickExpBits) << 52)));
+    return p * scale;
+}
+
 /** ln x for feedback paths: a table of 128 centres and four series terms, absolute error below
     1e-13 (so relative error below 1e-13 away from x = 1), measured in the framework's tests.
     Zero, negative, subnormal and non-finite x go to the library. */

@@ -144,6 +144,21 @@ TEST (FastMath, QuickExpAndLogStayWithinTheirBounds)
     EXPECT_LT (worstLog, 1e-15);
 }
 
+TEST (FastMath, QuickExpPairLanesEqualTheScalarForm)
+{
+    std::mt19937_64 rng (29);
+    std::uniform_real_distribution<double> args (-700.0, 700.0);
+    const double specials[] = { 0.0, -0.0, 1e-300, std::numeric_limits<double>::infinity(), -800.0, 800.0, 700.0, -700.0 };
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double scale = i % 2 == 0 ? 1.0 : 1e-3;
+        const double a = args (rng) * scale, b = i % 97 == 0 ? specials[(size_t) (i / 97) % 8] : args (rng) * scale;
+        const Pair e = qmfx::dsp::quickExp (Pair (a, b));
+        ASSERT_EQ (e.first(), qmfx::dsp::quickExp (a)) << a;
+        ASSERT_EQ (e.second(), qmfx::dsp::quickExp (b)) << b;
+    }
+}
+
 TEST (FastMath, QuickLogPairLanesEqualTheScalarForm)
 {
     std::mt19937_64 rng (23);

@@ -22,6 +22,27 @@ namespace
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
     inline double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
 
+    // Both lanes as levelDb gives them one at a time.
+    inline qmfx::dsp::Pair levelDb (qmfx::dsp::Pair v) noexcept
+    {
+        using qmfx::dsp::Pair;
+        return select (v > Pair (1e-12), Pair (8.685889638065036553) * qmfx::dsp::quickLog (max (v, Pair (1e-12))), Pair (-300.0));
+    }
+
+    // levelDb of `count` values in place, two at a time.
+    void levelsDb (double* v, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            const auto l = levelDb (qmfx::dsp::Pair (v[i], v[i + 1]));
+            v[i] = l.first();
+            v[i + 1] = l.second();
+        }
+        if (i < count)
+            v[i] = levelDb (v[i]);
+    }
+
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
     double phi (double d) noexcept;
 
@@ -460,12 +481,16 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                     }
                     K = std::max (K, v);
                 }
-                compressLevel[i] = levelDb (K);
+                compressLevel[i] = K;
             }
+            levelsDb (compressLevel, count);
         }
         if (s.limiter)
+        {
             for (int i = 0; i < count; ++i)
-                limiterLevel[i] = levelDb (std::max (std::abs (g[0][i]), std::abs (g[1][i])));
+                limiterLevel[i] = std::max (std::abs (g[0][i]), std::abs (g[1][i]));
+            levelsDb (limiterLevel, count);
+        }
 
         // A switched-off section's state stands at its last value while its contribution fades,
         // and resumes from there when switched back on.
@@ -483,6 +508,19 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             gainDb[i] = makeupDb - totalGr + limiterTrimDb * limiterFlag;
         }
 
+        double gainOfDb[chunk];
+        {
+            int i = 0;
+            for (; i + 1 < count; i += 2)
+            {
+                const auto e = qmfx::dsp::quickExp (qmfx::dsp::Pair (gainDb[i], gainDb[i + 1]) * qmfx::dsp::Pair (ln10over20));
+                gainOfDb[i] = e.first();
+                gainOfDb[i + 1] = e.second();
+            }
+            if (i < count)
+                gainOfDb[i] = qmfx::dsp::quickExp (gainDb[i] * ln10over20);
+        }
+
         for (int i = 0; i < count; ++i)
         {
             follow (outputGain, outputTarget, gainSmoothing);
@@ -490,7 +528,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                 activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
             else if (activeRamp > activeTarget)
                 activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
-            const auto gain = qmfx::dsp::quickExp (gainDb[i] * ln10over20) * outputGain * outputTrim;
+            const auto gain = gainOfDb[i] * outputGain * outputTrim;
 
             if (peakIn[i] > presenceThreshold)
                 holdCounter = holdLength;
