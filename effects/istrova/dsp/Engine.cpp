@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace istrova::dsp
 {
@@ -90,6 +91,34 @@ namespace
     constexpr double phiKnee = 0.02117344536938313;
     double phi (double d) noexcept { return d > 0.0 ? d * d / (d + phiKnee) : 0.0; }
 
+    // The straight piece of a curve holding the levels just below `level`: its value there, its
+    // slope, and how far the level can fall before the piece ends.
+    struct CurvePiece
+    {
+        double value, slope, room;
+    };
+
+    CurvePiece curvePiece (const Curve& curve, double level) noexcept
+    {
+        constexpr int n = curvePoints;
+        const auto& xs = curve.x;
+        if (level <= xs[0])
+            return { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
+        if (level > xs[n - 1])
+        {
+            const auto slope = (curve.gr[n - 1] - curve.gr[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+            return { curve.gr[n - 1] + (level - xs[n - 1]) * slope, slope, level - xs[n - 1] };
+        }
+        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((level - curve.indexStart) * curve.indexScale), 0,
+                                                                Curve::indexSize - 1)];
+        while (xs[(size_t) k + 1] < level)
+            ++k;
+        while (k > 0 && xs[(size_t) k] >= level)
+            --k;
+        const auto slope = curve.slope[(size_t) k];
+        return { curve.gr[(size_t) k] + (level - xs[(size_t) k]) * slope, slope, level - xs[(size_t) k] };
+    }
+
     // The compressor's attack step solves g = start + C phi (curve (f - max (p g + q, L)) - g) for
     // the new reduction g in [lo, hi]. Between the curve's points and the bend of the max, the
     // curve's value is a straight line in g, so the equation times (d + phiKnee), d = curve - g, is
@@ -100,40 +129,17 @@ namespace
                               double hi, double& g) noexcept
     {
         auto m = g; // the first piece starts at lo
-        for (int piece = 0; piece < 6; ++piece)
+        for (int step = 0; step < 6; ++step)
         {
             // The piece holding the values just above m: the level falls (or stays) as g rises.
             const bool pinned = ! (p > 0.0) || p * m + q < limit; // the level stands still up to the bend
             const auto level = f - std::max (p * m + q, limit);
             const auto rate = pinned ? 0.0 : p; // fall of the level per unit of g
-            double value, slope, end = hi;
-            const auto& xs = curve.x;
-            if (level <= xs[0])
-            {
-                value = curve.gr[0];
-                slope = 0.0;
-            }
-            else if (level > xs[curvePoints - 1])
-            {
-                constexpr int n = curvePoints;
-                slope = (curve.gr[n - 1] - curve.gr[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
-                value = curve.gr[n - 1] + (level - xs[n - 1]) * slope;
-                if (rate > 0.0)
-                    end = std::min (end, m + (level - xs[n - 1]) / rate);
-            }
-            else
-            {
-                auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((level - curve.indexStart) * curve.indexScale), 0,
-                                                                        Curve::indexSize - 1)];
-                while (xs[(size_t) k + 1] < level)
-                    ++k;
-                while (k > 0 && xs[(size_t) k] >= level)
-                    --k;
-                slope = curve.slope[(size_t) k];
-                value = curve.gr[(size_t) k] + (level - xs[(size_t) k]) * slope;
-                if (rate > 0.0)
-                    end = std::min (end, m + (level - xs[(size_t) k]) / rate);
-            }
+            const auto piece = curvePiece (curve, level);
+            const auto value = piece.value, slope = piece.slope;
+            auto end = hi;
+            if (rate > 0.0)
+                end = std::min (end, m + piece.room / rate);
             if (pinned && p > 0.0)
                 end = std::min (end, (limit - q) / p);
 
@@ -164,6 +170,64 @@ namespace
             m = end;
         }
         g = m;
+        return false;
+    }
+
+    // The limiter's attack step solves t (1 + k) - start - k min (curve (level - max (t, lowest)),
+    // cap) = 0 for t in [start, hi], the curve a blend of two with `weight` on the second: linear
+    // in t along each straight piece, so each piece's root is one division. False when more than a
+    // few pieces lie before the root; `t` then holds the last piece's start.
+    bool solveLimiterByPieces (const Curve& a, double offsetA, const Curve& b, double offsetB, double weight, double level,
+                               double lowest, double cap, double k, double start, double hi, double& t) noexcept
+    {
+        auto m = t;
+        for (int step = 0; step < 6; ++step)
+        {
+            const bool pinned = m < lowest; // the curve's input stands still up to `lowest`
+            const auto input = level - std::max (m, lowest);
+            const auto pa = curvePiece (a, input - offsetA);
+            auto value = pa.value, slope = pa.slope, room = pa.room;
+            if (weight > 0.0)
+            {
+                const auto pb = curvePiece (b, input - offsetB);
+                value = weight * pb.value + (1.0 - weight) * pa.value;
+                slope = weight * pb.slope + (1.0 - weight) * pa.slope;
+                room = std::min (room, pb.room);
+            }
+            auto end = hi;
+            double fall = 0.0; // fall of the curve's value per unit of t
+            if (pinned)
+                end = std::min (end, lowest);
+            else
+            {
+                end = std::min (end, m + room);
+                fall = slope;
+            }
+            if (value >= cap)
+            {
+                // Held at the cap until the curve comes down to it.
+                if (fall > 0.0)
+                    end = std::min (end, m + (value - cap) / fall);
+                value = cap;
+                fall = 0.0;
+            }
+            const auto h = m * (1.0 + k) - start - k * value;
+            if (! (h < 0.0))
+            {
+                t = m;
+                return true;
+            }
+            const auto root = m - h / ((1.0 + k) + k * fall);
+            if (root <= end)
+            {
+                t = root;
+                return true;
+            }
+            if (! (end < hi))
+                break;
+            m = end;
+        }
+        t = m;
         return false;
     }
 
@@ -361,8 +425,12 @@ void Engine::runLimiter (double m) noexcept
     {
         const auto k = limAttack;
         const auto start = limGr;
-        limGr = risingRoot (start, start + (target - start) * k / (1.0 + k),
-                            [&] (double t) noexcept { return t * (1.0 + k) - start - k * limiterTarget (m, t); });
+        const auto hi = start + (target - start) * k / (1.0 + k);
+        double t = start;
+        if (! solveLimiterByPieces (*limCurveA, limOffsetA, *limCurveB, limOffsetB, limWeight, m, compressFlag * compOut,
+                                    start + limStep, k, start, hi, t))
+            t = risingRoot (t, hi, [&] (double u) noexcept { return u * (1.0 + k) - start - k * limiterTarget (m, u); });
+        limGr = std::clamp (t, start, hi);
         if (slow && autoRelease)
             limAutoShort = limAutoLong = limGr;
     }
