@@ -203,13 +203,16 @@ namespace
                 end = std::min (end, m + room);
                 fall = slope;
             }
-            if (value >= cap)
+            if (value > cap)
             {
-                // Held at the cap until the curve comes down to it.
-                if (fall > 0.0)
-                    end = std::min (end, m + (value - cap) / fall);
+                // Held at the cap until the curve comes down to it; at that bend the curve takes over.
+                const auto capEnd = fall > 0.0 ? m + (value - cap) / fall : hi;
                 value = cap;
-                fall = 0.0;
+                if (capEnd > m)
+                {
+                    end = std::min (end, capEnd);
+                    fall = 0.0;
+                }
             }
             const auto h = m * (1.0 + k) - start - k * value;
             if (! (h < 0.0))
