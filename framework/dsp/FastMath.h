@@ -171,4 +171,155 @@ inline double fastCosTwoPi (double u) noexcept { return fastmath::cosTwoPi (u); 
 
 /** cos(2 pi u) for both lanes, each equal to the one-lane result bit for bit. */
 inline Pair fastCosTwoPi (Pair u) noexcept { return fastmath::cosTwoPi (u); }
+namespace fastmath
+{
+// Series used to fill the quick forms' tables at compile time (both exact to a few ulp here).
+constexpr double seriesLog (double v) noexcept
+{
+    const double s = (v - 1.0) / (v + 1.0), z = s * s; // |s| <= 0.2 for the tables' values
+    double term = s, sum = 0.0;
+    for (int k = 0; k < 30; ++k, term *= z)
+        sum += term / (2 * k + 1);
+    return 2.0 * sum;
+}
+
+constexpr double seriesExp (double x) noexcept
+{
+    double term = 1.0, sum = 1.0;
+    for (int n = 1; n < 30; ++n)
+    {
+        term *= x / n;
+        sum += term;
+    }
+    return sum;
+}
+
+// quickLog: z = x / 2^k in [0.6875, 1.375) falls in one of 128 intervals (1/256 wide below 1,
+// 1/128 above); with c the interval's centre, ln z = ln (z / c) + ln c and |z / c - 1| < 0.004,
+// where four terms of the series for ln(1 + r) leave less than 2e-13.
+inline constexpr int quickLogBits = 7;
+inline constexpr uint64_t quickLogOffset = 0x3fe6000000000000ull; // 0.6875
+
+struct QuickLogTable
+{
+    double inverseCentre[1 << quickLogBits] {};
+    double logCentre[1 << quickLogBits] {};
+};
+
+constexpr QuickLogTable makeQuickLogTable() noexcept
+{
+    QuickLogTable t;
+    for (int i = 0; i < (1 << quickLogBits); ++i)
+    {
+        // Interval i starts (2i) half-steps above 0.6875; a half-step is 2^-9 below 1 and 2^-8 above.
+        const int j = 2 * i + 1;
+        const double centre = j <= 160 ? 0.6875 + j / 512.0 : 1.0 + (j - 160) / 256.0;
+        t.inverseCentre[i] = 1.0 / centre;
+        t.logCentre[i] = -seriesLog (t.inverseCentre[i]);
+    }
+    return t;
+}
+inline constexpr QuickLogTable quickLogTable = makeQuickLogTable();
+
+// quickExp: e^x = 2^(m / 32) e^r, m = round (32 x / ln 2), |r| <= ln 2 / 64, from a table of
+// 2^(j / 32) with m / 32's integer part added to the exponent; five terms of e^r leave below 3e-15.
+inline constexpr int quickExpBits = 5;
+
+struct QuickExpTable
+{
+    uint64_t bits[1 << quickExpBits] {};
+};
+
+constexpr uint64_t bitsOfUnitRange (double v) noexcept // v in [1, 2): its IEEE bits, by hand
+{
+    const double fraction = (v - 1.0) * 4503599627370496.0; // 2^52, exact for these values
+    return 0x3FF0000000000000ull | (uint64_t) (fraction + 0.5);
+}
+
+constexpr QuickExpTable makeQuickExpTable() noexcept
+{
+    QuickExpTable t;
+    for (int j = 0; j < (1 << quickExpBits); ++j)
+        t.bits[j] = bitsOfUnitRange (seriesExp (j * 0.6931471805599453 / (1 << quickExpBits)));
+    return t;
+}
+inline constexpr QuickExpTable quickExpTable = makeQuickExpTable();
+inline constexpr double quickExpScale = (1 << quickExpBits) * log2e;
+inline constexpr double quickExpStep = 0.6931471805599453 / (1 << quickExpBits);
+inline constexpr double quickExpLow = -700.0, quickExpHigh = 700.0;
+} // namespace fastmath
+
+/** e^x for feedback paths that need speed more than the last digits: a short chain of steps
+    (a table of 32 values and five terms of a series), relative error below 1e-14 for |x| <= 700
+    (measured in the framework's tests). Outside that range, and for non-finite x, the library's. */
+inline double quickExp (double x) noexcept
+{
+    using namespace fastmath;
+    if (! (x >= quickExpLow && x <= quickExpHigh))
+        return std::exp (x);
+    const double shifted = x * quickExpScale + roundMagic;
+    const auto m = (int64_t) bitsOf (shifted); // low bits: round (32 x / ln 2) in two's complement
+    const double k = shifted - roundMagic;
+    const double r = x - k * quickExpStep;
+    const double r2 = r * r;
+    const double p = (1.0 + r) + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
+    const auto index = (size_t) (m & ((1 << quickExpBits) - 1));
+    const auto exponent = (uint64_t) ((m - (int64_t) index) >> quickExpBits) << 52; // floor (m / 32)
+    return p * fromBits (quickExpTable.bits[index] + exponent);
+}
+
+/** e^x for both lanes, each equal to the one-lane result bit for bit. */
+inline Pair quickExp (Pair x) noexcept
+{
+    using namespace fastmath;
+    if (! ((x >= Pair (quickExpLow)) && (x <= Pair (quickExpHigh))).all())
+        return { quickExp (x.first()), quickExp (x.second()) };
+    const Pair shifted = x * Pair (quickExpScale) + Pair (roundMagic);
+    const auto m0 = (int64_t) bitsOf (shifted.first()), m1 = (int64_t) bitsOf (shifted.second());
+    const Pair k = shifted - Pair (roundMagic);
+    const Pair r = x - k * Pair (quickExpStep);
+    const Pair r2 = r * r;
+    const Pair p = (Pair (1.0) + r) + r2 * ((Pair (0.5) + r * Pair (1.0 / 6.0)) + r2 * (Pair (1.0 / 24.0) + r * Pair (1.0 / 120.0)));
+    const auto i0 = (size_t) (m0 & ((1 << quickExpBits) - 1)), i1 = (size_t) (m1 & ((1 << quickExpBits) - 1));
+    const Pair scale (fromBits (quickExpTable.bits[i0] + ((uint64_t) ((m0 - (int64_t) i0) >> quickExpBits) << 52)),
+                      fromBits (quickExpTable.bits[i1] + ((uint64_t) ((m1 - (int64_t) i1) >> quickExpBits) << 52)));
+    return p * scale;
+}
+
+/** ln x for feedback paths: a table of 128 centres and four series terms, absolute error below
+    1e-13 (so relative error below 1e-13 away from x = 1), measured in the framework's tests.
+    Zero, negative, subnormal and non-finite x go to the library. */
+inline double quickLog (double x) noexcept
+{
+    using namespace fastmath;
+    if (! (x >= DBL_MIN && x <= DBL_MAX))
+        return std::log (x);
+    const uint64_t b = bitsOf (x);
+    const uint64_t t = b - quickLogOffset;
+    const auto index = (size_t) ((t >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
+    const double k = (double) ((int64_t) t >> 52);
+    const double z = fromBits (b - (t & (0xFFFull << 52)));
+    const double r = z * quickLogTable.inverseCentre[index] - 1.0;
+    const double r2 = r * r;
+    const double p = r + r2 * ((-0.5 + r * (1.0 / 3.0)) + r2 * (-0.25 + r * 0.2));
+    return (k * 0.6931471805599453 + quickLogTable.logCentre[index]) + p;
+}
+
+/** ln x for both lanes, each equal to the one-lane result bit for bit. */
+inline Pair quickLog (Pair x) noexcept
+{
+    using namespace fastmath;
+    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
+        return { quickLog (x.first()), quickLog (x.second()) };
+    const uint64_t b0 = bitsOf (x.first()), b1 = bitsOf (x.second());
+    const uint64_t t0 = b0 - quickLogOffset, t1 = b1 - quickLogOffset;
+    const auto i0 = (size_t) ((t0 >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
+    const auto i1 = (size_t) ((t1 >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
+    const Pair k ((double) ((int64_t) t0 >> 52), (double) ((int64_t) t1 >> 52));
+    const Pair z (fromBits (b0 - (t0 & (0xFFFull << 52))), fromBits (b1 - (t1 & (0xFFFull << 52))));
+    const Pair r = z * Pair (quickLogTable.inverseCentre[i0], quickLogTable.inverseCentre[i1]) - Pair (1.0);
+    const Pair r2 = r * r;
+    const Pair p = r + r2 * ((Pair (-0.5) + r * Pair (1.0 / 3.0)) + r2 * (Pair (-0.25) + r * Pair (0.2)));
+    return (k * Pair (0.6931471805599453) + Pair (quickLogTable.logCentre[i0], quickLogTable.logCentre[i1])) + p;
+}
 } // namespace qmfx::dsp

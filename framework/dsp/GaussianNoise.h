@@ -38,7 +38,7 @@ public:
     {
         using std::max;
         using std::sqrt;
-        return sqrt (T (-2.0) * fastLog (max (u1, T (1e-300)))) * fastCosTwoPi (u2);
+        return sqrt (T (-2.0) * quickLog (max (u1, T (1e-300)))) * fastCosTwoPi (u2);
     }
 
 private:

@@ -120,6 +120,83 @@ TEST (FastMath, CosineOfTurnsMatchesTheLibrary)
     }
 }
 
+TEST (FastMath, QuickExpAndLogStayWithinTheirBounds)
+{
+    // The bounds the feedback paths rely on: relative 1e-13 for exp over |x| <= 700, absolute
+    // 1e-15 (1 + |ln x|) for log over every normal double, with values near 1 and near each
+    // table interval's edges among them.
+    std::mt19937_64 rng (17);
+    std::uniform_real_distribution<double> expArgs (-700.0, 700.0), logExponent (-1021.9, 1023.9), unit (0.5, 2.0);
+    double worstExp = 0.0, worstLog = 0.0;
+    for (int i = 0; i < 300000; ++i)
+    {
+        const double scale = i % 3 == 0 ? 1.0 : (i % 3 == 1 ? 1e-3 : 1e-7);
+        const double x = expArgs (rng) * scale;
+        worstExp = std::max (worstExp, relativeError (qmfx::dsp::quickExp (x), std::exp (x)));
+        const double y = i % 2 == 0 ? std::exp2 (logExponent (rng)) : unit (rng);
+        const double want = std::log (y);
+        worstLog = std::max (worstLog, std::abs (qmfx::dsp::quickLog (y) - want) / (1.0 + std::abs (want)));
+    }
+    for (int j = 0; j <= 512; ++j) // the edges of the log table's intervals
+        for (double y : { 0.6875 + j / 512.0, std::nextafter (0.6875 + j / 512.0, 0.0) })
+            worstLog = std::max (worstLog, std::abs (qmfx::dsp::quickLog (y) - std::log (y)) / (1.0 + std::abs (std::log (y))));
+    EXPECT_LT (worstExp, 1e-13);
+    EXPECT_LT (worstLog, 1e-15);
+}
+
+TEST (FastMath, QuickExpPairLanesEqualTheScalarForm)
+{
+    std::mt19937_64 rng (29);
+    std::uniform_real_distribution<double> args (-700.0, 700.0);
+    const double specials[] = { 0.0, -0.0, 1e-300, std::numeric_limits<double>::infinity(), -800.0, 800.0, 700.0, -700.0 };
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double scale = i % 2 == 0 ? 1.0 : 1e-3;
+        const double a = args (rng) * scale, b = i % 97 == 0 ? specials[(size_t) (i / 97) % 8] : args (rng) * scale;
+        const Pair e = qmfx::dsp::quickExp (Pair (a, b));
+        ASSERT_EQ (e.first(), qmfx::dsp::quickExp (a)) << a;
+        ASSERT_EQ (e.second(), qmfx::dsp::quickExp (b)) << b;
+    }
+}
+
+TEST (FastMath, QuickLogPairLanesEqualTheScalarForm)
+{
+    std::mt19937_64 rng (23);
+    std::uniform_real_distribution<double> logExponent (-1021.9, 1023.9);
+    const double specials[] = { 0.0, 1.0, 1e-310, std::numeric_limits<double>::infinity(), -1.0, 0.6875, 1.375, 2.0 };
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double a = std::exp2 (logExponent (rng)), b = i % 97 == 0 ? specials[(size_t) (i / 97) % 8] : std::exp2 (logExponent (rng));
+        const Pair l = qmfx::dsp::quickLog (Pair (a, b));
+        ASSERT_EQ (l.first(), qmfx::dsp::quickLog (a)) << a;
+        if (std::isnan (qmfx::dsp::quickLog (b)))
+        {
+            ASSERT_TRUE (std::isnan (l.second())) << b;
+        }
+        else
+        {
+            ASSERT_EQ (l.second(), qmfx::dsp::quickLog (b)) << b;
+        }
+    }
+}
+
+TEST (FastMath, QuickFormsTakeTheLibrarysEdges)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (qmfx::dsp::quickExp (-inf), 0.0);
+    EXPECT_EQ (qmfx::dsp::quickExp (inf), inf);
+    EXPECT_EQ (qmfx::dsp::quickExp (-1000.0), 0.0);
+    EXPECT_EQ (qmfx::dsp::quickExp (1000.0), inf);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::quickExp (nan)));
+    EXPECT_EQ (qmfx::dsp::quickLog (0.0), -inf);
+    EXPECT_EQ (qmfx::dsp::quickLog (inf), inf);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::quickLog (-1.0)));
+    EXPECT_TRUE (std::isnan (qmfx::dsp::quickLog (nan)));
+    EXPECT_EQ (qmfx::dsp::quickLog (1e-310), std::log (1e-310));
+    for (double x : { -700.0, 700.0, 1e-300, -1e-300 }) // the inline range's ends and tiny arguments
+        EXPECT_LT (relativeError (qmfx::dsp::quickExp (x), std::exp (x)), 1e-13) << x;
+}
+
 TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)
 {
     // One draw at a time, straight from the stream: what the chunked generator must reproduce.

@@ -142,6 +142,8 @@ void Curve::buildIndex() noexcept
             ++k;
         firstSegment[(size_t) b] = (std::uint8_t) k;
     }
+    for (int lo = 0; lo + 1 < curvePoints; ++lo)
+        slope[(size_t) lo] = segmentSlope (x.data(), gr.data(), lo);
 }
 
 } // namespace istrova::dsp

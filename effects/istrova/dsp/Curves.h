@@ -25,6 +25,8 @@ struct Curve
     static constexpr int indexSize = 1024;
     double indexStart = 0.0, indexScale = 0.0;
     std::array<std::uint8_t, indexSize> firstSegment {};
+    /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
+    std::array<double, curvePoints - 1> slope {};
 };
 
 constexpr int ratioCount = 5;
@@ -63,9 +65,14 @@ inline bool curveEnds (double x, const double* xs, const double* ys, int n, doub
     return true;
 }
 
+inline double segmentSlope (const double* xs, const double* ys, int lo) noexcept
+{
+    return (ys[lo + 1] - ys[lo]) / std::max (1e-9, xs[lo + 1] - xs[lo]);
+}
+
 inline double onCurveSegment (double x, const double* xs, const double* ys, int lo) noexcept
 {
-    return ys[lo] + (ys[lo + 1] - ys[lo]) * (x - xs[lo]) / std::max (1e-9, xs[lo + 1] - xs[lo]);
+    return ys[lo] + (x - xs[lo]) * segmentSlope (xs, ys, lo);
 }
 
 // Inline: the engine's solves call it 20 and more times a sample.
@@ -78,7 +85,7 @@ inline double Curve::lookup (double level) const noexcept
     auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((level - indexStart) * indexScale), 0, indexSize - 1)];
     while (x[(size_t) lo + 1] <= level)
         ++lo;
-    return onCurveSegment (level, x.data(), gr.data(), lo);
+    return gr[(size_t) lo] + (level - x[(size_t) lo]) * slope[(size_t) lo];
 }
 
 /** The measured points the curves are built through (also what their checks compare with). */

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace istrova::dsp
 {
@@ -20,10 +21,31 @@ namespace
 
     double onePole (double seconds, double rate) noexcept { return 1.0 - std::exp (-1.0 / (std::max (1e-7, seconds) * rate)); }
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-    double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::fastLog (v) : -300.0; }
+    inline double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
+
+    // Both lanes as levelDb gives them one at a time.
+    inline qmfx::dsp::Pair levelDb (qmfx::dsp::Pair v) noexcept
+    {
+        using qmfx::dsp::Pair;
+        return select (v > Pair (1e-12), Pair (8.685889638065036553) * qmfx::dsp::quickLog (max (v, Pair (1e-12))), Pair (-300.0));
+    }
+
+    // levelDb of `count` values in place, two at a time.
+    void levelsDb (double* v, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            const auto l = levelDb (qmfx::dsp::Pair (v[i], v[i + 1]));
+            v[i] = l.first();
+            v[i + 1] = l.second();
+        }
+        if (i < count)
+            v[i] = levelDb (v[i]);
+    }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
-    double phi (double d) noexcept { return d > 0.0 ? d * d / (d + 0.02117344536938313) : 0.0; }
+    double phi (double d) noexcept;
 
     // The root of a rising function between lo (f <= 0) and hi (f >= 0) to full precision, by
     // regula falsi with the Illinois halving: a handful of evaluations where halving the bracket to
@@ -66,9 +88,157 @@ namespace
         return m;
     }
 
+    constexpr double phiKnee = 0.02117344536938313;
+    double phi (double d) noexcept { return d > 0.0 ? d * d / (d + phiKnee) : 0.0; }
+
+    // The straight piece of a curve holding the levels just below `level`: its value there, its
+    // slope, and how far the level can fall before the piece ends.
+    struct CurvePiece
+    {
+        double value, slope, room;
+    };
+
+    CurvePiece curvePiece (const Curve& curve, double level) noexcept
+    {
+        constexpr int n = curvePoints;
+        const auto& xs = curve.x;
+        if (level <= xs[0])
+            return { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
+        if (level > xs[n - 1])
+        {
+            const auto slope = (curve.gr[n - 1] - curve.gr[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+            return { curve.gr[n - 1] + (level - xs[n - 1]) * slope, slope, level - xs[n - 1] };
+        }
+        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((level - curve.indexStart) * curve.indexScale), 0,
+                                                                Curve::indexSize - 1)];
+        while (xs[(size_t) k + 1] < level)
+            ++k;
+        while (k > 0 && xs[(size_t) k] >= level)
+            --k;
+        const auto slope = curve.slope[(size_t) k];
+        return { curve.gr[(size_t) k] + (level - xs[(size_t) k]) * slope, slope, level - xs[(size_t) k] };
+    }
+
+    // The compressor's attack step solves g = start + C phi (curve (f - max (p g + q, L)) - g) for
+    // the new reduction g in [lo, hi]. Between the curve's points and the bend of the max, the
+    // curve's value is a straight line in g, so the equation times (d + phiKnee), d = curve - g, is
+    // a quadratic there: its root is taken in closed form, piece after piece from lo, in place of
+    // an iterative search (the same root, to rounding). False when more than a few pieces lie
+    // before the root; `g` then holds the last piece's start.
+    bool solveAttackByPieces (const Curve& curve, double f, double p, double q, double limit, double start, double C,
+                              double hi, double& g) noexcept
+    {
+        auto m = g; // the first piece starts at lo
+        for (int step = 0; step < 6; ++step)
+        {
+            // The piece holding the values just above m: the level falls (or stays) as g rises.
+            const bool pinned = ! (p > 0.0) || p * m + q < limit; // the level stands still up to the bend
+            const auto level = f - std::max (p * m + q, limit);
+            const auto rate = pinned ? 0.0 : p; // fall of the level per unit of g
+            const auto piece = curvePiece (curve, level);
+            const auto value = piece.value, slope = piece.slope;
+            auto end = hi;
+            if (rate > 0.0)
+                end = std::min (end, m + piece.room / rate);
+            if (pinned && p > 0.0)
+                end = std::min (end, (limit - q) / p);
+
+            // d = d0 + beta t and (u0 + t) (d + phiKnee) - C d^2 = a t^2 + b t + c0 over t = g - m.
+            const auto d0 = value - m;
+            const auto beta = -rate * slope - 1.0;
+            const auto u0 = m - start;
+            const auto a = beta - C * beta * beta;
+            const auto b = (d0 + phiKnee) + u0 * beta - 2.0 * C * beta * d0;
+            const auto c0 = u0 * (d0 + phiKnee) - C * d0 * d0;
+            if (! (c0 < 0.0))
+            {
+                g = m; // the root is this piece's start
+                return true;
+            }
+            const auto discriminant = b * b - 4.0 * a * c0;
+            if (b > 0.0 && discriminant >= 0.0)
+            {
+                const auto t = -2.0 * c0 / (b + std::sqrt (discriminant)); // the smaller root, without cancellation
+                if (m + t <= end)
+                {
+                    g = m + t;
+                    return true;
+                }
+            }
+            if (! (end < hi))
+                break;
+            m = end;
+        }
+        g = m;
+        return false;
+    }
+
+    // The limiter's attack step solves t (1 + k) - start - k min (curve (level - max (t, lowest)),
+    // cap) = 0 for t in [start, hi], the curve a blend of two with `weight` on the second: linear
+    // in t along each straight piece, so each piece's root is one division. False when more than a
+    // few pieces lie before the root; `t` then holds the last piece's start.
+    bool solveLimiterByPieces (const Curve& a, double offsetA, const Curve& b, double offsetB, double weight, double level,
+                               double lowest, double cap, double k, double start, double hi, double& t) noexcept
+    {
+        auto m = t;
+        for (int step = 0; step < 6; ++step)
+        {
+            const bool pinned = m < lowest; // the curve's input stands still up to `lowest`
+            const auto input = level - std::max (m, lowest);
+            const auto pa = curvePiece (a, input - offsetA);
+            auto value = pa.value, slope = pa.slope, room = pa.room;
+            if (weight > 0.0)
+            {
+                const auto pb = curvePiece (b, input - offsetB);
+                value = weight * pb.value + (1.0 - weight) * pa.value;
+                slope = weight * pb.slope + (1.0 - weight) * pa.slope;
+                room = std::min (room, pb.room);
+            }
+            auto end = hi;
+            double fall = 0.0; // fall of the curve's value per unit of t
+            if (pinned)
+                end = std::min (end, lowest);
+            else
+            {
+                end = std::min (end, m + room);
+                fall = slope;
+            }
+            if (value > cap)
+            {
+                // Held at the cap until the curve comes down to it; at that bend the curve takes over.
+                const auto capEnd = fall > 0.0 ? m + (value - cap) / fall : hi;
+                value = cap;
+                if (capEnd > m)
+                {
+                    end = std::min (end, capEnd);
+                    fall = 0.0;
+                }
+            }
+            const auto h = m * (1.0 + k) - start - k * value;
+            if (! (h < 0.0))
+            {
+                t = m;
+                return true;
+            }
+            const auto root = m - h / ((1.0 + k) + k * fall);
+            if (root <= end)
+            {
+                t = root;
+                return true;
+            }
+            if (! (end < hi))
+                break;
+            m = end;
+        }
+        t = m;
+        return false;
+    }
+
     // A one-pole step that lands on its target instead of creeping towards it in denormals.
     void follow (double& value, double target, double coefficient) noexcept
     {
+        if (value == target) // settled: the step below would leave it as it is
+            return;
         value += (target - value) * coefficient;
         if (std::abs (target - value) < 1e-12)
             value = target;
@@ -211,9 +381,16 @@ void Engine::runCompressor (double f, double limFeedback) noexcept
     {
         // The new reduction g solves g = compGr + C * phi(curve(g) - g), which rises in g.
         const auto start = compGr;
-        g = risingRoot (start, start + attackC * phi (P - start), [&] (double m) noexcept {
-            return m - start - attackC * phi (compressorCurve (f - std::max (feedback (m), limFeedback)) - m);
-        });
+        const auto hi = start + attackC * phi (P - start);
+        // feedback (m) = p m + q
+        const auto p = ! isAuto ? 1.0 : (above ? 1.0 + autoFeedback : 0.0);
+        const auto q = ! isAuto ? 0.0 : (above ? -E * autoFeedback : E);
+        g = start;
+        if (! solveAttackByPieces (*compCurve, f, p, q, limFeedback, start, attackC, hi, g))
+            g = risingRoot (g, hi, [&] (double m) noexcept {
+                return m - start - attackC * phi (compressorCurve (f - std::max (feedback (m), limFeedback)) - m);
+            });
+        g = std::clamp (g, start, hi);
     }
     else if (! isAuto)
         g = compGr - compGr / (compGr + 0.6086) * compGr * releaseC;
@@ -251,8 +428,12 @@ void Engine::runLimiter (double m) noexcept
     {
         const auto k = limAttack;
         const auto start = limGr;
-        limGr = risingRoot (start, start + (target - start) * k / (1.0 + k),
-                            [&] (double t) noexcept { return t * (1.0 + k) - start - k * limiterTarget (m, t); });
+        const auto hi = start + (target - start) * k / (1.0 + k);
+        double t = start;
+        if (! solveLimiterByPieces (*limCurveA, limOffsetA, *limCurveB, limOffsetB, limWeight, m, compressFlag * compOut,
+                                    start + limStep, k, start, hi, t))
+            t = risingRoot (t, hi, [&] (double u) noexcept { return u * (1.0 + k) - start - k * limiterTarget (m, u); });
+        limGr = std::clamp (t, start, hi);
         if (slow && autoRelease)
             limAutoShort = limAutoLong = limGr;
     }
@@ -325,85 +506,122 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     const auto outputTrim = dbToGain (outputTrimDb);
     constexpr double ln10over20 = 0.11512925464970229;
 
+    // Chunks in three passes: the input side (levels, de-esser, the smoothed input gain) and the
+    // output side (gain, noise, power fade) as loops of their own around the dynamics, which alone
+    // go sample by sample. Each smoothed value and state steps in the same order as before.
     double blockInPeak = 0.0, blockOutPeak = 0.0, blockGr = 0.0;
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int chunk = 64;
+    for (int done = 0; done < numSamples; done += chunk)
     {
-        double dry[2] = { 0.0, 0.0 }, g[2] = { 0.0, 0.0 };
-        double peakIn = 0.0;
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto x = (double) channelData[c][i];
-            dry[c] = std::isfinite (x) ? x : 0.0;
-            peakIn = std::max (peakIn, std::abs (dry[c]));
-        }
-        blockInPeak = std::max (blockInPeak, peakIn);
+        const int count = std::min (chunk, numSamples - done);
+        double dry[2][chunk] {}, g[2][chunk] {}, peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
 
-        follow (inputGain, inputTarget, gainSmoothing);
-        follow (outputGain, outputTarget, gainSmoothing);
-        follow (makeupDb, makeupTarget, switchSmoothing);
-        follow (compressFlag, compressTarget, switchSmoothing);
-        follow (limiterFlag, limiterTargetFlag, switchSmoothing);
-        if (activeRamp < activeTarget)
-            activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
-        else if (activeRamp > activeTarget)
-            activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
-        for (int c = 0; c < channels; ++c)
-            g[c] = inputGain * dry[c];
+        for (int i = 0; i < count; ++i)
+        {
+            double peak = 0.0;
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto x = (double) channelData[c][done + i];
+                dry[c][i] = std::isfinite (x) ? x : 0.0;
+                peak = std::max (peak, std::abs (dry[c][i]));
+            }
+            peakIn[i] = peak;
+            blockInPeak = std::max (blockInPeak, peak);
+            follow (inputGain, inputTarget, gainSmoothing);
+            for (int c = 0; c < channels; ++c)
+                g[c][i] = inputGain * dry[c][i];
+        }
+
+        if (s.compress)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                double K = 0.0;
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto v = g[c][i];
+                    if (s.deEsser)
+                    {
+                        auto& st = channelState[c];
+                        const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
+                        st.x2 = st.x1;
+                        st.x1 = v;
+                        st.y2 = st.y1;
+                        st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
+                        v = y;
+                    }
+                    K = std::max (K, v);
+                }
+                compressLevel[i] = K;
+            }
+            levelsDb (compressLevel, count);
+        }
+        if (s.limiter)
+        {
+            for (int i = 0; i < count; ++i)
+                limiterLevel[i] = std::max (std::abs (g[0][i]), std::abs (g[1][i]));
+            levelsDb (limiterLevel, count);
+        }
 
         // A switched-off section's state stands at its last value while its contribution fades,
         // and resumes from there when switched back on.
-        if (s.compress)
+        for (int i = 0; i < count; ++i)
         {
-            double K = 0.0;
+            follow (makeupDb, makeupTarget, switchSmoothing);
+            follow (compressFlag, compressTarget, switchSmoothing);
+            follow (limiterFlag, limiterTargetFlag, switchSmoothing);
+            if (s.compress)
+                runCompressor (compressLevel[i], limTotal * limiterFlag);
+            if (s.limiter)
+                runLimiter (limiterLevel[i] + makeupDb);
+            totalGr = std::max (compressFlag * compOut, limiterFlag * limTotal);
+            blockGr = std::max (blockGr, totalGr);
+            gainDb[i] = makeupDb - totalGr + limiterTrimDb * limiterFlag;
+        }
+
+        double gainOfDb[chunk];
+        {
+            int i = 0;
+            for (; i + 1 < count; i += 2)
+            {
+                const auto e = qmfx::dsp::quickExp (qmfx::dsp::Pair (gainDb[i], gainDb[i + 1]) * qmfx::dsp::Pair (ln10over20));
+                gainOfDb[i] = e.first();
+                gainOfDb[i + 1] = e.second();
+            }
+            if (i < count)
+                gainOfDb[i] = qmfx::dsp::quickExp (gainDb[i] * ln10over20);
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            follow (outputGain, outputTarget, gainSmoothing);
+            if (activeRamp < activeTarget)
+                activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
+            else if (activeRamp > activeTarget)
+                activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
+            const auto gain = gainOfDb[i] * outputGain * outputTrim;
+
+            if (peakIn[i] > presenceThreshold)
+                holdCounter = holdLength;
+            else if (holdCounter > 0)
+                --holdCounter;
+            const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
+            if (noiseRamp < noiseTarget)
+                noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
+            else if (noiseRamp > noiseTarget)
+                noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
+
             for (int c = 0; c < channels; ++c)
             {
-                auto v = g[c];
-                if (s.deEsser)
-                {
-                    auto& st = channelState[c];
-                    const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
-                    st.x2 = st.x1;
-                    st.x1 = v;
-                    st.y2 = st.y1;
-                    st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
-                    v = y;
-                }
-                K = std::max (K, v);
+                auto out = gain * g[c][i];
+                if (noiseRamp > 0.0)
+                    out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
+                if (activeRamp < 1.0)
+                    out = dry[c][i] + (out - dry[c][i]) * activeRamp;
+                const auto stored = (float) out;
+                channelData[c][done + i] = stored;
+                blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
             }
-            runCompressor (levelDb (K), limTotal * limiterFlag);
-        }
-
-        if (s.limiter)
-        {
-            const auto M = std::max (std::abs (g[0]), std::abs (g[1]));
-            runLimiter (levelDb (M) + makeupDb);
-        }
-
-        totalGr = std::max (compressFlag * compOut, limiterFlag * limTotal);
-        blockGr = std::max (blockGr, totalGr);
-        const auto gainDb = makeupDb - totalGr + limiterTrimDb * limiterFlag;
-        const auto gain = qmfx::dsp::fastExp (gainDb * ln10over20) * outputGain * outputTrim;
-
-        if (peakIn > presenceThreshold)
-            holdCounter = holdLength;
-        else if (holdCounter > 0)
-            --holdCounter;
-        const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
-        if (noiseRamp < noiseTarget)
-            noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
-        else if (noiseRamp > noiseTarget)
-            noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
-
-        for (int c = 0; c < channels; ++c)
-        {
-            auto out = gain * g[c];
-            if (noiseRamp > 0.0)
-                out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
-            if (activeRamp < 1.0)
-                out = dry[c] + (out - dry[c]) * activeRamp;
-            const auto stored = (float) out;
-            channelData[c][i] = stored;
-            blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "effects/merrowk/dsp/Engine.h"
 
 #include "effects/merrowk/dsp/Curves.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,34 +219,51 @@ bool Engine::isSettled() const noexcept
 void Engine::processSettledChunk (float* const* channels, int start, int count, float& inPeak, float& outPeak,
                                   double& reductionPeak) noexcept
 {
-    const int n = numChannels;
-    double x[GainCell::maxChunk][2] {};
+    // Frames as pairs (a mono frame's second lane stays 0); s - s is 0 exactly for a finite s.
+    using qmfx::dsp::Pair;
+    const bool stereo = numChannels > 1;
+    const float* inLeft = channels[0] + start;
+    const float* inRight = channels[stereo ? 1 : 0] + start;
+    double x[GainCell::maxChunk][2];
     double wet[GainCell::maxChunk][2];
     double reductions[GainCell::maxChunk];
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < count; ++i)
-        {
-            const auto sample = channels[j][start + i];
-            x[i][j] = std::isfinite (sample) ? (double) sample : 0.0;
-            inPeak = std::max (inPeak, (float) std::abs (x[i][j]));
-        }
+    Pair inPeaks (0.0);
+    for (int i = 0; i < count; ++i)
+    {
+        const Pair v ((double) inLeft[i], stereo ? (double) inRight[i] : 0.0);
+        const Pair finite = select ((v - v) >= Pair (0.0), v, Pair (0.0));
+        x[i][0] = finite.first();
+        x[i][1] = finite.second();
+        inPeaks = max (inPeaks, abs (finite));
+    }
+    inPeak = std::max (inPeak, (float) std::max (inPeaks.first(), inPeaks.second()));
 
     auto& cell = cells[0];
-    cell.processChunk (x, count, n, inputGain[cell.revision], ballistics, filters, wet, reductions);
+    cell.processChunk (x, count, numChannels, inputGain[cell.revision], ballistics, filters, wet, reductions);
+    double reduction = reductionPeak;
     for (int i = 0; i < count; ++i)
-        reductionPeak = std::max (reductionPeak, 0.0 + reductions[i]);
+        reduction = reduction < reductions[i] ? reductions[i] : reduction;
+    reductionPeak = reduction;
     gainReduction = 0.0 + reductions[count - 1];
 
-    const auto outGain = outputGainOf (cell);
-    const auto mix = smoothed.mix;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < count; ++i)
+    const Pair outGain (outputGainOf (cell)), mix (smoothed.mix), dry (1.0 - smoothed.mix), trim (trimGain);
+    float* outLeft = channels[0] + start;
+    float* outRight = channels[stereo ? 1 : 0] + start;
+    float peak = outPeak;
+    for (int i = 0; i < count; ++i)
+    {
+        const Pair y = (dry * Pair (x[i][0], x[i][1]) + mix * (Pair (0.0) + Pair (wet[i][0], wet[i][1]) * outGain)) * trim;
+        const auto left = (float) y.first();
+        outLeft[i] = left;
+        peak = std::max (peak, std::abs (left));
+        if (stereo)
         {
-            const auto y = ((1.0 - mix) * x[i][j] + mix * (0.0 + wet[i][j] * outGain)) * trimGain;
-            const auto stored = (float) y;
-            channels[j][start + i] = stored;
-            outPeak = std::max (outPeak, std::abs (stored));
+            const auto right = (float) y.second();
+            outRight[i] = right;
+            peak = std::max (peak, std::abs (right));
         }
+    }
+    outPeak = peak;
 }
 
 double Engine::outputGainOf (const GainCell& cell) const noexcept

@@ -1,7 +1,10 @@
 #include "effects/merrowk/dsp/GainCell.h"
 
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace merrowk::dsp
 {
@@ -17,13 +20,14 @@ struct Colour
     double kneeExponent;
     double blendStartLinear, blendEndLinear;
     double inverseNegativeLimit, inversePositiveLimit;
+    double identityBelow; // z where z^e reaches 1e-10
 };
 
 Colour makeColour (double start, double end, double negative, double positive, double even, double odd,
                    double knee) noexcept
 {
     return { start, end, negative, positive, even, odd, knee, std::pow (10.0, start / 20.0) - 1e-30,
-             std::pow (10.0, end / 20.0) - 1e-30, 1.0 / negative, 1.0 / positive };
+             std::pow (10.0, end / 20.0) - 1e-30, 1.0 / negative, 1.0 / positive, std::pow (1e-10, 1.0 / knee) };
 }
 
 const Colour colours[2] {
@@ -41,6 +45,8 @@ constexpr double attackDiffExponent = 0.6189307314052839;
 constexpr double attackLevelExponent = -0.7024769618491206;
 constexpr double decibelsToLog = 0.11512925464970229; // ln(10) / 20
 constexpr double logToDecibels = 8.685889638065037;   // 20 / ln(10): glibc's log is much faster than its log10
+// attackDiffExponent * ln(diff / 0.1) + attackLevelExponent * ln(rel / 0.1) with the 0.1s taken out.
+constexpr double attackLogOffset = -(attackDiffExponent + attackLevelExponent) * -2.302585092994046;
 
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 
@@ -59,19 +65,44 @@ inline Lanes absolute (Lanes x) noexcept { return x < lanes (0.0) ? -x : x; }
 inline Lanes flushed (Lanes x) noexcept { return absolute (x) < lanes (tiny) ? lanes (0.0) : x; }
 inline Lanes squareRoot (Lanes x) noexcept { return Lanes { std::sqrt (x[0]), std::sqrt (x[1]) }; }
 
+// q^(-1/8) for q >= 1: a single-precision estimate (two square roots and the reciprocal square
+// root estimate) refined by two Newton steps in double, t <- t (9 - q t^8) / 8, each squaring
+// the error (4e-4, then 1e-6, then below 1e-11). Past 1e30 single precision overflows: the
+// three double square roots there.
+[[gnu::noinline, gnu::cold]] Lanes exactInverseEighthRoot (Lanes q) noexcept
+{
+    return lanes (1.0) / squareRoot (squareRoot (squareRoot (q)));
+}
+
+inline Lanes inverseEighthRoot (Lanes q) noexcept
+{
+    if (__builtin_expect (q[0] > 1e30 || q[1] > 1e30, 0))
+        return exactInverseEighthRoot (q);
+    const __m128 single = _mm_cvtpd_ps ((__m128d) q);
+    Lanes t = (Lanes) _mm_cvtps_pd (_mm_rsqrt_ps (_mm_sqrt_ps (_mm_sqrt_ps (single))));
+    for (int step = 0; step < 2; ++step)
+    {
+        const Lanes t2 = t * t;
+        const Lanes t4 = t2 * t2;
+        t = t * (lanes (9.0) - q * (t4 * t4)) * lanes (0.125);
+    }
+    return t;
+}
+
 // N / (1 + (|N| / D)^e)^(1/e): a knee of exponent e towards the limit D, for a knee that is not
 // 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
-// exp(-log1p(p) / e), cheaper than two calls of pow; below p = 1e-6 the root's series 1 - p/e
+// exp(-log(1 + p) / e), all in the quick inline forms; below p = 1e-6 the root's series 1 - p/e
 // is exact to double precision.
 inline double softClip (double x, const Colour& c) noexcept
 {
     const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
-    if (z < 1e-4) // z^e below 1e-32: the clip is the identity to double precision
+    if (z < c.identityBelow) // z^e below 1e-10: the clip moves x by less than 2e-11 of itself
         return x;
-    const auto p = std::exp (c.kneeExponent * std::log (z));
+    const auto p = qmfx::dsp::quickExp (c.kneeExponent * qmfx::dsp::quickLog (z));
     if (p < 1e-6)
         return x * (1.0 - p / c.kneeExponent);
-    return x * std::exp (-std::log1p (p) / c.kneeExponent);
+    // From p = 1e-6 up, 1 + p keeps p to 1e-10 of itself: the root stays within 1e-15.
+    return x * qmfx::dsp::quickExp (-qmfx::dsp::quickLog (1.0 + p) / c.kneeExponent);
 }
 } // namespace
 
@@ -93,24 +124,57 @@ void GainCell::clear() noexcept
     gainReduction = 0.0;
 }
 
-inline double GainCell::gainStep (const double* stagedFrame, const Ballistics& ballistics, const FilterSet& filters) noexcept
+namespace
 {
-    // The gain comes from the stores as the previous frame left them.
-    const Lanes staged = load (stagedFrame);
-    double g = 1.0;
-    gainReduction = 0.0;
-    if (compression)
+// The feedback detector with its stores in registers: loaded from a cell, stepped frame by frame,
+// written back with the stores flushed. The gain of a frame comes from the stores as the
+// previous frame left them.
+struct Detector
+{
+    const Ballistics& ballistics;
+    const std::array<double, Curves::gainReductionSize>& curve;
+    double offset, relaxation;
+    double fast, reservoir, slow, attackIncrement;
+    double gainReduction = 0.0;
+
+    Detector (const GainCell& cell, const Ballistics& b, const FilterSet& filters,
+              const std::array<double, Curves::gainReductionSize>& gainCurve, double levelOffset) noexcept
+        : ballistics (b), curve (gainCurve), offset (levelOffset), relaxation (filters.relaxation), fast (cell.fast),
+          reservoir (cell.reservoir), slow (cell.slow), attackIncrement (cell.attackIncrement)
     {
+    }
+
+    void flush() noexcept
+    {
+        fast = flushed (fast);
+        reservoir = flushed (reservoir);
+        slow = flushed (slow);
+        attackIncrement = flushed (attackIncrement);
+    }
+
+    void saveTo (GainCell& cell) noexcept
+    {
+        flush();
+        cell.fast = fast;
+        cell.reservoir = reservoir;
+        cell.slow = slow;
+        cell.attackIncrement = attackIncrement;
+        cell.gainReduction = gainReduction;
+    }
+
+    [[gnu::always_inline]] inline double step (const double* stagedFrame) noexcept
+    {
+        double g = 1.0;
+        gainReduction = 0.0;
         const auto level = fastShare * fast + slowShare * slow;
         if (level > 0.0)
         {
-            const auto position = 4.0 * (logToDecibels * std::log (level + offset) + 40.0);
-            gainReduction = std::max (0.0, Curves::gainReductionAt (*curve, position));
-            g = std::exp (-gainReduction * decibelsToLog);
+            const auto position = 4.0 * (logToDecibels * qmfx::dsp::quickLog (level + offset) + 40.0);
+            gainReduction = std::max (0.0, Curves::gainReductionAt (curve, position));
+            g = qmfx::dsp::quickExp (-gainReduction * decibelsToLog);
         }
 
-        const Lanes heard = absolute (lanes (g) * staged);
-        const auto peak = std::max (heard[0], heard[1]);
+        const auto peak = g * std::max (std::abs (stagedFrame[0]), std::abs (stagedFrame[1]));
 
         const auto s = slow;
         slow = ballistics.m11 * s + ballistics.m12 * reservoir;
@@ -118,9 +182,9 @@ inline double GainCell::gainStep (const double* stagedFrame, const Ballistics& b
 
         const auto rel = peak - offset;
 
-        const auto h = (relaxationWeight * fast + slow) / relaxationNorm;
-        fast = h + (fast - h) * filters.relaxation;
-        slow = h + (slow - h) * filters.relaxation;
+        const auto h = (relaxationWeight * fast + slow) * (1.0 / relaxationNorm);
+        fast = h + (fast - h) * relaxation;
+        slow = h + (slow - h) * relaxation;
 
         const auto diff = rel - fast;
         double w = 0.0;
@@ -129,125 +193,189 @@ inline double GainCell::gainStep (const double* stagedFrame, const Ballistics& b
             // The charge grows with the overshoot and shrinks with the level already reached; as
             // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
             w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep
-                                                 * std::exp (attackDiffExponent * std::log (diff / 0.1)
-                                                             + attackLevelExponent * std::log (rel / 0.1)))
+                                                 * qmfx::dsp::quickExp (attackDiffExponent * qmfx::dsp::quickLog (diff)
+                                                                        + attackLevelExponent * qmfx::dsp::quickLog (rel)
+                                                                        + attackLogOffset))
                           : diff;
         }
         attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
         if (attackIncrement > 0.0)
             fast += attackIncrement;
-
-        fast = flushed (fast);
-        reservoir = flushed (reservoir);
-        slow = flushed (slow);
-        attackIncrement = flushed (attackIncrement);
+        return g;
     }
-    else
-    {
-        fast = reservoir = slow = attackIncrement = 0.0;
-    }
-    return g;
-}
+};
 
-inline void GainCell::colour (double g, const double* filteredFrame, int n, const FilterSet& filters, double* output) noexcept
+// The colouration with its constants held in registers and its filter states as locals: both
+// channels run as the two lanes of one vector (a silent second channel of a mono frame stays
+// exactly 0); only the blend's logarithm and the Early knee go lane by lane.
+struct Colouration
 {
-    // Colouration. Both channels run as the two lanes of one vector (a silent second channel of a
-    // mono frame stays exactly 0); only the blend's logarithm and the Early knee go lane by lane.
-    const auto r = revision;
-    const auto& c = colours[r];
-    const Lanes filtered = load (filteredFrame);
-    const Lanes g2 = lanes (g);
-    const Lanes u = g2 * filtered;
+    const Colour& c;
+    int n;
+    Lanes hpK, hpP, sqK, sqP, peakRelease, oddGain, evenGain, inverseNegative, inversePositive;
+    Lanes b0, b1, b2, a1, a2;
+    double blendScale;
+    Lanes highpass, squareHighpass, follower, dc, bump1, bump2;
 
-    const Lanes hpK = lanes (filters.highpassK[r]), hpP = lanes (filters.highpassP[r]);
-    const Lanes a = hpK * u + load (highpassState);
-    store (highpassState, flushed (-hpK * u - hpP * a));
-
-    const Lanes sqK = lanes (filters.squareHighpassK[r]), sqP = lanes (filters.squareHighpassP[r]);
-    const Lanes u2 = u * u;
-    const Lanes b = sqK * u2 + load (squareHighpassState);
-    store (squareHighpassState, flushed (-sqK * u2 - sqP * b));
-
-    const Lanes magnitude = absolute (u);
-    const Lanes decayed = lanes (filters.peakRelease[r]) * load (peakFollower);
-    store (peakFollower, magnitude > decayed ? magnitude : flushed (decayed));
-
-    // The blend between the two even-order sources needs a logarithm only between its limits.
-    Lanes beta = lanes (0.0);
-    for (int j = 0; j < 2; ++j)
+    Colouration (const GainCell& cell, const FilterSet& filters, int channels) noexcept
+        : c (colours[cell.revision]), n (channels), hpK (lanes (filters.highpassK[cell.revision])),
+          hpP (lanes (filters.highpassP[cell.revision])), sqK (lanes (filters.squareHighpassK[cell.revision])),
+          sqP (lanes (filters.squareHighpassP[cell.revision])), peakRelease (lanes (filters.peakRelease[cell.revision])),
+          oddGain (lanes (c.oddGain)), evenGain (lanes (c.evenGain)), inverseNegative (lanes (c.inverseNegativeLimit)),
+          inversePositive (lanes (c.inversePositiveLimit)), b0 (lanes (filters.bumpB0)), b1 (lanes (filters.bumpB1)),
+          b2 (lanes (filters.bumpB2)), a1 (lanes (filters.bumpA1)), a2 (lanes (filters.bumpA2)),
+          blendScale (1.0 / (c.blendEndDb - c.blendStartDb)), highpass (load (cell.highpassState)),
+          squareHighpass (load (cell.squareHighpassState)), follower (load (cell.peakFollower)), dc (load (cell.dcState)),
+          bump1 (load (cell.bumpState1)), bump2 (load (cell.bumpState2))
     {
-        const auto follower = peakFollower[j];
-        if (follower >= c.blendEndLinear)
-            beta[j] = 1.0;
-        else if (follower > c.blendStartLinear)
-            beta[j] = std::clamp ((logToDecibels * std::log (follower + tiny) - c.blendStartDb) / (c.blendEndDb - c.blendStartDb),
-                                  0.0, 1.0);
     }
 
-    const Lanes shaped = u + lanes (c.oddGain) * u * magnitude + lanes (c.evenGain) * ((lanes (1.0) - beta) * a * a + beta * b);
-
-    Lanes y;
-    if (c.kneeExponent == 8.0)
+    void saveTo (GainCell& cell) noexcept
     {
-        // (1 + z^8)^(-1/8) by three squarings and three square roots, exact for the Late knee;
-        // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
-        const Lanes z = shaped * (shaped < lanes (0.0) ? lanes (c.inverseNegativeLimit) : lanes (c.inversePositiveLimit));
-        const Lanes z2 = z * z;
-        const Lanes z4 = z2 * z2;
-        const Lanes p = z4 * z4;
-        const Lanes root = squareRoot (squareRoot (squareRoot (lanes (1.0) + p)));
-        y = p < lanes (1e-6) ? shaped * (lanes (1.0) - lanes (0.125) * p) : shaped / root;
-    }
-    else
-    {
-        y = lanes (0.0);
-        for (int j = 0; j < n; ++j)
-            y[j] = softClip (shaped[j], c);
+        store (cell.highpassState, flushed (highpass));
+        store (cell.squareHighpassState, flushed (squareHighpass));
+        store (cell.peakFollower, flushed (follower));
+        store (cell.dcState, flushed (dc));
+        store (cell.bumpState1, flushed (bump1));
+        store (cell.bumpState2, flushed (bump2));
     }
 
-    const Lanes z = y + load (dcState);
-    store (dcState, flushed (lanes (0.99995) * z - y));
-    const Lanes out = lanes (filters.bumpB0) * z + load (bumpState1);
-    store (bumpState1, flushed (lanes (filters.bumpB1) * z - lanes (filters.bumpA1) * out + load (bumpState2)));
-    store (bumpState2, flushed (lanes (filters.bumpB2) * z - lanes (filters.bumpA2) * out));
-    for (int j = 0; j < n; ++j)
-        output[j] = out[j];
-}
+    [[gnu::always_inline]] inline Lanes step (double g, const double* filteredFrame) noexcept
+    {
+        const Lanes u = lanes (g) * load (filteredFrame);
 
-inline void GainCell::stage (const double* input, int n, double inputGain, const FilterSet& filters, double* staged,
-                             double* filtered) noexcept
+        const Lanes a = hpK * u + highpass;
+        highpass = -hpK * u - hpP * a;
+
+        const Lanes u2 = u * u;
+        const Lanes b = sqK * u2 + squareHighpass;
+        squareHighpass = -sqK * u2 - sqP * b;
+
+        const Lanes magnitude = absolute (u);
+        const Lanes decayed = peakRelease * follower;
+        follower = magnitude > decayed ? magnitude : decayed;
+
+        // The blend between the two even-order sources needs a logarithm only between its limits.
+        Lanes beta = lanes (0.0);
+        for (int j = 0; j < 2; ++j)
+        {
+            const auto level = follower[j];
+            if (level >= c.blendEndLinear)
+                beta[j] = 1.0;
+            else if (level > c.blendStartLinear)
+                beta[j] = std::clamp ((logToDecibels * qmfx::dsp::quickLog (level + tiny) - c.blendStartDb) * blendScale, 0.0, 1.0);
+        }
+
+        const Lanes shaped = u + oddGain * u * magnitude + evenGain * ((lanes (1.0) - beta) * a * a + beta * b);
+
+        Lanes y;
+        if (c.kneeExponent == 8.0)
+        {
+            // (1 + z^8)^(-1/8) by three squarings and the inverse eighth root for the Late knee;
+            // below z^8 = 1e-6 its series 1 - z^8/8 is exact to double precision (next term 7e-14).
+            const Lanes z = shaped * (shaped < lanes (0.0) ? inverseNegative : inversePositive);
+            const Lanes z2 = z * z;
+            const Lanes z4 = z2 * z2;
+            const Lanes p = z4 * z4;
+            const Lanes series = shaped * (lanes (1.0) - lanes (0.125) * p);
+            // Most frames stay below the knee: the root only when a lane reaches it.
+            y = p[0] < 1e-6 && p[1] < 1e-6 ? series : (p < lanes (1e-6) ? series : shaped * inverseEighthRoot (lanes (1.0) + p));
+        }
+        else
+        {
+            y = lanes (0.0);
+            for (int j = 0; j < n; ++j)
+                y[j] = softClip (shaped[j], c);
+        }
+
+        const Lanes z = y + dc;
+        dc = lanes (0.99995) * z - y;
+        const Lanes out = b0 * z + bump1;
+        bump1 = b1 * z - a1 * out + bump2;
+        bump2 = b2 * z - a2 * out;
+        return out;
+    }
+};
+
+// The input lowpass and staging of one frame; a mono frame runs a silent second lane, whose
+// state stays exactly 0.
+inline Lanes stageFrame (const double* input, int n, Lanes lowpassA, Lanes lowpassC, Lanes gain, Lanes& state,
+                         double* staged) noexcept
 {
-    // A mono frame runs a silent second lane, whose states stay exactly 0.
     const Lanes x { input[0], n < 2 ? 0.0 : input[1] };
-    const Lanes lowpassA = lanes (filters.lowpassA);
-    const Lanes v = lowpassA * x + load (lowpassState);
-    store (lowpassState, flushed (lowpassA * x - lanes (filters.lowpassC) * v));
-    store (staged, x * lanes (inputGain));
-    store (filtered, v * lanes (inputGain));
+    const Lanes v = lowpassA * x + state;
+    state = lowpassA * x - lowpassC * v;
+    store (staged, x * gain);
+    return v * gain;
 }
+} // namespace
 
 void GainCell::process (const double* input, int n, double inputGain, const Ballistics& ballistics,
                         const FilterSet& filters, double* output) noexcept
 {
+    Lanes lowpass = load (lowpassState);
     double staged[2], filtered[2];
-    stage (input, n, inputGain, filters, staged, filtered);
-    colour (gainStep (staged, ballistics, filters), filtered, n, filters, output);
+    store (filtered, stageFrame (input, n, lanes (filters.lowpassA), lanes (filters.lowpassC), lanes (inputGain), lowpass, staged));
+    store (lowpassState, flushed (lowpass));
+
+    double g = 1.0;
+    if (compression)
+    {
+        Detector detector (*this, ballistics, filters, *curve, offset);
+        g = detector.step (staged);
+        detector.saveTo (*this);
+    }
+    else
+    {
+        fast = reservoir = slow = attackIncrement = gainReduction = 0.0;
+    }
+
+    Colouration colouration (*this, filters, n);
+    const Lanes out = colouration.step (g, filtered);
+    colouration.saveTo (*this);
+    for (int j = 0; j < n; ++j)
+        output[j] = out[j];
 }
 
 void GainCell::processChunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
                              const FilterSet& filters, double (*output)[2], double* reductions) noexcept
 {
     // The feedback detector alone goes sample by sample; the staging before it and the
-    // colouration after it run as loops of their own over the chunk.
+    // colouration after it run as loops of their own over the chunk. States live in registers
+    // through the chunk and are flushed once at its end: from 1e-30, at most 64 steps cannot
+    // reach the subnormal range.
     double staged[maxChunk][2], filtered[maxChunk][2], gains[maxChunk];
-    for (int i = 0; i < count; ++i)
-        stage (input[i], n, inputGain, filters, staged[i], filtered[i]);
-    for (int i = 0; i < count; ++i)
     {
-        gains[i] = gainStep (staged[i], ballistics, filters);
-        reductions[i] = gainReduction;
+        Lanes lowpass = load (lowpassState);
+        const Lanes lowpassA = lanes (filters.lowpassA), lowpassC = lanes (filters.lowpassC), gain = lanes (inputGain);
+        for (int i = 0; i < count; ++i)
+            store (filtered[i], stageFrame (input[i], n, lowpassA, lowpassC, gain, lowpass, staged[i]));
+        store (lowpassState, flushed (lowpass));
     }
+
+    if (compression)
+    {
+        Detector detector (*this, ballistics, filters, *curve, offset);
+        for (int i = 0; i < count; ++i)
+        {
+            gains[i] = detector.step (staged[i]);
+            reductions[i] = detector.gainReduction;
+        }
+        detector.saveTo (*this);
+    }
+    else
+    {
+        fast = reservoir = slow = attackIncrement = gainReduction = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            gains[i] = 1.0;
+            reductions[i] = 0.0;
+        }
+    }
+
+    Colouration colouration (*this, filters, n);
     for (int i = 0; i < count; ++i)
-        colour (gains[i], filtered[i], n, filters, output[i]);
+        store (output[i], colouration.step (gains[i], filtered[i]));
+    colouration.saveTo (*this);
 }
 } // namespace merrowk::dsp

@@ -50,10 +50,6 @@ public:
     double gainReduction = 0.0;
 
 private:
-    void stage (const double* input, int n, double inputGain, const FilterSet& filters, double* staged, double* filtered) noexcept;
-    double gainStep (const double* staged, const Ballistics& ballistics, const FilterSet& filters) noexcept;
-    void colour (double g, const double* filtered, int n, const FilterSet& filters, double* output) noexcept;
-
     const std::array<double, Curves::gainReductionSize>* curve = &Curves::get().gainReduction[Curves::gainReductionIndex (1, 0)];
     double offset = Curves::offset (1, 0);
 };

@@ -26,6 +26,25 @@ namespace
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
     double phi (double d) noexcept { return d > 0.0 ? d * d / (d + 0.02117344536938313) : 0.0; }
 
+    // The curve lookup as it was: the segment found by halving, its slope divided out per call.
+    double lookup (const dsp::Curve& c, double x) noexcept
+    {
+        const auto* xs = c.x.data();
+        const auto* ys = c.gr.data();
+        constexpr int n = dsp::curvePoints;
+        if (x <= xs[0])
+            return ys[0];
+        if (x >= xs[n - 1])
+            return ys[n - 1] + (x - xs[n - 1]) * (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+        int lo = 0, hi = n - 1;
+        while (hi - lo > 1)
+        {
+            const auto mid = (lo + hi) / 2;
+            (xs[mid] <= x ? lo : hi) = mid;
+        }
+        return ys[lo] + (ys[lo + 1] - ys[lo]) * (x - xs[lo]) / std::max (1e-9, xs[lo + 1] - xs[lo]);
+    }
+
     // A one-pole step that lands on its target instead of creeping towards it in denormals.
     void follow (double& value, double target, double coefficient) noexcept
     {
@@ -138,14 +157,14 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 
 double Engine::compressorCurve (double x) const noexcept
 {
-    return compCurve->lookup (x);
+    return lookup (*compCurve, x);
 }
 
 double Engine::limiterCurve (double x) const noexcept
 {
-    auto c = limCurveA->lookup (x - limOffsetA);
+    auto c = lookup (*limCurveA, x - limOffsetA);
     if (limWeight > 0.0)
-        c = limWeight * limCurveB->lookup (x - limOffsetB) + (1.0 - limWeight) * c;
+        c = limWeight * lookup (*limCurveB, x - limOffsetB) + (1.0 - limWeight) * c;
     return c;
 }
 
