@@ -1,7 +1,10 @@
 #pragma once
 
+#include "framework/dsp/CpuFeatures.h"
+
 #include <cmath>
 #include <complex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,9 @@ public:
         bitReverse.resize ((size_t) n);
         for (int k = 0; k < n; ++k)
             bitReverse[(size_t) k] = reverseBits (k, bits);
+
+        if constexpr (std::is_same_v<T, double>)
+            wideButterflies = cpuHasAvx2();
     }
 
     /** data holds `size` values in natural order; the inverse uses conjugated twiddles and is not
@@ -72,6 +78,14 @@ public:
             d[p + 3] = ai - bi;
         }
 
+       #if QM_HAS_AVX2_KERNELS
+        if constexpr (std::is_same_v<T, double>)
+            if (wideButterflies)
+            {
+                butterfliesAvx2 (d, n, reinterpret_cast<const double*> (twiddles.data()), inverse);
+                return;
+            }
+       #endif
         const T sign = inverse ? (T) -1 : (T) 1;
         const auto* tw = reinterpret_cast<const T*> (twiddles.data());
         for (int span = 4; span <= n; span <<= 1)
@@ -99,5 +113,39 @@ public:
     int size = 0;
     std::vector<std::complex<T>> twiddles; // entry j: e^(-2 pi i j / n), j < n/2
     std::vector<int> bitReverse;           // entry k: k with its log2(n) low bits reversed
+    bool wideButterflies = false;          // double transforms on a processor with AVX2
+
+private:
+   #if QM_HAS_AVX2_KERNELS
+    /** The stages from span 4 up, two butterflies per 256-bit vector: the same products, sums and
+        differences as the plain loop, each rounded once, so the bits match it. The inverse's
+        twiddle sines are negated exactly, as the plain loop's multiplication by -1 does. */
+    QM_AVX2_KERNEL static void butterfliesAvx2 (double* d, int n, const double* tw, bool inverse) noexcept
+    {
+        const __m256d sign = _mm256_set1_pd (inverse ? -0.0 : 0.0);
+        for (int span = 4; span <= n; span <<= 1)
+        {
+            const int half = span / 2;
+            const int stride = n / span;
+            for (int p = 0; p < n; p += span)
+            {
+                double* lo = d + 2 * p;
+                double* hi = d + 2 * (p + half);
+                for (int i = 0; i < half; i += 2)
+                {
+                    const __m256d w = _mm256_loadu2_m128d (tw + 2 * (i + 1) * stride, tw + 2 * i * stride);
+                    const __m256d b = _mm256_loadu_pd (hi + 2 * i);
+                    const __m256d a = _mm256_loadu_pd (lo + 2 * i);
+                    const __m256d wr = _mm256_movedup_pd (w);
+                    const __m256d wi = _mm256_xor_pd (_mm256_permute_pd (w, 0xF), sign);
+                    // (wr br - wi bi, wr bi + wi br)
+                    const __m256d t = _mm256_addsub_pd (_mm256_mul_pd (wr, b), _mm256_mul_pd (wi, _mm256_permute_pd (b, 0x5)));
+                    _mm256_storeu_pd (hi + 2 * i, _mm256_sub_pd (a, t));
+                    _mm256_storeu_pd (lo + 2 * i, _mm256_add_pd (a, t));
+                }
+            }
+        }
+    }
+   #endif
 };
 } // namespace qmfx::dsp

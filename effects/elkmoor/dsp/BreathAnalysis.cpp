@@ -1,6 +1,7 @@
 // The analysis front end: rate conversion to 44100 Hz, per-frame measurements, the derived series
 // and the frame score network. Audio thread; works only on buffers sized by prepare.
 #include "effects/elkmoor/dsp/BreathEngine.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,54 @@ constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
 constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
 constexpr double voicedAperiodicity = 0.25;
 constexpr double breathyThreshold = 40.0;
+constexpr int level20Length = 882;    // 20 ms
+constexpr int level10Length = 441;    // 10 ms
+
+/** A mean square in dB, floored at -140 dB. */
+double powerDb (double meanSquare) noexcept
+{
+    return 10.0 * std::log10 (std::max (1e-14, meanSquare));
+}
+
+// The correlation's cross spectrum, long * conj (short), from the packed transform z of both windows
+// (long real, short imaginary), in bit-reversed order for the inverse transform (slot q holds bin
+// reorder[q]).
+void crossSpectrum (const double* z, double* product, const int* reorder) noexcept
+{
+    for (int q = 0; q < corrSize; ++q)
+    {
+        const int i = reorder[q];
+        const int j = (corrSize - i) & (corrSize - 1);
+        const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
+        const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
+        const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
+        product[2 * q] = lr * sr + li * si;
+        product[2 * q + 1] = li * sr - lr * si;
+    }
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same for two slots per vector: slots q and q + 1 (q even) hold bins i and i + n/2, whose
+// mirrors are n - i and n/2 - i (bin 0 mirrors itself). With a = 0.5 (zr - yr), si = -a, and x + (-y)
+// is x - y, so the products and sums below round exactly as above.
+QM_AVX2_KERNEL void crossSpectrumAvx2 (const double* z, double* product, const int* reorder) noexcept
+{
+    const __m256d half = _mm256_set1_pd (0.5);
+    const __m256d conjugate = _mm256_set_pd (-0.0, 0.0, -0.0, 0.0);
+    for (int q = 0; q < corrSize; q += 2)
+    {
+        const int i = reorder[q];
+        const int j = (corrSize - i) & (corrSize - 1);
+        const __m256d zv = _mm256_loadu2_m128d (z + 2 * (i + corrSize / 2), z + 2 * i);
+        const __m256d y = _mm256_xor_pd (_mm256_loadu2_m128d (z + 2 * (corrSize / 2 - i), z + 2 * j), conjugate);
+        const __m256d l = _mm256_mul_pd (half, _mm256_add_pd (zv, y));               // lr li
+        const __m256d s = _mm256_mul_pd (half, _mm256_sub_pd (zv, y));               // a sr
+        const __m256d sr = _mm256_permute_pd (s, 0xF);
+        const __m256d a = _mm256_movedup_pd (s);
+        _mm256_storeu_pd (product + 2 * q, _mm256_addsub_pd (_mm256_mul_pd (l, sr), _mm256_mul_pd (_mm256_permute_pd (l, 0x5), a)));
+    }
+}
+#endif
 } // namespace
 
 void BreathEngine::convertInputSample (float x) noexcept
@@ -31,9 +80,12 @@ void BreathEngine::convertInputSample (float x) noexcept
         return;
     }
 
-    const auto histLen = (int64_t) history.size();
+    // The history is kept twice over (each sample at n mod H and n mod H + H), so a filter's taps
+    // read it backwards from one position without wrapping.
+    const auto histLen = (int64_t) history.size() / 2;
     const int64_t n = inputCount;
-    history[(size_t) (n % histLen)] = (double) x;
+    const auto at = (size_t) (n % histLen);
+    history[at] = history[at + (size_t) histLen] = (double) x;
 
     const int up = kernel->up;
     const int maxTap = 2 * kernel->halfLength;
@@ -44,9 +96,13 @@ void BreathEngine::convertInputSample (float x) noexcept
         const int64_t j = b / up;
         if (j > n)
             break;
+        // Sample j - m sits at newest - m; m stops at the last tap or at sample 0.
+        const double* newest = history.data() + (j % histLen) + histLen;
+        const int64_t count = std::min<int64_t> ((maxTap - b % up) / up + 1, j + 1);
+        const double* tap = taps + b % up;
         double sum = 0.0;
-        for (int tap = (int) (b % up), m = 0; tap <= maxTap && j - m >= 0; tap += up, ++m)
-            sum += taps[tap] * history[(size_t) ((j - m) % histLen)];
+        for (int64_t m = 0; m < count; ++m)
+            sum += tap[m * up] * newest[-m];
         pushAnalysisSample (sum);
         ++convertedCount;
     }
@@ -73,7 +129,7 @@ double BreathEngine::levelDb (int64_t centre, int length) const noexcept
         const double s = sampleAt (i);
         sum += s * s;
     }
-    return 10.0 * std::log10 (std::max (1e-14, sum / length));
+    return powerDb (sum / length);
 }
 
 void BreathEngine::analyseFrame (int64_t k) noexcept
@@ -81,22 +137,74 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     const int f = ring (k);
     const int64_t c = hop * k + 64;
 
-    // Every sample the frame reads, 128k - 448 ... 128k + 870, copied out of the ring once.
+    // Every sample the frame reads, 128k - 448 ... 128k + 870, copied out of the ring once (the
+    // samples before the stream's start are silence).
     const int64_t first = hop * k + spectrumOffset;
-    for (int i = 0; i < frameSpan; ++i)
-        frameSamples[(size_t) i] = sampleAt (first + i);
+    int copied = 0;
+    for (; copied < frameSpan && first + copied < 0; ++copied)
+        frameSamples[(size_t) copied] = 0.0;
+    while (copied < frameSpan)
+    {
+        const int from = ring (first + copied);
+        const int run = std::min (frameSpan - copied, ringSize - from);
+        std::copy_n (analysisRing.data() + from, run, frameSamples.data() + copied);
+        copied += run;
+    }
     const double* x = frameSamples.data();
 
-    double e = 0.0;
-    for (int i = 0; i < spectrumSize; ++i)
+    // Four sums of squares: the spectrum window's energy, the short pitch window's and the two
+    // levels around c. Each adds its samples in order; run side by side, they overlap in time.
+    const double* w = x + (c - 256 - first);
+    double e = 0.0, h = 0.0;
+    if (c >= level20Length / 2)
     {
-        const double s = x[i];
-        spectrum[(size_t) i] = { s * window[(size_t) i], 0.0 };
-        e += s * s;
+        const double* x20 = x + (c - level20Length / 2 - first);
+        const double* x10 = x + (c - level10Length / 2 - first);
+        double l20 = 0.0, l10 = 0.0;
+        int i = 0;
+        for (; i < level10Length; ++i)
+        {
+            e += x[i] * x[i];
+            h += w[i] * w[i];
+            l20 += x20[i] * x20[i];
+            l10 += x10[i] * x10[i];
+        }
+        for (; i < shortWindow; ++i)
+        {
+            e += x[i] * x[i];
+            h += w[i] * w[i];
+            l20 += x20[i] * x20[i];
+        }
+        for (; i < level20Length; ++i)
+        {
+            e += x[i] * x[i];
+            l20 += x20[i] * x20[i];
+        }
+        for (; i < spectrumSize; ++i)
+            e += x[i] * x[i];
+        level20Db[(size_t) f] = powerDb (l20 / level20Length);
+        level10Db[(size_t) f] = powerDb (l10 / level10Length);
     }
-    energyDb[(size_t) f] = 10.0 * std::log10 (std::max (1e-14, e / spectrumSize));
+    else
+    {
+        // The first frames' level windows start at the stream's start, not centred on c.
+        for (int i = 0; i < spectrumSize; ++i)
+            e += x[i] * x[i];
+        for (int i = 0; i < shortWindow; ++i)
+            h += w[i] * w[i];
+        level20Db[(size_t) f] = levelDb (c, level20Length);
+        level10Db[(size_t) f] = levelDb (c, level10Length);
+    }
+    // The transforms' inputs are filled in bit-reversed order (slot q takes sample reorder[q]).
+    const int* reorder1024 = fft1024.bitReverse.data();
+    for (int q = 0; q < spectrumSize; ++q)
+    {
+        const int i = reorder1024[q];
+        spectrum[(size_t) q] = { x[i] * window[(size_t) i], 0.0 };
+    }
+    energyDb[(size_t) f] = powerDb (e / spectrumSize);
 
-    fft1024.transform (spectrum.data(), false);
+    fft1024.transformReordered (spectrum.data(), false);
     double total = 0.0;
     for (int b = 0; b <= spectrumSize / 2; ++b)
     {
@@ -126,26 +234,23 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     // the short window against the long one computed by FFT.
     // Both windows are real, so one complex transform carries both: the long window as the real
     // part, the short as the imaginary part, separated by the transform's conjugate symmetry.
-    const double* w = x + (c - 256 - first);
-    for (int i = 0; i < corrSize; ++i)
-        corrLong[(size_t) i] = { i < longWindow ? w[i] : 0.0, i < shortWindow ? w[i] : 0.0 };
-    fft2048.transform (corrLong.data(), false);
+    const int* reorder2048 = fft2048.bitReverse.data();
+    for (int q = 0; q < corrSize; ++q)
+    {
+        const int i = reorder2048[q];
+        corrLong[(size_t) q] = { i < longWindow ? w[i] : 0.0, i < shortWindow ? w[i] : 0.0 };
+    }
+    fft2048.transformReordered (corrLong.data(), false);
     const auto* z = reinterpret_cast<const double*> (corrLong.data());
     auto* product = reinterpret_cast<double*> (corrShort.data());
-    for (int i = 0; i < corrSize; ++i)
-    {
-        const int j = (corrSize - i) & (corrSize - 1);
-        const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
-        const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
-        const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
-        product[2 * i] = lr * sr + li * si;     // long * conj (short)
-        product[2 * i + 1] = li * sr - lr * si;
-    }
-    fft2048.transform (corrShort.data(), true);
+   #if QM_HAS_AVX2_KERNELS
+    if (fft2048.wideButterflies)
+        crossSpectrumAvx2 (z, product, reorder2048);
+    else
+   #endif
+        crossSpectrum (z, product, reorder2048);
+    fft2048.transformReordered (corrShort.data(), true);
 
-    double h = 0.0;
-    for (int i = 0; i < shortWindow; ++i)
-        h += w[i] * w[i];
     double kEnergy = h, cumulative = 0.0, minimum = 1e300;
     for (int tau = 1; tau <= maxLag; ++tau)
     {
@@ -158,8 +263,6 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     }
     aperiodicity[(size_t) f] = energyDb[(size_t) f] < -90.0 ? 1.0 : std::clamp (minimum, 0.0, 1.5);
 
-    level20Db[(size_t) f] = levelDb (c, 882);
-    level10Db[(size_t) f] = levelDb (c, 441);
     voiced[(size_t) f] = (aperiodicity[(size_t) f] < voicedAperiodicity && energyDb[(size_t) f] > -50.0) ? 1.0 : 0.0;
 }
 

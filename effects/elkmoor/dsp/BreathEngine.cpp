@@ -42,7 +42,7 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
 
     delayLine.assign ((size_t) latencySamples + 2, 0.0f);
 
-    history.assign (kernel->isIdentity() ? 16 : (size_t) std::max (16, 2 * kernel->halfLength / kernel->up + 8), 0.0);
+    history.assign (2 * (kernel->isIdentity() ? 16 : (size_t) std::max (16, 2 * kernel->halfLength / kernel->up + 8)), 0.0);
     analysisRing.assign (ringSize, 0.0);
     for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
                           &relativeEnergyDb, &frameScore, &smoothedScore })

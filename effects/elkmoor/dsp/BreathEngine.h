@@ -162,7 +162,8 @@ public:
 
     // Rate conversion and analysis history.
     const ResampleKernel* kernel = nullptr;
-    std::vector<double> history;
+    std::vector<double> history; // the input samples the kernel reads, kept twice over
+    int historyLength() const noexcept { return (int) history.size() / 2; }
     std::vector<double> analysisRing;
     int64_t inputCount = 0, convertedCount = 0, analysisCount = 0, framesAnalysed = 0;
     int64_t slopeCount = 0, relativeCount = 0, scoredCount = 0, smoothedCount = 0;
