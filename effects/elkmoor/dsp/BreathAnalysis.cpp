@@ -20,6 +20,7 @@ constexpr int maxLag = 551;
 constexpr int minLag = 35;            // 1260 Hz
 constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
 constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
+static_assert (frameSpan == 256 + longWindow, "the long pitch window ends on the frame's last sample");
 constexpr double voicedAperiodicity = 0.25;
 constexpr double breathyThreshold = 40.0;
 constexpr int level20Length = 882;    // 20 ms
@@ -72,39 +73,68 @@ QM_AVX2_KERNEL void crossSpectrumAvx2 (const double* z, double* product, const i
 #endif
 } // namespace
 
-void BreathEngine::convertInputSample (float x) noexcept
+void BreathEngine::convertBlock (const float* x, int count) noexcept
 {
-    if (kernel->isIdentity())
+    // The block's samples into the history first (non-finite ones as silence, as the delay line
+    // takes them).
+    const int64_t first = inputCount;
+    for (int i = 0; i < count; ++i)
     {
-        pushAnalysisSample ((double) x);
-        return;
+        const auto at = (size_t) ((first + i) % historyRing);
+        history[at] = history[at + (size_t) historyRing] = std::isfinite (x[i]) ? (double) x[i] : 0.0;
     }
 
-    // The history is kept twice over (each sample at n mod H and n mod H + H), so a filter's taps
-    // read it backwards from one position without wrapping.
-    const auto histLen = (int64_t) history.size() / 2;
-    const int64_t n = inputCount;
-    const auto at = (size_t) (n % histLen);
-    history[at] = history[at + (size_t) histLen] = (double) x;
-
-    const int up = kernel->up;
-    const int maxTap = 2 * kernel->halfLength;
-    const double* taps = kernel->taps.data();
-    for (;;)
+    // Then every conversion whose newest sample is in the block: four at a time, each its own
+    // sum over its branch's taps in tap order (the sums interleaved, not reordered), the one
+    // sample m taps back from the newest at newest[-m].
+    const int64_t last = first + count - 1;
+    const double* phaseTaps = kernel->phaseTaps.data();
+    pendingCount = 0;
+    while (nextNewest <= last)
     {
-        const int64_t b = (int64_t) kernel->down * convertedCount + kernel->halfLength;
-        const int64_t j = b / up;
-        if (j > n)
-            break;
-        // Sample j - m sits at newest - m; m stops at the last tap or at sample 0.
-        const double* newest = history.data() + (j % histLen) + histLen;
-        const int64_t count = std::min<int64_t> ((maxTap - b % up) / up + 1, j + 1);
-        const double* tap = taps + b % up;
-        double sum = 0.0;
-        for (int64_t m = 0; m < count; ++m)
-            sum += tap[m * up] * newest[-m];
-        pushAnalysisSample (sum);
-        ++convertedCount;
+        constexpr int lanes = 4;
+        const double* taps[lanes] {};
+        const double* newest[lanes] {};
+        int length[lanes] {};
+        int used = 0;
+        for (; used < lanes && nextNewest <= last; ++used)
+        {
+            taps[used] = phaseTaps + kernel->phaseStart[(size_t) nextPhase];
+            newest[used] = history.data() + nextNewestAt + historyRing;
+            // Sample 0 is the oldest there is: no taps before it.
+            length[used] = (int) std::min<int64_t> (kernel->phaseLength[(size_t) nextPhase], nextNewest + 1);
+            pendingAfter[(size_t) (pendingCount + used)] = nextNewest;
+
+            nextPhase += kernel->down;
+            while (nextPhase >= kernel->up)
+            {
+                nextPhase -= kernel->up;
+                ++nextNewest;
+                if (++nextNewestAt == historyRing)
+                    nextNewestAt = 0;
+            }
+        }
+
+        double sum[lanes] {};
+        int common = length[0];
+        for (int l = 1; l < used; ++l)
+            common = std::min (common, length[l]);
+        if (used == lanes)
+            for (int m = 0; m < common; ++m)
+            {
+                sum[0] += taps[0][m] * newest[0][-m];
+                sum[1] += taps[1][m] * newest[1][-m];
+                sum[2] += taps[2][m] * newest[2][-m];
+                sum[3] += taps[3][m] * newest[3][-m];
+            }
+        else
+            common = 0;
+        for (int l = 0; l < used; ++l)
+        {
+            for (int m = common; m < length[l]; ++m)
+                sum[l] += taps[l][m] * newest[l][-m];
+            pendingValue[(size_t) pendingCount++] = sum[l];
+        }
     }
 }
 
@@ -234,11 +264,14 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     // the short window against the long one computed by FFT.
     // Both windows are real, so one complex transform carries both: the long window as the real
     // part, the short as the imaginary part, separated by the transform's conjugate symmetry.
+    // Past their ends both windows read zeros: the frame's samples are followed by zeros up to
+    // the transform's length, and the short window has a zero-padded copy.
+    std::copy_n (w, shortWindow, shortPadded.data());
     const int* reorder2048 = fft2048.bitReverse.data();
     for (int q = 0; q < corrSize; ++q)
     {
         const int i = reorder2048[q];
-        corrLong[(size_t) q] = { i < longWindow ? w[i] : 0.0, i < shortWindow ? w[i] : 0.0 };
+        corrLong[(size_t) q] = { w[i], shortPadded[(size_t) i] };
     }
     fft2048.transformReordered (corrLong.data(), false);
     const auto* z = reinterpret_cast<const double*> (corrLong.data());
@@ -251,6 +284,11 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
         crossSpectrum (z, product, reorder2048);
     fft2048.transformReordered (corrShort.data(), true);
 
+    // The running sums first, then the normalised differences (independent, so the divisions
+    // overlap), then their minimum in lag order.
+    double* lagDifference = lagWork.data();
+    double* lagCumulative = lagDifference + (maxLag + 1);
+    double* lagRatio = lagCumulative + (maxLag + 1);
     double kEnergy = h, cumulative = 0.0, minimum = 1e300;
     for (int tau = 1; tau <= maxLag; ++tau)
     {
@@ -258,9 +296,13 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
         const double r = corrShort[(size_t) tau].real() / corrSize;
         const double d = std::max (0.0, kEnergy + h - 2.0 * r);
         cumulative += d;
-        if (tau >= minLag)
-            minimum = std::min (minimum, tau * d / std::max (1e-20, cumulative));
+        lagDifference[tau] = d;
+        lagCumulative[tau] = cumulative;
     }
+    for (int tau = minLag; tau <= maxLag; ++tau)
+        lagRatio[tau] = tau * lagDifference[tau] / std::max (1e-20, lagCumulative[tau]);
+    for (int tau = minLag; tau <= maxLag; ++tau)
+        minimum = std::min (minimum, lagRatio[tau]);
     aperiodicity[(size_t) f] = energyDb[(size_t) f] < -90.0 ? 1.0 : std::clamp (minimum, 0.0, 1.5);
 
     voiced[(size_t) f] = (aperiodicity[(size_t) f] < voicedAperiodicity && energyDb[(size_t) f] > -50.0) ? 1.0 : 0.0;
