@@ -77,6 +77,15 @@ public:
             d[p + 2] = ar - br;
             d[p + 3] = ai - bi;
         }
+        transformAfterFirstStage (data, inverse);
+    }
+
+    /** The stages after the first, for data in bit-reversed order whose pairs (2m, 2m + 1) a
+        caller has already replaced by their sum and difference while filling. */
+    void transformAfterFirstStage (std::complex<T>* data, bool inverse) const noexcept
+    {
+        const int n = size;
+        auto* d = reinterpret_cast<T*> (data);
 
        #if QM_HAS_AVX2_KERNELS
         if constexpr (std::is_same_v<T, double>)

@@ -34,25 +34,34 @@ double powerDb (double meanSquare) noexcept
 
 // The correlation's cross spectrum, long * conj (short), from the packed transform z of both windows
 // (long real, short imaginary), in bit-reversed order for the inverse transform (slot q holds bin
-// reorder[q]).
+// reorder[q]), with the inverse's first stage done: slots q and q + 1 (q even) hold the sum and the
+// difference of bins i and i + n/2.
 void crossSpectrum (const double* z, double* product, const int* reorder) noexcept
 {
-    for (int q = 0; q < corrSize; ++q)
-    {
-        const int i = reorder[q];
+    const auto bin = [z] (int i, double* out) {
         const int j = (corrSize - i) & (corrSize - 1);
         const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
         const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
         const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
-        product[2 * q] = lr * sr + li * si;
-        product[2 * q + 1] = li * sr - lr * si;
+        out[0] = lr * sr + li * si;
+        out[1] = li * sr - lr * si;
+    };
+    for (int q = 0; q < corrSize; q += 2)
+    {
+        double a[2], b[2];
+        bin (reorder[q], a);
+        bin (reorder[q] + corrSize / 2, b);
+        product[2 * q] = a[0] + b[0];
+        product[2 * q + 1] = a[1] + b[1];
+        product[2 * q + 2] = a[0] - b[0];
+        product[2 * q + 3] = a[1] - b[1];
     }
 }
 
 #if QM_HAS_AVX2_KERNELS
-// The same for two slots per vector: slots q and q + 1 (q even) hold bins i and i + n/2, whose
-// mirrors are n - i and n/2 - i (bin 0 mirrors itself). With a = 0.5 (zr - yr), si = -a, and x + (-y)
-// is x - y, so the products and sums below round exactly as above.
+// The same two bins per vector: bins i and i + n/2, whose mirrors are n - i and n/2 - i (bin 0
+// mirrors itself). With a = 0.5 (zr - yr), si = -a, and x + (-y) is x - y, so the products and sums
+// below round exactly as above (and b + a is a + b).
 QM_AVX2_KERNEL void crossSpectrumAvx2 (const double* z, double* product, const int* reorder) noexcept
 {
     const __m256d half = _mm256_set1_pd (0.5);
@@ -67,7 +76,10 @@ QM_AVX2_KERNEL void crossSpectrumAvx2 (const double* z, double* product, const i
         const __m256d s = _mm256_mul_pd (half, _mm256_sub_pd (zv, y));               // a sr
         const __m256d sr = _mm256_permute_pd (s, 0xF);
         const __m256d a = _mm256_movedup_pd (s);
-        _mm256_storeu_pd (product + 2 * q, _mm256_addsub_pd (_mm256_mul_pd (l, sr), _mm256_mul_pd (_mm256_permute_pd (l, 0x5), a)));
+        const __m256d p = _mm256_addsub_pd (_mm256_mul_pd (l, sr), _mm256_mul_pd (_mm256_permute_pd (l, 0x5), a));
+        const __m256d swapped = _mm256_permute2f128_pd (p, p, 1);
+        // (bin i + bin i + n/2, bin i - bin i + n/2)
+        _mm256_storeu_pd (product + 2 * q, _mm256_blend_pd (_mm256_add_pd (p, swapped), _mm256_sub_pd (swapped, p), 0xC));
     }
 }
 #endif
@@ -225,16 +237,20 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
         level20Db[(size_t) f] = levelDb (c, level20Length);
         level10Db[(size_t) f] = levelDb (c, level10Length);
     }
-    // The transforms' inputs are filled in bit-reversed order (slot q takes sample reorder[q]).
+    // The transforms' inputs are filled in bit-reversed order, slot q taking sample reorder[q],
+    // with the first stage's sums and differences of the pairs (q, q + 1) made on the way: for
+    // even q slot q + 1 holds sample reorder[q] + size / 2.
     const int* reorder1024 = fft1024.bitReverse.data();
-    for (int q = 0; q < spectrumSize; ++q)
+    for (int q = 0; q < spectrumSize; q += 2)
     {
-        const int i = reorder1024[q];
-        spectrum[(size_t) q] = { x[i] * window[(size_t) i], 0.0 };
+        const int i = reorder1024[q], j = i + spectrumSize / 2;
+        const double a = x[i] * window[(size_t) i], b = x[j] * window[(size_t) j];
+        spectrum[(size_t) q] = { a + b, 0.0 }; // the imaginary parts: 0 + 0 and 0 - 0
+        spectrum[(size_t) q + 1] = { a - b, 0.0 };
     }
     energyDb[(size_t) f] = powerDb (e / spectrumSize);
 
-    fft1024.transformReordered (spectrum.data(), false);
+    fft1024.transformAfterFirstStage (spectrum.data(), false);
     double total = 0.0;
     for (int b = 0; b <= spectrumSize / 2; ++b)
     {
@@ -268,12 +284,14 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     // the transform's length, and the short window has a zero-padded copy.
     std::copy_n (w, shortWindow, shortPadded.data());
     const int* reorder2048 = fft2048.bitReverse.data();
-    for (int q = 0; q < corrSize; ++q)
+    for (int q = 0; q < corrSize; q += 2)
     {
-        const int i = reorder2048[q];
-        corrLong[(size_t) q] = { w[i], shortPadded[(size_t) i] };
+        const int i = reorder2048[q], j = i + corrSize / 2;
+        const double ar = w[i], ai = shortPadded[(size_t) i], br = w[j], bi = shortPadded[(size_t) j];
+        corrLong[(size_t) q] = { ar + br, ai + bi };
+        corrLong[(size_t) q + 1] = { ar - br, ai - bi };
     }
-    fft2048.transformReordered (corrLong.data(), false);
+    fft2048.transformAfterFirstStage (corrLong.data(), false);
     const auto* z = reinterpret_cast<const double*> (corrLong.data());
     auto* product = reinterpret_cast<double*> (corrShort.data());
    #if QM_HAS_AVX2_KERNELS
@@ -282,7 +300,7 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     else
    #endif
         crossSpectrum (z, product, reorder2048);
-    fft2048.transformReordered (corrShort.data(), true);
+    fft2048.transformAfterFirstStage (corrShort.data(), true);
 
     // The running sums first, then the normalised differences (independent, so the divisions
     // overlap), then their minimum in lag order.
