@@ -1,9 +1,10 @@
 // The breath engine against the copy of its analysis front end from before its transforms, sums
 // and rate conversion were made cheaper (tests/elkmoor/reference): every frame's measurements agree
 // to the bit on noise, a sine sweep, drum bursts and voice scenes with breaths, at three rates and
-// two block lengths, and each frame is measured after the same input sample as before. The event
-// stage and the gain path read nothing else, so the decisions and the output are those of before;
-// the output also does not depend on the block length, for every factory program.
+// two block lengths, and each frame is measured after the same input sample as before; the score's
+// series means are summed as before. The event stage and the gain path read nothing else, so the
+// decisions and the output are those of before; the output also does not depend on the block
+// length, for every factory program.
 #include "BreathFixtures.h"
 #include "effects/elkmoor/Presets.h"
 #include "tests/elkmoor/reference/ReferenceFrontEnd.h"
@@ -75,7 +76,7 @@ TEST (SameSound, EveryFrameMeasuredAsBeforeAtTheSameSample)
                 const auto label = signal.name + " at " + std::to_string ((int) rate) + " Hz, blocks of " + std::to_string (block);
                 auto engine = preparedEngine (rate, block);
                 std::vector<float> buffer ((size_t) block);
-                int64_t checked = 0, differing = 0, lateOrEarly = 0;
+                int64_t checked = 0, differing = 0, lateOrEarly = 0, scored = 0, differentMeans = 0;
                 std::string firstDifference;
                 for (size_t pos = 0; pos < signal.samples.size(); pos += (size_t) block)
                 {
@@ -88,10 +89,19 @@ TEST (SameSound, EveryFrameMeasuredAsBeforeAtTheSameSample)
                         if (const char* what = differingMeasure (*engine, checked, before.frames[(size_t) checked]))
                             if (differing++ == 0)
                                 firstDifference = std::string (what) + " of frame " + std::to_string (checked);
+                    for (; scored < engine->scoredCount; ++scored)
+                    {
+                        const auto means = reference::seriesMeans (*engine, scored);
+                        const auto& features = engine->features[(size_t) BreathEngine::ring (scored)];
+                        if (std::memcmp (means.data(), features.data() + 16, sizeof means) != 0)
+                            ++differentMeans;
+                    }
                 }
                 EXPECT_EQ (checked, (int64_t) before.frames.size()) << label;
                 EXPECT_EQ (lateOrEarly, 0) << label << ": blocks after which a different number of frames was measured";
                 EXPECT_EQ (differing, 0) << label << ", first: " << firstDifference;
+                EXPECT_GT (scored, 400) << label;
+                EXPECT_EQ (differentMeans, 0) << label << ": frames whose series means differ";
             }
         }
 }

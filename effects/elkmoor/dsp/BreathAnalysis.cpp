@@ -4,6 +4,7 @@
 #include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace elkmoor::dsp
@@ -386,32 +387,30 @@ void BreathEngine::scoreFrame (int64_t k) noexcept
     x[14] = relativeEnergyDb[(size_t) f];
     x[15] = std::clamp (energyDb[(size_t) at (k + 6)] - energyDb[(size_t) at (k - 6)], -30.0, 30.0);
 
-    // Means of seven series over 13 and 49 frames around k.
-    const auto seriesAt = [this] (int series, int fr) {
-        switch (series)
-        {
-            case 0: return aperiodicity[(size_t) fr];
-            case 1: return bandDb[(size_t) fr][2];
-            case 2: return bandDb[(size_t) fr][5];
-            case 3: return bandDb[(size_t) fr][8];
-            case 4: return bandDb[(size_t) fr][10];
-            case 5: return flatnessDb[(size_t) fr];
-            default: return relativeEnergyDb[(size_t) fr];
-        }
-    };
-    for (int series = 0; series < 7; ++series)
-    {
+    // Means of seven series over 13 and 49 frames around k: the 49 values of each series
+    // gathered, then both sums in frame order.
+    std::array<int, 49> around {};
+    for (int i = 0; i < 49; ++i)
+        around[(size_t) i] = at (k - 24 + i);
+    const auto means = [&x, &around] (int series, auto&& value) {
+        std::array<double, 49> v {};
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = value ((size_t) around[i]);
         double shortSum = 0.0, longSum = 0.0;
-        for (int64_t i = k - 24; i <= k + 24; ++i)
-        {
-            const double v = seriesAt (series, at (i));
-            longSum += v;
-            if (i >= k - 6 && i <= k + 6)
-                shortSum += v;
-        }
+        for (size_t i = 0; i < v.size(); ++i)
+            longSum += v[i];
+        for (size_t i = 18; i <= 30; ++i)
+            shortSum += v[i];
         x[(size_t) (16 + series)] = shortSum / 13.0;
         x[(size_t) (23 + series)] = longSum / 49.0;
-    }
+    };
+    means (0, [this] (size_t fr) { return aperiodicity[fr]; });
+    means (1, [this] (size_t fr) { return bandDb[fr][2]; });
+    means (2, [this] (size_t fr) { return bandDb[fr][5]; });
+    means (3, [this] (size_t fr) { return bandDb[fr][8]; });
+    means (4, [this] (size_t fr) { return bandDb[fr][10]; });
+    means (5, [this] (size_t fr) { return flatnessDb[fr]; });
+    means (6, [this] (size_t fr) { return relativeEnergyDb[fr]; });
 
     double ahead = 1e300;
     for (int64_t i = k + 30; i <= k + 65; ++i)

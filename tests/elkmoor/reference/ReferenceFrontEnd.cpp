@@ -21,6 +21,39 @@ constexpr int newestNeeded = 870;
 constexpr double voicedAperiodicity = 0.25;
 } // namespace
 
+std::array<double, 14> seriesMeans (const elkmoor::dsp::BreathEngine& e, int64_t k)
+{
+    using elkmoor::dsp::BreathEngine;
+    const auto at = [] (int64_t i) { return BreathEngine::ring (std::max<int64_t> (0, i)); };
+    const auto seriesAt = [&e] (int series, int fr) {
+        switch (series)
+        {
+            case 0: return e.aperiodicity[(size_t) fr];
+            case 1: return e.bandDb[(size_t) fr][2];
+            case 2: return e.bandDb[(size_t) fr][5];
+            case 3: return e.bandDb[(size_t) fr][8];
+            case 4: return e.bandDb[(size_t) fr][10];
+            case 5: return e.flatnessDb[(size_t) fr];
+            default: return e.relativeEnergyDb[(size_t) fr];
+        }
+    };
+    std::array<double, 14> x {};
+    for (int series = 0; series < 7; ++series)
+    {
+        double shortSum = 0.0, longSum = 0.0;
+        for (int64_t i = k - 24; i <= k + 24; ++i)
+        {
+            const double v = seriesAt (series, at (i));
+            longSum += v;
+            if (i >= k - 6 && i <= k + 6)
+                shortSum += v;
+        }
+        x[(size_t) series] = shortSum / 13.0;
+        x[(size_t) (7 + series)] = longSum / 49.0;
+    }
+    return x;
+}
+
 FrontEnd::FrontEnd (double rate) : kernel (elkmoor::dsp::kernelForRate ((int) std::lround (rate)))
 {
     window.resize (1024);

@@ -18,6 +18,10 @@ struct FrameMeasures
     std::array<double, elkmoor::dsp::BreathEngine::bandCount> bandDb {};
 };
 
+/** Features 16 ... 29 of frame k as the score read them before: the means of seven series over 13
+    and 49 frames around k, from the engine's own per-frame rings. */
+std::array<double, 14> seriesMeans (const elkmoor::dsp::BreathEngine& engine, int64_t k);
+
 /** Converts a whole mono input (at the rate given) to the analysis rate and measures every frame.
     framesAfter[n] is the number of frames measured once input sample n has arrived. */
 struct FrontEnd
