@@ -103,6 +103,7 @@ void BreathEngine::clearCharts() noexcept
 void BreathEngine::reset() noexcept
 {
     std::fill (delayLine.begin(), delayLine.end(), 0.0f);
+    delayAt = 0;
     std::fill (history.begin(), history.end(), 0.0);
     std::fill (analysisRing.begin(), analysisRing.end(), 0.0);
 
@@ -160,7 +161,7 @@ void BreathEngine::process (float* samples, int count) noexcept
     const double aUp = std::exp (-1.0 / (std::max (settings.fadeIn, minFadeMs) * 0.001 * sampleRate));
     const double target = settings.active ? 1.0 : 0.0;
     const double step = 1.0 / (sampleRate * crossfadeSeconds);
-    const auto delayLength = (int64_t) latencySamples + 2;
+    const int delayLength = latencySamples + 2;
     const bool converting = ! kernel->isIdentity();
     if (converting)
         convertBlock (samples, count);
@@ -171,7 +172,12 @@ void BreathEngine::process (float* samples, int count) noexcept
         // Non-finite input would poison the medians and percentiles: it enters as silence.
         const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
         const int64_t n = inputCount;
-        delayLine[(size_t) (n % delayLength)] = x;
+        // The line is latency + 2 long: sample n goes to n mod length, and n - latency is read
+        // two places on.
+        delayLine[(size_t) delayAt] = x;
+        const int readAt = delayAt + 2 < delayLength ? delayAt + 2 : delayAt + 2 - delayLength;
+        if (++delayAt == delayLength)
+            delayAt = 0;
         if (! converting)
             pushAnalysisSample ((double) x);
         for (; pushed < pendingCount && pendingAfter[(size_t) pushed] <= n; ++pushed)
@@ -183,7 +189,7 @@ void BreathEngine::process (float* samples, int count) noexcept
         bool removing = false;
         if (m >= 0)
         {
-            d = delayLine[(size_t) (m % delayLength)];
+            d = delayLine[(size_t) readAt];
             removing = decideFrame ((int64_t) ((double) m * rateRatio) / hop);
         }
 

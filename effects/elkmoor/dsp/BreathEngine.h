@@ -213,6 +213,7 @@ public:
     int maxBlock = 512;
     int latencySamples = 48000;
     std::vector<float> delayLine;
+    int delayAt = 0; // where the next input sample goes: inputCount mod the line's length
     double gain = 1.0;
     double mix = 1.0;
     uint32_t noiseState = 20261118u;
