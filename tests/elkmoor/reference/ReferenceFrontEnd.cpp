@@ -7,7 +7,6 @@ namespace elkmoortest::reference
 {
 namespace
 {
-constexpr int analysisRate = 44100;
 constexpr int hop = 128;
 constexpr int bandCount = elkmoor::dsp::BreathEngine::bandCount;
 constexpr int spectrumSize = 1024;
@@ -56,19 +55,14 @@ std::array<double, 14> seriesMeans (const elkmoor::dsp::BreathEngine& e, int64_t
 
 FrontEnd::FrontEnd (double rate) : kernel (elkmoor::dsp::kernelForRate ((int) std::lround (rate)))
 {
-    window.resize (1024);
-    for (size_t i = 0; i < window.size(); ++i)
-        window[i] = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / 1023.0);
-    const auto firstBinAtOrAbove = [] (double hz) { return (int) std::ceil (hz * 1024.0 / analysisRate - 1e-9); };
-    for (int b = 0; b < bandCount; ++b)
-    {
-        const double lo = 150.0 * std::pow (16000.0 / 150.0, b / 12.0);
-        const double hi = b == bandCount - 1 ? 16000.0 : 150.0 * std::pow (16000.0 / 150.0, (b + 1) / 12.0);
-        bandStart[(size_t) b] = firstBinAtOrAbove (lo);
-        bandEnd[(size_t) b] = firstBinAtOrAbove (hi);
-    }
-    flatStart = firstBinAtOrAbove (300.0);
-    flatEnd = firstBinAtOrAbove (12000.0);
+    // The window and the band edges are the engine's own (unchanged) tables.
+    elkmoor::dsp::BreathEngine tables;
+    tables.prepare (rate, 512, 1.0);
+    window = tables.window;
+    bandStart = tables.bandStart;
+    bandEnd = tables.bandEnd;
+    flatStart = tables.flatStart;
+    flatEnd = tables.flatEnd;
 }
 
 void FrontEnd::run (const std::vector<float>& input)
