@@ -126,11 +126,6 @@ public:
 
 private:
    #if QM_HAS_AVX2_KERNELS
-    /** The stages from span 4 up, two butterflies per 256-bit vector and two stages per pass over
-        the data (each group of four values goes through both before it is stored): the same
-        products, sums and differences as the plain loop, each rounded once, so the bits match it.
-        The inverse's twiddle sines are negated exactly, as the plain loop's multiplication by -1
-        does. */
     struct TwiddlePair
     {
         __m256d re, im; // each twiddle's cosine or sine twice
@@ -149,6 +144,11 @@ private:
         return _mm256_addsub_pd (_mm256_mul_pd (w.re, b), _mm256_mul_pd (w.im, _mm256_permute_pd (b, 0x5)));
     }
 
+    /** The stages from span 4 up, two butterflies per 256-bit vector and two stages per pass over
+        the data (each group of four values goes through both before it is stored): the same
+        products, sums and differences as the plain loop, each rounded once, so the bits match it.
+        The inverse's twiddle sines are negated exactly, as the plain loop's multiplication by -1
+        does. */
     QM_AVX2_KERNEL static void butterfliesAvx2 (double* d, int n, const double* tw, bool inverse) noexcept
     {
         const __m256d sign = _mm256_set1_pd (inverse ? -0.0 : 0.0);
