@@ -37,7 +37,7 @@ TEST (ResampleKernels, ShapesAtTheCommonRates)
         EXPECT_EQ (k->halfLength, c.halfLength) << c.rate;
         EXPECT_EQ (k->taps.size(), k->isIdentity() ? 0u : (size_t) (2 * c.halfLength + 1)) << c.rate;
         auto engine = preparedEngine (c.rate);
-        EXPECT_EQ ((int) engine->history.size(), c.history) << c.rate;
+        EXPECT_EQ (engine->historyLength(), c.history) << c.rate;
         // Every polyphase branch passes DC at unity (within the window's ripple).
         for (int branch = 0; ! k->isIdentity() && branch < k->up; ++branch)
         {

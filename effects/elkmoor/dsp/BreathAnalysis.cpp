@@ -1,8 +1,10 @@
 // The analysis front end: rate conversion to 44100 Hz, per-frame measurements, the derived series
 // and the frame score network. Audio thread; works only on buffers sized by prepare.
 #include "effects/elkmoor/dsp/BreathEngine.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace elkmoor::dsp
@@ -19,36 +21,133 @@ constexpr int maxLag = 551;
 constexpr int minLag = 35;            // 1260 Hz
 constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
 constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
+static_assert (frameSpan == 256 + longWindow, "the long pitch window ends on the frame's last sample");
 constexpr double voicedAperiodicity = 0.25;
 constexpr double breathyThreshold = 40.0;
+constexpr int level20Length = 882;    // 20 ms
+constexpr int level10Length = 441;    // 10 ms
+
+/** A mean square in dB, floored at -140 dB. */
+double powerDb (double meanSquare) noexcept
+{
+    return 10.0 * std::log10 (std::max (1e-14, meanSquare));
+}
+
+// The correlation's cross spectrum, long * conj (short), from the packed transform z of both windows
+// (long real, short imaginary), in bit-reversed order for the inverse transform (slot q holds bin
+// reorder[q]), with the inverse's first stage done: slots q and q + 1 (q even) hold the sum and the
+// difference of bins i and i + n/2.
+void crossSpectrum (const double* z, double* product, const int* reorder) noexcept
+{
+    const auto bin = [z] (int i, double* out) {
+        const int j = (corrSize - i) & (corrSize - 1);
+        const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
+        const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
+        const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
+        out[0] = lr * sr + li * si;
+        out[1] = li * sr - lr * si;
+    };
+    for (int q = 0; q < corrSize; q += 2)
+    {
+        double a[2], b[2];
+        bin (reorder[q], a);
+        bin (reorder[q] + corrSize / 2, b);
+        product[2 * q] = a[0] + b[0];
+        product[2 * q + 1] = a[1] + b[1];
+        product[2 * q + 2] = a[0] - b[0];
+        product[2 * q + 3] = a[1] - b[1];
+    }
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same two bins per vector: bins i and i + n/2, whose mirrors are n - i and n/2 - i (bin 0
+// mirrors itself). With a = 0.5 (zr - yr), si = -a, and x + (-y) is x - y, so the products and sums
+// below round exactly as above (and b + a is a + b).
+QM_AVX2_KERNEL void crossSpectrumAvx2 (const double* z, double* product, const int* reorder) noexcept
+{
+    const __m256d half = _mm256_set1_pd (0.5);
+    const __m256d conjugate = _mm256_set_pd (-0.0, 0.0, -0.0, 0.0);
+    for (int q = 0; q < corrSize; q += 2)
+    {
+        const int i = reorder[q];
+        const int j = (corrSize - i) & (corrSize - 1);
+        const __m256d zv = _mm256_loadu2_m128d (z + 2 * (i + corrSize / 2), z + 2 * i);
+        const __m256d y = _mm256_xor_pd (_mm256_loadu2_m128d (z + 2 * (corrSize / 2 - i), z + 2 * j), conjugate);
+        const __m256d l = _mm256_mul_pd (half, _mm256_add_pd (zv, y));               // lr li
+        const __m256d s = _mm256_mul_pd (half, _mm256_sub_pd (zv, y));               // a sr
+        const __m256d sr = _mm256_permute_pd (s, 0xF);
+        const __m256d a = _mm256_movedup_pd (s);
+        const __m256d p = _mm256_addsub_pd (_mm256_mul_pd (l, sr), _mm256_mul_pd (_mm256_permute_pd (l, 0x5), a));
+        const __m256d swapped = _mm256_permute2f128_pd (p, p, 1);
+        // (bin i + bin i + n/2, bin i - bin i + n/2)
+        _mm256_storeu_pd (product + 2 * q, _mm256_blend_pd (_mm256_add_pd (p, swapped), _mm256_sub_pd (swapped, p), 0xC));
+    }
+}
+#endif
 } // namespace
 
-void BreathEngine::convertInputSample (float x) noexcept
+void BreathEngine::convertBlock (const float* x, int count) noexcept
 {
-    if (kernel->isIdentity())
+    // The block's samples into the history first (non-finite ones as silence, as the delay line
+    // takes them).
+    const int64_t first = inputCount;
+    for (int i = 0; i < count; ++i)
     {
-        pushAnalysisSample ((double) x);
-        return;
+        const auto at = (size_t) ((first + i) % historyRing);
+        history[at] = history[at + (size_t) historyRing] = std::isfinite (x[i]) ? (double) x[i] : 0.0;
     }
 
-    const auto histLen = (int64_t) history.size();
-    const int64_t n = inputCount;
-    history[(size_t) (n % histLen)] = (double) x;
-
-    const int up = kernel->up;
-    const int maxTap = 2 * kernel->halfLength;
-    const double* taps = kernel->taps.data();
-    for (;;)
+    // Then every conversion whose newest sample is in the block: four at a time, each its own
+    // sum over its branch's taps in tap order (the sums interleaved, not reordered), the one
+    // sample m taps back from the newest at newest[-m].
+    const int64_t last = first + count - 1;
+    const double* phaseTaps = kernel->phaseTaps.data();
+    pendingCount = 0;
+    while (nextNewest <= last)
     {
-        const int64_t b = (int64_t) kernel->down * convertedCount + kernel->halfLength;
-        const int64_t j = b / up;
-        if (j > n)
-            break;
-        double sum = 0.0;
-        for (int tap = (int) (b % up), m = 0; tap <= maxTap && j - m >= 0; tap += up, ++m)
-            sum += taps[tap] * history[(size_t) ((j - m) % histLen)];
-        pushAnalysisSample (sum);
-        ++convertedCount;
+        constexpr int lanes = 4;
+        const double* taps[lanes] {};
+        const double* newest[lanes] {};
+        int length[lanes] {};
+        int used = 0;
+        for (; used < lanes && nextNewest <= last; ++used)
+        {
+            taps[used] = phaseTaps + kernel->phaseStart[(size_t) nextPhase];
+            newest[used] = history.data() + nextNewestAt + historyRing;
+            // Sample 0 is the oldest there is: no taps before it.
+            length[used] = (int) std::min<int64_t> (kernel->phaseLength[(size_t) nextPhase], nextNewest + 1);
+            pendingAfter[(size_t) (pendingCount + used)] = nextNewest;
+
+            nextPhase += kernel->down;
+            while (nextPhase >= kernel->up)
+            {
+                nextPhase -= kernel->up;
+                ++nextNewest;
+                if (++nextNewestAt == historyRing)
+                    nextNewestAt = 0;
+            }
+        }
+
+        double sum[lanes] {};
+        int common = length[0];
+        for (int l = 1; l < used; ++l)
+            common = std::min (common, length[l]);
+        if (used == lanes)
+            for (int m = 0; m < common; ++m)
+            {
+                sum[0] += taps[0][m] * newest[0][-m];
+                sum[1] += taps[1][m] * newest[1][-m];
+                sum[2] += taps[2][m] * newest[2][-m];
+                sum[3] += taps[3][m] * newest[3][-m];
+            }
+        else
+            common = 0;
+        for (int l = 0; l < used; ++l)
+        {
+            for (int m = common; m < length[l]; ++m)
+                sum[l] += taps[l][m] * newest[l][-m];
+            pendingValue[(size_t) pendingCount++] = sum[l];
+        }
     }
 }
 
@@ -73,7 +172,7 @@ double BreathEngine::levelDb (int64_t centre, int length) const noexcept
         const double s = sampleAt (i);
         sum += s * s;
     }
-    return 10.0 * std::log10 (std::max (1e-14, sum / length));
+    return powerDb (sum / length);
 }
 
 void BreathEngine::analyseFrame (int64_t k) noexcept
@@ -81,22 +180,78 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     const int f = ring (k);
     const int64_t c = hop * k + 64;
 
-    // Every sample the frame reads, 128k - 448 ... 128k + 870, copied out of the ring once.
+    // Every sample the frame reads, 128k - 448 ... 128k + 870, copied out of the ring once (the
+    // samples before the stream's start are silence).
     const int64_t first = hop * k + spectrumOffset;
-    for (int i = 0; i < frameSpan; ++i)
-        frameSamples[(size_t) i] = sampleAt (first + i);
+    int copied = 0;
+    for (; copied < frameSpan && first + copied < 0; ++copied)
+        frameSamples[(size_t) copied] = 0.0;
+    while (copied < frameSpan)
+    {
+        const int from = ring (first + copied);
+        const int run = std::min (frameSpan - copied, ringSize - from);
+        std::copy_n (analysisRing.data() + from, run, frameSamples.data() + copied);
+        copied += run;
+    }
     const double* x = frameSamples.data();
 
-    double e = 0.0;
-    for (int i = 0; i < spectrumSize; ++i)
+    // Four sums of squares: the spectrum window's energy, the short pitch window's and the two
+    // levels around c. Each adds its samples in order; run side by side, they overlap in time.
+    const double* w = x + (c - 256 - first);
+    double e = 0.0, h = 0.0;
+    if (c >= level20Length / 2)
     {
-        const double s = x[i];
-        spectrum[(size_t) i] = { s * window[(size_t) i], 0.0 };
-        e += s * s;
+        const double* x20 = x + (c - level20Length / 2 - first);
+        const double* x10 = x + (c - level10Length / 2 - first);
+        double l20 = 0.0, l10 = 0.0;
+        int i = 0;
+        for (; i < level10Length; ++i)
+        {
+            e += x[i] * x[i];
+            h += w[i] * w[i];
+            l20 += x20[i] * x20[i];
+            l10 += x10[i] * x10[i];
+        }
+        for (; i < shortWindow; ++i)
+        {
+            e += x[i] * x[i];
+            h += w[i] * w[i];
+            l20 += x20[i] * x20[i];
+        }
+        for (; i < level20Length; ++i)
+        {
+            e += x[i] * x[i];
+            l20 += x20[i] * x20[i];
+        }
+        for (; i < spectrumSize; ++i)
+            e += x[i] * x[i];
+        level20Db[(size_t) f] = powerDb (l20 / level20Length);
+        level10Db[(size_t) f] = powerDb (l10 / level10Length);
     }
-    energyDb[(size_t) f] = 10.0 * std::log10 (std::max (1e-14, e / spectrumSize));
+    else
+    {
+        // The first frames' level windows start at the stream's start, not centred on c.
+        for (int i = 0; i < spectrumSize; ++i)
+            e += x[i] * x[i];
+        for (int i = 0; i < shortWindow; ++i)
+            h += w[i] * w[i];
+        level20Db[(size_t) f] = levelDb (c, level20Length);
+        level10Db[(size_t) f] = levelDb (c, level10Length);
+    }
+    // The transforms' inputs are filled in bit-reversed order, slot q taking sample reorder[q],
+    // with the first stage's sums and differences of the pairs (q, q + 1) made on the way: for
+    // even q slot q + 1 holds sample reorder[q] + size / 2.
+    const int* reorder1024 = fft1024.bitReverse.data();
+    for (int q = 0; q < spectrumSize; q += 2)
+    {
+        const int i = reorder1024[q], j = i + spectrumSize / 2;
+        const double a = x[i] * window[(size_t) i], b = x[j] * window[(size_t) j];
+        spectrum[(size_t) q] = { a + b, 0.0 }; // the imaginary parts: 0 + 0 and 0 - 0
+        spectrum[(size_t) q + 1] = { a - b, 0.0 };
+    }
+    energyDb[(size_t) f] = powerDb (e / spectrumSize);
 
-    fft1024.transform (spectrum.data(), false);
+    fft1024.transformAfterFirstStage (spectrum.data(), false);
     double total = 0.0;
     for (int b = 0; b <= spectrumSize / 2; ++b)
     {
@@ -126,26 +281,33 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     // the short window against the long one computed by FFT.
     // Both windows are real, so one complex transform carries both: the long window as the real
     // part, the short as the imaginary part, separated by the transform's conjugate symmetry.
-    const double* w = x + (c - 256 - first);
-    for (int i = 0; i < corrSize; ++i)
-        corrLong[(size_t) i] = { i < longWindow ? w[i] : 0.0, i < shortWindow ? w[i] : 0.0 };
-    fft2048.transform (corrLong.data(), false);
+    // Past their ends both windows read zeros: the frame's samples are followed by zeros up to
+    // the transform's length, and the short window has a zero-padded copy.
+    std::copy_n (w, shortWindow, shortPadded.data());
+    const int* reorder2048 = fft2048.bitReverse.data();
+    for (int q = 0; q < corrSize; q += 2)
+    {
+        const int i = reorder2048[q], j = i + corrSize / 2;
+        const double ar = w[i], ai = shortPadded[(size_t) i], br = w[j], bi = shortPadded[(size_t) j];
+        corrLong[(size_t) q] = { ar + br, ai + bi };
+        corrLong[(size_t) q + 1] = { ar - br, ai - bi };
+    }
+    fft2048.transformAfterFirstStage (corrLong.data(), false);
     const auto* z = reinterpret_cast<const double*> (corrLong.data());
     auto* product = reinterpret_cast<double*> (corrShort.data());
-    for (int i = 0; i < corrSize; ++i)
-    {
-        const int j = (corrSize - i) & (corrSize - 1);
-        const double zr = z[2 * i], zi = z[2 * i + 1], yr = z[2 * j], yi = -z[2 * j + 1]; // y = conj Z[n-i]
-        const double lr = 0.5 * (zr + yr), li = 0.5 * (zi + yi);                        // long window
-        const double sr = 0.5 * (zi - yi), si = -0.5 * (zr - yr);                       // short window
-        product[2 * i] = lr * sr + li * si;     // long * conj (short)
-        product[2 * i + 1] = li * sr - lr * si;
-    }
-    fft2048.transform (corrShort.data(), true);
+   #if QM_HAS_AVX2_KERNELS
+    if (fft2048.wideButterflies)
+        crossSpectrumAvx2 (z, product, reorder2048);
+    else
+   #endif
+        crossSpectrum (z, product, reorder2048);
+    fft2048.transformAfterFirstStage (corrShort.data(), true);
 
-    double h = 0.0;
-    for (int i = 0; i < shortWindow; ++i)
-        h += w[i] * w[i];
+    // The running sums first, then the normalised differences (independent, so the divisions
+    // overlap), then their minimum in lag order.
+    double* lagDifference = lagWork.data();
+    double* lagCumulative = lagDifference + (maxLag + 1);
+    double* lagRatio = lagCumulative + (maxLag + 1);
     double kEnergy = h, cumulative = 0.0, minimum = 1e300;
     for (int tau = 1; tau <= maxLag; ++tau)
     {
@@ -153,13 +315,15 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
         const double r = corrShort[(size_t) tau].real() / corrSize;
         const double d = std::max (0.0, kEnergy + h - 2.0 * r);
         cumulative += d;
-        if (tau >= minLag)
-            minimum = std::min (minimum, tau * d / std::max (1e-20, cumulative));
+        lagDifference[tau] = d;
+        lagCumulative[tau] = cumulative;
     }
+    for (int tau = minLag; tau <= maxLag; ++tau)
+        lagRatio[tau] = tau * lagDifference[tau] / std::max (1e-20, lagCumulative[tau]);
+    for (int tau = minLag; tau <= maxLag; ++tau)
+        minimum = std::min (minimum, lagRatio[tau]);
     aperiodicity[(size_t) f] = energyDb[(size_t) f] < -90.0 ? 1.0 : std::clamp (minimum, 0.0, 1.5);
 
-    level20Db[(size_t) f] = levelDb (c, 882);
-    level10Db[(size_t) f] = levelDb (c, 441);
     voiced[(size_t) f] = (aperiodicity[(size_t) f] < voicedAperiodicity && energyDb[(size_t) f] > -50.0) ? 1.0 : 0.0;
 }
 
@@ -223,32 +387,30 @@ void BreathEngine::scoreFrame (int64_t k) noexcept
     x[14] = relativeEnergyDb[(size_t) f];
     x[15] = std::clamp (energyDb[(size_t) at (k + 6)] - energyDb[(size_t) at (k - 6)], -30.0, 30.0);
 
-    // Means of seven series over 13 and 49 frames around k.
-    const auto seriesAt = [this] (int series, int fr) {
-        switch (series)
-        {
-            case 0: return aperiodicity[(size_t) fr];
-            case 1: return bandDb[(size_t) fr][2];
-            case 2: return bandDb[(size_t) fr][5];
-            case 3: return bandDb[(size_t) fr][8];
-            case 4: return bandDb[(size_t) fr][10];
-            case 5: return flatnessDb[(size_t) fr];
-            default: return relativeEnergyDb[(size_t) fr];
-        }
-    };
-    for (int series = 0; series < 7; ++series)
-    {
+    // Means of seven series over 13 and 49 frames around k: the 49 values of each series
+    // gathered, then both sums in frame order.
+    std::array<int, 49> around {};
+    for (int i = 0; i < 49; ++i)
+        around[(size_t) i] = at (k - 24 + i);
+    const auto means = [&x, &around] (int series, auto&& value) {
+        std::array<double, 49> v {};
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = value ((size_t) around[i]);
         double shortSum = 0.0, longSum = 0.0;
-        for (int64_t i = k - 24; i <= k + 24; ++i)
-        {
-            const double v = seriesAt (series, at (i));
-            longSum += v;
-            if (i >= k - 6 && i <= k + 6)
-                shortSum += v;
-        }
+        for (size_t i = 0; i < v.size(); ++i)
+            longSum += v[i];
+        for (size_t i = 18; i <= 30; ++i)
+            shortSum += v[i];
         x[(size_t) (16 + series)] = shortSum / 13.0;
         x[(size_t) (23 + series)] = longSum / 49.0;
-    }
+    };
+    means (0, [this] (size_t fr) { return aperiodicity[fr]; });
+    means (1, [this] (size_t fr) { return bandDb[fr][2]; });
+    means (2, [this] (size_t fr) { return bandDb[fr][5]; });
+    means (3, [this] (size_t fr) { return bandDb[fr][8]; });
+    means (4, [this] (size_t fr) { return bandDb[fr][10]; });
+    means (5, [this] (size_t fr) { return flatnessDb[fr]; });
+    means (6, [this] (size_t fr) { return relativeEnergyDb[fr]; });
 
     double ahead = 1e300;
     for (int64_t i = k + 30; i <= k + 65; ++i)

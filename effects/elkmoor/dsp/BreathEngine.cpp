@@ -42,7 +42,12 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
 
     delayLine.assign ((size_t) latencySamples + 2, 0.0f);
 
-    history.assign (kernel->isIdentity() ? 16 : (size_t) std::max (16, 2 * kernel->halfLength / kernel->up + 8), 0.0);
+    historyReach = kernel->isIdentity() ? 16 : std::max (16, 2 * kernel->halfLength / kernel->up + 8);
+    historyRing = historyReach + maxBlock;
+    history.assign (2 * (size_t) historyRing, 0.0);
+    const auto mostPerBlock = (size_t) ((int64_t) maxBlock * kernel->up / kernel->down + 2);
+    pendingValue.assign (mostPerBlock, 0.0);
+    pendingAfter.assign (mostPerBlock, 0);
     analysisRing.assign (ringSize, 0.0);
     for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
                           &relativeEnergyDb, &frameScore, &smoothedScore })
@@ -55,7 +60,9 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     corrLong.assign (2048, {});
     corrShort.assign (2048, {});
     scratch.assign (1024, 0.0);
-    frameSamples.assign (870 + 448 + 1, 0.0);
+    frameSamples.assign (256 + 2048, 0.0); // 870 + 448 + 1 samples, then zeros for the long window
+    shortPadded.assign (2048, 0.0);
+    lagWork.assign (3 * 552, 0.0);
 
     window.resize (1024);
     for (size_t i = 0; i < window.size(); ++i)
@@ -96,10 +103,15 @@ void BreathEngine::clearCharts() noexcept
 void BreathEngine::reset() noexcept
 {
     std::fill (delayLine.begin(), delayLine.end(), 0.0f);
+    delayAt = 0;
     std::fill (history.begin(), history.end(), 0.0);
     std::fill (analysisRing.begin(), analysisRing.end(), 0.0);
 
-    inputCount = convertedCount = analysisCount = framesAnalysed = 0;
+    inputCount = analysisCount = framesAnalysed = 0;
+    nextNewest = kernel != nullptr ? kernel->halfLength / kernel->up : 0;
+    nextPhase = kernel != nullptr ? kernel->halfLength % kernel->up : 0;
+    nextNewestAt = historyRing > 0 ? (int) (nextNewest % historyRing) : 0;
+    pendingCount = 0;
     slopeCount = relativeCount = scoredCount = smoothedCount = 0;
     segmentCount = segmentsConsumed = 0;
     eventCount = eventsFinalised = eventsGained = 0;
@@ -137,20 +149,39 @@ void BreathEngine::publishColumn() noexcept
 
 void BreathEngine::process (float* samples, int count) noexcept
 {
+    if (count > maxBlock) // the conversion's buffers hold one block
+    {
+        for (int done = 0; done < count; done += maxBlock)
+            process (samples + done, std::min (maxBlock, count - done));
+        return;
+    }
+
     const double r = settings.reduction <= fullReductionDb ? 0.0 : std::pow (10.0, settings.reduction / 20.0);
     const double aDown = std::exp (-1.0 / (std::max (settings.fadeOut, minFadeMs) * 0.001 * sampleRate));
     const double aUp = std::exp (-1.0 / (std::max (settings.fadeIn, minFadeMs) * 0.001 * sampleRate));
     const double target = settings.active ? 1.0 : 0.0;
     const double step = 1.0 / (sampleRate * crossfadeSeconds);
-    const auto delayLength = (int64_t) latencySamples + 2;
+    const int delayLength = latencySamples + 2;
+    const bool converting = ! kernel->isIdentity();
+    if (converting)
+        convertBlock (samples, count);
+    int pushed = 0;
 
     for (int i = 0; i < count; ++i)
     {
         // Non-finite input would poison the medians and percentiles: it enters as silence.
         const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
         const int64_t n = inputCount;
-        delayLine[(size_t) (n % delayLength)] = x;
-        convertInputSample (x);
+        // The line is latency + 2 long: sample n goes to n mod length, and n - latency is read
+        // two places on.
+        delayLine[(size_t) delayAt] = x;
+        const int readAt = delayAt + 2 < delayLength ? delayAt + 2 : delayAt + 2 - delayLength;
+        if (++delayAt == delayLength)
+            delayAt = 0;
+        if (! converting)
+            pushAnalysisSample ((double) x);
+        for (; pushed < pendingCount && pendingAfter[(size_t) pushed] <= n; ++pushed)
+            pushAnalysisSample (pendingValue[(size_t) pushed]);
         ++inputCount;
 
         const int64_t m = n - latencySamples;
@@ -158,7 +189,7 @@ void BreathEngine::process (float* samples, int count) noexcept
         bool removing = false;
         if (m >= 0)
         {
-            d = delayLine[(size_t) (m % delayLength)];
+            d = delayLine[(size_t) readAt];
             removing = decideFrame ((int64_t) ((double) m * rateRatio) / hop);
         }
 

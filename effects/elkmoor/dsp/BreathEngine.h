@@ -128,7 +128,7 @@ public:
     };
 
     // Front end.
-    void convertInputSample (float x) noexcept;
+    void convertBlock (const float* x, int count) noexcept;
     void pushAnalysisSample (double x) noexcept;
     void analyseFrame (int64_t k) noexcept;
     double levelDb (int64_t centre, int length) const noexcept;
@@ -163,9 +163,22 @@ public:
 
     // Rate conversion and analysis history.
     const ResampleKernel* kernel = nullptr;
+    // The input samples the kernel reads, a ring of historyRing kept twice over (at n mod
+    // historyRing and that + historyRing): historyReach samples back from the newest one a
+    // conversion reads, plus one block.
     std::vector<double> history;
+    int historyReach = 0, historyRing = 0;
+    int historyLength() const noexcept { return historyReach; }
+    // The next conversion: its newest input sample j, j's place in the ring and its branch.
+    int64_t nextNewest = 0;
+    int nextNewestAt = 0, nextPhase = 0;
+    // A block's converted samples and the input sample each waits for, pushed in order as the
+    // block's samples pass.
+    std::vector<double> pendingValue;
+    std::vector<int64_t> pendingAfter;
+    int pendingCount = 0;
     std::vector<double> analysisRing;
-    int64_t inputCount = 0, convertedCount = 0, analysisCount = 0, framesAnalysed = 0;
+    int64_t inputCount = 0, analysisCount = 0, framesAnalysed = 0;
     int64_t slopeCount = 0, relativeCount = 0, scoredCount = 0, smoothedCount = 0;
 
     // Per-frame rings, indexed by frame mod 8192.
@@ -182,7 +195,9 @@ public:
     std::vector<std::complex<double>> spectrum;
     std::vector<std::complex<double>> corrLong, corrShort; // both windows packed and transformed; their cross spectrum, then correlation
     std::vector<double> scratch;
-    std::vector<double> frameSamples; // the samples one frame reads, in order
+    std::vector<double> frameSamples; // the samples one frame reads, in order, then zeros
+    std::vector<double> shortPadded;  // the short pitch window, then zeros
+    std::vector<double> lagWork;      // per lag: difference, its running sum, normalised
 
     // Event stage.
     std::vector<Segment> segments;
@@ -199,6 +214,7 @@ public:
     int maxBlock = 512;
     int latencySamples = 48000;
     std::vector<float> delayLine;
+    int delayAt = 0; // where the next input sample goes: inputCount mod the line's length
     double gain = 1.0;
     double mix = 1.0;
     uint32_t noiseState = 20261118u;

@@ -56,6 +56,14 @@ std::unique_ptr<ResampleKernel> buildKernel (int rate)
     // Each of the `up` polyphase branches then sums to about 1 (unity gain at DC).
     for (auto& tap : kernel->taps)
         tap = tap / sum * (double) kernel->up;
+
+    for (int p = 0; p < kernel->up; ++p)
+    {
+        kernel->phaseStart.push_back ((int) kernel->phaseTaps.size());
+        for (int i = p; i < count; i += kernel->up)
+            kernel->phaseTaps.push_back (kernel->taps[(size_t) i]);
+        kernel->phaseLength.push_back ((int) kernel->phaseTaps.size() - kernel->phaseStart.back());
+    }
     return kernel;
 }
 } // namespace

@@ -16,6 +16,10 @@ struct ResampleKernel
     int down = 1;
     int halfLength = 0;
     std::vector<double> taps;
+    // The same taps by polyphase branch: branch p (0 <= p < up) holds taps p, p + up, ... <= 2 *
+    // halfLength, in that order, from phaseStart[p], phaseLength[p] of them.
+    std::vector<double> phaseTaps;
+    std::vector<int> phaseStart, phaseLength;
 
     bool isIdentity() const noexcept { return up == 1 && down == 1; }
 };
