@@ -1,14 +1,26 @@
 #pragma once
 
-// Kernels written twice, with AVX2 intrinsics and in plain C++, pick one by what the processor
-// runs. The AVX2 forms use no fused multiply-add (AVX2 does not bring it), so both round every
-// operation the same way and give the same bits.
+// Hot code built for wider vector units beside the baseline. AVX and AVX2 bring no fused
+// multiply-add, so every build rounds each operation the same way and gives the same bits.
+//
+// QMFX_AVX2_CLONES: the function is built twice, for AVX2 and the baseline; the loader picks one.
+// Not under ThreadSanitizer: the loader resolves clones before the sanitizer's runtime is ready.
+//
+// QM_AVX2_KERNEL / QM_AVX_KERNEL: a kernel written with intrinsics for that unit; the caller
+// chooses it by cpuHasAvx2() / cpuHasAvx(), asked once while preparing.
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
  #define QM_HAS_AVX2_KERNELS 1
  #define QM_AVX2_KERNEL __attribute__ ((target ("avx2")))
+ #define QM_AVX_KERNEL __attribute__ ((target ("avx")))
 #else
  #define QM_HAS_AVX2_KERNELS 0
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && ! defined(__SANITIZE_THREAD__)
+ #define QMFX_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define QMFX_AVX2_CLONES
 #endif
 
 namespace qmfx::dsp
@@ -20,6 +32,17 @@ inline bool cpuHasAvx2() noexcept
 #if QM_HAS_AVX2_KERNELS
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+/** As cpuHasAvx2, for AVX. */
+inline bool cpuHasAvx() noexcept
+{
+#if QM_HAS_AVX2_KERNELS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
 #else
     return false;
 #endif

@@ -2,7 +2,7 @@
 
 #include "StageMaths.h"
 
-#include "framework/dsp/CpuClones.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <cmath>
 #include <cstring>

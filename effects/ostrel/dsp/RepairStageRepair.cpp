@@ -4,7 +4,7 @@
 
 #include "StageMaths.h"
 
-#include "framework/dsp/CpuClones.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>

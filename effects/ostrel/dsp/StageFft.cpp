@@ -1,5 +1,7 @@
 #include "StageFft.h"
 
+#include "framework/dsp/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +39,7 @@ inline void butterfly (__m128& a, __m128& b, __m128 w) noexcept
  #define OSTREL_FFT_AVX 1
 /** The passes from half-size 4 on, four butterflies per step, lane by lane as complexProduct and
     butterfly: AVX without FMA gives the same bits. */
-__attribute__ ((target ("avx"))) void widePasses (float* data, int n, const std::complex<float>* twiddles) noexcept
+QM_AVX_KERNEL void widePasses (float* data, int n, const std::complex<float>* twiddles) noexcept
 {
     const __m256 negateEven = _mm256_castsi256_ps (_mm256_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u,
                                                                      0, (int) 0x80000000u, 0, (int) 0x80000000u));
@@ -75,7 +77,7 @@ StageFft::StageFft (int order)
     : n (1 << order), reversed ((size_t) n)
 {
 #if OSTREL_FFT_SSE2 && OSTREL_FFT_AVX
-    wide = __builtin_cpu_supports ("avx") != 0;
+    wide = qmfx::dsp::cpuHasAvx();
 #endif
     for (int i = 0; i < n; ++i)
     {

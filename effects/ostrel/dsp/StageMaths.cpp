@@ -1,6 +1,6 @@
 #include "StageMaths.h"
 
-#include "framework/dsp/CpuClones.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "framework/dsp/Fft.h"
 
-#include "effects/vessarin/dsp/CpuClones.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ constexpr int wideEnd = spectrumHalf / wide * wide; // 256: the last four bins g
 } // namespace
 
 // With AVX2 eight bins take one register.
-VESSARIN_AVX2_CLONES
+QMFX_AVX2_CLONES
 void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
 {
     std::fill (acc, acc + spectrumSize, 0.0f);
@@ -71,7 +71,7 @@ void accumulateMono (const float* ring, const float* partitions, int count, int 
 }
 
 // With AVX2 eight bins take one register.
-VESSARIN_AVX2_CLONES
+QMFX_AVX2_CLONES
 void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept

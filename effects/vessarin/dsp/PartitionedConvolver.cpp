@@ -1,6 +1,6 @@
 #include "effects/vessarin/dsp/PartitionedConvolver.h"
 
-#include "effects/vessarin/dsp/CpuClones.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
 
@@ -132,7 +132,7 @@ void PartitionedConvolver::scaleState (double s) noexcept
 }
 
 // With AVX2 the head's eight-lane sums take one register each.
-VESSARIN_AVX2_CLONES
+QMFX_AVX2_CLONES
 void PartitionedConvolver::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     if (n <= 0)

@@ -1,6 +1,6 @@
 #include "effects/vessarin/dsp/TailNetwork.h"
 
-#include "effects/vessarin/dsp/CpuClones.h"
+#include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,7 +183,7 @@ void TailNetwork::scaleState (double s) noexcept
 
 // With AVX2 the per-line loops over six doubles take one 256-bit and one 128-bit step instead of
 // three 128-bit ones.
-VESSARIN_AVX2_CLONES
+QMFX_AVX2_CLONES
 void TailNetwork::process (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     if (numSamples <= 0)
