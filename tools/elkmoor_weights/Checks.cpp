@@ -1,5 +1,7 @@
 #include "Checks.h"
 
+#include "Verdict.h"
+
 #include "effects/elkmoor/dsp/BreathEngine.h"
 
 #include <algorithm>
@@ -205,6 +207,22 @@ CheckOutcome checkWeights (const dsp::ScoreWeights& w, const FrameSet& training)
     out.report += format ("largest frameScore: silence %.2f, steady 200 Hz %.2f\n", silence, tone);
     if (silence >= 40.0 || tone >= 40.0)
         fail ("silence or a steady 200 Hz tone scores 40 or more");
+
+    // Steady rooms of every colour, with and without hum, heard through the engine: untouched.
+    // Single frames of a coloured room can score over 40; what matters is that none is cut.
+    uint64_t roomSeed = 700; // apart from the rooms the fit uses
+    double worstCut = 0.0;
+    for (auto colour : { corpus::Floor::white, corpus::Floor::pink, corpus::Floor::brown })
+        for (double db : { -80.0, -70.0, -62.0, -55.0 })
+            for (bool hum : { false, true })
+            {
+                const auto room = corpus::makeRoom (roomSeed++, 8.0, colour, db, hum);
+                const auto v = judge (room, { { 0, (int64_t) room.size(), LabelledSpan::What::other, {} } }, w);
+                worstCut = std::max (worstCut, v.otherCutSeconds);
+            }
+    out.report += format ("steady rooms alone: cut for at most %.2f s of 8\n", worstCut);
+    if (worstCut > 0.0)
+        fail ("a steady room alone is cut");
     return out;
 }
 } // namespace elkmoor::weights

@@ -35,7 +35,8 @@ struct CheckOutcome
 
 /** The fit's checks: finite, small weights with the given rows intact, the training corpus's
     feature means near the normalisation table, a held-out varied corpus (seed 2, 90 s) classified
-    as labelled, and silence and a steady tone never breathy. */
+    as labelled, silence and a steady tone never breathy, and steady rooms of every colour (with
+    and without hum) left untouched by the engine. */
 CheckOutcome checkWeights (const dsp::ScoreWeights& w, const FrameSet& training);
 
 /** Steady test tones and silence, labelled as not breath. */
