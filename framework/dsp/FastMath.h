@@ -118,17 +118,6 @@ inline double fastExp (double x) noexcept
     return expPolynomial (r) * fromBits (biased << 52);
 }
 
-/** ln x. */
-inline double fastLog (double x) noexcept
-{
-    using namespace fastmath;
-    if (! (x >= DBL_MIN && x <= DBL_MAX))
-        return std::log (x);
-    double m, e;
-    splitForLog (x, m, e);
-    return logOfReduced (m, e);
-}
-
 namespace fastmath
 {
 // roughLog: the reduced argument's log (1 + f) = 2 atanh (s), s = f / (2 + f), |s| < 0.1716, by its
@@ -142,20 +131,36 @@ inline T roughLogOfReduced (T m, T e) noexcept
     const T p = T (1.0) + z * (T (1.0 / 3.0) + z * (T (1.0 / 5.0) + z * (T (1.0 / 7.0) + z * T (1.0 / 9.0))));
     return e * T (0.6931471805599453) + T (2.0) * s * p;
 }
-} // namespace fastmath
 
-/** ln x where a table position or a weight needs about nine digits, not sixteen: the exponent and
-    a short series, absolute error below 1e-9 (measured in the framework's tests), no table and no
-    branch for normal positive x. Zero, negative, subnormal and non-finite x go to the library. */
-inline double roughLog (double x) noexcept
+// ln x for positive normal x through a reduced-argument series; the library's otherwise.
+template <bool rough>
+inline double logWith (double x) noexcept
 {
-    using namespace fastmath;
     if (! (x >= DBL_MIN && x <= DBL_MAX))
         return std::log (x);
     double m, e;
     splitForLog (x, m, e);
-    return roughLogOfReduced (m, e);
+    return rough ? roughLogOfReduced (m, e) : logOfReduced (m, e);
 }
+
+template <bool rough>
+inline Pair logWith (Pair x) noexcept
+{
+    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
+        return { logWith<rough> (x.first()), logWith<rough> (x.second()) };
+    Pair m, e;
+    splitForLog (x, m, e);
+    return rough ? roughLogOfReduced (m, e) : logOfReduced (m, e);
+}
+} // namespace fastmath
+
+/** ln x. */
+inline double fastLog (double x) noexcept { return fastmath::logWith<false> (x); }
+
+/** ln x where a table position or a weight needs about nine digits, not sixteen: the exponent and
+    a short series, absolute error below 1e-9 (measured in the framework's tests), no table and no
+    branch for normal positive x. Zero, negative, subnormal and non-finite x go to the library. */
+inline double roughLog (double x) noexcept { return fastmath::logWith<true> (x); }
 
 /** e^x for both lanes. */
 inline Pair fastExp (Pair x) noexcept
@@ -176,26 +181,10 @@ inline Pair fastExp (Pair x) noexcept
 }
 
 /** ln x for both lanes. */
-inline Pair fastLog (Pair x) noexcept
-{
-    using namespace fastmath;
-    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
-        return { fastLog (x.first()), fastLog (x.second()) };
-    Pair m, e;
-    splitForLog (x, m, e);
-    return logOfReduced (m, e);
-}
+inline Pair fastLog (Pair x) noexcept { return fastmath::logWith<false> (x); }
 
 /** roughLog for both lanes, each equal to the one-lane result bit for bit. */
-inline Pair roughLog (Pair x) noexcept
-{
-    using namespace fastmath;
-    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
-        return { roughLog (x.first()), roughLog (x.second()) };
-    Pair m, e;
-    splitForLog (x, m, e);
-    return roughLogOfReduced (m, e);
-}
+inline Pair roughLog (Pair x) noexcept { return fastmath::logWith<true> (x); }
 namespace fastmath
 {
 template <typename T>
