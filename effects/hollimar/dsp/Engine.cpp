@@ -452,6 +452,8 @@ void Engine::flushFilterState() noexcept
     p2 = flushedLanes (p2);
     previous = flushedLanes (previous);
     envelope = flushed (envelope);
+    cells = flushedLanes (cells);
+    slowCell = flushedLanes (slowCell);
 }
 
 inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noexcept
@@ -492,8 +494,10 @@ inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noex
     }
 
     // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
-    cells = flushedLanes (cells + (cellGoals - cells) * (cellGoals > cells ? cellRise : cellFall));
-    slowCell = flushedLanes (slowCell + (slowGoal - slowCell) * (slowGoal > slowCell ? slowRise : slowFall));
+    // Flushed once a chunk with the filters: at the fastest fall, 64 samples take a cell from the
+    // flush level only a factor of five down.
+    cells = cells + (cellGoals - cells) * (cellGoals > cells ? cellRise : cellFall);
+    slowCell = slowCell + (slowGoal - slowCell) * (slowGoal > slowCell ? slowRise : slowFall);
     const auto divisor = (cells[0] + cells[1]) + (slowCell[0] + 1.0);
     gainFactor = 1.0 / divisor;
     largestDivisor = std::max (largestDivisor, divisor);
@@ -590,7 +594,8 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             smoothControls();
             const Lanes x = readInput (channels, i, inPeak);
             writeOutput (channels, i, x, gainStep (detectorLevel (x) * drive, largestDivisor), outPeak);
-            ++i;
+            if (++i % maxChunk == 0)
+                flushFilterState();
             continue;
         }
 
@@ -616,6 +621,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             level[k] = gainStep (level[k] * drive, largestDivisor);
         for (int k = 0; k < count; ++k)
             writeOutput (channels, i + k, x[k], level[k], outPeak);
+        flushFilterState();
         i += count;
     }
 
