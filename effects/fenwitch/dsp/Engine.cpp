@@ -1,6 +1,7 @@
 #include "effects/fenwitch/dsp/Engine.h"
 
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +270,9 @@ double Engine::noise (int slot, bool post) noexcept
     const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
     // Clamped rather than branched (on noise near the threshold the sides alternate at random):
     // below the table the first entry, past its end the last step extended.
-    const double within = std::min (std::max (u, 0.0), 1e9);
+    // (as a pair's max and min: the compiler turns std::max and std::min here into branches)
+    using qmfx::dsp::Pair;
+    const double within = qmfx::dsp::select (Pair (u) > Pair (1e9), Pair (1e9), qmfx::dsp::max (Pair (u), Pair (0.0))).first();
     const int j = std::min ((int) within, n - 2);
     const double frac = within - j;
     return (1.0 - frac) * t[(size_t) j] + frac * t[(size_t) j + 1];
