@@ -70,6 +70,42 @@ inline double fromBits (uint64_t b) noexcept
 }
 } // namespace fastmath
 
+namespace fastmath
+{
+// x = 2^e m with m in [sqrt(1/2), sqrt(2)), for positive normal x.
+inline void splitForLog (double x, double& m, double& e) noexcept
+{
+    const uint64_t b = bitsOf (x);
+    e = (double) (int64_t) (b >> 52) - 1023.0;
+    m = fromBits ((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (m > sqrt2)
+    {
+        m = m * 0.5;
+        e = e + 1.0;
+    }
+}
+
+inline void splitForLog (Pair x, Pair& m, Pair& e) noexcept
+{
+#if QMFX_PAIR_SSE2
+    const __m128i b = _mm_castpd_si128 (x.v);
+    const __m128i top = _mm_or_si128 (_mm_srli_epi64 (b, 52), _mm_set1_epi64x (0x4330000000000000ll));
+    e = (Pair (_mm_castsi128_pd (top)) - Pair (4503599627370496.0)) - Pair (1023.0);
+    const __m128i mantissa = _mm_or_si128 (_mm_and_si128 (b, _mm_set1_epi64x (0x000FFFFFFFFFFFFFll)),
+                                           _mm_set1_epi64x (0x3FF0000000000000ll));
+    m = Pair (_mm_castsi128_pd (mantissa));
+#else
+    const uint64_t b0 = bitsOf (x.first()), b1 = bitsOf (x.second());
+    e = Pair ((double) (int64_t) (b0 >> 52) - 1023.0, (double) (int64_t) (b1 >> 52) - 1023.0);
+    m = Pair (fromBits ((b0 & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull),
+              fromBits ((b1 & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull));
+#endif
+    const PairMask high = m > Pair (sqrt2);
+    m = select (high, m * Pair (0.5), m);
+    e = select (high, e + Pair (1.0), e);
+}
+} // namespace fastmath
+
 /** e^x. */
 inline double fastExp (double x) noexcept
 {
@@ -82,22 +118,49 @@ inline double fastExp (double x) noexcept
     return expPolynomial (r) * fromBits (biased << 52);
 }
 
-/** ln x. */
-inline double fastLog (double x) noexcept
+namespace fastmath
 {
-    using namespace fastmath;
+// roughLog: the reduced argument's log (1 + f) = 2 atanh (s), s = f / (2 + f), |s| < 0.1716, by its
+// series to s^9 (the first term left out is below 7e-10).
+template <typename T>
+inline T roughLogOfReduced (T m, T e) noexcept
+{
+    const T f = m - T (1.0);
+    const T s = f / (T (2.0) + f);
+    const T z = s * s;
+    const T p = T (1.0) + z * (T (1.0 / 3.0) + z * (T (1.0 / 5.0) + z * (T (1.0 / 7.0) + z * T (1.0 / 9.0))));
+    return e * T (0.6931471805599453) + T (2.0) * s * p;
+}
+
+// ln x for positive normal x through a reduced-argument series; the library's otherwise.
+template <bool rough>
+inline double logWith (double x) noexcept
+{
     if (! (x >= DBL_MIN && x <= DBL_MAX))
         return std::log (x);
-    const uint64_t b = bitsOf (x);
-    double e = (double) (int64_t) (b >> 52) - 1023.0;
-    double m = fromBits ((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    if (m > sqrt2)
-    {
-        m = m * 0.5;
-        e = e + 1.0;
-    }
-    return logOfReduced (m, e);
+    double m, e;
+    splitForLog (x, m, e);
+    return rough ? roughLogOfReduced (m, e) : logOfReduced (m, e);
 }
+
+template <bool rough>
+inline Pair logWith (Pair x) noexcept
+{
+    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
+        return { logWith<rough> (x.first()), logWith<rough> (x.second()) };
+    Pair m, e;
+    splitForLog (x, m, e);
+    return rough ? roughLogOfReduced (m, e) : logOfReduced (m, e);
+}
+} // namespace fastmath
+
+/** ln x. */
+inline double fastLog (double x) noexcept { return fastmath::logWith<false> (x); }
+
+/** ln x where a table position or a weight needs about nine digits, not sixteen: the exponent and
+    a short series, absolute error below 1e-9 (measured in the framework's tests), no table and no
+    branch for normal positive x. Zero, negative, subnormal and non-finite x go to the library. */
+inline double roughLog (double x) noexcept { return fastmath::logWith<true> (x); }
 
 /** e^x for both lanes. */
 inline Pair fastExp (Pair x) noexcept
@@ -118,29 +181,10 @@ inline Pair fastExp (Pair x) noexcept
 }
 
 /** ln x for both lanes. */
-inline Pair fastLog (Pair x) noexcept
-{
-    using namespace fastmath;
-    if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
-        return { fastLog (x.first()), fastLog (x.second()) };
-#if QMFX_PAIR_SSE2
-    const __m128i b = _mm_castpd_si128 (x.v);
-    const __m128i top = _mm_or_si128 (_mm_srli_epi64 (b, 52), _mm_set1_epi64x (0x4330000000000000ll));
-    Pair e = (Pair (_mm_castsi128_pd (top)) - Pair (4503599627370496.0)) - Pair (1023.0);
-    const __m128i mantissa = _mm_or_si128 (_mm_and_si128 (b, _mm_set1_epi64x (0x000FFFFFFFFFFFFFll)),
-                                           _mm_set1_epi64x (0x3FF0000000000000ll));
-    Pair m (_mm_castsi128_pd (mantissa));
-#else
-    const uint64_t b0 = bitsOf (x.first()), b1 = bitsOf (x.second());
-    Pair e ((double) (int64_t) (b0 >> 52) - 1023.0, (double) (int64_t) (b1 >> 52) - 1023.0);
-    Pair m (fromBits ((b0 & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull),
-            fromBits ((b1 & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull));
-#endif
-    const PairMask high = m > Pair (sqrt2);
-    m = select (high, m * Pair (0.5), m);
-    e = select (high, e + Pair (1.0), e);
-    return logOfReduced (m, e);
-}
+inline Pair fastLog (Pair x) noexcept { return fastmath::logWith<false> (x); }
+
+/** roughLog for both lanes, each equal to the one-lane result bit for bit. */
+inline Pair roughLog (Pair x) noexcept { return fastmath::logWith<true> (x); }
 namespace fastmath
 {
 template <typename T>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -195,6 +196,37 @@ TEST (FastMath, QuickFormsTakeTheLibrarysEdges)
     EXPECT_EQ (qmfx::dsp::quickLog (1e-310), std::log (1e-310));
     for (double x : { -700.0, 700.0, 1e-300, -1e-300 }) // the inline range's ends and tiny arguments
         EXPECT_LT (relativeError (qmfx::dsp::quickExp (x), std::exp (x)), 1e-13) << x;
+}
+
+TEST (FastMath, RoughLogStaysWithinItsBoundAndPairsMatch)
+{
+    // Absolute 1e-9 over every normal double (both ends of the reduced range among them), the
+    // pair's lanes equal to the scalar form, and the library's answer at the edges.
+    std::mt19937_64 rng (23);
+    std::uniform_real_distribution<double> logExponent (-1021.9, 1023.9), unit (0.5, 2.0);
+    double worst = 0.0;
+    for (int i = 0; i < 300000; ++i)
+    {
+        const double a = i % 2 == 0 ? std::exp2 (logExponent (rng)) : unit (rng);
+        const double b = unit (rng) * 1e3;
+        worst = std::max ({ worst, std::abs (qmfx::dsp::roughLog (a) - std::log (a)), std::abs (qmfx::dsp::roughLog (b) - std::log (b)) });
+        const Pair both = qmfx::dsp::roughLog (Pair (a, b));
+        ASSERT_EQ (both.first(), qmfx::dsp::roughLog (a));
+        ASSERT_EQ (both.second(), qmfx::dsp::roughLog (b));
+    }
+    for (double y : { 1.0, std::sqrt (2.0), std::nextafter (std::sqrt (2.0), 2.0), std::sqrt (0.5), 2.0, 0.5 })
+        worst = std::max (worst, std::abs (qmfx::dsp::roughLog (y) - std::log (y)));
+    EXPECT_LT (worst, 1e-9);
+    EXPECT_EQ (qmfx::dsp::roughLog (1.0), 0.0);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ (qmfx::dsp::roughLog (0.0), -inf);
+    EXPECT_EQ (qmfx::dsp::roughLog (inf), inf);
+    EXPECT_TRUE (std::isnan (qmfx::dsp::roughLog (-1.0)));
+    EXPECT_EQ (qmfx::dsp::roughLog (1e-310), std::log (1e-310));
+    const Pair edge = qmfx::dsp::roughLog (Pair (0.0, 4.0));
+    EXPECT_EQ (edge.first(), -inf);
+    EXPECT_EQ (edge.second(), qmfx::dsp::roughLog (4.0));
 }
 
 TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)

@@ -1,6 +1,7 @@
 #include "effects/fenwitch/dsp/Engine.h"
 
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,7 +244,7 @@ void Engine::prepare (double newSampleRate, int channels)
     gainReductionDb.exchange (0.0f);
 }
 
-double Engine::detect (double s, int slot, int hpf) noexcept
+[[gnu::always_inline]] inline double Engine::detect (double s, int slot, int hpf) noexcept
 {
     auto& st = state[slot];
     if (hpf > 0)
@@ -267,12 +268,13 @@ double Engine::noise (int slot, bool post) noexcept
     const auto& t = tables.table[ratio];
     const int n = (int) t.size();
     const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
-    if (u <= 0.0)
-        return t[0];
-    if (u >= n - 1)
-        return t[(size_t) n - 1] + ((double) t[(size_t) n - 1] - t[(size_t) n - 2]) * (u - (n - 1));
-    const int j = (int) u;
-    const double frac = u - j;
+    // Clamped rather than branched (on noise near the threshold the sides alternate at random):
+    // below the table the first entry, past its end the last step extended.
+    // (as a pair's max and min: the compiler turns std::max and std::min here into branches)
+    using qmfx::dsp::Pair;
+    const double within = qmfx::dsp::select (Pair (u) > Pair (1e9), Pair (1e9), qmfx::dsp::max (Pair (u), Pair (0.0))).first();
+    const int j = std::min ((int) within, n - 2);
+    const double frac = within - j;
     return (1.0 - frac) * t[(size_t) j] + frac * t[(size_t) j + 1];
 }
 
@@ -342,7 +344,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
                 g = 0.0;
             inputPeakAt[k] = h;
 
-            const double level = decibelsPerNeper * qmfx::dsp::fastLog (std::max (g, 1e-12));
+            const double level = decibelsPerNeper * qmfx::dsp::quickLog (std::max (g, 1e-12));
             overThreshold[k] = level - currentThresholdOffset;
 
             if (powerMix < powerTarget)
@@ -357,8 +359,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         {
             const double target = lookUp (ratio, overThreshold[k] - reduction) * targetScale;
 
-            if (target > reduction)
-                reduction += (target - reduction) * attackCoef;
+            reduction += (target - reduction) * (target > reduction ? attackCoef : 0.0);
             // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
             // by a programme change) starts from the present reduction, never from an old loud passage.
             const double a = auxiliary;
@@ -387,7 +388,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         {
             const int i = start + k;
             const double appliedGain = gain;
-            gain = resetAt[k] ? 1.0 : qmfx::dsp::fastExp (-reductionAt[k] * nepersPerDecibel);
+            gain = resetAt[k] ? 1.0 : qmfx::dsp::quickExp (-reductionAt[k] * nepersPerDecibel);
 
             if (inputPeakAt[k] > 1e-4)
                 holdCounter = holdSamples;
@@ -423,7 +424,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             else if (fadeDb >= 0.0)
                 fadeGain = 1.0;
             else
-                fadeGain = qmfx::dsp::fastExp (fadeDb * nepersPerDecibel);
+                fadeGain = qmfx::dsp::quickExp (fadeDb * nepersPerDecibel);
 
             const double mixNow = powerAt[k];
             const double makeupNow = makeupAt[k];

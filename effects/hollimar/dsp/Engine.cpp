@@ -88,6 +88,7 @@ inline bool smoothTowards (double& value, double goal, double coefficient, doubl
     return true;
 }
 
+
 // The saturation at m, given the table index n = 4 asinh (5 |m|) of it.
 inline double saturationAt (double m, double n) noexcept
 {
@@ -105,6 +106,44 @@ inline double saturationAt (double m, double n) noexcept
     const auto a = saturationA[i] + (saturationA[i + 1] - saturationA[i]) * t;
     const auto b = saturationB[i] + (saturationB[i + 1] - saturationB[i]) * t;
     return m * magnitude * a + m * m * b;
+}
+
+// The weights of the saturation table as rows of value and step to the next, so a read is two
+// neighbouring pairs; the steps are the same differences saturationAt takes, so both give the
+// same bits.
+struct SaturationRow
+{
+    double a, da, b, db;
+};
+
+struct SaturationRows
+{
+    SaturationRow rows[39];
+    SaturationRows()
+    {
+        for (int i = 0; i < 39; ++i)
+            rows[i] = { saturationA[i], saturationA[i + 1] - saturationA[i], saturationB[i], saturationB[i + 1] - saturationB[i] };
+    }
+};
+const SaturationRows saturationRows;
+
+inline double settledSaturationAt (double m, double n) noexcept
+{
+    if (! (n < 39.0)) // past the table, or m not finite
+        return std::isfinite (m) ? saturationAt (m, n) : 0.0;
+    const auto i = (int) n;
+    const auto t = n - (double) i;
+    const auto& row = saturationRows.rows[i];
+    return m * std::abs (m) * (row.a + row.da * t) + m * m * (row.b + row.db * t);
+}
+
+// The settled path's index: a table position (and a weight read there of a term some 70 dB under
+// the signal) needs nine digits at most; roughLog's error moves the output by less than 1e-12.
+inline qmfx::dsp::Pair roughSaturationIndex (double m0, double m1) noexcept
+{
+    using qmfx::dsp::Pair;
+    const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
+    return Pair (saturationIndexScale) * qmfx::dsp::roughLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
 }
 
 // The saturation of both channels: asinh through one logarithm of the pair (the index only needs
@@ -201,11 +240,20 @@ void Engine::prepare (double newSampleRate, int channels)
 
     attack = 1.0 - std::exp (-1.0 / (sampleRate * detector::attackSeconds));
     release = 1.0 - std::exp (-1.0 / (sampleRate * detector::releaseSeconds));
-    for (int k = 0; k < 3; ++k)
     {
-        cellRise[k] = 1.0 - std::exp (-cellRiseRate[k] / sampleRate);
-        cellFall[k] = 1.0 - std::exp (-cellFallRate[k] / sampleRate);
+        double rise[3], fall[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            rise[k] = 1.0 - std::exp (-cellRiseRate[k] / sampleRate);
+            fall[k] = 1.0 - std::exp (-cellFallRate[k] / sampleRate);
+        }
+        cellRise = Lanes { rise[0], rise[1] };
+        cellFall = Lanes { fall[0], fall[1] };
+        slowRise = Lanes { rise[2], 0.0 };
+        slowFall = Lanes { fall[2], 0.0 };
     }
+    envelopeRates = Lanes { attack, 0.0 };
+    envelopeRates2 = Lanes { release, 0.0 };
     powerStep = 1.0 / (sampleRate * powerFadeSeconds);
     humStep = 1.0 / (sampleRate * humFadeSeconds);
     white = std::sqrt (3.0) * std::sqrt (std::pow (10.0, whiteDensityLog10) * sampleRate * 0.5);
@@ -226,10 +274,18 @@ void Engine::prepare (double newSampleRate, int channels)
     // The log of the reading is skipped where it would land below the table's first entry; the
     // margin keeps the shortcut on the safe side of the log's rounding.
     for (int mode = 0; mode < 2; ++mode)
-        silentEnvelope[mode] = (std::pow (10.0, tables->tables[(size_t) mode].offset / 20.0) - 1e-15) * (1.0 - 1e-9);
+    {
+        const auto& table = tables->tables[(size_t) mode];
+        silentEnvelope[mode] = (std::pow (10.0, table.offset / 20.0) - 1e-15) * (1.0 - 1e-9);
+        readingScale[mode] = twentyOverLn10 / table.step;
+        readingOffset[mode] = table.offset / table.step;
+        for (int i = 0; i < GainTable::size - 1; ++i)
+            tableSlope[mode][i] = table.values[(size_t) i + 1] - table.values[(size_t) i];
+        tableSlope[mode][GainTable::size - 1] = tableSlope[mode][GainTable::size - 2];
+    }
     envelope = 0.0;
     gainFactor = 1.0;
-    cells[0] = cells[1] = cells[2] = 0.0;
+    cells = cellGoals = slowCell = slowGoal = Lanes {};
     humPhase = 0.0;
 
     current = target;
@@ -253,42 +309,6 @@ void Engine::smoothControls() noexcept
     smoothTowards (current.mix, target.mix, k, 1e-9);
     if (smoothTowards (current.trimDb, target.trimDb, k, 1e-9))
         trimGain = std::exp (current.trimDb * ln10Over20);
-}
-
-double Engine::lookUpReduction (double envelopeValue) const noexcept
-{
-    const auto& table = tables->tables[settings.limit ? 1 : 0];
-    if (envelopeValue < silentEnvelope[settings.limit ? 1 : 0])
-        return std::max (0.0, table.values[0]);
-    const auto reading = twentyOverLn10 * std::log (envelopeValue + 1e-15);
-    const auto h = (reading - table.offset) / table.step;
-    constexpr int last = GainTable::size - 1;
-    double g;
-    if (! (h > 0.0) || ! std::isfinite (h))
-        g = table.values[0];
-    else if (h >= (double) last)
-        g = table.values[last] + (table.values[last] - table.values[last - 1]) * (h - (double) last);
-    else
-    {
-        const auto i = (int) h;
-        const auto t = h - (double) i;
-        g = (1.0 - t) * table.values[(size_t) i] + t * table.values[(size_t) i + 1];
-    }
-    return std::max (0.0, g);
-}
-
-void Engine::updateGainElement (double reduction) noexcept
-{
-    // The three cells' targets depend only on the reduction, which often holds still.
-    if (reduction == lastReduction)
-        return;
-    lastReduction = reduction;
-    const auto m = std::exp (reduction * ln10Over20) - 1.0;
-    const auto o = std::exp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
-    const auto t = (1.0 - o) * fastShare;
-    cellGoals[0] = t * m;
-    cellGoals[1] = (1.0 - t - o) * m;
-    cellGoals[2] = o * m;
 }
 
 namespace
@@ -347,26 +367,6 @@ inline double Engine::detectorLevel (Lanes x) noexcept
     return std::max (level[0], level[1]);
 }
 
-inline double Engine::gainStep (double linked, double& largestDivisor) noexcept
-{
-    // The detector hears the output of the previous sample's gain.
-    const auto y = linked * gainFactor * drive;
-    envelope += (y - envelope) * (y > envelope ? attack : release);
-    envelope = flushed (envelope);
-    updateGainElement (lookUpReduction (envelope));
-
-    // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
-    for (int k = 0; k < 3; ++k)
-    {
-        const auto rate = cellGoals[k] > cells[k] ? cellRise[k] : cellFall[k];
-        cells[k] = flushed (cells[k] + (cellGoals[k] - cells[k]) * rate);
-    }
-    const auto divisor = cells[0] + cells[1] + cells[2] + 1.0;
-    gainFactor = 1.0 / divisor;
-    largestDivisor = std::max (largestDivisor, divisor);
-    return gainFactor;
-}
-
 inline void Engine::writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept
 {
     const int n = numChannels;
@@ -423,6 +423,159 @@ inline void Engine::writeOutput (float* const* channels, int i, Lanes x, double 
     }
 }
 
+bool Engine::fadesSettled() const noexcept
+{
+    return settings.hum == 0 && humFade == 0.0 && settings.active && powerFade == 1.0;
+}
+
+namespace
+{
+// The settled path's filter step: the state is flushed once a chunk (flushFilterState), not every
+// sample; in 64 samples nothing above the flush level can decay into the subnormal range.
+inline Lanes plainStep (const Biquad& c, Lanes& s1, Lanes& s2, Lanes x) noexcept
+{
+    const Lanes y = c.b0 * x + s1;
+    s1 = c.b1 * x - c.a1 * y + s2;
+    s2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+} // namespace
+
+void Engine::flushFilterState() noexcept
+{
+    for (auto& st : stageState)
+    {
+        st.s1 = flushedLanes (st.s1);
+        st.s2 = flushedLanes (st.s2);
+    }
+    p1 = flushedLanes (p1);
+    p2 = flushedLanes (p2);
+    previous = flushedLanes (previous);
+    envelope = flushed (envelope);
+    cells = flushedLanes (cells);
+    slowCell = flushedLanes (slowCell);
+}
+
+inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noexcept
+{
+    // The detector hears the output of the previous sample's gain. The rate choices are selects,
+    // not branches: on noise the comparisons flip at random.
+    const auto y = drivenLevel * gainFactor;
+    const Lanes yl { y, 0.0 }, el { envelope, 0.0 };
+    envelope += (y - envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
+
+    const auto mode = settings.limit ? 1 : 0;
+    const auto& table = tables->tables[(size_t) mode];
+    double reduction = std::max (0.0, table.values[0]);
+    if (envelope >= silentEnvelope[mode]) // below it the reading lies under the table
+    {
+        // Above the silent level the reading's 1e-15 offset moves it by less than 1e-9 dB.
+        const auto h = qmfx::dsp::quickLog (envelope) * readingScale[mode] - readingOffset[mode];
+        constexpr int last = GainTable::size - 1;
+        double g = table.values[0];
+        if (h > 0.0 && std::isfinite (h))
+        {
+            // Past the last entry the last step extends the line.
+            const auto i = h < (double) last ? (int) h : last;
+            g = table.values[(size_t) i] + tableSlope[mode][i] * (h - (double) i);
+        }
+        reduction = std::max (0.0, g);
+    }
+
+    // The three cells' targets depend only on the reduction, which often holds still.
+    if (reduction != lastReduction)
+    {
+        lastReduction = reduction;
+        const auto m = qmfx::dsp::quickExp (reduction * ln10Over20) - 1.0;
+        const auto o = qmfx::dsp::quickExp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
+        const auto t = (1.0 - o) * fastShare;
+        cellGoals = Lanes { t * m, (1.0 - t - o) * m };
+        slowGoal = Lanes { o * m, 0.0 };
+    }
+
+    // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
+    // Flushed once a chunk with the filters: at the fastest fall, 64 samples take a cell from the
+    // flush level only a factor of five down.
+    cells = cells + (cellGoals - cells) * (cellGoals > cells ? cellRise : cellFall);
+    slowCell = slowCell + (slowGoal - slowCell) * (slowGoal > slowCell ? slowRise : slowFall);
+    const auto divisor = (cells[0] + cells[1]) + (slowCell[0] + 1.0);
+    gainFactor = 1.0 / divisor;
+    largestDivisor = std::max (largestDivisor, divisor);
+    return gainFactor;
+}
+
+void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
+                             double& largestDivisor) noexcept
+{
+    // Nothing glides and nothing fades: the detector with the feedback gain, then the output
+    // stage's filters and its saturation, each run as a loop of their own over the chunk.
+    Lanes x[maxChunk], j[maxChunk];
+    double gain[maxChunk];
+    Lanes peakIn {};
+    const bool stereo = numChannels > 1;
+    float* left = channels[0] + start;
+    float* right = stereo ? channels[1] + start : nullptr;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto l = (double) left[k];
+        const auto r = stereo ? (double) right[k] : 0.0;
+        const Lanes v { std::isfinite (l) ? l : 0.0, std::isfinite (r) ? r : 0.0 };
+        x[k] = v;
+        peakIn = maxLanes (peakIn, absLanes (v));
+
+        // The detector's filters do not wait on the gain: they overlap its chain of steps.
+        Lanes u = v;
+        for (int s = 0; s <= emphasisStage; ++s)
+            u = plainStep (stages[s], stageState[s].s1, stageState[s].s2, u);
+        p1 = detector::allPass1 * u + previous - detector::allPass1 * p1;
+        p2 = detector::allPass2 * u + previous - detector::allPass2 * p2;
+        previous = u;
+        const auto peak = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
+        gain[k] = gainStep (std::max (peak[0], peak[1]) * drive, largestDivisor);
+    }
+    inPeak = std::max (inPeak, std::max (peakIn[0], peakIn[1]));
+
+    auto& s6 = stageState[6];
+    auto& s7 = stageState[7];
+    Lanes filtered[maxChunk];
+    for (int k = 0; k < count; ++k)
+    {
+        j[k] = x[k] * gain[k] * makeUpGain;
+        filtered[k] = plainStep (stages[7], s7.s1, s7.s2, plainStep (stages[6], s6.s1, s6.s2, j[k]));
+    }
+
+    // A mono engine's second lane is 0 and stays 0.
+    for (int k = 0; k < count; ++k)
+    {
+        const auto f = filtered[k];
+        const auto index = roughSaturationIndex (f[0], f[1]);
+        j[k] = j[k] + Lanes { settledSaturationAt (f[0], index.first()), settledSaturationAt (f[1], index.second()) };
+    }
+
+    auto& s8 = stageState[8];
+    auto& s9 = stageState[9];
+    auto& s10 = stageState[10];
+    const auto mix = current.mix;
+    Lanes peakOut {};
+    for (int k = 0; k < count; ++k)
+    {
+        const Lanes wet = plainStep (stages[10], s10.s1, s10.s2, plainStep (stages[9], s9.s1, s9.s2, plainStep (stages[8], s8.s1, s8.s2, j[k])));
+        const Lanes mixed = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
+        const auto l = (float) mixed[0];
+        left[k] = l;
+        Lanes written { (double) l, 0.0 };
+        if (stereo)
+        {
+            const auto r = (float) mixed[1];
+            right[k] = r;
+            written[1] = (double) r;
+        }
+        peakOut = maxLanes (peakOut, absLanes (written));
+    }
+    outPeak = std::max (outPeak, std::max (peakOut[0], peakOut[1]));
+    flushFilterState();
+}
+
 bool Engine::controlsSettled() const noexcept
 {
     return current.peak == target.peak && current.makeUpDb == target.makeUpDb && current.emphasis == target.emphasis
@@ -440,8 +593,17 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             // Controls gliding: sample by sample, each step on the values of its own sample.
             smoothControls();
             const Lanes x = readInput (channels, i, inPeak);
-            writeOutput (channels, i, x, gainStep (detectorLevel (x), largestDivisor), outPeak);
-            ++i;
+            writeOutput (channels, i, x, gainStep (detectorLevel (x) * drive, largestDivisor), outPeak);
+            if (++i % maxChunk == 0)
+                flushFilterState();
+            continue;
+        }
+
+        if (fadesSettled())
+        {
+            const int count = std::min (maxChunk, numSamples - i);
+            processSettled (channels, i, count, inPeak, outPeak, largestDivisor);
+            i += count;
             continue;
         }
 
@@ -456,12 +618,14 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             level[k] = detectorLevel (x[k]);
         }
         for (int k = 0; k < count; ++k)
-            level[k] = gainStep (level[k], largestDivisor);
+            level[k] = gainStep (level[k] * drive, largestDivisor);
         for (int k = 0; k < count; ++k)
             writeOutput (channels, i + k, x[k], level[k], outPeak);
+        flushFilterState();
         i += count;
     }
 
+    flushFilterState();
     inputPeak.exchange ((float) inPeak);
     outputPeak.exchange ((float) outPeak);
     gainReductionPeak.exchange ((float) (twentyOverLn10 * std::log (largestDivisor)));

@@ -70,7 +70,6 @@ public:
 private:
     void designEmphasis() noexcept;
     void smoothControls() noexcept;
-    double lookUpReduction (double envelopeValue) const noexcept;
 
     // The two channels run as the two lanes of one vector (a mono engine leaves lane 1 silent):
     // every filter of the path is one vector step for both.
@@ -87,13 +86,15 @@ private:
         uint32_t noise = 0;
     };
 
-    void updateGainElement (double reduction) noexcept;
     Lanes stageStep (int s, Lanes x) noexcept;
     Lanes readInput (float* const* channels, int i, double& inPeak) const noexcept;
     double detectorLevel (Lanes x) noexcept;
-    double gainStep (double linked, double& largestDivisor) noexcept;
+    double gainStep (double drivenLevel, double& largestDivisor) noexcept;
     void writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept;
     bool controlsSettled() const noexcept;
+    bool fadesSettled() const noexcept;
+    void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
+    void flushFilterState() noexcept;
     static constexpr int maxChunk = 64;
 
     double sampleRate = 48000.0;
@@ -117,11 +118,13 @@ private:
     Channel channelState[2];
     double envelope = 0.0;
     double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
+    double readingScale[2] {}, readingOffset[2] {}; // per mode: table position = ln (envelope) * scale - offset
+    double tableSlope[2][GainTable::size] {};        // per mode: each entry's step to the next
     double lastReduction = -1.0;     // the gain element's targets follow only a new reduction
-    double cellGoals[3] {};
     double gainFactor = 1.0;
-    double cells[3] {};
-    double cellRise[3] {}, cellFall[3] {};
+    Lanes envelopeRates {}, envelopeRates2 {}; // attack, release (lane 0)
+    Lanes cells {}, cellGoals {}, cellRise {}, cellFall {};     // the fast and middle cells
+    Lanes slowCell {}, slowGoal {}, slowRise {}, slowFall {}; // the slow cell (lane 0)
     double powerFade = 1.0, powerStep = 1.0;
     double humFade = 0.0, humStep = 1.0;
     int humFrequency = 60;
