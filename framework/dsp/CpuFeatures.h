@@ -25,26 +25,13 @@
 
 namespace qmfx::dsp
 {
-/** True where this processor runs AVX2 code. Reads the processor's feature bits: call it while
-    preparing and keep the answer. */
-inline bool cpuHasAvx2() noexcept
-{
+/** True where this processor runs AVX2 (cpuHasAvx2) or AVX (cpuHasAvx) code. They read the
+    processor's feature bits: call them while preparing and keep the answer. */
 #if QM_HAS_AVX2_KERNELS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
+inline bool cpuHasAvx2() noexcept { return (__builtin_cpu_init(), __builtin_cpu_supports ("avx2")) != 0; }
+inline bool cpuHasAvx() noexcept { return (__builtin_cpu_init(), __builtin_cpu_supports ("avx")) != 0; }
 #else
-    return false;
+inline bool cpuHasAvx2() noexcept { return false; }
+inline bool cpuHasAvx() noexcept { return false; }
 #endif
-}
-
-/** As cpuHasAvx2, for AVX. */
-inline bool cpuHasAvx() noexcept
-{
-#if QM_HAS_AVX2_KERNELS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-#else
-    return false;
-#endif
-}
 } // namespace qmfx::dsp
