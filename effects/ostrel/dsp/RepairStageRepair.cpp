@@ -71,7 +71,7 @@ void RepairStage::repairEvents (int64_t budget) noexcept
         const int64_t s = ev.start, e = ev.end;
         if (e + 1 + wide > bandEnd || e + context + 1 > inputCount)
             return;
-        if (budget-- <= 0 && advanceCount - ev.queuedAt < kRepairDeferral)
+        if (budget-- <= 0 && inputCount - ev.queuedAt < repairSpread)
             return;
 
         auto bandSeen = [&] (int bit, int reach) {
