@@ -261,7 +261,7 @@ void RepairStage::reset() noexcept
     queueRead = queueWrite = 0;
     safeEnd = emitted = 0;
     repairedCount = 0;
-    inputAtAdvance = 0;
+    inputAtAdvance = waitingSince = 0;
 }
 
 void RepairStage::setReference (const float* ring, int64_t ringMask, int64_t offset) noexcept
@@ -286,16 +286,18 @@ void RepairStage::advance (double detectionLevel, double confirmationFactor) noe
     updateBandBits (confirmationFactor);
     groupEvents();
     // Above 60 kHz a stage completes a whole predictor block at once, so the events of a block
-    // are queued together; the queue is repaired at an even pace over the repairSpread samples
-    // that follow the oldest event's arrival (every event by then), however many calls they come
-    // in. Each repair reads only what no later step changes before it runs, so the result is the
-    // same; the base rates repair at once.
+    // are queued together (and those waiting for the next band levels become ready together); the
+    // queue is repaired at an even pace over the repairSpread samples that follow the oldest
+    // event's arrival or readiness (every event by then), however many calls they come in. Each
+    // repair reads only what no later step changes before it runs, so the result is the same; the
+    // base rates repair at once.
     const int64_t arrived = std::max<int64_t> (inputCount - inputAtAdvance, 1);
     inputAtAdvance = inputCount;
     int64_t budget = INT64_MAX;
     if (fromCorrected && queueRead < queueWrite)
     {
-        const int64_t left = eventQueue[(size_t) (queueRead % kQueueSize)].queuedAt + repairSpread - inputCount;
+        const int64_t since = std::max (eventQueue[(size_t) (queueRead % kQueueSize)].queuedAt, waitingSince);
+        const int64_t left = since + repairSpread - inputCount;
         budget = ((queueWrite - queueRead) * arrived + std::max (left, (int64_t) 0) + arrived - 1)
                  / (std::max (left, (int64_t) 0) + arrived);
     }

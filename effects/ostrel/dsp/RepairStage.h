@@ -92,7 +92,7 @@ public:
     void updateBandBits (double confirmationFactor) noexcept;
     void groupEvents() noexcept;
     /** Repairs the queued events whose context has arrived, in order; past `budget` of them only
-        those queued repairSpread or more input samples ago. */
+        those queued (or ready) repairSpread or more input samples ago. */
     void repairEvents (int64_t budget = INT64_MAX) noexcept;
 
     /** Test hooks: write detections, statistics or band bits directly. */
@@ -186,6 +186,7 @@ private:
     int64_t safeEnd = 0, emitted = 0;
     int64_t repairedCount = 0;
     int64_t inputAtAdvance = 0; // the input count at the last advance
+    int64_t waitingSince = 0;   // the input count when the queue's first event last lacked its context
 
     // Limits that count samples, all m times their base-rate value, so that a click of a given
     // duration is grouped and repaired alike at every rate: the gap that still joins two
