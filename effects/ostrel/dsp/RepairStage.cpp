@@ -216,7 +216,7 @@ void RepairStage::prepare (const RateConfig& c)
     fillMaskHoles = m > 1;
     joinGap = m > 1 ? 16 - (padAfter - 2 * m) : 0; // 16 positions between the runs as detected
     recursiveCovariance = m > 1;
-    repairSpread = 128 * m;
+    repairSpread = 256 * m;
     trimToClick = m > 1;
     confirmationScale = m > 1 ? 0.5 : 1.0;
 

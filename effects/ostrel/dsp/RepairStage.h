@@ -212,7 +212,7 @@ private:
     // covariances come from 17 lag sums and the shift recursion instead of 136 sums each. The base
     // rates keep the direct sums, so their output stays as it always was.
     bool recursiveCovariance = false;
-    // The input samples over which a queued event's repair may be put off (128 x m).
+    // The input samples over which a queued event's repair may be put off (256 x m).
     int64_t repairSpread = 128;
     // Above 60 kHz a programme with a busy top (noise-like material) hides most clicks from the
     // high band at the base rates' confirmation level, while the repair itself tells a click from
