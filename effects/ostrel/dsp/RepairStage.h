@@ -213,7 +213,7 @@ private:
     // rates keep the direct sums, so their output stays as it always was.
     bool recursiveCovariance = false;
     // The input samples over which a queued event's repair may be put off (256 x m).
-    int64_t repairSpread = 128;
+    int64_t repairSpread = 256;
     // Above 60 kHz a programme with a busy top (noise-like material) hides most clicks from the
     // high band at the base rates' confirmation level, while the repair itself tells a click from
     // programme far better there: the event is interpolated only over the samples that break the
