@@ -11,15 +11,27 @@ constexpr int kChunk = 64;           // x m samples per cascade step
 constexpr int kRestartGuard = 1024;  // x m positions played dry after a restart
 // A stage releases a whole predictor block at once; handing at most two chunks on per step lets the
 // next stages filter and whiten it over the following chunks instead of all in one host block.
-// Repaired samples still arrive over 1000 samples before they are played (about 3000 at 192 kHz),
-// and the output does not depend on when a stage receives its samples.
+// The output does not depend on when a stage receives its samples.
 constexpr int kHandOverChunks = 2;
+
+/** How far each later stage's input runs behind the one before it: the largest lag under the
+    stage latency that is a third of a predictor block past a whole number of blocks. A stage then
+    receives its samples at the first stage's pace, and the block-sized steps (filter hops,
+    whitening, statistics, repairs) of the three stages fall a third of a block apart instead of in
+    one host block. Two such lags plus one stage's hold stay within the engine's latency. */
+int stageStagger (const RateConfig& c)
+{
+    const int a = c.predictorBlock;
+    const int third = a / 3;
+    return third + (c.stageLatency() - third) / a * a;
+}
 } // namespace
 
 void RepairChannel::prepare (const RateConfig& c, int lagSamples)
 {
     config = c;
     lag = std::max (lagSamples, 0);
+    stagger = stageStagger (config);
     for (auto& s : stages)
         s.prepare (config);
     latency = 3 * config.stageLatency();
@@ -84,12 +96,12 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
             stages[0].emitSafe ([this] (float v) {
                 stages[1].pushOne (v);
                 ++handedToStage2;
-            }, handOver);
+            }, std::clamp<int64_t> (fed - stagger - handedToStage2, 0, handOver));
             stages[1].advance (detectionLevel, confirmationFactor);
             stages[1].emitSafe ([this] (float v) {
                 stages[2].pushOne (v);
                 ++handedToStage3;
-            }, handOver);
+            }, std::clamp<int64_t> (fed - 2 * stagger - handedToStage3, 0, handOver));
             stages[2].advance (detectionLevel, confirmationFactor);
             stages[2].emitSafe ([this] (float v) { repairedLine[(size_t) (repairedCount++ & repairedMask)] = v; });
         }

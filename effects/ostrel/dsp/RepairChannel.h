@@ -44,6 +44,7 @@ private:
     int latency = 0;
     int64_t written = 0, startBase = 0, fed = 0;
     int lag = 0;
+    int stagger = 0; // samples each later stage's input runs behind the one before it
     int64_t handedToStage2 = 0, handedToStage3 = 0, repairedCount = 0;
     bool active = false, fresh = true;
     int64_t warmUp = 0;

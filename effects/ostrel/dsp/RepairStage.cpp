@@ -216,6 +216,7 @@ void RepairStage::prepare (const RateConfig& c)
     fillMaskHoles = m > 1;
     joinGap = m > 1 ? 16 - (padAfter - 2 * m) : 0; // 16 positions between the runs as detected
     recursiveCovariance = m > 1;
+    repairSpread = 256 * m;
     trimToClick = m > 1;
     confirmationScale = m > 1 ? 0.5 : 1.0;
 
@@ -260,7 +261,7 @@ void RepairStage::reset() noexcept
     queueRead = queueWrite = 0;
     safeEnd = emitted = 0;
     repairedCount = 0;
-    advanceCount = 0;
+    inputAtAdvance = waitingSince = 0;
 }
 
 void RepairStage::setReference (const float* ring, int64_t ringMask, int64_t offset) noexcept
@@ -284,13 +285,23 @@ void RepairStage::advance (double detectionLevel, double confirmationFactor) noe
     updateStatistic (detectionLevel);
     updateBandBits (confirmationFactor);
     groupEvents();
-    // Above 60 kHz a stage releases a whole predictor block at once, so the events of a block
-    // arrive together in each of the three stages; repairing a third of the queue a call (and
-    // every event by its second call) spreads them. Each repair reads only what no later step
-    // changes before it runs, so the result is the same; the base rates repair at once.
-    const int64_t queued = queueWrite - queueRead;
-    repairEvents (fromCorrected ? std::max<int64_t> (2, (queued + 2) / 3) : INT64_MAX);
-    ++advanceCount;
+    // Above 60 kHz a stage completes a whole predictor block at once, so the events of a block
+    // are queued together (and those waiting for the next band levels become ready together); the
+    // queue is repaired at an even pace over the repairSpread samples that follow the oldest
+    // event's arrival or readiness (every event by then), however many calls they come in. Each
+    // repair reads only what no later step changes before it runs, so the result is the same; the
+    // base rates repair at once.
+    const int64_t arrived = std::max<int64_t> (inputCount - inputAtAdvance, 1);
+    inputAtAdvance = inputCount;
+    int64_t budget = INT64_MAX;
+    if (fromCorrected && queueRead < queueWrite)
+    {
+        const int64_t since = std::max (eventQueue[(size_t) (queueRead % kQueueSize)].queuedAt, waitingSince);
+        const int64_t left = since + repairSpread - inputCount;
+        budget = ((queueWrite - queueRead) * arrived + std::max (left, (int64_t) 0) + arrived - 1)
+                 / (std::max (left, (int64_t) 0) + arrived);
+    }
+    repairEvents (budget);
 }
 
 void RepairStage::filterBands() noexcept
@@ -612,7 +623,7 @@ void RepairStage::pushEvent (int64_t s, int64_t e) noexcept
 {
     if (queueWrite - queueRead < kQueueSize)
     {
-        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e, advanceCount };
+        eventQueue[(size_t) (queueWrite % kQueueSize)] = { s, e, inputCount };
         ++queueWrite;
     }
 }

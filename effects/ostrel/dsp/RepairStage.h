@@ -79,7 +79,7 @@ public:
     struct Event
     {
         int64_t start = 0, end = 0;
-        int64_t queuedAt = 0; // the advance call that queued it
+        int64_t queuedAt = 0; // the stage's input count when it was queued
     };
     static constexpr int kQueueSize = 4096;
     int64_t queuedEvents() const noexcept { return queueWrite - queueRead; }
@@ -92,9 +92,8 @@ public:
     void updateBandBits (double confirmationFactor) noexcept;
     void groupEvents() noexcept;
     /** Repairs the queued events whose context has arrived, in order; past `budget` of them only
-        those queued kRepairDeferral or more advance calls ago. */
+        those queued (or ready) repairSpread or more input samples ago. */
     void repairEvents (int64_t budget = INT64_MAX) noexcept;
-    static constexpr int64_t kRepairDeferral = 2;
 
     /** Test hooks: write detections, statistics or band bits directly. */
     void setDetectionForTest (int64_t p, uint8_t d, float s) noexcept
@@ -186,7 +185,8 @@ private:
     int64_t queueRead = 0, queueWrite = 0;
     int64_t safeEnd = 0, emitted = 0;
     int64_t repairedCount = 0;
-    int64_t advanceCount = 0;
+    int64_t inputAtAdvance = 0; // the input count at the last advance
+    int64_t waitingSince = 0;   // the input count when the queue's first event last lacked its context
 
     // Limits that count samples, all m times their base-rate value, so that a click of a given
     // duration is grouped and repaired alike at every rate: the gap that still joins two
@@ -212,6 +212,8 @@ private:
     // covariances come from 17 lag sums and the shift recursion instead of 136 sums each. The base
     // rates keep the direct sums, so their output stays as it always was.
     bool recursiveCovariance = false;
+    // The input samples over which a queued event's repair may be put off (256 x m).
+    int64_t repairSpread = 256;
     // Above 60 kHz a programme with a busy top (noise-like material) hides most clicks from the
     // high band at the base rates' confirmation level, while the repair itself tells a click from
     // programme far better there: the event is interpolated only over the samples that break the

@@ -70,8 +70,11 @@ void RepairStage::repairEvents (int64_t budget) noexcept
         const Event ev = eventQueue[(size_t) (queueRead % kQueueSize)];
         const int64_t s = ev.start, e = ev.end;
         if (e + 1 + wide > bandEnd || e + context + 1 > inputCount)
+        {
+            waitingSince = inputCount;
             return;
-        if (budget-- <= 0 && advanceCount - ev.queuedAt < kRepairDeferral)
+        }
+        if (budget-- <= 0 && inputCount - std::max (ev.queuedAt, waitingSince) < repairSpread)
             return;
 
         auto bandSeen = [&] (int bit, int reach) {

@@ -272,7 +272,8 @@ TEST (CrackleRates, AboveSixtyKilohertzLoudOnsetsPassUntouched)
 // The scaled limits let events grow to 64 x m positions; the stages still hand every repaired
 // sample on before the engine's unchanged latency runs out, even under crackle so dense that
 // events merge to their longest, at every rate and at the strongest setting, in long host blocks
-// and in short ones (where the repairs of a block's events are spread over several calls).
+// and in short ones (where the repairs of a block's events are spread over several calls). The
+// flags checked are the second channel's, whose cascade runs behind the first one's.
 TEST (CrackleRates, DenseCrackleIsRepairedInTimeAtEveryRate)
 {
     for (double fs : kRates)
@@ -289,13 +290,14 @@ TEST (CrackleRates, DenseCrackleIsRepairedInTimeAtEveryRate)
                 CrackleEngine engine;
                 engine.threshold = 100.0;
                 engine.reduction = 100.0;
-                engine.prepare (fs, 1, block);
+                engine.prepare (fs, 2, block);
+                auto second = x;
                 int late = 0;
                 for (int done = 0; done < n; done += block)
                 {
                     const int len = std::min (block, n - done);
-                    float* ptr[1] = { x.data() + done };
-                    engine.process (ptr, 1, len);
+                    float* ptr[2] = { x.data() + done, second.data() + done };
+                    engine.process (ptr, 2, len);
                     for (int i = 0; i < len; ++i)
                         late += done + i >= latency && engine.flagData()[i] != (uint8_t) ostrel::dsp::SampleFlag::Repaired;
                 }
