@@ -1,5 +1,6 @@
 #include "effects/tirravel/dsp/Engine.h"
 
+#include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -66,14 +67,14 @@ double rateTerm (const double* table, double memoryLog) noexcept
         return table[0];
     if (memoryLog >= lastLog)
         return table[numRatePoints - 1];
-    const double x = std::exp (memoryLog);
+    const double x = qmfx::dsp::quickExp (memoryLog);
     const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
     const double t = (x - ratePoints[i]) * inverseSpacing[i];
     return table[i] + t * (table[i + 1] - table[i]);
 }
 
 inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
-inline double onePoleFromPeriod (double rate, double samplePeriod) noexcept { return 1.0 - std::exp (-rate * samplePeriod); }
+inline double onePoleFromPeriod (double rate, double samplePeriod) noexcept { return 1.0 - qmfx::dsp::quickExp (-rate * samplePeriod); }
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 inline double compFactorOf (double db) noexcept { return std::pow (10.0, -db / 20.0); }
 inline double gateLevelOf (double db) noexcept { return db <= gateOffDb ? 0.0 : std::pow (10.0, db / 20.0); }
@@ -324,25 +325,25 @@ inline double Engine::computeGain (double windowMax) noexcept
     const double distance = memory - envelopeLog;
     if (w < envelope)
     {
-        const double rate = std::exp (attackSquare * distance * distance + rateTerm (attackTerm, memory) - attackLinear * distance);
+        const double rate = qmfx::dsp::quickExp (attackSquare * distance * distance + rateTerm (attackTerm, memory) - attackLinear * distance);
         envelope += onePoleFromPeriod (rate, samplePeriod) * (w - envelope);
-        envelopeLog = std::log (envelope);
+        envelopeLog = qmfx::dsp::quickLog (envelope);
     }
     else
     {
         const double m = std::min (slowGain, w);
         if (m > envelope)
         {
-            const double depth = std::log (m) - envelopeLog;
-            const double rate = std::exp (releaseDepth * depth + rateTerm (releaseTerm, memory) - releaseLinear * distance);
+            const double depth = qmfx::dsp::quickLog (m) - envelopeLog;
+            const double rate = qmfx::dsp::quickExp (releaseDepth * depth + rateTerm (releaseTerm, memory) - releaseLinear * distance);
             envelopeLog += onePoleFromPeriod (rate, samplePeriod) * depth;
-            envelope = std::exp (envelopeLog);
+            envelope = qmfx::dsp::quickExp (envelopeLog);
         }
     }
     if (envelope > slowGain)
     {
         envelope = slowGain;
-        envelopeLog = std::log (slowGain);
+        envelopeLog = qmfx::dsp::quickLog (slowGain);
     }
 
     compressorGain = std::min (w, envelope);
