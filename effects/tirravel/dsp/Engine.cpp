@@ -59,9 +59,28 @@ constexpr double inverseSpacing[numRatePoints - 1] { 1.0 / 0.07, 10.0, 10.0, 10.
 const double firstLog = std::log (ratePoints[0]);
 const double lastLog = std::log (ratePoints[numRatePoints - 1]);
 
+// Each segment of a term's table as a line in the gain x: term = offset + slope * x.
+struct TermLines
+{
+    double offset[numRatePoints - 1] {}, slope[numRatePoints - 1] {};
+};
+
+constexpr TermLines linesOf (const double* table) noexcept
+{
+    TermLines lines;
+    for (int i = 0; i < numRatePoints - 1; ++i)
+    {
+        lines.slope[i] = (table[i + 1] - table[i]) * inverseSpacing[i];
+        lines.offset[i] = table[i] - ratePoints[i] * lines.slope[i];
+    }
+    return lines;
+}
+constexpr TermLines attackLines = linesOf (attackTerm);
+constexpr TermLines releaseLines = linesOf (releaseTerm);
+
 // The term at the recent gain exp(M), looked up from M itself: held at the ends without an exp.
 // Between 0.1 and 0.7 the points are 0.1 apart, so the segment is found by a multiply.
-double rateTerm (const double* table, double memoryLog) noexcept
+inline double rateTerm (const double* table, const TermLines& lines, double memoryLog) noexcept
 {
     if (! (memoryLog > firstLog))
         return table[0];
@@ -69,8 +88,7 @@ double rateTerm (const double* table, double memoryLog) noexcept
         return table[numRatePoints - 1];
     const double x = qmfx::dsp::quickExp (memoryLog);
     const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
-    const double t = (x - ratePoints[i]) * inverseSpacing[i];
-    return table[i] + t * (table[i + 1] - table[i]);
+    return lines.offset[i] + lines.slope[i] * x;
 }
 
 inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
@@ -366,7 +384,7 @@ inline double Engine::computeGain (double windowMax) noexcept
     const double distance = memory - envelopeLog;
     if (w < envelope)
     {
-        envelope += stepOf (attackSquare * distance * distance + rateTerm (attackTerm, memory) - attackLinear * distance + logSamplePeriod)
+        envelope += stepOf (attackSquare * distance * distance + rateTerm (attackTerm, attackLines, memory) - attackLinear * distance + logSamplePeriod)
                     * (w - envelope);
         envelopeLog = qmfx::dsp::quickLog (envelope);
     }
@@ -376,7 +394,7 @@ inline double Engine::computeGain (double windowMax) noexcept
         if (m > envelope)
         {
             const double depth = qmfx::dsp::quickLog (m) - envelopeLog;
-            envelopeLog += stepOf (releaseDepth * depth + rateTerm (releaseTerm, memory) - releaseLinear * distance + logSamplePeriod) * depth;
+            envelopeLog += stepOf (releaseDepth * depth + rateTerm (releaseTerm, releaseLines, memory) - releaseLinear * distance + logSamplePeriod) * depth;
             envelope = qmfx::dsp::quickExp (envelopeLog);
         }
     }
