@@ -132,7 +132,7 @@ inline double stepOf (double u) noexcept
     const int i = (int) position;
     const double t = position - i;
     const double* c = stepTable.piece[i];
-    return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+    return (c[0] + t * c[1]) + (t * t) * (c[2] + t * c[3]);
 }
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 inline double compFactorOf (double db) noexcept { return std::pow (10.0, -db / 20.0); }
