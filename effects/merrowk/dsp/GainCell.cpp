@@ -211,16 +211,11 @@ struct Detector
         {
             // The charge grows with the overshoot and shrinks with the level already reached; as
             // the level tends to 0 the factor grows without bound, so the whole overshoot is taken.
-            // Both logarithms as the lanes of one pair: the same values, half the instructions.
-            if (rel > 0.0)
-            {
-                const auto logs = qmfx::dsp::quickLog (qmfx::dsp::Pair (diff, rel));
-                w = std::min (diff, diff * ballistics.attackStep
-                                        * qmfx::dsp::quickExp (attackDiffExponent * logs.first()
-                                                               + attackLevelExponent * logs.second() + attackLogOffset));
-            }
-            else
-                w = diff;
+            w = rel > 0.0 ? std::min (diff, diff * ballistics.attackStep
+                                                 * qmfx::dsp::quickExp (attackDiffExponent * qmfx::dsp::quickLog (diff)
+                                                                        + attackLevelExponent * qmfx::dsp::quickLog (rel)
+                                                                        + attackLogOffset))
+                          : diff;
         }
         attackIncrement += (w - attackIncrement) * ballistics.attackSmoothing;
         if (attackIncrement > 0.0)
