@@ -104,6 +104,25 @@ inline double softClip (double x, const Colour& c) noexcept
     // From p = 1e-6 up, 1 + p keeps p to 1e-10 of itself: the root stays within 1e-15.
     return x * qmfx::dsp::quickExp (-qmfx::dsp::quickLog (1.0 + p) / c.kneeExponent);
 }
+
+// softClip for both channels: where both lanes reach the knee's full form, they share one pair of
+// each quick exp and log (each lane the same bits as the one-lane form); otherwise lane by lane.
+inline Lanes softClip (Lanes x, const Colour& c) noexcept
+{
+    using qmfx::dsp::Pair;
+    const Lanes z = absolute (x) * (x < lanes (0.0) ? lanes (c.inverseNegativeLimit) : lanes (c.inversePositiveLimit));
+    if (z[0] >= c.identityBelow && z[1] >= c.identityBelow)
+    {
+        const Pair knee (c.kneeExponent);
+        const Pair p = qmfx::dsp::quickExp (knee * qmfx::dsp::quickLog (Pair (z[0], z[1])));
+        if (p.first() >= 1e-6 && p.second() >= 1e-6)
+        {
+            const Pair root = qmfx::dsp::quickExp (-qmfx::dsp::quickLog (Pair (1.0) + p) / knee);
+            return Lanes { x[0] * root.first(), x[1] * root.second() };
+        }
+    }
+    return Lanes { softClip (x[0], c), softClip (x[1], c) };
+}
 } // namespace
 
 void GainCell::setModel (int newRatio, int newRevision, bool newCompression) noexcept
@@ -283,9 +302,10 @@ struct Colouration
         }
         else
         {
-            y = lanes (0.0);
-            for (int j = 0; j < n; ++j)
-                y[j] = softClip (shaped[j], c);
+            if (n == 2)
+                y = softClip (shaped, c);
+            else
+                y = Lanes { softClip (shaped[0], c), 0.0 };
         }
 
         const Lanes z = y + dc;

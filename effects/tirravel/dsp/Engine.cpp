@@ -1,5 +1,6 @@
 #include "effects/tirravel/dsp/Engine.h"
 
+#include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -58,22 +59,81 @@ constexpr double inverseSpacing[numRatePoints - 1] { 1.0 / 0.07, 10.0, 10.0, 10.
 const double firstLog = std::log (ratePoints[0]);
 const double lastLog = std::log (ratePoints[numRatePoints - 1]);
 
+// Each segment of a term's table as a line in the gain x: term = offset + slope * x.
+struct TermLines
+{
+    double offset[numRatePoints - 1] {}, slope[numRatePoints - 1] {};
+};
+
+constexpr TermLines linesOf (const double* table) noexcept
+{
+    TermLines lines;
+    for (int i = 0; i < numRatePoints - 1; ++i)
+    {
+        lines.slope[i] = (table[i + 1] - table[i]) * inverseSpacing[i];
+        lines.offset[i] = table[i] - ratePoints[i] * lines.slope[i];
+    }
+    return lines;
+}
+constexpr TermLines attackLines = linesOf (attackTerm);
+constexpr TermLines releaseLines = linesOf (releaseTerm);
+
 // The term at the recent gain exp(M), looked up from M itself: held at the ends without an exp.
 // Between 0.1 and 0.7 the points are 0.1 apart, so the segment is found by a multiply.
-double rateTerm (const double* table, double memoryLog) noexcept
+inline double rateTerm (const double* table, const TermLines& lines, double memoryLog) noexcept
 {
     if (! (memoryLog > firstLog))
         return table[0];
     if (memoryLog >= lastLog)
         return table[numRatePoints - 1];
-    const double x = std::exp (memoryLog);
+    const double x = qmfx::dsp::quickExp (memoryLog);
     const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
-    const double t = (x - ratePoints[i]) * inverseSpacing[i];
-    return table[i] + t * (table[i + 1] - table[i]);
+    return lines.offset[i] + lines.slope[i] * x;
 }
 
 inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
-inline double onePoleFromPeriod (double rate, double samplePeriod) noexcept { return 1.0 - std::exp (-rate * samplePeriod); }
+// The envelope's step 1 - exp (-T e^A) for a rate e^A and sample period T, as a function of
+// u = A + ln T alone: f (u) = 1 - exp (-e^u), from a table of cubic pieces (values and slopes
+// matched at every 1/32 of u, so the error stays below 3e-9 of f) in place of two exps in a row.
+// Below u = -40 the step is below the rounding of 1 - exp (-x) and is 0; above u = 5 it is 1.
+struct StepTable
+{
+    static constexpr double low = -40.0, high = 5.0;
+    static constexpr int perUnit = 32;
+    static constexpr int cells = (int) ((high - low) * perUnit);
+    double piece[cells][4];
+};
+
+const StepTable stepTable = []
+{
+    StepTable t {};
+    const double h = 1.0 / StepTable::perUnit;
+    auto value = [] (double u) { return -std::expm1 (-std::exp (u)); };
+    auto slope = [] (double u) { return std::exp (u - std::exp (u)); };
+    for (int i = 0; i < StepTable::cells; ++i)
+    {
+        const double u0 = StepTable::low + i * h, u1 = u0 + h;
+        const double f0 = value (u0), f1 = value (u1), d0 = h * slope (u0), d1 = h * slope (u1);
+        t.piece[i][0] = f0;
+        t.piece[i][1] = d0;
+        t.piece[i][2] = 3.0 * (f1 - f0) - 2.0 * d0 - d1;
+        t.piece[i][3] = 2.0 * (f0 - f1) + d0 + d1;
+    }
+    return t;
+}();
+
+inline double stepOf (double u) noexcept
+{
+    const double position = (u - StepTable::low) * StepTable::perUnit;
+    if (! (position >= 0.0))
+        return 0.0;
+    if (position >= StepTable::cells)
+        return 1.0;
+    const int i = (int) position;
+    const double t = position - i;
+    const double* c = stepTable.piece[i];
+    return (c[0] + t * c[1]) + (t * t) * (c[2] + t * c[3]);
+}
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 inline double compFactorOf (double db) noexcept { return std::pow (10.0, -db / 20.0); }
 inline double gateLevelOf (double db) noexcept { return db <= gateOffDb ? 0.0 : std::pow (10.0, db / 20.0); }
@@ -153,7 +213,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     delayLength = window1 + window2 - 1;
     inverseWindow1 = 1.0 / window1;
     inverseWindow2 = 1.0 / window2;
-    samplePeriod = 1.0 / sampleRate;
+    logSamplePeriod = -std::log (sampleRate);
 
     slowDown = onePole (slowDownRate, sampleRate);
     slowUp = onePole (slowUpRate, sampleRate);
@@ -324,25 +384,24 @@ inline double Engine::computeGain (double windowMax) noexcept
     const double distance = memory - envelopeLog;
     if (w < envelope)
     {
-        const double rate = std::exp (attackSquare * distance * distance + rateTerm (attackTerm, memory) - attackLinear * distance);
-        envelope += onePoleFromPeriod (rate, samplePeriod) * (w - envelope);
-        envelopeLog = std::log (envelope);
+        envelope += stepOf (attackSquare * distance * distance + rateTerm (attackTerm, attackLines, memory) - attackLinear * distance + logSamplePeriod)
+                    * (w - envelope);
+        envelopeLog = qmfx::dsp::quickLog (envelope);
     }
     else
     {
         const double m = std::min (slowGain, w);
         if (m > envelope)
         {
-            const double depth = std::log (m) - envelopeLog;
-            const double rate = std::exp (releaseDepth * depth + rateTerm (releaseTerm, memory) - releaseLinear * distance);
-            envelopeLog += onePoleFromPeriod (rate, samplePeriod) * depth;
-            envelope = std::exp (envelopeLog);
+            const double depth = qmfx::dsp::quickLog (m) - envelopeLog;
+            envelopeLog += stepOf (releaseDepth * depth + rateTerm (releaseTerm, releaseLines, memory) - releaseLinear * distance + logSamplePeriod) * depth;
+            envelope = qmfx::dsp::quickExp (envelopeLog);
         }
     }
     if (envelope > slowGain)
     {
         envelope = slowGain;
-        envelopeLog = std::log (slowGain);
+        envelopeLog = qmfx::dsp::quickLog (slowGain);
     }
 
     compressorGain = std::min (w, envelope);

@@ -104,7 +104,8 @@ private:
     int numChannels = 1;
     int lookahead = 64, window1 = 27, window2 = 38, delayLength = 64;
     double hold = 0.6178;
-    double inverseWindow1 = 1.0 / 27.0, inverseWindow2 = 1.0 / 38.0, samplePeriod = 1.0 / 48000.0;
+    double inverseWindow1 = 1.0 / 27.0, inverseWindow2 = 1.0 / 38.0;
+    double logSamplePeriod = -10.778956289890028;
 
     double slowDown = 0.0, slowUp = 0.0, memoryDown = 0.0, memoryUp = 0.0;
     double gateRelease = 0.0, settingSmoothing = 0.0, powerStep = 0.0;
