@@ -18,6 +18,7 @@ namespace qmfx::dsp
 namespace fastmath
 {
 inline constexpr double log2e = 1.4426950408889634;
+inline constexpr double ln2 = 0.6931471805599453;
 inline constexpr double ln2Hi = 6.93147180369123816490e-01; // trailing zeros: k * ln2Hi is exact
 inline constexpr double ln2Lo = 1.90821492927058770002e-10;
 inline constexpr double roundMagic = 6755399441055744.0;   // 1.5 * 2^52: adding it rounds to an integer
@@ -129,7 +130,7 @@ inline T roughLogOfReduced (T m, T e) noexcept
     const T s = f / (T (2.0) + f);
     const T z = s * s;
     const T p = T (1.0) + z * (T (1.0 / 3.0) + z * (T (1.0 / 5.0) + z * (T (1.0 / 7.0) + z * T (1.0 / 9.0))));
-    return e * T (0.6931471805599453) + T (2.0) * s * p;
+    return e * T (ln2) + T (2.0) * s * p;
 }
 
 // ln x for positive normal x through a reduced-argument series; the library's otherwise.
@@ -284,13 +285,51 @@ constexpr QuickExpTable makeQuickExpTable() noexcept
 {
     QuickExpTable t;
     for (int j = 0; j < (1 << quickExpBits); ++j)
-        t.bits[j] = bitsOfUnitRange (seriesExp (j * 0.6931471805599453 / (1 << quickExpBits)));
+        t.bits[j] = bitsOfUnitRange (seriesExp (j * ln2 / (1 << quickExpBits)));
     return t;
 }
 inline constexpr QuickExpTable quickExpTable = makeQuickExpTable();
 inline constexpr double quickExpScale = (1 << quickExpBits) * log2e;
-inline constexpr double quickExpStep = 0.6931471805599453 / (1 << quickExpBits);
+inline constexpr double quickExpStep = ln2 / (1 << quickExpBits);
 inline constexpr double quickExpLow = -700.0, quickExpHigh = 700.0;
+
+// The quick forms' arithmetic, shared by one value and a pair so the lanes give the same bits.
+template <typename T>
+inline T quickExpSeries (T r) noexcept
+{
+    const T r2 = r * r;
+    return (T (1.0) + r) + r2 * ((T (0.5) + r * T (1.0 / 6.0)) + r2 * (T (1.0 / 24.0) + r * T (1.0 / 120.0)));
+}
+
+// 2^(m / 32) from the table, m's integer part added to the exponent.
+inline double quickExpScaleOf (int64_t m) noexcept
+{
+    const auto index = (size_t) (m & ((1 << quickExpBits) - 1));
+    const auto exponent = (uint64_t) ((m - (int64_t) index) >> quickExpBits) << 52; // floor (m / 32)
+    return fromBits (quickExpTable.bits[index] + exponent);
+}
+
+template <typename T>
+inline T quickLogSeries (T r) noexcept
+{
+    const T r2 = r * r;
+    return r + r2 * ((T (-0.5) + r * T (1.0 / 3.0)) + r2 * (T (-0.25) + r * T (0.2)));
+}
+
+// x = 2^k z, z in [0.6875, 1.375), and z's interval in the table.
+struct QuickLogSplit
+{
+    size_t index;
+    double k, z;
+};
+
+inline QuickLogSplit quickLogSplit (double x) noexcept
+{
+    const uint64_t b = bitsOf (x);
+    const uint64_t t = b - quickLogOffset;
+    return { (size_t) ((t >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1)), (double) ((int64_t) t >> 52),
+             fromBits (b - (t & (0xFFFull << 52))) };
+}
 } // namespace fastmath
 
 /** e^x for feedback paths that need speed more than the last digits: a short chain of steps
@@ -302,14 +341,9 @@ inline double quickExp (double x) noexcept
     if (! (x >= quickExpLow && x <= quickExpHigh))
         return std::exp (x);
     const double shifted = x * quickExpScale + roundMagic;
-    const auto m = (int64_t) bitsOf (shifted); // low bits: round (32 x / ln 2) in two's complement
     const double k = shifted - roundMagic;
-    const double r = x - k * quickExpStep;
-    const double r2 = r * r;
-    const double p = (1.0 + r) + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
-    const auto index = (size_t) (m & ((1 << quickExpBits) - 1));
-    const auto exponent = (uint64_t) ((m - (int64_t) index) >> quickExpBits) << 52; // floor (m / 32)
-    return p * fromBits (quickExpTable.bits[index] + exponent);
+    // The low bits of shifted hold round (32 x / ln 2) in two's complement.
+    return quickExpSeries (x - k * quickExpStep) * quickExpScaleOf ((int64_t) bitsOf (shifted));
 }
 
 /** e^x for both lanes, each equal to the one-lane result bit for bit. */
@@ -319,15 +353,9 @@ inline Pair quickExp (Pair x) noexcept
     if (! ((x >= Pair (quickExpLow)) && (x <= Pair (quickExpHigh))).all())
         return { quickExp (x.first()), quickExp (x.second()) };
     const Pair shifted = x * Pair (quickExpScale) + Pair (roundMagic);
-    const auto m0 = (int64_t) bitsOf (shifted.first()), m1 = (int64_t) bitsOf (shifted.second());
     const Pair k = shifted - Pair (roundMagic);
-    const Pair r = x - k * Pair (quickExpStep);
-    const Pair r2 = r * r;
-    const Pair p = (Pair (1.0) + r) + r2 * ((Pair (0.5) + r * Pair (1.0 / 6.0)) + r2 * (Pair (1.0 / 24.0) + r * Pair (1.0 / 120.0)));
-    const auto i0 = (size_t) (m0 & ((1 << quickExpBits) - 1)), i1 = (size_t) (m1 & ((1 << quickExpBits) - 1));
-    const Pair scale (fromBits (quickExpTable.bits[i0] + ((uint64_t) ((m0 - (int64_t) i0) >> quickExpBits) << 52)),
-                      fromBits (quickExpTable.bits[i1] + ((uint64_t) ((m1 - (int64_t) i1) >> quickExpBits) << 52)));
-    return p * scale;
+    return quickExpSeries (x - k * Pair (quickExpStep))
+         * Pair (quickExpScaleOf ((int64_t) bitsOf (shifted.first())), quickExpScaleOf ((int64_t) bitsOf (shifted.second())));
 }
 
 /** ln x for feedback paths: a table of 128 centres and four series terms, absolute error below
@@ -338,15 +366,9 @@ inline double quickLog (double x) noexcept
     using namespace fastmath;
     if (! (x >= DBL_MIN && x <= DBL_MAX))
         return std::log (x);
-    const uint64_t b = bitsOf (x);
-    const uint64_t t = b - quickLogOffset;
-    const auto index = (size_t) ((t >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
-    const double k = (double) ((int64_t) t >> 52);
-    const double z = fromBits (b - (t & (0xFFFull << 52)));
-    const double r = z * quickLogTable.inverseCentre[index] - 1.0;
-    const double r2 = r * r;
-    const double p = r + r2 * ((-0.5 + r * (1.0 / 3.0)) + r2 * (-0.25 + r * 0.2));
-    return (k * 0.6931471805599453 + quickLogTable.logCentre[index]) + p;
+    const auto v = quickLogSplit (x);
+    const double r = v.z * quickLogTable.inverseCentre[v.index] - 1.0;
+    return (v.k * ln2 + quickLogTable.logCentre[v.index]) + quickLogSeries (r);
 }
 
 /** ln x for both lanes, each equal to the one-lane result bit for bit. */
@@ -355,15 +377,9 @@ inline Pair quickLog (Pair x) noexcept
     using namespace fastmath;
     if (! ((x >= Pair (DBL_MIN)) && (x <= Pair (DBL_MAX))).all())
         return { quickLog (x.first()), quickLog (x.second()) };
-    const uint64_t b0 = bitsOf (x.first()), b1 = bitsOf (x.second());
-    const uint64_t t0 = b0 - quickLogOffset, t1 = b1 - quickLogOffset;
-    const auto i0 = (size_t) ((t0 >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
-    const auto i1 = (size_t) ((t1 >> (52 - quickLogBits)) & ((1u << quickLogBits) - 1));
-    const Pair k ((double) ((int64_t) t0 >> 52), (double) ((int64_t) t1 >> 52));
-    const Pair z (fromBits (b0 - (t0 & (0xFFFull << 52))), fromBits (b1 - (t1 & (0xFFFull << 52))));
-    const Pair r = z * Pair (quickLogTable.inverseCentre[i0], quickLogTable.inverseCentre[i1]) - Pair (1.0);
-    const Pair r2 = r * r;
-    const Pair p = r + r2 * ((Pair (-0.5) + r * Pair (1.0 / 3.0)) + r2 * (Pair (-0.25) + r * Pair (0.2)));
-    return (k * Pair (0.6931471805599453) + Pair (quickLogTable.logCentre[i0], quickLogTable.logCentre[i1])) + p;
+    const auto a = quickLogSplit (x.first()), b = quickLogSplit (x.second());
+    const Pair r = Pair (a.z, b.z) * Pair (quickLogTable.inverseCentre[a.index], quickLogTable.inverseCentre[b.index]) - Pair (1.0);
+    return (Pair (a.k, b.k) * Pair (ln2) + Pair (quickLogTable.logCentre[a.index], quickLogTable.logCentre[b.index]))
+         + quickLogSeries (r);
 }
 } // namespace qmfx::dsp
