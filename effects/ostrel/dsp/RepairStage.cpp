@@ -219,6 +219,7 @@ void RepairStage::prepare (const RateConfig& c)
     repairSpread = 256 * m;
     trimToClick = m > 1;
     confirmationScale = m > 1 ? 0.5 : 1.0;
+    spreadResidual = m > 1;
 
     repairKernelTable.assign ((size_t) (16 * length), 0.0f);
     for (int b = 0; b < 16; ++b)
@@ -228,6 +229,7 @@ void RepairStage::prepare (const RateConfig& c)
                     repairKernelTable[(size_t) (b * length + t)] += config.repairKernels[i][t];
 
     predictorWindow.assign ((size_t) (3 * config.predictorBlock + 32), 0.0);
+    errorWindow.assign ((size_t) (config.predictorBlock + kPredictorOrder), 0.0);
     medianScratch.assign ((size_t) (2 * std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
     eventCorrection.assign ((size_t) (length + mergeLimit + 8), 0.0);
     for (auto* v : { &peakMagnitude, &peakPrefix, &peakSuffix })
@@ -243,12 +245,13 @@ void RepairStage::prepare (const RateConfig& c)
 void RepairStage::reset() noexcept
 {
     std::fill (correction.begin(), correction.end(), 0.0);
-    inputCount = filteredEnd = residualEnd = statisticEnd = bandEnd = groupPos = 0;
+    inputCount = filteredEnd = residualEnd = residualReady = statisticEnd = bandEnd = groupPos = 0;
     statBlockStart = bandBlockStart = 0;
     statReady = bandReady = false;
     statLevel = 0.0;
     std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
     lagSumsDone = windowFilled = 0;
+    blockFiltered = false;
     std::fill (std::begin (bandLevels), std::end (bandLevels), 0.0);
     statMiddle = 0;
     std::fill (std::begin (bandMiddles), std::end (bandMiddles), 0);
@@ -280,8 +283,10 @@ void RepairStage::push (const float* samples, int count) noexcept
 
 void RepairStage::advance (double detectionLevel, double confirmationFactor) noexcept
 {
+    const int64_t arrived = std::max<int64_t> (inputCount - inputAtAdvance, 1);
+    inputAtAdvance = inputCount;
     filterBands();
-    whitenPrimaryBand();
+    whitenPrimaryBand (spreadResidual ? std::max<int64_t> (config.predictorBlock / 2, 8 * arrived) : INT64_MAX);
     updateStatistic (detectionLevel);
     updateBandBits (confirmationFactor);
     groupEvents();
@@ -291,8 +296,6 @@ void RepairStage::advance (double detectionLevel, double confirmationFactor) noe
     // event's arrival or readiness (every event by then), however many calls they come in. Each
     // repair reads only what no later step changes before it runs, so the result is the same; the
     // base rates repair at once.
-    const int64_t arrived = std::max<int64_t> (inputCount - inputAtAdvance, 1);
-    inputAtAdvance = inputCount;
     int64_t budget = INT64_MAX;
     if (fromCorrected && queueRead < queueWrite)
     {
@@ -311,6 +314,7 @@ void RepairStage::filterBands() noexcept
     const int length = config.kernelLength;
     float* firsts[3] = { primaryBand.data(), bands[1].data(), bands[3].data() };
     float* seconds[3] = { bands[0].data(), bands[2].data(), nullptr };
+    const float scale = fft->inverseScale();
 
     while (inputCount >= filteredEnd + hop + h)
     {
@@ -326,36 +330,36 @@ void RepairStage::filterBands() noexcept
         for (int k = 0; k < 3; ++k)
         {
             StageFft::multiply (fftSpectrum.data(), pairSpectra[k].data(), fftProduct.data(), n);
-            fft->inverse (fftProduct.data(), fftOutput.data());
+            fft->inverseUnscaled (fftProduct.data(), fftOutput.data());
             for (int i = 0; i < hop; ++i)
             {
                 const auto dst = (size_t) ((filteredEnd + i) & mask);
                 const Complex v = fftOutput[(size_t) (length - 1 + i)];
-                firsts[k][dst] = v.real();
+                firsts[k][dst] = v.real() * scale;
                 if (seconds[k] != nullptr)
-                    seconds[k][dst] = v.imag();
+                    seconds[k][dst] = v.imag() * scale;
             }
         }
         filteredEnd += hop;
     }
 }
 
-void RepairStage::whitenPrimaryBand() noexcept
+void RepairStage::whitenPrimaryBand (int64_t residualBudget) noexcept
 {
     const int a = config.predictorBlock;
     constexpr int order = kPredictorOrder;
     double r0[order + 1];
     double matrix[order * order];
     double rhs[order];
-    double errorFilter[order + 1];
 
     while (filteredEnd >= residualEnd + a)
     {
+        writeResiduals (residualEnd); // the last block's, before its window is replaced
         const int64_t s = std::max<int64_t> (residualEnd - 2 * a, 0);
         const int count = (int) (residualEnd + a - s);
-        double* x = predictorWindow.data();
-        for (int i = 0; i < count; ++i)
-            x[i] = primaryBand[(size_t) ((s + i) & mask)];
+        double* x = predictorWindow.data(); // the lag sums have filled its start already
+        for (; windowFilled < count; ++windowFilled)
+            x[windowFilled] = primaryBand[(size_t) ((s + windowFilled) & mask)];
 
         bool ok = count >= 2 * order + 1;
         if (ok)
@@ -393,29 +397,18 @@ void RepairStage::whitenPrimaryBand() noexcept
         }
 
         const int firstNew = count - a;
+        blockFiltered = ok;
         if (ok)
         {
             errorFilter[0] = 1.0;
             for (int k = 1; k <= order; ++k)
                 errorFilter[k] = -rhs[k - 1];
-            int i = firstNew;
-            for (; i < std::min (order, count); ++i)
-            {
-                double e = 0.0;
-                for (int k = 0; k <= i; ++k)
-                    e += errorFilter[k] * x[i - k];
-                residual[(size_t) ((s + i) & mask)] = (float) e;
-            }
-            float errors[kLongestPredictorBlock];
-            const int vectorStart = i;
-            predictionErrors (errorFilter, x, vectorStart, count, errors);
-            for (; i < count; ++i)
-                residual[(size_t) ((s + i) & mask)] = errors[i - vectorStart];
         }
-        else
+        // The block's new samples and the order before them (zeros before position 0).
+        for (int j = 0; j < a + order; ++j)
         {
-            for (int i = firstNew; i < count; ++i)
-                residual[(size_t) ((s + i) & mask)] = (float) x[i];
+            const int i = firstNew - order + j;
+            errorWindow[(size_t) j] = i >= 0 ? x[i] : 0.0;
         }
         residualEnd += a;
         std::fill (std::begin (lagSums), std::end (lagSums), 0.0);
@@ -426,6 +419,42 @@ void RepairStage::whitenPrimaryBand() noexcept
     const int64_t s = std::max<int64_t> (residualEnd - 2 * a, 0);
     const int64_t available = std::min (filteredEnd, residualEnd + a) - s - order;
     sumLags (std::min (available, lagSumsDone + a / 2));
+    writeResiduals (residualBudget > residualEnd - residualReady ? residualEnd : residualReady + residualBudget);
+}
+
+void RepairStage::writeResiduals (int64_t upTo) noexcept
+{
+    // errorWindow[order + j] is the primary band at the block's position j.
+    constexpr int order = kPredictorOrder;
+    const int a = config.predictorBlock;
+    const int64_t blockStart = residualEnd - a;
+    if (upTo <= residualReady || residualEnd == 0)
+        return;
+    int j = (int) (residualReady - blockStart);
+    const int end = (int) (upTo - blockStart);
+    const double* x = errorWindow.data() + order;
+    if (blockFiltered)
+    {
+        // Only the first block has positions whose sums reach back past position 0.
+        for (; j < end && blockStart + j < order; ++j)
+        {
+            double e = 0.0;
+            for (int k = 0; k <= blockStart + j; ++k)
+                e += errorFilter[k] * x[j - k];
+            residual[(size_t) ((blockStart + j) & mask)] = (float) e;
+        }
+        float errors[kLongestPredictorBlock];
+        const int vectorStart = j;
+        predictionErrors (errorFilter, errorWindow.data(), order + vectorStart, order + end, errors);
+        for (; j < end; ++j)
+            residual[(size_t) ((blockStart + j) & mask)] = errors[j - vectorStart];
+    }
+    else
+    {
+        for (; j < end; ++j)
+            residual[(size_t) ((blockStart + j) & mask)] = (float) x[j];
+    }
+    residualReady = upTo;
 }
 
 void RepairStage::sumLags (int64_t upTo) noexcept
@@ -468,13 +497,13 @@ void RepairStage::updateStatistic (double detectionLevel) noexcept
     const int hop = config.statHop;
     if (! statReady)
     {
-        if (residualEnd < w / 2)
+        if (residualReady < w / 2)
             return;
         statLevel = robustLevel (residual.data(), mask, 0, w, 1, medianScratch.data(), &statMiddle);
         statBlockStart = 0;
         statReady = true;
     }
-    while (residualEnd >= statBlockStart + hop + w / 2)
+    while (residualReady >= statBlockStart + hop + w / 2)
     {
         const int64_t e = statBlockStart + hop;
         const double next = robustLevel (residual.data(), mask, e, w, 1, medianScratch.data(), &statMiddle);

@@ -71,6 +71,7 @@ public:
     int64_t getEmitted() const noexcept { return emitted; }
     float primaryAt (int64_t p) const noexcept { return primaryBand[(size_t) (p & mask)]; }
     float bandAt (int band, int64_t p) const noexcept { return bands[band][(size_t) (p & mask)]; }
+    int64_t getResidualReady() const noexcept { return residualReady; }
     float residualAt (int64_t p) const noexcept { return residual[(size_t) (p & mask)]; }
     float statisticAt (int64_t p) const noexcept { return statistic[(size_t) (p & mask)]; }
     uint8_t detectionAt (int64_t p) const noexcept { return detections[(size_t) (p & mask)]; }
@@ -87,7 +88,9 @@ public:
 
     // The steps of advance, public so tests can drive detection with prepared data.
     void filterBands() noexcept;
-    void whitenPrimaryBand() noexcept;
+    /** Fits each completed predictor block's whitening filter; writes at most residualBudget
+        positions of residual (the rest follow in later calls). */
+    void whitenPrimaryBand (int64_t residualBudget = INT64_MAX) noexcept;
     void updateStatistic (double detectionLevel) noexcept;
     void updateBandBits (double confirmationFactor) noexcept;
     void groupEvents() noexcept;
@@ -127,6 +130,7 @@ private:
     bool solveGap (const float* x, int d, int f, const double* a, float* values) noexcept;
     bool findClickCore (const float* x, int d, int f, int total, const double* a, int& first, int& last) const noexcept;
     void sumLags (int64_t upTo) noexcept;
+    void writeResiduals (int64_t upTo) noexcept;
     void pushEvent (int64_t s, int64_t e) noexcept;
     void accumulateSegment (const float* local, int first, int length, Model16& model) const noexcept;
     int64_t updateSafeEnd() noexcept;
@@ -158,6 +162,12 @@ private:
     // the products already taken, windowFilled the window samples already copied.
     double lagSums[25 * 4] = {};
     int64_t lagSumsDone = 0, windowFilled = 0;
+    // The last fitted block's prediction-error filter and input (its new samples and the order
+    // before them); its residual is written up to residualReady.
+    double errorFilter[25] = {};
+    bool blockFiltered = false;
+    std::vector<double> errorWindow;
+    int64_t residualReady = 0;
     std::vector<float> repairKernelTable;
     std::vector<float> medianScratch;
     std::vector<double> eventCorrection;
@@ -221,6 +231,10 @@ private:
     // then only has to show the click at confirmationScale of the base level.
     bool trimToClick = false;
     double confirmationScale = 1.0;
+    // Above 60 kHz a completed block's residual (and so its statistic) is written over several
+    // calls, at least eight times the pace of the input, so that it does not land in the same
+    // call as the filter hop that completed the block.
+    bool spreadResidual = false;
 
     const float* referenceRing = nullptr;
     int64_t referenceMask = 0, referenceOffset = 0;

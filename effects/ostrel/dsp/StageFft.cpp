@@ -101,36 +101,42 @@ StageFft::StageFft (int order)
         }
 }
 
-void StageFft::run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection) const noexcept
+void StageFft::run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection, bool scaled) const noexcept
 {
-    for (int i = 0; i < n; ++i)
-        out[reversed[(size_t) i]] = in[i];
-
     const auto* stageTwiddles = inverseDirection ? inverseTwiddles.data() : forwardTwiddles.data();
     auto* data = reinterpret_cast<float*> (out);
 #if OSTREL_FFT_SSE2
     // Two butterflies per step, each lane doing the scalar butterfly's operations in its order.
-    // The first pass pairs neighbours, so it gathers two pairs' a and b halves first.
+    // The first pass pairs neighbours; it reads them straight from the input in bit-reversed order
+    // (two pairs' a and b halves at a time), so the reordering costs no pass of its own.
     if (n >= 4)
     {
         const auto w = _mm_castpd_ps (_mm_load1_pd (reinterpret_cast<const double*> (stageTwiddles)));
+        const auto* source = reinterpret_cast<const double*> (in);
         for (int start = 0; start < n; start += 4)
         {
-            float* p = data + 2 * start;
-            const __m128 v0 = _mm_loadu_ps (p), v1 = _mm_loadu_ps (p + 4);
-            __m128 a = _mm_movelh_ps (v0, v1), b = _mm_movehl_ps (v1, v0);
+            const int* r = reversed.data() + start;
+            __m128 a = _mm_castpd_ps (_mm_loadh_pd (_mm_load_sd (source + r[0]), source + r[2]));
+            __m128 b = _mm_castpd_ps (_mm_loadh_pd (_mm_load_sd (source + r[1]), source + r[3]));
             butterfly (a, b, w);
+            float* p = data + 2 * start;
             _mm_storeu_ps (p, _mm_movelh_ps (a, b));
             _mm_storeu_ps (p + 4, _mm_movehl_ps (b, a));
         }
     }
     else if (n == 2)
     {
+        out[0] = in[0];
+        out[1] = in[1];
         __m128 a = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (data)));
         __m128 b = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (data + 2)));
         butterfly (a, b, _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (stageTwiddles))));
         _mm_store_sd (reinterpret_cast<double*> (data), _mm_castps_pd (a));
         _mm_store_sd (reinterpret_cast<double*> (data + 2), _mm_castps_pd (b));
+    }
+    else
+    {
+        out[0] = in[0];
     }
     int firstNarrowOnly = n;
  #if OSTREL_FFT_AVX
@@ -158,6 +164,8 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
         widePasses (data, n, stageTwiddles);
  #endif
 #else
+    for (int i = 0; i < n; ++i)
+        out[reversed[(size_t) i]] = in[i];
     for (int half = 1; half < n; half <<= 1)
     {
         const auto* tw = reinterpret_cast<const float*> (stageTwiddles + (half - 1));
@@ -181,7 +189,7 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
     }
 #endif
 
-    if (inverseDirection)
+    if (inverseDirection && scaled)
     {
         const float scale = 1.0f / (float) n;
         for (int i = 0; i < n; ++i)

@@ -14,8 +14,13 @@ class StageFft
 public:
     explicit StageFft (int order);
 
-    void forward (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, false); }
-    void inverse (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, true); }
+    /** in and out must not overlap. */
+    void forward (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, false, false); }
+    void inverse (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, true, true); }
+    /** The inverse without its 1/N: the caller scales (by the same float multiply) only the
+        values it keeps. */
+    void inverseUnscaled (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, true, false); }
+    float inverseScale() const noexcept { return 1.0f / (float) n; }
     int size() const noexcept { return n; }
 
     /** out = x y, element by element, with the arithmetic of the transform's butterflies
@@ -23,7 +28,7 @@ public:
     static void multiply (const std::complex<float>* x, const std::complex<float>* y, std::complex<float>* out, int count) noexcept;
 
 private:
-    void run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection) const noexcept;
+    void run (const std::complex<float>* in, std::complex<float>* out, bool inverseDirection, bool scaled) const noexcept;
 
     int n;
     bool wide = false; // the processor runs AVX: the longer passes take four butterflies a step
