@@ -232,8 +232,8 @@ void RepairStage::prepare (const RateConfig& c)
     errorWindow.assign ((size_t) (config.predictorBlock + kPredictorOrder), 0.0);
     medianScratch.assign ((size_t) (2 * std::max (config.statWindow, config.bandWindow) + 8), 0.0f);
     eventCorrection.assign ((size_t) (length + mergeLimit + 8), 0.0);
-    for (auto* v : { &peakMagnitude, &peakPrefix, &peakSuffix })
-        v->assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0.0f);
+    peakMagnitude.assign ((size_t) (length + mergeLimit + 2 * peakReach + 8), 0.0f);
+    peakBlocks.assign (peakMagnitude.size() / 64 + 1, 0.0f);
     eventQueue.assign ((size_t) kQueueSize, {});
     gapLocal.assign ((size_t) (2 * context + mergeLimit), 0.0f);
     gapValues.assign ((size_t) mergeLimit, 0.0f);

@@ -171,9 +171,8 @@ private:
     std::vector<float> repairKernelTable;
     std::vector<float> medianScratch;
     std::vector<double> eventCorrection;
-    // |reference| over a repair's reach, and its running maxima from each block start and to each
-    // block end (blocks as long as the plausibility window).
-    std::vector<float> peakMagnitude, peakPrefix, peakSuffix;
+    // |reference| over a repair's reach, and its maximum in each aligned block of 64.
+    std::vector<float> peakMagnitude, peakBlocks;
     std::vector<Event> eventQueue;
     std::vector<float> gapValues, gapLocal;
     std::vector<double> gapMatrix, gapRhs;

@@ -333,15 +333,14 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
             addScaled (ec + i, row, length, diff);
     }
 
-    // Largest |reference| over p - 64 m .. p + 64 m for every p of the span: with blocks of the
-    // window's length, the window is the tail of one block and the head of the next, so its
-    // maximum is the larger of a suffix and a prefix maximum (no data-dependent branch).
+    // The repaired span must stay within the largest |reference| over p - 64 m .. p + 64 m at
+    // every p. That window always holds whole aligned blocks of 64 whose largest value bounds its
+    // maximum from below: a sample under that bound passes, and only the few others need their
+    // window's exact maximum (the same decision, at a fraction of the work).
     const int64_t first = s - h;
-    const int window = 2 * peakReach + 1;
-    const int total = span + 2 * peakReach;
+    const int reach = 2 * peakReach;
+    const int total = span + reach;
     float* magnitude = peakMagnitude.data();
-    float* prefix = peakPrefix.data();
-    float* suffix = peakSuffix.data();
     const int64_t from = first - peakReach;
     if (referenceRing != nullptr)
         for (int i = 0; i < total; ++i)
@@ -349,26 +348,38 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
     else
         for (int i = 0; i < total; ++i)
             magnitude[i] = std::abs (input[(size_t) ((from + i) & mask)]);
-    for (int b = 0; b < total; b += window)
+    constexpr int block = 64; // the reach is 128 m, so a window holds at least one whole block
+    float* blockPeak = peakBlocks.data();
+    for (int b = 0; b * block < total; ++b)
     {
-        const int end = std::min (b + window, total);
-        prefix[b] = magnitude[b];
-        for (int i = b + 1; i < end; ++i)
-            prefix[i] = std::max (prefix[i - 1], magnitude[i]);
-        suffix[end - 1] = magnitude[end - 1];
-        for (int i = end - 2; i >= b; --i)
-            suffix[i] = std::max (suffix[i + 1], magnitude[i]);
+        float peak = 0.0f;
+        for (int i = b * block; i < std::min (total, (b + 1) * block); ++i)
+            peak = std::max (peak, magnitude[i]);
+        blockPeak[b] = peak;
     }
 
-    bool plausible = true;
-    for (int l = 0; l < span; ++l)
+    for (int q = 0; q * block < span; ++q)
     {
-        const double peak = std::max (suffix[l], prefix[l + 2 * peakReach]);
-        const auto i = (size_t) ((first + l) & mask);
-        const double repaired = (double) input[i] - correction[i] - ec[l];
-        plausible = plausible && std::abs (repaired) <= peak * plausibilityFactor;
+        // For every p of block q the window [p, p + reach] holds blocks q + 1 .. q + reach / 64 - 1.
+        float bound = 0.0f;
+        for (int b = q + 1; b < q + reach / block; ++b)
+            bound = std::max (bound, blockPeak[b]);
+        const double limit = (double) bound * plausibilityFactor;
+        const int end = std::min ((q + 1) * block, span);
+        for (int l = q * block; l < end; ++l)
+        {
+            const auto i = (size_t) ((first + l) & mask);
+            const double repaired = (double) input[i] - correction[i] - ec[l];
+            if (std::abs (repaired) <= limit)
+                continue;
+            float peak = 0.0f;
+            for (int k = l; k <= l + reach; ++k)
+                peak = std::max (peak, magnitude[k]);
+            if (! (std::abs (repaired) <= peak * plausibilityFactor))
+                return false;
+        }
     }
-    return plausible;
+    return true;
 }
 
 int64_t RepairStage::updateSafeEnd() noexcept
