@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ostrel::dsp
 {
@@ -56,6 +57,44 @@ QMFX_AVX2_CLONES void addScaled (double* out, const float* row, int count, doubl
 {
     for (int k = 0; k < count; ++k)
         out[k] += (double) row[k] * scale;
+}
+/** |x| at the ring positions [from, from + count), an unbroken stretch of the ring at a time. */
+QMFX_AVX2_CLONES void magnitudesOf (const float* ring, int64_t mask, int64_t from, int count, float* out) noexcept
+{
+    while (count > 0)
+    {
+        const int64_t first = from & mask;
+        const int n = (int) std::min<int64_t> (count, mask + 1 - first);
+        for (int i = 0; i < n; ++i)
+            out[i] = std::abs (ring[first + i]);
+        out += n;
+        from += n;
+        count -= n;
+    }
+}
+
+/** The largest of count magnitudes (not NaN), by their bit patterns, which order as they do. */
+QMFX_AVX2_CLONES float largestOf (const float* values, int count) noexcept
+{
+    int32_t best = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        int32_t b;
+        std::memcpy (&b, values + i, sizeof b);
+        best = std::max (best, b);
+    }
+    float v;
+    std::memcpy (&v, &best, sizeof v);
+    return v;
+}
+
+/** How many of in - held - fresh exceed limit in magnitude (or are not numbers). */
+QMFX_AVX2_CLONES int countOver (const float* in, const double* held, const double* fresh, int count, double limit) noexcept
+{
+    int over = 0;
+    for (int i = 0; i < count; ++i)
+        over += std::abs ((double) in[i] - held[i] - fresh[i]) <= limit ? 0 : 1;
+    return over;
 }
 } // namespace
 
@@ -343,20 +382,13 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
     float* magnitude = peakMagnitude.data();
     const int64_t from = first - peakReach;
     if (referenceRing != nullptr)
-        for (int i = 0; i < total; ++i)
-            magnitude[i] = std::abs (referenceRing[(size_t) ((from + i + referenceOffset) & referenceMask)]);
+        magnitudesOf (referenceRing, referenceMask, from + referenceOffset, total, magnitude);
     else
-        for (int i = 0; i < total; ++i)
-            magnitude[i] = std::abs (input[(size_t) ((from + i) & mask)]);
+        magnitudesOf (input.data(), mask, from, total, magnitude);
     constexpr int block = 64; // the reach is 128 m, so a window holds at least one whole block
     float* blockPeak = peakBlocks.data();
     for (int b = 0; b * block < total; ++b)
-    {
-        float peak = 0.0f;
-        for (int i = b * block; i < std::min (total, (b + 1) * block); ++i)
-            peak = std::max (peak, magnitude[i]);
-        blockPeak[b] = peak;
-    }
+        blockPeak[b] = largestOf (magnitude + b * block, std::min (block, total - b * block));
 
     for (int q = 0; q * block < span; ++q)
     {
@@ -365,18 +397,19 @@ bool RepairStage::shapeAndCheck (int64_t s, int f, const float* values, const fl
         for (int b = q + 1; b < q + reach / block; ++b)
             bound = std::max (bound, blockPeak[b]);
         const double limit = (double) bound * plausibilityFactor;
-        const int end = std::min ((q + 1) * block, span);
-        for (int l = q * block; l < end; ++l)
+        for (int l = q * block, end = std::min ((q + 1) * block, span); l < end;)
         {
-            const auto i = (size_t) ((first + l) & mask);
-            const double repaired = (double) input[i] - correction[i] - ec[l];
-            if (std::abs (repaired) <= limit)
-                continue;
-            float peak = 0.0f;
-            for (int k = l; k <= l + reach; ++k)
-                peak = std::max (peak, magnitude[k]);
-            if (! (std::abs (repaired) <= peak * plausibilityFactor))
-                return false;
+            const int64_t i0 = (first + l) & mask;
+            const int n = (int) std::min<int64_t> (end - l, mask + 1 - i0);
+            if (countOver (input.data() + i0, correction.data() + i0, ec + l, n, limit) > 0)
+                for (int k = l; k < l + n; ++k)
+                {
+                    const auto i = (size_t) ((first + k) & mask);
+                    const double repaired = (double) input[i] - correction[i] - ec[k];
+                    if (! (std::abs (repaired) <= largestOf (magnitude + k, reach + 1) * plausibilityFactor))
+                        return false;
+                }
+            l += n;
         }
     }
     return true;
