@@ -58,6 +58,44 @@ QMFX_AVX2_CLONES void addScaled (double* out, const float* row, int count, doubl
     for (int k = 0; k < count; ++k)
         out[k] += (double) row[k] * scale;
 }
+/** The model's squared errors summed over t in [from, to): forward, r_t = sum over k of a_k
+    x[t - k]; backward, r_t = sum over k of a_k x[t + k] (k = 0..16 in order). Four t at a time,
+    each lane the scalar sum; the squares are then added in order of t. */
+QMFX_AVX2_CLONES double sumSquaredErrors (const float* x, const double* a, int from, int to, bool backwardDirection) noexcept
+{
+    using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
+    double errors[2 * kLongestContext];
+    const int step = backwardDirection ? 1 : -1;
+    int t = from;
+    for (; t + 4 <= to; t += 4)
+    {
+        Double4 r = {};
+        for (int k = 0; k <= kModelOrder; ++k)
+        {
+            const float* p = x + t + step * k;
+            const Double4 v = { (double) p[0], (double) p[1], (double) p[2], (double) p[3] };
+            const Double4 c = { a[k], a[k], a[k], a[k] };
+            r += c * v;
+        }
+        for (int j = 0; j < 4; ++j)
+            errors[t - from + j] = r[j];
+    }
+    for (; t < to; ++t)
+    {
+        double r = 0.0;
+        for (int k = 0; k <= kModelOrder; ++k)
+            r += a[k] * (double) x[t + step * k];
+        errors[t - from] = r;
+    }
+    double sum = 0.0;
+    for (int i = 0; i < to - from; ++i)
+    {
+        const double e = std::abs (errors[i]);
+        sum += e * e;
+    }
+    return sum;
+}
+
 /** |x| at the ring positions [from, from + count), an unbroken stretch of the ring at a time. */
 QMFX_AVX2_CLONES void magnitudesOf (const float* ring, int64_t mask, int64_t from, int count, float* out) noexcept
 {
@@ -267,18 +305,10 @@ bool RepairStage::findClickCore (const float* x, int d, int f, int total, const 
     const int lo = kModelOrder, hi = total - kModelOrder - 1; // where each error can be taken
     // The model's error on each side; the larger one sets the scale, so that the first samples of
     // a loud passage after a quiet one (a sudden fricative, a hit) are not taken for a click.
-    double before = 0.0, after = 0.0;
-    int countBefore = 0, countAfter = 0;
-    for (int t = std::max (lo, d - reach); t < d; ++t, ++countBefore)
-    {
-        const double r = forward (t);
-        before += r * r;
-    }
-    for (int t = d + f; t <= std::min (hi, d + f + reach - 1); ++t, ++countAfter)
-    {
-        const double r = backward (t);
-        after += r * r;
-    }
+    const int beforeFrom = std::max (lo, d - reach), afterTo = std::min (hi, d + f + reach - 1) + 1;
+    const int countBefore = std::max (d - beforeFrom, 0), countAfter = std::max (afterTo - (d + f), 0);
+    const double before = countBefore > 0 ? sumSquaredErrors (x, a, beforeFrom, d, false) : 0.0;
+    const double after = countAfter > 0 ? sumSquaredErrors (x, a, d + f, afterTo, true) : 0.0;
     if (countBefore == 0 || countAfter == 0)
     {
         first = 0;
