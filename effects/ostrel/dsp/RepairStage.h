@@ -230,9 +230,9 @@ private:
     // then only has to show the click at confirmationScale of the base level.
     bool trimToClick = false;
     double confirmationScale = 1.0;
-    // Above 60 kHz a completed block's residual (and so its statistic) is written over several
-    // calls, at least eight times the pace of the input, so that it does not land in the same
-    // call as the filter hop that completed the block.
+    // Above 60 kHz a completed block's residual (and so its statistic) is written half a block,
+    // or eight times the input's pace, per call, so that not all of it lands in the call of the
+    // filter hop that completed the block; it is done at most one step later.
     bool spreadResidual = false;
 
     const float* referenceRing = nullptr;

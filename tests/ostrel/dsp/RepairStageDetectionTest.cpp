@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -55,6 +56,41 @@ TEST (RepairStageDetection, BandFilteringEqualsDirectCentredConvolution)
         early.filterBands();
         for (int64_t p = 0; p < 40; ++p)
             ASSERT_NEAR (early.primaryAt (p), directConvolution (config.primaryKernel, L, x, p), 1e-5);
+    }
+}
+
+// A block's residual written in small parts over several steps equals the residual written at
+// once, bit for bit, from the very first positions (whose sums reach back past the start) on.
+TEST (RepairStageDetection, ResidualWrittenInPartsEqualsResidualWrittenAtOnce)
+{
+    for (double fs : { 48000.0, 192000.0 })
+    {
+        const auto config = makeRateConfig (fs);
+        RepairStage whole, parts;
+        whole.prepare (config);
+        parts.prepare (config);
+        const auto x = ostrel::test::noiseAt (6 * config.predictorBlock, -12.0, 5);
+        int steps = 0;
+        for (size_t done = 0; done < x.size(); done += 64)
+        {
+            const int n = (int) std::min<size_t> (64, x.size() - done);
+            whole.push (x.data() + done, n);
+            parts.push (x.data() + done, n);
+            whole.filterBands();
+            parts.filterBands();
+            whole.whitenPrimaryBand();
+            parts.whitenPrimaryBand (37); // an odd share, across the vector groups' edges
+            steps += parts.getResidualReady() < whole.getResidualReady() ? 1 : 0;
+        }
+        while (parts.getResidualReady() < whole.getResidualReady())
+            parts.whitenPrimaryBand (37);
+        ASSERT_GE (whole.getResidualReady(), 4 * config.predictorBlock) << fs;
+        EXPECT_GT (steps, 0) << fs;
+        for (int64_t p = std::max<int64_t> (0, whole.getResidualReady() - whole.getRingSize()); p < whole.getResidualReady(); ++p)
+        {
+            const float a = whole.residualAt (p), b = parts.residualAt (p);
+            ASSERT_EQ (std::memcmp (&a, &b, sizeof a), 0) << fs << " Hz, position " << p;
+        }
     }
 }
 } // namespace
