@@ -24,16 +24,27 @@ constexpr int kLongestContext = 64 * 4;
 // The model's sums walk x[t - k] for k = 0..16 at each t; over a reversed copy that walk is
 // ascending, so the 17 (or the row's) running sums advance together, each still summing its products
 // in order of t.
+// The sums stay in registers through the walk (through the pointer they could alias the input).
 QMFX_AVX2_CLONES void sumLagProducts (const double* reversed, int length, double* sums) noexcept
 {
-    std::fill (sums, sums + kModelOrder + 1, 0.0);
+    using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
+    static_assert (kModelOrder == 16);
+    Double4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+    double s16 = 0.0;
     for (int t = kModelOrder; t < length; ++t)
     {
         const double* lagged = reversed + (length - 1 - t); // lagged[k] = x[t - k]
         const double xt = lagged[0];
-        for (int k = 0; k <= kModelOrder; ++k)
-            sums[k] += xt * lagged[k];
+        const Double4 x4 = { xt, xt, xt, xt };
+        s0 += x4 * *reinterpret_cast<const Double4*> (lagged);
+        s1 += x4 * *reinterpret_cast<const Double4*> (lagged + 4);
+        s2 += x4 * *reinterpret_cast<const Double4*> (lagged + 8);
+        s3 += x4 * *reinterpret_cast<const Double4*> (lagged + 12);
+        s16 += xt * lagged[16];
     }
+    const Double4 all[4] = { s0, s1, s2, s3 };
+    std::memcpy (sums, all, sizeof all);
+    sums[16] = s16;
 }
 
 QMFX_AVX2_CLONES void accumulateProducts (const double* reversed, int length, double* r, double* v) noexcept

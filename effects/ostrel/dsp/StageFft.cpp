@@ -37,13 +37,54 @@ inline void butterfly (__m128& a, __m128& b, __m128 w) noexcept
 
 #if defined(__GNUC__) && defined(__x86_64__) && ! defined(__AVX__)
  #define OSTREL_FFT_AVX 1
-/** The passes from half-size 4 on, four butterflies per step, lane by lane as complexProduct and
-    butterfly: AVX without FMA gives the same bits. */
-QM_AVX_KERNEL void widePasses (float* data, int n, const std::complex<float>* twiddles) noexcept
+/** Four butterflies b w, a + t, a - t at once, lane by lane as complexProduct and butterfly: AVX
+    without FMA gives the same bits. */
+QM_AVX_KERNEL inline void wideButterfly (__m256& a, __m256& b, __m256 w) noexcept
 {
     const __m256 negateEven = _mm256_castsi256_ps (_mm256_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u,
                                                                      0, (int) 0x80000000u, 0, (int) 0x80000000u));
-    for (int half = 4; half < n; half <<= 1)
+    const __m256 re = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (2, 2, 0, 0));
+    const __m256 im = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (3, 3, 1, 1));
+    const __m256 swapped = _mm256_shuffle_ps (w, w, _MM_SHUFFLE (2, 3, 0, 1));
+    const __m256 t = _mm256_add_ps (_mm256_mul_ps (re, w), _mm256_xor_ps (_mm256_mul_ps (im, swapped), negateEven));
+    b = _mm256_sub_ps (a, t);
+    a = _mm256_add_ps (a, t);
+}
+
+/** The passes from half-size 4 on, four butterflies per step. Passes go two at a time where they
+    can: the four quarters of a block of 4 half meet in registers, the pass of half-size half on
+    each pair of neighbouring quarters, then the pass of 2 half across them; every butterfly is
+    the one the single passes do, on the same values. */
+QM_AVX_KERNEL void widePasses (float* data, int n, const std::complex<float>* twiddles) noexcept
+{
+    int half = 4;
+    for (; 4 * half <= n; half <<= 2)
+    {
+        const auto* inner = reinterpret_cast<const float*> (twiddles + (half - 1));
+        const auto* outer = reinterpret_cast<const float*> (twiddles + (2 * half - 1));
+        for (int start = 0; start < n; start += 4 * half)
+        {
+            float* p0 = data + 2 * start;
+            float* p1 = p0 + 2 * half;
+            float* p2 = p1 + 2 * half;
+            float* p3 = p2 + 2 * half;
+            for (int k = 0; k < half; k += 4)
+            {
+                __m256 a0 = _mm256_loadu_ps (p0 + 2 * k), a1 = _mm256_loadu_ps (p1 + 2 * k);
+                __m256 a2 = _mm256_loadu_ps (p2 + 2 * k), a3 = _mm256_loadu_ps (p3 + 2 * k);
+                const __m256 w = _mm256_loadu_ps (inner + 2 * k);
+                wideButterfly (a0, a1, w);
+                wideButterfly (a2, a3, w);
+                wideButterfly (a0, a2, _mm256_loadu_ps (outer + 2 * k));
+                wideButterfly (a1, a3, _mm256_loadu_ps (outer + 2 * (k + half)));
+                _mm256_storeu_ps (p0 + 2 * k, a0);
+                _mm256_storeu_ps (p1 + 2 * k, a1);
+                _mm256_storeu_ps (p2 + 2 * k, a2);
+                _mm256_storeu_ps (p3 + 2 * k, a3);
+            }
+        }
+    }
+    for (; half < n; half <<= 1)
     {
         const auto* tw = reinterpret_cast<const float*> (twiddles + (half - 1));
         for (int start = 0; start < n; start += 2 * half)
@@ -52,14 +93,10 @@ QM_AVX_KERNEL void widePasses (float* data, int n, const std::complex<float>* tw
             float* pb = pa + 2 * half;
             for (int k = 0; k < half; k += 4)
             {
-                const __m256 a = _mm256_loadu_ps (pa + 2 * k), b = _mm256_loadu_ps (pb + 2 * k);
-                const __m256 w = _mm256_loadu_ps (tw + 2 * k);
-                const __m256 re = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (2, 2, 0, 0));
-                const __m256 im = _mm256_shuffle_ps (b, b, _MM_SHUFFLE (3, 3, 1, 1));
-                const __m256 swapped = _mm256_shuffle_ps (w, w, _MM_SHUFFLE (2, 3, 0, 1));
-                const __m256 t = _mm256_add_ps (_mm256_mul_ps (re, w), _mm256_xor_ps (_mm256_mul_ps (im, swapped), negateEven));
-                _mm256_storeu_ps (pb + 2 * k, _mm256_sub_ps (a, t));
-                _mm256_storeu_ps (pa + 2 * k, _mm256_add_ps (a, t));
+                __m256 a = _mm256_loadu_ps (pa + 2 * k), b = _mm256_loadu_ps (pb + 2 * k);
+                wideButterfly (a, b, _mm256_loadu_ps (tw + 2 * k));
+                _mm256_storeu_ps (pa + 2 * k, a);
+                _mm256_storeu_ps (pb + 2 * k, b);
             }
         }
     }
