@@ -318,27 +318,36 @@ void RepairStage::filterBands() noexcept
 
     while (inputCount >= filteredEnd + hop + h)
     {
+        // Zeros before position 0 (and past the input, which the loop's condition rules out).
         const int64_t first = filteredEnd - h;
-        for (int i = 0; i < n; ++i)
-        {
-            const int64_t p = first + i;
-            const float x = (p >= 0 && p < inputCount) ? input[(size_t) (p & mask)] : 0.0f;
-            fftInput[(size_t) i] = { x, 0.0f };
-        }
+        const int64_t from = std::max<int64_t> (first, 0), to = std::min<int64_t> (first + n, inputCount);
+        std::fill (fftInput.begin(), fftInput.begin() + (from - first), Complex {});
+        std::fill (fftInput.begin() + (to - first), fftInput.end(), Complex {});
+        forStretches (from, to, mask, [&, offset = from - first] (size_t start, int count) mutable {
+            Complex* out = fftInput.data() + offset;
+            for (int i = 0; i < count; ++i)
+                out[i] = { input[start + (size_t) i], 0.0f };
+            offset += count;
+        });
         fft->forward (fftInput.data(), fftSpectrum.data());
 
         for (int k = 0; k < 3; ++k)
         {
             StageFft::multiply (fftSpectrum.data(), pairSpectra[k].data(), fftProduct.data(), n);
             fft->inverseUnscaled (fftProduct.data(), fftOutput.data());
-            for (int i = 0; i < hop; ++i)
-            {
-                const auto dst = (size_t) ((filteredEnd + i) & mask);
-                const Complex v = fftOutput[(size_t) (length - 1 + i)];
-                firsts[k][dst] = v.real() * scale;
+            const Complex* kept = fftOutput.data() + (length - 1);
+            forStretches (filteredEnd, filteredEnd + hop, mask, [&] (size_t start, int count) {
+                float* re = firsts[k] + start;
+                for (int i = 0; i < count; ++i)
+                    re[i] = kept[i].real() * scale;
                 if (seconds[k] != nullptr)
-                    seconds[k][dst] = v.imag() * scale;
-            }
+                {
+                    float* im = seconds[k] + start;
+                    for (int i = 0; i < count; ++i)
+                        im[i] = kept[i].imag() * scale;
+                }
+                kept += count;
+            });
         }
         filteredEnd += hop;
     }
