@@ -95,6 +95,33 @@ QMFX_AVX2_CLONES int32_t largestBelow (const float* values, int count, int32_t l
     return best;
 }
 
+/** Copies the values whose bit patterns lie in [lo, hi] to kept, in order; returns how many.
+    Groups of eight with none of them are passed over after one vector test. */
+QMFX_AVX2_CLONES int keepBetween (const float* values, int count, int32_t lo, int32_t hi, float* kept) noexcept
+{
+    const auto width = (uint32_t) hi - (uint32_t) lo;
+    const auto inside = [lo, width] (float v) { return (uint32_t) bitsOf (v) - (uint32_t) lo <= width; };
+    int left = 0, i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        int any = 0;
+        for (int j = 0; j < 8; ++j)
+            any |= inside (values[i + j]) ? 1 : 0;
+        if (any == 0)
+            continue;
+        for (int j = 0; j < 8; ++j)
+        {
+            kept[left] = values[i + j];
+            left += inside (values[i + j]) ? 1 : 0;
+        }
+    }
+    for (; i < count; ++i)
+    {
+        kept[left] = values[i];
+        left += inside (values[i]) ? 1 : 0;
+    }
+    return left;
+}
 } // namespace
 
 double robustLevel (const float* ring, int64_t mask, int64_t centre, int window, int step, float* scratch,
@@ -154,18 +181,14 @@ double robustLevel (const float* ring, int64_t mask, int64_t centre, int window,
                 reach <<= 3;
         }
     }
-    while (hi - lo > (1 << 23))
+    // Counting passes are cheap beside a selection, so the bracket is narrowed until few values
+    // are left in it.
+    while (hi - lo > (1 << 16))
         narrow (lo + (hi - lo) / 2);
 
     // The values in [lo, hi] hold the answer at rank mid - below among them.
     float* kept = scratch + count;
-    int left = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const int32_t b = bitsOf (scratch[i]);
-        kept[left] = scratch[i];
-        left += (b >= lo && b <= hi) ? 1 : 0;
-    }
+    const int left = keepBetween (scratch, count, lo, hi, kept);
     const int rank = mid - below;
     const auto byBits = [] (float x, float y) { return bitsOf (x) < bitsOf (y); };
     std::nth_element (kept, kept + rank, kept + left, byBits);
