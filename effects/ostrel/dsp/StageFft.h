@@ -14,7 +14,7 @@ class StageFft
 public:
     explicit StageFft (int order);
 
-    /** in and out must not overlap. */
+    // Each transform reads in and writes out, which must not overlap.
     void forward (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, false, false); }
     void inverse (const std::complex<float>* in, std::complex<float>* out) const noexcept { run (in, out, true, true); }
     /** The inverse without its 1/N: the caller scales (by the same float multiply) only the
