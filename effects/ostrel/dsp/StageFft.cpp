@@ -144,11 +144,13 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
     auto* data = reinterpret_cast<float*> (out);
 #if OSTREL_FFT_SSE2
     // Two butterflies per step, each lane doing the scalar butterfly's operations in its order.
-    // The first pass pairs neighbours; it reads them straight from the input in bit-reversed order
-    // (two pairs' a and b halves at a time), so the reordering costs no pass of its own.
+    // The first two passes run together on each group of four: the input is read straight in
+    // bit-reversed order (so the reordering costs no pass of its own), the pairs of neighbours
+    // meet, then the pairs two apart.
     if (n >= 4)
     {
         const auto w = _mm_castpd_ps (_mm_load1_pd (reinterpret_cast<const double*> (stageTwiddles)));
+        const __m128 w2 = _mm_loadu_ps (reinterpret_cast<const float*> (stageTwiddles + 1));
         const auto* source = reinterpret_cast<const double*> (in);
         for (int start = 0; start < n; start += 4)
         {
@@ -156,9 +158,11 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
             __m128 a = _mm_castpd_ps (_mm_loadh_pd (_mm_load_sd (source + r[0]), source + r[2]));
             __m128 b = _mm_castpd_ps (_mm_loadh_pd (_mm_load_sd (source + r[1]), source + r[3]));
             butterfly (a, b, w);
+            __m128 low = _mm_movelh_ps (a, b), high = _mm_movehl_ps (b, a);
+            butterfly (low, high, w2);
             float* p = data + 2 * start;
-            _mm_storeu_ps (p, _mm_movelh_ps (a, b));
-            _mm_storeu_ps (p + 4, _mm_movehl_ps (b, a));
+            _mm_storeu_ps (p, low);
+            _mm_storeu_ps (p + 4, high);
         }
     }
     else if (n == 2)
@@ -180,7 +184,7 @@ void StageFft::run (const std::complex<float>* in, std::complex<float>* out, boo
     if (wide)
         firstNarrowOnly = std::min (n, 4);
  #endif
-    for (int half = 2; half < firstNarrowOnly; half <<= 1)
+    for (int half = 4; half < firstNarrowOnly; half <<= 1)
     {
         const auto* tw = reinterpret_cast<const float*> (stageTwiddles + (half - 1));
         for (int start = 0; start < n; start += 2 * half)
