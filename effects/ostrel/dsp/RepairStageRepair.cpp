@@ -21,13 +21,16 @@ constexpr int kGuardPositions = 1024; // x m: never repaired after a (re)start
 // The interpolation context holds at most 64 x m samples a side, m at most 4.
 constexpr int kLongestContext = 64 * 4;
 
+// Four doubles as one value (8-byte aligned): each lane is the scalar IEEE operation, and with
+// contraction off no multiply and add are fused.
+using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
+
 // The model's sums walk x[t - k] for k = 0..16 at each t; over a reversed copy that walk is
 // ascending, so the 17 (or the row's) running sums advance together, each still summing its products
 // in order of t.
 // The sums stay in registers through the walk (through the pointer they could alias the input).
 QMFX_AVX2_CLONES void sumLagProducts (const double* reversed, int length, double* sums) noexcept
 {
-    using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
     static_assert (kModelOrder == 16);
     Double4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
     double s16 = 0.0;
@@ -69,12 +72,12 @@ QMFX_AVX2_CLONES void addScaled (double* out, const float* row, int count, doubl
     for (int k = 0; k < count; ++k)
         out[k] += (double) row[k] * scale;
 }
+
 /** The model's squared errors summed over t in [from, to): forward, r_t = sum over k of a_k
     x[t - k]; backward, r_t = sum over k of a_k x[t + k] (k = 0..16 in order). Four t at a time,
     each lane the scalar sum; the squares are then added in order of t. */
 QMFX_AVX2_CLONES double sumSquaredErrors (const float* x, const double* a, int from, int to, bool backwardDirection) noexcept
 {
-    using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
     double errors[2 * kLongestContext];
     const int step = backwardDirection ? 1 : -1;
     int t = from;
