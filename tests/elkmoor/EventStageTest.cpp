@@ -323,7 +323,8 @@ TEST (BreathEvents, ARegionEndsWhereASoundRisesFarAboveIt)
 
 // A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
 // the level of the region that would lower it; so is an aperiodic frame that far above (a breathy
-// voice) unless it scores as breath itself. Frames near the region's level are lowered as before.
+// voice) unless it scores as breath itself. More than 20 dB above, further than a breath swells,
+// no frame is lowered. Frames near the region's level are lowered as before.
 TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
 {
     const struct
@@ -338,6 +339,8 @@ TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
         { 0.6, -40.0, -45.0, 30.0, false }, // unvoiced, 15 dB above, does not score as breath
         { 0.6, -50.0, -50.0, 30.0, true },  // the same 10 dB above the region
         { 0.6, -40.0, -45.0, 40.0, true },  // at the breathy score
+        { 0.5, -36.0, -38.0, 60.0, false }, // scores as breath, but 22 dB above: a syllable
+        { 0.5, -42.0, -41.0, 60.0, true },  // scores as breath, 19 dB above: a breath's swell
     };
     for (const auto& c : cases)
     {

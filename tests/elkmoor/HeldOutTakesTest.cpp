@@ -42,7 +42,8 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // keeping also aperiodic frames that far above which do not score as breath (the breathy voices of
 // these takes), 0.30 s per minute; ending a region where a sound rises more than 20 dB above it,
 // 0.27 s per minute; passing over the phrase a breathy stretch rose in, in place of ending the
-// breath before its onset, tilted 15 and 0.24 s per minute.
+// breath before its onset, tilted 15 and 0.24 s per minute; keeping every frame more than 20 dB
+// above its region's level (further than a breath swells), 0.18 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -71,7 +72,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.25);
+    EXPECT_LT (total.speechCutPerMinute(), 0.19);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the

@@ -667,13 +667,16 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
-    // whispered voice measures aperiodic, but a breath's own frames score as breath.
+    // whispered voice measures aperiodic, but a breath's own frames score as breath. Further above
+    // than a breath swells, a frame is a syllable whatever it scores (the region's level came
+    // from the pause or breath around it).
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
     const bool keep = (a || b)
                       && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
-                          || (far && frameScore[(size_t) fr] < breathyFrameScore));
+                          || (far && frameScore[(size_t) fr] < breathyFrameScore)
+                          || frameLevel > regionLevel + riseAboveRegionDb);
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
