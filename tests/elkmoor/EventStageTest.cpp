@@ -359,6 +359,38 @@ TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
     }
 }
 
+// A region is lowered only when its level is at or under the energy threshold, and that level is
+// measured on its first frames; a frame of it louder than the threshold (a syllable later in the
+// stretch) is kept, whatever it scores. The threshold is the user's: raising it lowers the frame.
+TEST (BreathEvents, AFrameLouderThanTheEnergyThresholdIsKept)
+{
+    const struct
+    {
+        double energyThreshold, level20;
+        bool lowered;
+    } cases[] = {
+        { -30.0, -28.0, false }, // louder than the threshold
+        { -30.0, -31.0, true },  // under it, near its region's level
+        { -20.0, -28.0, true },  // the same frame under a higher threshold
+    };
+    for (const auto& c : cases)
+    {
+        Script s (100);
+        const int64_t f = 50;
+        auto& slot = s.e().slot (f);
+        slot = BreathEngine::GainSlot { f };
+        slot.score1 = 75.0f;
+        slot.level1 = -34.0f;
+        slot.decided = true;
+        s.e().settings.energy = c.energyThreshold;
+        s.e().aperiodicity[(size_t) f] = 0.6;
+        s.e().energyDb[(size_t) f] = c.level20;
+        s.e().level20Db[(size_t) f] = c.level20;
+        s.e().frameScore[(size_t) f] = 60.0;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.energyThreshold << " " << c.level20;
+    }
+}
+
 TEST (RegionCalibration, Knots)
 {
     const auto& knots = elkmoor::dsp::calibrationKnots;

@@ -669,14 +669,17 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
     // whispered voice measures aperiodic, but a breath's own frames score as breath. Further above
     // than a breath swells, a frame is a syllable whatever it scores (the region's level came
-    // from the pause or breath around it).
+    // from the pause or breath around it). A frame louder than the energy threshold is kept as
+    // well: the region's level is measured on its first frames only, and nothing louder than the
+    // threshold is what the user asked to have lowered.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
     const bool keep = (a || b)
                       && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
                           || (far && frameScore[(size_t) fr] < breathyFrameScore)
-                          || frameLevel > regionLevel + riseAboveRegionDb);
+                          || frameLevel > regionLevel + riseAboveRegionDb
+                          || frameLevel > (double) energyThreshold);
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
