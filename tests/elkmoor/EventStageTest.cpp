@@ -391,6 +391,39 @@ TEST (BreathEvents, AFrameLouderThanTheEnergyThresholdIsKept)
     }
 }
 
+// A breath is never voiced: a periodic, voiced frame above the speech floor (-50 dBFS) is kept
+// even close to its region's level and under the energy threshold. Periodic without the voiced
+// flag, or under the floor, it is lowered as before.
+TEST (BreathEvents, AVoicedFrameIsKeptEvenNearItsRegionsLevel)
+{
+    const struct
+    {
+        double aperiodicity, voiced, level20;
+        bool lowered;
+    } cases[] = {
+        { 0.08, 1.0, -45.0, false }, // a soft vowel, 5 dB above its region
+        { 0.08, 0.0, -45.0, true },  // periodic, but not voiced
+        { 0.08, 1.0, -52.0, true },  // voiced, under the speech floor
+        { 0.45, 1.0, -45.0, true },  // voiced flag on an aperiodic frame
+    };
+    for (const auto& c : cases)
+    {
+        Script s (100);
+        const int64_t f = 50;
+        auto& slot = s.e().slot (f);
+        slot = BreathEngine::GainSlot { f };
+        slot.score1 = 75.0f;
+        slot.level1 = -50.0f;
+        slot.decided = true;
+        s.e().aperiodicity[(size_t) f] = c.aperiodicity;
+        s.e().voiced[(size_t) f] = c.voiced;
+        s.e().energyDb[(size_t) f] = c.level20;
+        s.e().level20Db[(size_t) f] = c.level20;
+        s.e().frameScore[(size_t) f] = 60.0;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.voiced << " " << c.level20;
+    }
+}
+
 TEST (RegionCalibration, Knots)
 {
     const auto& knots = elkmoor::dsp::calibrationKnots;

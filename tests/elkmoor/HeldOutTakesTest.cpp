@@ -44,7 +44,8 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // 0.27 s per minute; passing over the phrase a breathy stretch rose in, in place of ending the
 // breath before its onset, tilted 15 and 0.24 s per minute; keeping every frame more than 20 dB
 // above its region's level (further than a breath swells), 0.18 s per minute; keeping every frame
-// louder than the energy threshold, 0.14 s per minute.
+// louder than the energy threshold, 0.14 s per minute; keeping periodic, voiced frames above the
+// speech floor, 0.13 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -73,7 +74,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.15);
+    EXPECT_LT (total.speechCutPerMinute(), 0.135);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -138,8 +139,8 @@ std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMin
 // the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute;
 // with it, 11 of 18 and 0.87 s per minute; the rule for consonants inside a phrase, whose stretches
 // here often follow the synthesiser's short silences between words, brought speech to 0.62 s per
-// minute; keeping frames louder than the energy threshold, 0.58 s per minute); the aim is 95 % and
-// under 0.1 s per minute. espeak-ng is a test-time dependency
+// minute; keeping frames louder than the energy threshold, 0.58 s per minute, and periodic, voiced
+// frames above the speech floor, 0.57 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
 // (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
@@ -190,7 +191,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.6);
+    EXPECT_LT (v.speechCutPerMinute(), 0.58);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -224,7 +225,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.35 },
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.25 },
                    { Floor::pink, "pink", -66.0, true, 2, 0.57 },     { Floor::brown, "brown", -70.0, false, 6, 0.69 },
                    { Floor::brown, "brown", -58.0, false, 3, 0.69 } };
     for (const auto& f : floors)

@@ -671,7 +671,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // than a breath swells, a frame is a syllable whatever it scores (the region's level came
     // from the pause or breath around it). A frame louder than the energy threshold is kept as
     // well: the region's level is measured on its first frames only, and nothing louder than the
-    // threshold is what the user asked to have lowered.
+    // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
+    // voiced frame above the room (a soft vowel in a stretch scored as breath) is kept too.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -679,7 +680,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                       && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
                           || (far && frameScore[(size_t) fr] < breathyFrameScore)
                           || frameLevel > regionLevel + riseAboveRegionDb
-                          || frameLevel > (double) energyThreshold);
+                          || frameLevel > (double) energyThreshold
+                          || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
