@@ -76,6 +76,33 @@ public:
     std::unique_ptr<BreathEngine> engine;
     std::vector<bool> flags;
 };
+
+/** One frame inside a decided region that scores as breath (75): what its measurements are. */
+struct FrameInRegion
+{
+    double regionLevel;
+    double aperiodicity, voiced, energy, level20, frameScore;
+    double energyThreshold = -30.0;
+};
+
+/** Whether the sample path lowers that frame. */
+bool lowers (const FrameInRegion& c)
+{
+    Script s (100);
+    const int64_t f = 50;
+    auto& slot = s.e().slot (f);
+    slot = BreathEngine::GainSlot { f };
+    slot.score1 = 75.0f;
+    slot.level1 = (float) c.regionLevel;
+    slot.decided = true;
+    s.e().settings.energy = c.energyThreshold;
+    s.e().aperiodicity[(size_t) f] = c.aperiodicity;
+    s.e().voiced[(size_t) f] = c.voiced;
+    s.e().energyDb[(size_t) f] = c.energy;
+    s.e().level20Db[(size_t) f] = c.level20;
+    s.e().frameScore[(size_t) f] = c.frameScore;
+    return s.e().decideFrame (f);
+}
 } // namespace
 
 TEST (BreathEvents, ShortSegmentsJoinANeighbour)
@@ -343,20 +370,8 @@ TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
         { 0.5, -42.0, -41.0, 60.0, true },  // scores as breath, 19 dB above: a breath's swell
     };
     for (const auto& c : cases)
-    {
-        Script s (100);
-        const int64_t f = 50;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -60.0f;
-        slot.decided = true;
-        s.e().aperiodicity[(size_t) f] = c.aperiodicity;
-        s.e().energyDb[(size_t) f] = c.energy;
-        s.e().level20Db[(size_t) f] = c.level20;
-        s.e().frameScore[(size_t) f] = c.frameScore;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20 << " " << c.frameScore;
-    }
+        EXPECT_EQ (lowers ({ -60.0, c.aperiodicity, 0.0, c.energy, c.level20, c.frameScore }), c.lowered)
+            << c.aperiodicity << " " << c.level20 << " " << c.frameScore;
 }
 
 // A region is lowered only when its level is at or under the energy threshold, and that level is
@@ -374,21 +389,8 @@ TEST (BreathEvents, AFrameLouderThanTheEnergyThresholdIsKept)
         { -20.0, -28.0, true },  // the same frame under a higher threshold
     };
     for (const auto& c : cases)
-    {
-        Script s (100);
-        const int64_t f = 50;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -34.0f;
-        slot.decided = true;
-        s.e().settings.energy = c.energyThreshold;
-        s.e().aperiodicity[(size_t) f] = 0.6;
-        s.e().energyDb[(size_t) f] = c.level20;
-        s.e().level20Db[(size_t) f] = c.level20;
-        s.e().frameScore[(size_t) f] = 60.0;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.energyThreshold << " " << c.level20;
-    }
+        EXPECT_EQ (lowers ({ -34.0, 0.6, 0.0, c.level20, c.level20, 60.0, c.energyThreshold }), c.lowered)
+            << c.energyThreshold << " " << c.level20;
 }
 
 // A breath is never voiced: a periodic, voiced frame above the speech floor (-50 dBFS) is kept
@@ -407,21 +409,8 @@ TEST (BreathEvents, AVoicedFrameIsKeptEvenNearItsRegionsLevel)
         { 0.45, 1.0, -45.0, true },  // voiced flag on an aperiodic frame
     };
     for (const auto& c : cases)
-    {
-        Script s (100);
-        const int64_t f = 50;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -50.0f;
-        slot.decided = true;
-        s.e().aperiodicity[(size_t) f] = c.aperiodicity;
-        s.e().voiced[(size_t) f] = c.voiced;
-        s.e().energyDb[(size_t) f] = c.level20;
-        s.e().level20Db[(size_t) f] = c.level20;
-        s.e().frameScore[(size_t) f] = 60.0;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.voiced << " " << c.level20;
-    }
+        EXPECT_EQ (lowers ({ -50.0, c.aperiodicity, c.voiced, c.level20, c.level20, 60.0 }), c.lowered)
+            << c.aperiodicity << " " << c.voiced << " " << c.level20;
 }
 
 TEST (RegionCalibration, Knots)
