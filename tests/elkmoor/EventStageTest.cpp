@@ -318,6 +318,64 @@ TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
     }
 }
 
+// Speech starts inside a breathy stretch whose segment stays open (the breath goes on after a
+// short word): the breath is cut before the speech, and its frames after the cut belong to the
+// event that follows, which exists only once the segment ends. They are written and decided as
+// they come, so a frame leaves the one-second delay decided (and, scoring as breath, lowered)
+// even while the segment is still open seconds later.
+TEST (BreathEvents, FramesAfterACutInsideAnOpenSegmentAreDecidedInTime)
+{
+    Script s (2000);
+    for (int k = 300; k < 1500; ++k)
+    {
+        s.set (k, -45.0, -45.0);
+        s.e().frameScore[(size_t) k] = 70.0;
+    }
+    s.runs ({ { 300, false }, { 1500, true }, { 200, false } });
+    s.e().levelSlope[295] = -9.0;
+    s.e().levelSlope[372] = 4.0;
+    for (int k = 380; k < 390; ++k)
+    {
+        s.e().voiced[(size_t) k] = 1.0;
+        s.e().aperiodicity[(size_t) k] = 0.1;
+        s.set (k, -30.0, -30.0);
+    }
+
+    // 1300 frames analysed: frames up to about 955 have left the delay, and the breathy
+    // segment (flags up to 1800) is still open.
+    s.advanceTo (1300);
+    ASSERT_EQ (s.e().eventCount, 2);
+    const auto& breath = s.e().event (1);
+    ASSERT_TRUE (breath.breathy);
+    ASSERT_TRUE (breath.finalised);
+    EXPECT_EQ (breath.cut, 368);
+    EXPECT_EQ (breath.releaseEnd, 368);
+    for (int64_t f = 300; f < 368; ++f)
+        EXPECT_TRUE (s.e().decideFrame (f)) << f; // the breath before the cut
+    for (int64_t f = 380; f < 390; ++f)
+        EXPECT_FALSE (s.e().decideFrame (f)) << f; // the word
+    const int64_t leftTheDelay = 1300 - 345;
+    for (int64_t f = 400; f < leftTheDelay; ++f)
+    {
+        const auto& slot = s.e().slot (f);
+        ASSERT_EQ (slot.frame, f);
+        ASSERT_TRUE (slot.decided) << f;
+        EXPECT_TRUE (s.e().decideFrame (f)) << f; // the breath after the word
+    }
+
+    // Once the segment ends, the event that follows takes over from where the range in progress
+    // stopped: every frame is written once, and all of them up to the next region are decided.
+    s.advanceTo (1900);
+    ASSERT_GE (s.e().eventCount, 3);
+    for (int64_t f = 368; f < 1400; ++f)
+    {
+        const auto& slot = s.e().slot (f);
+        ASSERT_EQ (slot.frame, f);
+        EXPECT_LT (slot.score2, 0.0f) << f;
+        EXPECT_TRUE (slot.decided) << f;
+    }
+}
+
 // Within a breath's reach of its head, a region stands only as far as a sound that rises more
 // than 20 dB above its level (a syllable after the breath or pause it was measured on); from
 // there, the stretches are classified by themselves. A smaller swell stays in the region.

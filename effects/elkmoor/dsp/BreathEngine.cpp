@@ -118,6 +118,8 @@ void BreathEngine::reset() noexcept
     openEvent = false;
     gainCursor = -1;
     gainFrontier = decidedFrontier = decidedLimit = 0;
+    tail = BreathEvent {};
+    tailOf = -1;
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;
