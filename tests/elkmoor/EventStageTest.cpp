@@ -376,6 +376,46 @@ TEST (BreathEvents, FramesAfterACutInsideAnOpenSegmentAreDecidedInTime)
     }
 }
 
+// The voiced run a breath is cut for, and the rise into it from the cut, are speech: whatever
+// region follows the cut (the next event's, or the range in progress while the breathy stretch
+// is still open), those frames are never lowered. The breath before the cut still is.
+TEST (BreathEvents, TheSpeechABreathWasCutForIsKept)
+{
+    for (int breathyFrames : { 150, 1500 })
+    {
+        Script s (2000);
+        for (int k = 300; k < 300 + breathyFrames; ++k)
+        {
+            s.set (k, -45.0, -45.0);
+            s.e().frameScore[(size_t) k] = 70.0;
+        }
+        s.runs ({ { 300, false }, { breathyFrames, true }, { 1700 - breathyFrames, false } });
+        s.e().levelSlope[295] = -9.0;
+        s.e().levelSlope[372] = 4.0;
+        for (int k = 372; k < 380; ++k) // a consonant rising into the word, scoring as breath
+            s.set (k, -40.0, -40.0);
+        for (int k = 380; k < 390; ++k)
+        {
+            s.e().voiced[(size_t) k] = 1.0;
+            s.e().aperiodicity[(size_t) k] = 0.1;
+            s.set (k, -30.0, -30.0);
+        }
+        s.advanceTo (1300);
+        const auto& breath = s.e().event (1);
+        ASSERT_TRUE (breath.breathy) << breathyFrames;
+        ASSERT_EQ (breath.cut, 368) << breathyFrames;
+        ASSERT_EQ (breath.voicedAt, 385) << breathyFrames;
+        for (int64_t f = 300; f < 368; ++f)
+            EXPECT_TRUE (s.e().decideFrame (f)) << breathyFrames << " frame " << f;
+        for (int64_t f = 368; f < 390; ++f)
+        {
+            ASSERT_TRUE (s.e().slot (f).decided) << breathyFrames << " frame " << f;
+            EXPECT_FALSE (s.e().decideFrame (f)) << breathyFrames << " frame " << f;
+        }
+        EXPECT_EQ (s.e().decideFrame (420), breathyFrames > 120) << breathyFrames; // the breath after the word
+    }
+}
+
 // Within a breath's reach of its head, a region stands only as far as a sound that rises more
 // than 20 dB above its level (a syllable after the breath or pause it was measured on); from
 // there, the stretches are classified by themselves. A smaller swell stays in the region.

@@ -47,7 +47,8 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // louder than the energy threshold, 0.14 s per minute; keeping periodic, voiced frames above the
 // speech floor, 0.13 s per minute. Deciding the frames after a breath cut inside a breathy stretch
 // that is still open (they left the delay undecided and were never lowered): nose 20, speech
-// 0.139 s per minute (the syllables after such a cut are now decided as well).
+// 0.139 s per minute (the syllables after such a cut are now decided as well); keeping the voiced
+// run a breath is cut for, and the rise into it from the cut, 0.134 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -76,7 +77,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.14);
+    EXPECT_LT (total.speechCutPerMinute(), 0.135);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the

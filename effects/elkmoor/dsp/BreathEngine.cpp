@@ -120,6 +120,7 @@ void BreathEngine::reset() noexcept
     gainFrontier = decidedFrontier = decidedLimit = 0;
     tail = BreathEvent {};
     tailOf = -1;
+    cutSpeechEnd = -1;
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;

@@ -125,6 +125,7 @@ public:
         float score1 = -1.0f, level1 = 0.0f;
         float score2 = -1.0f, level2 = 0.0f;
         bool decided = false;
+        bool cutSpeech = false; // part of the voiced speech a breath was cut for: never lowered
     };
 
     // Front end.
@@ -214,6 +215,8 @@ public:
     // event it follows (-1: none).
     BreathEvent tail;
     int64_t tailOf = -1;
+    // The frames writeRegion marks as speech that cut a breath: up to (not including) this one.
+    int64_t cutSpeechEnd = -1;
 
     // Sample path.
     double sampleRate = 48000.0;

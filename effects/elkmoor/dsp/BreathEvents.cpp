@@ -343,6 +343,9 @@ void BreathEngine::assignGains() noexcept
         bool final = false;
         if (! eventBounds (eventsGained, b, c, final))
             return;
+        // The voiced run a breath was cut for opens the range after it: that is speech.
+        const auto* prev = eventsGained > 0 ? &event (eventsGained - 1) : nullptr;
+        cutSpeechEnd = prev != nullptr && prev->breathy && prev->cut >= 0 ? prev->voicedAt + 1 : -1;
         if (! (final && c <= b) && ! gainRange (event (eventsGained), b, c, final))
             return;
         ++eventsGained;
@@ -364,6 +367,7 @@ void BreathEngine::assignGains() noexcept
         tailOf = last;
         tail = BreathEvent {};
     }
+    cutSpeechEnd = ev.voicedAt + 1;
     gainRange (tail, ev.releaseEnd, ev.end - 22, false);
 }
 
@@ -469,6 +473,8 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
         auto& s = slot (f);
         if (s.frame != f)
             s = GainSlot { f };
+        if (f < cutSpeechEnd)
+            s.cutSpeech = true;
         if (s.score1 < 0.0f)
         {
             s.score1 = r.score;
@@ -698,7 +704,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // from the pause or breath around it). A frame louder than the energy threshold is kept as
     // well: the region's level is measured on its first frames only, and nothing louder than the
     // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
-    // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too.
+    // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
+    // and so is the speech a breath was cut for (the rise from the cut into the voiced run).
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -707,7 +714,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || (far && frameScore[(size_t) fr] < breathyFrameScore)
                           || frameLevel > regionLevel + riseAboveRegionDb
                           || frameLevel > (double) energyThreshold
-                          || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb));
+                          || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
+                          || s.cutSpeech);
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
