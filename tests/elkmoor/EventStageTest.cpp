@@ -77,6 +77,10 @@ public:
     std::vector<bool> flags;
 };
 
+// How many frames the front end has analysed beyond the frame whose samples leave the one-second
+// delay (344.5 frames, less the analysis look-ahead).
+constexpr int64_t delayLeadFrames = 340;
+
 /** One frame inside a decided region that scores as breath (75): what its measurements are. */
 struct FrameInRegion
 {
@@ -341,8 +345,8 @@ TEST (BreathEvents, FramesAfterACutInsideAnOpenSegmentAreDecidedInTime)
         s.set (k, -30.0, -30.0);
     }
 
-    // 1300 frames analysed: frames up to about 955 have left the delay, and the breathy
-    // segment (flags up to 1800) is still open.
+    // 1300 frames analysed: frames up to 960 have left the delay, and the breathy segment (flags
+    // up to 1800) is still open.
     s.advanceTo (1300);
     ASSERT_EQ (s.e().eventCount, 2);
     const auto& breath = s.e().event (1);
@@ -354,7 +358,7 @@ TEST (BreathEvents, FramesAfterACutInsideAnOpenSegmentAreDecidedInTime)
         EXPECT_TRUE (s.e().decideFrame (f)) << f; // the breath before the cut
     for (int64_t f = 380; f < 390; ++f)
         EXPECT_FALSE (s.e().decideFrame (f)) << f; // the word
-    const int64_t leftTheDelay = 1300 - 345;
+    const int64_t leftTheDelay = 1300 - delayLeadFrames;
     for (int64_t f = 400; f < leftTheDelay; ++f)
     {
         const auto& slot = s.e().slot (f);
@@ -413,6 +417,30 @@ TEST (BreathEvents, TheSpeechABreathWasCutForIsKept)
             EXPECT_FALSE (s.e().decideFrame (f)) << breathyFrames << " frame " << f;
         }
         EXPECT_EQ (s.e().decideFrame (420), breathyFrames > 120) << breathyFrames; // the breath after the word
+    }
+}
+
+// An event that runs on for seconds is classified stretch by stretch beyond a breath's reach;
+// each stretch is written as soon as its frames are scored and what is left behind it cannot
+// become a short region, so no frame of it leaves the one-second delay undecided.
+TEST (BreathEvents, EveryFrameOfALongEventIsDecidedBeforeItLeavesTheDelay)
+{
+    for (bool breathy : { false, true })
+    {
+        Script s (3000);
+        for (int k = 100; k < 2900; ++k)
+        {
+            s.set (k, -45.0, -45.0);
+            s.e().frameScore[(size_t) k] = k < 500 ? 70.0 : 20.0;
+        }
+        s.runs ({ { 100, false }, { 2900, breathy } });
+        for (int64_t analysed = 500; analysed < 2800; ++analysed)
+        {
+            s.advanceTo (analysed);
+            const int64_t leaving = analysed - delayLeadFrames;
+            ASSERT_EQ (s.e().slot (leaving).frame, leaving) << breathy;
+            ASSERT_TRUE (s.e().slot (leaving).decided) << (breathy ? "breathy " : "") << "frame " << leaving;
+        }
     }
 }
 

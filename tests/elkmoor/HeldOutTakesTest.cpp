@@ -48,7 +48,9 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // speech floor, 0.13 s per minute. Deciding the frames after a breath cut inside a breathy stretch
 // that is still open (they left the delay undecided and were never lowered): nose 20, speech
 // 0.139 s per minute (the syllables after such a cut are now decided as well); keeping the voiced
-// run a breath is cut for, and the rise into it from the cut, 0.134 s per minute.
+// run a breath is cut for, and the rise into it from the cut, 0.134 s per minute; writing each
+// stretch of a long event as soon as it can be (frames of every 130-frame stretch left the delay
+// undecided), 0.129 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -77,7 +79,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.135);
+    EXPECT_LT (total.speechCutPerMinute(), 0.13);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the

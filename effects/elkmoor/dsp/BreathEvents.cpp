@@ -448,10 +448,13 @@ bool BreathEngine::gainRange (BreathEvent& ev, int64_t b, int64_t c, bool final)
     {
         const int64_t rest = c - gainCursor;
         int64_t length = regionFrames;
-        if (rest < 2 * regionFrames)
+        // While the range still grows, a stretch is written as soon as what is left behind it
+        // cannot become a short region (the range never shrinks), so its frames are decided
+        // before they leave the delay; waiting for two stretches' worth left frames undecided.
+        if (! final && rest < regionFrames + shortRegionFrames)
+            return false;
+        if (final && rest < 2 * regionFrames)
         {
-            if (! final)
-                return false;
             // The tail in one or two stretches, none shorter than a short region.
             length = rest >= 2 * shortRegionFrames ? (rest + 1) / 2 : rest;
         }
