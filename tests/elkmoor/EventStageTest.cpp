@@ -81,6 +81,31 @@ public:
 // delay (344.5 frames, less the analysis look-ahead).
 constexpr int64_t delayLeadFrames = 340;
 
+/** A breathy stretch from frame 300, breathyFrames long, with a word inside it: breath frames at
+    -45 dB scoring as breath, a consonant rising from frame 372 and voiced frames 380-389 at
+    -30 dB. The breath is cut at 368, 4 frames before the rise. */
+Script breathWithAWord (int breathyFrames)
+{
+    Script s (2000);
+    for (int k = 300; k < 300 + breathyFrames; ++k)
+    {
+        s.set (k, -45.0, -45.0);
+        s.e().frameScore[(size_t) k] = 70.0;
+    }
+    s.runs ({ { 300, false }, { breathyFrames, true }, { 1700 - breathyFrames, false } });
+    s.e().levelSlope[295] = -9.0;
+    s.e().levelSlope[372] = 4.0;
+    for (int k = 372; k < 380; ++k) // the consonant, scoring as breath
+        s.set (k, -40.0, -40.0);
+    for (int k = 380; k < 390; ++k)
+    {
+        s.e().voiced[(size_t) k] = 1.0;
+        s.e().aperiodicity[(size_t) k] = 0.1;
+        s.set (k, -30.0, -30.0);
+    }
+    return s;
+}
+
 /** One frame inside a decided region that scores as breath (75): what its measurements are. */
 struct FrameInRegion
 {
@@ -329,21 +354,7 @@ TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
 // even while the segment is still open seconds later.
 TEST (BreathEvents, FramesAfterACutInsideAnOpenSegmentAreDecidedInTime)
 {
-    Script s (2000);
-    for (int k = 300; k < 1500; ++k)
-    {
-        s.set (k, -45.0, -45.0);
-        s.e().frameScore[(size_t) k] = 70.0;
-    }
-    s.runs ({ { 300, false }, { 1500, true }, { 200, false } });
-    s.e().levelSlope[295] = -9.0;
-    s.e().levelSlope[372] = 4.0;
-    for (int k = 380; k < 390; ++k)
-    {
-        s.e().voiced[(size_t) k] = 1.0;
-        s.e().aperiodicity[(size_t) k] = 0.1;
-        s.set (k, -30.0, -30.0);
-    }
+    auto s = breathWithAWord (1500);
 
     // 1300 frames analysed: frames up to 960 have left the delay, and the breathy segment (flags
     // up to 1800) is still open.
@@ -387,23 +398,7 @@ TEST (BreathEvents, TheSpeechABreathWasCutForIsKept)
 {
     for (int breathyFrames : { 150, 1500 })
     {
-        Script s (2000);
-        for (int k = 300; k < 300 + breathyFrames; ++k)
-        {
-            s.set (k, -45.0, -45.0);
-            s.e().frameScore[(size_t) k] = 70.0;
-        }
-        s.runs ({ { 300, false }, { breathyFrames, true }, { 1700 - breathyFrames, false } });
-        s.e().levelSlope[295] = -9.0;
-        s.e().levelSlope[372] = 4.0;
-        for (int k = 372; k < 380; ++k) // a consonant rising into the word, scoring as breath
-            s.set (k, -40.0, -40.0);
-        for (int k = 380; k < 390; ++k)
-        {
-            s.e().voiced[(size_t) k] = 1.0;
-            s.e().aperiodicity[(size_t) k] = 0.1;
-            s.set (k, -30.0, -30.0);
-        }
+        auto s = breathWithAWord (breathyFrames);
         s.advanceTo (1300);
         const auto& breath = s.e().event (1);
         ASSERT_TRUE (breath.breathy) << breathyFrames;
