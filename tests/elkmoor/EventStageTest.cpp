@@ -76,6 +76,62 @@ public:
     std::unique_ptr<BreathEngine> engine;
     std::vector<bool> flags;
 };
+
+// How many frames the front end has analysed beyond the frame whose samples leave the one-second
+// delay (344.5 frames, less the analysis look-ahead).
+constexpr int64_t delayLeadFrames = 340;
+
+/** A breathy stretch from frame 300, breathyFrames long, with a word inside it: breath frames at
+    -45 dB scoring as breath, a consonant rising from frame 372 and voiced frames 380-389 at
+    -30 dB. The breath is cut at 368, 4 frames before the rise. */
+Script breathWithAWord (int breathyFrames)
+{
+    Script s (2000);
+    for (int k = 300; k < 300 + breathyFrames; ++k)
+    {
+        s.set (k, -45.0, -45.0);
+        s.e().frameScore[(size_t) k] = 70.0;
+    }
+    s.runs ({ { 300, false }, { breathyFrames, true }, { 1700 - breathyFrames, false } });
+    s.e().levelSlope[295] = -9.0;
+    s.e().levelSlope[372] = 4.0;
+    for (int k = 372; k < 380; ++k) // the consonant, scoring as breath
+        s.set (k, -40.0, -40.0);
+    for (int k = 380; k < 390; ++k)
+    {
+        s.e().voiced[(size_t) k] = 1.0;
+        s.e().aperiodicity[(size_t) k] = 0.1;
+        s.set (k, -30.0, -30.0);
+    }
+    return s;
+}
+
+/** One frame inside a decided region that scores as breath (75): what its measurements are. */
+struct FrameInRegion
+{
+    double regionLevel;
+    double aperiodicity, voiced, energy, level20, frameScore;
+    double energyThreshold = -30.0;
+};
+
+/** Whether the sample path lowers that frame. */
+bool lowers (const FrameInRegion& c)
+{
+    Script s (100);
+    const int64_t f = 50;
+    auto& slot = s.e().slot (f);
+    slot = BreathEngine::GainSlot { f };
+    slot.score1 = 75.0f;
+    slot.level1 = (float) c.regionLevel;
+    slot.decided = true;
+    s.e().settings.energy = c.energyThreshold;
+    s.e().aperiodicity[(size_t) f] = c.aperiodicity;
+    s.e().voiced[(size_t) f] = c.voiced;
+    s.e().energyDb[(size_t) f] = c.energy;
+    s.e().level20Db[(size_t) f] = c.level20;
+    s.e().frameScore[(size_t) f] = c.frameScore;
+    return s.e().decideFrame (f);
+}
 } // namespace
 
 TEST (BreathEvents, ShortSegmentsJoinANeighbour)
@@ -291,6 +347,98 @@ TEST (BreathEvents, ARegionLongerThanABreathIsClassifiedStretchByStretch)
     }
 }
 
+// Speech starts inside a breathy stretch whose segment stays open (the breath goes on after a
+// short word): the breath is cut before the speech, and its frames after the cut belong to the
+// event that follows, which exists only once the segment ends. They are written and decided as
+// they come, so a frame leaves the one-second delay decided (and, scoring as breath, lowered)
+// even while the segment is still open seconds later.
+TEST (BreathEvents, FramesAfterACutInsideAnOpenSegmentAreDecidedInTime)
+{
+    auto s = breathWithAWord (1500);
+
+    // 1300 frames analysed: frames up to 960 have left the delay, and the breathy segment (flags
+    // up to 1800) is still open.
+    s.advanceTo (1300);
+    ASSERT_EQ (s.e().eventCount, 2);
+    const auto& breath = s.e().event (1);
+    ASSERT_TRUE (breath.breathy);
+    ASSERT_TRUE (breath.finalised);
+    EXPECT_EQ (breath.cut, 368);
+    EXPECT_EQ (breath.releaseEnd, 368);
+    for (int64_t f = 300; f < 368; ++f)
+        EXPECT_TRUE (s.e().decideFrame (f)) << f; // the breath before the cut
+    for (int64_t f = 380; f < 390; ++f)
+        EXPECT_FALSE (s.e().decideFrame (f)) << f; // the word
+    const int64_t leftTheDelay = 1300 - delayLeadFrames;
+    for (int64_t f = 400; f < leftTheDelay; ++f)
+    {
+        const auto& slot = s.e().slot (f);
+        ASSERT_EQ (slot.frame, f);
+        ASSERT_TRUE (slot.decided) << f;
+        EXPECT_TRUE (s.e().decideFrame (f)) << f; // the breath after the word
+    }
+
+    // Once the segment ends, the event that follows takes over from where the range in progress
+    // stopped: every frame is written once, and all of them up to the next region are decided.
+    s.advanceTo (1900);
+    ASSERT_GE (s.e().eventCount, 3);
+    for (int64_t f = 368; f < 1400; ++f)
+    {
+        const auto& slot = s.e().slot (f);
+        ASSERT_EQ (slot.frame, f);
+        EXPECT_LT (slot.score2, 0.0f) << f;
+        EXPECT_TRUE (slot.decided) << f;
+    }
+}
+
+// The voiced run a breath is cut for, and the rise into it from the cut, are speech: whatever
+// region follows the cut (the next event's, or the range in progress while the breathy stretch
+// is still open), those frames are never lowered. The breath before the cut still is.
+TEST (BreathEvents, TheSpeechABreathWasCutForIsKept)
+{
+    for (int breathyFrames : { 150, 1500 })
+    {
+        auto s = breathWithAWord (breathyFrames);
+        s.advanceTo (1300);
+        const auto& breath = s.e().event (1);
+        ASSERT_TRUE (breath.breathy) << breathyFrames;
+        ASSERT_EQ (breath.cut, 368) << breathyFrames;
+        ASSERT_EQ (breath.voicedAt, 385) << breathyFrames;
+        for (int64_t f = 300; f < 368; ++f)
+            EXPECT_TRUE (s.e().decideFrame (f)) << breathyFrames << " frame " << f;
+        for (int64_t f = 368; f < 390; ++f)
+        {
+            ASSERT_TRUE (s.e().slot (f).decided) << breathyFrames << " frame " << f;
+            EXPECT_FALSE (s.e().decideFrame (f)) << breathyFrames << " frame " << f;
+        }
+        EXPECT_EQ (s.e().decideFrame (420), breathyFrames > 120) << breathyFrames; // the breath after the word
+    }
+}
+
+// An event that runs on for seconds is classified stretch by stretch beyond a breath's reach;
+// each stretch is written as soon as its frames are scored and what is left behind it cannot
+// become a short region, so no frame of it leaves the one-second delay undecided.
+TEST (BreathEvents, EveryFrameOfALongEventIsDecidedBeforeItLeavesTheDelay)
+{
+    for (bool breathy : { false, true })
+    {
+        Script s (3000);
+        for (int k = 100; k < 2900; ++k)
+        {
+            s.set (k, -45.0, -45.0);
+            s.e().frameScore[(size_t) k] = k < 500 ? 70.0 : 20.0;
+        }
+        s.runs ({ { 100, false }, { 2900, breathy } });
+        for (int64_t analysed = 500; analysed < 2800; ++analysed)
+        {
+            s.advanceTo (analysed);
+            const int64_t leaving = analysed - delayLeadFrames;
+            ASSERT_EQ (s.e().slot (leaving).frame, leaving) << breathy;
+            ASSERT_TRUE (s.e().slot (leaving).decided) << (breathy ? "breathy " : "") << "frame " << leaving;
+        }
+    }
+}
+
 // Within a breath's reach of its head, a region stands only as far as a sound that rises more
 // than 20 dB above its level (a syllable after the breath or pause it was measured on); from
 // there, the stretches are classified by themselves. A smaller swell stays in the region.
@@ -323,7 +471,8 @@ TEST (BreathEvents, ARegionEndsWhereASoundRisesFarAboveIt)
 
 // A clearly voiced frame is kept when it is loud, and also when it stands more than 12 dB above
 // the level of the region that would lower it; so is an aperiodic frame that far above (a breathy
-// voice) unless it scores as breath itself. Frames near the region's level are lowered as before.
+// voice) unless it scores as breath itself. More than 20 dB above, further than a breath swells,
+// no frame is lowered. Frames near the region's level are lowered as before.
 TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
 {
     const struct
@@ -338,22 +487,51 @@ TEST (BreathEvents, AFrameFarAboveItsRegionIsKeptUnlessItSoundsLikeBreath)
         { 0.6, -40.0, -45.0, 30.0, false }, // unvoiced, 15 dB above, does not score as breath
         { 0.6, -50.0, -50.0, 30.0, true },  // the same 10 dB above the region
         { 0.6, -40.0, -45.0, 40.0, true },  // at the breathy score
+        { 0.5, -36.0, -38.0, 60.0, false }, // scores as breath, but 22 dB above: a syllable
+        { 0.5, -42.0, -41.0, 60.0, true },  // scores as breath, 19 dB above: a breath's swell
     };
     for (const auto& c : cases)
+        EXPECT_EQ (lowers ({ -60.0, c.aperiodicity, 0.0, c.energy, c.level20, c.frameScore }), c.lowered)
+            << c.aperiodicity << " " << c.level20 << " " << c.frameScore;
+}
+
+// A region is lowered only when its level is at or under the energy threshold, and that level is
+// measured on its first frames; a frame of it louder than the threshold (a syllable later in the
+// stretch) is kept, whatever it scores. The threshold is the user's: raising it lowers the frame.
+TEST (BreathEvents, AFrameLouderThanTheEnergyThresholdIsKept)
+{
+    const struct
     {
-        Script s (100);
-        const int64_t f = 50;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -60.0f;
-        slot.decided = true;
-        s.e().aperiodicity[(size_t) f] = c.aperiodicity;
-        s.e().energyDb[(size_t) f] = c.energy;
-        s.e().level20Db[(size_t) f] = c.level20;
-        s.e().frameScore[(size_t) f] = c.frameScore;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.aperiodicity << " " << c.level20 << " " << c.frameScore;
-    }
+        double energyThreshold, level20;
+        bool lowered;
+    } cases[] = {
+        { -30.0, -28.0, false }, // louder than the threshold
+        { -30.0, -31.0, true },  // under it, near its region's level
+        { -20.0, -28.0, true },  // the same frame under a higher threshold
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowers ({ -34.0, 0.6, 0.0, c.level20, c.level20, 60.0, c.energyThreshold }), c.lowered)
+            << c.energyThreshold << " " << c.level20;
+}
+
+// A breath is never voiced: a periodic, voiced frame above the speech floor (-50 dBFS) is kept
+// even close to its region's level and under the energy threshold. Periodic without the voiced
+// flag, or under the floor, it is lowered as before.
+TEST (BreathEvents, AVoicedFrameIsKeptEvenNearItsRegionsLevel)
+{
+    const struct
+    {
+        double aperiodicity, voiced, level20;
+        bool lowered;
+    } cases[] = {
+        { 0.08, 1.0, -45.0, false }, // a soft vowel, 5 dB above its region
+        { 0.08, 0.0, -45.0, true },  // periodic, but not voiced
+        { 0.08, 1.0, -52.0, true },  // voiced, under the speech floor
+        { 0.45, 1.0, -45.0, true },  // voiced flag on an aperiodic frame
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowers ({ -50.0, c.aperiodicity, c.voiced, c.level20, c.level20, 60.0 }), c.lowered)
+            << c.aperiodicity << " " << c.voiced << " " << c.level20;
 }
 
 TEST (RegionCalibration, Knots)

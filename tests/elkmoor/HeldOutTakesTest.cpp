@@ -42,7 +42,15 @@ std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
 // keeping also aperiodic frames that far above which do not score as breath (the breathy voices of
 // these takes), 0.30 s per minute; ending a region where a sound rises more than 20 dB above it,
 // 0.27 s per minute; passing over the phrase a breathy stretch rose in, in place of ending the
-// breath before its onset, tilted 15 and 0.24 s per minute.
+// breath before its onset, tilted 15 and 0.24 s per minute; keeping every frame more than 20 dB
+// above its region's level (further than a breath swells), 0.18 s per minute; keeping every frame
+// louder than the energy threshold, 0.14 s per minute; keeping periodic, voiced frames above the
+// speech floor, 0.13 s per minute. Deciding the frames after a breath cut inside a breathy stretch
+// that is still open (they left the delay undecided and were never lowered): nose 20, speech
+// 0.139 s per minute (the syllables after such a cut are now decided as well); keeping the voiced
+// run a breath is cut for, and the rise into it from the cut, 0.134 s per minute; writing each
+// stretch of a long event as soon as it can be (frames of every 130-frame stretch left the delay
+// undecided), 0.129 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     weights::Verdict total;
@@ -65,13 +73,13 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
     {
         const char* kind;
         double share;
-    } floors[] = { { "mouth", 0.22 }, { "nose", 0.82 }, { "tilted", 0.74 } };
+    } floors[] = { { "mouth", 0.22 }, { "nose", 0.86 }, { "tilted", 0.74 } };
     for (const auto& f : floors)
     {
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.25);
+    EXPECT_LT (total.speechCutPerMinute(), 0.13);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -136,7 +144,8 @@ std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMin
 // the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute;
 // with it, 11 of 18 and 0.87 s per minute; the rule for consonants inside a phrase, whose stretches
 // here often follow the synthesiser's short silences between words, brought speech to 0.62 s per
-// minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
+// minute; keeping frames louder than the energy threshold, 0.58 s per minute, and periodic, voiced
+// frames above the speech floor, 0.57 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
 // (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
@@ -187,7 +196,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.65);
+    EXPECT_LT (v.speechCutPerMinute(), 0.58);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -221,7 +230,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.5 },
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.25 },
                    { Floor::pink, "pink", -66.0, true, 2, 0.57 },     { Floor::brown, "brown", -70.0, false, 6, 0.69 },
                    { Floor::brown, "brown", -58.0, false, 3, 0.69 } };
     for (const auto& f : floors)

@@ -118,6 +118,9 @@ void BreathEngine::reset() noexcept
     openEvent = false;
     gainCursor = -1;
     gainFrontier = decidedFrontier = decidedLimit = 0;
+    tail = BreathEvent {};
+    tailOf = -1;
+    cutSpeechEnd = -1;
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;

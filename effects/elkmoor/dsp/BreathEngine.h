@@ -125,6 +125,7 @@ public:
         float score1 = -1.0f, level1 = 0.0f;
         float score2 = -1.0f, level2 = 0.0f;
         bool decided = false;
+        bool cutSpeech = false; // part of the voiced speech a breath was cut for: never lowered
     };
 
     // Front end.
@@ -146,6 +147,9 @@ public:
     double percentile (int n, double p) noexcept;
     bool eventBounds (int64_t i, int64_t& b, int64_t& c, bool& final) const noexcept;
     void assignGains() noexcept;
+    /** Writes the gain range [b, c) of an event (or of the range in progress behind a cut
+        breath); true once it is complete. */
+    bool gainRange (BreathEvent& ev, int64_t b, int64_t c, bool final) noexcept;
     void writeRegion (int64_t endFrame, const Region& r) noexcept;
     bool classifyRegion (Region& r, bool final, int64_t searchFrom = -1, RegionMemo* memo = nullptr) noexcept;
     void markDecided() noexcept;
@@ -207,6 +211,12 @@ public:
     int64_t eventCount = 0, eventsFinalised = 0, eventsGained = 0;
     bool openEvent = false;
     int64_t gainCursor = -1, gainFrontier = 0, decidedFrontier = 0, decidedLimit = 0;
+    // The range behind a breath cut inside a still-open segment: its search state, and the
+    // event it follows (-1: none).
+    BreathEvent tail;
+    int64_t tailOf = -1;
+    // The frames writeRegion marks as speech that cut a breath: up to (not including) this one.
+    int64_t cutSpeechEnd = -1;
 
     // Sample path.
     double sampleRate = 48000.0;

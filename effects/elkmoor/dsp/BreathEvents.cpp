@@ -343,96 +343,127 @@ void BreathEngine::assignGains() noexcept
         bool final = false;
         if (! eventBounds (eventsGained, b, c, final))
             return;
-
-        auto& ev = event (eventsGained);
-        if (! (final && c <= b))
-        {
-            if (gainCursor < 0)
-            {
-                gainCursor = b;
-                // Frames between events get empty slots of their own (never lowered).
-                for (int64_t f = std::max (gainFrontier, b - ringSize); f < b; ++f)
-                    slot (f) = GainSlot { f };
-                gainFrontier = std::max (gainFrontier, b);
-            }
-
-            const int64_t e = std::min (framesAnalysed, c);
-            if (ev.soundFrom != b)
-            {
-                ev.soundFrom = b;
-                ev.soundCursor = b;
-                ev.soundFrame = -1;
-            }
-            for (; ev.soundFrame < 0 && ev.soundCursor < e; ++ev.soundCursor)
-                if (level20Db[(size_t) ring (ev.soundCursor)] > soundLevelDb)
-                    ev.soundFrame = ev.soundCursor;
-            const int64_t p = (ev.soundFrame >= 0 && ev.soundFrame < e) ? ev.soundFrame : -1;
-            const bool complete = final && e >= c;
-
-            Region regionB { b, c };
-            if (p >= 0 && p - b > 4)
-            {
-                Region regionA { b, p - 4 };
-                regionB.start = p - 4;
-                if (! classifyRegion (regionA, true, ev.soundCursor, &ev.headMemo))
-                    return;
-                writeRegion (regionA.end, regionA);
-            }
-            else if (p < 0 && ! complete)
-            {
-                if (e - b < regionFrames + 5)
-                    return;
-                Region head { b, b + regionFrames };
-                if (classifyRegion (head, true, ev.soundCursor, &ev.headMemo))
-                    writeRegion (e - 5, head);
-                return;
-            }
-
-            if (! classifyRegion (regionB, final, p >= 0 ? -1 : ev.soundCursor, p >= 0 ? nullptr : &ev.headMemo))
-                return;
-            // A score and a level are measured on the 130 frames from the first sound frame and
-            // stand for the region as far as the longest breath reaches. A region that runs on
-            // beyond that (an event spanning a phrase) has every further stretch classified by
-            // itself, so quiet syllables late in a phrase are not lowered on the strength of the
-            // pause or breath at its start.
-            // It stands no further than a sound that rises far above its level (a syllable after
-            // the pause or breath it was measured on): from there on, the stretches are scored by
-            // themselves.
-            const int64_t reach = std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames);
-            const int64_t seen = std::min (reach, framesAnalysed);
-            int64_t rise = seen;
-            for (int64_t k = std::max (gainCursor, regionB.start); k < seen; ++k)
-                if (level20Db[(size_t) ring (k)] > (double) regionB.level + riseAboveRegionDb)
-                {
-                    rise = k;
-                    break;
-                }
-            writeRegion (rise, regionB);
-            if (rise == seen && seen < reach)
-                return;
-            while (gainCursor < c)
-            {
-                const int64_t rest = c - gainCursor;
-                int64_t length = regionFrames;
-                if (rest < 2 * regionFrames)
-                {
-                    if (! final)
-                        return;
-                    // The tail in one or two stretches, none shorter than a short region.
-                    length = rest >= 2 * shortRegionFrames ? (rest + 1) / 2 : rest;
-                }
-                Region piece { gainCursor, gainCursor + length };
-                if (! classifyRegion (piece, true))
-                    return;
-                writeRegion (piece.end, piece);
-            }
-            if (! final)
-                return;
-        }
-
+        // The voiced run a breath was cut for opens the range after it: that is speech.
+        const auto* prev = eventsGained > 0 ? &event (eventsGained - 1) : nullptr;
+        cutSpeechEnd = prev != nullptr && prev->breathy && prev->cut >= 0 ? prev->voicedAt + 1 : -1;
+        if (! (final && c <= b) && ! gainRange (event (eventsGained), b, c, final))
+            return;
         ++eventsGained;
         gainCursor = -1;
     }
+
+    // A breath cut where speech starts inside it while its segment is still open: the frames
+    // after the cut belong to the event that follows, which exists only once the segment ends,
+    // possibly seconds later. Until then they are written as that event's range in progress, so
+    // they are decided before they leave the delay line.
+    if (eventCount == 0)
+        return;
+    const auto last = eventCount - 1;
+    const auto& ev = event (last);
+    if (! (ev.breathy && ev.finalised && ev.cut >= 0 && ev.end - 22 > ev.releaseEnd))
+        return;
+    if (tailOf != last)
+    {
+        tailOf = last;
+        tail = BreathEvent {};
+    }
+    cutSpeechEnd = ev.voicedAt + 1;
+    gainRange (tail, ev.releaseEnd, ev.end - 22, false);
+}
+
+bool BreathEngine::gainRange (BreathEvent& ev, int64_t b, int64_t c, bool final) noexcept
+{
+    if (gainCursor < 0)
+    {
+        gainCursor = b;
+        // Frames between events get empty slots of their own (never lowered).
+        for (int64_t f = std::max (gainFrontier, b - ringSize); f < b; ++f)
+            slot (f) = GainSlot { f };
+        gainFrontier = std::max (gainFrontier, b);
+    }
+    else if (gainCursor < b)
+    {
+        // After the range in progress behind a cut breath: the event that ends it starts later.
+        for (int64_t f = std::max (gainCursor, b - ringSize); f < b; ++f)
+            slot (f) = GainSlot { f };
+        gainFrontier = std::max (gainFrontier, b);
+        gainCursor = b;
+    }
+
+    const int64_t e = std::min (framesAnalysed, c);
+    if (ev.soundFrom != b)
+    {
+        ev.soundFrom = b;
+        ev.soundCursor = b;
+        ev.soundFrame = -1;
+    }
+    for (; ev.soundFrame < 0 && ev.soundCursor < e; ++ev.soundCursor)
+        if (level20Db[(size_t) ring (ev.soundCursor)] > soundLevelDb)
+            ev.soundFrame = ev.soundCursor;
+    const int64_t p = (ev.soundFrame >= 0 && ev.soundFrame < e) ? ev.soundFrame : -1;
+    const bool complete = final && e >= c;
+
+    Region regionB { b, c };
+    if (p >= 0 && p - b > 4)
+    {
+        Region regionA { b, p - 4 };
+        regionB.start = p - 4;
+        if (! classifyRegion (regionA, true, ev.soundCursor, &ev.headMemo))
+            return false;
+        writeRegion (regionA.end, regionA);
+    }
+    else if (p < 0 && ! complete)
+    {
+        if (e - b < regionFrames + 5)
+            return false;
+        Region head { b, b + regionFrames };
+        if (classifyRegion (head, true, ev.soundCursor, &ev.headMemo))
+            writeRegion (e - 5, head);
+        return false;
+    }
+
+    if (! classifyRegion (regionB, final, p >= 0 ? -1 : ev.soundCursor, p >= 0 ? nullptr : &ev.headMemo))
+        return false;
+    // A score and a level are measured on the 130 frames from the first sound frame and
+    // stand for the region as far as the longest breath reaches. A region that runs on
+    // beyond that (an event spanning a phrase) has every further stretch classified by
+    // itself, so quiet syllables late in a phrase are not lowered on the strength of the
+    // pause or breath at its start.
+    // It stands no further than a sound that rises far above its level (a syllable after
+    // the pause or breath it was measured on): from there on, the stretches are scored by
+    // themselves.
+    const int64_t reach = std::min (c, (p >= 0 ? p : regionB.start) + longestBreathFrames);
+    const int64_t seen = std::min (reach, framesAnalysed);
+    int64_t rise = seen;
+    for (int64_t k = std::max (gainCursor, regionB.start); k < seen; ++k)
+        if (level20Db[(size_t) ring (k)] > (double) regionB.level + riseAboveRegionDb)
+        {
+            rise = k;
+            break;
+        }
+    writeRegion (rise, regionB);
+    if (rise == seen && seen < reach)
+        return false;
+    while (gainCursor < c)
+    {
+        const int64_t rest = c - gainCursor;
+        int64_t length = regionFrames;
+        // While the range still grows, a stretch is written as soon as what is left behind it
+        // cannot become a short region (the range never shrinks), so its frames are decided
+        // before they leave the delay; waiting for two stretches' worth left frames undecided.
+        if (! final && rest < regionFrames + shortRegionFrames)
+            return false;
+        if (final && rest < 2 * regionFrames)
+        {
+            // The tail in one or two stretches, none shorter than a short region.
+            length = rest >= 2 * shortRegionFrames ? (rest + 1) / 2 : rest;
+        }
+        Region piece { gainCursor, gainCursor + length };
+        if (! classifyRegion (piece, true))
+            return false;
+        writeRegion (piece.end, piece);
+    }
+    return final;
 }
 
 void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
@@ -445,6 +476,8 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
         auto& s = slot (f);
         if (s.frame != f)
             s = GainSlot { f };
+        if (f < cutSpeechEnd)
+            s.cutSpeech = true;
         if (s.score1 < 0.0f)
         {
             s.score1 = r.score;
@@ -636,6 +669,8 @@ void BreathEngine::markDecided() noexcept
     {
         const auto& last = event (eventCount - 1);
         a = std::min (last.releaseEnd, last.end - 22);
+        if (gainCursor >= 0) // the range in progress behind a cut breath, written up to here
+            a = std::min (gainCursor, last.end - 22);
     }
 
     decidedLimit = std::max (decidedLimit, a);
@@ -667,13 +702,23 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
-    // whispered voice measures aperiodic, but a breath's own frames score as breath.
+    // whispered voice measures aperiodic, but a breath's own frames score as breath. Further above
+    // than a breath swells, a frame is a syllable whatever it scores (the region's level came
+    // from the pause or breath around it). A frame louder than the energy threshold is kept as
+    // well: the region's level is measured on its first frames only, and nothing louder than the
+    // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
+    // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
+    // and so is the speech a breath was cut for (the rise from the cut into the voiced run).
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
     const bool keep = (a || b)
                       && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
-                          || (far && frameScore[(size_t) fr] < breathyFrameScore));
+                          || (far && frameScore[(size_t) fr] < breathyFrameScore)
+                          || frameLevel > regionLevel + riseAboveRegionDb
+                          || frameLevel > (double) energyThreshold
+                          || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
+                          || s.cutSpeech);
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
