@@ -81,7 +81,8 @@ private:
 
     TrapezoidSmoother smoother;
 
-    // Per channel a driven and a dry line of L samples each, with one shared position.
+    // A driven and a dry line of L samples, each sample's two channels side by side (the second
+    // left at zero for one channel), with one shared position.
     std::vector<double> driven, dry;
     int delayPosition = 0;
 
