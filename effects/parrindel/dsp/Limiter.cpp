@@ -1,5 +1,6 @@
 #include "effects/parrindel/dsp/Limiter.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
@@ -50,6 +51,13 @@ void raiseAtomic (std::atomic<float>& meter, float value) noexcept
     while (value > seen && ! meter.compare_exchange_weak (seen, value, std::memory_order_relaxed))
     {
     }
+}
+
+// to[j] = min (from[j], from[j - offset]) for j in [first, end): one step of the sliding minimum.
+QMFX_AVX2_CLONES void minimumStep (const double* from, double* to, int first, int end, int offset) noexcept
+{
+    for (int j = first; j < end; ++j)
+        to[j] = std::min (from[j], from[j - offset]);
 }
 
 // f over values[0..count): pairs of neighbouring samples at once, a last odd one alone. f takes
@@ -152,16 +160,14 @@ const double* Limiter::slidingMinimum (double* gains, double* scratch, int count
     int width = 1;
     while (width * 2 <= L + 1)
     {
-        for (int j = 2 * width - 1; j < total; ++j)
-            to[j] = std::min (from[j], from[j - width]);
+        minimumStep (from, to, 2 * width - 1, total, width);
         width *= 2;
         std::swap (from, to);
     }
     if (width < L + 1)
     {
         const int rest = L + 1 - width;
-        for (int j = L; j < total; ++j)
-            to[j] = std::min (from[j], from[j - rest]);
+        minimumStep (from, to, L, total, rest);
         std::swap (from, to);
     }
     return from + L;

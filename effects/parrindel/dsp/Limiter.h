@@ -88,7 +88,7 @@ private:
 
     // Sliding minimum over the last L + 1 required gains: the last L of them, and a window and a
     // scratch row of L + maxChunk for the doubling steps.
-    static constexpr int maxChunk = 64;
+    static constexpr int maxChunk = 128;
     std::vector<double> gainHistory, minimumWindow, minimumScratch;
     const double* slidingMinimum (double* gains, double* scratch, int count) noexcept;
 
