@@ -60,19 +60,6 @@ QMFX_AVX2_CLONES void minimumStep (const double* from, double* to, int first, in
         to[j] = std::min (from[j], from[j - offset]);
 }
 
-// f over values[0..count): pairs of neighbouring samples at once, a last odd one alone. f takes
-// a double or a Pair and gives the same bits for a value either way.
-template <typename F>
-inline void forEachValue (double* values, int count, F&& f) noexcept
-{
-    using qmfx::dsp::Pair;
-    int i = 0;
-    for (; i + 1 < count; i += 2)
-        qmfx::dsp::storePair (values + i, f (qmfx::dsp::loadPair (values + i)));
-    if (i < count)
-        values[i] = f (values[i]);
-}
-
 float peakDb (double peak) noexcept { return peak > 1e-8 ? (float) (20.0 * std::log10 (peak)) : Limiter::silentDb; }
 } // namespace
 
@@ -276,28 +263,26 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             depths[i] = manualState;
         }
 
-        // The reductions in dB, two samples at a time.
-        forEachValue (values, count, [] (auto v) {
-            using T = decltype (v);
-            return T (-dbPerNeper) * qmfx::dsp::fastLog (select (T (floorGain) < v, v, T (floorGain)));
-        });
+        // The reductions in dB: every step a loop over the chunk, the logs and exps as runs.
+        for (int i = 0; i < count; ++i)
+            values[i] = std::max (floorGain, values[i]);
+        qmfx::dsp::fastLogInPlace (values, count);
+        for (int i = 0; i < count; ++i)
+            values[i] = -dbPerNeper * values[i];
 
         // The program-dependent release on the reduction in dB: first the level it follows, then
-        // the release coefficient of every sample (two at a time, taken where the release runs),
-        // then the release itself.
+        // the release coefficient of every sample (taken where the release runs), then the
+        // release itself.
         for (int i = 0; i < count; ++i)
         {
             const double reductionDb = values[i];
             level += (reductionDb - level) * (reductionDb > level ? levelRise : levelFall);
-            coefficients[i] = level;
+            coefficients[i] = level / autoSlope;
         }
-        const double rate = sampleRate;
-        forEachValue (coefficients, count, [rate] (auto sustained) {
-            using T = decltype (sustained);
-            const T t = autoBase * qmfx::dsp::quickExp (sustained / T (autoSlope));
-            const T time = select (t < T (autoMinSeconds), T (autoMinSeconds), select (T (autoMaxSeconds) < t, T (autoMaxSeconds), t));
-            return qmfx::dsp::quickExp (T (-1.0) / (time * T (rate)));
-        });
+        qmfx::dsp::quickExpInPlace (coefficients, count);
+        for (int i = 0; i < count; ++i)
+            coefficients[i] = -1.0 / (std::clamp (autoBase * coefficients[i], autoMinSeconds, autoMaxSeconds) * sampleRate);
+        qmfx::dsp::quickExpInPlace (coefficients, count);
         for (int i = 0; i < count; ++i)
         {
             const double reductionDb = values[i];
@@ -307,11 +292,11 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         }
         if (settings.autoRelease)
         {
-            std::copy (values, values + count, depths);
-            forEachValue (depths, count, [] (auto v) {
-                using T = decltype (v);
-                return T (1.0) - qmfx::dsp::quickExp (-v / T (dbPerNeper));
-            });
+            for (int i = 0; i < count; ++i)
+                depths[i] = -values[i] / dbPerNeper;
+            qmfx::dsp::quickExpInPlace (depths, count);
+            for (int i = 0; i < count; ++i)
+                depths[i] = 1.0 - depths[i];
         }
         smoother.pushBlock (depths, values, count);
         for (int i = 0; i < count; ++i)
