@@ -13,10 +13,10 @@ namespace
 QMFX_AVX2_CLONES bool quickExpInRange (double* values, int count) noexcept
 {
     using namespace fastmath;
-    bool inRange = true;
+    int inRange = 0;
     for (int i = 0; i < count; ++i)
-        inRange &= (values[i] >= quickExpLow) & (values[i] <= quickExpHigh);
-    if (! inRange)
+        inRange += (values[i] >= quickExpLow) & (values[i] <= quickExpHigh);
+    if (inRange != count)
         return false;
     for (int i = 0; i < count; ++i)
     {
@@ -36,10 +36,10 @@ QMFX_AVX2_CLONES bool quickExpInRange (double* values, int count) noexcept
 QMFX_AVX2_CLONES bool fastLogInRange (double* values, int count) noexcept
 {
     using namespace fastmath;
-    bool inRange = true;
+    int inRange = 0;
     for (int i = 0; i < count; ++i)
-        inRange &= (values[i] >= DBL_MIN) & (values[i] <= DBL_MAX);
-    if (! inRange)
+        inRange += (values[i] >= DBL_MIN) & (values[i] <= DBL_MAX);
+    if (inRange != count)
         return false;
     for (int i = 0; i < count; ++i)
     {

@@ -277,8 +277,10 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         {
             const double reductionDb = values[i];
             level += (reductionDb - level) * (reductionDb > level ? levelRise : levelFall);
-            coefficients[i] = level / autoSlope;
+            coefficients[i] = level;
         }
+        for (int i = 0; i < count; ++i)
+            coefficients[i] = coefficients[i] / autoSlope; // apart: the division stays off the level's chain
         qmfx::dsp::quickExpInPlace (coefficients, count);
         for (int i = 0; i < count; ++i)
             coefficients[i] = -1.0 / (std::clamp (autoBase * coefficients[i], autoMinSeconds, autoMaxSeconds) * sampleRate);
