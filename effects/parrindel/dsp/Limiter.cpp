@@ -187,8 +187,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 
     // Both channels run as the two lanes of a pair; one channel leaves the second lane at zero,
     // which changes neither its peak nor its silence.
-    Pair inPeak (0.0);
-    std::array<double, 2> outPeak {};
+    Pair inPeak (0.0), outPeak (0.0);
     double minGain = 1.0;
 
     // Short chunks: the input stage, the sliding minimum, the release curves and the output each
@@ -315,12 +314,12 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             together = active[i] && ! (settings.bypassed && mixes[i] <= 0.0);
 
         // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed
-        // dry signal, both channels at once; the delay lines hold the two channels side by side.
-        for (int i = 0; i < count; ++i)
-        {
+        // dry signal, both channels at once, frame by frame in order; the delay lines hold the
+        // two channels side by side.
+        const auto frameAt = [&] (int i, double& limit) noexcept {
             const double ceiling = ceilings[i];
             const double m = mixes[i];
-            limits[i] = m >= 1.0 ? ceiling : Quantizer::noClip;
+            limit = m >= 1.0 ? ceiling : Quantizer::noClip;
             double* const drivenSlot = drivenLine + 2 * position;
             double* const drySlot = dryLine + 2 * position;
             Pair y = (Pair (values[i]) * loadPair (drivenSlot)) * Pair (ceiling);
@@ -339,35 +338,46 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             storePair (drySlot, loadPair (in[i]));
             storePair (drivenSlot, loadPair (drv[i]));
             storePair (held[i], delayedDry);
-            storePair (in[i], Pair (1.0 - m) * delayedDry + Pair (m) * y);
             if (++position == L)
                 position = 0;
-        }
+            return Pair (1.0 - m) * delayedDry + Pair (m) * y;
+        };
 
         if (together)
         {
-            quantizer.quantizeStereo (&in[0][0], limits, count, settings.wordLength, settings.dither, settings.noiseShaping);
+            // Each frame is made, quantised and written in one pass, so the gain and the output
+            // run beside the quantiser's error feedback instead of after it.
+            float* const outLeft = channels[0] + start;
+            float* const outRight = channels[nch - 1] + start;
+            quantizer.quantizeStereo (count, settings.wordLength, settings.dither, settings.noiseShaping, frameAt,
+                                      [&] (int i, Pair y) noexcept {
+                                          const float l = (float) y.first(), r = (float) y.second();
+                                          outLeft[i] = l;
+                                          outRight[i] = r;
+                                          outPeak = qmfx::dsp::max (outPeak, Pair ((double) std::abs (l), (double) std::abs (r)));
+                                      });
+            continue;
         }
-        else
+
+        for (int i = 0; i < count; ++i)
+            storePair (in[i], frameAt (i, limits[i]));
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < nch; ++c)
+                in[i][c] = settings.bypassed && mixes[i] <= 0.0
+                               ? held[i][c]
+                               : quantizer.quantize (c, in[i][c], settings.wordLength, settings.dither, settings.noiseShaping,
+                                                     active[i], limits[i]);
+        for (int i = 0; i < count; ++i)
         {
-            for (int i = 0; i < count; ++i)
-                for (int c = 0; c < nch; ++c)
-                    in[i][c] = settings.bypassed && mixes[i] <= 0.0
-                                   ? held[i][c]
-                                   : quantizer.quantize (c, in[i][c], settings.wordLength, settings.dither, settings.noiseShaping,
-                                                         active[i], limits[i]);
-        }
-        for (int c = 0; c < nch; ++c)
-        {
-            float* const out = channels[c] + start;
-            double largest = outPeak[(size_t) c];
-            for (int i = 0; i < count; ++i)
+            for (int c = 0; c < nch; ++c)
             {
                 const auto f = (float) in[i][c];
-                out[i] = f;
-                largest = std::max (largest, (double) std::abs (f));
+                channels[c][start + i] = f;
+                in[i][c] = (double) std::abs (f);
             }
-            outPeak[(size_t) c] = largest;
+            if (nch == 1)
+                in[i][1] = 0.0;
+            outPeak = qmfx::dsp::max (outPeak, loadPair (in[i]));
         }
     }
 
@@ -384,8 +394,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     raiseAtomic (inputPeakDb[0], peakDb (inPeak.first()));
     if (nch == 2)
         raiseAtomic (inputPeakDb[1], peakDb (inPeak.second()));
-    for (int c = 0; c < nch; ++c)
-        raiseAtomic (outputPeakDb[(size_t) c], peakDb (outPeak[(size_t) c]));
+    raiseAtomic (outputPeakDb[0], peakDb (outPeak.first()));
+    if (nch == 2)
+        raiseAtomic (outputPeakDb[1], peakDb (outPeak.second()));
     raiseAtomic (gainReductionDb, (float) toDb (minGain));
 }
 } // namespace parrindel::dsp
