@@ -6,17 +6,23 @@ namespace qmfx::dsp
 {
 namespace
 {
+// Whether every value lies in [low, high] (a count, not a branch, so it runs lanes side by side).
+inline bool allWithin (const double* values, int count, double low, double high) noexcept
+{
+    int within = 0;
+    for (int i = 0; i < count; ++i)
+        within += (values[i] >= low) & (values[i] <= high);
+    return within == count;
+}
+
 // The loops below hold no branch and no call for values in the core range, so the compiler runs
-// them several lanes at a time (four with AVX2, the table read as a gather). Each lane does the
-// scalar form's operations in the scalar form's order, and neither build fuses a multiply-add, so
-// every value keeps the scalar form's bits.
+// them several lanes at a time (four with AVX2). Each lane does the scalar form's operations in
+// the scalar form's order, and neither build fuses a multiply-add, so every value keeps the
+// scalar form's bits.
 QMFX_AVX2_CLONES bool quickExpInRange (double* values, int count) noexcept
 {
     using namespace fastmath;
-    int inRange = 0;
-    for (int i = 0; i < count; ++i)
-        inRange += (values[i] >= quickExpLow) & (values[i] <= quickExpHigh);
-    if (inRange != count)
+    if (! allWithin (values, count, quickExpLow, quickExpHigh))
         return false;
     for (int i = 0; i < count; ++i)
     {
@@ -36,10 +42,7 @@ QMFX_AVX2_CLONES bool quickExpInRange (double* values, int count) noexcept
 QMFX_AVX2_CLONES bool fastLogInRange (double* values, int count) noexcept
 {
     using namespace fastmath;
-    int inRange = 0;
-    for (int i = 0; i < count; ++i)
-        inRange += (values[i] >= DBL_MIN) & (values[i] <= DBL_MAX);
-    if (inRange != count)
+    if (! allWithin (values, count, DBL_MIN, DBL_MAX))
         return false;
     for (int i = 0; i < count; ++i)
     {

@@ -190,10 +190,11 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     Pair inPeak (0.0), outPeak (0.0);
     double minGain = 1.0;
 
-    // Short chunks: the input stage, the sliding minimum, the release curves and the output each
-    // run as a loop of their own, so the logarithms and exponentials of one chunk overlap instead
-    // of waiting on each other sample by sample. Every value up to the quantiser is the one the
-    // library's exp and log give, in the same order of operations.
+    // Short chunks: the input stage, the sliding minimum and each release curve run as a loop of
+    // their own, the logarithms and exponentials as runs over the chunk (the framework's forms,
+    // within 1e-13 of the library's), so they overlap instead of waiting on each other sample by
+    // sample; the output is made inside the quantiser's pass. The order of operations is the
+    // one before.
     constexpr int chunk = maxChunk;
     alignas (16) double in[chunk][2] {}, drv[chunk][2] {}, held[chunk][2] {};
     double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk], limits[chunk], coefficients[chunk];
