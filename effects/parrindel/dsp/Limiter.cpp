@@ -60,6 +60,19 @@ QMFX_AVX2_CLONES void minimumStep (const double* from, double* to, int first, in
         to[j] = std::min (from[j], from[j - offset]);
 }
 
+// The automatic release's coefficient for each sustained level, in place: exp (-1 / (t x rate)),
+// t = autoBase x exp (level / autoSlope) within its limits. Kept apart from the level's loop so
+// the divisions stay off its chain.
+QMFX_AVX2_CLONES void releaseCoefficients (double* levels, int count, double rate) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        levels[i] = levels[i] / autoSlope;
+    qmfx::dsp::quickExpInPlace (levels, count);
+    for (int i = 0; i < count; ++i)
+        levels[i] = -1.0 / (std::clamp (autoBase * levels[i], autoMinSeconds, autoMaxSeconds) * rate);
+    qmfx::dsp::quickExpInPlace (levels, count);
+}
+
 float peakDb (double peak) noexcept { return peak > 1e-8 ? (float) (20.0 * std::log10 (peak)) : Limiter::silentDb; }
 } // namespace
 
@@ -279,12 +292,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             level += (reductionDb - level) * (reductionDb > level ? levelRise : levelFall);
             coefficients[i] = level;
         }
-        for (int i = 0; i < count; ++i)
-            coefficients[i] = coefficients[i] / autoSlope; // apart: the division stays off the level's chain
-        qmfx::dsp::quickExpInPlace (coefficients, count);
-        for (int i = 0; i < count; ++i)
-            coefficients[i] = -1.0 / (std::clamp (autoBase * coefficients[i], autoMinSeconds, autoMaxSeconds) * sampleRate);
-        qmfx::dsp::quickExpInPlace (coefficients, count);
+        releaseCoefficients (coefficients, count, sampleRate);
         for (int i = 0; i < count; ++i)
         {
             const double reductionDb = values[i];
