@@ -254,13 +254,15 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             const Pair d = Pair (driveNow) * x;
             storePair (drv[i], d);
             const Pair magnitude = qmfx::dsp::abs (d);
-            const double peak = std::max (magnitude.first(), magnitude.second());
-            // 1 / max (peak, 1): the same value as dividing only above 1, without a branch that
-            // noise at the threshold mispredicts.
-            required[i] = 1.0 / std::max (peak, 1.0);
+            required[i] = std::max (magnitude.first(), magnitude.second());
             silent = (x == Pair (0.0)).all() ? silent + 1 : 0;
             active[i] = silent < activeRun;
         }
+
+        // 1 / max (peak, 1): the same value as dividing only above 1. A loop of its own, so it
+        // runs without a branch that noise at the threshold would mispredict.
+        for (int i = 0; i < count; ++i)
+            required[i] = 1.0 / std::max (required[i], 1.0);
 
         const double* const gMin = slidingMinimum (window, scratch, count);
 
