@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -157,6 +158,49 @@ TEST (FastMath, QuickExpPairLanesEqualTheScalarForm)
         const Pair e = qmfx::dsp::quickExp (Pair (a, b));
         ASSERT_EQ (e.first(), qmfx::dsp::quickExp (a)) << a;
         ASSERT_EQ (e.second(), qmfx::dsp::quickExp (b)) << b;
+    }
+}
+
+TEST (FastMath, InPlaceRunsEqualTheScalarForms)
+{
+    // Runs of every length up to a few vector widths, in range and with an edge value in them
+    // (which sends the run to the scalar form), against quickExp and fastLog one value at a time.
+    std::mt19937_64 rng (31);
+    std::uniform_real_distribution<double> exps (-700.0, 700.0), logs (-700.0, 700.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double expEdges[] = { -800.0, 800.0, inf, -inf, std::numeric_limits<double>::quiet_NaN() };
+    const double logEdges[] = { 0.0, -1.0, inf, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::quiet_NaN() };
+    for (int run = 0; run < 4000; ++run)
+    {
+        const int count = run % 19;
+        const bool edge = run % 7 == 3 && count > 0;
+        std::vector<double> e ((size_t) count), l ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            const double scale = run % 2 == 0 ? 1.0 : 1e-4;
+            e[(size_t) i] = exps (rng) * scale;
+            l[(size_t) i] = std::exp (logs (rng) * scale);
+        }
+        if (edge)
+        {
+            e[(size_t) (run % count)] = expEdges[(size_t) (run / 7) % 5];
+            l[(size_t) (run % count)] = logEdges[(size_t) (run / 7) % 5];
+        }
+        auto quick = e, fast = l;
+        qmfx::dsp::quickExpInPlace (quick.data(), count);
+        qmfx::dsp::fastLogInPlace (fast.data(), count);
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            const double wantExp = qmfx::dsp::quickExp (e[i]), wantLog = qmfx::dsp::fastLog (l[i]);
+            if (std::isnan (wantExp))
+                ASSERT_TRUE (std::isnan (quick[i])) << e[i];
+            else
+                ASSERT_EQ (quick[i], wantExp) << e[i];
+            if (std::isnan (wantLog))
+                ASSERT_TRUE (std::isnan (fast[i])) << l[i];
+            else
+                ASSERT_EQ (fast[i], wantLog) << l[i];
+        }
     }
 }
 

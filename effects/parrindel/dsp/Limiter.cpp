@@ -1,5 +1,8 @@
 #include "effects/parrindel/dsp/Limiter.h"
 
+#include "framework/dsp/CpuFeatures.h"
+#include "framework/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +53,26 @@ void raiseAtomic (std::atomic<float>& meter, float value) noexcept
     }
 }
 
+// to[j] = min (from[j], from[j - offset]) for j in [first, end): one step of the sliding minimum.
+QMFX_AVX2_CLONES void minimumStep (const double* from, double* to, int first, int end, int offset) noexcept
+{
+    for (int j = first; j < end; ++j)
+        to[j] = std::min (from[j], from[j - offset]);
+}
+
+// The automatic release's coefficient for each sustained level, in place: exp (-1 / (t x rate)),
+// t = autoBase x exp (level / autoSlope) within its limits. Kept apart from the level's loop so
+// the divisions stay off its chain.
+QMFX_AVX2_CLONES void releaseCoefficients (double* levels, int count, double rate) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        levels[i] = levels[i] / autoSlope;
+    qmfx::dsp::quickExpInPlace (levels, count);
+    for (int i = 0; i < count; ++i)
+        levels[i] = -1.0 / (std::clamp (autoBase * levels[i], autoMinSeconds, autoMaxSeconds) * rate);
+    qmfx::dsp::quickExpInPlace (levels, count);
+}
+
 float peakDb (double peak) noexcept { return peak > 1e-8 ? (float) (20.0 * std::log10 (peak)) : Limiter::silentDb; }
 } // namespace
 
@@ -72,8 +95,8 @@ void Limiter::prepare (double rate, int channelMode)
     lookahead = box.lookahead;
     smoother.prepare (box.a, box.b);
 
-    driven.assign ((size_t) (numChannels * lookahead), 0.0);
-    dry.assign ((size_t) (numChannels * lookahead), 0.0);
+    driven.assign ((size_t) (2 * lookahead), 0.0);
+    dry.assign ((size_t) (2 * lookahead), 0.0);
     gainHistory.assign ((size_t) lookahead, 1.0);
     minimumWindow.assign ((size_t) (lookahead + maxChunk), 1.0);
     minimumScratch.assign ((size_t) (lookahead + maxChunk), 1.0);
@@ -137,16 +160,14 @@ const double* Limiter::slidingMinimum (double* gains, double* scratch, int count
     int width = 1;
     while (width * 2 <= L + 1)
     {
-        for (int j = 2 * width - 1; j < total; ++j)
-            to[j] = std::min (from[j], from[j - width]);
+        minimumStep (from, to, 2 * width - 1, total, width);
         width *= 2;
         std::swap (from, to);
     }
     if (width < L + 1)
     {
         const int rest = L + 1 - width;
-        for (int j = L; j < total; ++j)
-            to[j] = std::min (from[j], from[j - rest]);
+        minimumStep (from, to, L, total, rest);
         std::swap (from, to);
     }
     return from + L;
@@ -155,6 +176,11 @@ const double* Limiter::slidingMinimum (double* gains, double* scratch, int count
 template <int nch>
 void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 {
+    using qmfx::dsp::loadPair;
+    using qmfx::dsp::Pair;
+    using qmfx::dsp::select;
+    using qmfx::dsp::storePair;
+
     if (settings.release != rememberedRelease)
     {
         rememberedRelease = settings.release;
@@ -172,55 +198,71 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     const int L = lookahead;
     const std::int64_t activeRun = (std::int64_t) L + sampleRateRounded;
 
-    std::array<double, 2> inPeak {}, outPeak {};
+    // Both channels run as the two lanes of a pair; one channel leaves the second lane at zero,
+    // which changes neither its peak nor its silence.
+    Pair inPeak (0.0), outPeak (0.0);
     double minGain = 1.0;
 
-    // Short chunks: the input stage, the sliding minimum, the release curves and the output each
-    // run as a loop of their own, so the logarithms and exponentials of one chunk overlap instead
-    // of waiting on each other sample by sample. Every value is computed as before, in the same
-    // order, so the quantiser sees the same numbers.
+    // Short chunks: the input stage, the sliding minimum and each release curve run as a loop of
+    // their own, the logarithms and exponentials as runs over the chunk (the framework's forms,
+    // within 1e-13 of the library's), so they overlap instead of waiting on each other sample by
+    // sample; the output is made inside the quantiser's pass. The order of operations is the
+    // one before.
     constexpr int chunk = maxChunk;
-    double in[chunk][2] {}, drv[chunk][2] {};
-    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk], limits[chunk];
+    alignas (16) double in[chunk][2] {}, drv[chunk][2] {}, held[chunk][2] {};
+    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk], limits[chunk], coefficients[chunk];
     bool active[chunk];
     double* const window = minimumWindow.data();
     double* const scratch = minimumScratch.data();
+    double* const drivenLine = driven.data();
+    double* const dryLine = dry.data();
+
+    // The state in locals, so the stores into the buffers cannot make the compiler reload it.
+    double driveNow = drive, ceilingNow = ceilingGain, mixNow = mix;
+    double envelope = programEnvelope, level = reductionLevel, autoState = autoReleaseState, manualState = manualReleaseState;
+    std::int64_t silent = silentRun;
+    int position = delayPosition;
+    const float* const left = channels[0];
+    const float* const right = channels[nch - 1];
 
     for (int start = 0; start < numSamples; start += chunk)
     {
         const int count = std::min (chunk, numSamples - start);
         double* const required = window + L; // the required gains follow the last L of them
 
+        // Drive, ceiling and crossfade stay put once each step leaves them where they are.
+        const bool settled = driveNow + (driveTarget - driveNow) * smoothing == driveNow
+                             && ceilingNow + (ceilingTarget - ceilingNow) * smoothing == ceilingNow && mixNow == mixTarget;
         for (int i = 0; i < count; ++i)
         {
-            drive += (driveTarget - drive) * smoothing;
-            ceilingGain += (ceilingTarget - ceilingGain) * smoothing;
-            if (mix < mixTarget)
-                mix = std::min (mix + mixStep, mixTarget);
-            else if (mix > mixTarget)
-                mix = std::max (mix - mixStep, mixTarget);
-            ceilings[i] = ceilingGain;
-            mixes[i] = mix;
-
-            double peak = 0.0;
-            bool allZero = true;
-            for (int c = 0; c < nch; ++c)
+            if (! settled)
             {
-                double x = (double) channels[c][start + i];
-                if (! std::isfinite (x))
-                    x = 0.0;
-                in[i][c] = x;
-                inPeak[(size_t) c] = std::max (inPeak[(size_t) c], std::abs (x));
-                drv[i][c] = drive * x;
-                peak = std::max (peak, std::abs (drv[i][c]));
-                allZero = allZero && x == 0.0;
+                driveNow += (driveTarget - driveNow) * smoothing;
+                ceilingNow += (ceilingTarget - ceilingNow) * smoothing;
+                if (mixNow < mixTarget)
+                    mixNow = std::min (mixNow + mixStep, mixTarget);
+                else if (mixNow > mixTarget)
+                    mixNow = std::max (mixNow - mixStep, mixTarget);
             }
-            // 1 / max (peak, 1): the same value as dividing only above 1, without a branch that
-            // noise at the threshold mispredicts.
-            required[i] = 1.0 / std::max (peak, 1.0);
-            silentRun = allZero ? silentRun + 1 : 0;
-            active[i] = silentRun < activeRun;
+            ceilings[i] = ceilingNow;
+            mixes[i] = mixNow;
+
+            Pair x ((double) left[start + i], nch == 2 ? (double) right[start + i] : 0.0);
+            x = select ((x - x) == Pair (0.0), x, Pair (0.0)); // not finite: silence
+            storePair (in[i], x);
+            inPeak = qmfx::dsp::max (inPeak, qmfx::dsp::abs (x));
+            const Pair d = Pair (driveNow) * x;
+            storePair (drv[i], d);
+            const Pair magnitude = qmfx::dsp::abs (d);
+            required[i] = std::max (magnitude.first(), magnitude.second());
+            silent = (x == Pair (0.0)).all() ? silent + 1 : 0;
+            active[i] = silent < activeRun;
         }
+
+        // 1 / max (peak, 1): the same value as dividing only above 1. A loop of its own, so it
+        // runs without a branch that noise at the threshold would mispredict.
+        for (int i = 0; i < count; ++i)
+            required[i] = 1.0 / std::max (required[i], 1.0);
 
         const double* const gMin = slidingMinimum (window, scratch, count);
 
@@ -228,36 +270,46 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         for (int i = 0; i < count; ++i)
         {
             const double r = 1.0 - gMin[i];
-            programEnvelope += (r - programEnvelope) * (r > programEnvelope ? envelopeAttack : envelopeRelease);
-            values[i] = 1.0 - std::max (r, programEnvelope);
+            envelope += (r - envelope) * (r > envelope ? envelopeAttack : envelopeRelease);
+            values[i] = 1.0 - std::max (r, envelope);
             // Both candidates, then a choice: noise at the threshold would mispredict a branch.
-            const double released = manualReleaseState + (r - manualReleaseState) * manualCoefficient;
-            manualReleaseState = r > manualReleaseState ? r : released;
-            depths[i] = manualReleaseState;
+            const double released = manualState + (r - manualState) * manualCoefficient;
+            manualState = r > manualState ? r : released;
+            depths[i] = manualState;
         }
-        for (int i = 0; i < count; ++i)
-            values[i] = toDb (values[i]);
 
-        // The program-dependent release on the reduction in dB.
+        // The reductions in dB: every step a loop over the chunk, the logs and exps as runs.
+        for (int i = 0; i < count; ++i)
+            values[i] = std::max (floorGain, values[i]);
+        qmfx::dsp::fastLogInPlace (values, count);
+        for (int i = 0; i < count; ++i)
+            values[i] = -dbPerNeper * values[i];
+
+        // The program-dependent release on the reduction in dB: first the level it follows, then
+        // the release coefficient of every sample (taken where the release runs), then the
+        // release itself.
         for (int i = 0; i < count; ++i)
         {
             const double reductionDb = values[i];
-            reductionLevel += (reductionDb - reductionLevel) * (reductionDb > reductionLevel ? levelRise : levelFall);
-            if (reductionDb >= autoReleaseState)
-            {
-                autoReleaseState = reductionDb;
-            }
-            else
-            {
-                const double t = std::clamp (autoBase * std::exp (reductionLevel / autoSlope), autoMinSeconds, autoMaxSeconds);
-                const double a = std::exp (-1.0 / (t * sampleRate));
-                autoReleaseState = reductionDb + a * (autoReleaseState - reductionDb);
-            }
-            values[i] = autoReleaseState;
+            level += (reductionDb - level) * (reductionDb > level ? levelRise : levelFall);
+            coefficients[i] = level;
+        }
+        releaseCoefficients (coefficients, count, sampleRate);
+        for (int i = 0; i < count; ++i)
+        {
+            const double reductionDb = values[i];
+            const double released = reductionDb + coefficients[i] * (autoState - reductionDb);
+            autoState = reductionDb >= autoState ? reductionDb : released;
+            values[i] = autoState;
         }
         if (settings.autoRelease)
+        {
             for (int i = 0; i < count; ++i)
-                depths[i] = 1.0 - std::exp (-values[i] / dbPerNeper);
+                depths[i] = -values[i] / dbPerNeper;
+            qmfx::dsp::quickExpInPlace (depths, count);
+            for (int i = 0; i < count; ++i)
+                depths[i] = 1.0 - depths[i];
+        }
         smoother.pushBlock (depths, values, count);
         for (int i = 0; i < count; ++i)
         {
@@ -272,66 +324,90 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         for (int i = 0; together && i < count; ++i)
             together = active[i] && ! (settings.bypassed && mixes[i] <= 0.0);
 
-        for (int i = 0; i < count; ++i)
-        {
-            const double G = values[i];
+        // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed
+        // dry signal, both channels at once, frame by frame in order; the delay lines hold the
+        // two channels side by side.
+        const auto frameAt = [&] (int i, double& limit) noexcept {
             const double ceiling = ceilings[i];
             const double m = mixes[i];
-            const double limit = m >= 1.0 ? ceiling : Quantizer::noClip;
-            limits[i] = limit;
-            for (int c = 0; c < nch; ++c)
+            limit = m >= 1.0 ? ceiling : Quantizer::noClip;
+            double* const drivenSlot = drivenLine + 2 * position;
+            double* const drySlot = dryLine + 2 * position;
+            Pair y = (Pair (values[i]) * loadPair (drivenSlot)) * Pair (ceiling);
+            if ((qmfx::dsp::abs (y) > Pair (ceiling)).any()) [[unlikely]]
             {
-                const auto at = (size_t) (c * L + delayPosition);
-                double y = G * driven[at] * ceiling;
-                if (std::abs (y) > ceiling)
-                {
-                    largestClipExcess = std::max (largestClipExcess, std::abs (y) - ceiling);
-                    y = y > 0.0 ? ceiling : -ceiling;
-                }
-
-                const double delayedDry = dry[at];
-                dry[at] = in[i][c];
-                driven[at] = drv[i][c];
-                const double mixed = (1.0 - m) * delayedDry + m * y;
-
-                if (together)
-                {
-                    in[i][c] = mixed;
-                    continue;
-                }
-
-                double out;
-                if (settings.bypassed && m <= 0.0)
-                    out = delayedDry;
-                else
-                    out = quantizer.quantize (c, mixed, settings.wordLength, settings.dither, settings.noiseShaping, active[i], limit);
-
-                const auto f = (float) out;
-                channels[c][start + i] = f;
-                outPeak[(size_t) c] = std::max (outPeak[(size_t) c], (double) std::abs (f));
+                double lanes[2] { y.first(), y.second() };
+                for (double& v : lanes)
+                    if (std::abs (v) > ceiling)
+                    {
+                        largestClipExcess = std::max (largestClipExcess, std::abs (v) - ceiling);
+                        v = v > 0.0 ? ceiling : -ceiling;
+                    }
+                y = Pair (lanes[0], lanes[1]);
             }
-            if (++delayPosition == L)
-                delayPosition = 0;
-        }
+            const Pair delayedDry = loadPair (drySlot);
+            storePair (drySlot, loadPair (in[i]));
+            storePair (drivenSlot, loadPair (drv[i]));
+            storePair (held[i], delayedDry);
+            if (++position == L)
+                position = 0;
+            return Pair (1.0 - m) * delayedDry + Pair (m) * y;
+        };
 
         if (together)
         {
-            quantizer.quantizeStereo (&in[0][0], limits, count, settings.wordLength, settings.dither, settings.noiseShaping);
-            for (int i = 0; i < count; ++i)
-                for (int c = 0; c < nch; ++c)
-                {
-                    const auto f = (float) in[i][c];
-                    channels[c][start + i] = f;
-                    outPeak[(size_t) c] = std::max (outPeak[(size_t) c], (double) std::abs (f));
-                }
+            // Each frame is made, quantised and written in one pass, so the gain and the output
+            // run beside the quantiser's error feedback instead of after it.
+            float* const outLeft = channels[0] + start;
+            float* const outRight = channels[nch - 1] + start;
+            quantizer.quantizeStereo (count, settings.wordLength, settings.dither, settings.noiseShaping, frameAt,
+                                      [&] (int i, Pair y) noexcept {
+                                          const float l = (float) y.first(), r = (float) y.second();
+                                          outLeft[i] = l;
+                                          outRight[i] = r;
+                                          outPeak = qmfx::dsp::max (outPeak, Pair ((double) std::abs (l), (double) std::abs (r)));
+                                      });
+            continue;
+        }
+
+        for (int i = 0; i < count; ++i)
+            storePair (in[i], frameAt (i, limits[i]));
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < nch; ++c)
+                in[i][c] = settings.bypassed && mixes[i] <= 0.0
+                               ? held[i][c]
+                               : quantizer.quantize (c, in[i][c], settings.wordLength, settings.dither, settings.noiseShaping,
+                                                     active[i], limits[i]);
+        for (int i = 0; i < count; ++i)
+        {
+            for (int c = 0; c < nch; ++c)
+            {
+                const auto f = (float) in[i][c];
+                channels[c][start + i] = f;
+                in[i][c] = (double) std::abs (f);
+            }
+            if (nch == 1)
+                in[i][1] = 0.0;
+            outPeak = qmfx::dsp::max (outPeak, loadPair (in[i]));
         }
     }
 
-    for (int c = 0; c < nch; ++c)
-    {
-        raiseAtomic (inputPeakDb[(size_t) c], peakDb (inPeak[(size_t) c]));
-        raiseAtomic (outputPeakDb[(size_t) c], peakDb (outPeak[(size_t) c]));
-    }
+    drive = driveNow;
+    ceilingGain = ceilingNow;
+    mix = mixNow;
+    programEnvelope = envelope;
+    reductionLevel = level;
+    autoReleaseState = autoState;
+    manualReleaseState = manualState;
+    silentRun = silent;
+    delayPosition = position;
+
+    raiseAtomic (inputPeakDb[0], peakDb (inPeak.first()));
+    if (nch == 2)
+        raiseAtomic (inputPeakDb[1], peakDb (inPeak.second()));
+    raiseAtomic (outputPeakDb[0], peakDb (outPeak.first()));
+    if (nch == 2)
+        raiseAtomic (outputPeakDb[1], peakDb (outPeak.second()));
     raiseAtomic (gainReductionDb, (float) toDb (minGain));
 }
 } // namespace parrindel::dsp

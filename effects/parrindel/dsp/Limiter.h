@@ -81,13 +81,14 @@ private:
 
     TrapezoidSmoother smoother;
 
-    // Per channel a driven and a dry line of L samples each, with one shared position.
+    // A driven and a dry line of L samples, each sample's two channels side by side (the second
+    // left at zero for one channel), with one shared position.
     std::vector<double> driven, dry;
     int delayPosition = 0;
 
     // Sliding minimum over the last L + 1 required gains: the last L of them, and a window and a
     // scratch row of L + maxChunk for the doubling steps.
-    static constexpr int maxChunk = 64;
+    static constexpr int maxChunk = 128;
     std::vector<double> gainHistory, minimumWindow, minimumScratch;
     const double* slidingMinimum (double* gains, double* scratch, int count) noexcept;
 

@@ -30,40 +30,10 @@ constexpr Taps none {};
 
 constexpr std::array<int, Quantizer::numWordLengths> wordBits { 24, 22, 20, 18, 16 };
 
-// Rounds to the nearest integer, halves away from zero (std::round without the library call:
-// truncation is exact below 2^52, and the remainder x - t is exact too).
-inline double roundHalfAway (double x) noexcept
-{
-    if (! (std::abs (x) < 4503599627370496.0))
-        return x; // already whole (or not a number)
-    double t = (double) (std::int64_t) x;
-    const double rest = x - t;
-    if (rest >= 0.5)
-        t += 1.0;
-    else if (rest <= -0.5)
-        t -= 1.0;
-    return t;
-}
+using quantizer_detail::inverseSteps;
+using quantizer_detail::roundHalfAway;
+using quantizer_detail::steps;
 
-// Grid steps by word-length index, 2^(1 - bits), and their inverses (exact: powers of two).
-constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 8388608.0, 1.0 / 2097152.0, 1.0 / 524288.0,
-                                                               1.0 / 131072.0, 1.0 / 32768.0 };
-constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0, 32768.0 };
-
-// Round half away from zero for a pair of lanes: adding and taking away 1.5 x 2^52 rounds a value
-// below 2^51 to the nearest whole number (ties to even, the remainder exact). A tie that went
-// towards zero, or a lane out of that range, takes the scalar rounding; both are rare, so the
-// branch is predicted and stays off the error feedback's critical path.
-inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
-{
-    using qmfx::dsp::Pair;
-    const Pair magic (6755399441055744.0);
-    const Pair r = (x + magic) - magic;
-    const bool tieOrLarge = (qmfx::dsp::abs (x - r) == Pair (0.5)).any() || ! (qmfx::dsp::abs (x) < Pair (2251799813685248.0)).all();
-    if (tieOrLarge) [[unlikely]]
-        return Pair (roundHalfAway (x.first()), roundHalfAway (x.second()));
-    return r;
-}
 } // namespace
 
 void Quantizer::reset() noexcept
@@ -167,137 +137,15 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
     return clip (steps[w] * r, limit, w);
 }
 
-namespace
-{
-using qmfx::dsp::loadPair;
-using qmfx::dsp::Pair;
-using qmfx::dsp::storePair;
-
-constexpr int numTaps = Quantizer::numTaps;
-
-template <bool shaping, int ditherKind>
-struct StereoRun
-{
-    // ditherKind: 0 none, 1 triangular (two draws a channel), 2 rectangular (one draw).
-    static void run (double* samples, const double* limits, int count, std::size_t w, const Taps& c,
-                     double (*errors)[2], int& position, std::uint32_t& rngState) noexcept
-    {
-        // The taps side by side, so each is one load of a pair.
-        alignas (16) double taps[numTaps][2];
-        for (int k = 0; k < numTaps; ++k)
-            taps[k][0] = taps[k][1] = c[(size_t) k];
-
-        const Pair inverse (inverseSteps[w]);
-        const Pair step (steps[w]);
-        const double top = 1.0 - steps[w];
-        double lastLimit = -1.0, clipTo = 0.0;
-        int pos = position;
-        // The newest error stays in a register: the next sample needs it first.
-        Pair newestError = loadPair (errors[pos]);
-        auto s = rngState;
-        const auto draw = [&s]() noexcept {
-            s ^= s << 13;
-            s ^= s >> 17;
-            s ^= s << 5;
-            return (double) s * (1.0 / 4294967296.0);
-        };
-
-        for (int i = 0; i < count; ++i)
-        {
-            double* const frame = samples + 2 * i;
-            Pair target = loadPair (frame) * inverse;
-            if constexpr (shaping)
-            {
-                // Each partial sum starts from its first product rather than from zero: that can only
-                // change the sign of a zero sum, which neither the rounding nor the error keeps.
-                const double* e = errors[pos];
-                Pair h0 = loadPair (taps[0]) * newestError;
-                Pair h1 = loadPair (taps[1]) * loadPair (e + 2);
-                Pair h2 = loadPair (taps[2]) * loadPair (e + 4);
-                Pair h3 = loadPair (taps[3]) * loadPair (e + 6);
-                for (int k = 4; k < numTaps; k += 4)
-                {
-                    h0 = h0 + loadPair (taps[k]) * loadPair (e + 2 * k);
-                    h1 = h1 + loadPair (taps[k + 1]) * loadPair (e + 2 * k + 2);
-                    h2 = h2 + loadPair (taps[k + 2]) * loadPair (e + 2 * k + 4);
-                    h3 = h3 + loadPair (taps[k + 3]) * loadPair (e + 2 * k + 6);
-                }
-                target = target - ((h0 + h1) + (h2 + h3));
-            }
-
-            Pair x = target;
-            if constexpr (ditherKind == 1)
-            {
-                const double l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
-                x = target + ((Pair (l1, r1) + Pair (l2, r2)) - Pair (1.0));
-            }
-            else if constexpr (ditherKind == 2)
-            {
-                const double l = draw(), r = draw();
-                x = target + (Pair (l, r) - Pair (0.5));
-            }
-
-            const Pair r = roundPairHalfAway (x);
-
-            if constexpr (shaping)
-            {
-                pos = (pos == 0 ? numTaps : pos) - 1;
-                const Pair err = r - target;
-                storePair (errors[pos], err);
-                storePair (errors[pos + numTaps], err);
-                newestError = err;
-            }
-
-            Pair y = r * step;
-            const double limit = limits[i];
-            if (limit < Quantizer::noClip)
-            {
-                if (limit != lastLimit)
-                {
-                    lastLimit = limit;
-                    clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
-                }
-                const auto negative = y < Pair (0.0);
-                y = qmfx::dsp::select (qmfx::dsp::abs (y) > Pair (limit), qmfx::dsp::select (negative, Pair (-clipTo), Pair (clipTo)), y);
-                y = qmfx::dsp::select (Pair (top) < y, Pair (top), y);
-            }
-            storePair (frame, y);
-        }
-        position = pos;
-        rngState = s;
-    }
-};
-} // namespace
-
 void Quantizer::quantizeStereo (double* samples, const double* limits, int count, int wordLength, int dither,
                                 int noiseShaping) noexcept
 {
-    const auto w = (size_t) std::clamp (wordLength, 0, numWordLengths - 1);
-    const bool shaping = noiseShaping > 0 && noiseShaping <= 3;
-    if (shaping && newest[0] != newest[1])
-    {
-        // The histories only part when the channels were fed one at a time: stay with that.
-        for (int i = 0; i < count; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                samples[2 * i + ch] = quantize (ch, samples[2 * i + ch], wordLength, dither, noiseShaping, true, limits[i]);
-        return;
-    }
-
-    const auto& c = shapingCoefficients (noiseShaping);
-    int pos = newest[0];
-    if (shaping)
-    {
-        if (dither == 1)
-            StereoRun<true, 1>::run (samples, limits, count, w, c, errors, pos, rngState);
-        else
-            StereoRun<true, 0>::run (samples, limits, count, w, c, errors, pos, rngState);
-    }
-    else if (dither == 1)
-        StereoRun<false, 1>::run (samples, limits, count, w, c, errors, pos, rngState);
-    else if (dither == 2)
-        StereoRun<false, 2>::run (samples, limits, count, w, c, errors, pos, rngState);
-    else
-        StereoRun<false, 0>::run (samples, limits, count, w, c, errors, pos, rngState);
-    newest = { pos, pos };
+    quantizeStereo (
+        count, wordLength, dither, noiseShaping,
+        [samples, limits] (int i, double& limit) noexcept {
+            limit = limits[i];
+            return qmfx::dsp::loadPair (samples + 2 * i);
+        },
+        [samples] (int i, qmfx::dsp::Pair y) noexcept { qmfx::dsp::storePair (samples + 2 * i, y); });
 }
 } // namespace parrindel::dsp

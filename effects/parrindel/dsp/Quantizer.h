@@ -1,6 +1,10 @@
 #pragma once
 
+#include "framework/dsp/Pair.h"
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -39,6 +43,12 @@ public:
     void quantizeStereo (double* samples, const double* limits, int count, int wordLength, int dither,
                          int noiseShaping) noexcept;
 
+    /** quantizeStereo on frames made as they are needed: source (i, limit) gives frame i as a pair
+        and sets its clip level, sink (i, pair) takes its result. The work of making and taking a
+        frame runs beside the error feedback, which waits on the frame before. */
+    template <typename Source, typename Sink>
+    void quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept;
+
     /** Bits of a word-length index (clamped to 0..4). */
     static int bitsFor (int wordLength) noexcept;
     /** The grid step of a word-length index, 2^(1 - bits). */
@@ -47,6 +57,9 @@ public:
     static const std::array<double, numTaps>& shapingCoefficients (int noiseShaping) noexcept;
 
 private:
+    template <bool shaping, int ditherKind, typename Source, typename Sink>
+    void runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept;
+
     double nextUniform() noexcept;
     double clip (double y, double limit, std::size_t w) const noexcept;
 
@@ -58,4 +71,170 @@ private:
     std::array<int, 2> newest {};
     std::uint32_t rngState = seed;
 };
+namespace quantizer_detail
+{
+// Grid steps by word-length index, 2^(1 - bits), and their inverses (exact: powers of two).
+inline constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 8388608.0, 1.0 / 2097152.0, 1.0 / 524288.0,
+                                                                      1.0 / 131072.0, 1.0 / 32768.0 };
+inline constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0,
+                                                                             32768.0 };
+
+// Rounds to the nearest integer, halves away from zero (std::round without the library call:
+// truncation is exact below 2^52, and the remainder x - t is exact too).
+inline double roundHalfAway (double x) noexcept
+{
+    if (! (std::abs (x) < 4503599627370496.0))
+        return x; // already whole (or not a number)
+    double t = (double) (std::int64_t) x;
+    const double rest = x - t;
+    if (rest >= 0.5)
+        t += 1.0;
+    else if (rest <= -0.5)
+        t -= 1.0;
+    return t;
+}
+
+// Round half away from zero for a pair of lanes: adding and taking away 1.5 x 2^52 rounds a value
+// below 2^51 to the nearest whole number (ties to even, the remainder exact). A tie that went
+// towards zero, or a lane out of that range, takes the scalar rounding; both are rare, so the
+// branch is predicted and stays off the error feedback's critical path.
+inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
+{
+    using qmfx::dsp::Pair;
+    const Pair magic (6755399441055744.0);
+    const Pair r = (x + magic) - magic;
+    const bool tieOrLarge = (qmfx::dsp::abs (x - r) == Pair (0.5)).any() || ! (qmfx::dsp::abs (x) < Pair (2251799813685248.0)).all();
+    if (tieOrLarge) [[unlikely]]
+        return Pair (roundHalfAway (x.first()), roundHalfAway (x.second()));
+    return r;
+}
+} // namespace quantizer_detail
+
+template <bool shaping, int ditherKind, typename Source, typename Sink>
+void Quantizer::runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept
+{
+    // ditherKind: 0 none, 1 triangular (two draws a channel), 2 rectangular (one draw).
+    using qmfx::dsp::loadPair;
+    using qmfx::dsp::Pair;
+    using qmfx::dsp::storePair;
+    using namespace quantizer_detail;
+
+    // The taps side by side, so each is one load of a pair.
+    alignas (16) double taps[numTaps][2];
+    for (int k = 0; k < numTaps; ++k)
+        taps[k][0] = taps[k][1] = c[(size_t) k];
+
+    const Pair inverse (inverseSteps[w]);
+    const Pair step (steps[w]);
+    const double top = 1.0 - steps[w];
+    double lastLimit = -1.0, clipTo = 0.0;
+    int pos = newest[0];
+    // The newest error stays in a register: the next sample needs it first.
+    Pair newestError = loadPair (errors[pos]);
+    auto s = rngState;
+    const auto draw = [&s]() noexcept {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return (double) s * (1.0 / 4294967296.0);
+    };
+
+    for (int i = 0; i < count; ++i)
+    {
+        double limit = noClip;
+        Pair target = source (i, limit) * inverse;
+        if constexpr (shaping)
+        {
+            // Each partial sum starts from its first product rather than from zero: that can only
+            // change the sign of a zero sum, which neither the rounding nor the error keeps.
+            const double* e = errors[pos];
+            Pair h0 = loadPair (taps[0]) * newestError;
+            Pair h1 = loadPair (taps[1]) * loadPair (e + 2);
+            Pair h2 = loadPair (taps[2]) * loadPair (e + 4);
+            Pair h3 = loadPair (taps[3]) * loadPair (e + 6);
+            for (int k = 4; k < numTaps; k += 4)
+            {
+                h0 = h0 + loadPair (taps[k]) * loadPair (e + 2 * k);
+                h1 = h1 + loadPair (taps[k + 1]) * loadPair (e + 2 * k + 2);
+                h2 = h2 + loadPair (taps[k + 2]) * loadPair (e + 2 * k + 4);
+                h3 = h3 + loadPair (taps[k + 3]) * loadPair (e + 2 * k + 6);
+            }
+            target = target - ((h0 + h1) + (h2 + h3));
+        }
+
+        Pair x = target;
+        if constexpr (ditherKind == 1)
+        {
+            const double l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
+            x = target + ((Pair (l1, r1) + Pair (l2, r2)) - Pair (1.0));
+        }
+        else if constexpr (ditherKind == 2)
+        {
+            const double l = draw(), r = draw();
+            x = target + (Pair (l, r) - Pair (0.5));
+        }
+
+        const Pair r = roundPairHalfAway (x);
+
+        if constexpr (shaping)
+        {
+            pos = (pos == 0 ? numTaps : pos) - 1;
+            const Pair err = r - target;
+            storePair (errors[pos], err);
+            storePair (errors[pos + numTaps], err);
+            newestError = err;
+        }
+
+        Pair y = r * step;
+        if (limit < noClip)
+        {
+            if (limit != lastLimit)
+            {
+                lastLimit = limit;
+                clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
+            }
+            const auto negative = y < Pair (0.0);
+            y = qmfx::dsp::select (qmfx::dsp::abs (y) > Pair (limit), qmfx::dsp::select (negative, Pair (-clipTo), Pair (clipTo)), y);
+            y = qmfx::dsp::select (Pair (top) < y, Pair (top), y);
+        }
+        sink (i, y);
+    }
+    newest = { pos, pos };
+    rngState = s;
+}
+
+template <typename Source, typename Sink>
+void Quantizer::quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept
+{
+    const auto w = (std::size_t) std::clamp (wordLength, 0, numWordLengths - 1);
+    const bool shaping = noiseShaping > 0 && noiseShaping <= 3;
+    if (shaping && newest[0] != newest[1])
+    {
+        // The histories only part when the channels were fed one at a time: stay with that.
+        for (int i = 0; i < count; ++i)
+        {
+            double limit = noClip;
+            const qmfx::dsp::Pair frame = source (i, limit);
+            const double left = quantize (0, frame.first(), wordLength, dither, noiseShaping, true, limit);
+            const double right = quantize (1, frame.second(), wordLength, dither, noiseShaping, true, limit);
+            sink (i, qmfx::dsp::Pair (left, right));
+        }
+        return;
+    }
+
+    const auto& c = shapingCoefficients (noiseShaping);
+    if (shaping)
+    {
+        if (dither == 1)
+            runStereo<true, 1> (count, w, c, source, sink);
+        else
+            runStereo<true, 0> (count, w, c, source, sink);
+    }
+    else if (dither == 1)
+        runStereo<false, 1> (count, w, c, source, sink);
+    else if (dither == 2)
+        runStereo<false, 2> (count, w, c, source, sink);
+    else
+        runStereo<false, 0> (count, w, c, source, sink);
+}
 } // namespace parrindel::dsp
