@@ -27,6 +27,14 @@ public:
         noise[1] = seeded[1];
     }
 
+    /** Starts the hiss again from the given seeds (nonzero), kept until the next preparation. */
+    void seedNoise (std::uint32_t left, std::uint32_t right) noexcept
+    {
+        seeded[0] = left | 1u;
+        seeded[1] = right | 1u;
+        restartNoise();
+    }
+
     /** One sample pair in place (wetR stays 0 with one channel). */
     void process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept;
 

@@ -75,6 +75,8 @@ public:
     int lineLength() const noexcept { return (int) length; }
     double limiterGain (int line) const noexcept { return limiter[line & 1]; }
     const ColourStage& colourStage() const noexcept { return colour; }
+    /** The hiss from the given seeds (comparing runs of two engines). */
+    void seedHiss (std::uint32_t left, std::uint32_t right) noexcept { colour.seedNoise (left, right); }
 
     /** Published once per block, readable from any thread. */
     double publishedSampleRate() const noexcept { return published.sampleRate.load (std::memory_order_relaxed); }
