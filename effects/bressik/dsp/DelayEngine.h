@@ -94,13 +94,6 @@ public:
 
 private:
     void publish (int leftTarget) noexcept;
-    static double filter (double x, const Biquad& q, double* s) noexcept
-    {
-        const double y = q.b0 * x + s[0];
-        s[0] = q.b1 * x - q.a1 * y + s[1];
-        s[1] = q.b2 * x - q.a2 * y;
-        return y;
-    }
 
     double sampleRate = 48000.0;
     int channels = 2;
