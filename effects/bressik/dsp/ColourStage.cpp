@@ -289,20 +289,25 @@ void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, do
     static const double scales[4] { hissLevel (1) * std::sqrt (3.0) / 2147483648.0, hissLevel (2) * std::sqrt (3.0) / 2147483648.0,
                                     hissLevel (3) * std::sqrt (3.0) / 2147483648.0, hissLevel (4) * std::sqrt (3.0) / 2147483648.0 };
     const double scale = scales[level];
-    for (int c = 0; c < n; ++c)
+    // Both channels' generators step together (their chains overlap); one channel leaves the
+    // right one alone.
+    const auto step = [] (std::uint32_t& x) noexcept
     {
-        auto x = noise[c];
-        double* w = wet[c];
-        for (int k = 0; k < count; ++k)
-        {
-            if (! hissAllowed[k])
-                continue;
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            w[k] += (double) (std::int32_t) x * scale;
-        }
-        noise[c] = x;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return (double) (std::int32_t) x;
+    };
+    auto left = noise[0], right = noise[1];
+    for (int k = 0; k < count; ++k)
+    {
+        if (! hissAllowed[k])
+            continue;
+        wetL[k] += step (left) * scale;
+        if (n == 2)
+            wetR[k] += step (right) * scale;
     }
+    noise[0] = left;
+    noise[1] = right;
 }
 } // namespace bressik::dsp

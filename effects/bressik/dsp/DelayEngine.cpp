@@ -366,10 +366,11 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             phase -= std::floor (phase);
         const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (phase - 0.5) - 1.0);
 
-        // A delay on its target stays there (the step would be zero): no divide on that path.
+        // A delay on its target stays there (the step would be zero). The step scales by the
+        // target's reciprocal, worked out beside the recursion rather than divided inside it.
         const double tL = std::min (m * leftTarget, delayLimit);
         if (delayL != tL)
-            delayL += std::max ((tL - delayL) / tL, -1.0);
+            delayL += std::max ((tL - delayL) * (1.0 / tL), -1.0);
         if (sameTargets)
         {
             delayR = delayL;
@@ -378,7 +379,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         {
             const double tR = std::min (m * rightTarget, delayLimit);
             if (delayR != tR)
-                delayR += std::max ((tR - delayR) / tR, -1.0);
+                delayR += std::max ((tR - delayR) * (1.0 / tR), -1.0);
         }
 
         // With one delay for both lines, the two reads as one pair.
