@@ -317,7 +317,9 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     // Read once: the calls in the loops would have them read again every sample.
     const bool analog = settings.analog, autofade = settings.autofade;
     double overThreshold[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
+    double detectedAt[chunk], thresholdAt[chunk], gainAt[chunk];
     bool resetAt[chunk];
+    using qmfx::dsp::Pair;
 
     for (int start = 0; start < numSamples; start += chunk)
     {
@@ -343,9 +345,8 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             if (muteDetector)
                 g = 0.0;
             inputPeakAt[k] = h;
-
-            const double level = decibelsPerNeper * qmfx::dsp::quickLog (std::max (g, 1e-12));
-            overThreshold[k] = level - currentThresholdOffset;
+            detectedAt[k] = g;
+            thresholdAt[k] = currentThresholdOffset;
 
             if (powerMix < powerTarget)
                 powerMix = std::min (powerTarget, powerMix + powerStep);
@@ -354,6 +355,16 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             powerAt[k] = powerMix;
             resetAt[k] = powerMix <= 0.0 && ! power;
         }
+
+        // The levels two samples at a time (each lane the single value's bits).
+        int k2 = 0;
+        for (; k2 + 2 <= count; k2 += 2)
+        {
+            const Pair level = Pair (decibelsPerNeper) * qmfx::dsp::quickLog (qmfx::dsp::max (qmfx::dsp::loadPair (detectedAt + k2), Pair (1e-12)));
+            qmfx::dsp::storePair (overThreshold + k2, level - qmfx::dsp::loadPair (thresholdAt + k2));
+        }
+        for (; k2 < count; ++k2)
+            overThreshold[k2] = decibelsPerNeper * qmfx::dsp::quickLog (std::max (detectedAt[k2], 1e-12)) - thresholdAt[k2];
 
         for (int k = 0; k < count; ++k)
         {
@@ -384,11 +395,17 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             }
         }
 
+        // The gains two samples at a time as well.
+        for (k2 = 0; k2 + 2 <= count; k2 += 2)
+            qmfx::dsp::storePair (gainAt + k2, qmfx::dsp::quickExp (-qmfx::dsp::loadPair (reductionAt + k2) * Pair (nepersPerDecibel)));
+        for (; k2 < count; ++k2)
+            gainAt[k2] = qmfx::dsp::quickExp (-reductionAt[k2] * nepersPerDecibel);
+
         for (int k = 0; k < count; ++k)
         {
             const int i = start + k;
             const double appliedGain = gain;
-            gain = resetAt[k] ? 1.0 : qmfx::dsp::quickExp (-reductionAt[k] * nepersPerDecibel);
+            gain = resetAt[k] ? 1.0 : gainAt[k];
 
             if (inputPeakAt[k] > 1e-4)
                 holdCounter = holdSamples;
