@@ -75,6 +75,7 @@ std::unique_ptr<GainTables> makeGainTables()
             const double t0 = std::clamp ((w - out[(size_t) j]) / std::max (1e-12, out[(size_t) j + 1] - out[(size_t) j]), 0.0, 1.0);
             t[(size_t) m] = (float) (reductionAt[(size_t) j] + t0 * (reductionAt[(size_t) j + 1] - reductionAt[(size_t) j]));
         }
+        tables->wide[r].assign (t.begin(), t.end());
     }
     return tables;
 }
@@ -155,8 +156,12 @@ const GainTables& buildGainTables()
 void destroyGainTables()
 {
     if (auto& holder = tableHolder())
+    {
         for (auto& t : holder->table)
             std::vector<float>().swap (t);
+        for (auto& t : holder->wide)
+            std::vector<double>().swap (t);
+    }
 }
 
 const std::array<std::array<double, numThresholdPoints>, numRatios>& buildThresholdSlopes()
@@ -265,7 +270,7 @@ double Engine::noise (int slot, bool post) noexcept
 
 [[gnu::always_inline]] inline double Engine::lookUp (int ratio, double level) const noexcept
 {
-    const auto& t = tables.table[ratio];
+    const auto& t = tables.wide[ratio];
     const int n = (int) t.size();
     const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
     // Clamped rather than branched (on noise near the threshold the sides alternate at random):

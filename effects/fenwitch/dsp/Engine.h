@@ -32,6 +32,9 @@ struct GainTables
 {
     double firstOutputLevel[numRatios] {};
     std::vector<float> table[numRatios];
+    /** The same entries as doubles (exact): the per-sample read on the reduction's recursion
+        skips a conversion. */
+    std::vector<double> wide[numRatios];
 };
 
 /** The module's tables, built once on first use (thread-safe) and kept until exit. */
