@@ -306,8 +306,11 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     const double fadeStep = 90.0 / (std::clamp (finiteOr (settings.fadeRate, 1.0), 1.0, 60.0) * sampleRate);
     const double attackCoef = attackCoefficient[attack];
     const double releaseCoef = releaseCoefficient[release];
-    const auto& table = tables.table[ratio];
-    (void) table;
+    // The reduction's steps as a multiply of the old value plus one of the table's (rising: the
+    // attack, then the fixed release), and the automatic release's as the same on its two states.
+    const double attackKeep = 1.0 - attackCoef, attackTake = attackCoef * targetScale;
+    const double riseKeep = attackKeep * releaseCoef, riseTake = attackTake * releaseCoef;
+    const double autoKeep = 1.0 - 21.87082174291167 * sampleTime, autoPull = 19.167330454552665 * sampleTime;
 
     if (fadeResetRequest.exchange (false))
     {
@@ -373,17 +376,20 @@ void Engine::process (float* const* channels, int numSamples, const float* const
 
         for (int k = 0; k < count; ++k)
         {
-            const double target = lookUp (ratio, overThreshold[k] - reduction) * targetScale;
-
-            reduction += (target - reduction) * (target > reduction ? attackCoef : 0.0);
+            // The attack and the release as one step each, r' = r keep + table take: the table
+            // read goes through one multiply and one add before the next sample needs r'.
+            const double table = lookUp (ratio, overThreshold[k] - reduction);
+            const Pair target (table * targetScale);
+            const auto rising = target > Pair (reduction);
+            const double attacked = qmfx::dsp::select (rising, Pair (reduction * attackKeep + table * attackTake), Pair (reduction)).first();
             // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
             // by a programme change) starts from the present reduction, never from an old loud passage.
             const double a = auxiliary;
-            auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
+            auxiliary = a + (attacked - a) * 1.6952485180436105 * sampleTime;
             if (autoRelease)
-                reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
+                reduction = attacked * autoKeep + a * autoPull;
             else
-                reduction *= releaseCoef;
+                reduction = qmfx::dsp::select (rising, Pair (reduction * riseKeep + table * riseTake), Pair (reduction * releaseCoef)).first();
             if (reduction < 1e-12)
                 reduction = 0.0;
             if (std::abs (auxiliary) < 1e-12)
