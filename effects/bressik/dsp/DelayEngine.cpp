@@ -165,8 +165,9 @@ struct ReadPoint
 [[gnu::always_inline]] inline ReadPoint readPoint (std::uint64_t writeIndex, double delay) noexcept
 {
     const double d = std::max (delay, 1.0);
-    const double k = std::floor (d);
-    const auto back = (std::uint64_t) k;
+    // d >= 1: truncation is the floor (one conversion each way, no rounding-mode dance).
+    const auto back = (std::uint64_t) (std::int64_t) d;
+    const double k = (double) (std::int64_t) back;
     if (d == k)
         return { writeIndex - back, 0.0, true };
     return { writeIndex - back - 1, 1.0 - (d - k), false };
@@ -383,7 +384,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         }
 
         // With one delay for both lines, the two reads as one pair.
-        const bool pairedReads = stereo && delayL == delayR;
+        const bool pairedReads = stereo && (sameTargets || delayL == delayR);
         double readL, readR;
         if (pairedReads)
         {
