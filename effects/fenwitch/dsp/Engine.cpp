@@ -75,7 +75,13 @@ std::unique_ptr<GainTables> makeGainTables()
             const double t0 = std::clamp ((w - out[(size_t) j]) / std::max (1e-12, out[(size_t) j + 1] - out[(size_t) j]), 0.0, 1.0);
             t[(size_t) m] = (float) (reductionAt[(size_t) j] + t0 * (reductionAt[(size_t) j + 1] - reductionAt[(size_t) j]));
         }
-        tables->wide[r].assign (t.begin(), t.end());
+        auto& steps = tables->steps[r];
+        steps.assign (2 * t.size(), 0.0);
+        for (size_t m = 0; m < t.size(); ++m)
+        {
+            steps[2 * m] = t[m];
+            steps[2 * m + 1] = m + 1 < t.size() ? (double) t[m + 1] - (double) t[m] : 0.0;
+        }
     }
     return tables;
 }
@@ -159,7 +165,7 @@ void destroyGainTables()
     {
         for (auto& t : holder->table)
             std::vector<float>().swap (t);
-        for (auto& t : holder->wide)
+        for (auto& t : holder->steps)
             std::vector<double>().swap (t);
     }
 }
@@ -268,11 +274,11 @@ double Engine::noise (int slot, bool post) noexcept
     return (w + 2.4372115213907883 * vf) * noiseNormalise;
 }
 
-[[gnu::always_inline]] inline double Engine::lookUp (int ratio, double level) const noexcept
+[[gnu::always_inline]] inline double Engine::lookUp (int ratio, double aboveFirst) const noexcept
 {
-    const auto& t = tables.wide[ratio];
-    const int n = (int) t.size();
-    const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
+    const auto& t = tables.steps[ratio];
+    const int n = (int) t.size() / 2;
+    const double u = aboveFirst * 100.0; // 0.01 dB steps
     // Clamped rather than branched (on noise near the threshold the sides alternate at random):
     // below the table the first entry, past its end the last step extended.
     // (as a pair's max and min: the compiler turns std::max and std::min here into branches)
@@ -280,7 +286,7 @@ double Engine::noise (int slot, bool post) noexcept
     const double within = qmfx::dsp::select (Pair (u) > Pair (1e9), Pair (1e9), qmfx::dsp::max (Pair (u), Pair (0.0))).first();
     const int j = std::min ((int) within, n - 2);
     const double frac = within - j;
-    return (1.0 - frac) * t[(size_t) j] + frac * t[(size_t) j + 1];
+    return t[2 * (size_t) j] + frac * t[2 * (size_t) j + 1];
 }
 
 void Engine::process (float* const* channels, int numSamples, const float* const* sidechain, int sidechainChannels) noexcept
@@ -306,6 +312,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     const double fadeStep = 90.0 / (std::clamp (finiteOr (settings.fadeRate, 1.0), 1.0, 60.0) * sampleRate);
     const double attackCoef = attackCoefficient[attack];
     const double releaseCoef = releaseCoefficient[release];
+    const double firstLevel = tables.firstOutputLevel[ratio];
     // The reduction's steps as a multiply of the old value plus one of the table's (rising: the
     // attack, then the fixed release), and the automatic release's as the same on its two states.
     const double attackKeep = 1.0 - attackCoef, attackTake = attackCoef * targetScale;
@@ -324,7 +331,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     constexpr int chunk = 128;
     // Read once: the calls in the loops would have them read again every sample.
     const bool analog = settings.analog, autofade = settings.autofade;
-    double overThreshold[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
+    double levelOverFirst[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
     double detectedAt[chunk], thresholdAt[chunk], gainAt[chunk];
     bool resetAt[chunk];
     using qmfx::dsp::Pair;
@@ -364,21 +371,22 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             resetAt[k] = powerMix <= 0.0 && ! power;
         }
 
-        // The levels two samples at a time (each lane the single value's bits).
+        // The levels two samples at a time (each lane the single value's bits), over the table's
+        // first output level: the recursion then only takes the reduction off.
         int k2 = 0;
         for (; k2 + 2 <= count; k2 += 2)
         {
             const Pair level = Pair (decibelsPerNeper) * qmfx::dsp::quickLog (qmfx::dsp::max (qmfx::dsp::loadPair (detectedAt + k2), Pair (1e-12)));
-            qmfx::dsp::storePair (overThreshold + k2, level - qmfx::dsp::loadPair (thresholdAt + k2));
+            qmfx::dsp::storePair (levelOverFirst + k2, level - qmfx::dsp::loadPair (thresholdAt + k2) - Pair (firstLevel));
         }
         for (; k2 < count; ++k2)
-            overThreshold[k2] = decibelsPerNeper * qmfx::dsp::quickLog (std::max (detectedAt[k2], 1e-12)) - thresholdAt[k2];
+            levelOverFirst[k2] = decibelsPerNeper * qmfx::dsp::quickLog (std::max (detectedAt[k2], 1e-12)) - thresholdAt[k2] - firstLevel;
 
         for (int k = 0; k < count; ++k)
         {
             // The attack and the release as one step each, r' = r keep + table take: the table
             // read goes through one multiply and one add before the next sample needs r'.
-            const double table = lookUp (ratio, overThreshold[k] - reduction);
+            const double table = lookUp (ratio, levelOverFirst[k] - reduction);
             const Pair target (table * targetScale);
             const auto rising = target > Pair (reduction);
             const double attacked = qmfx::dsp::select (rising, Pair (reduction * attackKeep + table * attackTake), Pair (reduction)).first();
