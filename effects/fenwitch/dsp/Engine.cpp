@@ -307,6 +307,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     const bool useSidechain = settings.externalSidechain && sidechain != nullptr && sidechainChannels > 0;
     const bool muteDetector = settings.externalSidechain && ! useSidechain;
     const int scCount = useSidechain ? std::min (sidechainChannels, 2) : 0;
+    const bool pairedDetectors = channelCount == 2 && ! useSidechain;
 
     const double noiseLevel = std::pow (10.0, noiseLevelDb / 20.0);
     const double fadeStep = 90.0 / (std::clamp (finiteOr (settings.fadeRate, 1.0), 1.0, 60.0) * sampleRate);
@@ -347,21 +348,25 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             makeupGain += (makeupTarget - makeupGain) * smoothing;
             makeupAt[k] = makeupGain;
 
-            double g = 0.0, h = 0.0;
-            for (int ch = 0; ch < channelCount; ++ch)
-            {
-                const double x = finiteSample (channels[ch][i]);
-                h = std::max (h, std::abs (x));
-                const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
-                g = std::max (g, detect (s, ch, hpf));
-            }
-            for (int ch = channelCount; ch < scCount; ++ch)
-                g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
-            if (muteDetector)
-                g = 0.0;
-            inputPeakAt[k] = h;
-            detectedAt[k] = g;
             thresholdAt[k] = currentThresholdOffset;
+
+            if (! pairedDetectors)
+            {
+                double g = 0.0, h = 0.0;
+                for (int ch = 0; ch < channelCount; ++ch)
+                {
+                    const double x = finiteSample (channels[ch][i]);
+                    h = std::max (h, std::abs (x));
+                    const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
+                    g = std::max (g, detect (s, ch, hpf));
+                }
+                for (int ch = channelCount; ch < scCount; ++ch)
+                    g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
+                if (muteDetector)
+                    g = 0.0;
+                inputPeakAt[k] = h;
+                detectedAt[k] = g;
+            }
 
             if (powerMix < powerTarget)
                 powerMix = std::min (powerTarget, powerMix + powerStep);
@@ -369,6 +374,42 @@ void Engine::process (float* const* channels, int numSamples, const float* const
                 powerMix = std::max (powerTarget, powerMix - powerStep);
             powerAt[k] = powerMix;
             resetAt[k] = powerMix <= 0.0 && ! power;
+        }
+
+        if (pairedDetectors)
+        {
+            // Both channels' detectors as one pair (lane 0 left), as detect works each; their
+            // states held through the chunk. |clamp (e, -1, 1)| is min (|e|, 1).
+            auto& left = state[0];
+            auto& right = state[1];
+            Pair previous (left.previous, right.previous), s1 (left.hp1, right.hp1), s2 (left.hp2, right.hp2);
+            const auto& f = filters[hpf];
+            for (int k = 0; k < count; ++k)
+            {
+                const int i = start + k;
+                const Pair x (finiteSample (channels[0][i]), finiteSample (channels[1][i]));
+                const Pair magnitude = qmfx::dsp::abs (x);
+                inputPeakAt[k] = std::max (magnitude.first(), magnitude.second());
+                Pair s = x;
+                if (hpf > 0)
+                {
+                    const Pair y = Pair (f.b0) * s + s1;
+                    s1 = Pair (f.b1) * s - Pair (f.a1) * y + s2;
+                    s2 = Pair (f.b2) * s - Pair (f.a2) * y;
+                    s = y;
+                }
+                const Pair e = s + Pair (emphasis) * (s - previous);
+                previous = s;
+                const Pair over = qmfx::dsp::abs (e);
+                const Pair d = qmfx::dsp::select (Pair (1.0) < over, Pair (1.0), over);
+                detectedAt[k] = muteDetector ? 0.0 : std::max (d.first(), d.second());
+            }
+            left.previous = previous.first();
+            right.previous = previous.second();
+            left.hp1 = s1.first();
+            right.hp1 = s1.second();
+            left.hp2 = s2.first();
+            right.hp2 = s2.second();
         }
 
         // The levels two samples at a time (each lane the single value's bits), over the table's
