@@ -505,6 +505,16 @@ void Engine::process (float* const* channels, int numSamples, const float* const
 
             const double mixNow = powerAt[k];
             const double makeupNow = makeupAt[k];
+            if (channelCount == 2 && noiseAmount <= 0.0)
+            {
+                // Without the noise floor both channels as one pair (each lane as below).
+                const Pair x (finiteSample (channels[0][i]), finiteSample (channels[1][i]));
+                const Pair y = x * Pair (appliedGain) * Pair (makeupNow);
+                const Pair out = (y + Pair (0.00012) * y * y) * Pair (fadeGain) * Pair (mixNow) + Pair (1.0 - mixNow) * x;
+                channels[0][i] = (float) out.first();
+                channels[1][i] = (float) out.second();
+                continue;
+            }
             for (int ch = 0; ch < channelCount; ++ch)
             {
                 const double x = finiteSample (channels[ch][i]);
