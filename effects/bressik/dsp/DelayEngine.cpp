@@ -215,14 +215,13 @@ inline bool allWritten (std::uint64_t c, std::uint64_t writeIndex, std::uint64_t
     return catmullRom (y0, y1, y2, y3, p.t);
 }
 
-// Both lines read at one delay (the channels' delays are equal): lane 0 left, lane 1 right, each
-// lane as catmullRomRead gives it.
+// Both lines read at one delay (the channels' delays are equal) whose position is `p`: lane 0
+// left, lane 1 right, each lane as catmullRomRead gives it.
 [[gnu::always_inline]] inline qmfx::dsp::Pair catmullRomReadPair (const float* left, const float* right, std::uint64_t mask,
                                                                   std::uint64_t writeIndex, std::uint64_t validStart,
-                                                                  double delay) noexcept
+                                                                  const ReadPoint& p, double delay) noexcept
 {
     using qmfx::dsp::Pair;
-    const auto p = readPoint (writeIndex, delay);
     const std::uint64_t c = p.c;
     if (p.whole || ! allWritten (c, writeIndex, validStart))
         return { catmullRomRead (left, mask, writeIndex, validStart, delay), catmullRomRead (right, mask, writeIndex, validStart, delay) };
@@ -269,6 +268,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double signRight = s.phaseRight && ! pingPong ? -1.0 : 1.0;
     const int analog = std::clamp (s.analog, 0, 4);
     const double readAhead = s.lofi ? (double) colour.latency() : 0.0;
+    const auto aheadSamples = (std::uint64_t) colour.latency();
     const int silenceHold = (int) (silenceHoldSeconds * sampleRate);
     // The modulated delay stays within the line as well: past it the ring holds audio of the
     // wrong age.
@@ -308,12 +308,16 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             const double wetGain = wetGain0 + (wetGain1 - wetGain0) * along;
             const double outputGain = outputGain0 + (outputGain1 - outputGain0) * along;
             const double dry = steadyWet ? steadyDry : std::sqrt (std::max (1.0 - wetGain * wetGain, 0.0));
-            left[i] = (float) (((wet[0][k] * wetGain + dry * inL) * outputGain - inL) * rampAt[k] + inL);
             if (stereo)
             {
-                const double inR = finite (right[i]);
-                right[i] = (float) (((wet[1][k] * wetGain + dry * inR) * outputGain - inR) * rampAt[k] + inR);
+                // Both channels as one pair, each lane as the one-channel line below.
+                const qmfx::dsp::Pair in (inL, finite (right[i])), w (wet[0][k], wet[1][k]);
+                const auto out = ((w * wetGain + in * dry) * outputGain - in) * rampAt[k] + in;
+                left[i] = (float) out.first();
+                right[i] = (float) out.second();
+                continue;
             }
+            left[i] = (float) (((wet[0][k] * wetGain + dry * inL) * outputGain - inL) * rampAt[k] + inL);
         }
         pending = 0;
     };
@@ -386,9 +390,11 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         // With one delay for both lines, the two reads as one pair.
         const bool pairedReads = stereo && (sameTargets || delayL == delayR);
         double readL, readR;
+        ReadPoint mainPoint {};
         if (pairedReads)
         {
-            const Pair r = catmullRomReadPair (lineL, lineR, mask, write, valid, delayL);
+            mainPoint = readPoint (write, delayL);
+            const Pair r = catmullRomReadPair (lineL, lineR, mask, write, valid, mainPoint, delayL);
             readL = r.first();
             readR = r.second();
         }
@@ -435,7 +441,12 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         double wetL = readL, wetR = readR;
         if (readAhead > 0.0 && pairedReads)
         {
-            const Pair r = catmullRomReadPair (lineL, lineR, mask, write, valid, std::max (delayL - readAhead, 1.0));
+            // The lo-fi read sits a whole number of samples nearer: the same fraction, its
+            // sample that many later (unless the floor of one sample holds it).
+            const double ahead = std::max (delayL - readAhead, 1.0);
+            const ReadPoint p = delayL - readAhead >= 1.0 ? ReadPoint { mainPoint.c + aheadSamples, mainPoint.t, mainPoint.whole }
+                                                          : readPoint (write, ahead);
+            const Pair r = catmullRomReadPair (lineL, lineR, mask, write, valid, p, ahead);
             wetL = r.first();
             wetR = r.second();
         }
