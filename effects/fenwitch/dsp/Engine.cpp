@@ -423,37 +423,43 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         for (; k2 < count; ++k2)
             levelOverFirst[k2] = decibelsPerNeper * qmfx::dsp::quickLog (std::max (detectedAt[k2], 1e-12)) - thresholdAt[k2] - firstLevel;
 
+        // The recursion's state in locals through the pass.
+        double held = reduction, aux = auxiliary, appliedHeld = appliedReduction, lastHeld = lastReduction;
         for (int k = 0; k < count; ++k)
         {
             // The attack and the release as one step each, r' = r keep + table take: the table
             // read goes through one multiply and one add before the next sample needs r'.
-            const double table = lookUp (ratio, levelOverFirst[k] - reduction);
+            const double table = lookUp (ratio, levelOverFirst[k] - held);
             const Pair target (table * targetScale);
-            const auto rising = target > Pair (reduction);
-            const double attacked = qmfx::dsp::select (rising, Pair (reduction * attackKeep + table * attackTake), Pair (reduction)).first();
+            const auto rising = target > Pair (held);
+            const double attacked = qmfx::dsp::select (rising, Pair (held * attackKeep + table * attackTake), Pair (held)).first();
             // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
             // by a programme change) starts from the present reduction, never from an old loud passage.
-            const double a = auxiliary;
-            auxiliary = a + (attacked - a) * 1.6952485180436105 * sampleTime;
+            const double a = aux;
+            aux = a + (attacked - a) * 1.6952485180436105 * sampleTime;
             if (autoRelease)
-                reduction = attacked * autoKeep + a * autoPull;
+                held = attacked * autoKeep + a * autoPull;
             else
-                reduction = qmfx::dsp::select (rising, Pair (reduction * riseKeep + table * riseTake), Pair (reduction * releaseCoef)).first();
-            if (reduction < 1e-12)
-                reduction = 0.0;
-            if (std::abs (auxiliary) < 1e-12)
-                auxiliary = 0.0;
+                held = qmfx::dsp::select (rising, Pair (held * riseKeep + table * riseTake), Pair (held * releaseCoef)).first();
+            if (held < 1e-12)
+                held = 0.0;
+            if (std::abs (aux) < 1e-12)
+                aux = 0.0;
 
-            reductionAt[k] = reduction;
-            appliedReduction = lastReduction;
-            lastReduction = reduction;
+            reductionAt[k] = held;
+            appliedHeld = lastHeld;
+            lastHeld = held;
             if (resetAt[k])
             {
-                reduction = 0.0;
-                auxiliary = 0.0;
-                lastReduction = 0.0;
+                held = 0.0;
+                aux = 0.0;
+                lastHeld = 0.0;
             }
         }
+        reduction = held;
+        auxiliary = aux;
+        appliedReduction = appliedHeld;
+        lastReduction = lastHeld;
 
         // The gains two samples at a time as well.
         for (k2 = 0; k2 + 2 <= count; k2 += 2)
@@ -461,51 +467,56 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         for (; k2 < count; ++k2)
             gainAt[k2] = qmfx::dsp::quickExp (-reductionAt[k2] * nepersPerDecibel);
 
+        // The output's running state in locals through the pass (the noise calls would make the
+        // compiler keep the members in memory).
+        double gainNow = gain, noiseNow = noiseAmount, fadeNow = fadeDb;
+        int hold = holdCounter;
+        bool outNow = fadedOut;
         for (int k = 0; k < count; ++k)
         {
             const int i = start + k;
-            const double appliedGain = gain;
-            gain = resetAt[k] ? 1.0 : gainAt[k];
+            const double appliedGain = gainNow;
+            gainNow = resetAt[k] ? 1.0 : gainAt[k];
 
             if (inputPeakAt[k] > 1e-4)
-                holdCounter = holdSamples;
-            else if (holdCounter > 0)
-                --holdCounter;
+                hold = holdSamples;
+            else if (hold > 0)
+                --hold;
 
-            const double noiseTarget = analog && holdCounter > 0 ? 1.0 : 0.0;
-            if (noiseAmount < noiseTarget)
-                noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
-            else if (noiseAmount > noiseTarget)
-                noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
+            const double noiseTarget = analog && hold > 0 ? 1.0 : 0.0;
+            if (noiseNow < noiseTarget)
+                noiseNow = std::min (noiseTarget, noiseNow + noiseStep);
+            else if (noiseNow > noiseTarget)
+                noiseNow = std::max (noiseTarget, noiseNow - noiseStep);
 
             double fadeGain;
             if (autofade)
             {
-                if (! fadedOut)
+                if (! outNow)
                 {
-                    fadeDb -= fadeStep;
-                    if (fadeDb <= -90.0)
+                    fadeNow -= fadeStep;
+                    if (fadeNow <= -90.0)
                     {
-                        fadedOut = true;
-                        fadeDb = -90.0;
+                        outNow = true;
+                        fadeNow = -90.0;
                     }
                 }
             }
-            else if (fadeDb < 0.0)
+            else if (fadeNow < 0.0)
             {
-                fadedOut = false;
-                fadeDb = std::min (fadeDb + fadeStep, 0.0);
+                outNow = false;
+                fadeNow = std::min (fadeNow + fadeStep, 0.0);
             }
-            if (fadedOut)
+            if (outNow)
                 fadeGain = 0.0;
-            else if (fadeDb >= 0.0)
+            else if (fadeNow >= 0.0)
                 fadeGain = 1.0;
             else
-                fadeGain = qmfx::dsp::quickExp (fadeDb * nepersPerDecibel);
+                fadeGain = qmfx::dsp::quickExp (fadeNow * nepersPerDecibel);
 
             const double mixNow = powerAt[k];
             const double makeupNow = makeupAt[k];
-            if (channelCount == 2 && noiseAmount <= 0.0)
+            if (channelCount == 2 && noiseNow <= 0.0)
             {
                 // Without the noise floor both channels as one pair (each lane as below).
                 const Pair x (finiteSample (channels[0][i]), finiteSample (channels[1][i]));
@@ -519,14 +530,19 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             {
                 const double x = finiteSample (channels[ch][i]);
                 double y = x * appliedGain;
-                if (noiseAmount > 0.0)
-                    y += noise (ch, false) * noiseLevel * noiseAmount;
+                if (noiseNow > 0.0)
+                    y += noise (ch, false) * noiseLevel * noiseNow;
                 y *= makeupNow;
-                if (noiseAmount > 0.0)
-                    y += noise (ch, true) * noiseLevel * noiseAmount;
+                if (noiseNow > 0.0)
+                    y += noise (ch, true) * noiseLevel * noiseNow;
                 channels[ch][i] = (float) ((y + 0.00012 * y * y) * fadeGain * mixNow + (1.0 - mixNow) * x);
             }
         }
+        gain = gainNow;
+        noiseAmount = noiseNow;
+        fadeDb = fadeNow;
+        holdCounter = hold;
+        fadedOut = outNow;
     }
 
     gainReductionDb.exchange (power ? (float) appliedReduction : 0.0f);
