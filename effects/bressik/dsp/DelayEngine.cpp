@@ -334,6 +334,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     std::uint64_t write = writeIndex, valid = validStart;
     int countdown = silenceCountdown;
     bool cleared = clearedWhileOff;
+    double reciprocalOfL = 0.0, inverseL = 0.0, reciprocalOfR = 0.0, inverseR = 0.0; // a target and 1 / it
 
     for (int i = 0; i < n; ++i)
     {
@@ -372,10 +373,16 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (phase - 0.5) - 1.0);
 
         // A delay on its target stays there (the step would be zero). The step scales by the
-        // target's reciprocal, worked out beside the recursion rather than divided inside it.
+        // target's reciprocal, worked out beside the recursion rather than divided inside it,
+        // and only when the target moved (without modulation it holds through the block).
         const double tL = std::min (m * leftTarget, delayLimit);
+        if (tL != reciprocalOfL)
+        {
+            reciprocalOfL = tL;
+            inverseL = 1.0 / tL;
+        }
         if (delayL != tL)
-            delayL += std::max ((tL - delayL) * (1.0 / tL), -1.0);
+            delayL += std::max ((tL - delayL) * inverseL, -1.0);
         if (sameTargets)
         {
             delayR = delayL;
@@ -383,8 +390,13 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         else
         {
             const double tR = std::min (m * rightTarget, delayLimit);
+            if (tR != reciprocalOfR)
+            {
+                reciprocalOfR = tR;
+                inverseR = 1.0 / tR;
+            }
             if (delayR != tR)
-                delayR += std::max ((tR - delayR) * (1.0 / tR), -1.0);
+                delayR += std::max ((tR - delayR) * inverseR, -1.0);
         }
 
         // With one delay for both lines, the two reads as one pair.
