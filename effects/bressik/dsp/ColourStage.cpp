@@ -1,5 +1,7 @@
 #include "effects/bressik/dsp/ColourStage.h"
 
+#include "framework/dsp/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -55,9 +57,8 @@ void ColourStage::prepare (double sampleRate) noexcept
 
 void ColourStage::clear() noexcept
 {
-    std::fill (&ring[0][0], &ring[0][0] + 2 * 2 * ringRoom, 0.0);
+    std::fill (&line[0][0], &line[0][0] + 2 * (historyRoom + runRoom + firGroup), 0.0);
     std::fill (&state[0][0][0][0], &state[0][0][0][0] + 4 * 2 * RateRecord::maxSections * 2, 0.0);
-    ringIndex = 0;
     sounding = -1;
     fadeLeft = 0;
 }
@@ -88,6 +89,35 @@ void storeState (double (&st)[2][2], int, Pair s0, Pair s1) noexcept
 {
     qmfx::dsp::storePair (st[0], s0);
     qmfx::dsp::storePair (st[1], s1);
+}
+// Four doubles as one value, read and written where they lie: on AVX2 one register, otherwise
+// two; each lane is the plain IEEE operation (no fused multiply-add).
+using Double4 = double __attribute__ ((vector_size (32), aligned (8)));
+
+#define load4(p) (*reinterpret_cast<const Double4*> (p))
+#define store4(p, v) (*reinterpret_cast<Double4*> (p) = (v))
+
+/** out[i] = sum over k of h[k] x[i + k], k = 0..taps - 1 in order, for i in [0, count) rounded up
+    to whole groups of 16 (x holds taps - 1 + that many samples). */
+QMFX_AVX2_CLONES void convolveRun (const double* x, const double* h, int taps, int count, double* out) noexcept
+{
+    for (int i = 0; i < count; i += 16)
+    {
+        Double4 e0 = {}, e1 = {}, e2 = {}, e3 = {};
+        for (int k = 0; k < taps; ++k)
+        {
+            const double* p = x + i + k;
+            const Double4 t = { h[k], h[k], h[k], h[k] };
+            e0 += t * load4 (p);
+            e1 += t * load4 (p + 4);
+            e2 += t * load4 (p + 8);
+            e3 += t * load4 (p + 12);
+        }
+        store4 (out + i, e0);
+        store4 (out + i + 4, e1);
+        store4 (out + i + 8, e2);
+        store4 (out + i + 12, e3);
+    }
 }
 } // namespace
 
@@ -127,28 +157,64 @@ double ColourStage::runCurve (int analog, int channel, double x) noexcept { retu
 
 Pair ColourStage::runCurvePair (int analog, Pair x) noexcept { return runCurveOf (analog, 0, x); }
 
+template <int sections>
+void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int count) noexcept
+{
+    Pair s0[sections], s1[sections];
+    for (int s = 0; s < sections; ++s)
+        loadState (state[level][s], 0, s0[s], s1[s]);
+    const auto& q = spread[level];
+    for (int i = 0; i < count; ++i)
+    {
+        Pair x (wetL[i], wetR[i]);
+        for (int s = 0; s < sections; ++s)
+        {
+            const Pair y = q[s].b0 * x + s0[s];
+            s0[s] = q[s].b1 * x - q[s].a1 * y + s1[s];
+            s1[s] = q[s].b2 * x - q[s].a2 * y;
+            x = y;
+        }
+        wetL[i] = x.first();
+        wetR[i] = x.second();
+    }
+    for (int s = 0; s < sections; ++s)
+        storeState (state[level][s], 0, s0[s], s1[s]);
+}
+
+void ColourStage::lowPassRun (int channel, double* wet, int count) noexcept
+{
+    const int taps = 2 * record->latency + 1;
+    double* x = line[channel];
+    // x[0 .. taps - 2] holds the samples before the run.
+    std::copy (wet, wet + count, x + taps - 1);
+    double out[runRoom + firGroup];
+    convolveRun (x, record->taps, taps, count, out);
+    std::copy (out, out + count, wet);
+    std::copy (x + count, x + count + taps - 1, x);
+}
+
 void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept
 {
-    double* wet[2] { &wetL, &wetR };
+    processRun (lofi, analog, &hissAllowed, &wetL, &wetR, 1, channels);
+}
+
+void ColourStage::processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
+                                int channels) noexcept
+{
+    for (int start = 0; start < count; start += runRoom)
+        processRun (lofi, analog, hissAllowed + start, wetL + start, channels > 1 ? wetR + start : nullptr,
+                    std::min (runRoom, count - start), channels);
+}
+
+void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
+                              int channels) noexcept
+{
+    double* wet[2] { wetL, wetR };
     const int n = channels > 1 ? 2 : 1;
 
     if (lofi)
-    {
-        const int taps = 2 * record->latency + 1;
         for (int c = 0; c < n; ++c)
-        {
-            auto* r = ring[c];
-            r[ringIndex] = r[ringIndex + taps] = *wet[c];
-            // The sample k positions back sits at ringIndex + taps - k; the taps are symmetric.
-            const double* history = r + ringIndex + 1;
-            double sum = 0.0;
-            for (int k = 0; k < taps; ++k)
-                sum += record->taps[k] * history[k];
-            *wet[c] = sum;
-        }
-        if (++ringIndex >= taps)
-            ringIndex = 0;
-    }
+            lowPassRun (c, wet[c], count);
 
     const int curve = analog >= 1 && analog <= 4 ? analog : 0;
     if (curve != sounding)
@@ -170,40 +236,78 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
         sounding = curve;
     }
 
-    const double faded = (double) fadeLeft / (double) fadeLength;
-    if (n == 2)
+    // While a change of curve fades, sample by sample through both curves.
+    int i = 0;
+    for (; i < count && fadeLeft > 0; ++i)
     {
-        // Both channels through the same curve as one pair (lane 0 left).
-        const qmfx::dsp::Pair x (wetL, wetR);
-        const qmfx::dsp::Pair y = runCurvePair (curve, x);
-        const qmfx::dsp::Pair out = fadeLeft > 0 ? y + (runCurvePair (fadingFrom, x) - y) * qmfx::dsp::Pair (faded) : y;
-        wetL = out.first();
-        wetR = out.second();
-    }
-    else
-    {
-        const double x = wetL;
-        const double y = runCurve (curve, 0, x);
-        wetL = fadeLeft > 0 ? y + (runCurve (fadingFrom, 0, x) - y) * faded : y;
-    }
-    if (fadeLeft > 0)
+        const double faded = (double) fadeLeft / (double) fadeLength;
+        if (n == 2)
+        {
+            // Both channels through the same curve as one pair (lane 0 left).
+            const Pair x (wetL[i], wetR[i]);
+            const Pair y = runCurvePair (curve, x);
+            const Pair out = y + (runCurvePair (fadingFrom, x) - y) * Pair (faded);
+            wetL[i] = out.first();
+            wetR[i] = out.second();
+        }
+        else
+        {
+            const double x = wetL[i];
+            const double y = runCurve (curve, 0, x);
+            wetL[i] = y + (runCurve (fadingFrom, 0, x) - y) * faded;
+        }
         --fadeLeft;
+    }
+    if (i < count && curve > 0)
+    {
+        const int level = curve - 1;
+        const int rest = count - i;
+        if (n == 2)
+        {
+            switch (record->sectionCount[level])
+            {
+                case 1: runCurveSteady<1> (level, wetL + i, wetR + i, rest); break;
+                case 2: runCurveSteady<2> (level, wetL + i, wetR + i, rest); break;
+                case 3: runCurveSteady<3> (level, wetL + i, wetR + i, rest); break;
+                case 4: runCurveSteady<4> (level, wetL + i, wetR + i, rest); break;
+                case 5: runCurveSteady<5> (level, wetL + i, wetR + i, rest); break;
+                case 6: runCurveSteady<6> (level, wetL + i, wetR + i, rest); break;
+                default: break;
+            }
+        }
+        else
+        {
+            for (int k = i; k < count; ++k)
+                wetL[k] = runCurve (curve, 0, wetL[k]);
+        }
+    }
 
-    if (curve == 0 || ! hissAllowed)
+    if (curve == 0)
         return;
     const int level = curve - 1;
     // Uniform noise of the curve's RMS: full scale of a uniform variable is sqrt(3) x its RMS.
     static const double scales[4] { hissLevel (1) * std::sqrt (3.0) / 2147483648.0, hissLevel (2) * std::sqrt (3.0) / 2147483648.0,
                                     hissLevel (3) * std::sqrt (3.0) / 2147483648.0, hissLevel (4) * std::sqrt (3.0) / 2147483648.0 };
     const double scale = scales[level];
-    for (int c = 0; c < n; ++c)
+    // Both channels' generators step together (their chains overlap); one channel leaves the
+    // right one alone.
+    const auto step = [] (std::uint32_t& x) noexcept
     {
-        auto x = noise[c];
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        noise[c] = x;
-        *wet[c] += (double) (std::int32_t) x * scale;
+        return (double) (std::int32_t) x;
+    };
+    auto left = noise[0], right = noise[1];
+    for (int k = 0; k < count; ++k)
+    {
+        if (! hissAllowed[k])
+            continue;
+        wetL[k] += step (left) * scale;
+        if (n == 2)
+            wetR[k] += step (right) * scale;
     }
+    noise[0] = left;
+    noise[1] = right;
 }
 } // namespace bressik::dsp

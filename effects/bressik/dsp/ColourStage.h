@@ -27,8 +27,19 @@ public:
         noise[1] = seeded[1];
     }
 
+    /** Starts the hiss again from the given seeds (nonzero), kept until the next preparation. */
+    void seedNoise (std::uint32_t left, std::uint32_t right) noexcept
+    {
+        seeded[0] = left | 1u;
+        seeded[1] = right | 1u;
+        restartNoise();
+    }
+
     /** One sample pair in place (wetR stays 0 with one channel). */
     void process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept;
+    /** A run of sample pairs in place, each as process would take it one after the other; the
+        hiss plays on sample i where hissAllowed[i] (wetR is not read with one channel). */
+    void processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count, int channels) noexcept;
 
     /** The lo-fi filter's delay in samples at the chosen rate. */
     int latency() const noexcept { return record->latency; }
@@ -38,7 +49,11 @@ public:
     static double hissLevel (int analog) noexcept;
 
 private:
-    static constexpr int ringRoom = RateRecord::maxTaps;
+    // The lo-fi filter's history is kept ahead of each run (the taps - 1 samples before it), so the
+    // convolution reads one contiguous line; runs longer than this go through in parts.
+    static constexpr int runRoom = 256;
+    static constexpr int historyRoom = RateRecord::maxTaps - 1;
+    static constexpr int firGroup = 16; // outputs worked out together (past a run's end as well)
 
     /** One channel's sample through a curve (0 passes it unchanged) on that curve's own state. */
     double runCurve (int analog, int channel, double x) noexcept;
@@ -46,12 +61,17 @@ private:
     qmfx::dsp::Pair runCurvePair (int analog, qmfx::dsp::Pair x) noexcept;
     template <typename V>
     V runCurveOf (int analog, int channel, V x) noexcept;
+    /** Up to runRoom samples. */
+    void processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count, int channels) noexcept;
+    /** The lo-fi low-pass over a run of one channel, in place. */
+    void lowPassRun (int channel, double* wet, int count) noexcept;
+    /** A run of both channels through a curve of `sections` sections, its states held in registers. */
+    template <int sections>
+    void runCurveSteady (int level, double* wetL, double* wetR, int count) noexcept;
 
     const RateRecord* record = &rateRecords[1];
-    // Each channel's FIR history written twice (index and index + taps), so the convolution reads
-    // one contiguous run without wrapping.
-    double ring[2][2 * ringRoom] {};
-    int ringIndex = 0;
+    // Each channel's FIR input: the history, then the run being filtered (and room for the slack).
+    double line[2][historyRoom + runRoom + firGroup] {};
     // Every curve keeps its own section states: one curve's states run through another's
     // coefficients burst far past full scale. A change of curve starts the new one from rest and
     // crossfades to it from the old one.

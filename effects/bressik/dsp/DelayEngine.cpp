@@ -2,6 +2,8 @@
 
 #include "effects/bressik/dsp/NoteDivisions.h"
 
+#include "framework/dsp/Pair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,23 +134,64 @@ void DelayEngine::updateFilters (const DelaySettings& s) noexcept
 
 namespace
 {
+// A cut filter on both channels at once (each lane as the one-channel filter).
+[[gnu::always_inline]] inline qmfx::dsp::Pair filterPair (qmfx::dsp::Pair x, const Biquad& q, qmfx::dsp::Pair& s0,
+                                                          qmfx::dsp::Pair& s1) noexcept
+{
+    using qmfx::dsp::Pair;
+    const Pair y = Pair (q.b0) * x + s0;
+    s0 = Pair (q.b1) * x - Pair (q.a1) * y + s1;
+    s1 = Pair (q.b2) * x - Pair (q.a2) * y;
+    return y;
+}
+
+// The Catmull-Rom curve through four samples at t (one line, or two lines as a pair).
+template <typename V>
+[[gnu::always_inline]] inline V catmullRom (V y0, V y1, V y2, V y3, V t) noexcept
+{
+    return y1 + t * (V (0.5) * (y2 - y0)) + t * t * (y0 - V (2.5) * y1 + V (2.0) * y2 - V (0.5) * y3)
+           + t * t * t * (V (1.5) * (y1 - y2) + V (0.5) * (y3 - y0));
+}
+
+// Where a read at `delay` samples back falls: the sample at or before it and the curve's t; a
+// whole delay reads that sample alone.
+struct ReadPoint
+{
+    std::uint64_t c;
+    double t;
+    bool whole;
+};
+
+[[gnu::always_inline]] inline ReadPoint readPoint (std::uint64_t writeIndex, double delay) noexcept
+{
+    const double d = std::max (delay, 1.0);
+    // d >= 1: truncation is the floor (one conversion each way, no rounding-mode dance).
+    const auto back = (std::uint64_t) (std::int64_t) d;
+    const double k = (double) (std::int64_t) back;
+    if (d == k)
+        return { writeIndex - back, 0.0, true };
+    return { writeIndex - back - 1, 1.0 - (d - k), false };
+}
+
+// The four samples of a read lie in the written history (no wrap below 0 either).
+inline bool allWritten (std::uint64_t c, std::uint64_t writeIndex, std::uint64_t validStart) noexcept
+{
+    return c - 1 >= validStart && c + 2 < writeIndex && c >= 1;
+}
+
 // The Catmull-Rom read itself, inlined into the sample loop (two or four reads per frame).
 [[gnu::always_inline]] inline double catmullRomRead (const float* data, std::uint64_t mask, std::uint64_t writeIndex,
                                                      std::uint64_t validStart, double delay) noexcept
 {
-    const double d = std::max (delay, 1.0);
-    const double k = std::floor (d);
-    const auto whole = (std::uint64_t) k;
-    if (d == k)
+    const auto p = readPoint (writeIndex, delay);
+    const std::uint64_t c = p.c;
+    if (p.whole)
     {
         // On a whole sample the curve passes through that sample: t = 0 reads y1 alone.
-        const std::uint64_t c = writeIndex - whole;
         return c >= validStart && c < writeIndex ? (double) data[c & mask] : 0.0;
     }
-    const std::uint64_t c = writeIndex - whole - 1;
-    const double t = 1.0 - (d - k);
     double y0, y1, y2, y3;
-    if (c - 1 >= validStart && c + 2 < writeIndex && c >= 1)
+    if (allWritten (c, writeIndex, validStart))
     {
         y0 = data[(c - 1) & mask];
         y1 = data[c & mask];
@@ -169,8 +212,22 @@ namespace
         y2 = at (c + 1);
         y3 = at (c + 2);
     }
-    return y1 + t * (0.5 * (y2 - y0)) + t * t * (y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3)
-           + t * t * t * (1.5 * (y1 - y2) + 0.5 * (y3 - y0));
+    return catmullRom (y0, y1, y2, y3, p.t);
+}
+
+// Both lines read at one delay (the channels' delays are equal) whose position is `p`: lane 0
+// left, lane 1 right, each lane as catmullRomRead gives it.
+[[gnu::always_inline]] inline qmfx::dsp::Pair catmullRomReadPair (const float* left, const float* right, std::uint64_t mask,
+                                                                  std::uint64_t writeIndex, std::uint64_t validStart,
+                                                                  const ReadPoint& p, double delay) noexcept
+{
+    using qmfx::dsp::Pair;
+    const std::uint64_t c = p.c;
+    if (p.whole || ! allWritten (c, writeIndex, validStart))
+        return { catmullRomRead (left, mask, writeIndex, validStart, delay), catmullRomRead (right, mask, writeIndex, validStart, delay) };
+    const auto i0 = (c - 1) & mask, i1 = c & mask, i2 = (c + 1) & mask, i3 = (c + 2) & mask;
+    return catmullRom (Pair (left[i0], right[i0]), Pair (left[i1], right[i1]), Pair (left[i2], right[i2]), Pair (left[i3], right[i3]),
+                       Pair (p.t));
 }
 } // namespace
 
@@ -211,6 +268,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double signRight = s.phaseRight && ! pingPong ? -1.0 : 1.0;
     const int analog = std::clamp (s.analog, 0, 4);
     const double readAhead = s.lofi ? (double) colour.latency() : 0.0;
+    const auto aheadSamples = (std::uint64_t) colour.latency();
     const int silenceHold = (int) (silenceHoldSeconds * sampleRate);
     // The modulated delay stays within the line as well: past it the ring holds audio of the
     // wrong age.
@@ -231,123 +289,222 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     float* lineR = lines[1].data();
     const double inverseN = n > 0 ? 1.0 / n : 0.0;
 
+    // The wet signal of up to a run of samples is gathered, coloured as one run, then mixed. The
+    // samples the power fade skips take no part (their output is the input, bit for bit).
+    constexpr int run = 256;
+    double wet[2][run];
+    bool hissAt[run];
+    int sampleAt[run];
+    double rampAt[run];
+    int pending = 0;
+    const auto mixPending = [&]() noexcept
+    {
+        colour.processBlock (s.lofi, analog, hissAt, wet[0], wet[1], pending, channels);
+        for (int k = 0; k < pending; ++k)
+        {
+            const int i = sampleAt[k];
+            const double inL = finite (left[i]);
+            const double along = (i + 1) * inverseN;
+            const double wetGain = wetGain0 + (wetGain1 - wetGain0) * along;
+            const double outputGain = outputGain0 + (outputGain1 - outputGain0) * along;
+            const double dry = steadyWet ? steadyDry : std::sqrt (std::max (1.0 - wetGain * wetGain, 0.0));
+            if (stereo)
+            {
+                // Both channels as one pair, each lane as the one-channel line below.
+                const qmfx::dsp::Pair in (inL, finite (right[i])), w (wet[0][k], wet[1][k]);
+                const auto out = ((w * wetGain + in * dry) * outputGain - in) * rampAt[k] + in;
+                left[i] = (float) out.first();
+                right[i] = (float) out.second();
+                continue;
+            }
+            left[i] = (float) (((wet[0][k] * wetGain + dry * inL) * outputGain - inL) * rampAt[k] + inL);
+        }
+        pending = 0;
+    };
+
+    // The state in locals through the loop (the stores to the buffers would make the compiler
+    // read members back every sample); the two channels' limiter and cut filters as pairs.
+    using qmfx::dsp::Pair;
+    double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1];
+    double previousL = lastRead[0], previousR = lastRead[1];
+    Pair gain (limiter[0], limiter[1]), peak (filterInputPeak);
+    Pair highState0 (highPassState[0][0], highPassState[1][0]), highState1 (highPassState[0][1], highPassState[1][1]);
+    Pair lowState0 (lowPassState[0][0], lowPassState[1][0]), lowState1 (lowPassState[0][1], lowPassState[1][1]);
+    const Biquad hp = highPass, lp = lowPass;
+    std::uint64_t write = writeIndex, valid = validStart;
+    int countdown = silenceCountdown;
+    bool cleared = clearedWhileOff;
+    double reciprocalOfL = 0.0, inverseL = 0.0, reciprocalOfR = 0.0, inverseR = 0.0; // a target and 1 / it
+
     for (int i = 0; i < n; ++i)
     {
-        if (powerRamp < rampTarget)
-            powerRamp = std::min (powerRamp + rampStep, rampTarget);
-        else if (powerRamp > rampTarget)
-            powerRamp = std::max (powerRamp - rampStep, rampTarget);
+        if (ramp < rampTarget)
+            ramp = std::min (ramp + rampStep, rampTarget);
+        else if (ramp > rampTarget)
+            ramp = std::max (ramp - rampStep, rampTarget);
 
-        if (powerRamp <= 0.0)
+        if (ramp <= 0.0)
         {
-            if (! clearedWhileOff)
+            if (! cleared)
             {
+                mixPending();
+                writeIndex = write;
                 clearLines();
-                clearedWhileOff = true;
+                valid = validStart;
+                gain = Pair (1.0);
+                previousL = previousR = 0.0;
+                highState0 = highState1 = lowState0 = lowState1 = Pair (0.0);
+                cleared = true;
             }
             continue; // output = input, bit for bit
         }
-        clearedWhileOff = false;
+        cleared = false;
 
         // Non-finite input counts as silence: it would latch the limiter and filters as NaN.
         const double inL = finite (left[i]);
         const double inR = stereo ? finite (right[i]) : 0.0;
 
         const double along = (i + 1) * inverseN;
-        const double wetGain = wetGain0 + (wetGain1 - wetGain0) * along;
-        const double outputGain = outputGain0 + (outputGain1 - outputGain0) * along;
         const double feedback = feedback0 + (feedback1 - feedback0) * along;
 
-        lfoPhase += increment;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= std::floor (lfoPhase);
-        const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (lfoPhase - 0.5) - 1.0);
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+        const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (phase - 0.5) - 1.0);
 
-        // A delay on its target stays there (the step would be zero): no divide on that path.
+        // A delay on its target stays there (the step would be zero). The step scales by the
+        // target's reciprocal, worked out beside the recursion rather than divided inside it,
+        // and only when the target moved (without modulation it holds through the block).
         const double tL = std::min (m * leftTarget, delayLimit);
-        if (currentDelay[0] != tL)
-            currentDelay[0] += std::max ((tL - currentDelay[0]) / tL, -1.0);
+        if (tL != reciprocalOfL)
+        {
+            reciprocalOfL = tL;
+            inverseL = 1.0 / tL;
+        }
+        if (delayL != tL)
+            delayL += std::max ((tL - delayL) * inverseL, -1.0);
         if (sameTargets)
         {
-            currentDelay[1] = currentDelay[0];
+            delayR = delayL;
         }
         else
         {
             const double tR = std::min (m * rightTarget, delayLimit);
-            if (currentDelay[1] != tR)
-                currentDelay[1] += std::max ((tR - currentDelay[1]) / tR, -1.0);
+            if (tR != reciprocalOfR)
+            {
+                reciprocalOfR = tR;
+                inverseR = 1.0 / tR;
+            }
+            if (delayR != tR)
+                delayR += std::max ((tR - delayR) * inverseR, -1.0);
         }
 
-        const double readL = catmullRomRead (lineL, mask, writeIndex, validStart, currentDelay[0]);
-        const double readR = stereo ? catmullRomRead (lineR, mask, writeIndex, validStart, currentDelay[1]) : 0.0;
+        // With one delay for both lines, the two reads as one pair.
+        const bool pairedReads = stereo && (sameTargets || delayL == delayR);
+        double readL, readR;
+        ReadPoint mainPoint {};
+        if (pairedReads)
+        {
+            mainPoint = readPoint (write, delayL);
+            const Pair r = catmullRomReadPair (lineL, lineR, mask, write, valid, mainPoint, delayL);
+            readL = r.first();
+            readR = r.second();
+        }
+        else
+        {
+            readL = catmullRomRead (lineL, mask, write, valid, delayL);
+            readR = stereo ? catmullRomRead (lineR, mask, write, valid, delayR) : 0.0;
+        }
 
         double xL, xR;
         if (! pingPong)
         {
-            xL = lastRead[0] * feedback + inL * signLeft;
-            xR = lastRead[1] * feedback + inR * signRight;
+            xL = previousL * feedback + inL * signLeft;
+            xR = previousR * feedback + inR * signRight;
         }
         else if (! s.bounceFrom)
         {
-            xL = lastRead[1] * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
-            xR = lastRead[0];
+            xL = previousR * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            xR = previousL;
         }
         else
         {
-            xL = lastRead[1];
-            xR = lastRead[0] * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            xL = previousR;
+            xR = previousL * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
         }
-        lastRead[0] = readL;
-        lastRead[1] = readR;
+        previousL = readL;
+        previousR = readR;
 
-        const auto limit = [release] (double x, double& g) noexcept
-        {
-            const double target = 1.0 / (1.0 + std::abs (x));
-            if (g > target)
-                g = target;
-            else
-                g += (target - g) * release;
-            return x * g;
-        };
-        xL = limit (xL, limiter[0]);
-        filterInputPeak = std::max (filterInputPeak, std::abs (xL));
-        if (! highPass.bypassed)
-            xL = filter (xL, highPass, highPassState[0]);
-        if (! lowPass.bypassed)
-            xL = filter (xL, lowPass, lowPassState[0]);
-        lineL[writeIndex & mask] = (float) xL;
-
+        // One channel leaves the right lane at rest: its input is 0, so its gain stays 1 and its
+        // filters at 0.
+        Pair x (xL, xR);
+        const Pair target = Pair (1.0) / (Pair (1.0) + qmfx::dsp::abs (x));
+        gain = qmfx::dsp::select (gain > target, target, gain + (target - gain) * Pair (release));
+        x = x * gain;
+        peak = qmfx::dsp::max (peak, qmfx::dsp::abs (x));
+        if (! hp.bypassed)
+            x = filterPair (x, hp, highState0, highState1);
+        if (! lp.bypassed)
+            x = filterPair (x, lp, lowState0, lowState1);
+        lineL[write & mask] = (float) x.first();
         if (stereo)
-        {
-            xR = limit (xR, limiter[1]);
-            filterInputPeak = std::max (filterInputPeak, std::abs (xR));
-            if (! highPass.bypassed)
-                xR = filter (xR, highPass, highPassState[1]);
-            if (! lowPass.bypassed)
-                xR = filter (xR, lowPass, lowPassState[1]);
-            lineR[writeIndex & mask] = (float) xR;
-        }
+            lineR[write & mask] = (float) x.second();
 
         double wetL = readL, wetR = readR;
-        if (readAhead > 0.0)
+        if (readAhead > 0.0 && pairedReads)
         {
-            wetL = catmullRomRead (lineL, mask, writeIndex, validStart, std::max (currentDelay[0] - readAhead, 1.0));
-            wetR = stereo ? catmullRomRead (lineR, mask, writeIndex, validStart, std::max (currentDelay[1] - readAhead, 1.0)) : 0.0;
+            // The lo-fi read sits a whole number of samples nearer: the same fraction, its
+            // sample that many later (unless the floor of one sample holds it).
+            const double ahead = std::max (delayL - readAhead, 1.0);
+            const ReadPoint p = delayL - readAhead >= 1.0 ? ReadPoint { mainPoint.c + aheadSamples, mainPoint.t, mainPoint.whole }
+                                                          : readPoint (write, ahead);
+            const Pair r = catmullRomReadPair (lineL, lineR, mask, write, valid, p, ahead);
+            wetL = r.first();
+            wetR = r.second();
         }
-        ++writeIndex;
+        else if (readAhead > 0.0)
+        {
+            wetL = catmullRomRead (lineL, mask, write, valid, std::max (delayL - readAhead, 1.0));
+            wetR = stereo ? catmullRomRead (lineR, mask, write, valid, std::max (delayR - readAhead, 1.0)) : 0.0;
+        }
+        ++write;
 
         if (inL != 0.0 || inR != 0.0 || std::abs (wetL) > silenceFloor || std::abs (wetR) > silenceFloor)
-            silenceCountdown = silenceHold;
-        else if (silenceCountdown > 0)
-            --silenceCountdown;
+            countdown = silenceHold;
+        else if (countdown > 0)
+            --countdown;
 
-        colour.process (s.lofi, analog, silenceCountdown > 0, wetL, wetR, channels);
-
-        const double dry = steadyWet ? steadyDry : std::sqrt (std::max (1.0 - wetGain * wetGain, 0.0));
-        left[i] = (float) (((wetL * wetGain + dry * inL) * outputGain - inL) * powerRamp + inL);
-        if (stereo)
-            right[i] = (float) (((wetR * wetGain + dry * inR) * outputGain - inR) * powerRamp + inR);
+        wet[0][pending] = wetL;
+        wet[1][pending] = wetR;
+        hissAt[pending] = countdown > 0;
+        sampleAt[pending] = i;
+        rampAt[pending] = ramp;
+        if (++pending == run)
+            mixPending();
     }
+    if (pending > 0)
+        mixPending();
+
+    powerRamp = ramp;
+    lfoPhase = phase;
+    currentDelay[0] = delayL;
+    currentDelay[1] = delayR;
+    lastRead[0] = previousL;
+    lastRead[1] = previousR;
+    limiter[0] = gain.first();
+    limiter[1] = gain.second();
+    filterInputPeak = std::max (peak.first(), peak.second());
+    highPassState[0][0] = highState0.first();
+    highPassState[1][0] = highState0.second();
+    highPassState[0][1] = highState1.first();
+    highPassState[1][1] = highState1.second();
+    lowPassState[0][0] = lowState0.first();
+    lowPassState[1][0] = lowState0.second();
+    lowPassState[0][1] = lowState1.first();
+    lowPassState[1][1] = lowState1.second();
+    writeIndex = write;
+    silenceCountdown = countdown;
+    clearedWhileOff = cleared;
 
     wetGain0 = wetGain1;
     outputGain0 = outputGain1;

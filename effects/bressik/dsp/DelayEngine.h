@@ -75,6 +75,8 @@ public:
     int lineLength() const noexcept { return (int) length; }
     double limiterGain (int line) const noexcept { return limiter[line & 1]; }
     const ColourStage& colourStage() const noexcept { return colour; }
+    /** The hiss from the given seeds (comparing runs of two engines). */
+    void seedHiss (std::uint32_t left, std::uint32_t right) noexcept { colour.seedNoise (left, right); }
 
     /** Published once per block, readable from any thread. */
     double publishedSampleRate() const noexcept { return published.sampleRate.load (std::memory_order_relaxed); }
@@ -92,13 +94,6 @@ public:
 
 private:
     void publish (int leftTarget) noexcept;
-    static double filter (double x, const Biquad& q, double* s) noexcept
-    {
-        const double y = q.b0 * x + s[0];
-        s[0] = q.b1 * x - q.a1 * y + s[1];
-        s[1] = q.b2 * x - q.a2 * y;
-        return y;
-    }
 
     double sampleRate = 48000.0;
     int channels = 2;

@@ -75,6 +75,13 @@ std::unique_ptr<GainTables> makeGainTables()
             const double t0 = std::clamp ((w - out[(size_t) j]) / std::max (1e-12, out[(size_t) j + 1] - out[(size_t) j]), 0.0, 1.0);
             t[(size_t) m] = (float) (reductionAt[(size_t) j] + t0 * (reductionAt[(size_t) j + 1] - reductionAt[(size_t) j]));
         }
+        auto& steps = tables->steps[r];
+        steps.assign (2 * t.size(), 0.0);
+        for (size_t m = 0; m < t.size(); ++m)
+        {
+            steps[2 * m] = t[m];
+            steps[2 * m + 1] = m + 1 < t.size() ? (double) t[m + 1] - (double) t[m] : 0.0;
+        }
     }
     return tables;
 }
@@ -155,8 +162,12 @@ const GainTables& buildGainTables()
 void destroyGainTables()
 {
     if (auto& holder = tableHolder())
+    {
         for (auto& t : holder->table)
             std::vector<float>().swap (t);
+        for (auto& t : holder->steps)
+            std::vector<double>().swap (t);
+    }
 }
 
 const std::array<std::array<double, numThresholdPoints>, numRatios>& buildThresholdSlopes()
@@ -263,11 +274,11 @@ double Engine::noise (int slot, bool post) noexcept
     return (w + 2.4372115213907883 * vf) * noiseNormalise;
 }
 
-[[gnu::always_inline]] inline double Engine::lookUp (int ratio, double level) const noexcept
+[[gnu::always_inline]] inline double Engine::lookUp (int ratio, double aboveFirst) const noexcept
 {
-    const auto& t = tables.table[ratio];
-    const int n = (int) t.size();
-    const double u = (level - tables.firstOutputLevel[ratio]) * 100.0; // 0.01 dB steps
+    const auto& t = tables.steps[ratio];
+    const int n = (int) t.size() / 2;
+    const double u = aboveFirst * 100.0; // 0.01 dB steps
     // Clamped rather than branched (on noise near the threshold the sides alternate at random):
     // below the table the first entry, past its end the last step extended.
     // (as a pair's max and min: the compiler turns std::max and std::min here into branches)
@@ -275,7 +286,7 @@ double Engine::noise (int slot, bool post) noexcept
     const double within = qmfx::dsp::select (Pair (u) > Pair (1e9), Pair (1e9), qmfx::dsp::max (Pair (u), Pair (0.0))).first();
     const int j = std::min ((int) within, n - 2);
     const double frac = within - j;
-    return (1.0 - frac) * t[(size_t) j] + frac * t[(size_t) j + 1];
+    return t[2 * (size_t) j] + frac * t[2 * (size_t) j + 1];
 }
 
 void Engine::process (float* const* channels, int numSamples, const float* const* sidechain, int sidechainChannels) noexcept
@@ -296,13 +307,18 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     const bool useSidechain = settings.externalSidechain && sidechain != nullptr && sidechainChannels > 0;
     const bool muteDetector = settings.externalSidechain && ! useSidechain;
     const int scCount = useSidechain ? std::min (sidechainChannels, 2) : 0;
+    const bool pairedDetectors = channelCount == 2 && ! useSidechain;
 
     const double noiseLevel = std::pow (10.0, noiseLevelDb / 20.0);
     const double fadeStep = 90.0 / (std::clamp (finiteOr (settings.fadeRate, 1.0), 1.0, 60.0) * sampleRate);
     const double attackCoef = attackCoefficient[attack];
     const double releaseCoef = releaseCoefficient[release];
-    const auto& table = tables.table[ratio];
-    (void) table;
+    const double firstLevel = tables.firstOutputLevel[ratio];
+    // The reduction's steps as a multiply of the old value plus one of the table's (rising: the
+    // attack, then the fixed release), and the automatic release's as the same on its two states.
+    const double attackKeep = 1.0 - attackCoef, attackTake = attackCoef * targetScale;
+    const double riseKeep = attackKeep * releaseCoef, riseTake = attackTake * releaseCoef;
+    const double autoKeep = 1.0 - 21.87082174291167 * sampleTime, autoPull = 19.167330454552665 * sampleTime;
 
     if (fadeResetRequest.exchange (false))
     {
@@ -316,8 +332,10 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     constexpr int chunk = 128;
     // Read once: the calls in the loops would have them read again every sample.
     const bool analog = settings.analog, autofade = settings.autofade;
-    double overThreshold[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
+    double levelOverFirst[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
+    double detectedAt[chunk], thresholdAt[chunk], gainAt[chunk];
     bool resetAt[chunk];
+    using qmfx::dsp::Pair;
 
     for (int start = 0; start < numSamples; start += chunk)
     {
@@ -330,22 +348,25 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             makeupGain += (makeupTarget - makeupGain) * smoothing;
             makeupAt[k] = makeupGain;
 
-            double g = 0.0, h = 0.0;
-            for (int ch = 0; ch < channelCount; ++ch)
-            {
-                const double x = finiteSample (channels[ch][i]);
-                h = std::max (h, std::abs (x));
-                const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
-                g = std::max (g, detect (s, ch, hpf));
-            }
-            for (int ch = channelCount; ch < scCount; ++ch)
-                g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
-            if (muteDetector)
-                g = 0.0;
-            inputPeakAt[k] = h;
+            thresholdAt[k] = currentThresholdOffset;
 
-            const double level = decibelsPerNeper * qmfx::dsp::quickLog (std::max (g, 1e-12));
-            overThreshold[k] = level - currentThresholdOffset;
+            if (! pairedDetectors)
+            {
+                double g = 0.0, h = 0.0;
+                for (int ch = 0; ch < channelCount; ++ch)
+                {
+                    const double x = finiteSample (channels[ch][i]);
+                    h = std::max (h, std::abs (x));
+                    const double s = useSidechain ? finiteSample (sidechain[std::min (ch, scCount - 1)][i]) : x;
+                    g = std::max (g, detect (s, ch, hpf));
+                }
+                for (int ch = channelCount; ch < scCount; ++ch)
+                    g = std::max (g, detect (finiteSample (sidechain[ch][i]), ch, hpf));
+                if (muteDetector)
+                    g = 0.0;
+                inputPeakAt[k] = h;
+                detectedAt[k] = g;
+            }
 
             if (powerMix < powerTarget)
                 powerMix = std::min (powerTarget, powerMix + powerStep);
@@ -355,91 +376,173 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             resetAt[k] = powerMix <= 0.0 && ! power;
         }
 
-        for (int k = 0; k < count; ++k)
+        if (pairedDetectors)
         {
-            const double target = lookUp (ratio, overThreshold[k] - reduction) * targetScale;
-
-            reduction += (target - reduction) * (target > reduction ? attackCoef : 0.0);
-            // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
-            // by a programme change) starts from the present reduction, never from an old loud passage.
-            const double a = auxiliary;
-            auxiliary = a + (reduction - a) * 1.6952485180436105 * sampleTime;
-            if (autoRelease)
-                reduction = reduction + (19.167330454552665 * a - 21.87082174291167 * reduction) * sampleTime;
-            else
-                reduction *= releaseCoef;
-            if (reduction < 1e-12)
-                reduction = 0.0;
-            if (std::abs (auxiliary) < 1e-12)
-                auxiliary = 0.0;
-
-            reductionAt[k] = reduction;
-            appliedReduction = lastReduction;
-            lastReduction = reduction;
-            if (resetAt[k])
+            // Both channels' detectors as one pair (lane 0 left), as detect works each; their
+            // states held through the chunk. |clamp (e, -1, 1)| is min (|e|, 1).
+            auto& left = state[0];
+            auto& right = state[1];
+            Pair previous (left.previous, right.previous), s1 (left.hp1, right.hp1), s2 (left.hp2, right.hp2);
+            const auto& f = filters[hpf];
+            for (int k = 0; k < count; ++k)
             {
-                reduction = 0.0;
-                auxiliary = 0.0;
-                lastReduction = 0.0;
+                const int i = start + k;
+                const Pair x (finiteSample (channels[0][i]), finiteSample (channels[1][i]));
+                const Pair magnitude = qmfx::dsp::abs (x);
+                inputPeakAt[k] = std::max (magnitude.first(), magnitude.second());
+                Pair s = x;
+                if (hpf > 0)
+                {
+                    const Pair y = Pair (f.b0) * s + s1;
+                    s1 = Pair (f.b1) * s - Pair (f.a1) * y + s2;
+                    s2 = Pair (f.b2) * s - Pair (f.a2) * y;
+                    s = y;
+                }
+                const Pair e = s + Pair (emphasis) * (s - previous);
+                previous = s;
+                const Pair over = qmfx::dsp::abs (e);
+                const Pair d = qmfx::dsp::select (Pair (1.0) < over, Pair (1.0), over);
+                detectedAt[k] = muteDetector ? 0.0 : std::max (d.first(), d.second());
             }
+            left.previous = previous.first();
+            right.previous = previous.second();
+            left.hp1 = s1.first();
+            right.hp1 = s1.second();
+            left.hp2 = s2.first();
+            right.hp2 = s2.second();
         }
 
+        // The levels two samples at a time (each lane the single value's bits), over the table's
+        // first output level: the recursion then only takes the reduction off.
+        int k2 = 0;
+        for (; k2 + 2 <= count; k2 += 2)
+        {
+            const Pair level = Pair (decibelsPerNeper) * qmfx::dsp::quickLog (qmfx::dsp::max (qmfx::dsp::loadPair (detectedAt + k2), Pair (1e-12)));
+            qmfx::dsp::storePair (levelOverFirst + k2, level - qmfx::dsp::loadPair (thresholdAt + k2) - Pair (firstLevel));
+        }
+        for (; k2 < count; ++k2)
+            levelOverFirst[k2] = decibelsPerNeper * qmfx::dsp::quickLog (std::max (detectedAt[k2], 1e-12)) - thresholdAt[k2] - firstLevel;
+
+        // The recursion's state in locals through the pass.
+        double held = reduction, aux = auxiliary, appliedHeld = appliedReduction, lastHeld = lastReduction;
+        for (int k = 0; k < count; ++k)
+        {
+            // The attack and the release as one step each, r' = r keep + table take: the table
+            // read goes through one multiply and one add before the next sample needs r'.
+            const double table = lookUp (ratio, levelOverFirst[k] - held);
+            const Pair target (table * targetScale);
+            const auto rising = target > Pair (held);
+            const double attacked = qmfx::dsp::select (rising, Pair (held * attackKeep + table * attackTake), Pair (held)).first();
+            // The auxiliary state follows the reduction in every mode, so switching to Auto (by hand or
+            // by a programme change) starts from the present reduction, never from an old loud passage.
+            const double a = aux;
+            aux = a + (attacked - a) * 1.6952485180436105 * sampleTime;
+            if (autoRelease)
+                held = attacked * autoKeep + a * autoPull;
+            else
+                held = qmfx::dsp::select (rising, Pair (held * riseKeep + table * riseTake), Pair (held * releaseCoef)).first();
+            if (held < 1e-12)
+                held = 0.0;
+            if (std::abs (aux) < 1e-12)
+                aux = 0.0;
+
+            reductionAt[k] = held;
+            appliedHeld = lastHeld;
+            lastHeld = held;
+            if (resetAt[k])
+            {
+                held = 0.0;
+                aux = 0.0;
+                lastHeld = 0.0;
+            }
+        }
+        reduction = held;
+        auxiliary = aux;
+        appliedReduction = appliedHeld;
+        lastReduction = lastHeld;
+
+        // The gains two samples at a time as well.
+        for (k2 = 0; k2 + 2 <= count; k2 += 2)
+            qmfx::dsp::storePair (gainAt + k2, qmfx::dsp::quickExp (-qmfx::dsp::loadPair (reductionAt + k2) * Pair (nepersPerDecibel)));
+        for (; k2 < count; ++k2)
+            gainAt[k2] = qmfx::dsp::quickExp (-reductionAt[k2] * nepersPerDecibel);
+
+        // The output's running state in locals through the pass (the noise calls would make the
+        // compiler keep the members in memory).
+        double gainNow = gain, noiseNow = noiseAmount, fadeNow = fadeDb;
+        int hold = holdCounter;
+        bool outNow = fadedOut;
         for (int k = 0; k < count; ++k)
         {
             const int i = start + k;
-            const double appliedGain = gain;
-            gain = resetAt[k] ? 1.0 : qmfx::dsp::quickExp (-reductionAt[k] * nepersPerDecibel);
+            const double appliedGain = gainNow;
+            gainNow = resetAt[k] ? 1.0 : gainAt[k];
 
             if (inputPeakAt[k] > 1e-4)
-                holdCounter = holdSamples;
-            else if (holdCounter > 0)
-                --holdCounter;
+                hold = holdSamples;
+            else if (hold > 0)
+                --hold;
 
-            const double noiseTarget = analog && holdCounter > 0 ? 1.0 : 0.0;
-            if (noiseAmount < noiseTarget)
-                noiseAmount = std::min (noiseTarget, noiseAmount + noiseStep);
-            else if (noiseAmount > noiseTarget)
-                noiseAmount = std::max (noiseTarget, noiseAmount - noiseStep);
+            const double noiseTarget = analog && hold > 0 ? 1.0 : 0.0;
+            if (noiseNow < noiseTarget)
+                noiseNow = std::min (noiseTarget, noiseNow + noiseStep);
+            else if (noiseNow > noiseTarget)
+                noiseNow = std::max (noiseTarget, noiseNow - noiseStep);
 
             double fadeGain;
             if (autofade)
             {
-                if (! fadedOut)
+                if (! outNow)
                 {
-                    fadeDb -= fadeStep;
-                    if (fadeDb <= -90.0)
+                    fadeNow -= fadeStep;
+                    if (fadeNow <= -90.0)
                     {
-                        fadedOut = true;
-                        fadeDb = -90.0;
+                        outNow = true;
+                        fadeNow = -90.0;
                     }
                 }
             }
-            else if (fadeDb < 0.0)
+            else if (fadeNow < 0.0)
             {
-                fadedOut = false;
-                fadeDb = std::min (fadeDb + fadeStep, 0.0);
+                outNow = false;
+                fadeNow = std::min (fadeNow + fadeStep, 0.0);
             }
-            if (fadedOut)
+            if (outNow)
                 fadeGain = 0.0;
-            else if (fadeDb >= 0.0)
+            else if (fadeNow >= 0.0)
                 fadeGain = 1.0;
             else
-                fadeGain = qmfx::dsp::quickExp (fadeDb * nepersPerDecibel);
+                fadeGain = qmfx::dsp::quickExp (fadeNow * nepersPerDecibel);
 
             const double mixNow = powerAt[k];
             const double makeupNow = makeupAt[k];
+            if (channelCount == 2 && noiseNow <= 0.0)
+            {
+                // Without the noise floor both channels as one pair (each lane as below).
+                const Pair x (finiteSample (channels[0][i]), finiteSample (channels[1][i]));
+                const Pair y = x * Pair (appliedGain) * Pair (makeupNow);
+                const Pair out = (y + Pair (0.00012) * y * y) * Pair (fadeGain) * Pair (mixNow) + Pair (1.0 - mixNow) * x;
+                channels[0][i] = (float) out.first();
+                channels[1][i] = (float) out.second();
+                continue;
+            }
             for (int ch = 0; ch < channelCount; ++ch)
             {
                 const double x = finiteSample (channels[ch][i]);
                 double y = x * appliedGain;
-                if (noiseAmount > 0.0)
-                    y += noise (ch, false) * noiseLevel * noiseAmount;
+                if (noiseNow > 0.0)
+                    y += noise (ch, false) * noiseLevel * noiseNow;
                 y *= makeupNow;
-                if (noiseAmount > 0.0)
-                    y += noise (ch, true) * noiseLevel * noiseAmount;
+                if (noiseNow > 0.0)
+                    y += noise (ch, true) * noiseLevel * noiseNow;
                 channels[ch][i] = (float) ((y + 0.00012 * y * y) * fadeGain * mixNow + (1.0 - mixNow) * x);
             }
         }
+        gain = gainNow;
+        noiseAmount = noiseNow;
+        fadeDb = fadeNow;
+        holdCounter = hold;
+        fadedOut = outNow;
     }
 
     gainReductionDb.exchange (power ? (float) appliedReduction : 0.0f);

@@ -32,6 +32,9 @@ struct GainTables
 {
     double firstOutputLevel[numRatios] {};
     std::vector<float> table[numRatios];
+    /** Per entry j the entry and the step to the next (both exact as doubles), side by side: the
+        per-sample read on the reduction's recursion is entry + fraction x step. */
+    std::vector<double> steps[numRatios];
 };
 
 /** The module's tables, built once on first use (thread-safe) and kept until exit. */
@@ -96,7 +99,8 @@ private:
 
     double detect (double s, int slot, int hpf) noexcept;
     double noise (int slot, bool post) noexcept;
-    double lookUp (int ratio, double level) const noexcept;
+    /** The table at `aboveFirst` dB over the ratio's first output level. */
+    double lookUp (int ratio, double aboveFirst) const noexcept;
 
     const GainTables& tables;
 
