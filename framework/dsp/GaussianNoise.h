@@ -41,14 +41,17 @@ public:
         return sqrt (T (-2.0) * quickLog (max (u1, T (1e-300)))) * fastCosTwoPi (u2);
     }
 
-private:
-    double uniform() noexcept
+    /** One step of a stream: the next uniform in [0, 1). */
+    static double uniform (std::uint64_t& state) noexcept
     {
         state ^= state >> 12;
         state ^= state << 25;
         state ^= state >> 27;
         return (double) ((state * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
     }
+
+private:
+    double uniform() noexcept { return uniform (state); }
 
     void refill() noexcept
     {
@@ -68,5 +71,48 @@ private:
     std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     int used = chunk;
     std::array<double, chunk> drawn {};
+};
+
+/** Two streams drawn together, one per lane (a stereo noise floor): lane c's sequence is the one a
+    GaussianNoise seeded alike gives, bit for bit. The caller asks for a block of draws at once:
+    the two chains of uniforms run side by side, then the math of the whole block runs as pairs
+    away from those chains, so neither waits on the other. */
+class GaussianNoisePair
+{
+public:
+    static constexpr int maxDraws = 64;
+
+    void seed (std::uint64_t first, std::uint64_t second) noexcept
+    {
+        state[0] = first;
+        state[1] = second;
+    }
+
+    /** The next `count` draws (at most maxDraws) of each stream into first[0..count) and
+        second[0..count). */
+    void draw (double* first, double* second, int count) noexcept
+    {
+        count = std::clamp (count, 0, maxDraws);
+        alignas (16) double u1[2 * maxDraws], u2[2 * maxDraws];
+        auto a = state[0], b = state[1];
+        for (int i = 0; i < count; ++i)
+        {
+            u1[2 * i] = GaussianNoise::uniform (a);
+            u1[2 * i + 1] = GaussianNoise::uniform (b);
+            u2[2 * i] = GaussianNoise::uniform (a);
+            u2[2 * i + 1] = GaussianNoise::uniform (b);
+        }
+        state[0] = a;
+        state[1] = b;
+        for (int i = 0; i < count; ++i)
+        {
+            const Pair d = GaussianNoise::fromUniforms (loadPair (u1 + 2 * i), loadPair (u2 + 2 * i));
+            first[i] = d.first();
+            second[i] = d.second();
+        }
+    }
+
+private:
+    std::uint64_t state[2] { 0x9e3779b97f4a7c15ULL, 0x9e3779b97f4a7c15ULL };
 };
 } // namespace qmfx::dsp

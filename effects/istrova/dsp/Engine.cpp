@@ -332,8 +332,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 
     channelState[0] = {};
     channelState[1] = {};
-    channelState[0].noise.seed (0x216f3ed463ae99acull);
-    channelState[1].noise.seed (0xe087f7634683b767ull);
+    noise.seed (0x216f3ed463ae99acull, 0xe087f7634683b767ull);
     compGr = autoEnvelope = compOut = 0.0;
     limGr = limTotal = limAutoShort = limAutoLong = totalGr = 0.0;
     holdCounter = 0;
@@ -506,51 +505,107 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     const auto outputTrim = dbToGain (outputTrimDb);
     constexpr double ln10over20 = 0.11512925464970229;
 
-    // Chunks in three passes: the input side (levels, de-esser, the smoothed input gain) and the
-    // output side (gain, noise, power fade) as loops of their own around the dynamics, which alone
-    // go sample by sample. Each smoothed value and state steps in the same order as before.
+    // Chunks in three passes: the input side (levels, de-esser, the smoothed input gain, the noise
+    // floor's ramp and its draws) and the output side (gain, noise, power fade) as loops of their
+    // own around the dynamics, which alone go sample by sample. Each smoothed value and state
+    // steps in the same order as before.
     double blockInPeak = 0.0, blockOutPeak = 0.0, blockGr = 0.0;
-    constexpr int chunk = 64;
+    constexpr int chunk = qmfx::dsp::GaussianNoisePair::maxDraws;
     for (int done = 0; done < numSamples; done += chunk)
     {
         const int count = std::min (chunk, numSamples - done);
-        double dry[2][chunk] {}, g[2][chunk] {}, peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
+        double dry[2][chunk], g[2][chunk], peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
+        double noiseRampAt[chunk], noiseOf[2][chunk];
 
+        // Input side, channel by channel in straight loops; a missing second channel is silence.
+        for (int c = 0; c < 2; ++c)
+        {
+            if (c < channels)
+            {
+                const float* in = channelData[c] + done;
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto x = (double) in[i];
+                    dry[c][i] = std::abs (x) <= std::numeric_limits<double>::max() ? x : 0.0; // NaN and Inf to 0
+                }
+            }
+            else
+                std::fill (dry[c], dry[c] + count, 0.0);
+        }
         for (int i = 0; i < count; ++i)
         {
-            double peak = 0.0;
-            for (int c = 0; c < channels; ++c)
+            peakIn[i] = std::max (std::abs (dry[0][i]), std::abs (dry[1][i]));
+            blockInPeak = std::max (blockInPeak, peakIn[i]);
+        }
+        if (inputGain == inputTarget) // settled: one gain for the whole chunk
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < count; ++i)
+                    g[c][i] = inputGain * dry[c][i];
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
             {
-                const auto x = (double) channelData[c][done + i];
-                dry[c][i] = std::isfinite (x) ? x : 0.0;
-                peak = std::max (peak, std::abs (dry[c][i]));
+                follow (inputGain, inputTarget, gainSmoothing);
+                g[0][i] = inputGain * dry[0][i];
+                g[1][i] = inputGain * dry[1][i];
             }
-            peakIn[i] = peak;
-            blockInPeak = std::max (blockInPeak, peak);
-            follow (inputGain, inputTarget, gainSmoothing);
-            for (int c = 0; c < channels; ++c)
-                g[c][i] = inputGain * dry[c][i];
         }
 
-        if (s.compress)
+        // The noise floor hangs on for a moment after the input falls silent; its draws for the
+        // chunk are made at once.
+        int draws = 0;
+        if (s.analog > 0 || noiseRamp > 0.0)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                if (peakIn[i] > presenceThreshold)
+                    holdCounter = holdLength;
+                else if (holdCounter > 0)
+                    --holdCounter;
+                const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
+                if (noiseRamp < noiseTarget)
+                    noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
+                else if (noiseRamp > noiseTarget)
+                    noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
+                noiseRampAt[i] = noiseRamp;
+                draws += noiseRamp > 0.0 ? 1 : 0;
+            }
+            if (draws > 0)
+                noise.draw (noiseOf[0], noiseOf[1], draws);
+        }
+        else
+        {
+            // Silent floor: only the hold counter moves, to where the loop above would leave it.
+            int last = -1;
+            for (int i = 0; i < count; ++i)
+                last = peakIn[i] > presenceThreshold ? i : last;
+            holdCounter = last >= 0 ? std::max (0, holdLength - (count - 1 - last)) : std::max (0, holdCounter - count);
+        }
+
+        if (s.compress && ! s.deEsser)
+        {
+            // The detector takes the larger positive half-wave of the two channels.
+            for (int i = 0; i < count; ++i)
+                compressLevel[i] = std::max (std::max (0.0, g[0][i]), g[1][i]);
+            levelsDb (compressLevel, count);
+        }
+        else if (s.compress)
         {
             for (int i = 0; i < count; ++i)
             {
                 double K = 0.0;
                 for (int c = 0; c < channels; ++c)
                 {
-                    auto v = g[c][i];
-                    if (s.deEsser)
-                    {
-                        auto& st = channelState[c];
-                        const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
-                        st.x2 = st.x1;
-                        st.x1 = v;
-                        st.y2 = st.y1;
-                        st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
-                        v = y;
-                    }
-                    K = std::max (K, v);
+                    const auto v = g[c][i];
+                    auto& st = channelState[c];
+                    const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
+                    st.x2 = st.x1;
+                    st.x1 = v;
+                    st.y2 = st.y1;
+                    st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
+                    K = std::max (K, y);
                 }
                 compressLevel[i] = K;
             }
@@ -592,35 +647,70 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                 gainOfDb[i] = qmfx::dsp::quickExp (gainDb[i] * ln10over20);
         }
 
-        for (int i = 0; i < count; ++i)
+        if (outputGain == outputTarget && activeRamp == 1.0 && activeTarget == 1.0)
         {
-            follow (outputGain, outputTarget, gainSmoothing);
-            if (activeRamp < activeTarget)
-                activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
-            else if (activeRamp > activeTarget)
-                activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
-            const auto gain = gainOfDb[i] * outputGain * outputTrim;
-
-            if (peakIn[i] > presenceThreshold)
-                holdCounter = holdLength;
-            else if (holdCounter > 0)
-                --holdCounter;
-            const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
-            if (noiseRamp < noiseTarget)
-                noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
-            else if (noiseRamp > noiseTarget)
-                noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
-
+            // Settled output gain and power: each channel a straight loop.
+            double gainAt[chunk];
+            for (int i = 0; i < count; ++i)
+                gainAt[i] = gainOfDb[i] * outputGain * outputTrim;
+            if (draws > 0)
+            {
+                double noiseAt[2][chunk];
+                for (int i = 0, drawn = 0; i < count; ++i)
+                {
+                    const auto ramp = noiseRampAt[i];
+                    for (int c = 0; c < 2; ++c)
+                        noiseAt[c][i] = ramp > 0.0 ? noiseOf[c][drawn] * noiseAmplitude * ramp : 0.0;
+                    drawn += ramp > 0.0 ? 1 : 0;
+                }
+                for (int c = 0; c < channels; ++c)
+                {
+                    float* out = channelData[c] + done;
+                    for (int i = 0; i < count; ++i)
+                        out[i] = (float) (gainAt[i] * g[c][i] + noiseAt[c][i]);
+                }
+            }
+            else
+            {
+                for (int c = 0; c < channels; ++c)
+                {
+                    float* out = channelData[c] + done;
+                    for (int i = 0; i < count; ++i)
+                        out[i] = (float) (gainAt[i] * g[c][i]);
+                }
+            }
             for (int c = 0; c < channels; ++c)
             {
-                auto out = gain * g[c][i];
-                if (noiseRamp > 0.0)
-                    out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
-                if (activeRamp < 1.0)
-                    out = dry[c][i] + (out - dry[c][i]) * activeRamp;
-                const auto stored = (float) out;
-                channelData[c][done + i] = stored;
-                blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
+                const float* out = channelData[c] + done;
+                for (int i = 0; i < count; ++i)
+                    blockOutPeak = std::max (blockOutPeak, (double) std::abs (out[i]));
+            }
+        }
+        else
+        {
+            int drawn = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                follow (outputGain, outputTarget, gainSmoothing);
+                if (activeRamp < activeTarget)
+                    activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
+                else if (activeRamp > activeTarget)
+                    activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
+                const auto gain = gainOfDb[i] * outputGain * outputTrim;
+                const auto ramp = draws > 0 ? noiseRampAt[i] : 0.0;
+
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto out = gain * g[c][i];
+                    if (ramp > 0.0)
+                        out += noiseOf[c][drawn] * noiseAmplitude * ramp;
+                    if (activeRamp < 1.0)
+                        out = dry[c][i] + (out - dry[c][i]) * activeRamp;
+                    const auto stored = (float) out;
+                    channelData[c][done + i] = stored;
+                    blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
+                }
+                drawn += ramp > 0.0 ? 1 : 0;
             }
         }
     }
