@@ -75,12 +75,15 @@ private:
 
 /** Two streams drawn together, one per lane (a stereo noise floor): lane c's sequence is the one a
     GaussianNoise seeded alike gives, bit for bit. The caller asks for a block of draws at once:
-    the two chains of uniforms run side by side, then the math of the whole block runs as pairs
-    away from those chains, so neither waits on the other. */
+    the two chains of uniforms run side by side, then the math of the whole block runs away from
+    those chains, two lanes at a time or, where the processor has AVX2, four (the same operations
+    in the same order, so the same bits). */
 class GaussianNoisePair
 {
 public:
     static constexpr int maxDraws = 64;
+
+    GaussianNoisePair() noexcept;
 
     void seed (std::uint64_t first, std::uint64_t second) noexcept
     {
@@ -88,31 +91,16 @@ public:
         state[1] = second;
     }
 
-    /** The next `count` draws (at most maxDraws) of each stream into first[0..count) and
-        second[0..count). */
-    void draw (double* first, double* second, int count) noexcept
-    {
-        count = std::clamp (count, 0, maxDraws);
-        alignas (16) double u1[2 * maxDraws], u2[2 * maxDraws];
-        auto a = state[0], b = state[1];
-        for (int i = 0; i < count; ++i)
-        {
-            u1[2 * i] = GaussianNoise::uniform (a);
-            u1[2 * i + 1] = GaussianNoise::uniform (b);
-            u2[2 * i] = GaussianNoise::uniform (a);
-            u2[2 * i + 1] = GaussianNoise::uniform (b);
-        }
-        state[0] = a;
-        state[1] = b;
-        for (int i = 0; i < count; ++i)
-        {
-            const Pair d = GaussianNoise::fromUniforms (loadPair (u1 + 2 * i), loadPair (u2 + 2 * i));
-            first[i] = d.first();
-            second[i] = d.second();
-        }
-    }
+    /** The next `count` draws (at most maxDraws) of both streams, interleaved: out[2 i] is the
+        first stream's draw i, out[2 i + 1] the second's. */
+    void draw (double* out, int count) noexcept;
+
+    /** Whether draw uses the four-lane kernel (it does where the processor has AVX2); false
+        keeps the two-lane path, which tests compare with it. Not while drawing. */
+    void useWideKernel (bool wide) noexcept;
 
 private:
     std::uint64_t state[2] { 0x9e3779b97f4a7c15ULL, 0x9e3779b97f4a7c15ULL };
+    bool wideKernel = false;
 };
 } // namespace qmfx::dsp

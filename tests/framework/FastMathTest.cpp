@@ -257,6 +257,31 @@ TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)
     EXPECT_EQ (noise.next(), second);
 }
 
+TEST (GaussianNoise, PairOfStreamsEqualsTwoSingleStreamsOnBothKernels)
+{
+    // Blocks of uneven sizes (odd ones leave a lone lane pair for the four-lane kernel's tail).
+    for (const bool wide : { false, true })
+    {
+        qmfx::dsp::GaussianNoise left, right;
+        left.seed (0x216f3ed463ae99acull);
+        right.seed (0xe087f7634683b767ull);
+        qmfx::dsp::GaussianNoisePair both;
+        both.seed (0x216f3ed463ae99acull, 0xe087f7634683b767ull);
+        both.useWideKernel (wide);
+        double out[2 * qmfx::dsp::GaussianNoisePair::maxDraws];
+        for (int block = 0; block < 2000; ++block)
+        {
+            const int count = 1 + (block * 37) % qmfx::dsp::GaussianNoisePair::maxDraws;
+            both.draw (out, count);
+            for (int i = 0; i < count; ++i)
+            {
+                ASSERT_EQ (out[2 * i], left.next()) << (wide ? "four lanes, " : "two lanes, ") << block << ", " << i;
+                ASSERT_EQ (out[2 * i + 1], right.next()) << (wide ? "four lanes, " : "two lanes, ") << block << ", " << i;
+            }
+        }
+    }
+}
+
 TEST (GaussianNoise, IsStandardNormalAndWhite)
 {
     qmfx::dsp::GaussianNoise noise;

@@ -515,7 +515,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     {
         const int count = std::min (chunk, numSamples - done);
         double dry[2][chunk], g[2][chunk], peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
-        double noiseRampAt[chunk], noiseOf[2][chunk];
+        double noiseRampAt[chunk], noiseOf[2 * chunk]; // the draws by frame, both channels each
 
         // Input side, channel by channel in straight loops; a missing second channel is silence.
         for (int c = 0; c < 2; ++c)
@@ -573,7 +573,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                 draws += noiseRamp > 0.0 ? 1 : 0;
             }
             if (draws > 0)
-                noise.draw (noiseOf[0], noiseOf[1], draws);
+                noise.draw (noiseOf, draws);
         }
         else
         {
@@ -660,7 +660,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                 {
                     const auto ramp = noiseRampAt[i];
                     for (int c = 0; c < 2; ++c)
-                        noiseAt[c][i] = ramp > 0.0 ? noiseOf[c][drawn] * noiseAmplitude * ramp : 0.0;
+                        noiseAt[c][i] = ramp > 0.0 ? noiseOf[2 * drawn + c] * noiseAmplitude * ramp : 0.0;
                     drawn += ramp > 0.0 ? 1 : 0;
                 }
                 for (int c = 0; c < channels; ++c)
@@ -703,7 +703,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                 {
                     auto out = gain * g[c][i];
                     if (ramp > 0.0)
-                        out += noiseOf[c][drawn] * noiseAmplitude * ramp;
+                        out += noiseOf[2 * drawn + c] * noiseAmplitude * ramp;
                     if (activeRamp < 1.0)
                         out = dry[c][i] + (out - dry[c][i]) * activeRamp;
                     const auto stored = (float) out;
