@@ -27,8 +27,8 @@ struct Curve
     std::array<std::uint8_t, indexSize> firstSegment {};
     /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
     std::array<double, curvePoints - 1> slope {};
-    /** The slope that extends the curve above its last point. */
-    double topSlope = 0.0;
+    /** The last segment's rise and run, which extend the curve above its last point. */
+    double topRise = 0.0, topRun = 1.0;
 };
 
 constexpr int ratioCount = 5;
@@ -91,7 +91,7 @@ inline double Curve::lookup (double level) const noexcept
     while (lo < n - 2 && x[(size_t) lo + 1] <= inside)
         ++lo;
     const auto onSegment = gr[(size_t) lo] + (inside - x[(size_t) lo]) * slope[(size_t) lo];
-    const auto beyond = gr[n - 1] + (level - x[n - 1]) * topSlope;
+    const auto beyond = gr[n - 1] + (level - x[n - 1]) * topRise / topRun;
     return level >= x[n - 1] ? beyond : onSegment;
 }
 
