@@ -1,7 +1,10 @@
 // The audio path's inline exponential and logarithm against the library's, and the stereo pair
 // against the scalar forms: lanes must match bit for bit, since engines mix both. The Gaussian
-// noise built on them gives the same draws one or two at a time.
+// noise built on them gives the same draws one or two at a time, and the block forms (two or four
+// lanes) the same values as one at a time.
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathBlocks.h"
 #include "framework/dsp/GaussianNoise.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -227,6 +231,46 @@ TEST (FastMath, RoughLogStaysWithinItsBoundAndPairsMatch)
     const Pair edge = qmfx::dsp::roughLog (Pair (0.0, 4.0));
     EXPECT_EQ (edge.first(), -inf);
     EXPECT_EQ (edge.second(), qmfx::dsp::roughLog (4.0));
+}
+
+TEST (FastMath, BlockLogsAndExpsEqualTheOneValueForms)
+{
+    // Values across each range with the library's cases mixed in (zero, negative, subnormal,
+    // infinite, NaN, exp past its range), in blocks of every length up to 13 at every offset.
+    std::mt19937_64 rng (9);
+    std::uniform_real_distribution<double> logExponent (-1074.0, 1023.9), expArgs (-760.0, 760.0);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> logIn, expIn;
+    for (int i = 0; i < 4000; ++i)
+    {
+        logIn.push_back (std::exp2 (logExponent (rng)));
+        expIn.push_back (expArgs (rng));
+        if (i % 97 == 0)
+            for (double odd : { 0.0, -1.0, 1e-310, inf, nan })
+            {
+                logIn.push_back (odd);
+                expIn.push_back (odd * 800.0);
+            }
+    }
+    const auto same = [] (double a, double b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+    for (const bool wide : { false, qmfx::dsp::cpuHasAvx2() })
+        for (int length = 1; length <= 13; ++length)
+            for (size_t start = 0; start + (size_t) length <= logIn.size(); start += (size_t) length)
+            {
+                double out[13];
+                qmfx::dsp::quickLogs (logIn.data() + start, out, length, wide);
+                for (int i = 0; i < length; ++i)
+                    ASSERT_TRUE (same (out[i], qmfx::dsp::quickLog (logIn[start + (size_t) i]))) << logIn[start + (size_t) i] << (wide ? " (four lanes)" : "");
+                qmfx::dsp::quickExps (expIn.data() + start, out, length, wide);
+                for (int i = 0; i < length; ++i)
+                    ASSERT_TRUE (same (out[i], qmfx::dsp::quickExp (expIn[start + (size_t) i]))) << expIn[start + (size_t) i] << (wide ? " (four lanes)" : "");
+            }
+
+    // In place.
+    auto values = expIn;
+    qmfx::dsp::quickExps (values.data(), values.data(), (int) values.size(), qmfx::dsp::cpuHasAvx2());
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE (same (values[i], qmfx::dsp::quickExp (expIn[i]))) << i;
 }
 
 TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)

@@ -1,6 +1,7 @@
 #include "effects/istrova/dsp/Engine.h"
 
-#include "framework/dsp/FastMath.h"
+#include "framework/dsp/CpuFeatures.h"
+#include "framework/dsp/FastMathBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,27 +22,19 @@ namespace
 
     double onePole (double seconds, double rate) noexcept { return 1.0 - std::exp (-1.0 / (std::max (1e-7, seconds) * rate)); }
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-    inline double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
+    // The samples each pass of a block takes: at most one noise draw per channel each.
+    constexpr int chunk = qmfx::dsp::GaussianNoisePair::maxDraws;
 
-    // Both lanes as levelDb gives them one at a time.
-    inline qmfx::dsp::Pair levelDb (qmfx::dsp::Pair v) noexcept
+    // Each value's level in dB (-300 for nothing), in place: the larger of v and 1e-12 through
+    // the block log, the chosen ones scaled.
+    void levelsDb (double* v, int count, bool wide) noexcept
     {
-        using qmfx::dsp::Pair;
-        return select (v > Pair (1e-12), Pair (8.685889638065036553) * qmfx::dsp::quickLog (max (v, Pair (1e-12))), Pair (-300.0));
-    }
-
-    // levelDb of `count` values in place, two at a time.
-    void levelsDb (double* v, int count) noexcept
-    {
-        int i = 0;
-        for (; i + 1 < count; i += 2)
-        {
-            const auto l = levelDb (qmfx::dsp::Pair (v[i], v[i + 1]));
-            v[i] = l.first();
-            v[i + 1] = l.second();
-        }
-        if (i < count)
-            v[i] = levelDb (v[i]);
+        double positive[chunk];
+        for (int i = 0; i < count; ++i)
+            positive[i] = std::max (v[i], 1e-12);
+        qmfx::dsp::quickLogs (positive, positive, count, wide);
+        for (int i = 0; i < count; ++i)
+            v[i] = v[i] > 1e-12 ? 8.685889638065036553 * positive[i] : -300.0;
     }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
@@ -246,7 +239,10 @@ namespace
 } // namespace
 
 // The measured curves are built here, on the thread that makes the engine, never on the audio thread.
-Engine::Engine() : compressorSet (&compressorCurves()), limiterSet (&limiterCurves()) {}
+Engine::Engine()
+    : compressorSet (&compressorCurves()), limiterSet (&limiterCurves()), wideKernels (qmfx::dsp::cpuHasAvx2())
+{
+}
 
 double Engine::compressorReleaseSeconds (int ratio, int release) noexcept
 {
@@ -510,7 +506,6 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     // own around the dynamics, which alone go sample by sample. Each smoothed value and state
     // steps in the same order as before.
     double blockInPeak = 0.0, blockOutPeak = 0.0, blockGr = 0.0;
-    constexpr int chunk = qmfx::dsp::GaussianNoisePair::maxDraws;
     for (int done = 0; done < numSamples; done += chunk)
     {
         const int count = std::min (chunk, numSamples - done);
@@ -589,7 +584,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             // The detector takes the larger positive half-wave of the two channels.
             for (int i = 0; i < count; ++i)
                 compressLevel[i] = std::max (std::max (0.0, g[0][i]), g[1][i]);
-            levelsDb (compressLevel, count);
+            levelsDb (compressLevel, count, wideKernels);
         }
         else if (s.compress)
         {
@@ -609,13 +604,13 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
                 }
                 compressLevel[i] = K;
             }
-            levelsDb (compressLevel, count);
+            levelsDb (compressLevel, count, wideKernels);
         }
         if (s.limiter)
         {
             for (int i = 0; i < count; ++i)
                 limiterLevel[i] = std::max (std::abs (g[0][i]), std::abs (g[1][i]));
-            levelsDb (limiterLevel, count);
+            levelsDb (limiterLevel, count, wideKernels);
         }
 
         // A switched-off section's state stands at its last value while its contribution fades,
@@ -635,17 +630,9 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         }
 
         double gainOfDb[chunk];
-        {
-            int i = 0;
-            for (; i + 1 < count; i += 2)
-            {
-                const auto e = qmfx::dsp::quickExp (qmfx::dsp::Pair (gainDb[i], gainDb[i + 1]) * qmfx::dsp::Pair (ln10over20));
-                gainOfDb[i] = e.first();
-                gainOfDb[i + 1] = e.second();
-            }
-            if (i < count)
-                gainOfDb[i] = qmfx::dsp::quickExp (gainDb[i] * ln10over20);
-        }
+        for (int i = 0; i < count; ++i)
+            gainOfDb[i] = gainDb[i] * ln10over20;
+        qmfx::dsp::quickExps (gainOfDb, gainOfDb, count, wideKernels);
 
         if (outputGain == outputTarget && activeRamp == 1.0 && activeTarget == 1.0)
         {

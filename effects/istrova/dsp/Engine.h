@@ -91,6 +91,7 @@ private:
 
     const std::array<Curve, ratioCount>* compressorSet;
     const std::array<Curve, limiterLevelCount>* limiterSet;
+    bool wideKernels; // the block logs and exps four lanes at a time (AVX2)
 
     // Per-block targets.
     const Curve* compCurve = nullptr;
