@@ -359,7 +359,9 @@ double Engine::limiterTarget (double level, double t) const noexcept
     return std::min (limiterCurve (level - std::max (t, compressFlag * compOut)), limGr + limStep);
 }
 
-void Engine::runCompressor (double f, double limFeedback) noexcept
+// Inlined into the sample loop, as runLimiter: called per sample, the call spent its time saving
+// and restoring registers.
+[[gnu::always_inline]] inline void Engine::runCompressor (double f, double limFeedback) noexcept
 {
     const auto isAuto = settings.compRelease == 3;
     // A fixed release starts from the reduction being heard: after Auto that is the shaped output,
@@ -414,7 +416,7 @@ void Engine::runCompressor (double f, double limFeedback) noexcept
     compOut = std::max (compOut, 0.0);
 }
 
-void Engine::runLimiter (double m) noexcept
+[[gnu::always_inline]] inline void Engine::runLimiter (double m) noexcept
 {
     const auto slow = settings.slowAttack;
     const auto autoRelease = settings.limitRelease == 3;
