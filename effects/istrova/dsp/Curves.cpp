@@ -147,6 +147,7 @@ void Curve::buildIndex() noexcept
     constexpr int n = curvePoints;
     topRise = gr[n - 1] - gr[n - 2];
     topRun = std::max (1e-6, x[n - 1] - x[n - 2]);
+    topSlope = topRise / topRun;
 }
 
 } // namespace istrova::dsp

@@ -28,7 +28,7 @@ struct Curve
     /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
     std::array<double, curvePoints - 1> slope {};
     /** The last segment's rise and run, which extend the curve above its last point. */
-    double topRise = 0.0, topRun = 1.0;
+    double topRise = 0.0, topRun = 1.0, topSlope = 0.0;
 };
 
 constexpr int ratioCount = 5;

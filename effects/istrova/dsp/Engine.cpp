@@ -91,25 +91,28 @@ namespace
         double value, slope, room;
     };
 
+    // Without a branch on the common paths, as Curve::lookup: the piece within the curve, the one
+    // beyond its last point and the flat start are all formed and one is chosen.
     CurvePiece curvePiece (const Curve& curve, double level) noexcept
     {
         constexpr int n = curvePoints;
         const auto& xs = curve.x;
-        if (level <= xs[0])
-            return { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
-        if (level > xs[n - 1])
-        {
-            const auto slope = (curve.gr[n - 1] - curve.gr[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
-            return { curve.gr[n - 1] + (level - xs[n - 1]) * slope, slope, level - xs[n - 1] };
-        }
-        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((level - curve.indexStart) * curve.indexScale), 0,
-                                                                Curve::indexSize - 1)];
-        while (xs[(size_t) k + 1] < level)
+        const auto inside = std::max (level, xs[0]);
+        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((inside - curve.indexStart) * curve.indexScale), 0,
+                                                               Curve::indexSize - 1)];
+        k = std::min (k + (xs[(size_t) k + 1] < inside ? 1 : 0), n - 2);
+        while (k < n - 2 && xs[(size_t) k + 1] < inside)
             ++k;
-        while (k > 0 && xs[(size_t) k] >= level)
+        while (k > 0 && xs[(size_t) k] >= inside) // a level on a point belongs to the piece below it
             --k;
-        const auto slope = curve.slope[(size_t) k];
-        return { curve.gr[(size_t) k] + (level - xs[(size_t) k]) * slope, slope, level - xs[(size_t) k] };
+        const auto slope = curve.slope[(size_t) k], room = inside - xs[(size_t) k];
+        const CurvePiece within { curve.gr[(size_t) k] + room * slope, slope, room };
+        const auto topRoom = level - xs[n - 1];
+        const CurvePiece beyond { curve.gr[n - 1] + topRoom * curve.topSlope, curve.topSlope, topRoom };
+        const CurvePiece flat { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
+        const bool below = level <= xs[0], above = level > xs[n - 1];
+        return { below ? flat.value : (above ? beyond.value : within.value), below ? flat.slope : (above ? beyond.slope : within.slope),
+                 below ? flat.room : (above ? beyond.room : within.room) };
     }
 
     // The compressor's attack step solves g = start + C phi (curve (f - max (p g + q, L)) - g) for
