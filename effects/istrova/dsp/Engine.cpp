@@ -2,6 +2,7 @@
 
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMathBlocks.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -593,22 +594,24 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         }
         else if (s.compress)
         {
+            // The de-esser shelf on both channels as one pair (a missing second channel stays
+            // silent and never raises the level).
+            using qmfx::dsp::Pair;
+            auto& l = channelState[0];
+            auto& r = channelState[1];
+            Pair x1 (l.x1, r.x1), x2 (l.x2, r.x2), y1 (l.y1, r.y1), y2 (l.y2, r.y2);
             for (int i = 0; i < count; ++i)
             {
-                double K = 0.0;
-                for (int c = 0; c < channels; ++c)
-                {
-                    const auto v = g[c][i];
-                    auto& st = channelState[c];
-                    const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
-                    st.x2 = st.x1;
-                    st.x1 = v;
-                    st.y2 = st.y1;
-                    st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
-                    K = std::max (K, y);
-                }
-                compressLevel[i] = K;
+                const Pair v (g[0][i], g[1][i]);
+                const Pair y = Pair (b0) * v + Pair (b1) * x1 + Pair (b2) * x2 - Pair (a1) * y1 - Pair (a2) * y2;
+                x2 = x1;
+                x1 = v;
+                y2 = y1;
+                y1 = select (abs (y) < Pair (1e-30), Pair (0.0), y);
+                compressLevel[i] = std::max (std::max (0.0, y.first()), y.second());
             }
+            l = { x1.first(), x2.first(), y1.first(), y2.first() };
+            r = { x1.second(), x2.second(), y1.second(), y2.second() };
             levelsDb (compressLevel, count, wideKernels);
         }
         if (s.limiter)
