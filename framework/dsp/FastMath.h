@@ -382,10 +382,4 @@ inline Pair quickLog (Pair x) noexcept
     return (Pair (a.k, b.k) * Pair (ln2) + Pair (quickLogTable.logCentre[a.index], quickLogTable.logCentre[b.index]))
          + quickLogSeries (r);
 }
-
-/** quickExp and fastLog of each of `count` values, in place: every value as the scalar form gives
-    it, bit for bit. Runs of them cost less than one call a value: the loop takes four values at a
-    time where the processor has AVX2 (chosen when the library loads), two otherwise. */
-void quickExpInPlace (double* values, int count) noexcept;
-void fastLogInPlace (double* values, int count) noexcept;
 } // namespace qmfx::dsp

@@ -41,14 +41,17 @@ public:
         return sqrt (T (-2.0) * quickLog (max (u1, T (1e-300)))) * fastCosTwoPi (u2);
     }
 
-private:
-    double uniform() noexcept
+    /** One step of a stream: the next uniform in [0, 1). */
+    static double uniform (std::uint64_t& state) noexcept
     {
         state ^= state >> 12;
         state ^= state << 25;
         state ^= state >> 27;
         return (double) ((state * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
     }
+
+private:
+    double uniform() noexcept { return uniform (state); }
 
     void refill() noexcept
     {
@@ -68,5 +71,36 @@ private:
     std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     int used = chunk;
     std::array<double, chunk> drawn {};
+};
+
+/** Two streams drawn together, one per lane (a stereo noise floor): lane c's sequence is the one a
+    GaussianNoise seeded alike gives, bit for bit. The caller asks for a block of draws at once:
+    the two chains of uniforms run side by side, then the math of the whole block runs away from
+    those chains, two lanes at a time or, where the processor has AVX2, four (the same operations
+    in the same order, so the same bits). */
+class GaussianNoisePair
+{
+public:
+    static constexpr int maxDraws = 64;
+
+    GaussianNoisePair() noexcept;
+
+    void seed (std::uint64_t first, std::uint64_t second) noexcept
+    {
+        state[0] = first;
+        state[1] = second;
+    }
+
+    /** The next `count` draws (at most maxDraws) of both streams, interleaved: out[2 i] is the
+        first stream's draw i, out[2 i + 1] the second's. */
+    void draw (double* out, int count) noexcept;
+
+    /** Whether draw uses the four-lane kernel (it does where the processor has AVX2); false
+        keeps the two-lane path, which tests compare with it. Not while drawing. */
+    void useWideKernel (bool wide) noexcept;
+
+private:
+    std::uint64_t state[2] { 0x9e3779b97f4a7c15ULL, 0x9e3779b97f4a7c15ULL };
+    bool wideKernel = false;
 };
 } // namespace qmfx::dsp

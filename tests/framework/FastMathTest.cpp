@@ -1,7 +1,10 @@
 // The audio path's inline exponential and logarithm against the library's, and the stereo pair
 // against the scalar forms: lanes must match bit for bit, since engines mix both. The Gaussian
-// noise built on them gives the same draws one or two at a time.
+// noise built on them gives the same draws one or two at a time, and the block forms (two or four
+// lanes) the same values as one at a time.
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathBlocks.h"
 #include "framework/dsp/GaussianNoise.h"
 
 #include <gtest/gtest.h>
@@ -161,49 +164,6 @@ TEST (FastMath, QuickExpPairLanesEqualTheScalarForm)
     }
 }
 
-TEST (FastMath, InPlaceRunsEqualTheScalarForms)
-{
-    // Runs of every length up to a few vector widths, in range and with an edge value in them
-    // (which sends the run to the scalar form), against quickExp and fastLog one value at a time.
-    std::mt19937_64 rng (31);
-    std::uniform_real_distribution<double> exps (-700.0, 700.0), logs (-700.0, 700.0);
-    const double inf = std::numeric_limits<double>::infinity();
-    const double expEdges[] = { -800.0, 800.0, inf, -inf, std::numeric_limits<double>::quiet_NaN() };
-    const double logEdges[] = { 0.0, -1.0, inf, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::quiet_NaN() };
-    for (int run = 0; run < 4000; ++run)
-    {
-        const int count = run % 19;
-        const bool edge = run % 7 == 3 && count > 0;
-        std::vector<double> e ((size_t) count), l ((size_t) count);
-        for (int i = 0; i < count; ++i)
-        {
-            const double scale = run % 2 == 0 ? 1.0 : 1e-4;
-            e[(size_t) i] = exps (rng) * scale;
-            l[(size_t) i] = std::exp (logs (rng) * scale);
-        }
-        if (edge)
-        {
-            e[(size_t) (run % count)] = expEdges[(size_t) (run / 7) % 5];
-            l[(size_t) (run % count)] = logEdges[(size_t) (run / 7) % 5];
-        }
-        auto quick = e, fast = l;
-        qmfx::dsp::quickExpInPlace (quick.data(), count);
-        qmfx::dsp::fastLogInPlace (fast.data(), count);
-        for (size_t i = 0; i < (size_t) count; ++i)
-        {
-            const double wantExp = qmfx::dsp::quickExp (e[i]), wantLog = qmfx::dsp::fastLog (l[i]);
-            if (std::isnan (wantExp))
-                ASSERT_TRUE (std::isnan (quick[i])) << e[i];
-            else
-                ASSERT_EQ (quick[i], wantExp) << e[i];
-            if (std::isnan (wantLog))
-                ASSERT_TRUE (std::isnan (fast[i])) << l[i];
-            else
-                ASSERT_EQ (fast[i], wantLog) << l[i];
-        }
-    }
-}
-
 TEST (FastMath, QuickLogPairLanesEqualTheScalarForm)
 {
     std::mt19937_64 rng (23);
@@ -273,6 +233,46 @@ TEST (FastMath, RoughLogStaysWithinItsBoundAndPairsMatch)
     EXPECT_EQ (edge.second(), qmfx::dsp::roughLog (4.0));
 }
 
+TEST (FastMath, BlockLogsAndExpsEqualTheOneValueForms)
+{
+    // Values across each range with the library's cases mixed in (zero, negative, subnormal,
+    // infinite, NaN, exp past its range), in blocks of every length up to 13 at every offset.
+    std::mt19937_64 rng (9);
+    std::uniform_real_distribution<double> logExponent (-1074.0, 1023.9), expArgs (-760.0, 760.0);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> logIn, expIn;
+    for (int i = 0; i < 4000; ++i)
+    {
+        logIn.push_back (std::exp2 (logExponent (rng)));
+        expIn.push_back (expArgs (rng));
+        if (i % 97 == 0)
+            for (double odd : { 0.0, -1.0, 1e-310, inf, nan })
+            {
+                logIn.push_back (odd);
+                expIn.push_back (odd * 800.0);
+            }
+    }
+    const auto same = [] (double a, double b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+    for (const bool wide : { false, qmfx::dsp::cpuHasAvx2() })
+        for (int length = 1; length <= 13; ++length)
+            for (size_t start = 0; start + (size_t) length <= logIn.size(); start += (size_t) length)
+            {
+                double out[13];
+                qmfx::dsp::quickLogs (logIn.data() + start, out, length, wide);
+                for (int i = 0; i < length; ++i)
+                    ASSERT_TRUE (same (out[i], qmfx::dsp::quickLog (logIn[start + (size_t) i]))) << logIn[start + (size_t) i] << (wide ? " (four lanes)" : "");
+                qmfx::dsp::quickExps (expIn.data() + start, out, length, wide);
+                for (int i = 0; i < length; ++i)
+                    ASSERT_TRUE (same (out[i], qmfx::dsp::quickExp (expIn[start + (size_t) i]))) << expIn[start + (size_t) i] << (wide ? " (four lanes)" : "");
+            }
+
+    // In place.
+    auto values = expIn;
+    qmfx::dsp::quickExps (values.data(), values.data(), (int) values.size(), qmfx::dsp::cpuHasAvx2());
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE (same (values[i], qmfx::dsp::quickExp (expIn[i]))) << i;
+}
+
 TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)
 {
     // One draw at a time, straight from the stream: what the chunked generator must reproduce.
@@ -299,6 +299,31 @@ TEST (GaussianNoise, ChunkedDrawsEqualDrawsMadeOneAtATime)
     noise.seed (7);
     EXPECT_EQ (noise.next(), first);
     EXPECT_EQ (noise.next(), second);
+}
+
+TEST (GaussianNoise, PairOfStreamsEqualsTwoSingleStreamsOnBothKernels)
+{
+    // Blocks of uneven sizes (odd ones leave a lone lane pair for the four-lane kernel's tail).
+    for (const bool wide : { false, true })
+    {
+        qmfx::dsp::GaussianNoise left, right;
+        left.seed (0x216f3ed463ae99acull);
+        right.seed (0xe087f7634683b767ull);
+        qmfx::dsp::GaussianNoisePair both;
+        both.seed (0x216f3ed463ae99acull, 0xe087f7634683b767ull);
+        both.useWideKernel (wide);
+        double out[2 * qmfx::dsp::GaussianNoisePair::maxDraws];
+        for (int block = 0; block < 2000; ++block)
+        {
+            const int count = 1 + (block * 37) % qmfx::dsp::GaussianNoisePair::maxDraws;
+            both.draw (out, count);
+            for (int i = 0; i < count; ++i)
+            {
+                ASSERT_EQ (out[2 * i], left.next()) << (wide ? "four lanes, " : "two lanes, ") << block << ", " << i;
+                ASSERT_EQ (out[2 * i + 1], right.next()) << (wide ? "four lanes, " : "two lanes, ") << block << ", " << i;
+            }
+        }
+    }
 }
 
 TEST (GaussianNoise, IsStandardNormalAndWhite)

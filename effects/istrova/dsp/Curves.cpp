@@ -144,6 +144,10 @@ void Curve::buildIndex() noexcept
     }
     for (int lo = 0; lo + 1 < curvePoints; ++lo)
         slope[(size_t) lo] = segmentSlope (x.data(), gr.data(), lo);
+    constexpr int n = curvePoints;
+    topRise = gr[n - 1] - gr[n - 2];
+    topRun = std::max (1e-6, x[n - 1] - x[n - 2]);
+    topSlope = topRise / topRun;
 }
 
 } // namespace istrova::dsp

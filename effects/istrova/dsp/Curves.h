@@ -27,6 +27,8 @@ struct Curve
     std::array<std::uint8_t, indexSize> firstSegment {};
     /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
     std::array<double, curvePoints - 1> slope {};
+    /** The last segment's rise and run, which extend the curve above its last point. */
+    double topRise = 0.0, topRun = 1.0, topSlope = 0.0;
 };
 
 constexpr int ratioCount = 5;
@@ -75,17 +77,22 @@ inline double onCurveSegment (double x, const double* xs, const double* ys, int 
     return ys[lo] + (x - xs[lo]) * segmentSlope (xs, ys, lo);
 }
 
-// Inline: the engine's solves call it 20 and more times a sample.
+// Inline: the engine's solves call it 20 and more times a sample. On noise the level lands
+// anywhere on the curve from one sample to the next, so the common paths take no branch: the
+// level is held at the first point (where the value is gr[0] exactly), a bucket spans at most two
+// segments except at a limiter curve's narrow first rise (the loop then steps on), and the value
+// above the last point is chosen, not branched to.
 inline double Curve::lookup (double level) const noexcept
 {
-    double result = 0.0;
-    if (curveEnds (level, x.data(), gr.data(), curvePoints, result))
-        return result;
-    // The bucket's first segment starts at or below the level; step to the one that holds it.
-    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((level - indexStart) * indexScale), 0, indexSize - 1)];
-    while (x[(size_t) lo + 1] <= level)
+    constexpr int n = curvePoints;
+    const auto inside = std::max (level, x[0]);
+    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((inside - indexStart) * indexScale), 0, indexSize - 1)];
+    lo = std::min (lo + (x[(size_t) lo + 1] <= inside ? 1 : 0), n - 2);
+    while (lo < n - 2 && x[(size_t) lo + 1] <= inside)
         ++lo;
-    return gr[(size_t) lo] + (level - x[(size_t) lo]) * slope[(size_t) lo];
+    const auto onSegment = gr[(size_t) lo] + (inside - x[(size_t) lo]) * slope[(size_t) lo];
+    const auto beyond = gr[n - 1] + (level - x[n - 1]) * topRise / topRun;
+    return level >= x[n - 1] ? beyond : onSegment;
 }
 
 /** The measured points the curves are built through (also what their checks compare with). */

@@ -1,6 +1,8 @@
 #include "effects/istrova/dsp/Engine.h"
 
-#include "framework/dsp/FastMath.h"
+#include "framework/dsp/CpuFeatures.h"
+#include "framework/dsp/FastMathBlocks.h"
+#include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,27 +23,19 @@ namespace
 
     double onePole (double seconds, double rate) noexcept { return 1.0 - std::exp (-1.0 / (std::max (1e-7, seconds) * rate)); }
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-    inline double levelDb (double v) noexcept { return v > 1e-12 ? 8.685889638065036553 * qmfx::dsp::quickLog (v) : -300.0; }
+    // The samples each pass of a block takes: at most one noise draw per channel each.
+    constexpr int chunk = qmfx::dsp::GaussianNoisePair::maxDraws;
 
-    // Both lanes as levelDb gives them one at a time.
-    inline qmfx::dsp::Pair levelDb (qmfx::dsp::Pair v) noexcept
+    // Each value's level in dB (-300 for nothing), in place: the larger of v and 1e-12 through
+    // the block log, the chosen ones scaled.
+    void levelsDb (double* v, int count, bool wide) noexcept
     {
-        using qmfx::dsp::Pair;
-        return select (v > Pair (1e-12), Pair (8.685889638065036553) * qmfx::dsp::quickLog (max (v, Pair (1e-12))), Pair (-300.0));
-    }
-
-    // levelDb of `count` values in place, two at a time.
-    void levelsDb (double* v, int count) noexcept
-    {
-        int i = 0;
-        for (; i + 1 < count; i += 2)
-        {
-            const auto l = levelDb (qmfx::dsp::Pair (v[i], v[i + 1]));
-            v[i] = l.first();
-            v[i + 1] = l.second();
-        }
-        if (i < count)
-            v[i] = levelDb (v[i]);
+        double positive[chunk];
+        for (int i = 0; i < count; ++i)
+            positive[i] = std::max (v[i], 1e-12);
+        qmfx::dsp::quickLogs (positive, positive, count, wide);
+        for (int i = 0; i < count; ++i)
+            v[i] = v[i] > 1e-12 ? 8.685889638065036553 * positive[i] : -300.0;
     }
 
     // Rise of a small overshoot: quadratic near zero, linear beyond a few hundredths of a dB.
@@ -98,25 +92,28 @@ namespace
         double value, slope, room;
     };
 
+    // Without a branch on the common paths, as Curve::lookup: the piece within the curve, the one
+    // beyond its last point and the flat start are all formed and one is chosen.
     CurvePiece curvePiece (const Curve& curve, double level) noexcept
     {
         constexpr int n = curvePoints;
         const auto& xs = curve.x;
-        if (level <= xs[0])
-            return { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
-        if (level > xs[n - 1])
-        {
-            const auto slope = (curve.gr[n - 1] - curve.gr[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
-            return { curve.gr[n - 1] + (level - xs[n - 1]) * slope, slope, level - xs[n - 1] };
-        }
-        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((level - curve.indexStart) * curve.indexScale), 0,
-                                                                Curve::indexSize - 1)];
-        while (xs[(size_t) k + 1] < level)
+        const auto inside = std::max (level, xs[0]);
+        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((inside - curve.indexStart) * curve.indexScale), 0,
+                                                               Curve::indexSize - 1)];
+        k = std::min (k + (xs[(size_t) k + 1] < inside ? 1 : 0), n - 2);
+        while (k < n - 2 && xs[(size_t) k + 1] < inside)
             ++k;
-        while (k > 0 && xs[(size_t) k] >= level)
+        while (k > 0 && xs[(size_t) k] >= inside) // a level on a point belongs to the piece below it
             --k;
-        const auto slope = curve.slope[(size_t) k];
-        return { curve.gr[(size_t) k] + (level - xs[(size_t) k]) * slope, slope, level - xs[(size_t) k] };
+        const auto slope = curve.slope[(size_t) k], room = inside - xs[(size_t) k];
+        const CurvePiece within { curve.gr[(size_t) k] + room * slope, slope, room };
+        const auto topRoom = level - xs[n - 1];
+        const CurvePiece beyond { curve.gr[n - 1] + topRoom * curve.topSlope, curve.topSlope, topRoom };
+        const CurvePiece flat { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
+        const bool below = level <= xs[0], above = level > xs[n - 1];
+        return { below ? flat.value : (above ? beyond.value : within.value), below ? flat.slope : (above ? beyond.slope : within.slope),
+                 below ? flat.room : (above ? beyond.room : within.room) };
     }
 
     // The compressor's attack step solves g = start + C phi (curve (f - max (p g + q, L)) - g) for
@@ -246,7 +243,10 @@ namespace
 } // namespace
 
 // The measured curves are built here, on the thread that makes the engine, never on the audio thread.
-Engine::Engine() : compressorSet (&compressorCurves()), limiterSet (&limiterCurves()) {}
+Engine::Engine()
+    : compressorSet (&compressorCurves()), limiterSet (&limiterCurves()), wideKernels (qmfx::dsp::cpuHasAvx2())
+{
+}
 
 double Engine::compressorReleaseSeconds (int ratio, int release) noexcept
 {
@@ -332,8 +332,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 
     channelState[0] = {};
     channelState[1] = {};
-    channelState[0].noise.seed (0x216f3ed463ae99acull);
-    channelState[1].noise.seed (0xe087f7634683b767ull);
+    noise.seed (0x216f3ed463ae99acull, 0xe087f7634683b767ull);
     compGr = autoEnvelope = compOut = 0.0;
     limGr = limTotal = limAutoShort = limAutoLong = totalGr = 0.0;
     holdCounter = 0;
@@ -364,7 +363,9 @@ double Engine::limiterTarget (double level, double t) const noexcept
     return std::min (limiterCurve (level - std::max (t, compressFlag * compOut)), limGr + limStep);
 }
 
-void Engine::runCompressor (double f, double limFeedback) noexcept
+// Inlined into the sample loop, as runLimiter: called per sample, the call spent its time saving
+// and restoring registers.
+[[gnu::always_inline]] inline void Engine::runCompressor (double f, double limFeedback) noexcept
 {
     const auto isAuto = settings.compRelease == 3;
     // A fixed release starts from the reduction being heard: after Auto that is the shaped output,
@@ -419,7 +420,7 @@ void Engine::runCompressor (double f, double limFeedback) noexcept
     compOut = std::max (compOut, 0.0);
 }
 
-void Engine::runLimiter (double m) noexcept
+[[gnu::always_inline]] inline void Engine::runLimiter (double m) noexcept
 {
     const auto slow = settings.slowAttack;
     const auto autoRelease = settings.limitRelease == 3;
@@ -506,61 +507,118 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     const auto outputTrim = dbToGain (outputTrimDb);
     constexpr double ln10over20 = 0.11512925464970229;
 
-    // Chunks in three passes: the input side (levels, de-esser, the smoothed input gain) and the
-    // output side (gain, noise, power fade) as loops of their own around the dynamics, which alone
-    // go sample by sample. Each smoothed value and state steps in the same order as before.
+    // Chunks in three passes: the input side (levels, de-esser, the smoothed input gain, the noise
+    // floor's ramp and its draws) and the output side (gain, noise, power fade) as loops of their
+    // own around the dynamics, which alone go sample by sample. Each smoothed value and state
+    // steps in the same order as before.
     double blockInPeak = 0.0, blockOutPeak = 0.0, blockGr = 0.0;
-    constexpr int chunk = 64;
     for (int done = 0; done < numSamples; done += chunk)
     {
         const int count = std::min (chunk, numSamples - done);
-        double dry[2][chunk] {}, g[2][chunk] {}, peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
+        double dry[2][chunk], g[2][chunk], peakIn[chunk], compressLevel[chunk], limiterLevel[chunk], gainDb[chunk];
+        double noiseRampAt[chunk], noiseOf[2 * chunk]; // the draws by frame, both channels each
 
+        // Input side, channel by channel in straight loops; a missing second channel is silence.
+        for (int c = 0; c < 2; ++c)
+        {
+            if (c < channels)
+            {
+                const float* in = channelData[c] + done;
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto x = (double) in[i];
+                    dry[c][i] = std::abs (x) <= std::numeric_limits<double>::max() ? x : 0.0; // NaN and Inf to 0
+                }
+            }
+            else
+                std::fill (dry[c], dry[c] + count, 0.0);
+        }
         for (int i = 0; i < count; ++i)
         {
-            double peak = 0.0;
-            for (int c = 0; c < channels; ++c)
-            {
-                const auto x = (double) channelData[c][done + i];
-                dry[c][i] = std::isfinite (x) ? x : 0.0;
-                peak = std::max (peak, std::abs (dry[c][i]));
-            }
-            peakIn[i] = peak;
-            blockInPeak = std::max (blockInPeak, peak);
-            follow (inputGain, inputTarget, gainSmoothing);
-            for (int c = 0; c < channels; ++c)
-                g[c][i] = inputGain * dry[c][i];
+            peakIn[i] = std::max (std::abs (dry[0][i]), std::abs (dry[1][i]));
+            blockInPeak = std::max (blockInPeak, peakIn[i]);
         }
-
-        if (s.compress)
+        if (inputGain == inputTarget) // settled: one gain for the whole chunk
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < count; ++i)
+                    g[c][i] = inputGain * dry[c][i];
+        }
+        else
         {
             for (int i = 0; i < count; ++i)
             {
-                double K = 0.0;
-                for (int c = 0; c < channels; ++c)
-                {
-                    auto v = g[c][i];
-                    if (s.deEsser)
-                    {
-                        auto& st = channelState[c];
-                        const auto y = b0 * v + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2;
-                        st.x2 = st.x1;
-                        st.x1 = v;
-                        st.y2 = st.y1;
-                        st.y1 = std::abs (y) < 1e-30 ? 0.0 : y;
-                        v = y;
-                    }
-                    K = std::max (K, v);
-                }
-                compressLevel[i] = K;
+                follow (inputGain, inputTarget, gainSmoothing);
+                g[0][i] = inputGain * dry[0][i];
+                g[1][i] = inputGain * dry[1][i];
             }
-            levelsDb (compressLevel, count);
+        }
+
+        // The noise floor hangs on for a moment after the input falls silent; its draws for the
+        // chunk are made at once.
+        int draws = 0;
+        if (s.analog > 0 || noiseRamp > 0.0)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                if (peakIn[i] > presenceThreshold)
+                    holdCounter = holdLength;
+                else if (holdCounter > 0)
+                    --holdCounter;
+                const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
+                if (noiseRamp < noiseTarget)
+                    noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
+                else if (noiseRamp > noiseTarget)
+                    noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
+                noiseRampAt[i] = noiseRamp;
+                draws += noiseRamp > 0.0 ? 1 : 0;
+            }
+            if (draws > 0)
+                noise.draw (noiseOf, draws);
+        }
+        else
+        {
+            // Silent floor: only the hold counter moves, to where the loop above would leave it.
+            int last = -1;
+            for (int i = 0; i < count; ++i)
+                last = peakIn[i] > presenceThreshold ? i : last;
+            holdCounter = last >= 0 ? std::max (0, holdLength - (count - 1 - last)) : std::max (0, holdCounter - count);
+        }
+
+        if (s.compress && ! s.deEsser)
+        {
+            // The detector takes the larger positive half-wave of the two channels.
+            for (int i = 0; i < count; ++i)
+                compressLevel[i] = std::max (std::max (0.0, g[0][i]), g[1][i]);
+            levelsDb (compressLevel, count, wideKernels);
+        }
+        else if (s.compress)
+        {
+            // The de-esser shelf on both channels as one pair (a missing second channel stays
+            // silent and never raises the level).
+            using qmfx::dsp::Pair;
+            auto& l = channelState[0];
+            auto& r = channelState[1];
+            Pair x1 (l.x1, r.x1), x2 (l.x2, r.x2), y1 (l.y1, r.y1), y2 (l.y2, r.y2);
+            for (int i = 0; i < count; ++i)
+            {
+                const Pair v (g[0][i], g[1][i]);
+                const Pair y = Pair (b0) * v + Pair (b1) * x1 + Pair (b2) * x2 - Pair (a1) * y1 - Pair (a2) * y2;
+                x2 = x1;
+                x1 = v;
+                y2 = y1;
+                y1 = select (abs (y) < Pair (1e-30), Pair (0.0), y);
+                compressLevel[i] = std::max (std::max (0.0, y.first()), y.second());
+            }
+            l = { x1.first(), x2.first(), y1.first(), y2.first() };
+            r = { x1.second(), x2.second(), y1.second(), y2.second() };
+            levelsDb (compressLevel, count, wideKernels);
         }
         if (s.limiter)
         {
             for (int i = 0; i < count; ++i)
                 limiterLevel[i] = std::max (std::abs (g[0][i]), std::abs (g[1][i]));
-            levelsDb (limiterLevel, count);
+            levelsDb (limiterLevel, count, wideKernels);
         }
 
         // A switched-off section's state stands at its last value while its contribution fades,
@@ -580,47 +638,74 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         }
 
         double gainOfDb[chunk];
-        {
-            int i = 0;
-            for (; i + 1 < count; i += 2)
-            {
-                const auto e = qmfx::dsp::quickExp (qmfx::dsp::Pair (gainDb[i], gainDb[i + 1]) * qmfx::dsp::Pair (ln10over20));
-                gainOfDb[i] = e.first();
-                gainOfDb[i + 1] = e.second();
-            }
-            if (i < count)
-                gainOfDb[i] = qmfx::dsp::quickExp (gainDb[i] * ln10over20);
-        }
-
         for (int i = 0; i < count; ++i)
+            gainOfDb[i] = gainDb[i] * ln10over20;
+        qmfx::dsp::quickExps (gainOfDb, gainOfDb, count, wideKernels);
+
+        if (outputGain == outputTarget && activeRamp == 1.0 && activeTarget == 1.0)
         {
-            follow (outputGain, outputTarget, gainSmoothing);
-            if (activeRamp < activeTarget)
-                activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
-            else if (activeRamp > activeTarget)
-                activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
-            const auto gain = gainOfDb[i] * outputGain * outputTrim;
-
-            if (peakIn[i] > presenceThreshold)
-                holdCounter = holdLength;
-            else if (holdCounter > 0)
-                --holdCounter;
-            const auto noiseTarget = (s.analog > 0 && holdCounter > 0) ? 1.0 : 0.0;
-            if (noiseRamp < noiseTarget)
-                noiseRamp = std::min (noiseTarget, noiseRamp + noiseRampStep);
-            else if (noiseRamp > noiseTarget)
-                noiseRamp = std::max (noiseTarget, noiseRamp - noiseRampStep);
-
+            // Settled output gain and power: each channel a straight loop.
+            double gainAt[chunk];
+            for (int i = 0; i < count; ++i)
+                gainAt[i] = gainOfDb[i] * outputGain * outputTrim;
+            if (draws > 0)
+            {
+                double noiseAt[2][chunk];
+                for (int i = 0, drawn = 0; i < count; ++i)
+                {
+                    const auto ramp = noiseRampAt[i];
+                    for (int c = 0; c < 2; ++c)
+                        noiseAt[c][i] = ramp > 0.0 ? noiseOf[2 * drawn + c] * noiseAmplitude * ramp : 0.0;
+                    drawn += ramp > 0.0 ? 1 : 0;
+                }
+                for (int c = 0; c < channels; ++c)
+                {
+                    float* out = channelData[c] + done;
+                    for (int i = 0; i < count; ++i)
+                        out[i] = (float) (gainAt[i] * g[c][i] + noiseAt[c][i]);
+                }
+            }
+            else
+            {
+                for (int c = 0; c < channels; ++c)
+                {
+                    float* out = channelData[c] + done;
+                    for (int i = 0; i < count; ++i)
+                        out[i] = (float) (gainAt[i] * g[c][i]);
+                }
+            }
             for (int c = 0; c < channels; ++c)
             {
-                auto out = gain * g[c][i];
-                if (noiseRamp > 0.0)
-                    out += channelState[c].noise.next() * noiseAmplitude * noiseRamp;
-                if (activeRamp < 1.0)
-                    out = dry[c][i] + (out - dry[c][i]) * activeRamp;
-                const auto stored = (float) out;
-                channelData[c][done + i] = stored;
-                blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
+                const float* out = channelData[c] + done;
+                for (int i = 0; i < count; ++i)
+                    blockOutPeak = std::max (blockOutPeak, (double) std::abs (out[i]));
+            }
+        }
+        else
+        {
+            int drawn = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                follow (outputGain, outputTarget, gainSmoothing);
+                if (activeRamp < activeTarget)
+                    activeRamp = std::min (activeTarget, activeRamp + powerRampStep);
+                else if (activeRamp > activeTarget)
+                    activeRamp = std::max (activeTarget, activeRamp - powerRampStep);
+                const auto gain = gainOfDb[i] * outputGain * outputTrim;
+                const auto ramp = draws > 0 ? noiseRampAt[i] : 0.0;
+
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto out = gain * g[c][i];
+                    if (ramp > 0.0)
+                        out += noiseOf[2 * drawn + c] * noiseAmplitude * ramp;
+                    if (activeRamp < 1.0)
+                        out = dry[c][i] + (out - dry[c][i]) * activeRamp;
+                    const auto stored = (float) out;
+                    channelData[c][done + i] = stored;
+                    blockOutPeak = std::max (blockOutPeak, (double) std::abs (stored));
+                }
+                drawn += ramp > 0.0 ? 1 : 0;
             }
         }
     }

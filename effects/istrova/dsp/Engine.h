@@ -77,9 +77,9 @@ private:
     struct ChannelState
     {
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        qmfx::dsp::GaussianNoise noise;
     };
     ChannelState channelState[2];
+    qmfx::dsp::GaussianNoisePair noise; // one stream per channel
 
     double compGr = 0.0, autoEnvelope = 0.0, compOut = 0.0;
     double limGr = 0.0, limTotal = 0.0, limAutoShort = 0.0, limAutoLong = 0.0;
@@ -91,6 +91,7 @@ private:
 
     const std::array<Curve, ratioCount>* compressorSet;
     const std::array<Curve, limiterLevelCount>* limiterSet;
+    bool wideKernels; // the block logs and exps four lanes at a time (AVX2)
 
     // Per-block targets.
     const Curve* compCurve = nullptr;

@@ -2,6 +2,7 @@
 
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,14 +64,14 @@ QMFX_AVX2_CLONES void minimumStep (const double* from, double* to, int first, in
 // The automatic release's coefficient for each sustained level, in place: exp (-1 / (t x rate)),
 // t = autoBase x exp (level / autoSlope) within its limits. Kept apart from the level's loop so
 // the divisions stay off its chain.
-QMFX_AVX2_CLONES void releaseCoefficients (double* levels, int count, double rate) noexcept
+QMFX_AVX2_CLONES void releaseCoefficients (double* levels, int count, double rate, bool wide) noexcept
 {
     for (int i = 0; i < count; ++i)
         levels[i] = levels[i] / autoSlope;
-    qmfx::dsp::quickExpInPlace (levels, count);
+    qmfx::dsp::quickExps (levels, levels, count, wide);
     for (int i = 0; i < count; ++i)
         levels[i] = -1.0 / (std::clamp (autoBase * levels[i], autoMinSeconds, autoMaxSeconds) * rate);
-    qmfx::dsp::quickExpInPlace (levels, count);
+    qmfx::dsp::quickExps (levels, levels, count, wide);
 }
 
 float peakDb (double peak) noexcept { return peak > 1e-8 ? (float) (20.0 * std::log10 (peak)) : Limiter::silentDb; }
@@ -94,6 +95,7 @@ void Limiter::prepare (double rate, int channelMode)
     const auto box = boxcarsFor (sampleRate);
     lookahead = box.lookahead;
     smoother.prepare (box.a, box.b);
+    wideKernels = qmfx::dsp::cpuHasAvx2();
 
     driven.assign ((size_t) (2 * lookahead), 0.0);
     dry.assign ((size_t) (2 * lookahead), 0.0);
@@ -281,7 +283,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         // The reductions in dB: every step a loop over the chunk, the logs and exps as runs.
         for (int i = 0; i < count; ++i)
             values[i] = std::max (floorGain, values[i]);
-        qmfx::dsp::fastLogInPlace (values, count);
+        qmfx::dsp::quickLogs (values, values, count, wideKernels);
         for (int i = 0; i < count; ++i)
             values[i] = -dbPerNeper * values[i];
 
@@ -294,7 +296,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             level += (reductionDb - level) * (reductionDb > level ? levelRise : levelFall);
             coefficients[i] = level;
         }
-        releaseCoefficients (coefficients, count, sampleRate);
+        releaseCoefficients (coefficients, count, sampleRate, wideKernels);
         for (int i = 0; i < count; ++i)
         {
             const double reductionDb = values[i];
@@ -306,7 +308,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         {
             for (int i = 0; i < count; ++i)
                 depths[i] = -values[i] / dbPerNeper;
-            qmfx::dsp::quickExpInPlace (depths, count);
+            qmfx::dsp::quickExps (depths, depths, count, wideKernels);
             for (int i = 0; i < count; ++i)
                 depths[i] = 1.0 - depths[i];
         }

@@ -77,6 +77,7 @@ private:
     LimiterSettings settings;
     double sampleRate = 48000.0;
     int numChannels = 2;
+    bool wideKernels = false; // AVX2 block forms of exp and log, asked once in prepare
     int lookahead = 64;
 
     TrapezoidSmoother smoother;
