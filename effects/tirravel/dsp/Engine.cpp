@@ -97,18 +97,20 @@ inline int segmentOf (double x) noexcept { return std::clamp ((int) (x * 10.0), 
 constexpr double segmentLow[numRatePoints - 1] { -1.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7 };
 constexpr double segmentHigh[numRatePoints - 1] { 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 1.0e300 };
 
-// The term at the recent gain exp(M), held at the ends (told apart by M itself). M has just
+// The step table's position: `rest` (the parts of u that do not hang on the memory's gain) plus
+// the term at the recent gain exp(M), held at the ends (told apart by M itself). M has just
 // moved by a small step from a value whose gain is known (`before`, 0 when it is not), so the
 // gain is before * e^step and the term offset + slope * before * (1 + (e^step - 1)): only the
-// short series for e^step - 1 and one multiply-add hang on the step, the rest was ready a sample
-// earlier. The segment is the one of `before`, which almost always still holds the gain; when the
-// gain has left it, it is found again (the table is continuous at the points).
-inline double rateTerm (const TermLines& lines, double memoryLog, double before, double step, int segment) noexcept
+// short series for e^step - 1 and one multiply-add, the last one of the sum, hang on the step;
+// the rest was ready a sample earlier. The segment is the one of `before`, which almost always
+// still holds the gain; when the gain has left it, it is found again (the table is continuous at
+// the points).
+inline double positionWithTerm (double rest, const TermLines& lines, double memoryLog, double before, double step, int segment) noexcept
 {
     if (! (memoryLog > firstLog))
-        return lines.first;
+        return rest + lines.first;
     if (memoryLog >= lastLog)
-        return lines.last;
+        return rest + lines.last;
     if (before > 0.0 && std::abs (step) <= qmfx::dsp::smallExpBound) [[likely]]
     {
         const double grown = qmfx::dsp::smallExpm1 (step);
@@ -116,14 +118,14 @@ inline double rateTerm (const TermLines& lines, double memoryLog, double before,
         if (x >= segmentLow[segment] && x < segmentHigh[segment]) [[likely]]
         {
             const double scaled = lines.slope[segment] * before;
-            return (lines.offset[segment] + scaled) + scaled * grown;
+            return (rest + (lines.offset[segment] + scaled)) + scaled * grown;
         }
         segment = segmentOf (x);
-        return lines.offset[segment] + lines.slope[segment] * x;
+        return rest + (lines.offset[segment] + lines.slope[segment] * x);
     }
     const double x = qmfx::dsp::quickExp (memoryLog);
     segment = segmentOf (x);
-    return lines.offset[segment] + lines.slope[segment] * x;
+    return rest + (lines.offset[segment] + lines.slope[segment] * x);
 }
 
 inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
@@ -424,7 +426,6 @@ void Engine::levelPass (const double* windowMax, int n, LevelRun& run) noexcept
         s.slowGain += (w - s.slowGain) * (w < s.slowGain ? slowDown : slowUp);
         run.target[i] = w;
         run.slowGain[i] = s.slowGain;
-        run.releaseLog[i] = qmfx::dsp::quickLog (std::min (s.slowGain, w));
     }
     levelState = s;
 }
@@ -434,18 +435,21 @@ void Engine::envelopePass (const LevelRun& run, int n, double* gains, double* re
     EnvelopeState e = envelopeState; // a local copy stays in registers from sample to sample
     for (int i = 0; i < n; ++i)
     {
-        const double w = run.target[i], slowGain = run.slowGain[i];
+        const double w = run.target[i], slowGain = run.slowGain[i], m = std::min (slowGain, w);
         const double distance = e.memory - e.envelopeLog;
         if (w < e.envelope)
         {
-            e.envelope += stepAt (attackSquareScaled * distance * distance + rateTerm (attackLines, e.memory, e.gainBefore, e.lastStep, e.segment) - attackLinearScaled * distance + stepOrigin)
+            const double rest = (attackSquareScaled * distance * distance - attackLinearScaled * distance) + stepOrigin;
+            e.envelope += stepAt (positionWithTerm (rest, attackLines, e.memory, e.gainBefore, e.lastStep, e.segment))
                           * (w - e.envelope);
             e.envelopeLog = qmfx::dsp::quickLog (e.envelope);
         }
-        else if (std::min (slowGain, w) > e.envelope)
+        else if (m > e.envelope)
         {
-            const double depth = run.releaseLog[i] - e.envelopeLog;
-            e.envelopeLog += stepAt (releaseDepthScaled * depth + rateTerm (releaseLines, e.memory, e.gainBefore, e.lastStep, e.segment) - releaseLinearScaled * distance + stepOrigin) * depth;
+            // The target's log hangs on the level pass alone, so it is taken beside the chain.
+            const double depth = qmfx::dsp::quickLog (m) - e.envelopeLog;
+            const double rest = (releaseDepthScaled * depth - releaseLinearScaled * distance) + stepOrigin;
+            e.envelopeLog += stepAt (positionWithTerm (rest, releaseLines, e.memory, e.gainBefore, e.lastStep, e.segment)) * depth;
             e.envelope = qmfx::dsp::quickExp (e.envelopeLog);
         }
         if (e.envelope > slowGain)
@@ -455,7 +459,7 @@ void Engine::envelopePass (const LevelRun& run, int n, double* gains, double* re
         }
 
         const double compressorGain = std::min (w, e.envelope);
-        // The memory's gain before its step, for the next sample's rate terms (see rateTerm):
+        // The memory's gain before its step, for the next sample's rate terms (see positionWithTerm):
         // taken beside the chain from sample to sample, and only near the tables' range (a step
         // that could carry the memory into it from further out is too large for the short
         // series anyway).

@@ -104,11 +104,11 @@ private:
     };
 
     /** A chunk's values from the level pass for the envelope pass: the smoothed gain law, the
-        slow gain, the log of the release target (the smaller of the two), and the factors
-        after the compressor (makeup with the output scale, gate, output gain). */
+        slow gain, and the factors after the compressor (makeup with the output scale, gate,
+        output gain). */
     struct LevelRun
     {
-        double target[chunk], slowGain[chunk], releaseLog[chunk];
+        double target[chunk], slowGain[chunk];
         double makeup[chunk], gate[chunk], gain[chunk];
     };
 
