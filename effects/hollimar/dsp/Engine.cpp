@@ -270,9 +270,6 @@ void Engine::prepare (double newSampleRate, int channels)
     for (auto& st : stageState)
         st = LaneState {};
     p1 = p2 = previous = Lanes {};
-    lastReduction = -1.0;
-    // The log of the reading is skipped where it would land below the table's first entry; the
-    // margin keeps the shortcut on the safe side of the log's rounding.
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
@@ -282,6 +279,13 @@ void Engine::prepare (double newSampleRate, int channels)
         for (int i = 0; i < GainTable::size - 1; ++i)
             tableSlope[mode][i] = table.values[(size_t) i + 1] - table.values[(size_t) i];
         tableSlope[mode][GainTable::size - 1] = tableSlope[mode][GainTable::size - 2];
+    }
+    buildTargetPieces();
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        exactTargets (0.0, mode);
+        silentGoals[mode] = cellGoals;
+        silentSlowGoal[mode] = slowGoal;
     }
     envelope = 0.0;
     gainFactor = 1.0;
@@ -456,6 +460,123 @@ void Engine::flushFilterState() noexcept
     slowCell = flushedLanes (slowCell);
 }
 
+namespace
+{
+// The share law: the fast, middle and slow cells' targets for a reduction in dB.
+template <typename T, typename Exp>
+void shareTargets (T reduction, T (&goals)[3], Exp&& exponential) noexcept
+{
+    const T m = exponential (reduction * T (ln10Over20)) - T (1);
+    const T o = exponential (-reduction / T (slowShareDecayDb)) * T (slowShareScale) + T (slowShareFloor);
+    const T t = (T (1) - o) * T (fastShare);
+    goals[0] = t * m;
+    goals[1] = (T (1) - t - o) * m;
+    goals[2] = o * m;
+}
+} // namespace
+
+void Engine::exactTargets (double h, int mode) noexcept
+{
+    // Past the last entry the last step extends the line.
+    const auto& table = tables->tables[(size_t) mode];
+    constexpr int last = GainTable::size - 1;
+    double g = table.values[0];
+    if (h > 0.0 && std::isfinite (h))
+    {
+        const auto i = h < (double) last ? (int) h : last;
+        g = table.values[(size_t) i] + tableSlope[mode][i] * (h - (double) i);
+    }
+    const auto reduction = std::max (0.0, g);
+
+    double goals[3];
+    shareTargets (reduction, goals, [] (double x) { return qmfx::dsp::quickExp (x); });
+    cellGoals = Lanes { goals[0], goals[1] };
+    slowGoal = Lanes { goals[2], 0.0 };
+}
+
+void Engine::buildTargetPieces()
+{
+    // Each step's targets interpolated at the Chebyshev points of [0, 1], in long double, as a
+    // polynomial in the position; checked against the law between the points.
+    using Real = long double;
+    constexpr int n = TargetPiece::terms;
+    Real nodes[n];
+    for (int k = 0; k < n; ++k)
+        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
+    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
+
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        const auto& table = tables->tables[(size_t) mode];
+        auto& pieces = targetPieces[mode];
+        pieces.assign (GainTable::size - 1, TargetPiece {});
+        for (int i = 0; i < GainTable::size - 1; ++i)
+        {
+            const Real v = table.values[(size_t) i], slope = tableSlope[mode][i];
+            // The Vandermonde system at the nodes, solved for each target by elimination.
+            Real coefficients[3][n];
+            for (int goal = 0; goal < 3; ++goal)
+            {
+                Real a[n][n + 1];
+                for (int r = 0; r < n; ++r)
+                {
+                    Real goals[3];
+                    lawAt (v + slope * nodes[r], goals);
+                    Real power = 1;
+                    for (int c = 0; c < n; ++c, power *= nodes[r])
+                        a[r][c] = power;
+                    a[r][n] = goals[goal];
+                }
+                for (int c = 0; c < n; ++c)
+                {
+                    int pivot = c;
+                    for (int r = c + 1; r < n; ++r)
+                        if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                            pivot = r;
+                    for (int k = 0; k <= n; ++k)
+                        std::swap (a[c][k], a[pivot][k]);
+                    for (int r = 0; r < n; ++r)
+                    {
+                        if (r == c)
+                            continue;
+                        const Real f = a[r][c] / a[c][c];
+                        for (int k = c; k <= n; ++k)
+                            a[r][k] -= f * a[c][k];
+                    }
+                }
+                for (int c = 0; c < n; ++c)
+                    coefficients[goal][c] = a[c][n] / a[c][c];
+            }
+
+            auto& piece = pieces[(size_t) i];
+            for (int c = 0; c < n; ++c)
+            {
+                piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
+                piece.slow[c] = (double) coefficients[2][c];
+            }
+
+            // The largest error in the gain's divisor between the points.
+            Real worst = 0;
+            for (int k = 0; k <= 32; ++k)
+            {
+                const Real t = (Real) k / 32;
+                Real goals[3];
+                lawAt (v + slope * t, goals);
+                Real error = 0;
+                for (int goal = 0; goal < 3; ++goal)
+                {
+                    Real p = 0;
+                    for (int c = n - 1; c >= 0; --c)
+                        p = p * t + coefficients[goal][c];
+                    error += std::abs (p - goals[goal]);
+                }
+                worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
+            }
+            piece.exact = worst > (Real) 1e-10 ? 1.0 : 0.0;
+        }
+    }
+}
+
 inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noexcept
 {
     // The detector hears the output of the previous sample's gain. The rate choices are selects,
@@ -464,34 +585,35 @@ inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noex
     const Lanes yl { y, 0.0 }, el { envelope, 0.0 };
     envelope += (y - envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
 
+    // The reading's place in the table. A reading that lands below the first entry skips the log
+    // (the margin keeps the shortcut on the safe side of the log's rounding); past the last entry
+    // the exact path extends the last step.
     const auto mode = settings.limit ? 1 : 0;
-    const auto& table = tables->tables[(size_t) mode];
-    double reduction = std::max (0.0, table.values[0]);
-    if (envelope >= silentEnvelope[mode]) // below it the reading lies under the table
+    if (envelope < silentEnvelope[mode])
     {
-        // Above the silent level the reading's 1e-15 offset moves it by less than 1e-9 dB.
-        const auto h = qmfx::dsp::quickLog (envelope) * readingScale[mode] - readingOffset[mode];
-        constexpr int last = GainTable::size - 1;
-        double g = table.values[0];
-        if (h > 0.0 && std::isfinite (h))
-        {
-            // Past the last entry the last step extends the line.
-            const auto i = h < (double) last ? (int) h : last;
-            g = table.values[(size_t) i] + tableSlope[mode][i] * (h - (double) i);
-        }
-        reduction = std::max (0.0, g);
+        cellGoals = silentGoals[mode];
+        slowGoal = silentSlowGoal[mode];
+        return finishGainStep (largestDivisor);
     }
+    const auto h = std::max (qmfx::dsp::quickLog (envelope) * readingScale[mode] - readingOffset[mode], 0.0);
+    constexpr double last = GainTable::size - 1;
+    const auto* piece = targetPieces[mode].data() + (h < last ? (int) h : 0);
+    if (h < last && piece->exact == 0.0)
+    {
+        const auto t = h - (double) (int) h;
+        const auto t2 = t * t;
+        const auto& c = piece->fastMiddle;
+        const auto& d = piece->slow;
+        cellGoals = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * c[4]);
+        slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
+    }
+    else
+        exactTargets (h, mode);
+    return finishGainStep (largestDivisor);
+}
 
-    // The three cells' targets depend only on the reduction, which often holds still.
-    if (reduction != lastReduction)
-    {
-        lastReduction = reduction;
-        const auto m = qmfx::dsp::quickExp (reduction * ln10Over20) - 1.0;
-        const auto o = qmfx::dsp::quickExp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
-        const auto t = (1.0 - o) * fastShare;
-        cellGoals = Lanes { t * m, (1.0 - t - o) * m };
-        slowGoal = Lanes { o * m, 0.0 };
-    }
+inline double Engine::finishGainStep (double& largestDivisor) noexcept
+{
 
     // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
     // Flushed once a chunk with the filters: at the fastest fall, 64 samples take a cell from the

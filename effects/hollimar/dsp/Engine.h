@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace hollimar
 {
@@ -95,7 +96,23 @@ private:
     bool fadesSettled() const noexcept;
     void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void flushFilterState() noexcept;
+    void exactTargets (double reading, int mode) noexcept;
+    double finishGainStep (double& largestDivisor) noexcept;
+    void buildTargetPieces();
     static constexpr int maxChunk = 64;
+
+    // The three cells' targets over one step of the gain table, as quartics in the position
+    // within the step: the table's line and the two exponentials of the share law in one read.
+    // Steps where a quartic would stray by more than 1e-10 of the gain take the exact path.
+    struct TargetPiece
+    {
+        static constexpr int terms = 5;
+        Lanes fastMiddle[terms];
+        double slow[terms];
+        double exact;
+    };
+    std::vector<TargetPiece> targetPieces[2]; // per mode, one per step of the table
+    Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
     double sampleRate = 48000.0;
     int numChannels = 1;
@@ -120,7 +137,6 @@ private:
     double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
     double readingScale[2] {}, readingOffset[2] {}; // per mode: table position = ln (envelope) * scale - offset
     double tableSlope[2][GainTable::size] {};        // per mode: each entry's step to the next
-    double lastReduction = -1.0;     // the gain element's targets follow only a new reduction
     double gainFactor = 1.0;
     Lanes envelopeRates {}, envelopeRates2 {}; // attack, release (lane 0)
     Lanes cells {}, cellGoals {}, cellRise {}, cellFall {};     // the fast and middle cells
