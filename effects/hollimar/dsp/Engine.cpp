@@ -1,6 +1,7 @@
 #include "effects/hollimar/dsp/Engine.h"
 
 #include "effects/hollimar/dsp/RateDesign.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
@@ -110,7 +111,7 @@ inline double saturationAt (double m, double n) noexcept
 
 // The weights of the saturation table as rows of value and step to the next, so a read is two
 // neighbouring pairs; the steps are the same differences saturationAt takes, so both give the
-// same bits.
+// same bits (in the baseline build; the fused multiply-add kernel rounds less often).
 struct SaturationRow
 {
     double a, da, b, db;
@@ -196,6 +197,7 @@ void Engine::prepare (double newSampleRate, int channels)
     sampleRate = newSampleRate;
     numChannels = std::clamp (channels, 1, 2);
     rateClass = rateClassOf (sampleRate);
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     tables = getRateTables (sampleRate);
     const auto& design = rateDesigns[(size_t) rateClass];
 
@@ -626,8 +628,8 @@ inline double Engine::finishGainStep (double& largestDivisor) noexcept
     return gainFactor;
 }
 
-void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
-                             double& largestDivisor) noexcept
+__attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,
+                                                                  double& outPeak, double& largestDivisor) noexcept
 {
     // Nothing glides and nothing fades: the detector with the feedback gain, then the output
     // stage's filters and its saturation, each run as a loop of their own over the chunk.
@@ -698,6 +700,20 @@ void Engine::processSettled (float* const* channels, int start, int count, doubl
     flushFilterState();
 }
 
+void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
+                             double& largestDivisor) noexcept
+{
+    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+}
+
+#if QM_HAS_AVX2_KERNELS
+QM_AVX2_FMA_KERNEL void Engine::processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak,
+                                                     double& largestDivisor) noexcept
+{
+    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+}
+#endif
+
 bool Engine::controlsSettled() const noexcept
 {
     return current.peak == target.peak && current.makeUpDb == target.makeUpDb && current.emphasis == target.emphasis
@@ -724,7 +740,12 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         if (fadesSettled())
         {
             const int count = std::min (maxChunk, numSamples - i);
-            processSettled (channels, i, count, inPeak, outPeak, largestDivisor);
+#if QM_HAS_AVX2_KERNELS
+            if (fusedKernel)
+                processSettledFused (channels, i, count, inPeak, outPeak, largestDivisor);
+            else
+#endif
+                processSettled (channels, i, count, inPeak, outPeak, largestDivisor);
             i += count;
             continue;
         }

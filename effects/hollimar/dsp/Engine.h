@@ -36,6 +36,11 @@ public:
         (clamped to 1..2), clears all state and jumps the smoothed values and fades to their targets. */
     void prepare (double newSampleRate, int channels);
 
+    /** Where the processor has AVX2 with fused multiply-add, settled stretches run a build of
+        their loops that uses it (the same steps, rounded once per multiply-add); false keeps the
+        baseline build. Taken at the next prepare. */
+    void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
+
     /** Processes the first channel-count channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
 
@@ -94,7 +99,9 @@ private:
     void writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept;
     bool controlsSettled() const noexcept;
     bool fadesSettled() const noexcept;
+    void settledChunk (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
+    void processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void flushFilterState() noexcept;
     void exactTargets (double reading, int mode) noexcept;
     double finishGainStep (double& largestDivisor) noexcept;
@@ -115,6 +122,7 @@ private:
     Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
     double sampleRate = 48000.0;
+    bool fusedAllowed = true, fusedKernel = false;
     int numChannels = 1;
     int rateClass = 1;
     std::shared_ptr<const RateTables> tables;
