@@ -138,6 +138,23 @@ inline double settledSaturationAt (double m, double n) noexcept
     return m * std::abs (m) * (row.a + row.da * t) + m * m * (row.b + row.db * t);
 }
 
+// Both lanes' saturation from their table positions (as settledSaturationAt each, the two
+// products summed in another order); a position past the table, or not finite, takes the lanes
+// one by one.
+inline qmfx::dsp::Pair settledSaturation (qmfx::dsp::Pair m, qmfx::dsp::Pair n) noexcept
+{
+    using qmfx::dsp::Pair;
+    if (! (n < Pair (39.0)).all())
+        return { settledSaturationAt (m.first(), n.first()), settledSaturationAt (m.second(), n.second()) };
+    const auto i0 = (int) n.first(), i1 = (int) n.second();
+    const Pair t = n - Pair ((double) i0, (double) i1);
+    const auto& r0 = saturationRows.rows[i0];
+    const auto& r1 = saturationRows.rows[i1];
+    const Pair a = Pair (r0.a, r1.a) + Pair (r0.da, r1.da) * t;
+    const Pair b = Pair (r0.b, r1.b) + Pair (r0.db, r1.db) * t;
+    return m * (qmfx::dsp::abs (m) * a + m * b);
+}
+
 // The settled path's index: a table position (and a weight read there of a term some 70 dB under
 // the signal) needs nine digits at most; roughLog's error moves the output by less than 1e-12.
 inline qmfx::dsp::Pair roughSaturationIndex (double m0, double m1) noexcept
@@ -285,13 +302,12 @@ void Engine::prepare (double newSampleRate, int channels)
     buildTargetPieces();
     for (int mode = 0; mode < 2; ++mode)
     {
-        exactTargets (0.0, mode);
-        silentGoals[mode] = cellGoals;
-        silentSlowGoal[mode] = slowGoal;
+        GainChain silent;
+        exactTargets (silent, 0.0, mode);
+        silentGoals[mode] = silent.cellGoals;
+        silentSlowGoal[mode] = silent.slowGoal;
     }
-    envelope = 0.0;
-    gainFactor = 1.0;
-    cells = cellGoals = slowCell = slowGoal = Lanes {};
+    chain = GainChain {};
     humPhase = 0.0;
 
     current = target;
@@ -457,9 +473,9 @@ void Engine::flushFilterState() noexcept
     p1 = flushedLanes (p1);
     p2 = flushedLanes (p2);
     previous = flushedLanes (previous);
-    envelope = flushed (envelope);
-    cells = flushedLanes (cells);
-    slowCell = flushedLanes (slowCell);
+    chain.envelope = flushed (chain.envelope);
+    chain.cells = flushedLanes (chain.cells);
+    chain.slowCell = flushedLanes (chain.slowCell);
 }
 
 namespace
@@ -477,7 +493,7 @@ void shareTargets (T reduction, T (&goals)[3], Exp&& exponential) noexcept
 }
 } // namespace
 
-void Engine::exactTargets (double h, int mode) noexcept
+void Engine::exactTargets (GainChain& state, double h, int mode) const noexcept
 {
     // Past the last entry the last step extends the line.
     const auto& table = tables->tables[(size_t) mode];
@@ -492,8 +508,8 @@ void Engine::exactTargets (double h, int mode) noexcept
 
     double goals[3];
     shareTargets (reduction, goals, [] (double x) { return qmfx::dsp::quickExp (x); });
-    cellGoals = Lanes { goals[0], goals[1] };
-    slowGoal = Lanes { goals[2], 0.0 };
+    state.cellGoals = Lanes { goals[0], goals[1] };
+    state.slowGoal = Lanes { goals[2], 0.0 };
 }
 
 void Engine::buildTargetPieces()
@@ -579,53 +595,50 @@ void Engine::buildTargetPieces()
     }
 }
 
-inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noexcept
+inline double Engine::gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept
 {
     // The detector hears the output of the previous sample's gain. The rate choices are selects,
     // not branches: on noise the comparisons flip at random.
-    const auto y = drivenLevel * gainFactor;
-    const Lanes yl { y, 0.0 }, el { envelope, 0.0 };
-    envelope += (y - envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
+    const auto y = drivenLevel / g.divisor;
+    const Lanes yl { y, 0.0 }, el { g.envelope, 0.0 };
+    g.envelope += (y - g.envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
 
     // The reading's place in the table. A reading that lands below the first entry skips the log
     // (the margin keeps the shortcut on the safe side of the log's rounding); past the last entry
     // the exact path extends the last step.
     const auto mode = settings.limit ? 1 : 0;
-    if (envelope < silentEnvelope[mode])
+    if (g.envelope < silentEnvelope[mode])
     {
-        cellGoals = silentGoals[mode];
-        slowGoal = silentSlowGoal[mode];
-        return finishGainStep (largestDivisor);
-    }
-    const auto h = std::max (qmfx::dsp::quickLog (envelope) * readingScale[mode] - readingOffset[mode], 0.0);
-    constexpr double last = GainTable::size - 1;
-    const auto* piece = targetPieces[mode].data() + (h < last ? (int) h : 0);
-    if (h < last && piece->exact == 0.0)
-    {
-        const auto t = h - (double) (int) h;
-        const auto t2 = t * t;
-        const auto& c = piece->fastMiddle;
-        const auto& d = piece->slow;
-        cellGoals = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * c[4]);
-        slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
+        g.cellGoals = silentGoals[mode];
+        g.slowGoal = silentSlowGoal[mode];
     }
     else
-        exactTargets (h, mode);
-    return finishGainStep (largestDivisor);
-}
-
-inline double Engine::finishGainStep (double& largestDivisor) noexcept
-{
+    {
+        const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
+        constexpr double last = GainTable::size - 1;
+        const auto* piece = targetPieces[mode].data() + (h < last ? (int) h : 0);
+        if (h < last && piece->exact == 0.0)
+        {
+            const auto t = h - (double) (int) h;
+            const auto t2 = t * t;
+            const auto& c = piece->fastMiddle;
+            const auto& d = piece->slow;
+            g.cellGoals = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * c[4]);
+            g.slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
+        }
+        else
+            exactTargets (g, h, mode);
+    }
 
     // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
     // Flushed once a chunk with the filters: at the fastest fall, 64 samples take a cell from the
     // flush level only a factor of five down.
-    cells = cells + (cellGoals - cells) * (cellGoals > cells ? cellRise : cellFall);
-    slowCell = slowCell + (slowGoal - slowCell) * (slowGoal > slowCell ? slowRise : slowFall);
-    const auto divisor = (cells[0] + cells[1]) + (slowCell[0] + 1.0);
-    gainFactor = 1.0 / divisor;
+    g.cells = g.cells + (g.cellGoals - g.cells) * (g.cellGoals > g.cells ? cellRise : cellFall);
+    g.slowCell = g.slowCell + (g.slowGoal - g.slowCell) * (g.slowGoal > g.slowCell ? slowRise : slowFall);
+    const auto divisor = (g.cells[0] + g.cells[1]) + (g.slowCell[0] + 1.0);
+    g.divisor = divisor;
     largestDivisor = std::max (largestDivisor, divisor);
-    return gainFactor;
+    return 1.0 / divisor;
 }
 
 __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,
@@ -639,6 +652,10 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     const bool stereo = numChannels > 1;
     float* left = channels[0] + start;
     float* right = stereo ? channels[1] + start : nullptr;
+    // The chain's state in locals: nothing the loop stores can touch them, so they stay in
+    // registers from one sample to the next.
+    auto g = chain;
+    auto largest = largestDivisor;
     for (int k = 0; k < count; ++k)
     {
         const auto l = (double) left[k];
@@ -655,8 +672,10 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
         p2 = detector::allPass2 * u + previous - detector::allPass2 * p2;
         previous = u;
         const auto peak = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
-        gain[k] = gainStep (std::max (peak[0], peak[1]) * drive, largestDivisor);
+        gain[k] = gainStep (g, std::max (peak[0], peak[1]) * drive, largest);
     }
+    chain = g;
+    largestDivisor = largest;
     inPeak = std::max (inPeak, std::max (peakIn[0], peakIn[1]));
 
     auto& s6 = stageState[6];
@@ -672,8 +691,8 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     for (int k = 0; k < count; ++k)
     {
         const auto f = filtered[k];
-        const auto index = roughSaturationIndex (f[0], f[1]);
-        j[k] = j[k] + Lanes { settledSaturationAt (f[0], index.first()), settledSaturationAt (f[1], index.second()) };
+        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), roughSaturationIndex (f[0], f[1]));
+        j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 
     auto& s8 = stageState[8];
@@ -731,7 +750,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             // Controls gliding: sample by sample, each step on the values of its own sample.
             smoothControls();
             const Lanes x = readInput (channels, i, inPeak);
-            writeOutput (channels, i, x, gainStep (detectorLevel (x) * drive, largestDivisor), outPeak);
+            writeOutput (channels, i, x, gainStep (chain, detectorLevel (x) * drive, largestDivisor), outPeak);
             if (++i % maxChunk == 0)
                 flushFilterState();
             continue;
@@ -761,7 +780,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             level[k] = detectorLevel (x[k]);
         }
         for (int k = 0; k < count; ++k)
-            level[k] = gainStep (level[k] * drive, largestDivisor);
+            level[k] = gainStep (chain, level[k] * drive, largestDivisor);
         for (int k = 0; k < count; ++k)
             writeOutput (channels, i + k, x[k], level[k], outPeak);
         flushFilterState();

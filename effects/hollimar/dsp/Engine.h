@@ -95,7 +95,15 @@ private:
     Lanes stageStep (int s, Lanes x) noexcept;
     Lanes readInput (float* const* channels, int i, double& inPeak) const noexcept;
     double detectorLevel (Lanes x) noexcept;
-    double gainStep (double drivenLevel, double& largestDivisor) noexcept;
+    // The feedback gain's state from one sample to the next.
+    struct GainChain
+    {
+        double envelope = 0.0;
+        double divisor = 1.0; // the gain element's last divisor: the detector hears the signal divided by it
+        Lanes cells {}, cellGoals {};       // the fast and middle cells
+        Lanes slowCell {}, slowGoal {};     // the slow cell (lane 0)
+    };
+    double gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept;
     void writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept;
     bool controlsSettled() const noexcept;
     bool fadesSettled() const noexcept;
@@ -103,8 +111,7 @@ private:
     void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void flushFilterState() noexcept;
-    void exactTargets (double reading, int mode) noexcept;
-    double finishGainStep (double& largestDivisor) noexcept;
+    void exactTargets (GainChain& state, double reading, int mode) const noexcept;
     void buildTargetPieces();
     static constexpr int maxChunk = 64;
 
@@ -141,14 +148,13 @@ private:
     LaneState stageState[numStages];
     Lanes p1 {}, p2 {}, previous {};
     Channel channelState[2];
-    double envelope = 0.0;
+    GainChain chain;
     double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
     double readingScale[2] {}, readingOffset[2] {}; // per mode: table position = ln (envelope) * scale - offset
     double tableSlope[2][GainTable::size] {};        // per mode: each entry's step to the next
-    double gainFactor = 1.0;
     Lanes envelopeRates {}, envelopeRates2 {}; // attack, release (lane 0)
-    Lanes cells {}, cellGoals {}, cellRise {}, cellFall {};     // the fast and middle cells
-    Lanes slowCell {}, slowGoal {}, slowRise {}, slowFall {}; // the slow cell (lane 0)
+    Lanes cellRise {}, cellFall {}; // the fast and middle cells' rates
+    Lanes slowRise {}, slowFall {}; // the slow cell's (lane 0)
     double powerFade = 1.0, powerStep = 1.0;
     double humFade = 0.0, humStep = 1.0;
     int humFrequency = 60;
