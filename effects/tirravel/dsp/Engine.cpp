@@ -1,5 +1,6 @@
 #include "effects/tirravel/dsp/Engine.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
@@ -256,6 +257,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     inverseWindow1 = 1.0 / window1;
     inverseWindow2 = 1.0 / window2;
     stepOrigin = (-std::log (sampleRate) - StepTable::low) * positionScale;
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
 
     slowDown = onePole (slowDownRate, sampleRate);
     slowUp = onePole (slowUpRate, sampleRate);
@@ -430,7 +432,7 @@ void Engine::levelPass (const double* windowMax, int n, LevelRun& run) noexcept
     levelState = s;
 }
 
-void Engine::envelopePass (const LevelRun& run, int n, double* gains, double* reductions) noexcept
+[[gnu::always_inline]] inline void Engine::envelopeRun (const LevelRun& run, int n, double* gains, double* reductions) noexcept
 {
     EnvelopeState e = envelopeState; // a local copy stays in registers from sample to sample
     for (int i = 0; i < n; ++i)
@@ -475,6 +477,20 @@ void Engine::envelopePass (const LevelRun& run, int n, double* gains, double* re
     envelopeState = e;
 }
 
+void Engine::envelopePass (const LevelRun& run, int n, double* gains, double* reductions) noexcept
+{
+    envelopeRun (run, n, gains, reductions);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same pass built for AVX2 with fused multiply-add: each a * b + c on the chain from sample
+// to sample is one step instead of two.
+QM_AVX2_FMA_KERNEL void Engine::envelopePassFused (const LevelRun& run, int n, double* gains, double* reductions) noexcept
+{
+    envelopeRun (run, n, gains, reductions);
+}
+#endif
+
 void Engine::process (float* const* channelData, int numSamples) noexcept
 {
     double blockInputPeak = 0.0;
@@ -504,7 +520,12 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             levelPass<false> (windowMax, n, run);
         else
             levelPass<true> (windowMax, n, run);
-        envelopePass (run, n, gains, reductions);
+#if QM_HAS_AVX2_KERNELS
+        if (fusedKernel)
+            envelopePassFused (run, n, gains, reductions);
+        else
+#endif
+            envelopePass (run, n, gains, reductions);
 
         for (int i = 0; i < n; ++i)
         {

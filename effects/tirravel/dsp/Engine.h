@@ -39,6 +39,10 @@ public:
     /** Processes getNumChannels() channels in place. */
     void process (float* const* channelData, int numSamples) noexcept;
 
+    /** Whether prepare() may pick the envelope pass built with fused multiply-add where the
+        processor has it (the default); off, the baseline build runs everywhere. */
+    void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
+
     /** The power fade position (0 dry, 1 processed); a host reset sets it without a fade. */
     void setPowerRamp (double value) noexcept { powerRamp = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
     double getPowerRamp() const noexcept { return powerRamp; }
@@ -126,6 +130,8 @@ private:
     /** The envelope sample by sample from the level pass's values: the compressor's gain into
         `reductions`, the whole gain into `gains`. */
     void envelopePass (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
+    void envelopePassFused (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
+    void envelopeRun (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
     double movingAverage (double value, double* ring, double& sum, int& position) const noexcept;
     double twoStage (TwoStageMean& mean, double value) const noexcept;
     void smoothSettings() noexcept;
@@ -137,6 +143,7 @@ private:
     int lookahead = 64, window1 = 27, window2 = 38, delayLength = 64;
     double hold = 0.6178;
     double inverseWindow1 = 1.0 / 27.0, inverseWindow2 = 1.0 / 38.0;
+    bool fusedAllowed = true, fusedKernel = false;
     double stepOrigin = 0.0; // (ln T + 40) * 32: the step table's position for a rate of 1/s
 
     double slowDown = 0.0, slowUp = 0.0, memoryDown = 0.0, memoryUp = 0.0;
