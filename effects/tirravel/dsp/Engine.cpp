@@ -394,7 +394,7 @@ const double* Engine::slidingMaximum (double* levels, double* scratch, int n) no
 }
 
 template <bool gliding>
-void Engine::levelPass (const double* windowMax, int n, LevelRun& run) noexcept
+[[gnu::always_inline]] inline void Engine::levelPass (const double* windowMax, int n, LevelRun& run) noexcept
 {
     LevelState s = levelState; // a local copy stays in registers from sample to sample
     for (int i = 0; i < n; ++i)
@@ -477,17 +477,29 @@ void Engine::levelPass (const double* windowMax, int n, LevelRun& run) noexcept
     envelopeState = e;
 }
 
-void Engine::envelopePass (const LevelRun& run, int n, double* gains, double* reductions) noexcept
+[[gnu::always_inline]] inline void Engine::passes (const double* windowMax, int n, double* gains, double* reductions) noexcept
 {
+    // Everything that does not hang on the envelope first (the settings' smoothing only while a
+    // setting is still on its way), then the envelope's own chain.
+    LevelRun run;
+    if (smoothCompDb == compDb && smoothGateDb == gateDb && smoothGainDb == gainDb)
+        levelPass<false> (windowMax, n, run);
+    else
+        levelPass<true> (windowMax, n, run);
     envelopeRun (run, n, gains, reductions);
 }
 
-#if QM_HAS_AVX2_KERNELS
-// The same pass built for AVX2 with fused multiply-add: each a * b + c on the chain from sample
-// to sample is one step instead of two.
-QM_AVX2_FMA_KERNEL void Engine::envelopePassFused (const LevelRun& run, int n, double* gains, double* reductions) noexcept
+void Engine::chunkPasses (const double* windowMax, int n, double* gains, double* reductions) noexcept
 {
-    envelopeRun (run, n, gains, reductions);
+    passes (windowMax, n, gains, reductions);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same passes built for AVX2 with fused multiply-add: each a * b + c on the envelope's chain
+// from sample to sample is one step instead of two.
+QM_AVX2_FMA_KERNEL void Engine::chunkPassesFused (const double* windowMax, int n, double* gains, double* reductions) noexcept
+{
+    passes (windowMax, n, gains, reductions);
 }
 #endif
 
@@ -506,7 +518,6 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     double scratch[maxDelay - 1 + chunk];
     double gains[chunk];
     double reductions[chunk];
-    LevelRun run;
 
     for (int start = 0; start < numSamples; start += chunk)
     {
@@ -514,18 +525,12 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         detect (channelData, start, n, frames, window + lookahead - 1, blockInputPeak);
         const double* windowMax = slidingMaximum (window, scratch, n);
 
-        // Everything that does not hang on the envelope first (the settings' smoothing only
-        // while a setting is still on its way), then the envelope's own chain.
-        if (smoothCompDb == compDb && smoothGateDb == gateDb && smoothGainDb == gainDb)
-            levelPass<false> (windowMax, n, run);
-        else
-            levelPass<true> (windowMax, n, run);
 #if QM_HAS_AVX2_KERNELS
         if (fusedKernel)
-            envelopePassFused (run, n, gains, reductions);
+            chunkPassesFused (windowMax, n, gains, reductions);
         else
 #endif
-            envelopePass (run, n, gains, reductions);
+            chunkPasses (windowMax, n, gains, reductions);
 
         for (int i = 0; i < n; ++i)
         {

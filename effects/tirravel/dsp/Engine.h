@@ -129,9 +129,12 @@ private:
     void levelPass (const double* windowMax, int n, LevelRun& run) noexcept;
     /** The envelope sample by sample from the level pass's values: the compressor's gain into
         `reductions`, the whole gain into `gains`. */
-    void envelopePass (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
-    void envelopePassFused (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
     void envelopeRun (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
+    /** Both passes over a chunk: the gains into `gains`, the compressor's into `reductions`;
+        the baseline build and the one with fused multiply-add. */
+    void passes (const double* windowMax, int n, double* gains, double* reductions) noexcept;
+    void chunkPasses (const double* windowMax, int n, double* gains, double* reductions) noexcept;
+    void chunkPassesFused (const double* windowMax, int n, double* gains, double* reductions) noexcept;
     double movingAverage (double value, double* ring, double& sum, int& position) const noexcept;
     double twoStage (TwoStageMean& mean, double value) const noexcept;
     void smoothSettings() noexcept;
