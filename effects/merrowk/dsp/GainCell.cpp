@@ -1,5 +1,6 @@
 #include "effects/merrowk/dsp/GainCell.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
@@ -359,6 +360,24 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
 
 void GainCell::processChunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
                              const FilterSet& filters, double (*output)[2], double* reductions) noexcept
+{
+    chunk (input, count, n, inputGain, ballistics, filters, output, reductions);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same chunk built for AVX2 with fused multiply-add: each a * b + c on the detector's chain
+// from sample to sample is one step instead of two.
+QM_AVX2_FMA_KERNEL void GainCell::processChunkFused (const double (*input)[2], int count, int n, double inputGain,
+                                                    const Ballistics& ballistics, const FilterSet& filters,
+                                                    double (*output)[2], double* reductions) noexcept
+{
+    chunk (input, count, n, inputGain, ballistics, filters, output, reductions);
+}
+#endif
+
+[[gnu::always_inline]] inline void GainCell::chunk (const double (*input)[2], int count, int n, double inputGain,
+                                                   const Ballistics& ballistics, const FilterSet& filters,
+                                                   double (*output)[2], double* reductions) noexcept
 {
     // The feedback detector alone goes sample by sample; the staging before it and the
     // colouration after it run as loops of their own over the chunk. States live in registers
