@@ -334,7 +334,9 @@ inline double Engine::twoStage (TwoStageMean& mean, double value) const noexcept
     return mean.lastOutput;
 }
 
-void Engine::detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
+// The detector and the window maximum are plain loops over the chunk: an AVX2 build beside the
+// baseline (no fused multiply-add there, so the same bits).
+QMFX_AVX2_CLONES void Engine::detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
                      double& blockInputPeak) noexcept
 {
     using qmfx::dsp::Pair;
@@ -371,7 +373,7 @@ void Engine::detect (const float* const* channelData, int start, int n, double (
     previousInput[1] = previous.second();
 }
 
-const double* Engine::slidingMaximum (double* levels, double* scratch, int n) noexcept
+QMFX_AVX2_CLONES const double* Engine::slidingMaximum (double* levels, double* scratch, int n) noexcept
 {
     // The maximum over the last P levels by doubling spans (1, 2, 4, ... wide), each step a
     // plain loop of maxima with no branches: levels[0..P-2] take the previous levels, the chunk's
