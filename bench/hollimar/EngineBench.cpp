@@ -1,5 +1,6 @@
 // Engine cost at 48 kHz stereo in 512-sample blocks on -12 dBFS noise: the defaults, the emphasis
-// moving every block (the shelf is redesigned per sample while it glides), and the hum on. Then
+// moving every block (the shelf is redesigned per sample while it glides), the hum on, and a
+// program that compresses the noise hard (the gain law's full chain on every sample). Then
 // the gain-table build of a rate outside the stored six (50 and 384 kHz), which prepare pays once
 // per process. Reports ns per stereo frame and the share of one core at 48 kHz; asserts nothing.
 #include "effects/hollimar/dsp/Engine.h"
@@ -16,7 +17,8 @@ enum Case
 {
     defaults,
     emphasisMoving,
-    withHum
+    withHum,
+    compressing
 };
 
 void engineBlock (benchmark::State& state)
@@ -24,6 +26,12 @@ void engineBlock (benchmark::State& state)
     const auto which = (Case) state.range (0);
     hollimar::EngineSettings settings;
     settings.hum = which == withHum ? 1 : 0;
+    if (which == compressing)
+    {
+        settings.peak = 7.73;
+        settings.gain = 5.94;
+        settings.emphasis = 30.0;
+    }
     hollimar::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
@@ -48,5 +56,5 @@ void tableBuild (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (emphasisMoving)->Arg (withHum)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (emphasisMoving)->Arg (withHum)->Arg (compressing)->ArgNames ({ "case" });
 BENCHMARK (tableBuild)->Arg (50000)->Arg (384000)->ArgNames ({ "rate" })->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -346,6 +346,18 @@ inline double quickExp (double x) noexcept
     return quickExpSeries (x - k * quickExpStep) * quickExpScaleOf ((int64_t) bitsOf (shifted));
 }
 
+/** e^d - 1 for a small step, |d| <= smallExpBound: its series to d^4 in Estrin's order, with
+    no table and no rounding step, so a value carried from sample to sample (v + v (e^d - 1))
+    costs a short chain. Error below 1e-11 (the first term left out is below 8.2e-12; measured
+    in the framework's tests). Larger steps are not its business: the caller takes quickExp. */
+inline constexpr double smallExpBound = 1.0 / 64.0;
+
+inline double smallExpm1 (double d) noexcept
+{
+    const double d2 = d * d;
+    return d * (1.0 + d * 0.5) + (d2 * d) * (1.0 / 6.0 + d * (1.0 / 24.0));
+}
+
 /** e^x for both lanes, each equal to the one-lane result bit for bit. */
 inline Pair quickExp (Pair x) noexcept
 {

@@ -149,6 +149,28 @@ TEST (FastMath, QuickExpAndLogStayWithinTheirBounds)
     EXPECT_LT (worstLog, 1e-15);
 }
 
+TEST (FastMath, SmallStepExpStaysWithinItsBound)
+{
+    // e^d - 1 for |d| <= 1/64, the step a slowly moving log takes from sample to sample: within
+    // 1e-11 of the library's expm1 over the whole range, tiny and zero steps exact to their size,
+    // and a carried value v + v (e^d - 1) within 1e-11 of v e^d.
+    double worst = 0.0, worstCarried = 0.0;
+    const int steps = 200000;
+    for (int i = -steps; i <= steps; ++i)
+    {
+        const double d = qmfx::dsp::smallExpBound * i / steps;
+        const double got = qmfx::dsp::smallExpm1 (d);
+        worst = std::max (worst, std::abs (got - std::expm1 (d)));
+        const double v = 0.03 + 0.75 * (i + steps) / (2.0 * steps);
+        worstCarried = std::max (worstCarried, relativeError (v + v * got, v * std::exp (d)));
+    }
+    EXPECT_LT (worst, 1e-11);
+    EXPECT_LT (worstCarried, 1e-11);
+    EXPECT_EQ (qmfx::dsp::smallExpm1 (0.0), 0.0);
+    for (double tiny : { 1e-12, -1e-12, 1e-300 })
+        EXPECT_LT (relativeError (qmfx::dsp::smallExpm1 (tiny), std::expm1 (tiny)), 1e-15) << tiny;
+}
+
 TEST (FastMath, QuickExpPairLanesEqualTheScalarForm)
 {
     std::mt19937_64 rng (29);

@@ -3,6 +3,8 @@
 // program, with the hum off and on, on noise, a sweep and drum bursts gives the same output (the
 // difference at least 100 dB down), the same static curve and no latency, in mono and in stereo.
 // A new emphasis and make-up half way covers the hand-over between gliding and settled stretches.
+// Both builds of the settled loops are checked: the fused multiply-add one where the processor has
+// it, and the baseline.
 #include "effects/hollimar/FactoryPresets.h"
 #include "effects/hollimar/dsp/Engine.h"
 #include "tests/hollimar/reference/ReferenceEngine.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace hollimar
 {
@@ -32,9 +35,12 @@ EngineSettings settingsOf (const PresetValues& v, int hum)
 }
 
 template <typename E>
-qmtest::StereoSignal render (EngineSettings settings, const qmtest::StereoSignal& signal, int block, int channels, bool change)
+qmtest::StereoSignal render (EngineSettings settings, const qmtest::StereoSignal& signal, int block, int channels, bool change,
+                             bool fused = true)
 {
     auto engine = std::make_unique<E>();
+    if constexpr (std::is_same_v<E, Engine>)
+        engine->allowFusedKernels (fused);
     engine->setSettings (settings);
     engine->prepare (rate, channels);
     size_t done = 0;
@@ -60,22 +66,29 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
     const auto& preset = factoryPresets[(size_t) GetParam()];
     for (int hum : { 0, 1 })
         for (int channels : { 2, 1 })
-        {
-            const auto settings = settingsOf (preset.values, hum);
-            qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, channels, true); },
-                                     [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels, true); },
-                                     std::string (preset.name) + (hum != 0 ? ", hum" : "") + (channels == 1 ? ", mono" : ""), rate);
-        }
+            for (bool fused : { true, false })
+            {
+                const auto settings = settingsOf (preset.values, hum);
+                qmtest::expectSameSound (
+                    [&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, channels, true, fused); },
+                    [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels, true); },
+                    std::string (preset.name) + (hum != 0 ? ", hum" : "") + (channels == 1 ? ", mono" : "") + (fused ? "" : ", baseline build"),
+                    rate);
+            }
 }
 
 TEST_P (SameSound, StaticCurveAndNoLatency)
 {
     const auto& preset = factoryPresets[(size_t) GetParam()];
     const auto settings = settingsOf (preset.values, 0);
-    const auto now = [&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, 2, false); };
-    qmtest::expectSameStaticCurve (now, [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, 2, false); },
-                                   preset.name, rate);
-    qmtest::expectNoLatency (now, preset.name);
+    for (bool fused : { true, false })
+    {
+        const auto now = [&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, 2, false, fused); };
+        const auto name = std::string (preset.name) + (fused ? "" : ", baseline build");
+        qmtest::expectSameStaticCurve (now, [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, 2, false); },
+                                       name, rate);
+        qmtest::expectNoLatency (now, name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));

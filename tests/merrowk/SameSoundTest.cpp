@@ -1,8 +1,9 @@
 // The engine against the copy of itself from before settled stretches ran in chunks (the detector,
 // the colouration and the output as loops of their own): every factory program, with the hum off
 // and on, on noise, a sweep and drum bursts gives the same output (the difference at least 100 dB
-// down), the same static curve and no latency, in mono and in stereo. A ratio change mid-signal
-// covers the crossfade's hand-over between the per-sample and the chunked paths.
+// down), the same static curve and no latency, in mono and in stereo, with the chunks built for
+// fused multiply-add (where the processor has it) and the baseline build. A ratio change
+// mid-signal covers the crossfade's hand-over between the per-sample and the chunked paths.
 #include "effects/merrowk/FactoryPresets.h"
 #include "effects/merrowk/dsp/Engine.h"
 #include "tests/merrowk/EngineTestHelpers.h"
@@ -10,6 +11,8 @@
 #include "tests/support/SameSound.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace merrowk
 {
@@ -25,9 +28,12 @@ dsp::Settings settingsOf (const PresetValues& v, int hum)
 }
 
 template <typename E>
-qmtest::StereoSignal render (dsp::Settings settings, const qmtest::StereoSignal& signal, int block, int channels = 2)
+qmtest::StereoSignal render (dsp::Settings settings, const qmtest::StereoSignal& signal, int block, int channels = 2,
+                             bool fused = true)
 {
     E engine;
+    if constexpr (std::is_same_v<E, dsp::Engine>)
+        engine.allowFusedKernels (fused);
     engine.setSettings (settings);
     engine.prepare (rate, channels);
     size_t done = 0;
@@ -63,12 +69,16 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
     const auto& preset = factoryPresets[(size_t) GetParam()];
     for (int hum : { 0, 2 })
         for (int channels : { 2, 1 })
-        {
-            const auto settings = settingsOf (preset.values, hum);
-            qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block, channels); },
-                                     [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels); },
-                                     std::string (preset.name) + (hum != 0 ? ", hum" : "") + (channels == 1 ? ", mono" : ""), rate);
-        }
+            for (bool fused : { true, false })
+            {
+                const auto settings = settingsOf (preset.values, hum);
+                qmtest::expectSameSound (
+                    [&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block, channels, fused); },
+                    [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels); },
+                    std::string (preset.name) + (hum != 0 ? ", hum" : "") + (channels == 1 ? ", mono" : "")
+                        + (fused ? "" : ", baseline build"),
+                    rate);
+            }
 }
 
 TEST_P (SameSound, StaticCurveAndNoLatency)

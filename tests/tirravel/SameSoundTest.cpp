@@ -1,13 +1,16 @@
 // The engine against the copy of itself from before its chain was split into chunks, its detector
 // paired and its exp and log made inline: every factory program on noise, a sweep and drum bursts
 // gives the same output (the difference at least 100 dB down), the same static curve and the same
-// latency, in mono and in stereo.
+// latency, in mono and in stereo, with the envelope pass built for fused multiply-add (where the
+// processor has it) and the baseline build.
 #include "effects/tirravel/FactoryPresets.h"
 #include "effects/tirravel/dsp/Engine.h"
 #include "tests/support/SameSound.h"
 #include "tests/tirravel/reference/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace tirravel
 {
@@ -25,9 +28,12 @@ dsp::EngineSettings settingsOf (const PresetSettings& p)
 }
 
 template <typename E>
-qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::StereoSignal& signal, int block, int channels = 2)
+qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::StereoSignal& signal, int block, int channels = 2,
+                             bool fused = true)
 {
     E engine;
+    if constexpr (std::is_same_v<E, dsp::Engine>)
+        engine.allowFusedKernels (fused);
     engine.setSettings (settings);
     engine.prepare (rate, channels);
     return qmtest::renderInBlocks (signal, block, [&] (float* const* data, int n) { engine.process (data, n); });
@@ -43,9 +49,11 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
     const auto& preset = factoryPresets[(size_t) GetParam()];
     const auto settings = settingsOf (preset.settings);
     for (int channels : { 2, 1 })
-        qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block, channels); },
-                                 [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels); },
-                                 std::string (preset.name) + (channels == 1 ? ", mono" : ""), rate);
+        for (bool fused : { true, false })
+            qmtest::expectSameSound (
+                [&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block, channels, fused); },
+                [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, channels); },
+                std::string (preset.name) + (channels == 1 ? ", mono" : "") + (fused ? "" : ", baseline build"), rate);
 }
 
 TEST_P (SameSound, StaticCurveAndLatency)

@@ -1,6 +1,7 @@
 #include "effects/hollimar/dsp/Engine.h"
 
 #include "effects/hollimar/dsp/RateDesign.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
@@ -110,7 +111,7 @@ inline double saturationAt (double m, double n) noexcept
 
 // The weights of the saturation table as rows of value and step to the next, so a read is two
 // neighbouring pairs; the steps are the same differences saturationAt takes, so both give the
-// same bits.
+// same bits (in the baseline build; the fused multiply-add kernel rounds less often).
 struct SaturationRow
 {
     double a, da, b, db;
@@ -135,6 +136,23 @@ inline double settledSaturationAt (double m, double n) noexcept
     const auto t = n - (double) i;
     const auto& row = saturationRows.rows[i];
     return m * std::abs (m) * (row.a + row.da * t) + m * m * (row.b + row.db * t);
+}
+
+// Both lanes' saturation from their table positions (as settledSaturationAt each, the two
+// products summed in another order); a position past the table, or not finite, takes the lanes
+// one by one.
+inline qmfx::dsp::Pair settledSaturation (qmfx::dsp::Pair m, qmfx::dsp::Pair n) noexcept
+{
+    using qmfx::dsp::Pair;
+    if (! (n < Pair (39.0)).all())
+        return { settledSaturationAt (m.first(), n.first()), settledSaturationAt (m.second(), n.second()) };
+    const auto i0 = (int) n.first(), i1 = (int) n.second();
+    const Pair t = n - Pair ((double) i0, (double) i1);
+    const auto& r0 = saturationRows.rows[i0];
+    const auto& r1 = saturationRows.rows[i1];
+    const Pair a = Pair (r0.a, r1.a) + Pair (r0.da, r1.da) * t;
+    const Pair b = Pair (r0.b, r1.b) + Pair (r0.db, r1.db) * t;
+    return m * (qmfx::dsp::abs (m) * a + m * b);
 }
 
 // The settled path's index: a table position (and a weight read there of a term some 70 dB under
@@ -196,6 +214,7 @@ void Engine::prepare (double newSampleRate, int channels)
     sampleRate = newSampleRate;
     numChannels = std::clamp (channels, 1, 2);
     rateClass = rateClassOf (sampleRate);
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     tables = getRateTables (sampleRate);
     const auto& design = rateDesigns[(size_t) rateClass];
 
@@ -270,9 +289,6 @@ void Engine::prepare (double newSampleRate, int channels)
     for (auto& st : stageState)
         st = LaneState {};
     p1 = p2 = previous = Lanes {};
-    lastReduction = -1.0;
-    // The log of the reading is skipped where it would land below the table's first entry; the
-    // margin keeps the shortcut on the safe side of the log's rounding.
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
@@ -283,9 +299,15 @@ void Engine::prepare (double newSampleRate, int channels)
             tableSlope[mode][i] = table.values[(size_t) i + 1] - table.values[(size_t) i];
         tableSlope[mode][GainTable::size - 1] = tableSlope[mode][GainTable::size - 2];
     }
-    envelope = 0.0;
-    gainFactor = 1.0;
-    cells = cellGoals = slowCell = slowGoal = Lanes {};
+    buildTargetPieces();
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        GainChain silent;
+        exactTargets (silent, 0.0, mode);
+        silentGoals[mode] = silent.cellGoals;
+        silentSlowGoal[mode] = silent.slowGoal;
+    }
+    chain = GainChain {};
     humPhase = 0.0;
 
     current = target;
@@ -451,61 +473,176 @@ void Engine::flushFilterState() noexcept
     p1 = flushedLanes (p1);
     p2 = flushedLanes (p2);
     previous = flushedLanes (previous);
-    envelope = flushed (envelope);
-    cells = flushedLanes (cells);
-    slowCell = flushedLanes (slowCell);
+    chain.envelope = flushed (chain.envelope);
+    chain.cells = flushedLanes (chain.cells);
+    chain.slowCell = flushedLanes (chain.slowCell);
 }
 
-inline double Engine::gainStep (double drivenLevel, double& largestDivisor) noexcept
+namespace
+{
+// The share law: the fast, middle and slow cells' targets for a reduction in dB.
+template <typename T, typename Exp>
+void shareTargets (T reduction, T (&goals)[3], Exp&& exponential) noexcept
+{
+    const T m = exponential (reduction * T (ln10Over20)) - T (1);
+    const T o = exponential (-reduction / T (slowShareDecayDb)) * T (slowShareScale) + T (slowShareFloor);
+    const T t = (T (1) - o) * T (fastShare);
+    goals[0] = t * m;
+    goals[1] = (T (1) - t - o) * m;
+    goals[2] = o * m;
+}
+} // namespace
+
+void Engine::exactTargets (GainChain& state, double h, int mode) const noexcept
+{
+    // Past the last entry the last step extends the line.
+    const auto& table = tables->tables[(size_t) mode];
+    constexpr int last = GainTable::size - 1;
+    double g = table.values[0];
+    if (h > 0.0 && std::isfinite (h))
+    {
+        const auto i = h < (double) last ? (int) h : last;
+        g = table.values[(size_t) i] + tableSlope[mode][i] * (h - (double) i);
+    }
+    const auto reduction = std::max (0.0, g);
+
+    double goals[3];
+    shareTargets (reduction, goals, [] (double x) { return qmfx::dsp::quickExp (x); });
+    state.cellGoals = Lanes { goals[0], goals[1] };
+    state.slowGoal = Lanes { goals[2], 0.0 };
+}
+
+void Engine::buildTargetPieces()
+{
+    // Each step's targets interpolated at the Chebyshev points of [0, 1], in long double, as a
+    // polynomial in the position; checked against the law between the points.
+    using Real = long double;
+    constexpr int n = TargetPiece::terms;
+    Real nodes[n];
+    for (int k = 0; k < n; ++k)
+        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
+    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
+
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        const auto& table = tables->tables[(size_t) mode];
+        auto& pieces = targetPieces[mode];
+        pieces.assign (GainTable::size - 1, TargetPiece {});
+        for (int i = 0; i < GainTable::size - 1; ++i)
+        {
+            const Real v = table.values[(size_t) i], slope = tableSlope[mode][i];
+            // The Vandermonde system at the nodes, solved for each target by elimination.
+            Real coefficients[3][n];
+            for (int goal = 0; goal < 3; ++goal)
+            {
+                Real a[n][n + 1];
+                for (int r = 0; r < n; ++r)
+                {
+                    Real goals[3];
+                    lawAt (v + slope * nodes[r], goals);
+                    Real power = 1;
+                    for (int c = 0; c < n; ++c, power *= nodes[r])
+                        a[r][c] = power;
+                    a[r][n] = goals[goal];
+                }
+                for (int c = 0; c < n; ++c)
+                {
+                    int pivot = c;
+                    for (int r = c + 1; r < n; ++r)
+                        if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                            pivot = r;
+                    for (int k = 0; k <= n; ++k)
+                        std::swap (a[c][k], a[pivot][k]);
+                    for (int r = 0; r < n; ++r)
+                    {
+                        if (r == c)
+                            continue;
+                        const Real f = a[r][c] / a[c][c];
+                        for (int k = c; k <= n; ++k)
+                            a[r][k] -= f * a[c][k];
+                    }
+                }
+                for (int c = 0; c < n; ++c)
+                    coefficients[goal][c] = a[c][n] / a[c][c];
+            }
+
+            auto& piece = pieces[(size_t) i];
+            for (int c = 0; c < n; ++c)
+            {
+                piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
+                piece.slow[c] = (double) coefficients[2][c];
+            }
+
+            // The largest error in the gain's divisor between the points.
+            Real worst = 0;
+            for (int k = 0; k <= 32; ++k)
+            {
+                const Real t = (Real) k / 32;
+                Real goals[3];
+                lawAt (v + slope * t, goals);
+                Real error = 0;
+                for (int goal = 0; goal < 3; ++goal)
+                {
+                    Real p = 0;
+                    for (int c = n - 1; c >= 0; --c)
+                        p = p * t + coefficients[goal][c];
+                    error += std::abs (p - goals[goal]);
+                }
+                worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
+            }
+            piece.exact = worst > (Real) 1e-10 ? 1.0 : 0.0;
+        }
+    }
+}
+
+inline double Engine::gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept
 {
     // The detector hears the output of the previous sample's gain. The rate choices are selects,
     // not branches: on noise the comparisons flip at random.
-    const auto y = drivenLevel * gainFactor;
-    const Lanes yl { y, 0.0 }, el { envelope, 0.0 };
-    envelope += (y - envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
+    const auto y = drivenLevel / g.divisor;
+    const Lanes yl { y, 0.0 }, el { g.envelope, 0.0 };
+    g.envelope += (y - g.envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
 
+    // The reading's place in the table. A reading that lands below the first entry skips the log
+    // (the margin keeps the shortcut on the safe side of the log's rounding); past the last entry
+    // the exact path extends the last step.
     const auto mode = settings.limit ? 1 : 0;
-    const auto& table = tables->tables[(size_t) mode];
-    double reduction = std::max (0.0, table.values[0]);
-    if (envelope >= silentEnvelope[mode]) // below it the reading lies under the table
+    if (g.envelope < silentEnvelope[mode])
     {
-        // Above the silent level the reading's 1e-15 offset moves it by less than 1e-9 dB.
-        const auto h = qmfx::dsp::quickLog (envelope) * readingScale[mode] - readingOffset[mode];
-        constexpr int last = GainTable::size - 1;
-        double g = table.values[0];
-        if (h > 0.0 && std::isfinite (h))
-        {
-            // Past the last entry the last step extends the line.
-            const auto i = h < (double) last ? (int) h : last;
-            g = table.values[(size_t) i] + tableSlope[mode][i] * (h - (double) i);
-        }
-        reduction = std::max (0.0, g);
+        g.cellGoals = silentGoals[mode];
+        g.slowGoal = silentSlowGoal[mode];
     }
-
-    // The three cells' targets depend only on the reduction, which often holds still.
-    if (reduction != lastReduction)
+    else
     {
-        lastReduction = reduction;
-        const auto m = qmfx::dsp::quickExp (reduction * ln10Over20) - 1.0;
-        const auto o = qmfx::dsp::quickExp (-reduction / slowShareDecayDb) * slowShareScale + slowShareFloor;
-        const auto t = (1.0 - o) * fastShare;
-        cellGoals = Lanes { t * m, (1.0 - t - o) * m };
-        slowGoal = Lanes { o * m, 0.0 };
+        const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
+        constexpr double last = GainTable::size - 1;
+        const auto* piece = targetPieces[mode].data() + (h < last ? (int) h : 0);
+        if (h < last && piece->exact == 0.0)
+        {
+            const auto t = h - (double) (int) h;
+            const auto t2 = t * t;
+            const auto& c = piece->fastMiddle;
+            const auto& d = piece->slow;
+            g.cellGoals = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * c[4]);
+            g.slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
+        }
+        else
+            exactTargets (g, h, mode);
     }
 
     // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
     // Flushed once a chunk with the filters: at the fastest fall, 64 samples take a cell from the
     // flush level only a factor of five down.
-    cells = cells + (cellGoals - cells) * (cellGoals > cells ? cellRise : cellFall);
-    slowCell = slowCell + (slowGoal - slowCell) * (slowGoal > slowCell ? slowRise : slowFall);
-    const auto divisor = (cells[0] + cells[1]) + (slowCell[0] + 1.0);
-    gainFactor = 1.0 / divisor;
+    g.cells = g.cells + (g.cellGoals - g.cells) * (g.cellGoals > g.cells ? cellRise : cellFall);
+    g.slowCell = g.slowCell + (g.slowGoal - g.slowCell) * (g.slowGoal > g.slowCell ? slowRise : slowFall);
+    const auto divisor = (g.cells[0] + g.cells[1]) + (g.slowCell[0] + 1.0);
+    g.divisor = divisor;
     largestDivisor = std::max (largestDivisor, divisor);
-    return gainFactor;
+    return 1.0 / divisor;
 }
 
-void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
-                             double& largestDivisor) noexcept
+__attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,
+                                                                  double& outPeak, double& largestDivisor) noexcept
 {
     // Nothing glides and nothing fades: the detector with the feedback gain, then the output
     // stage's filters and its saturation, each run as a loop of their own over the chunk.
@@ -515,6 +652,10 @@ void Engine::processSettled (float* const* channels, int start, int count, doubl
     const bool stereo = numChannels > 1;
     float* left = channels[0] + start;
     float* right = stereo ? channels[1] + start : nullptr;
+    // The chain's state in locals: nothing the loop stores can touch them, so they stay in
+    // registers from one sample to the next.
+    auto g = chain;
+    auto largest = largestDivisor;
     for (int k = 0; k < count; ++k)
     {
         const auto l = (double) left[k];
@@ -531,8 +672,10 @@ void Engine::processSettled (float* const* channels, int start, int count, doubl
         p2 = detector::allPass2 * u + previous - detector::allPass2 * p2;
         previous = u;
         const auto peak = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
-        gain[k] = gainStep (std::max (peak[0], peak[1]) * drive, largestDivisor);
+        gain[k] = gainStep (g, std::max (peak[0], peak[1]) * drive, largest);
     }
+    chain = g;
+    largestDivisor = largest;
     inPeak = std::max (inPeak, std::max (peakIn[0], peakIn[1]));
 
     auto& s6 = stageState[6];
@@ -548,8 +691,8 @@ void Engine::processSettled (float* const* channels, int start, int count, doubl
     for (int k = 0; k < count; ++k)
     {
         const auto f = filtered[k];
-        const auto index = roughSaturationIndex (f[0], f[1]);
-        j[k] = j[k] + Lanes { settledSaturationAt (f[0], index.first()), settledSaturationAt (f[1], index.second()) };
+        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), roughSaturationIndex (f[0], f[1]));
+        j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 
     auto& s8 = stageState[8];
@@ -576,6 +719,20 @@ void Engine::processSettled (float* const* channels, int start, int count, doubl
     flushFilterState();
 }
 
+void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
+                             double& largestDivisor) noexcept
+{
+    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+}
+
+#if QM_HAS_AVX2_KERNELS
+QM_AVX2_FMA_KERNEL void Engine::processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak,
+                                                     double& largestDivisor) noexcept
+{
+    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+}
+#endif
+
 bool Engine::controlsSettled() const noexcept
 {
     return current.peak == target.peak && current.makeUpDb == target.makeUpDb && current.emphasis == target.emphasis
@@ -593,7 +750,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             // Controls gliding: sample by sample, each step on the values of its own sample.
             smoothControls();
             const Lanes x = readInput (channels, i, inPeak);
-            writeOutput (channels, i, x, gainStep (detectorLevel (x) * drive, largestDivisor), outPeak);
+            writeOutput (channels, i, x, gainStep (chain, detectorLevel (x) * drive, largestDivisor), outPeak);
             if (++i % maxChunk == 0)
                 flushFilterState();
             continue;
@@ -602,7 +759,12 @@ void Engine::process (float* const* channels, int numSamples) noexcept
         if (fadesSettled())
         {
             const int count = std::min (maxChunk, numSamples - i);
-            processSettled (channels, i, count, inPeak, outPeak, largestDivisor);
+#if QM_HAS_AVX2_KERNELS
+            if (fusedKernel)
+                processSettledFused (channels, i, count, inPeak, outPeak, largestDivisor);
+            else
+#endif
+                processSettled (channels, i, count, inPeak, outPeak, largestDivisor);
             i += count;
             continue;
         }
@@ -618,7 +780,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
             level[k] = detectorLevel (x[k]);
         }
         for (int k = 0; k < count; ++k)
-            level[k] = gainStep (level[k] * drive, largestDivisor);
+            level[k] = gainStep (chain, level[k] * drive, largestDivisor);
         for (int k = 0; k < count; ++k)
             writeOutput (channels, i + k, x[k], level[k], outPeak);
         flushFilterState();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace hollimar
 {
@@ -34,6 +35,11 @@ public:
     /** Takes the rate's tables, designs every filter and coefficient for a rate and a channel count
         (clamped to 1..2), clears all state and jumps the smoothed values and fades to their targets. */
     void prepare (double newSampleRate, int channels);
+
+    /** Where the processor has AVX2 with fused multiply-add, settled stretches run a build of
+        their loops that uses it (the same steps, rounded once per multiply-add); false keeps the
+        baseline build. Taken at the next prepare. */
+    void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
 
     /** Processes the first channel-count channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
@@ -89,15 +95,41 @@ private:
     Lanes stageStep (int s, Lanes x) noexcept;
     Lanes readInput (float* const* channels, int i, double& inPeak) const noexcept;
     double detectorLevel (Lanes x) noexcept;
-    double gainStep (double drivenLevel, double& largestDivisor) noexcept;
+    // The feedback gain's state from one sample to the next.
+    struct GainChain
+    {
+        double envelope = 0.0;
+        double divisor = 1.0; // the gain element's last divisor: the detector hears the signal divided by it
+        Lanes cells {}, cellGoals {};       // the fast and middle cells
+        Lanes slowCell {}, slowGoal {};     // the slow cell (lane 0)
+    };
+    double gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept;
     void writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept;
     bool controlsSettled() const noexcept;
     bool fadesSettled() const noexcept;
+    void settledChunk (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
+    void processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void flushFilterState() noexcept;
+    void exactTargets (GainChain& state, double reading, int mode) const noexcept;
+    void buildTargetPieces();
     static constexpr int maxChunk = 64;
 
+    // The three cells' targets over one step of the gain table, as quartics in the position
+    // within the step: the table's line and the two exponentials of the share law in one read.
+    // Steps where a quartic would stray by more than 1e-10 of the gain take the exact path.
+    struct TargetPiece
+    {
+        static constexpr int terms = 5;
+        Lanes fastMiddle[terms];
+        double slow[terms];
+        double exact;
+    };
+    std::vector<TargetPiece> targetPieces[2]; // per mode, one per step of the table
+    Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
+
     double sampleRate = 48000.0;
+    bool fusedAllowed = true, fusedKernel = false;
     int numChannels = 1;
     int rateClass = 1;
     std::shared_ptr<const RateTables> tables;
@@ -116,15 +148,13 @@ private:
     LaneState stageState[numStages];
     Lanes p1 {}, p2 {}, previous {};
     Channel channelState[2];
-    double envelope = 0.0;
+    GainChain chain;
     double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
     double readingScale[2] {}, readingOffset[2] {}; // per mode: table position = ln (envelope) * scale - offset
     double tableSlope[2][GainTable::size] {};        // per mode: each entry's step to the next
-    double lastReduction = -1.0;     // the gain element's targets follow only a new reduction
-    double gainFactor = 1.0;
     Lanes envelopeRates {}, envelopeRates2 {}; // attack, release (lane 0)
-    Lanes cells {}, cellGoals {}, cellRise {}, cellFall {};     // the fast and middle cells
-    Lanes slowCell {}, slowGoal {}, slowRise {}, slowFall {}; // the slow cell (lane 0)
+    Lanes cellRise {}, cellFall {}; // the fast and middle cells' rates
+    Lanes slowRise {}, slowFall {}; // the slow cell's (lane 0)
     double powerFade = 1.0, powerStep = 1.0;
     double humFade = 0.0, humStep = 1.0;
     int humFrequency = 60;

@@ -1,6 +1,7 @@
 #include "effects/merrowk/dsp/Engine.h"
 
 #include "effects/merrowk/dsp/Curves.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ void Engine::prepare (double newSampleRate, int channels) noexcept
     sampleRate = newSampleRate;
     sampleTime = 1.0 / sampleRate;
     numChannels = std::clamp (channels, 1, 2);
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     filters.design (sampleRate);
     smoothCoefficient = 1.0 - std::exp (-1.0 / (smoothingSeconds * sampleRate));
     fastStep = 1.0 / (crossfadeSeconds * sampleRate);
@@ -239,7 +241,12 @@ void Engine::processSettledChunk (float* const* channels, int start, int count, 
     inPeak = std::max (inPeak, (float) std::max (inPeaks.first(), inPeaks.second()));
 
     auto& cell = cells[0];
-    cell.processChunk (x, count, numChannels, inputGain[cell.revision], ballistics, filters, wet, reductions);
+#if QM_HAS_AVX2_KERNELS
+    if (fusedKernel)
+        cell.processChunkFused (x, count, numChannels, inputGain[cell.revision], ballistics, filters, wet, reductions);
+    else
+#endif
+        cell.processChunk (x, count, numChannels, inputGain[cell.revision], ballistics, filters, wet, reductions);
     double reduction = reductionPeak;
     for (int i = 0; i < count; ++i)
         reduction = reduction < reductions[i] ? reductions[i] : reduction;

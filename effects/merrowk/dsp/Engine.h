@@ -32,6 +32,10 @@ public:
         clears every state and jumps all ramps and smoothed values to their targets. */
     void prepare (double newSampleRate, int channels) noexcept;
 
+    /** Whether prepare() may pick the settled chunks' build with fused multiply-add where the
+        processor has it (the default); off, the baseline build runs everywhere. */
+    void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
+
     /** Processes numChannels float channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
 
@@ -77,6 +81,7 @@ private:
     double sampleRate = 48000.0;
     double sampleTime = 1.0 / 48000.0;
     int numChannels = 1;
+    bool fusedAllowed = true, fusedKernel = false;
     FilterSet filters;
     Ballistics ballistics;
     double smoothCoefficient = 1.0;

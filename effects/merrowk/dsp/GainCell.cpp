@@ -1,5 +1,6 @@
 #include "effects/merrowk/dsp/GainCell.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ inline Lanes inverseEighthRoot (Lanes q) noexcept
 // 8 (the Early unit's): p = z^e through one logarithm and one exponential, and the root as
 // exp(-log(1 + p) / e), all in the quick inline forms; below p = 1e-6 the root's series 1 - p/e
 // is exact to double precision.
-inline double softClip (double x, const Colour& c) noexcept
+[[gnu::always_inline]] inline double softClip (double x, const Colour& c) noexcept
 {
     const auto z = std::abs (x) * (x < 0.0 ? c.inverseNegativeLimit : c.inversePositiveLimit);
     if (z < c.identityBelow) // z^e below 1e-10: the clip moves x by less than 2e-11 of itself
@@ -107,7 +108,7 @@ inline double softClip (double x, const Colour& c) noexcept
 
 // softClip for both channels: where both lanes reach the knee's full form, they share one pair of
 // each quick exp and log (each lane the same bits as the one-lane form); otherwise lane by lane.
-inline Lanes softClip (Lanes x, const Colour& c) noexcept
+[[gnu::always_inline]] inline Lanes softClip (Lanes x, const Colour& c) noexcept
 {
     using qmfx::dsp::Pair;
     const Lanes z = absolute (x) * (x < lanes (0.0) ? lanes (c.inverseNegativeLimit) : lanes (c.inversePositiveLimit));
@@ -359,6 +360,24 @@ void GainCell::process (const double* input, int n, double inputGain, const Ball
 
 void GainCell::processChunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
                              const FilterSet& filters, double (*output)[2], double* reductions) noexcept
+{
+    chunk (input, count, n, inputGain, ballistics, filters, output, reductions);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same chunk built for AVX2 with fused multiply-add: each a * b + c on the detector's chain
+// from sample to sample is one step instead of two.
+QM_AVX2_FMA_KERNEL void GainCell::processChunkFused (const double (*input)[2], int count, int n, double inputGain,
+                                                    const Ballistics& ballistics, const FilterSet& filters,
+                                                    double (*output)[2], double* reductions) noexcept
+{
+    chunk (input, count, n, inputGain, ballistics, filters, output, reductions);
+}
+#endif
+
+[[gnu::always_inline]] inline void GainCell::chunk (const double (*input)[2], int count, int n, double inputGain,
+                                                   const Ballistics& ballistics, const FilterSet& filters,
+                                                   double (*output)[2], double* reductions) noexcept
 {
     // The feedback detector alone goes sample by sample; the staging before it and the
     // colouration after it run as loops of their own over the chunk. States live in registers

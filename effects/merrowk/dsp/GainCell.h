@@ -30,6 +30,10 @@ public:
         reduction after each frame goes to `reductions`. */
     void processChunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
                        const FilterSet& filters, double (*output)[2], double* reductions) noexcept;
+    /** processChunk built for AVX2 with fused multiply-add (where the processor has it: see
+        qmfx::dsp::cpuHasAvx2Fma); its results differ from processChunk's only in the last bits. */
+    void processChunkFused (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
+                            const FilterSet& filters, double (*output)[2], double* reductions) noexcept;
     static constexpr int maxChunk = 64;
 
     int ratio = 0;
@@ -50,6 +54,9 @@ public:
     double gainReduction = 0.0;
 
 private:
+    void chunk (const double (*input)[2], int count, int n, double inputGain, const Ballistics& ballistics,
+                const FilterSet& filters, double (*output)[2], double* reductions) noexcept;
+
     const std::array<double, Curves::gainReductionSize>* curve = &Curves::get().gainReduction[Curves::gainReductionIndex (1, 0)];
     double offset = Curves::offset (1, 0);
 };

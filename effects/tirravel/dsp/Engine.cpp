@@ -1,5 +1,6 @@
 #include "effects/tirravel/dsp/Engine.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
@@ -60,9 +61,15 @@ const double firstLog = std::log (ratePoints[0]);
 const double lastLog = std::log (ratePoints[numRatePoints - 1]);
 
 // Each segment of a term's table as a line in the gain x: term = offset + slope * x.
+// The step table's position for u is (u - low) * 32. 32 is a power of two, so every part of u
+// is scaled by it exactly, and the position is summed from scaled parts with no further step.
+constexpr double positionScale = 32.0;
+
+// The lines and the held ends come scaled for the position.
 struct TermLines
 {
     double offset[numRatePoints - 1] {}, slope[numRatePoints - 1] {};
+    double first = 0.0, last = 0.0;
 };
 
 constexpr TermLines linesOf (const double* table) noexcept
@@ -70,38 +77,71 @@ constexpr TermLines linesOf (const double* table) noexcept
     TermLines lines;
     for (int i = 0; i < numRatePoints - 1; ++i)
     {
-        lines.slope[i] = (table[i + 1] - table[i]) * inverseSpacing[i];
-        lines.offset[i] = table[i] - ratePoints[i] * lines.slope[i];
+        const double slope = (table[i + 1] - table[i]) * inverseSpacing[i];
+        lines.slope[i] = slope * positionScale;
+        lines.offset[i] = (table[i] - ratePoints[i] * slope) * positionScale;
     }
+    lines.first = table[0] * positionScale;
+    lines.last = table[numRatePoints - 1] * positionScale;
     return lines;
 }
 constexpr TermLines attackLines = linesOf (attackTerm);
 constexpr TermLines releaseLines = linesOf (releaseTerm);
+constexpr double attackSquareScaled = attackSquare * positionScale, attackLinearScaled = attackLinear * positionScale;
+constexpr double releaseDepthScaled = releaseDepth * positionScale, releaseLinearScaled = releaseLinear * positionScale;
 
-// The term at the recent gain exp(M), looked up from M itself: held at the ends without an exp.
-// Between 0.1 and 0.7 the points are 0.1 apart, so the segment is found by a multiply.
-inline double rateTerm (const double* table, const TermLines& lines, double memoryLog) noexcept
+// The segment of the rate tables that holds the gain x: the points are 0.1 apart between 0.1
+// and 0.7, so a multiply finds it.
+inline int segmentOf (double x) noexcept { return std::clamp ((int) (x * 10.0), 0, numRatePoints - 2); }
+
+// Where each segment starts and ends for segmentOf (the outer two open).
+constexpr double segmentLow[numRatePoints - 1] { -1.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7 };
+constexpr double segmentHigh[numRatePoints - 1] { 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 1.0e300 };
+
+// The step table's position: `rest` (the parts of u that do not hang on the memory's gain) plus
+// the term at the recent gain exp(M), held at the ends (told apart by M itself). M has just
+// moved by a small step from a value whose gain is known (`before`, 0 when it is not), so the
+// gain is before * e^step and the term offset + slope * before * (1 + (e^step - 1)): only the
+// short series for e^step - 1 and one multiply-add, the last one of the sum, hang on the step;
+// the rest was ready a sample earlier. The segment is the one of `before`, which almost always
+// still holds the gain; when the gain has left it, it is found again (the table is continuous at
+// the points).
+inline double positionWithTerm (double rest, const TermLines& lines, double memoryLog, double before, double step, int segment) noexcept
 {
     if (! (memoryLog > firstLog))
-        return table[0];
+        return rest + lines.first;
     if (memoryLog >= lastLog)
-        return table[numRatePoints - 1];
+        return rest + lines.last;
+    if (before > 0.0 && std::abs (step) <= qmfx::dsp::smallExpBound) [[likely]]
+    {
+        const double grown = qmfx::dsp::smallExpm1 (step);
+        const double x = before + before * grown;
+        if (x >= segmentLow[segment] && x < segmentHigh[segment]) [[likely]]
+        {
+            const double scaled = lines.slope[segment] * before;
+            return (rest + (lines.offset[segment] + scaled)) + scaled * grown;
+        }
+        segment = segmentOf (x);
+        return rest + (lines.offset[segment] + lines.slope[segment] * x);
+    }
     const double x = qmfx::dsp::quickExp (memoryLog);
-    const int i = std::clamp ((int) (x * 10.0), 0, numRatePoints - 2);
-    return lines.offset[i] + lines.slope[i] * x;
+    segment = segmentOf (x);
+    return rest + (lines.offset[segment] + lines.slope[segment] * x);
 }
 
 inline double onePole (double rate, double sampleRate) noexcept { return 1.0 - std::exp (-rate / sampleRate); }
 // The envelope's step 1 - exp (-T e^A) for a rate e^A and sample period T, as a function of
 // u = A + ln T alone: f (u) = 1 - exp (-e^u), from a table of cubic pieces (values and slopes
-// matched at every 1/32 of u, so the error stays below 3e-9 of f) in place of two exps in a row.
-// Below u = -40 the step is below the rounding of 1 - exp (-x) and is 0; above u = 5 it is 1.
+// matched 1/64 either side of every 1/32 of u, so the error stays below 3e-9 of f) in place of
+// two exps in a row. The piece is the nearest one, found by rounding (a short chain: no
+// conversion to an integer and back). Below u = -40 the step is below the rounding of
+// 1 - exp (-x) and is 0; above u = 5 it is 1.
 struct StepTable
 {
     static constexpr double low = -40.0, high = 5.0;
-    static constexpr int perUnit = 32;
+    static constexpr int perUnit = (int) positionScale;
     static constexpr int cells = (int) ((high - low) * perUnit);
-    double piece[cells][4];
+    double piece[cells + 1][4];
 };
 
 const StepTable stepTable = []
@@ -110,29 +150,32 @@ const StepTable stepTable = []
     const double h = 1.0 / StepTable::perUnit;
     auto value = [] (double u) { return -std::expm1 (-std::exp (u)); };
     auto slope = [] (double u) { return std::exp (u - std::exp (u)); };
-    for (int i = 0; i < StepTable::cells; ++i)
+    for (int i = 0; i <= StepTable::cells; ++i)
     {
-        const double u0 = StepTable::low + i * h, u1 = u0 + h;
+        // The cubic in t over [u0, u1], 0..1, moved to s = t - 1/2, -1/2..1/2 about the point.
+        const double u0 = StepTable::low + (i - 0.5) * h, u1 = u0 + h;
         const double f0 = value (u0), f1 = value (u1), d0 = h * slope (u0), d1 = h * slope (u1);
-        t.piece[i][0] = f0;
-        t.piece[i][1] = d0;
-        t.piece[i][2] = 3.0 * (f1 - f0) - 2.0 * d0 - d1;
-        t.piece[i][3] = 2.0 * (f0 - f1) + d0 + d1;
+        const double c0 = f0, c1 = d0, c2 = 3.0 * (f1 - f0) - 2.0 * d0 - d1, c3 = 2.0 * (f0 - f1) + d0 + d1;
+        t.piece[i][0] = c0 + 0.5 * c1 + 0.25 * c2 + 0.125 * c3;
+        t.piece[i][1] = c1 + c2 + 0.75 * c3;
+        t.piece[i][2] = c2 + 1.5 * c3;
+        t.piece[i][3] = c3;
     }
     return t;
 }();
 
-inline double stepOf (double u) noexcept
+// f at the table position (u - low) * 32.
+inline double stepAt (double position) noexcept
 {
-    const double position = (u - StepTable::low) * StepTable::perUnit;
+    using namespace qmfx::dsp::fastmath;
     if (! (position >= 0.0))
         return 0.0;
     if (position >= StepTable::cells)
         return 1.0;
-    const int i = (int) position;
-    const double t = position - i;
-    const double* c = stepTable.piece[i];
-    return (c[0] + t * c[1]) + (t * t) * (c[2] + t * c[3]);
+    const double shifted = position + roundMagic; // the low bits hold round (position)
+    const double s = position - (shifted - roundMagic);
+    const double* c = stepTable.piece[(uint32_t) bitsOf (shifted)];
+    return (c[0] + s * c[1]) + (s * s) * (c[2] + s * c[3]);
 }
 inline double flushed (double x) noexcept { return std::abs (x) < tiny ? 0.0 : x; }
 inline double compFactorOf (double db) noexcept { return std::pow (10.0, -db / 20.0); }
@@ -213,7 +256,8 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     delayLength = window1 + window2 - 1;
     inverseWindow1 = 1.0 / window1;
     inverseWindow2 = 1.0 / window2;
-    logSamplePeriod = -std::log (sampleRate);
+    stepOrigin = (-std::log (sampleRate) - StepTable::low) * positionScale;
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
 
     slowDown = onePole (slowDownRate, sampleRate);
     slowUp = onePole (slowUpRate, sampleRate);
@@ -243,14 +287,10 @@ void Engine::reset() noexcept
     for (int c = 0; c < 2; ++c)
         allpass1[c] = allpass2[c] = previousInput[c] = 0.0;
     std::fill (std::begin (levelHistory), std::end (levelHistory), 0.0);
-    counter = 0;
-    heldLevel = 0.0;
+    levelState = LevelState {};
+    envelopeState = EnvelopeState {};
     gainMean.fill (1.0, window1, window2);
     gateMean.fill (1.0, window1, window2);
-    gateFollower = 0.0;
-    slowGain = envelope = 1.0;
-    envelopeLog = memory = 0.0;
-    compressorGain = gateGain = 1.0;
 }
 
 void Engine::smoothSettings() noexcept
@@ -294,7 +334,9 @@ inline double Engine::twoStage (TwoStageMean& mean, double value) const noexcept
     return mean.lastOutput;
 }
 
-void Engine::detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
+// The detector and the window maximum are plain loops over the chunk: an AVX2 build beside the
+// baseline (no fused multiply-add there, so the same bits).
+QMFX_AVX2_CLONES void Engine::detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
                      double& blockInputPeak) noexcept
 {
     using qmfx::dsp::Pair;
@@ -331,7 +373,7 @@ void Engine::detect (const float* const* channelData, int start, int n, double (
     previousInput[1] = previous.second();
 }
 
-const double* Engine::slidingMaximum (double* levels, double* scratch, int n) noexcept
+QMFX_AVX2_CLONES const double* Engine::slidingMaximum (double* levels, double* scratch, int n) noexcept
 {
     // The maximum over the last P levels by doubling spans (1, 2, 4, ... wide), each step a
     // plain loop of maxima with no branches: levels[0..P-2] take the previous levels, the chunk's
@@ -353,62 +395,115 @@ const double* Engine::slidingMaximum (double* levels, double* scratch, int n) no
     return from + span;
 }
 
-inline double Engine::computeGain (double windowMax) noexcept
+template <bool gliding>
+[[gnu::always_inline]] inline void Engine::levelPass (const double* windowMax, int n, LevelRun& run) noexcept
 {
-    smoothSettings();
-
-    ++counter;
-    heldLevel = flushed (heldLevel * hold);
-    if (windowMax > heldLevel)
-        heldLevel = windowMax;
-
-    const double k = smoothCompFactor;
-    const double law = 1.0 / ((k - 1.0) * heldLevel + 1.0);
-
-    // Bound the running sums' rounding drift.
-    if ((counter & 0xffff) == 0)
+    LevelState s = levelState; // a local copy stays in registers from sample to sample
+    for (int i = 0; i < n; ++i)
     {
-        gainMean.recomputeSums (window1, window2);
-        gateMean.recomputeSums (window1, window2);
-        makeupMean.recomputeSums (window1, window2);
-    }
-    const double w = twoStage (gainMean, law);
-    const double makeup = twoStage (makeupMean, k);
+        if constexpr (gliding)
+            smoothSettings();
 
-    gateFollower = heldLevel > gateFollower ? heldLevel : flushed (gateFollower + (heldLevel - gateFollower) * gateRelease);
-    const double gateRatio = smoothGateLevel > 0.0 ? std::min (1.0, gateFollower / smoothGateLevel) : 1.0;
-    gateGain = std::min (1.0, twoStage (gateMean, gateRatio));
+        ++s.counter;
+        s.heldLevel = flushed (s.heldLevel * hold);
+        if (windowMax[i] > s.heldLevel)
+            s.heldLevel = windowMax[i];
 
-    slowGain += (w - slowGain) * (w < slowGain ? slowDown : slowUp);
+        const double k = smoothCompFactor;
+        const double law = 1.0 / ((k - 1.0) * s.heldLevel + 1.0);
 
-    const double distance = memory - envelopeLog;
-    if (w < envelope)
-    {
-        envelope += stepOf (attackSquare * distance * distance + rateTerm (attackTerm, attackLines, memory) - attackLinear * distance + logSamplePeriod)
-                    * (w - envelope);
-        envelopeLog = qmfx::dsp::quickLog (envelope);
-    }
-    else
-    {
-        const double m = std::min (slowGain, w);
-        if (m > envelope)
+        // Bound the running sums' rounding drift.
+        if ((s.counter & 0xffff) == 0)
         {
-            const double depth = qmfx::dsp::quickLog (m) - envelopeLog;
-            envelopeLog += stepOf (releaseDepth * depth + rateTerm (releaseTerm, releaseLines, memory) - releaseLinear * distance + logSamplePeriod) * depth;
-            envelope = qmfx::dsp::quickExp (envelopeLog);
+            gainMean.recomputeSums (window1, window2);
+            gateMean.recomputeSums (window1, window2);
+            makeupMean.recomputeSums (window1, window2);
         }
-    }
-    if (envelope > slowGain)
-    {
-        envelope = slowGain;
-        envelopeLog = qmfx::dsp::quickLog (slowGain);
-    }
+        const double w = twoStage (gainMean, law);
+        run.makeup[i] = twoStage (makeupMean, k) * outputScale;
 
-    compressorGain = std::min (w, envelope);
-    memory += (envelopeLog - memory) * (memory > envelopeLog ? memoryDown : memoryUp);
+        s.gateFollower = s.heldLevel > s.gateFollower ? s.heldLevel : flushed (s.gateFollower + (s.heldLevel - s.gateFollower) * gateRelease);
+        const double gateRatio = smoothGateLevel > 0.0 ? std::min (1.0, s.gateFollower / smoothGateLevel) : 1.0;
+        run.gate[i] = std::min (1.0, twoStage (gateMean, gateRatio));
+        run.gain[i] = smoothGainFactor;
 
-    return makeup * outputScale * compressorGain * gateGain * smoothGainFactor;
+        s.slowGain += (w - s.slowGain) * (w < s.slowGain ? slowDown : slowUp);
+        run.target[i] = w;
+        run.slowGain[i] = s.slowGain;
+    }
+    levelState = s;
 }
+
+[[gnu::always_inline]] inline void Engine::envelopeRun (const LevelRun& run, int n, double* gains, double* reductions) noexcept
+{
+    EnvelopeState e = envelopeState; // a local copy stays in registers from sample to sample
+    for (int i = 0; i < n; ++i)
+    {
+        const double w = run.target[i], slowGain = run.slowGain[i], m = std::min (slowGain, w);
+        const double distance = e.memory - e.envelopeLog;
+        if (w < e.envelope)
+        {
+            const double rest = (attackSquareScaled * distance * distance - attackLinearScaled * distance) + stepOrigin;
+            e.envelope += stepAt (positionWithTerm (rest, attackLines, e.memory, e.gainBefore, e.lastStep, e.segment))
+                          * (w - e.envelope);
+            e.envelopeLog = qmfx::dsp::quickLog (e.envelope);
+        }
+        else if (m > e.envelope)
+        {
+            // The target's log hangs on the level pass alone, so it is taken beside the chain.
+            const double depth = qmfx::dsp::quickLog (m) - e.envelopeLog;
+            const double rest = (releaseDepthScaled * depth - releaseLinearScaled * distance) + stepOrigin;
+            e.envelopeLog += stepAt (positionWithTerm (rest, releaseLines, e.memory, e.gainBefore, e.lastStep, e.segment)) * depth;
+            e.envelope = qmfx::dsp::quickExp (e.envelopeLog);
+        }
+        if (e.envelope > slowGain)
+        {
+            e.envelope = slowGain;
+            e.envelopeLog = qmfx::dsp::quickLog (slowGain);
+        }
+
+        const double compressorGain = std::min (w, e.envelope);
+        // The memory's gain before its step, for the next sample's rate terms (see positionWithTerm):
+        // taken beside the chain from sample to sample, and only near the tables' range (a step
+        // that could carry the memory into it from further out is too large for the short
+        // series anyway).
+        constexpr double margin = 2.0 * qmfx::dsp::smallExpBound;
+        e.gainBefore = e.memory > firstLog - margin && e.memory < lastLog + margin ? qmfx::dsp::quickExp (e.memory) : 0.0;
+        e.segment = segmentOf (e.gainBefore);
+        e.lastStep = (e.envelopeLog - e.memory) * (e.memory > e.envelopeLog ? memoryDown : memoryUp);
+        e.memory += e.lastStep;
+
+        reductions[i] = compressorGain;
+        gains[i] = run.makeup[i] * compressorGain * run.gate[i] * run.gain[i];
+    }
+    envelopeState = e;
+}
+
+[[gnu::always_inline]] inline void Engine::passes (const double* windowMax, int n, double* gains, double* reductions) noexcept
+{
+    // Everything that does not hang on the envelope first (the settings' smoothing only while a
+    // setting is still on its way), then the envelope's own chain.
+    LevelRun run;
+    if (smoothCompDb == compDb && smoothGateDb == gateDb && smoothGainDb == gainDb)
+        levelPass<false> (windowMax, n, run);
+    else
+        levelPass<true> (windowMax, n, run);
+    envelopeRun (run, n, gains, reductions);
+}
+
+void Engine::chunkPasses (const double* windowMax, int n, double* gains, double* reductions) noexcept
+{
+    passes (windowMax, n, gains, reductions);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same passes built for AVX2 with fused multiply-add: each a * b + c on the envelope's chain
+// from sample to sample is one step instead of two.
+QM_AVX2_FMA_KERNEL void Engine::chunkPassesFused (const double* windowMax, int n, double* gains, double* reductions) noexcept
+{
+    passes (windowMax, n, gains, reductions);
+}
+#endif
 
 void Engine::process (float* const* channelData, int numSamples) noexcept
 {
@@ -432,11 +527,12 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
         detect (channelData, start, n, frames, window + lookahead - 1, blockInputPeak);
         const double* windowMax = slidingMaximum (window, scratch, n);
 
-        for (int i = 0; i < n; ++i)
-        {
-            gains[i] = computeGain (windowMax[i]);
-            reductions[i] = compressorGain;
-        }
+#if QM_HAS_AVX2_KERNELS
+        if (fusedKernel)
+            chunkPassesFused (windowMax, n, gains, reductions);
+        else
+#endif
+            chunkPasses (windowMax, n, gains, reductions);
 
         for (int i = 0; i < n; ++i)
         {

@@ -39,6 +39,10 @@ public:
     /** Processes getNumChannels() channels in place. */
     void process (float* const* channelData, int numSamples) noexcept;
 
+    /** Whether prepare() may pick the envelope pass built with fused multiply-add where the
+        processor has it (the default); off, the baseline build runs everywhere. */
+    void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
+
     /** The power fade position (0 dry, 1 processed); a host reset sets it without a fade. */
     void setPowerRamp (double value) noexcept { powerRamp = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
     double getPowerRamp() const noexcept { return powerRamp; }
@@ -86,6 +90,32 @@ private:
         void recomputeSums (int w1, int w2) noexcept;
     };
 
+    /** What the level pass carries from sample to sample besides the running means: the
+        sample count, the held level, the gate's follower and the slow gain. */
+    struct LevelState
+    {
+        uint64_t counter = 0;
+        double heldLevel = 0.0, gateFollower = 0.0, slowGain = 1.0;
+    };
+
+    /** The envelope (and its log) with its memory M of the recent reduction, the memory's gain
+        exp(M) (carried from sample to sample, and exact) and its segment of the rate tables. */
+    struct EnvelopeState
+    {
+        double envelope = 1.0, envelopeLog = 0.0, memory = 0.0;
+        double gainBefore = 0.0, lastStep = 0.0; // exp (M) before M's last step (0: not known), and the step
+        int segment = 0;                         // the rate tables' segment of gainBefore
+    };
+
+    /** A chunk's values from the level pass for the envelope pass: the smoothed gain law, the
+        slow gain, and the factors after the compressor (makeup with the output scale, gate,
+        output gain). */
+    struct LevelRun
+    {
+        double target[chunk], slowGain[chunk];
+        double makeup[chunk], gate[chunk], gain[chunk];
+    };
+
     /** The inputs of samples start..start+n (non-finite ones as 0) into `frames`, the detector's
         level of each into `levels`, the largest input into `blockInputPeak`. */
     void detect (const float* const* channelData, int start, int n, double (*frames)[2], double* levels,
@@ -93,7 +123,18 @@ private:
     /** The maximum over the last P levels for each of the chunk's n levels, which follow the
         P - 1 slots of history at the start of `levels`; `scratch` is as long. */
     const double* slidingMaximum (double* levels, double* scratch, int n) noexcept;
-    double computeGain (double windowMax) noexcept;
+    /** The held level, the gain law through its running means, the makeup, the gate and the
+        slow gain for a chunk: none of them hangs on the envelope. */
+    template <bool gliding>
+    void levelPass (const double* windowMax, int n, LevelRun& run) noexcept;
+    /** The envelope sample by sample from the level pass's values: the compressor's gain into
+        `reductions`, the whole gain into `gains`. */
+    void envelopeRun (const LevelRun& run, int n, double* gains, double* reductions) noexcept;
+    /** Both passes over a chunk: the gains into `gains`, the compressor's into `reductions`;
+        the baseline build and the one with fused multiply-add. */
+    void passes (const double* windowMax, int n, double* gains, double* reductions) noexcept;
+    void chunkPasses (const double* windowMax, int n, double* gains, double* reductions) noexcept;
+    void chunkPassesFused (const double* windowMax, int n, double* gains, double* reductions) noexcept;
     double movingAverage (double value, double* ring, double& sum, int& position) const noexcept;
     double twoStage (TwoStageMean& mean, double value) const noexcept;
     void smoothSettings() noexcept;
@@ -105,7 +146,8 @@ private:
     int lookahead = 64, window1 = 27, window2 = 38, delayLength = 64;
     double hold = 0.6178;
     double inverseWindow1 = 1.0 / 27.0, inverseWindow2 = 1.0 / 38.0;
-    double logSamplePeriod = -10.778956289890028;
+    bool fusedAllowed = true, fusedKernel = false;
+    double stepOrigin = 0.0; // (ln T + 40) * 32: the step table's position for a rate of 1/s
 
     double slowDown = 0.0, slowUp = 0.0, memoryDown = 0.0, memoryUp = 0.0;
     double gateRelease = 0.0, settingSmoothing = 0.0, powerStep = 0.0;
@@ -122,14 +164,10 @@ private:
 
     // The last P - 1 detector levels, for the window maximum.
     double levelHistory[maxDelay - 1] {};
-    uint64_t counter = 0;
-    double heldLevel = 0.0;
 
     TwoStageMean gainMean, gateMean, makeupMean;
-
-    double gateFollower = 0.0;
-    double slowGain = 1.0, envelope = 1.0, envelopeLog = 0.0, memory = 0.0;
-    double compressorGain = 1.0, gateGain = 1.0;
+    LevelState levelState;
+    EnvelopeState envelopeState;
 
     double delayLine[maxDelay][2] {};
     int delayPosition = 0;
