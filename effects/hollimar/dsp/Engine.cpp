@@ -302,10 +302,9 @@ void Engine::prepare (double newSampleRate, int channels)
     buildTargetPieces();
     for (int mode = 0; mode < 2; ++mode)
     {
-        GainChain silent;
-        exactTargets (silent, 0.0, mode);
-        silentGoals[mode] = silent.cellGoals;
-        silentSlowGoal[mode] = silent.slowGoal;
+        const auto silent = exactTargets (0.0, mode);
+        silentGoals[mode] = silent.cells;
+        silentSlowGoal[mode] = silent.slow;
     }
     chain = GainChain {};
     humPhase = 0.0;
@@ -493,7 +492,7 @@ void shareTargets (T reduction, T (&goals)[3], Exp&& exponential) noexcept
 }
 } // namespace
 
-void Engine::exactTargets (GainChain& state, double h, int mode) const noexcept
+Engine::Targets Engine::exactTargets (double h, int mode) const noexcept
 {
     // Past the last entry the last step extends the line.
     const auto& table = tables->tables[(size_t) mode];
@@ -508,8 +507,7 @@ void Engine::exactTargets (GainChain& state, double h, int mode) const noexcept
 
     double goals[3];
     shareTargets (reduction, goals, [] (double x) { return qmfx::dsp::quickExp (x); });
-    state.cellGoals = Lanes { goals[0], goals[1] };
-    state.slowGoal = Lanes { goals[2], 0.0 };
+    return { Lanes { goals[0], goals[1] }, Lanes { goals[2], 0.0 } };
 }
 
 void Engine::buildTargetPieces()
@@ -627,7 +625,11 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
             g.slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
         }
         else
-            exactTargets (g, h, mode);
+        {
+            const auto targets = exactTargets (h, mode);
+            g.cellGoals = targets.cells;
+            g.slowGoal = targets.slow;
+        }
     }
 
     // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
@@ -695,21 +697,30 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
         j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 
-    auto& s8 = stageState[8];
-    auto& s9 = stageState[9];
-    auto& s10 = stageState[10];
+    // The output filters' state in locals and the output in a buffer first: a store through the
+    // host's pointers could touch any member, and the loop would reload the state every sample.
+    auto s8 = stageState[8];
+    auto s9 = stageState[9];
+    auto s10 = stageState[10];
     const auto mix = current.mix;
-    Lanes peakOut {};
     for (int k = 0; k < count; ++k)
     {
         const Lanes wet = plainStep (stages[10], s10.s1, s10.s2, plainStep (stages[9], s9.s1, s9.s2, plainStep (stages[8], s8.s1, s8.s2, j[k])));
-        const Lanes mixed = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
-        const auto l = (float) mixed[0];
+        x[k] = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
+    }
+    stageState[8] = s8;
+    stageState[9] = s9;
+    stageState[10] = s10;
+
+    Lanes peakOut {};
+    for (int k = 0; k < count; ++k)
+    {
+        const auto l = (float) x[k][0];
         left[k] = l;
         Lanes written { (double) l, 0.0 };
         if (stereo)
         {
-            const auto r = (float) mixed[1];
+            const auto r = (float) x[k][1];
             right[k] = r;
             written[1] = (double) r;
         }
