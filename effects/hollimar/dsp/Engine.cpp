@@ -510,17 +510,84 @@ Engine::Targets Engine::exactTargets (double h, int mode) const noexcept
     return { Lanes { goals[0], goals[1] }, Lanes { goals[2], 0.0 } };
 }
 
+namespace
+{
+// Fits one piece: the targets of the reduction v + slope * t, t in [0, 1], interpolated at the
+// Chebyshev points in long double as polynomials in t; returns the largest error in the gain's
+// divisor, checked between the points.
+template <typename Piece, typename Lanes>
+long double fitPiece (long double v, long double slope, Piece& piece) noexcept
+{
+    using Real = long double;
+    constexpr int n = Piece::terms;
+    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
+    Real nodes[n], atNodes[n][3];
+    for (int k = 0; k < n; ++k)
+    {
+        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
+        lawAt (v + slope * nodes[k], atNodes[k]);
+    }
+
+    // The Vandermonde system at the nodes, solved for each target by elimination.
+    Real coefficients[3][n];
+    for (int goal = 0; goal < 3; ++goal)
+    {
+        Real a[n][n + 1];
+        for (int r = 0; r < n; ++r)
+        {
+            Real power = 1;
+            for (int c = 0; c < n; ++c, power *= nodes[r])
+                a[r][c] = power;
+            a[r][n] = atNodes[r][goal];
+        }
+        for (int c = 0; c < n; ++c)
+        {
+            int pivot = c;
+            for (int r = c + 1; r < n; ++r)
+                if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                    pivot = r;
+            for (int k = 0; k <= n; ++k)
+                std::swap (a[c][k], a[pivot][k]);
+            for (int r = 0; r < n; ++r)
+            {
+                if (r == c)
+                    continue;
+                const Real f = a[r][c] / a[c][c];
+                for (int k = c; k <= n; ++k)
+                    a[r][k] -= f * a[c][k];
+            }
+        }
+        for (int c = 0; c < n; ++c)
+            coefficients[goal][c] = a[c][n] / a[c][c];
+    }
+    for (int c = 0; c < n; ++c)
+    {
+        piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
+        piece.slow[c] = (double) coefficients[2][c];
+    }
+
+    Real worst = 0;
+    for (int k = 0; k <= 32; ++k)
+    {
+        const Real t = (Real) k / 32;
+        Real goals[3];
+        lawAt (v + slope * t, goals);
+        Real error = 0;
+        for (int goal = 0; goal < 3; ++goal)
+        {
+            Real p = 0;
+            for (int c = n - 1; c >= 0; --c)
+                p = p * t + coefficients[goal][c];
+            error += std::abs (p - goals[goal]);
+        }
+        worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
+    }
+    return worst;
+}
+} // namespace
+
 void Engine::buildTargetPieces()
 {
-    // Each step's targets interpolated at the Chebyshev points of [0, 1], in long double, as a
-    // polynomial in the position; checked against the law between the points.
-    using Real = long double;
-    constexpr int n = TargetPiece::terms;
-    Real nodes[n];
-    for (int k = 0; k < n; ++k)
-        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
-    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
-
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
@@ -528,67 +595,9 @@ void Engine::buildTargetPieces()
         pieces.assign (GainTable::size - 1, TargetPiece {});
         for (int i = 0; i < GainTable::size - 1; ++i)
         {
-            const Real v = table.values[(size_t) i], slope = tableSlope[mode][i];
-            // The Vandermonde system at the nodes, solved for each target by elimination.
-            Real coefficients[3][n];
-            for (int goal = 0; goal < 3; ++goal)
-            {
-                Real a[n][n + 1];
-                for (int r = 0; r < n; ++r)
-                {
-                    Real goals[3];
-                    lawAt (v + slope * nodes[r], goals);
-                    Real power = 1;
-                    for (int c = 0; c < n; ++c, power *= nodes[r])
-                        a[r][c] = power;
-                    a[r][n] = goals[goal];
-                }
-                for (int c = 0; c < n; ++c)
-                {
-                    int pivot = c;
-                    for (int r = c + 1; r < n; ++r)
-                        if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
-                            pivot = r;
-                    for (int k = 0; k <= n; ++k)
-                        std::swap (a[c][k], a[pivot][k]);
-                    for (int r = 0; r < n; ++r)
-                    {
-                        if (r == c)
-                            continue;
-                        const Real f = a[r][c] / a[c][c];
-                        for (int k = c; k <= n; ++k)
-                            a[r][k] -= f * a[c][k];
-                    }
-                }
-                for (int c = 0; c < n; ++c)
-                    coefficients[goal][c] = a[c][n] / a[c][c];
-            }
-
             auto& piece = pieces[(size_t) i];
-            for (int c = 0; c < n; ++c)
-            {
-                piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
-                piece.slow[c] = (double) coefficients[2][c];
-            }
-
-            // The largest error in the gain's divisor between the points.
-            Real worst = 0;
-            for (int k = 0; k <= 32; ++k)
-            {
-                const Real t = (Real) k / 32;
-                Real goals[3];
-                lawAt (v + slope * t, goals);
-                Real error = 0;
-                for (int goal = 0; goal < 3; ++goal)
-                {
-                    Real p = 0;
-                    for (int c = n - 1; c >= 0; --c)
-                        p = p * t + coefficients[goal][c];
-                    error += std::abs (p - goals[goal]);
-                }
-                worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
-            }
-            piece.exact = worst > (Real) 1e-10 ? 1.0 : 0.0;
+            const auto worst = fitPiece<TargetPiece, Lanes> (table.values[(size_t) i], tableSlope[mode][i], piece);
+            piece.exact = worst > 1e-10L ? 1.0 : 0.0;
         }
     }
 }
@@ -614,10 +623,11 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     {
         const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
         constexpr double last = GainTable::size - 1;
-        const auto* piece = targetPieces[mode].data() + (h < last ? (int) h : 0);
+        const auto whole = h < last ? (int) h : 0;
+        const auto* piece = targetPieces[mode].data() + whole;
         if (h < last && piece->exact == 0.0)
         {
-            const auto t = h - (double) (int) h;
+            const auto t = h - (double) whole;
             const auto t2 = t * t;
             const auto& c = piece->fastMiddle;
             const auto& d = piece->slow;
