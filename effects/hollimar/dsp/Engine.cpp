@@ -302,10 +302,9 @@ void Engine::prepare (double newSampleRate, int channels)
     buildTargetPieces();
     for (int mode = 0; mode < 2; ++mode)
     {
-        GainChain silent;
-        exactTargets (silent, 0.0, mode);
-        silentGoals[mode] = silent.cellGoals;
-        silentSlowGoal[mode] = silent.slowGoal;
+        const auto silent = exactTargets (0.0, mode);
+        silentGoals[mode] = silent.cells;
+        silentSlowGoal[mode] = silent.slow;
     }
     chain = GainChain {};
     humPhase = 0.0;
@@ -493,7 +492,7 @@ void shareTargets (T reduction, T (&goals)[3], Exp&& exponential) noexcept
 }
 } // namespace
 
-void Engine::exactTargets (GainChain& state, double h, int mode) const noexcept
+Engine::Targets Engine::exactTargets (double h, int mode) const noexcept
 {
     // Past the last entry the last step extends the line.
     const auto& table = tables->tables[(size_t) mode];
@@ -508,21 +507,87 @@ void Engine::exactTargets (GainChain& state, double h, int mode) const noexcept
 
     double goals[3];
     shareTargets (reduction, goals, [] (double x) { return qmfx::dsp::quickExp (x); });
-    state.cellGoals = Lanes { goals[0], goals[1] };
-    state.slowGoal = Lanes { goals[2], 0.0 };
+    return { Lanes { goals[0], goals[1] }, Lanes { goals[2], 0.0 } };
 }
+
+namespace
+{
+// Fits one piece: the targets of the reduction v + slope * t, t in [0, 1], interpolated at the
+// Chebyshev points in long double as polynomials in t; returns the largest error in the gain's
+// divisor, checked between the points.
+template <typename Piece, typename Lanes>
+long double fitPiece (long double v, long double slope, Piece& piece) noexcept
+{
+    using Real = long double;
+    constexpr int n = Piece::terms;
+    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
+    Real nodes[n], atNodes[n][3];
+    for (int k = 0; k < n; ++k)
+    {
+        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
+        lawAt (v + slope * nodes[k], atNodes[k]);
+    }
+
+    // The Vandermonde system at the nodes, solved for each target by elimination.
+    Real coefficients[3][n];
+    for (int goal = 0; goal < 3; ++goal)
+    {
+        Real a[n][n + 1];
+        for (int r = 0; r < n; ++r)
+        {
+            Real power = 1;
+            for (int c = 0; c < n; ++c, power *= nodes[r])
+                a[r][c] = power;
+            a[r][n] = atNodes[r][goal];
+        }
+        for (int c = 0; c < n; ++c)
+        {
+            int pivot = c;
+            for (int r = c + 1; r < n; ++r)
+                if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                    pivot = r;
+            for (int k = 0; k <= n; ++k)
+                std::swap (a[c][k], a[pivot][k]);
+            for (int r = 0; r < n; ++r)
+            {
+                if (r == c)
+                    continue;
+                const Real f = a[r][c] / a[c][c];
+                for (int k = c; k <= n; ++k)
+                    a[r][k] -= f * a[c][k];
+            }
+        }
+        for (int c = 0; c < n; ++c)
+            coefficients[goal][c] = a[c][n] / a[c][c];
+    }
+    for (int c = 0; c < n; ++c)
+    {
+        piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
+        piece.slow[c] = (double) coefficients[2][c];
+    }
+
+    Real worst = 0;
+    for (int k = 0; k <= 32; ++k)
+    {
+        const Real t = (Real) k / 32;
+        Real goals[3];
+        lawAt (v + slope * t, goals);
+        Real error = 0;
+        for (int goal = 0; goal < 3; ++goal)
+        {
+            Real p = 0;
+            for (int c = n - 1; c >= 0; --c)
+                p = p * t + coefficients[goal][c];
+            error += std::abs (p - goals[goal]);
+        }
+        worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
+    }
+    return worst;
+}
+} // namespace
 
 void Engine::buildTargetPieces()
 {
-    // Each step's targets interpolated at the Chebyshev points of [0, 1], in long double, as a
-    // polynomial in the position; checked against the law between the points.
-    using Real = long double;
-    constexpr int n = TargetPiece::terms;
-    Real nodes[n];
-    for (int k = 0; k < n; ++k)
-        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
-    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
-
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
@@ -530,67 +595,9 @@ void Engine::buildTargetPieces()
         pieces.assign (GainTable::size - 1, TargetPiece {});
         for (int i = 0; i < GainTable::size - 1; ++i)
         {
-            const Real v = table.values[(size_t) i], slope = tableSlope[mode][i];
-            // The Vandermonde system at the nodes, solved for each target by elimination.
-            Real coefficients[3][n];
-            for (int goal = 0; goal < 3; ++goal)
-            {
-                Real a[n][n + 1];
-                for (int r = 0; r < n; ++r)
-                {
-                    Real goals[3];
-                    lawAt (v + slope * nodes[r], goals);
-                    Real power = 1;
-                    for (int c = 0; c < n; ++c, power *= nodes[r])
-                        a[r][c] = power;
-                    a[r][n] = goals[goal];
-                }
-                for (int c = 0; c < n; ++c)
-                {
-                    int pivot = c;
-                    for (int r = c + 1; r < n; ++r)
-                        if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
-                            pivot = r;
-                    for (int k = 0; k <= n; ++k)
-                        std::swap (a[c][k], a[pivot][k]);
-                    for (int r = 0; r < n; ++r)
-                    {
-                        if (r == c)
-                            continue;
-                        const Real f = a[r][c] / a[c][c];
-                        for (int k = c; k <= n; ++k)
-                            a[r][k] -= f * a[c][k];
-                    }
-                }
-                for (int c = 0; c < n; ++c)
-                    coefficients[goal][c] = a[c][n] / a[c][c];
-            }
-
             auto& piece = pieces[(size_t) i];
-            for (int c = 0; c < n; ++c)
-            {
-                piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
-                piece.slow[c] = (double) coefficients[2][c];
-            }
-
-            // The largest error in the gain's divisor between the points.
-            Real worst = 0;
-            for (int k = 0; k <= 32; ++k)
-            {
-                const Real t = (Real) k / 32;
-                Real goals[3];
-                lawAt (v + slope * t, goals);
-                Real error = 0;
-                for (int goal = 0; goal < 3; ++goal)
-                {
-                    Real p = 0;
-                    for (int c = n - 1; c >= 0; --c)
-                        p = p * t + coefficients[goal][c];
-                    error += std::abs (p - goals[goal]);
-                }
-                worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
-            }
-            piece.exact = worst > (Real) 1e-10 ? 1.0 : 0.0;
+            const auto worst = fitPiece<TargetPiece, Lanes> (table.values[(size_t) i], tableSlope[mode][i], piece);
+            piece.exact = worst > 1e-10L ? 1.0 : 0.0;
         }
     }
 }
@@ -616,10 +623,11 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     {
         const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
         constexpr double last = GainTable::size - 1;
-        const auto* piece = targetPieces[mode].data() + (h < last ? (int) h : 0);
+        const auto whole = h < last ? (int) h : 0;
+        const auto* piece = targetPieces[mode].data() + whole;
         if (h < last && piece->exact == 0.0)
         {
-            const auto t = h - (double) (int) h;
+            const auto t = h - (double) whole;
             const auto t2 = t * t;
             const auto& c = piece->fastMiddle;
             const auto& d = piece->slow;
@@ -627,7 +635,11 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
             g.slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
         }
         else
-            exactTargets (g, h, mode);
+        {
+            const auto targets = exactTargets (h, mode);
+            g.cellGoals = targets.cells;
+            g.slowGoal = targets.slow;
+        }
     }
 
     // Gain element: the reduction shared over three cells, the slow one's share falling as it grows.
@@ -695,21 +707,30 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
         j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 
-    auto& s8 = stageState[8];
-    auto& s9 = stageState[9];
-    auto& s10 = stageState[10];
+    // The output filters' state in locals and the output in a buffer first: a store through the
+    // host's pointers could touch any member, and the loop would reload the state every sample.
+    auto s8 = stageState[8];
+    auto s9 = stageState[9];
+    auto s10 = stageState[10];
     const auto mix = current.mix;
-    Lanes peakOut {};
     for (int k = 0; k < count; ++k)
     {
         const Lanes wet = plainStep (stages[10], s10.s1, s10.s2, plainStep (stages[9], s9.s1, s9.s2, plainStep (stages[8], s8.s1, s8.s2, j[k])));
-        const Lanes mixed = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
-        const auto l = (float) mixed[0];
+        x[k] = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
+    }
+    stageState[8] = s8;
+    stageState[9] = s9;
+    stageState[10] = s10;
+
+    Lanes peakOut {};
+    for (int k = 0; k < count; ++k)
+    {
+        const auto l = (float) x[k][0];
         left[k] = l;
         Lanes written { (double) l, 0.0 };
         if (stereo)
         {
-            const auto r = (float) mixed[1];
+            const auto r = (float) x[k][1];
             right[k] = r;
             written[1] = (double) r;
         }

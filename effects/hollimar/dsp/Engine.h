@@ -111,7 +111,11 @@ private:
     void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void flushFilterState() noexcept;
-    void exactTargets (GainChain& state, double reading, int mode) const noexcept;
+    struct Targets
+    {
+        Lanes cells, slow;
+    };
+    Targets exactTargets (double reading, int mode) const noexcept;
     void buildTargetPieces();
     static constexpr int maxChunk = 64;
 
