@@ -71,14 +71,79 @@ TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
 {
     const auto corpus = corpus::makeCorpus (5, { 12.0 });
     const auto frames = weights::measureCorpus (corpus);
-    weights::FitOptions options;
-    options.iterations = 15;
-    options.threads = 1;
-    const auto one = weights::fitWeights (frames, options);
-    options.threads = 5;
-    const auto five = weights::fitWeights (frames, options);
-    EXPECT_EQ (weights::weightsChecksum (one.weights), weights::weightsChecksum (five.weights));
-    EXPECT_EQ (weights::weightsSource (one.weights), weights::weightsSource (five.weights));
+    for (auto objective : { weights::FitOptions::Objective::squares, weights::FitOptions::Objective::margins })
+    {
+        weights::FitOptions options;
+        options.objective = objective;
+        options.iterations = 15;
+        options.starts = 2;
+        options.threads = 1;
+        const auto one = weights::fitWeights (frames, options);
+        options.threads = 5;
+        const auto five = weights::fitWeights (frames, options);
+        EXPECT_EQ (weights::weightsChecksum (one.weights), weights::weightsChecksum (five.weights));
+        EXPECT_EQ (weights::weightsSource (one.weights), weights::weightsSource (five.weights));
+    }
+}
+
+// The margins fit works on what the engine decides: fitted on a short varied corpus with open-mouth
+// breaths, the engine's smoothed score flags that corpus's breath frames and leaves the rest, and its
+// breath stretches calibrate to 50 or more.
+TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
+{
+    corpus::CorpusOptions options;
+    options.seconds = 60.0;
+    options.variety = true;
+    options.openMouthBreaths = true;
+    const auto c = corpus::makeCorpus (11, options);
+    weights::FitOptions fit;
+    fit.objective = weights::FitOptions::Objective::margins;
+    fit.iterations = 150;
+    const auto result = weights::fitWeights (weights::measureCorpus (c), fit);
+    const auto stats = weights::evaluateCorpus (c, result.weights);
+    EXPECT_GE (stats.breathFlagged, 0.9);
+    EXPECT_GE (stats.otherUnflagged, 0.9);
+    EXPECT_GE (stats.breathRegionsHigh, 0.9) << stats.breathRegions << " breath regions";
+    for (size_t r = 0; r < dsp::givenRows.size(); ++r)
+        EXPECT_EQ (result.weights[(size_t) dsp::givenRows[r]], dsp::givenRowValues[r]);
+}
+
+// Open-mouth breaths carry more of their energy above 7 kHz than the plain mouth breaths, and the
+// option leaves a corpus without it as it was.
+TEST (ScoreWeights, OpenMouthBreathsAreBrighter)
+{
+    corpus::CorpusOptions options;
+    options.seconds = 120.0;
+    options.variety = true;
+    const auto highBands = [] (const corpus::Corpus& c) {
+        const auto frames = weights::measureCorpus (c);
+        double sum = 0.0;
+        int count = 0;
+        size_t k = 0;
+        for (const auto& iv : c.timeline)
+        {
+            if (iv.kind != corpus::Kind::breath || iv.breathKind != corpus::BreathKind::mouth)
+                continue;
+            // The breath's body: frames within 10 dB of its loudest (its rise and fall show the room).
+            const auto first = (size_t) std::max<int64_t> (0, (iv.start - 64 + 127) / 128);
+            double loudest = -1e300;
+            for (k = first; k < frames.features.size() && (int64_t) k * 128 + 64 < iv.end; ++k)
+                loudest = std::max (loudest, frames.level20Db[k]);
+            for (k = first; k < frames.features.size() && (int64_t) k * 128 + 64 < iv.end; ++k)
+                if (frames.level20Db[k] > loudest - 10.0)
+                {
+                    sum += 0.5 * (frames.features[k][11] + frames.features[k][12]); // bands 10 and 11
+                    ++count;
+                }
+        }
+        return count > 0 ? sum / count : 0.0;
+    };
+    const auto plain = corpus::makeCorpus (12, options);
+    EXPECT_EQ (plain.samples, corpus::makeCorpus (12, options).samples);
+    options.openMouthBreaths = true;
+    const auto open = corpus::makeCorpus (12, options);
+    EXPECT_NE (plain.samples, open.samples);
+    EXPECT_GT (highBands (open), highBands (plain) + 3.0);
 }
 
 TEST (ScoreWeights, HeldOutVoiceIsClassifiedAsFitted)

@@ -6,11 +6,40 @@ namespace elkmoor::weights
 {
 struct FitOptions
 {
-    double breathTarget = 55.0;   // targets either side of the breathy threshold 40
+    enum class Objective
+    {
+        /** Least squares of the network's output against a target per class (the committed
+            weights' recipe). */
+        squares,
+        /** What the engine decides on, with a margin either side of each threshold:
+            - every frame's 11-frame smoothed score against the breathy threshold 40 (breath frames
+              at or above 40 + frameMargin, others at or below 40 - otherFrameMargin); a breath's
+              rise and fall more than fadeDb under its loudest frame, and the frames whose smoothed
+              score reaches into a breath, are left out;
+            - every labelled stretch's linear region score, from the frame scores of its first 130
+              sound frames and its fixed band and level terms, against the point where it
+              calibrates to 50 (breaths at or above it + regionMargin, pauses and rooms at or below
+              it - otherRegionMargin); stretches capped for being voiced are left out.
+            Each side is a squared hinge; breath and not-breath weigh equally within the frames and
+            within the stretches, whatever their counts. */
+        margins
+    };
+    Objective objective = Objective::squares;
+
+    double breathTarget = 55.0;   // squares: targets either side of the breathy threshold 40
     double otherTarget = 30.0;
+
+    double frameMargin = 12.0;
+    double otherFrameMargin = 6.0;
+    double regionMargin = 6.0;
+    double otherRegionMargin = 3.0;
+    double regionShare = 2.0;     // the stretches' weight against the frames'
+    double fadeDb = 15.0;
+
     double l2 = 0.02;             // penalty on the fitted weights
     int iterations = 200;         // fixed: the result does not depend on a tolerance
-    uint64_t seed = 20261118;     // start: small seeded weights
+    int starts = 1;               // seeded starts; the one with the lowest objective is kept
+    uint64_t seed = 20261118;     // first start: small seeded weights
     int threads = 4;              // does not change the result: sums run over fixed chunks in order
 };
 
@@ -20,7 +49,7 @@ struct FitResult
     double finalLoss = 0.0;
 };
 
-/** Least squares of the network's output against the targets, each class weighted equally, the
-    given rows held at their printed values, by full-batch L-BFGS in double precision. */
+/** The objective, the given rows held at their printed values, by full-batch L-BFGS in double
+    precision from each seeded start. */
 FitResult fitWeights (const FrameSet& frames, const FitOptions& options);
 } // namespace elkmoor::weights

@@ -7,13 +7,15 @@
 
 namespace elkmoor::weights
 {
-void FrameSet::append (const FrameSet& other)
+namespace
 {
-    features.insert (features.end(), other.features.begin(), other.features.end());
-    breath.insert (breath.end(), other.breath.begin(), other.breath.end());
+/** First frame whose centre 128k + 64 is at or after the sample. */
+size_t firstFrameFrom (int64_t sample) noexcept
+{
+    return (size_t) std::max<int64_t> (0, (sample - 64 + 127) / 128);
 }
 
-FrameSet measureFrames (const std::vector<float>& samples, const std::vector<bool>& labels)
+FrameSet measure (const std::vector<float>& samples, const std::vector<bool>& labels)
 {
     // The features do not depend on the weights; any matrix will do for measuring.
     static const dsp::ScoreWeights zero {};
@@ -21,6 +23,7 @@ FrameSet measureFrames (const std::vector<float>& samples, const std::vector<boo
     engine->prepare (corpus::Corpus::sampleRate, 512, 1.0);
 
     FrameSet set;
+    set.recordingStarts.push_back (0);
     std::vector<float> block (512);
     int64_t collected = 0;
     for (size_t pos = 0; pos < samples.size(); pos += block.size())
@@ -30,11 +33,40 @@ FrameSet measureFrames (const std::vector<float>& samples, const std::vector<boo
         engine->process (block.data(), n);
         for (; collected < engine->scoredCount; ++collected)
         {
-            set.features.push_back (engine->features[(size_t) dsp::BreathEngine::ring (collected)]);
+            const auto at = (size_t) dsp::BreathEngine::ring (collected);
+            set.features.push_back (engine->features[at]);
+            set.level20Db.push_back (engine->level20Db[at]);
+            set.voiced.push_back (engine->voiced[at] > 0.5);
             const auto centre = (size_t) (collected * dsp::BreathEngine::hop + 64);
             set.breath.push_back (centre < labels.size() && labels[centre]);
         }
     }
+    return set;
+}
+} // namespace
+
+void FrameSet::append (const FrameSet& other)
+{
+    const size_t offset = features.size();
+    features.insert (features.end(), other.features.begin(), other.features.end());
+    breath.insert (breath.end(), other.breath.begin(), other.breath.end());
+    level20Db.insert (level20Db.end(), other.level20Db.begin(), other.level20Db.end());
+    voiced.insert (voiced.end(), other.voiced.begin(), other.voiced.end());
+    for (size_t s : other.recordingStarts)
+        recordingStarts.push_back (s + offset);
+    for (auto s : other.stretches)
+    {
+        s.first += offset;
+        s.end += offset;
+        stretches.push_back (s);
+    }
+}
+
+FrameSet measureFrames (const std::vector<float>& samples, const std::vector<bool>& labels)
+{
+    auto set = measure (samples, labels);
+    for (size_t f = 0; f + 130 <= set.features.size(); f += 130)
+        set.stretches.push_back ({ f, f + 130, false });
     return set;
 }
 
@@ -44,6 +76,15 @@ FrameSet measureCorpus (const corpus::Corpus& c)
     for (const auto& iv : c.timeline)
         if (iv.kind == corpus::Kind::breath)
             std::fill (labels.begin() + iv.start, labels.begin() + iv.end, true);
-    return measureFrames (c.samples, labels);
+    auto set = measure (c.samples, labels);
+    for (const auto& iv : c.timeline)
+    {
+        if (iv.kind == corpus::Kind::phrase)
+            continue;
+        const size_t first = firstFrameFrom (iv.start), end = std::min (firstFrameFrom (iv.end), set.features.size());
+        if (end > first)
+            set.stretches.push_back ({ first, end, iv.kind == corpus::Kind::breath });
+    }
+    return set;
 }
 } // namespace elkmoor::weights

@@ -4,24 +4,41 @@
 #include "effects/elkmoor/dsp/ScoreNetwork.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace elkmoor::weights
 {
-/** Score-network inputs of every scored frame of a signal, as the engine's own front end measures
-    them, with the frame's label (breath or not) from the synthesis timeline. */
+/** Score-network inputs of every scored frame of one or more recordings, as the engine's own front
+    end measures them, with the frame's label (breath or not) from the synthesis timeline.
+
+    The fit judges what the engine decides on: the 11-frame smoothed score (so it needs to know
+    where each recording's frames begin) and the calibrated score of a region's first 130 sound
+    frames (so it keeps the labelled stretches, each frame's 20 ms level and whether it is voiced). */
 struct FrameSet
 {
     std::vector<std::array<double, dsp::featureCount>> features;
     std::vector<bool> breath;
+    std::vector<double> level20Db;
+    std::vector<bool> voiced;
+    std::vector<size_t> recordingStarts; // first frame of each recording, ascending
+
+    /** A labelled stretch [first, end) of frames that the engine would score as one region. */
+    struct Stretch
+    {
+        size_t first = 0, end = 0;
+        bool breath = false;
+    };
+    std::vector<Stretch> stretches;
 
     void append (const FrameSet& other);
 };
 
 /** Runs the front end over a 44100 Hz signal; labels[t] says whether sample t is breath (empty:
-    nothing is). The frame's label is that of its centre sample. */
+    nothing is). The frame's label is that of its centre sample. With no stretches given, the
+    recording is cut into not-breath stretches of 130 frames (a room or a tone heard alone). */
 FrameSet measureFrames (const std::vector<float>& samples, const std::vector<bool>& labels);
 
-/** measureFrames on a corpus, labelled from its timeline. */
+/** measureFrames on a corpus, labelled from its timeline, each breath and pause a stretch. */
 FrameSet measureCorpus (const corpus::Corpus& c);
 } // namespace elkmoor::weights

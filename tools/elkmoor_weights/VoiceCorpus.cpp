@@ -203,7 +203,7 @@ std::vector<double> breath (Random& rng, double seconds)
 /** A breath of a kind: mouth breaths bright, nose breaths through a low nasal resonance under a
     low-pass, dark ones tilted steeply; every kind gets a tilt of 0 to -12 dB per octave by
     blending a one-pole low-pass (-6 dB per octave) and two of them in series. */
-std::vector<double> kindOfBreath (Random& rng, BreathKind kind, double seconds)
+std::vector<double> kindOfBreath (Random& rng, BreathKind kind, double seconds, bool openMouth)
 {
     const auto n = (size_t) (seconds * fs);
     const double tiltDb = kind == BreathKind::dark ? rng.uniform (9.0, 12.0) : kind == BreathKind::nose ? rng.uniform (3.0, 10.0) : rng.uniform (0.0, 6.0);
@@ -213,8 +213,14 @@ std::vector<double> kindOfBreath (Random& rng, BreathKind kind, double seconds)
     Resonator mid (rng.uniform (1200, 2500), rng.uniform (800, 1600));
     Resonator high (rng.uniform (3000, 6000), rng.uniform (1500, 3500));
     OnePoleLowpass nasal (rng.uniform (1200, 2500));
-    const double lowGain = kind == BreathKind::nose ? 1.0 : rng.uniform (0.3, 1.0);
-    const double midGain = rng.uniform (0.3, 0.8), highGain = kind == BreathKind::mouth ? rng.uniform (0.2, 0.5) : rng.uniform (0.05, 0.2);
+    // Through an open mouth much of the turbulence forms at the teeth and lips, past the tract's
+    // low resonances: a broadband share, up to several times the resonances' level, and a weaker
+    // low resonance.
+    const bool mouth = kind == BreathKind::mouth, open = mouth && openMouth;
+    const double lowGain = kind == BreathKind::nose ? 1.0 : open ? rng.uniform (0.0, 0.8) : rng.uniform (0.3, 1.0);
+    const double midGain = rng.uniform (0.3, 0.8);
+    const double highGain = open ? rng.uniform (0.2, 0.8) : mouth ? rng.uniform (0.2, 0.5) : rng.uniform (0.05, 0.2);
+    const double broadband = open ? rng.uniform (0.0, 1.2) : 0.0;
     const double rise = rng.uniform (0.1, 0.5), fall = rng.uniform (0.3, 0.5);
     std::vector<double> out (n);
     for (size_t i = 0; i < n; ++i)
@@ -222,7 +228,7 @@ std::vector<double> kindOfBreath (Random& rng, BreathKind kind, double seconds)
         const double w = rng.noise();
         const double one = slope1 (w) * 5.0, two = slope2 (one) * 5.0;
         const double t = blend < 0.5 ? w + (one - w) * blend * 2.0 : one + (two - one) * (blend * 2.0 - 1.0);
-        double v = lowGain * low (t) + midGain * mid (t) + highGain * high (t);
+        double v = lowGain * low (t) + midGain * mid (t) + highGain * high (t) + broadband * t;
         if (kind == BreathKind::nose)
             v = nasal (v);
         out[i] = v * envelope (i, n, rise, 1.0 - rise < fall ? 1.0 - rise : fall);
@@ -353,7 +359,7 @@ Corpus makeVariedCorpus (Random& rng, const CorpusOptions& options)
     const auto addBreath = [&] (double phrasePeak) {
         const double u = rng.uniform();
         const auto kind = u < 0.4 ? BreathKind::mouth : u < 0.75 ? BreathKind::nose : BreathKind::dark;
-        auto b = kindOfBreath (rng, kind, rng.uniform (0.1, 0.9));
+        auto b = kindOfBreath (rng, kind, rng.uniform (0.1, 0.9), options.openMouthBreaths);
         const double peak = std::min (phrasePeak - 10.0, std::max (phrasePeak - rng.uniform (10.0, 40.0), floorDb + 12.0));
         scaleToPeak (b, peak);
         push (Kind::breath, b, peak, kind);
@@ -381,7 +387,11 @@ Corpus makeVariedCorpus (Random& rng, const CorpusOptions& options)
             push (Kind::pause, silence (rng.uniform (1.5, 4.0)), -200.0);
         if (rng.chance (0.8))
         {
-            pause (0.03, 0.4);
+            // Now and then the breath comes well after the last word.
+            if (options.openMouthBreaths && rng.chance (0.25))
+                pause (0.4, 1.5);
+            else
+                pause (0.03, 0.4);
             addBreath (phrasePeak);
             pause (0.02, 0.3);
         }

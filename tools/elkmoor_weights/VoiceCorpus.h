@@ -75,6 +75,10 @@ struct CorpusOptions
     double breathUnderPhraseMinDb = 15.0;
     double breathUnderPhraseMaxDb = 35.0;
     bool variety = false;
+    /** With variety: mouth breaths with a broadband share (turbulence at the teeth and lips, up
+        to several times the resonances' level), a weaker low resonance and a brighter high one,
+        and a quarter of the breaths 0.4-1.5 s after the last word. */
+    bool openMouthBreaths = false;
 };
 
 /** The room alone: `colour` noise at `levelDb` RMS (about), with mains hum when asked. */

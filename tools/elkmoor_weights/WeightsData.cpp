@@ -40,13 +40,14 @@ std::string compareScores (const RecordedScores& a, const RecordedScores& b)
     return out;
 }
 
-std::string writeWeightsData (const dsp::ScoreWeights& w, const RecordedScores& s)
+const char* const committedRecipe = "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit): L-BFGS,\n"
+                                    "# 200 iterations, on 360 s of the varied synthetic corpus (seed 1) with steady tones, silence\n"
+                                    "# and rooms of every colour as not-breath; rows 10 and 12 are given, not fitted.\n";
+
+std::string writeWeightsData (const dsp::ScoreWeights& w, const RecordedScores& s, const char* recipe)
 {
-    std::string out;
+    std::string out = recipe;
     char text[96];
-    out += "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit): L-BFGS,\n";
-    out += "# 200 iterations, on 360 s of the varied synthetic corpus (seed 1) with steady tones, silence\n";
-    out += "# and rooms of every colour as not-breath; rows 10 and 12 are given, not fitted.\n";
     out += "# checksum: FNV-1a 64 of the weights' bytes. scores: the engine on the varied corpus of seed 9\n";
     out += "# (30 s): breath frames flagged, other frames unflagged, region frameScore mean, p75, max.\n";
     std::snprintf (text, sizeof (text), "checksum %016" PRIx64 "\n", weightsChecksum (w));

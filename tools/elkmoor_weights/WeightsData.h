@@ -22,7 +22,10 @@ std::string compareScores (const RecordedScores& a, const RecordedScores& b);
 
 /** The committed data: a comment with the recipe, the checksum, the recorded scores and the 32
     rows of 12 weights, all numbers in hexadecimal floating point (exact, locale-free). */
-std::string writeWeightsData (const dsp::ScoreWeights& w, const RecordedScores& scores);
+std::string writeWeightsData (const dsp::ScoreWeights& w, const RecordedScores& scores, const char* recipe);
+
+/** The recipe comment of the committed weights. */
+extern const char* const committedRecipe;
 
 struct WeightsData
 {

@@ -1,13 +1,17 @@
 // elkmoor_weights: the frame score network's fitted weights.
 //
 //   elkmoor_weights_gen --fit <weights.txt>           fit on the seeded corpus, check, write the data
+//   elkmoor_weights_gen --fit-margins <weights.txt>   the same by the decision margins on the wider
+//                                                     corpus (open-mouth breaths, 1200 s)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
 // (score_weights.txt, with its checksum and the scores it gave); the build only emits the source,
 // after checking that the data is intact and that the engine still gives the recorded scores.
 // Refit (after a change to the front end, the corpus or the fit) with --fit, then commit the file
-// and its checksum in score_weights.fnv64.
+// and its checksum in score_weights.fnv64. --fit-margins' weights pass the checks here but not the
+// held-out tests (steady rooms alone get cut, fewer nose breaths come down), so they are not the
+// committed ones.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -27,14 +31,39 @@ using namespace elkmoor;
 namespace
 {
 constexpr uint64_t trainingSeed = 1;
-constexpr double trainingSeconds = 360.0;
 
-int fit (const char* dataPath)
+/** What a fit runs on and how. */
+struct Recipe
+{
+    double seconds = 360.0;
+    bool openMouthBreaths = false;
+    int aloneCopies = 1; // silence and rooms: copies of the 2 s of silence, rooms aloneCopies x 3 s long
+    weights::FitOptions fit;
+    const char* description = weights::committedRecipe;
+};
+
+Recipe marginsRecipe()
+{
+    Recipe r;
+    r.seconds = 1200.0;
+    r.openMouthBreaths = true;
+    r.aloneCopies = 12;
+    r.fit.objective = weights::FitOptions::Objective::margins;
+    r.fit.iterations = 500;
+    r.description = "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-margins):\n"
+                    "# L-BFGS, 500 iterations, squared-hinge margins on the smoothed frame score and the region\n"
+                    "# score, on 1200 s of the varied synthetic corpus with open-mouth breaths (seed 1) with steady\n"
+                    "# tones, silence and rooms of every colour as not-breath; rows 10 and 12 are given, not fitted.\n";
+    return r;
+}
+
+int fit (const char* dataPath, const Recipe& recipe)
 {
     const auto started = std::chrono::steady_clock::now();
     corpus::CorpusOptions options;
-    options.seconds = trainingSeconds;
+    options.seconds = recipe.seconds;
     options.variety = true;
+    options.openMouthBreaths = recipe.openMouthBreaths;
     const auto training = corpus::makeCorpus (trainingSeed, options);
     auto frames = weights::measureCorpus (training);
     const auto corpusFrames = frames;
@@ -46,14 +75,15 @@ int fit (const char* dataPath)
             tones.append (weights::measureFrames (weights::steadyTone (hz, db, 6.0), {}));
     for (int copy = 0; copy < 3; ++copy)
         frames.append (tones);
-    frames.append (weights::measureFrames (std::vector<float> (2 * corpus::Corpus::sampleRate, 0.0f), {}));
+    for (int copy = 0; copy < recipe.aloneCopies; ++copy)
+        frames.append (weights::measureFrames (std::vector<float> (2 * corpus::Corpus::sampleRate, 0.0f), {}));
     uint64_t roomSeed = 40;
     for (auto colour : { corpus::Floor::white, corpus::Floor::pink, corpus::Floor::brown })
         for (double db : { -90.0, -80.0, -70.0, -62.0, -55.0 })
             for (bool hum : { false, true })
-                frames.append (weights::measureFrames (corpus::makeRoom (roomSeed++, 3.0, colour, db, hum), {}));
+                frames.append (weights::measureFrames (corpus::makeRoom (roomSeed++, 3.0 * recipe.aloneCopies, colour, db, hum), {}));
 
-    const auto result = weights::fitWeights (frames, {});
+    const auto result = weights::fitWeights (frames, recipe.fit);
     const auto outcome = weights::checkWeights (result.weights, corpusFrames);
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     std::printf ("%zu frames, final loss %.4f, %.1f s\n%s", frames.features.size(), result.finalLoss, seconds, outcome.report.c_str());
@@ -63,7 +93,7 @@ int fit (const char* dataPath)
         return 1;
 
     std::ofstream file (dataPath, std::ios::binary | std::ios::trunc);
-    file << weights::writeWeightsData (result.weights, weights::recordScores (result.weights));
+    file << weights::writeWeightsData (result.weights, weights::recordScores (result.weights), recipe.description);
     if (! file)
     {
         std::fprintf (stderr, "elkmoor_weights: cannot write %s\n", dataPath);
@@ -106,9 +136,11 @@ int main (int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--fit" && argc == 3)
-        return fit (argv[2]);
+        return fit (argv[2], {});
+    if (mode == "--fit-margins" && argc == 3)
+        return fit (argv[2], marginsRecipe());
     if (mode == "--emit" && argc == 4)
         return emit (argv[2], argv[3]);
-    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --emit <weights.txt> <out.cpp>\n");
+    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --emit <weights.txt> <out.cpp>\n");
     return 2;
 }
