@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@ using namespace elkmoor;
 namespace
 {
 constexpr uint64_t trainingSeed = 1;
+constexpr double defaultHybridShare = 1.0;
 
 /** What a fit runs on and how. */
 struct Recipe
@@ -54,6 +56,25 @@ Recipe marginsRecipe()
                     "# L-BFGS, 500 iterations, squared-hinge margins on the smoothed frame score and the region\n"
                     "# score, on 1200 s of the varied synthetic corpus with open-mouth breaths (seed 1) with steady\n"
                     "# tones, silence and rooms of every colour as not-breath; rows 10 and 12 are given, not fitted.\n";
+    return r;
+}
+
+/** The margins with every not-breath frame still pulled to 30 by least squares. */
+Recipe hybridRecipe (double share)
+{
+    static std::string description;
+    Recipe r = marginsRecipe();
+    r.fit.otherSquaresShare = share;
+    char text[512];
+    std::snprintf (text, sizeof (text),
+                   "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-hybrid %g):\n"
+                   "# L-BFGS, 500 iterations, squared-hinge margins on the smoothed frame score and the region\n"
+                   "# score plus %g x least squares of every not-breath frame to 30, on 1200 s of the varied\n"
+                   "# synthetic corpus with open-mouth breaths (seed 1) with steady tones, silence and rooms of every\n"
+                   "# colour as not-breath; rows 10 and 12 are given, not fitted.\n",
+                   share, share);
+    description = text;
+    r.description = description.c_str();
     return r;
 }
 
@@ -139,8 +160,18 @@ int main (int argc, char** argv)
         return fit (argv[2], {});
     if (mode == "--fit-margins" && argc == 3)
         return fit (argv[2], marginsRecipe());
+    if (mode == "--fit-hybrid" && (argc == 3 || argc == 4))
+    {
+        const double share = argc == 4 ? std::strtod (argv[3], nullptr) : defaultHybridShare;
+        if (! (share > 0.0 && share < 1.0e6))
+        {
+            std::fprintf (stderr, "elkmoor_weights: the share must be a positive number\n");
+            return 2;
+        }
+        return fit (argv[2], hybridRecipe (share));
+    }
     if (mode == "--emit" && argc == 4)
         return emit (argv[2], argv[3]);
-    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --emit <weights.txt> <out.cpp>\n");
+    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --fit-hybrid <weights.txt> [share] | --emit <weights.txt> <out.cpp>\n");
     return 2;
 }
