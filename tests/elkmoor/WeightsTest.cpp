@@ -93,16 +93,25 @@ TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
     }
 }
 
-// The margins fit works on what the engine decides: fitted on a short varied corpus with open-mouth
-// breaths, the engine's smoothed score flags that corpus's breath frames and leaves the rest, and its
-// breath stretches calibrate to 50 or more.
-TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
+namespace
+{
+/** A minute of the varied corpus with open-mouth breaths, for the short margins fits. */
+corpus::Corpus openMouthCorpus()
 {
     corpus::CorpusOptions options;
     options.seconds = 60.0;
     options.variety = true;
     options.openMouthBreaths = true;
-    const auto c = corpus::makeCorpus (11, options);
+    return corpus::makeCorpus (11, options);
+}
+} // namespace
+
+// The margins fit works on what the engine decides: fitted on a short varied corpus with open-mouth
+// breaths, the engine's smoothed score flags that corpus's breath frames and leaves the rest, and its
+// breath stretches calibrate to 50 or more.
+TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
+{
+    const auto c = openMouthCorpus();
     weights::FitOptions fit;
     fit.objective = weights::FitOptions::Objective::margins;
     fit.iterations = 150;
@@ -120,11 +129,7 @@ TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
 // sit just under the threshold; the breaths are still flagged.
 TEST (ScoreWeights, HybridFitPullsRoomFramesDown)
 {
-    corpus::CorpusOptions options;
-    options.seconds = 60.0;
-    options.variety = true;
-    options.openMouthBreaths = true;
-    const auto c = corpus::makeCorpus (11, options);
+    const auto c = openMouthCorpus();
     auto frames = weights::measureCorpus (c);
     const auto room = corpus::makeRoom (3, 12.0, corpus::Floor::pink, -62.0, false);
     frames.append (weights::measureFrames (room, {}));

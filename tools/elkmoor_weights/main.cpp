@@ -3,6 +3,9 @@
 //   elkmoor_weights_gen --fit <weights.txt>           fit on the seeded corpus, check, write the data
 //   elkmoor_weights_gen --fit-margins <weights.txt>   the same by the decision margins on the wider
 //                                                     corpus (open-mouth breaths, 1200 s)
+//   elkmoor_weights_gen --fit-hybrid <weights.txt> [share]
+//                                                     the margins, with every not-breath frame still
+//                                                     pulled to 30 by least squares (share, default 1)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -11,7 +14,10 @@
 // Refit (after a change to the front end, the corpus or the fit) with --fit, then commit the file
 // and its checksum in score_weights.fnv64. --fit-margins' weights pass the checks here but not the
 // held-out tests (steady rooms alone get cut, fewer nose breaths come down), so they are not the
-// committed ones.
+// committed ones. Nor are --fit-hybrid's: at shares 0.4 to 0.75 they pass the checks here, but
+// still cut held-out brown rooms alone (0.1-0.2 s of 20) and bring 13-15 of 23 held-out nose
+// breaths down where the committed weights bring 20; below 0.4 and above 0.75 they cut the
+// fit's own rooms.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
