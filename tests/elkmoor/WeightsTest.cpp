@@ -71,10 +71,17 @@ TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
 {
     const auto corpus = corpus::makeCorpus (5, { 12.0 });
     const auto frames = weights::measureCorpus (corpus);
-    for (auto objective : { weights::FitOptions::Objective::squares, weights::FitOptions::Objective::margins })
+    using Objective = weights::FitOptions::Objective;
+    const struct
+    {
+        Objective objective;
+        double otherSquaresShare;
+    } recipes[] = { { Objective::squares, 0.0 }, { Objective::margins, 0.0 }, { Objective::margins, 0.3 } };
+    for (const auto& recipe : recipes)
     {
         weights::FitOptions options;
-        options.objective = objective;
+        options.objective = recipe.objective;
+        options.otherSquaresShare = recipe.otherSquaresShare;
         options.iterations = 15;
         options.starts = 2;
         options.threads = 1;
@@ -86,16 +93,25 @@ TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
     }
 }
 
-// The margins fit works on what the engine decides: fitted on a short varied corpus with open-mouth
-// breaths, the engine's smoothed score flags that corpus's breath frames and leaves the rest, and its
-// breath stretches calibrate to 50 or more.
-TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
+namespace
+{
+/** A minute of the varied corpus with open-mouth breaths, for the short margins fits. */
+corpus::Corpus openMouthCorpus()
 {
     corpus::CorpusOptions options;
     options.seconds = 60.0;
     options.variety = true;
     options.openMouthBreaths = true;
-    const auto c = corpus::makeCorpus (11, options);
+    return corpus::makeCorpus (11, options);
+}
+} // namespace
+
+// The margins fit works on what the engine decides: fitted on a short varied corpus with open-mouth
+// breaths, the engine's smoothed score flags that corpus's breath frames and leaves the rest, and its
+// breath stretches calibrate to 50 or more.
+TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
+{
+    const auto c = openMouthCorpus();
     weights::FitOptions fit;
     fit.objective = weights::FitOptions::Objective::margins;
     fit.iterations = 150;
@@ -106,6 +122,39 @@ TEST (ScoreWeights, MarginsFitSeparatesWhatItWasFittedOn)
     EXPECT_GE (stats.breathRegionsHigh, 0.9) << stats.breathRegions << " breath regions";
     for (size_t r = 0; r < dsp::givenRows.size(); ++r)
         EXPECT_EQ (result.weights[(size_t) dsp::givenRows[r]], dsp::givenRowValues[r]);
+}
+
+// The margins with the least-squares pull on what is not breath: a steady room that the fit saw
+// scores nearer 30, and no higher at its peak, than with the margins alone, which let such frames
+// sit just under the threshold; the breaths are still flagged.
+TEST (ScoreWeights, HybridFitPullsRoomFramesDown)
+{
+    const auto c = openMouthCorpus();
+    auto frames = weights::measureCorpus (c);
+    const auto room = corpus::makeRoom (3, 12.0, corpus::Floor::pink, -62.0, false);
+    frames.append (weights::measureFrames (room, {}));
+    const auto roomFrames = weights::measureFrames (room, {});
+
+    const auto meanDistanceFrom30 = [&roomFrames] (const dsp::ScoreWeights& w) {
+        double sum = 0.0;
+        for (const auto& f : roomFrames.features)
+            sum += std::abs (dsp::rawFrameScore (f.data(), w) - 30.0);
+        return sum / (double) roomFrames.features.size();
+    };
+    weights::FitOptions fit;
+    fit.objective = weights::FitOptions::Objective::margins;
+    fit.iterations = 150;
+    const auto margins = weights::fitWeights (frames, fit);
+    fit.otherSquaresShare = 1.0;
+    const auto hybrid = weights::fitWeights (frames, fit);
+
+    const double before = meanDistanceFrom30 (margins.weights), after = meanDistanceFrom30 (hybrid.weights);
+    std::printf ("  room frames' mean distance from 30: margins %.2f, with the pull %.2f\n", before, after);
+    EXPECT_LT (after, before);
+    EXPECT_LE (weights::maxFrameScore (room, hybrid.weights), weights::maxFrameScore (room, margins.weights) + 1.0);
+    const auto stats = weights::evaluateCorpus (c, hybrid.weights);
+    EXPECT_GE (stats.breathFlagged, 0.9);
+    EXPECT_GE (stats.otherUnflagged, 0.9);
 }
 
 // Open-mouth breaths carry more of their energy above 7 kHz than the plain mouth breaths, and the

@@ -75,6 +75,7 @@ struct Problem
     std::vector<bool> breath;
     std::vector<double> frameWeight;
     std::vector<double> target;        // squares
+    std::vector<double> squaresWeight; // margins: the pull of not-breath frames to otherTarget
     std::vector<size_t> recordingOf;   // margins: first frame of the frame's recording
     std::vector<size_t> recordingEnd;  // and the frame after its last
     std::vector<Region> regions;
@@ -204,10 +205,18 @@ struct Problem
             auto& gc = chunkGrad[(size_t) c];
             for (size_t i = from; i < to; ++i)
             {
-                double slope = dScore[i];
+                double slope = 0.0;
                 if (margins())
                 {
-                    if (slope == 0.0 || raw[i] < 0.0 || raw[i] > 100.0)
+                    if (raw[i] >= 0.0 && raw[i] <= 100.0)
+                        slope = dScore[i];
+                    if (squaresWeight[i] != 0.0)
+                    {
+                        const double r = raw[i] - options.otherTarget;
+                        chunkLoss[(size_t) c] += 0.5 * squaresWeight[i] * r * r;
+                        slope += squaresWeight[i] * r;
+                    }
+                    if (slope == 0.0)
                         continue;
                 }
                 else
@@ -418,7 +427,7 @@ std::vector<Region> regionsOf (const FrameSet& frames, double regionShare)
 FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
 {
     const Layout layout;
-    Problem problem { layout, {}, frames.breath, {}, {}, {}, {}, {}, options };
+    Problem problem { layout, {}, frames.breath, {}, {}, {}, {}, {}, {}, options };
     const size_t n = frames.features.size();
     const bool margins = problem.margins();
 
@@ -440,6 +449,13 @@ FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
     }
     if (margins)
     {
+        // The pull weighs otherSquaresShare over all not-breath frames, as the squares fit weighs them.
+        const auto others = (size_t) std::count (frames.breath.begin(), frames.breath.end(), false);
+        problem.squaresWeight.assign (n, 0.0);
+        if (options.otherSquaresShare > 0.0)
+            for (size_t i = 0; i < n; ++i)
+                if (! frames.breath[i])
+                    problem.squaresWeight[i] = options.otherSquaresShare / (double) std::max<size_t> (1, others);
         problem.recordingOf.resize (n);
         problem.recordingEnd.resize (n);
         for (size_t r = 0; r < frames.recordingStarts.size(); ++r)

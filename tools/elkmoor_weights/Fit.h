@@ -35,6 +35,10 @@ struct FitOptions
     double otherRegionMargin = 3.0;
     double regionShare = 2.0;     // the stretches' weight against the frames'
     double fadeDb = 15.0;
+    /** margins: the share of a least-squares pull of every not-breath frame's output to
+        otherTarget, as the squares fit does (0: none). The margins alone let room frames sit
+        just under the threshold, where small swings cross it; the pull keeps them low. */
+    double otherSquaresShare = 0.0;
 
     double l2 = 0.02;             // penalty on the fitted weights
     int iterations = 200;         // fixed: the result does not depend on a tolerance

@@ -3,6 +3,9 @@
 //   elkmoor_weights_gen --fit <weights.txt>           fit on the seeded corpus, check, write the data
 //   elkmoor_weights_gen --fit-margins <weights.txt>   the same by the decision margins on the wider
 //                                                     corpus (open-mouth breaths, 1200 s)
+//   elkmoor_weights_gen --fit-hybrid <weights.txt> [share]
+//                                                     the margins, with every not-breath frame still
+//                                                     pulled to 30 by least squares (share, default 1)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -11,7 +14,10 @@
 // Refit (after a change to the front end, the corpus or the fit) with --fit, then commit the file
 // and its checksum in score_weights.fnv64. --fit-margins' weights pass the checks here but not the
 // held-out tests (steady rooms alone get cut, fewer nose breaths come down), so they are not the
-// committed ones.
+// committed ones. Nor are --fit-hybrid's: at shares 0.4 to 0.75 they pass the checks here, but
+// still cut held-out brown rooms alone (0.1-0.2 s of 20) and bring 13-15 of 23 held-out nose
+// breaths down where the committed weights bring 20; below 0.4 and above 0.75 they cut the
+// fit's own rooms.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -22,6 +28,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +38,7 @@ using namespace elkmoor;
 namespace
 {
 constexpr uint64_t trainingSeed = 1;
+constexpr double defaultHybridShare = 1.0;
 
 /** What a fit runs on and how. */
 struct Recipe
@@ -54,6 +62,25 @@ Recipe marginsRecipe()
                     "# L-BFGS, 500 iterations, squared-hinge margins on the smoothed frame score and the region\n"
                     "# score, on 1200 s of the varied synthetic corpus with open-mouth breaths (seed 1) with steady\n"
                     "# tones, silence and rooms of every colour as not-breath; rows 10 and 12 are given, not fitted.\n";
+    return r;
+}
+
+/** The margins with every not-breath frame still pulled to 30 by least squares. */
+Recipe hybridRecipe (double share)
+{
+    static std::string description;
+    Recipe r = marginsRecipe();
+    r.fit.otherSquaresShare = share;
+    char text[512];
+    std::snprintf (text, sizeof (text),
+                   "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-hybrid %g):\n"
+                   "# L-BFGS, 500 iterations, squared-hinge margins on the smoothed frame score and the region\n"
+                   "# score plus %g x least squares of every not-breath frame to 30, on 1200 s of the varied\n"
+                   "# synthetic corpus with open-mouth breaths (seed 1) with steady tones, silence and rooms of every\n"
+                   "# colour as not-breath; rows 10 and 12 are given, not fitted.\n",
+                   share, share);
+    description = text;
+    r.description = description.c_str();
     return r;
 }
 
@@ -139,8 +166,18 @@ int main (int argc, char** argv)
         return fit (argv[2], {});
     if (mode == "--fit-margins" && argc == 3)
         return fit (argv[2], marginsRecipe());
+    if (mode == "--fit-hybrid" && (argc == 3 || argc == 4))
+    {
+        const double share = argc == 4 ? std::strtod (argv[3], nullptr) : defaultHybridShare;
+        if (! (share > 0.0 && share < 1.0e6))
+        {
+            std::fprintf (stderr, "elkmoor_weights: the share must be a positive number\n");
+            return 2;
+        }
+        return fit (argv[2], hybridRecipe (share));
+    }
     if (mode == "--emit" && argc == 4)
         return emit (argv[2], argv[3]);
-    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --emit <weights.txt> <out.cpp>\n");
+    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --fit-hybrid <weights.txt> [share] | --emit <weights.txt> <out.cpp>\n");
     return 2;
 }
