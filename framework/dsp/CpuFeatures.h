@@ -32,8 +32,8 @@
 namespace qmfx::dsp
 {
 /** True where this processor runs AVX2 (cpuHasAvx2), AVX (cpuHasAvx) or AVX2 with fused
-    multiply-add (cpuHasAvx2Fma) code. They read the
-    processor's feature bits: call them while preparing and keep the answer. */
+    multiply-add (cpuHasAvx2Fma) code. They read the processor's feature bits: call them while
+    preparing and keep the answer. */
 #if QM_HAS_AVX2_KERNELS
 inline bool cpuHasAvx2() noexcept { return (__builtin_cpu_init(), __builtin_cpu_supports ("avx2")) != 0; }
 inline bool cpuHasAvx() noexcept { return (__builtin_cpu_init(), __builtin_cpu_supports ("avx")) != 0; }
