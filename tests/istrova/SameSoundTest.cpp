@@ -1,13 +1,17 @@
 // The engine against the copy of itself from before its solvers and per-sample logs, exps and
 // noise were made cheaper: every factory program, and each program with the limiter and the
 // de-esser switched in, on noise, a sweep and drum bursts gives the same output (the difference
-// at least 100 dB down), the same static curve, and no latency.
+// at least 100 dB down), the same static curve, and no latency. Both builds of the block are
+// checked: the fused multiply-add one where the processor has it, and the baseline.
 #include "effects/istrova/FactoryPresets.h"
 #include "effects/istrova/dsp/Engine.h"
 #include "tests/istrova/reference/ReferenceEngine.h"
 #include "tests/support/SameSound.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
 
 namespace istrova
 {
@@ -33,9 +37,11 @@ dsp::EngineSettings settingsOf (const PresetSettings& v)
 }
 
 template <typename E>
-qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::StereoSignal& signal, int block)
+qmtest::StereoSignal render (const dsp::EngineSettings& settings, const qmtest::StereoSignal& signal, int block, bool fused = true)
 {
     E engine;
+    if constexpr (std::is_same_v<E, dsp::Engine>)
+        engine.allowFusedKernels (fused);
     engine.setSettings (settings);
     engine.prepare (rate, 2);
     return qmtest::renderInBlocks (signal, block, [&] (float* const* channels, int n) { engine.process (channels, n); });
@@ -52,9 +58,11 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
     auto withEverything = settingsOf (preset.values);
     withEverything.limiter = withEverything.deEsser = true;
     for (const auto& settings : { settingsOf (preset.values), withEverything })
-        qmtest::expectSameSound ([&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block); },
-                                 [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
-                                 std::string (preset.name) + (settings.limiter ? ", limiter" : ""), rate);
+        for (bool fused : { true, false })
+            qmtest::expectSameSound (
+                [&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block, fused); },
+                [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
+                std::string (preset.name) + (settings.limiter ? ", limiter" : "") + (fused ? "" : ", baseline build"), rate);
 }
 
 TEST_P (SameSound, StaticCurveAndNoLatency)
@@ -62,10 +70,14 @@ TEST_P (SameSound, StaticCurveAndNoLatency)
     const auto& preset = factoryPresets[(size_t) GetParam()];
     auto settings = settingsOf (preset.values);
     settings.analog = 0; // the noise floor would be measured with the level
-    const auto now = [&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block); };
-    qmtest::expectSameStaticCurve (now, [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
-                                   preset.name, rate);
-    qmtest::expectNoLatency (now, preset.name);
+    for (bool fused : { true, false })
+    {
+        const auto now = [&] (const auto& signal, int block) { return render<dsp::Engine> (settings, signal, block, fused); };
+        const auto name = std::string (preset.name) + (fused ? "" : ", baseline build");
+        qmtest::expectSameStaticCurve (now, [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block); },
+                                       name, rate);
+        qmtest::expectNoLatency (now, name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));

@@ -343,6 +343,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     compressFlag = settings.compress ? 1.0 : 0.0;
     limiterFlag = settings.limiter ? 1.0 : 0.0;
     activeRamp = settings.active ? 1.0 : 0.0;
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
 }
 
 double Engine::compressorCurve (double x) const noexcept
@@ -457,16 +458,9 @@ double Engine::limiterTarget (double level, double t) const noexcept
     follow (limTotal, limGr, limiterSmoothing);
 }
 
-void Engine::process (float* const* channelData, int numSamples) noexcept
+// One body for both builds of the block.
+[[gnu::always_inline]] inline void Engine::processBlock (float* const* channelData, int numSamples) noexcept
 {
-    if (numSamples < 1 || channelData == nullptr)
-    {
-        inputPeak.exchange (0.0f);
-        outputPeak.exchange (0.0f);
-        gainReductionDb.exchange (0.0f);
-        return;
-    }
-
     // Block targets.
     const auto& s = settings;
     compCurve = &(*compressorSet)[(size_t) s.ratio];
@@ -714,4 +708,35 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
     outputPeak.exchange ((float) blockOutPeak);
     gainReductionDb.exchange ((float) blockGr);
 }
+
+void Engine::process (float* const* channelData, int numSamples) noexcept
+{
+    if (numSamples < 1 || channelData == nullptr)
+    {
+        inputPeak.exchange (0.0f);
+        outputPeak.exchange (0.0f);
+        gainReductionDb.exchange (0.0f);
+        return;
+    }
+#if QM_HAS_AVX2_KERNELS
+    if (fusedKernel)
+    {
+        processFused (channelData, numSamples);
+        return;
+    }
+#endif
+    processBaseline (channelData, numSamples);
+}
+
+void Engine::processBaseline (float* const* channelData, int numSamples) noexcept
+{
+    processBlock (channelData, numSamples);
+}
+
+#if QM_HAS_AVX2_KERNELS
+QM_AVX2_FMA_KERNEL void Engine::processFused (float* const* channelData, int numSamples) noexcept
+{
+    processBlock (channelData, numSamples);
+}
+#endif
 } // namespace istrova::dsp

@@ -31,6 +31,11 @@ public:
 
     void process (float* const* channelData, int numSamples) noexcept;
 
+    /** Where the processor has AVX2 with fused multiply-add, the block runs a build of its loops
+        that uses it (results differ from the baseline's in the last bits). Off keeps the baseline
+        build everywhere; read by prepare. */
+    void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
+
     /** Sets the power fade at once to where it is heading (a host reset skips the fade). */
     void jumpPowerFade() noexcept { activeRamp = settings.active ? 1.0 : 0.0; }
 
@@ -56,6 +61,9 @@ private:
     double limiterCurve (double x) const noexcept;
     void runCompressor (double f, double limFeedback) noexcept;
     void runLimiter (double m) noexcept;
+    void processBlock (float* const* channelData, int numSamples) noexcept;
+    void processBaseline (float* const* channelData, int numSamples) noexcept;
+    void processFused (float* const* channelData, int numSamples) noexcept;
 
     EngineSettings settings;
     double sampleRate = 48000.0;
@@ -92,6 +100,7 @@ private:
     const std::array<Curve, ratioCount>* compressorSet;
     const std::array<Curve, limiterLevelCount>* limiterSet;
     bool wideKernels; // the block logs and exps four lanes at a time (AVX2)
+    bool fusedAllowed = true, fusedKernel = false;
 
     // Per-block targets.
     const Curve* compCurve = nullptr;
