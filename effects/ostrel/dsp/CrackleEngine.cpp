@@ -71,6 +71,7 @@ void CrackleEngine::process (float* const* data, int numChannels, int n) noexcep
     const bool listen = monitorDifference && enabled;
 
     double finalAmount = mixAmount;
+    int hopsInCall = 0;
     for (int c = 0; c < count; ++c)
     {
         float* io = data[c];
@@ -78,7 +79,7 @@ void CrackleEngine::process (float* const* data, int numChannels, int n) noexcep
             continue;
         std::copy (io, io + n, inputScratch.begin());
         channels[c].process (inputScratch.data(), dryBlock.data(), repairedBlock.data(), flagBlock.data(), n,
-                             detectionLevel, confirmationFactor, run);
+                             detectionLevel, confirmationFactor, run, hopsInCall);
 
         double t = mixAmount;
         for (int j = 0; j < n; ++j)

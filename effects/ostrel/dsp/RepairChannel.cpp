@@ -13,6 +13,16 @@ constexpr int kRestartGuard = 1024;  // x m positions played dry after a restart
 // next stages filter and whiten it over the following chunks instead of all in one host block.
 // The output does not depend on when a stage receives its samples.
 constexpr int kHandOverChunks = 2;
+// At the top rates, in host calls of at most a quarter chunk (where one call's budget is small),
+// the stages' filter hops (each with the band levels it completes, the largest steady steps) are
+// kept in different calls: a release from one stage can bring the next one's hop due in the same
+// call. The first and last stages' hops then wait, for at most kHopWait x m input samples, while
+// another hop runs in the call (the last stage only while its output is kHopLead x m samples ahead
+// of the output), and a call with the first stage's hop hands on only what was released before it.
+// The middle stage never waits: its pace is what the output's margin rests on. Waiting changes when
+// a stage's later steps run, never what they compute.
+constexpr int kHopWait = 16;
+constexpr int kHopLead = 128;
 
 /** How far each later stage's input runs behind the one before it: the largest lag under the
     stage latency that is a third of a predictor block past a whole number of blocks. A stage then
@@ -32,6 +42,7 @@ void RepairChannel::prepare (const RateConfig& c, int lagSamples)
     config = c;
     lag = std::max (lagSamples, 0);
     stagger = stageStagger (config);
+    hopWait = config.rateMultiplier >= 4 ? kHopWait * config.rateMultiplier : 0;
     for (auto& s : stages)
         s.prepare (config);
     latency = 3 * config.stageLatency();
@@ -53,6 +64,7 @@ void RepairChannel::reset() noexcept
     active = false;
     fresh = true;
     written = startBase = fed = handedToStage2 = handedToStage3 = repairedCount = warmUp = 0;
+    std::fill (std::begin (hopWaiting), std::end (hopWaiting), false);
 }
 
 void RepairChannel::start() noexcept
@@ -61,6 +73,7 @@ void RepairChannel::start() noexcept
         s.reset();
     startBase = fed = written;
     handedToStage2 = handedToStage3 = repairedCount = 0;
+    std::fill (std::begin (hopWaiting), std::end (hopWaiting), false);
     active = true;
     for (auto& s : stages)
         s.setReference (delayLine.data(), delayMask, startBase);
@@ -69,7 +82,7 @@ void RepairChannel::start() noexcept
 }
 
 void RepairChannel::process (const float* input, float* dryOut, float* repOut, uint8_t* flags, int n,
-                             double detectionLevel, double confirmationFactor, bool run) noexcept
+                             double detectionLevel, double confirmationFactor, bool run, int& hopsInCall) noexcept
 {
     if (run && ! active)
         start();
@@ -78,6 +91,18 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
 
     const int chunkSize = kChunk * config.rateMultiplier;
     const int64_t handOver = (int64_t) kHandOverChunks * chunkSize;
+    const bool spreadHops = hopWait > 0 && 4 * n <= chunkSize;
+    // Whether stage k's due hop waits in this call; a hop that runs is counted.
+    const auto holdHop = [&] (int k, bool busy) {
+        if (! stages[k].hopDue())
+            return false;
+        if (! hopWaiting[k])
+            hopDueSince[k] = fed;
+        hopWaiting[k] = spreadHops && busy && fed - hopDueSince[k] < hopWait;
+        if (! hopWaiting[k])
+            ++hopsInCall;
+        return hopWaiting[k];
+    };
     for (int done = 0; done < n;)
     {
         const int chunk = std::min (chunkSize, n - done);
@@ -92,17 +117,23 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
         {
             for (; fed < written + chunk - lag; ++fed)
                 stages[0].pushOne (delayLine[(size_t) (fed & delayMask)]);
-            stages[0].advance (detectionLevel, confirmationFactor);
+            const int64_t toStage2 = std::clamp<int64_t> (fed - stagger - handedToStage2, 0, handOver);
+            const int64_t ready = spreadHops ? std::min (stages[0].releasable(), toStage2) : toStage2;
+            const bool hopNow = stages[0].hopDue();
+            const bool wait0 = holdHop (0, hopsInCall > 0 || stages[1].hopDue (ready));
+            stages[0].advance (detectionLevel, confirmationFactor, wait0);
             stages[0].emitSafe ([this] (float v) {
                 stages[1].pushOne (v);
                 ++handedToStage2;
-            }, std::clamp<int64_t> (fed - stagger - handedToStage2, 0, handOver));
-            stages[1].advance (detectionLevel, confirmationFactor);
+            }, hopNow && ! wait0 ? ready : toStage2);
+            stages[1].advance (detectionLevel, confirmationFactor, holdHop (1, false));
             stages[1].emitSafe ([this] (float v) {
                 stages[2].pushOne (v);
                 ++handedToStage3;
             }, std::clamp<int64_t> (fed - 2 * stagger - handedToStage3, 0, handOver));
-            stages[2].advance (detectionLevel, confirmationFactor);
+            const int64_t lead = repairedCount - (written + chunk - latency - startBase);
+            stages[2].advance (detectionLevel, confirmationFactor,
+                               holdHop (2, hopsInCall > 0 && lead > (int64_t) kHopLead * config.rateMultiplier));
             stages[2].emitSafe ([this] (float v) { repairedLine[(size_t) (repairedCount++ & repairedMask)] = v; });
         }
 

@@ -27,8 +27,10 @@ public:
     /** Back to the state prepare leaves: empty delay lines, reset stages, fresh. Allocates nothing. */
     void reset() noexcept;
 
+    /** hopsInCall counts the stages (of every channel) that ran a filter hop in this host call;
+        the engine clears it before the first channel. */
     void process (const float* input, float* dryOut, float* repairedOut, uint8_t* flagsOut, int numSamples,
-                  double detectionLevel, double confirmationFactor, bool run) noexcept;
+                  double detectionLevel, double confirmationFactor, bool run, int& hopsInCall) noexcept;
 
     int getLatency() const noexcept { return latency; }
     bool isActive() const noexcept { return active; }
@@ -46,6 +48,11 @@ private:
     int lag = 0;
     int stagger = 0; // samples each later stage's input runs behind the one before it
     int64_t handedToStage2 = 0, handedToStage3 = 0, repairedCount = 0;
+    // Filter hops kept apart in short calls (see process): whether a stage's due hop is waiting,
+    // and the input count when it fell due.
+    bool hopWaiting[3] = {};
+    int64_t hopDueSince[3] = {};
+    int hopWait = 0; // the input samples a due hop may wait; 0: never
     bool active = false, fresh = true;
     int64_t warmUp = 0;
 };

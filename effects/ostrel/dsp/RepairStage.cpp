@@ -281,11 +281,12 @@ void RepairStage::push (const float* samples, int count) noexcept
     inputCount += count;
 }
 
-void RepairStage::advance (double detectionLevel, double confirmationFactor) noexcept
+void RepairStage::advance (double detectionLevel, double confirmationFactor, bool holdHop) noexcept
 {
     const int64_t arrived = std::max<int64_t> (inputCount - inputAtAdvance, 1);
     inputAtAdvance = inputCount;
-    filterBands();
+    if (! holdHop)
+        filterBands();
     whitenPrimaryBand (spreadResidual ? std::max<int64_t> (config.predictorBlock / 2, 8 * arrived) : INT64_MAX);
     updateStatistic (detectionLevel);
     updateBandBits (confirmationFactor);
@@ -604,8 +605,11 @@ void RepairStage::groupEvents() noexcept
 
     if (pendingValid)
     {
+        // The next run's event can start up to queueMargin before its first detection (a long run
+        // is cut around its peak) and still join the pending one within joinGap: queue it only
+        // when none can, so the events do not depend on the steps the statistic arrives in.
         const int64_t limit = eventOpen ? openStart : groupPos;
-        if (pendingEnd + 1 < limit - queueMargin)
+        if (pendingEnd + 1 + joinGap < limit - queueMargin)
         {
             pushEvent (pendingStart, pendingEnd);
             pendingValid = false;

@@ -43,7 +43,13 @@ public:
     void push (const float* samples, int count) noexcept;
     void pushOne (float sample) noexcept { input[(size_t) (inputCount++ & mask)] = sample; }
 
-    void advance (double detectionLevel, double confirmationFactor) noexcept;
+    /** Runs every step the arrived input allows; with holdHop set, the filter hops wait (the
+        later steps run on what is already filtered). */
+    void advance (double detectionLevel, double confirmationFactor, bool holdHop = false) noexcept;
+    /** Whether the input of the next filter hop has all arrived (with `more` further samples). */
+    bool hopDue (int64_t more = 0) const noexcept { return inputCount + more >= filteredEnd + config.fftHop + h; }
+    /** The samples emitSafe would hand on now (at most). */
+    int64_t releasable() noexcept { return updateSafeEnd() - emitted; }
 
     /** Hands every sample that no open run, pending or queued event can still change, in order;
         at most maxCount of them per call. */

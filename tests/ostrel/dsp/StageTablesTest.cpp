@@ -312,6 +312,49 @@ TEST (StageGrouping, AWeakRunJustBeforeAStrongerOneJoinsItAbove60kHz)
     }
 }
 
+// Whatever steps the statistic arrives in, the same events are queued: a pending event waits until
+// no later run can still join it, also where a long run is cut to the positions around its peak
+// (which can start before the run's first detection).
+TEST (StageGrouping, EventsDoNotDependOnTheStepsTheStatisticArrivesIn)
+{
+    for (double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        // Runs of 1 to 40 detections, 4 to 40 positions apart, each with its peak somewhere in it.
+        std::mt19937 rng (3);
+        std::vector<std::pair<int64_t, float>> marks;
+        for (int64_t p = 100; p < 2700;)
+        {
+            const int length = 1 + (int) (rng() % 40), peak = (int) (rng() % (unsigned) length);
+            for (int k = 0; k < length; ++k)
+                marks.emplace_back (p + k, k == peak ? 30.0f + (float) (rng() % 40) : 10.0f + (float) (rng() % 15));
+            p += length + 4 + (int64_t) (rng() % 37);
+        }
+        constexpr int64_t end = 2900;
+        std::vector<std::pair<int64_t, int64_t>> atOnce;
+        for (int64_t step : { end, (int64_t) 1, (int64_t) 5, (int64_t) 16, (int64_t) 64 })
+        {
+            HandStage h (fs);
+            for (int64_t p = 0; p < 3000; ++p)
+                h.stage.setDetectionForTest (p, 0, 0.0f);
+            for (const auto& [p, s] : marks)
+                h.stage.setDetectionForTest (p, 1, s);
+            std::vector<std::pair<int64_t, int64_t>> got;
+            for (int64_t upTo = step;; upTo += step)
+            {
+                const auto events = h.groupedEvents (std::min (upTo, end));
+                got.insert (got.end(), events.begin(), events.end());
+                if (upTo >= end)
+                    break;
+            }
+            if (step == end)
+                atOnce = got;
+            else
+                EXPECT_EQ (got, atOnce) << fs << " Hz, steps of " << step;
+        }
+        EXPECT_GT (atOnce.size(), 20u) << fs;
+    }
+}
+
 TEST (StageRepair, ConfirmationReachAndGuardTable)
 {
     // A stage on a quiet tone; events are queued by hand and band bits written by hand.
