@@ -19,8 +19,9 @@ constexpr int kHandOverChunks = 2;
 // call. The first and last stages' hops then wait, for at most kHopWait x m input samples, while
 // another hop runs in the call (the last stage only while its output is kHopLead x m samples ahead
 // of the output), and a call with the first stage's hop hands on only what was released before it.
-// The middle stage never waits: its pace is what the output's margin rests on. Waiting changes when
-// a stage's later steps run, never what they compute.
+// The middle stage never waits: its pace is what the output's margin rests on. Every stage then
+// also writes a completed block's residual half a block per call. Waiting changes when a stage's
+// later steps run, never what they compute.
 constexpr int kHopWait = 16;
 constexpr int kHopLead = 128;
 
@@ -91,14 +92,14 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
 
     const int chunkSize = kChunk * config.rateMultiplier;
     const int64_t handOver = (int64_t) kHandOverChunks * chunkSize;
-    const bool spreadHops = hopWait > 0 && 4 * n <= chunkSize;
+    const bool shortCall = hopWait > 0 && 4 * n <= chunkSize;
     // Whether stage k's due hop waits in this call; a hop that runs is counted.
     const auto holdHop = [&] (int k, bool busy) {
         if (! stages[k].hopDue())
             return false;
         if (! hopWaiting[k])
             hopDueSince[k] = fed;
-        hopWaiting[k] = spreadHops && busy && fed - hopDueSince[k] < hopWait;
+        hopWaiting[k] = shortCall && busy && fed - hopDueSince[k] < hopWait;
         if (! hopWaiting[k])
             ++hopsInCall;
         return hopWaiting[k];
@@ -118,21 +119,21 @@ void RepairChannel::process (const float* input, float* dryOut, float* repOut, u
             for (; fed < written + chunk - lag; ++fed)
                 stages[0].pushOne (delayLine[(size_t) (fed & delayMask)]);
             const int64_t toStage2 = std::clamp<int64_t> (fed - stagger - handedToStage2, 0, handOver);
-            const int64_t ready = spreadHops ? std::min (stages[0].releasable(), toStage2) : toStage2;
+            const int64_t ready = shortCall ? std::min (stages[0].releasable(), toStage2) : toStage2;
             const bool hopNow = stages[0].hopDue();
             const bool wait0 = holdHop (0, hopsInCall > 0 || stages[1].hopDue (ready));
-            stages[0].advance (detectionLevel, confirmationFactor, wait0);
+            stages[0].advance (detectionLevel, confirmationFactor, shortCall, wait0);
             stages[0].emitSafe ([this] (float v) {
                 stages[1].pushOne (v);
                 ++handedToStage2;
             }, hopNow && ! wait0 ? ready : toStage2);
-            stages[1].advance (detectionLevel, confirmationFactor, holdHop (1, false));
+            stages[1].advance (detectionLevel, confirmationFactor, shortCall, holdHop (1, false));
             stages[1].emitSafe ([this] (float v) {
                 stages[2].pushOne (v);
                 ++handedToStage3;
             }, std::clamp<int64_t> (fed - 2 * stagger - handedToStage3, 0, handOver));
             const int64_t lead = repairedCount - (written + chunk - latency - startBase);
-            stages[2].advance (detectionLevel, confirmationFactor,
+            stages[2].advance (detectionLevel, confirmationFactor, shortCall,
                                holdHop (2, hopsInCall > 0 && lead > (int64_t) kHopLead * config.rateMultiplier));
             stages[2].emitSafe ([this] (float v) { repairedLine[(size_t) (repairedCount++ & repairedMask)] = v; });
         }

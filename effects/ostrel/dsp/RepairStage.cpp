@@ -281,13 +281,14 @@ void RepairStage::push (const float* samples, int count) noexcept
     inputCount += count;
 }
 
-void RepairStage::advance (double detectionLevel, double confirmationFactor, bool holdHop) noexcept
+void RepairStage::advance (double detectionLevel, double confirmationFactor, bool shortCall, bool holdHop) noexcept
 {
     const int64_t arrived = std::max<int64_t> (inputCount - inputAtAdvance, 1);
     inputAtAdvance = inputCount;
-    if (! holdHop)
+    if (! (shortCall && holdHop))
         filterBands();
-    whitenPrimaryBand (spreadResidual ? std::max<int64_t> (config.predictorBlock / 2, 8 * arrived) : INT64_MAX);
+    const int64_t halfBlock = config.predictorBlock / 2;
+    whitenPrimaryBand (! spreadResidual ? INT64_MAX : shortCall ? halfBlock : std::max (halfBlock, 8 * arrived));
     updateStatistic (detectionLevel);
     updateBandBits (confirmationFactor);
     groupEvents();

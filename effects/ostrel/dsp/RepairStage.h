@@ -43,9 +43,10 @@ public:
     void push (const float* samples, int count) noexcept;
     void pushOne (float sample) noexcept { input[(size_t) (inputCount++ & mask)] = sample; }
 
-    /** Runs every step the arrived input allows; with holdHop set, the filter hops wait (the
-        later steps run on what is already filtered). */
-    void advance (double detectionLevel, double confirmationFactor, bool holdHop = false) noexcept;
+    /** Runs every step the arrived input allows. In a short host call (shortCall) the filter hops
+        wait while holdHop is set (the later steps run on what is already filtered), and above
+        60 kHz a completed block's residual is written at most half a block per call. */
+    void advance (double detectionLevel, double confirmationFactor, bool shortCall = false, bool holdHop = false) noexcept;
     /** Whether the input of the next filter hop has all arrived (with `more` further samples). */
     bool hopDue (int64_t more = 0) const noexcept { return inputCount + more >= filteredEnd + config.fftHop + h; }
     /** The samples emitSafe would hand on now (at most). */
@@ -238,7 +239,9 @@ private:
     double confirmationScale = 1.0;
     // Above 60 kHz a completed block's residual (and so its statistic) is written half a block,
     // or eight times the input's pace, per call, so that not all of it lands in the call of the
-    // filter hop that completed the block; it is done at most one step later.
+    // filter hop that completed the block; it is done at most one step later. In short calls the
+    // pace is half a block only: a release from the stage before, handed on in one call, would
+    // otherwise have the whole block written there.
     bool spreadResidual = false;
 
     const float* referenceRing = nullptr;
