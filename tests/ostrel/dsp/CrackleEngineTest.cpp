@@ -138,6 +138,47 @@ TEST (CrackleEngine, OutputDoesNotDependOnHostBlockSize)
     }
 }
 
+// On dense crackle (a click every 250 or 500 us, threshold and reduction at 100, repairs queued
+// all the time) the output does not depend on the host's block size above 60 kHz either: the events are
+// grouped alike however the statistic arrives, and the top rates' short calls, which put some of
+// the stages' steps off for a call or two, still repair every sample in time.
+TEST (CrackleEngine, OnDenseCrackleTheOutputDoesNotDependOnHostBlockSize)
+{
+    const struct
+    {
+        double fs;
+        int spacing;
+    } rows[] = { { 96000.0, 24 }, { 192000.0, 96 } };
+    for (const auto& [fs, spacing] : rows)
+    {
+        CrackleEngine probe;
+        probe.prepare (fs, 2, 512);
+        const int latency = probe.latencySamples();
+        const int n = latency + (int) (fs * 1.2);
+        std::vector<std::vector<float>> in;
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            auto x = tonesOverNoise (n, fs, -12, -40, 1 + c);
+            const auto k = clicks (n, regularClicks (10, n, spacing, 4), 0.2, 11 + c);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] += k[i];
+            in.push_back (std::move (x));
+        }
+        const Controls strongest { 100.0, 100.0, false, true };
+        const auto reference = runFresh (fs, in, 2048, strongest);
+        for (int block : { 16, 37, 64 })
+        {
+            const auto r = runFresh (fs, in, block, strongest);
+            EXPECT_EQ (r.out[0], reference.out[0]) << fs << " Hz, blocks of " << block;
+            EXPECT_EQ (r.out[1], reference.out[1]) << fs << " Hz, blocks of " << block;
+            int late = 0;
+            for (int i = latency; i < n; ++i)
+                late += r.flags[(size_t) i] != (uint8_t) SampleFlag::Repaired;
+            EXPECT_EQ (late, 0) << fs << " Hz, blocks of " << block;
+        }
+    }
+}
+
 struct ClickCase
 {
     double fs;
