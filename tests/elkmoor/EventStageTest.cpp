@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using elkmoor::dsp::BreathEngine;
 using namespace elkmoortest;
 
@@ -532,6 +534,78 @@ TEST (BreathEvents, AVoicedFrameIsKeptEvenNearItsRegionsLevel)
     for (const auto& c : cases)
         EXPECT_EQ (lowers ({ -50.0, c.aperiodicity, c.voiced, c.level20, c.level20, 60.0 }), c.lowered)
             << c.aperiodicity << " " << c.voiced << " " << c.level20;
+}
+
+namespace
+{
+/** A Script whose floor tracker has measured frames [0, frames) with the given level above 150 Hz
+    (dB; below -140 digital silence). */
+template <typename Level>
+void measureRoom (Script& s, int64_t frames, Level&& levelDb)
+{
+    for (int64_t k = 0; k < frames; ++k)
+    {
+        const double db = levelDb (k);
+        s.e().upperPower[(size_t) BreathEngine::ring (k)] = db < -140.0 ? 0.0 : std::pow (10.0, db / 10.0);
+        s.e().trackFloor (k);
+        s.e().floorCount = k + 1;
+    }
+}
+} // namespace
+
+// A region that scores as breath but whose level above 150 Hz does not rise more than 3 dB above
+// the room's floor is the room: it is kept. Before any floor is measured, nothing is kept for it.
+TEST (BreathEvents, ARegionThatDoesNotRiseAboveTheRoomsFloorIsKept)
+{
+    const struct
+    {
+        const char* name;
+        double regionUpper;
+        bool measured, lowered;
+    } cases[] = {
+        { "the room itself", -70.0, true, false },
+        { "2 dB above the room", -68.0, true, false },
+        { "6 dB above the room", -64.0, true, true },
+        { "no floor measured yet", -70.0, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        if (c.measured)
+            measureRoom (s, 2840, [] (int64_t) { return -70.0; });
+        const int64_t f = 2500;
+        auto& slot = s.e().slot (f);
+        slot = BreathEngine::GainSlot { f };
+        slot.score1 = 75.0f;
+        slot.level1 = -72.0f;
+        slot.upper1 = (float) c.regionUpper;
+        slot.decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
+// The floor is the quietest twentieth of the 6 s up to the frame: a breath or a phrase in them does
+// not lift it. A quieter room within the second ahead lowers it (a take spliced to a quieter one);
+// digital silence ahead (the end of a take) does not.
+TEST (BreathEvents, TheRoomsFloorFollowsTheQuietestStretchOfTheLastSixSeconds)
+{
+    const struct
+    {
+        const char* name;
+        double (*levelDb) (int64_t);
+        double floor;
+    } cases[] = {
+        { "steady room", [] (int64_t) { return -70.0; }, -70.0 },
+        { "a breath and a phrase before the frame", [] (int64_t k) { return k >= 1800 && k < 2500 ? -40.0 : -70.0; }, -70.0 },
+        { "a quieter room ahead", [] (int64_t k) { return k < 2600 ? -70.0 : -85.0; }, -85.0 },
+        { "digital silence ahead", [] (int64_t k) { return k < 2600 ? -70.0 : -200.0; }, -70.0 },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        measureRoom (s, 2840, c.levelDb);
+        EXPECT_NEAR (s.e().roomFloorAt (2500), c.floor, 0.5) << c.name;
+    }
 }
 
 TEST (RegionCalibration, Knots)

@@ -4,6 +4,7 @@
 // own, and a formant speech synthesiser's speech with breaths between its phrases.
 #include "TakeSynth.h"
 #include "Verdict.h"
+#include "effects/elkmoor/dsp/BreathEngine.h"
 #include "effects/elkmoor/dsp/FittedScoreWeights.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -107,6 +108,43 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
             std::printf ("  %s room %.0f dBFS: cut for %.2f s of 20\n", name, db, v.otherCutSeconds);
             EXPECT_EQ (v.otherCutSeconds, 0.0) << name << " " << db;
         }
+}
+
+// The same rooms at the more sensitive breath settings a user may choose (30 and 40; the default is
+// 50): where a stretch of a steady room scores as breath, it does not rise above the room's own
+// floor, so it is kept (before that rule, pink and brown rooms were cut for 0.1-0.2 s of every 12 s
+// at these settings).
+TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAloneAtSensitiveBreathSettings)
+{
+    for (double breath : { 30.0, 40.0 })
+        for (auto colour : { takes::Floor::white, takes::Floor::pink, takes::Floor::brown })
+            for (double db : { -80.0, -64.0 })
+                for (bool hum : { false, true })
+                {
+                    const auto room = takes::roomOnly (8, 12.0, db, hum, colour);
+                    dsp::BreathEngine engine;
+                    engine.prepare (44100.0, 512, 1.0);
+                    engine.settings.breath = breath;
+                    const auto latency = (size_t) engine.latency();
+                    auto out = room;
+                    out.resize (room.size() + latency, 0.0f);
+                    for (size_t pos = 0; pos < out.size(); pos += 512)
+                        engine.process (out.data() + pos, (int) std::min<size_t> (512, out.size() - pos));
+                    // 10 ms windows that came out more than 6 dB quieter than they went in.
+                    int cut = 0;
+                    for (size_t w = 0; w + 441 <= room.size(); w += 441)
+                    {
+                        double in = 0.0, kept = 0.0;
+                        for (size_t i = w; i < w + 441; ++i)
+                        {
+                            in += (double) room[i] * room[i];
+                            kept += (double) out[i + latency] * out[i + latency];
+                        }
+                        cut += kept < in * 0.25 ? 1 : 0;
+                    }
+                    const char* name = colour == takes::Floor::white ? "white" : colour == takes::Floor::pink ? "pink" : "brown";
+                    EXPECT_EQ (cut, 0) << "breath " << breath << ", " << name << " " << db << " dBFS" << (hum ? " with hum" : "");
+                }
 }
 
 namespace

@@ -13,11 +13,11 @@
 // after checking that the data is intact and that the engine still gives the recorded scores.
 // Refit (after a change to the front end, the corpus or the fit) with --fit, then commit the file
 // and its checksum in score_weights.fnv64. --fit-margins' weights pass the checks here but not the
-// held-out tests (steady rooms alone get cut, fewer nose breaths come down), so they are not the
-// committed ones. Nor are --fit-hybrid's: at shares 0.4 to 0.75 they pass the checks here, but
-// still cut held-out brown rooms alone (0.1-0.2 s of 20) and bring 13-15 of 23 held-out nose
-// breaths down where the committed weights bring 20; below 0.4 and above 0.75 they cut the
-// fit's own rooms.
+// held-out tests (fewer nose and tilted breaths come down), so they are not the committed ones.
+// Nor are --fit-hybrid's: at shares 0.4 to 2 they pass the checks here (at 0.2 they do not), but
+// bring 13-17 of 23 held-out nose breaths down where the committed weights bring 20. (Before the
+// engine kept regions that do not rise above the room's floor, both also cut held-out steady
+// rooms alone; at share 2 one held-out brown room still is.)
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"

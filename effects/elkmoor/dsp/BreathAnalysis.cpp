@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace elkmoor::dsp
 {
@@ -26,6 +27,10 @@ constexpr double voicedAperiodicity = 0.25;
 constexpr double breathyThreshold = 40.0;
 constexpr int level20Length = 882;    // 20 ms
 constexpr int level10Length = 441;    // 10 ms
+constexpr int floorFrames = 2067;      // 6 s
+constexpr int floorSmoothing = 9;      // frames
+constexpr double floorLowestDb = -140.0;
+constexpr double digitalSilenceDb = -120.0;
 
 /** A mean square in dB, floored at -140 dB. */
 double powerDb (double meanSquare) noexcept
@@ -260,13 +265,16 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
         total += scratch[(size_t) b];
     }
 
+    double upper = 0.0;
     for (int band = 0; band < bandCount; ++band)
     {
         double sum = 0.0;
         for (int b = bandStart[(size_t) band]; b < bandEnd[(size_t) band]; ++b)
             sum += scratch[(size_t) b];
         bandDb[(size_t) f][(size_t) band] = std::clamp (10.0 * std::log10 (sum / total + 1e-12), -60.0, 0.0);
+        upper += sum;
     }
+    upperPower[(size_t) f] = upper / total * e / spectrumSize;
 
     double logSum = 0.0, sum = 0.0;
     for (int b = flatStart; b < flatEnd; ++b)
@@ -331,6 +339,9 @@ void BreathEngine::advanceFrames() noexcept
 {
     const int64_t n = framesAnalysed;
 
+    while (floorCount < n)
+        trackFloor (floorCount++);
+
     while (slopeCount + 1 < n)
     {
         const int64_t k = slopeCount;
@@ -372,6 +383,52 @@ void BreathEngine::advanceFrames() noexcept
     }
 
     refineEvents();
+}
+
+void BreathEngine::trackFloor (int64_t k) noexcept
+{
+    // The level above 150 Hz over the last 9 frames (about 45 ms with the frame's own window): a
+    // room's low rumble (brown noise, hum) swings by several dB from one stretch to the next, its
+    // level above 150 Hz hardly moves. The floor is the quietest twentieth of the last 6 s: a
+    // take's pauses and the gaps between its words reach it, its breaths and speech do not.
+    double sum = 0.0;
+    const int64_t first = std::max<int64_t> (0, k - (floorSmoothing - 1));
+    for (int64_t i = first; i <= k; ++i)
+        sum += upperPower[(size_t) ring (i)];
+    const double db = powerDb (sum / (double) (k - first + 1));
+    const int step = std::clamp ((int) std::floor ((db - floorLowestDb) * 2.0), 0, floorSteps - 1);
+    ++floorHistogram[(size_t) step];
+    floorStep[(size_t) ring (k)] = step;
+    if (k >= floorFrames)
+        --floorHistogram[(size_t) floorStep[(size_t) ring (k - floorFrames)]];
+
+    const int64_t wanted = std::max<int64_t> (1, std::min<int64_t> (k + 1, floorFrames) / 20);
+    int64_t seen = 0;
+    int s = 0;
+    for (; s < floorSteps - 1; ++s)
+    {
+        seen += floorHistogram[(size_t) s];
+        if (seen >= wanted)
+            break;
+    }
+    floorDb[(size_t) ring (k)] = floorLowestDb + 0.5 * s + 0.25;
+}
+
+double BreathEngine::roomFloorAt (int64_t f) const noexcept
+{
+    if (floorCount == 0)
+        return -std::numeric_limits<double>::infinity();
+    // The floor of the 6 s up to the frame, or (in the first 6 s) of as much of them as has been
+    // measured; lower where the newest 6 s, up to a second ahead, reach a quieter room (a take
+    // spliced to a quieter one). Digital silence ahead (the end of a take) is no room: it does
+    // not pull the floor down.
+    const int64_t newest = floorCount - 1;
+    int64_t g = f >= floorFrames - 1 ? f : std::min<int64_t> (newest, floorFrames - 1);
+    if (g > newest || g <= newest - ringSize)
+        g = newest;
+    const double ahead = floorDb[(size_t) ring (newest)];
+    const double floor = floorDb[(size_t) ring (g)];
+    return ahead > digitalSilenceDb ? std::min (floor, ahead) : floor;
 }
 
 void BreathEngine::scoreFrame (int64_t k) noexcept

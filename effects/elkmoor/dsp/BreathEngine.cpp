@@ -50,9 +50,10 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     pendingAfter.assign (mostPerBlock, 0);
     analysisRing.assign (ringSize, 0.0);
     for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
-                          &relativeEnergyDb, &frameScore, &smoothedScore })
+                          &relativeEnergyDb, &frameScore, &smoothedScore, &upperPower, &floorDb })
         series->assign (ringSize, 0.0);
     bandDb.assign (ringSize, {});
+    floorStep.assign (ringSize, 0);
     features.assign (ringSize, {});
     fft1024.prepare (1024);
     fft2048.prepare (2048);
@@ -113,6 +114,8 @@ void BreathEngine::reset() noexcept
     nextNewestAt = historyRing > 0 ? (int) (nextNewest % historyRing) : 0;
     pendingCount = 0;
     slopeCount = relativeCount = scoredCount = smoothedCount = 0;
+    floorHistogram.fill (0);
+    floorCount = 0;
     segmentCount = segmentsConsumed = 0;
     eventCount = eventsFinalised = eventsGained = 0;
     openEvent = false;

@@ -83,6 +83,7 @@ public:
         int64_t end = 0;
         float score = -1.0f;
         float level = 0.0f;
+        float upper = 0.0f; // its level above 150 Hz (dB), against the room's floor
     };
 
     /** A classified head of a region, kept so a long quiet stretch is classified once. */
@@ -92,6 +93,7 @@ public:
         int64_t limit = -1;      // end of the statistics range
         float score = -1.0f;
         float level = 0.0f;
+        float upper = 0.0f;
     };
 
     struct BreathEvent
@@ -124,6 +126,7 @@ public:
         int64_t frame = -1;
         float score1 = -1.0f, level1 = 0.0f;
         float score2 = -1.0f, level2 = 0.0f;
+        float upper1 = 0.0f, upper2 = 0.0f; // the regions' levels above 150 Hz
         bool decided = false;
         bool cutSpeech = false; // part of the voiced speech a breath was cut for: never lowered
     };
@@ -135,6 +138,9 @@ public:
     double levelDb (int64_t centre, int length) const noexcept;
     void advanceFrames() noexcept;
     void scoreFrame (int64_t k) noexcept;
+    void trackFloor (int64_t k) noexcept;
+    /** The room's floor that frame f is judged against (-infinity while none is measured). */
+    double roomFloorAt (int64_t f) const noexcept;
 
     // Event stage.
     void addSegmentFrame (int64_t k, bool breathy) noexcept;
@@ -188,6 +194,7 @@ public:
     // Per-frame rings, indexed by frame mod 8192.
     std::vector<double> aperiodicity, energyDb, level20Db, level10Db, flatnessDb, voiced;
     std::vector<double> levelSlope, relativeEnergyDb, frameScore, smoothedScore;
+    std::vector<double> upperPower; // mean square of the frame's spectrum above 150 Hz
     std::vector<std::array<double, bandCount>> bandDb;
     std::vector<std::array<double, featureCount>> features;
 
@@ -202,6 +209,15 @@ public:
     std::vector<double> frameSamples; // the samples one frame reads, in order, then zeros
     std::vector<double> shortPadded;  // the short pitch window, then zeros
     std::vector<double> lagWork;      // per lag: difference, its running sum, normalised
+
+    // The room's floor: the quietest twentieth of the last 6 s of short-term levels above 150 Hz,
+    // kept as a histogram of half-dB steps; each frame's step is kept in floorStep so it leaves
+    // again.
+    static constexpr int floorSteps = 320;
+    std::array<int, floorSteps> floorHistogram {};
+    std::vector<int> floorStep;
+    std::vector<double> floorDb; // per frame: the floor of the 6 s up to it
+    int64_t floorCount = 0;
 
     // Event stage.
     std::vector<Segment> segments;

@@ -30,6 +30,7 @@ constexpr double phraseConsonantSeconds = 0.35; // under a region head (130 fram
 constexpr int64_t followingFrames = 34; // what the rules on a region's neighbours read after it
 constexpr int64_t flankFrames = 25;      // about 70 ms: a consonant's closure or a gap between words
 constexpr double speechLevelDb = -50.0;   // speech, not the room
+constexpr double aboveRoomFloorDb = 3.0;  // more than a steady room's level above 150 Hz swings by
 
 bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
 constexpr int64_t longestBreathFrames = 345; // one second
@@ -482,11 +483,13 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
         {
             s.score1 = r.score;
             s.level1 = r.level;
+            s.upper1 = r.upper;
         }
         else
         {
             s.score2 = r.score;
             s.level2 = r.level;
+            s.upper2 = r.upper;
         }
         if (gainCursor >= gainFrontier)
             gainFrontier = gainCursor + 1;
@@ -534,11 +537,13 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
     {
         r.score = memo->score;
         r.level = memo->level;
+        r.upper = memo->upper;
         return true;
     }
 
     const int n = (int) (lim - sound);
     double meanScore = 0.0, maxScore = -1e300, meanAperiodicity = 0.0, meanFlatness = 0.0, meanRelative = 0.0, meanVoiced = 0.0;
+    double meanUpper = 0.0;
     std::array<double, bandCount> meanBands {};
     for (int64_t k = sound; k < lim; ++k)
     {
@@ -551,6 +556,7 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
         meanFlatness += features[(size_t) f][13];
         meanRelative += features[(size_t) f][14];
         meanVoiced += voiced[(size_t) f];
+        meanUpper += upperPower[(size_t) f];
         for (int b = 0; b < bandCount; ++b)
             meanBands[(size_t) b] += features[(size_t) f][(size_t) (1 + b)];
     }
@@ -641,8 +647,9 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
 
     r.score = (float) score;
     r.level = (float) level;
+    r.upper = (float) (10.0 * std::log10 (std::max (1e-14, meanUpper / n)));
     if (memoUsable)
-        *memo = { sound, lim, r.score, r.level };
+        *memo = { sound, lim, r.score, r.level, r.upper };
     return true;
 }
 
@@ -697,8 +704,11 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     const auto breathThreshold = (float) settings.breath;
     const auto energyThreshold = (float) settings.energy;
     const int fr = ring (f);
-    const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold;
-    const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold;
+    // A region whose level above 150 Hz does not rise above the room's own steady floor is the
+    // room, whatever it scores: steady noise alone is never lowered.
+    const double roomFloor = roomFloorAt (f) + aboveRoomFloorDb;
+    const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold && (double) s.upper1 > roomFloor;
+    const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold && (double) s.upper2 > roomFloor;
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
