@@ -93,6 +93,21 @@ private:
     std::vector<double> gainHistory, minimumWindow, minimumScratch;
     const double* slidingMinimum (double* gains, double* scratch, int count) noexcept;
 
+    // One chunk on its way through the stages. Up to four are in flight: the release recursions of
+    // three chunks run in the quantiser's loop of the oldest, each a stage behind the one before.
+    struct Chunk
+    {
+        int start = 0, count = 0;
+        bool together = false;   // stereo, every sample active and quantised: both channels at once
+        const double* gMin = nullptr; // the sliding minimum's result, valid until the next chunk's
+        alignas (16) double in[maxChunk][2] {}, drv[maxChunk][2] {}, held[maxChunk][2] {};
+        double ceilings[maxChunk] {}, mixes[maxChunk] {}, values[maxChunk] {}, depths[maxChunk] {}, limits[maxChunk] {},
+            coefficients[maxChunk] {};
+        bool active[maxChunk] {};
+    };
+    static constexpr int chunksInFlight = 4;
+    std::vector<Chunk> chunks;
+
     double programEnvelope = 0, reductionLevel = 0, autoReleaseState = 0, manualReleaseState = 0;
     double envelopeAttack = 0, envelopeRelease = 0, levelRise = 0, levelFall = 0, smoothing = 0;
     double manualCoefficient = 0, rememberedRelease = -1;
