@@ -95,7 +95,7 @@ void Limiter::prepare (double rate, int channelMode)
     const auto box = boxcarsFor (sampleRate);
     lookahead = box.lookahead;
     smoother.prepare (box.a, box.b);
-    wideKernels = qmfx::dsp::cpuHasAvx2();
+    wideKernels = wideAllowed && qmfx::dsp::cpuHasAvx2();
 
     driven.assign ((size_t) (2 * lookahead), 0.0);
     dry.assign ((size_t) (2 * lookahead), 0.0);
@@ -145,6 +145,10 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
     // The per-sample loop is compiled for each channel count, so its channel loops unroll.
     if (numChannels == 1)
         processChannels<1> (channels, numSamples);
+#if QM_HAS_AVX2_KERNELS
+    else if (wideKernels)
+        processStereoWide (channels, numSamples);
+#endif
     else
         processChannels<2> (channels, numSamples);
 }
@@ -477,4 +481,16 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         raiseAtomic (outputPeakDb[1], peakDb (outPeak.second()));
     raiseAtomic (gainReductionDb, (float) toDb (minGain));
 }
+
+// The stereo pass built for AVX2: the error feedback's sums take four lanes at a time and the
+// three-operand forms leave out the baseline's register copies, where the quantiser's loop is short
+// of issue slots. No fused multiply-add: the same bits.
+#if QM_HAS_AVX2_KERNELS
+QM_AVX2_KERNEL void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept
+{
+    processChannels<2> (channels, numSamples);
+}
+#else
+void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept { processChannels<2> (channels, numSamples); }
+#endif
 } // namespace parrindel::dsp

@@ -43,6 +43,10 @@ public:
     void process (float* const* channels, int numSamples) noexcept;
 
     void setSettings (const LimiterSettings& s) noexcept { settings = s; }
+
+    /** Where the processor has AVX2, the stereo pass and the runs of exp and log use a build for it
+        (the same results). Off keeps the baseline build everywhere; read by prepare. */
+    void allowWideKernels (bool allow) noexcept { wideAllowed = allow; }
     const LimiterSettings& getSettings() const noexcept { return settings; }
     /** The power crossfade jumps to its target (the processor's reset). */
     void jumpMixToTarget() noexcept { mix = settings.power ? 1.0 : 0.0; }
@@ -72,12 +76,14 @@ public:
 private:
     void computeCoefficients();
     template <int nch>
-    void processChannels (float* const* channels, int numSamples) noexcept;
+    __attribute__ ((always_inline)) inline void processChannels (float* const* channels, int numSamples) noexcept;
+    void processStereoWide (float* const* channels, int numSamples) noexcept;
 
     LimiterSettings settings;
     double sampleRate = 48000.0;
     int numChannels = 2;
-    bool wideKernels = false; // AVX2 block forms of exp and log, asked once in prepare
+    bool wideAllowed = true;
+    bool wideKernels = false; // AVX2 builds of the stereo pass and of exp and log, asked once in prepare
     int lookahead = 64;
 
     TrapezoidSmoother smoother;
