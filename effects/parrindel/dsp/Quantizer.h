@@ -214,9 +214,9 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
                 lastLimit = limit;
                 clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
             }
-            const auto negative = y < Pair (0.0);
-            y = qmfx::dsp::select (qmfx::dsp::abs (y) > Pair (limit), qmfx::dsp::select (negative, Pair (-clipTo), Pair (clipTo)), y);
-            y = qmfx::dsp::select (Pair (top) < y, Pair (top), y);
+            // y is on the grid and clipTo is the last grid point within the limit, so a y beyond the
+            // limit goes to +-clipTo and any other lies within +-clipTo already: two bounds do it.
+            y = qmfx::dsp::min (qmfx::dsp::max (y, Pair (-clipTo)), Pair (std::min (clipTo, top)));
         }
         sink (i, y);
     }
