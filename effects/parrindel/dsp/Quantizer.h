@@ -146,12 +146,17 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
     // The newest error stays in a register: the next sample needs it first.
     Pair newestError = loadPair (errors[pos]);
     auto s = rngState;
-    const auto draw = [&s]() noexcept {
+    // Each draw u = s / 2^32 exactly, so the dither (a sum of draws less its offset) is taken in
+    // whole numbers and scaled once: every step is exact either way, and this way converts half
+    // as many values.
+    const auto draw = [&s]() noexcept -> std::int64_t {
         s ^= s << 13;
         s ^= s >> 17;
         s ^= s << 5;
-        return (double) s * (1.0 / 4294967296.0);
+        return (std::int64_t) s;
     };
+    const Pair drawScale (1.0 / 4294967296.0);
+    constexpr std::int64_t drawRange = 4294967296;
 
     for (int i = 0; i < count; ++i)
     {
@@ -186,13 +191,13 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
         Pair x = target;
         if constexpr (ditherKind == 1)
         {
-            const double l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
-            x = target + ((Pair (l1, r1) + Pair (l2, r2)) - Pair (1.0));
+            const std::int64_t l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
+            x = target + Pair ((double) (l1 + l2 - drawRange), (double) (r1 + r2 - drawRange)) * drawScale;
         }
         else if constexpr (ditherKind == 2)
         {
-            const double l = draw(), r = draw();
-            x = target + (Pair (l, r) - Pair (0.5));
+            const std::int64_t l = draw(), r = draw();
+            x = target + Pair ((double) (l - drawRange / 2), (double) (r - drawRange / 2)) * drawScale;
         }
 
         const Pair r = roundPairHalfAway (x);
