@@ -141,7 +141,8 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
     const Pair inverse (inverseSteps[w]);
     const Pair step (steps[w]);
     const double top = 1.0 - steps[w];
-    double lastLimit = -1.0, clipTo = 0.0;
+    double lastLimit = -1.0;
+    Pair lowest (0.0), highest (0.0);
     int pos = newest[0];
     // The newest error stays in a register: the next sample needs it first.
     Pair newestError = loadPair (errors[pos]);
@@ -214,14 +215,16 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
         Pair y = r * step;
         if (limit < noClip)
         {
+            // y is on the grid and clipTo is the last grid point within the limit, so a y beyond the
+            // limit goes to +-clipTo and any other lies within +-clipTo already: two bounds do it.
             if (limit != lastLimit)
             {
                 lastLimit = limit;
-                clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
+                const double clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
+                lowest = Pair (-clipTo);
+                highest = Pair (std::min (clipTo, top));
             }
-            // y is on the grid and clipTo is the last grid point within the limit, so a y beyond the
-            // limit goes to +-clipTo and any other lies within +-clipTo already: two bounds do it.
-            y = qmfx::dsp::min (qmfx::dsp::max (y, Pair (-clipTo)), Pair (std::min (clipTo, top)));
+            y = qmfx::dsp::min (qmfx::dsp::max (y, lowest), highest);
         }
         sink (i, y);
     }
