@@ -207,7 +207,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 
     // Both channels run as the two lanes of a pair; one channel leaves the second lane at zero,
     // which changes neither its peak nor its silence.
-    Pair inPeak (0.0), outPeak (0.0);
+    // The quantised output's peak is kept before its conversion to float: the conversion keeps
+    // the order of magnitudes, so converting the peak afterwards gives the same value.
+    Pair inPeak (0.0), outPeak (0.0), quantisedPeak (0.0);
     double minGain = 1.0;
 
     // Short chunks: the input stage, the sliding minimum and the logarithms and exponentials run
@@ -443,7 +445,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                     const float l = (float) y.first(), r = (float) y.second();
                     outLeft[i] = l;
                     outRight[i] = r;
-                    outPeak = qmfx::dsp::max (outPeak, Pair ((double) std::abs (l), (double) std::abs (r)));
+                    quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
                 });
         }
         else
@@ -476,6 +478,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     raiseAtomic (inputPeakDb[0], peakDb (inPeak.first()));
     if (nch == 2)
         raiseAtomic (inputPeakDb[1], peakDb (inPeak.second()));
+    outPeak = qmfx::dsp::max (outPeak, Pair ((double) (float) quantisedPeak.first(), (double) (float) quantisedPeak.second()));
     raiseAtomic (outputPeakDb[0], peakDb (outPeak.first()));
     if (nch == 2)
         raiseAtomic (outputPeakDb[1], peakDb (outPeak.second()));
