@@ -77,8 +77,10 @@ inline Pair select (PairMask where, Pair a, Pair b) noexcept
     return _mm_or_pd (_mm_and_pd (where.m, a.v), _mm_andnot_pd (where.m, b.v));
 }
 inline Pair abs (Pair a) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), a.v); }
-/** As std::max (a, b) per lane: a < b ? b : a. */
-inline Pair max (Pair a, Pair b) noexcept { return select (a < b, b, a); }
+/** As std::max (a, b) per lane: a < b ? b : a (maxpd of b, a is exactly that, one instruction). */
+inline Pair max (Pair a, Pair b) noexcept { return _mm_max_pd (b.v, a.v); }
+/** As std::min (a, b) per lane: b < a ? b : a. */
+inline Pair min (Pair a, Pair b) noexcept { return _mm_min_pd (b.v, a.v); }
 inline Pair sqrt (Pair a) noexcept { return _mm_sqrt_pd (a.v); }
 #else
 struct PairMask
@@ -96,6 +98,7 @@ inline PairMask operator&& (PairMask x, PairMask y) noexcept { return { x.a && y
 inline Pair select (PairMask where, Pair x, Pair y) noexcept { return { where.a ? x.a : y.a, where.b ? x.b : y.b }; }
 inline Pair abs (Pair x) noexcept { return { std::abs (x.a), std::abs (x.b) }; }
 inline Pair max (Pair x, Pair y) noexcept { return select (x < y, y, x); }
+inline Pair min (Pair x, Pair y) noexcept { return select (y < x, y, x); }
 inline Pair sqrt (Pair x) noexcept { return { std::sqrt (x.a), std::sqrt (x.b) }; }
 #endif
 

@@ -2,13 +2,16 @@
 // program, with manual and automatic release, 24 and 16 bits (dither and noise shaping on), on
 // noise, a sweep and drum bursts gives the same output sample for sample (the dithered quantiser
 // would diverge at a single changed rounding), in 512- and odd-size blocks, mono and stereo, with
-// a power switch half way; the latency is unchanged.
+// a power switch half way; the latency is unchanged. Both builds of the stereo pass are checked:
+// the AVX2 one where the processor has it, and the baseline.
 #include "effects/parrindel/Presets.h"
 #include "effects/parrindel/dsp/Limiter.h"
 #include "tests/parrindel/reference/ReferenceLimiter.h"
 #include "tests/support/SameSound.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace parrindel
 {
@@ -28,9 +31,12 @@ dsp::LimiterSettings settingsOf (const PresetValues& v, int wordLength)
 }
 
 template <typename L>
-qmtest::StereoSignal render (dsp::LimiterSettings settings, const qmtest::StereoSignal& signal, int block, int mode)
+qmtest::StereoSignal render (dsp::LimiterSettings settings, const qmtest::StereoSignal& signal, int block, int mode,
+                            bool wide = true)
 {
     L limiter;
+    if constexpr (std::is_same_v<L, dsp::Limiter>)
+        limiter.allowWideKernels (wide);
     limiter.setSettings (settings);
     limiter.prepare (rate, mode);
     size_t done = 0;
@@ -60,11 +66,15 @@ TEST_P (SameSound, EveryProgramGivesTheSameSamples)
                 for (const auto& signal : qmtest::sameSoundSignals (rate, 2.0))
                     for (int block : { 512, 97 })
                     {
-                        const auto now = render<dsp::Limiter> (settings, signal, block, mode);
                         const auto before = render<reference::Limiter> (settings, signal, block, mode);
-                        EXPECT_TRUE (now.left == before.left && now.right == before.right)
-                            << preset.name << ", " << signal.name << ", blocks of " << block << ", word length " << wordLength
-                            << (autoRelease ? ", auto" : ", manual") << (mode == 1 ? ", mono" : "");
+                        for (bool wide : { true, false })
+                        {
+                            const auto now = render<dsp::Limiter> (settings, signal, block, mode, wide);
+                            EXPECT_TRUE (now.left == before.left && now.right == before.right)
+                                << preset.name << ", " << signal.name << ", blocks of " << block << ", word length "
+                                << wordLength << (autoRelease ? ", auto" : ", manual") << (mode == 1 ? ", mono" : "")
+                                << (wide ? "" : ", baseline build");
+                        }
                     }
             }
 }

@@ -95,13 +95,14 @@ void Limiter::prepare (double rate, int channelMode)
     const auto box = boxcarsFor (sampleRate);
     lookahead = box.lookahead;
     smoother.prepare (box.a, box.b);
-    wideKernels = qmfx::dsp::cpuHasAvx2();
+    wideKernels = wideAllowed && qmfx::dsp::cpuHasAvx2();
 
     driven.assign ((size_t) (2 * lookahead), 0.0);
     dry.assign ((size_t) (2 * lookahead), 0.0);
     gainHistory.assign ((size_t) lookahead, 1.0);
     minimumWindow.assign ((size_t) (lookahead + maxChunk), 1.0);
     minimumScratch.assign ((size_t) (lookahead + maxChunk), 1.0);
+    chunks.assign ((size_t) chunksInFlight, Chunk {});
 
     computeCoefficients();
     sampleRateRounded = (std::int64_t) std::llround (sampleRate);
@@ -144,6 +145,10 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
     // The per-sample loop is compiled for each channel count, so its channel loops unroll.
     if (numChannels == 1)
         processChannels<1> (channels, numSamples);
+#if QM_HAS_AVX2_KERNELS
+    else if (wideKernels)
+        processStereoWide (channels, numSamples);
+#endif
     else
         processChannels<2> (channels, numSamples);
 }
@@ -202,18 +207,19 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 
     // Both channels run as the two lanes of a pair; one channel leaves the second lane at zero,
     // which changes neither its peak nor its silence.
-    Pair inPeak (0.0), outPeak (0.0);
+    // The quantised output's peak is kept before its conversion to float: the conversion keeps
+    // the order of magnitudes, so converting the peak afterwards gives the same value.
+    Pair inPeak (0.0), outPeak (0.0), quantisedPeak (0.0);
     double minGain = 1.0;
 
-    // Short chunks: the input stage, the sliding minimum and each release curve run as a loop of
-    // their own, the logarithms and exponentials as runs over the chunk (the framework's forms,
-    // within 1e-13 of the library's), so they overlap instead of waiting on each other sample by
-    // sample; the output is made inside the quantiser's pass. The order of operations is the
-    // one before.
+    // Short chunks: the input stage, the sliding minimum and the logarithms and exponentials run
+    // as loops over a chunk (the framework's forms, within 1e-13 of the library's). The serial
+    // chains (the program envelope with the manual release, the sustained level, the automatic
+    // release and the quantiser's error feedback) each wait on their own previous sample only, so
+    // they run skewed: one loop steps the envelope of chunk k, the level of chunk k - 1 and the
+    // release of chunk k - 2 beside the quantiser of chunk k - 3, and the core overlaps them. Every
+    // value still comes from the same operations in the same order as before.
     constexpr int chunk = maxChunk;
-    alignas (16) double in[chunk][2] {}, drv[chunk][2] {}, held[chunk][2] {};
-    double ceilings[chunk], mixes[chunk], values[chunk], depths[chunk], limits[chunk], coefficients[chunk];
-    bool active[chunk];
     double* const window = minimumWindow.data();
     double* const scratch = minimumScratch.data();
     double* const drivenLine = driven.data();
@@ -222,14 +228,16 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     // The state in locals, so the stores into the buffers cannot make the compiler reload it.
     double driveNow = drive, ceilingNow = ceilingGain, mixNow = mix;
     double envelope = programEnvelope, level = reductionLevel, autoState = autoReleaseState, manualState = manualReleaseState;
+    const double attack = envelopeAttack, release = envelopeRelease, rise = levelRise, fall = levelFall;
+    const double manualStep = manualCoefficient;
     std::int64_t silent = silentRun;
     int position = delayPosition;
     const float* const left = channels[0];
     const float* const right = channels[nch - 1];
 
-    for (int start = 0; start < numSamples; start += chunk)
-    {
-        const int count = std::min (chunk, numSamples - start);
+    // The input stage, the required gains and their sliding minimum.
+    const auto front = [&] (Chunk& k) noexcept {
+        const int start = k.start, count = k.count;
         double* const required = window + L; // the required gains follow the last L of them
 
         // Drive, ceiling and crossfade stay put once each step leaves them where they are.
@@ -246,19 +254,19 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                 else if (mixNow > mixTarget)
                     mixNow = std::max (mixNow - mixStep, mixTarget);
             }
-            ceilings[i] = ceilingNow;
-            mixes[i] = mixNow;
+            k.ceilings[i] = ceilingNow;
+            k.mixes[i] = mixNow;
 
             Pair x ((double) left[start + i], nch == 2 ? (double) right[start + i] : 0.0);
             x = select ((x - x) == Pair (0.0), x, Pair (0.0)); // not finite: silence
-            storePair (in[i], x);
+            storePair (k.in[i], x);
             inPeak = qmfx::dsp::max (inPeak, qmfx::dsp::abs (x));
             const Pair d = Pair (driveNow) * x;
-            storePair (drv[i], d);
+            storePair (k.drv[i], d);
             const Pair magnitude = qmfx::dsp::abs (d);
             required[i] = std::max (magnitude.first(), magnitude.second());
             silent = (x == Pair (0.0)).all() ? silent + 1 : 0;
-            active[i] = silent < activeRun;
+            k.active[i] = silent < activeRun;
         }
 
         // 1 / max (peak, 1): the same value as dividing only above 1. A loop of its own, so it
@@ -266,132 +274,195 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         for (int i = 0; i < count; ++i)
             required[i] = 1.0 / std::max (required[i], 1.0);
 
-        const double* const gMin = slidingMinimum (window, scratch, count);
-
-        // The program envelope and the manual release; the reduction's complement for the log.
-        for (int i = 0; i < count; ++i)
-        {
-            const double r = 1.0 - gMin[i];
-            envelope += (r - envelope) * (r > envelope ? envelopeAttack : envelopeRelease);
-            values[i] = 1.0 - std::max (r, envelope);
-            // Both candidates, then a choice: noise at the threshold would mispredict a branch.
-            const double released = manualState + (r - manualState) * manualCoefficient;
-            manualState = r > manualState ? r : released;
-            depths[i] = manualState;
-        }
-
-        // The reductions in dB: every step a loop over the chunk, the logs and exps as runs.
-        for (int i = 0; i < count; ++i)
-            values[i] = std::max (floorGain, values[i]);
-        qmfx::dsp::quickLogs (values, values, count, wideKernels);
-        for (int i = 0; i < count; ++i)
-            values[i] = -dbPerNeper * values[i];
-
-        // The program-dependent release on the reduction in dB: first the level it follows, then
-        // the release coefficient of every sample (taken where the release runs), then the
-        // release itself.
-        for (int i = 0; i < count; ++i)
-        {
-            const double reductionDb = values[i];
-            level += (reductionDb - level) * (reductionDb > level ? levelRise : levelFall);
-            coefficients[i] = level;
-        }
-        releaseCoefficients (coefficients, count, sampleRate, wideKernels);
-        for (int i = 0; i < count; ++i)
-        {
-            const double reductionDb = values[i];
-            const double released = reductionDb + coefficients[i] * (autoState - reductionDb);
-            autoState = reductionDb >= autoState ? reductionDb : released;
-            values[i] = autoState;
-        }
-        if (settings.autoRelease)
-        {
-            for (int i = 0; i < count; ++i)
-                depths[i] = -values[i] / dbPerNeper;
-            qmfx::dsp::quickExps (depths, depths, count, wideKernels);
-            for (int i = 0; i < count; ++i)
-                depths[i] = 1.0 - depths[i];
-        }
-        smoother.pushBlock (depths, values, count);
-        for (int i = 0; i < count; ++i)
-        {
-            const double G = 1.0 - values[i];
-            minGain = std::min (minGain, G);
-            values[i] = G;
-        }
+        k.gMin = slidingMinimum (window, scratch, count);
 
         // Stereo chunks in which every sample is active and quantised hand the quantiser both
         // channels at once; anything else goes sample by sample.
         bool together = nch == 2;
         for (int i = 0; together && i < count; ++i)
-            together = active[i] && ! (settings.bypassed && mixes[i] <= 0.0);
+            together = k.active[i] && ! (settings.bypassed && k.mixes[i] <= 0.0);
+        k.together = together;
+    };
 
-        // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed
-        // dry signal, both channels at once, frame by frame in order; the delay lines hold the
-        // two channels side by side.
-        const auto frameAt = [&] (int i, double& limit) noexcept {
-            const double ceiling = ceilings[i];
-            const double m = mixes[i];
-            limit = m >= 1.0 ? ceiling : Quantizer::noClip;
-            double* const drivenSlot = drivenLine + 2 * position;
-            double* const drySlot = dryLine + 2 * position;
-            Pair y = (Pair (values[i]) * loadPair (drivenSlot)) * Pair (ceiling);
-            if ((qmfx::dsp::abs (y) > Pair (ceiling)).any()) [[unlikely]]
-            {
-                double lanes[2] { y.first(), y.second() };
-                for (double& v : lanes)
-                    if (std::abs (v) > ceiling)
-                    {
-                        largestClipExcess = std::max (largestClipExcess, std::abs (v) - ceiling);
-                        v = v > 0.0 ? ceiling : -ceiling;
-                    }
-                y = Pair (lanes[0], lanes[1]);
-            }
-            const Pair delayedDry = loadPair (drySlot);
-            storePair (drySlot, loadPair (in[i]));
-            storePair (drivenSlot, loadPair (drv[i]));
-            storePair (held[i], delayedDry);
-            if (++position == L)
-                position = 0;
-            return Pair (1.0 - m) * delayedDry + Pair (m) * y;
-        };
+    // The program envelope and the manual release; the reduction's complement for the log.
+    const auto envelopeStep = [&] (Chunk& k, int i) noexcept {
+        const double r = 1.0 - k.gMin[i];
+        envelope += (r - envelope) * (r > envelope ? attack : release);
+        k.values[i] = 1.0 - std::max (r, envelope);
+        // Both candidates, then a choice: noise at the threshold would mispredict a branch.
+        const double released = manualState + (r - manualState) * manualStep;
+        manualState = r > manualState ? r : released;
+        k.depths[i] = manualState;
+    };
 
-        if (together)
+    // The reductions in dB: every step a loop over the chunk, the log as a run.
+    const auto reductionsDb = [&] (Chunk& k) noexcept {
+        double* const values = k.values;
+        const int count = k.count;
+        for (int i = 0; i < count; ++i)
+            values[i] = std::max (floorGain, values[i]);
+        qmfx::dsp::quickLogs (values, values, count, wideKernels);
+        for (int i = 0; i < count; ++i)
+            values[i] = -dbPerNeper * values[i];
+    };
+
+    // The program-dependent release on the reduction in dB: first the level it follows, then the
+    // release coefficient of every sample (taken where the release runs), then the release itself.
+    const auto levelStep = [&] (Chunk& k, int i) noexcept {
+        const double reductionDb = k.values[i];
+        level += (reductionDb - level) * (reductionDb > level ? rise : fall);
+        k.coefficients[i] = level;
+    };
+    const auto releaseStep = [&] (Chunk& k, int i) noexcept {
+        const double reductionDb = k.values[i];
+        const double released = reductionDb + k.coefficients[i] * (autoState - reductionDb);
+        autoState = reductionDb >= autoState ? reductionDb : released;
+        k.values[i] = autoState;
+    };
+
+    // The released depth smoothed into the gain.
+    const auto gains = [&] (Chunk& k) noexcept {
+        const int count = k.count;
+        if (settings.autoRelease)
         {
-            // Each frame is made, quantised and written in one pass, so the gain and the output
-            // run beside the quantiser's error feedback instead of after it.
-            float* const outLeft = channels[0] + start;
-            float* const outRight = channels[nch - 1] + start;
-            quantizer.quantizeStereo (count, settings.wordLength, settings.dither, settings.noiseShaping, frameAt,
-                                      [&] (int i, Pair y) noexcept {
-                                          const float l = (float) y.first(), r = (float) y.second();
-                                          outLeft[i] = l;
-                                          outRight[i] = r;
-                                          outPeak = qmfx::dsp::max (outPeak, Pair ((double) std::abs (l), (double) std::abs (r)));
-                                      });
-            continue;
+            for (int i = 0; i < count; ++i)
+                k.depths[i] = -k.values[i] / dbPerNeper;
+            qmfx::dsp::quickExps (k.depths, k.depths, count, wideKernels);
+            for (int i = 0; i < count; ++i)
+                k.depths[i] = 1.0 - k.depths[i];
         }
-
+        smoother.pushBlock (k.depths, k.values, count);
         for (int i = 0; i < count; ++i)
-            storePair (in[i], frameAt (i, limits[i]));
+        {
+            const double G = 1.0 - k.values[i];
+            minGain = std::min (minGain, G);
+            k.values[i] = G;
+        }
+    };
+
+    // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed dry
+    // signal, both channels at once, frame by frame in order; the delay lines hold the two
+    // channels side by side.
+    const auto frameAt = [&] (Chunk& k, int i, double& limit) noexcept {
+        const double ceiling = k.ceilings[i];
+        const double m = k.mixes[i];
+        limit = m >= 1.0 ? ceiling : Quantizer::noClip;
+        double* const drivenSlot = drivenLine + 2 * position;
+        double* const drySlot = dryLine + 2 * position;
+        Pair y = (Pair (k.values[i]) * loadPair (drivenSlot)) * Pair (ceiling);
+        if ((qmfx::dsp::abs (y) > Pair (ceiling)).any()) [[unlikely]]
+        {
+            double lanes[2] { y.first(), y.second() };
+            for (double& v : lanes)
+                if (std::abs (v) > ceiling)
+                {
+                    largestClipExcess = std::max (largestClipExcess, std::abs (v) - ceiling);
+                    v = v > 0.0 ? ceiling : -ceiling;
+                }
+            y = Pair (lanes[0], lanes[1]);
+        }
+        const Pair delayedDry = loadPair (drySlot);
+        storePair (drySlot, loadPair (k.in[i]));
+        storePair (drivenSlot, loadPair (k.drv[i]));
+        storePair (k.held[i], delayedDry);
+        if (++position == L)
+            position = 0;
+        return Pair (1.0 - m) * delayedDry + Pair (m) * y;
+    };
+
+    // The output of a chunk that is not quantised both channels at once, sample by sample.
+    const auto outputOneByOne = [&] (Chunk& k) noexcept {
+        const int start = k.start, count = k.count;
+        for (int i = 0; i < count; ++i)
+            storePair (k.in[i], frameAt (k, i, k.limits[i]));
         for (int i = 0; i < count; ++i)
             for (int c = 0; c < nch; ++c)
-                in[i][c] = settings.bypassed && mixes[i] <= 0.0
-                               ? held[i][c]
-                               : quantizer.quantize (c, in[i][c], settings.wordLength, settings.dither, settings.noiseShaping,
-                                                     active[i], limits[i]);
+                k.in[i][c] = settings.bypassed && k.mixes[i] <= 0.0
+                                 ? k.held[i][c]
+                                 : quantizer.quantize (c, k.in[i][c], settings.wordLength, settings.dither,
+                                                       settings.noiseShaping, k.active[i], k.limits[i]);
         for (int i = 0; i < count; ++i)
         {
             for (int c = 0; c < nch; ++c)
             {
-                const auto f = (float) in[i][c];
+                const auto f = (float) k.in[i][c];
                 channels[c][start + i] = f;
-                in[i][c] = (double) std::abs (f);
+                k.in[i][c] = (double) std::abs (f);
             }
             if (nch == 1)
-                in[i][1] = 0.0;
-            outPeak = qmfx::dsp::max (outPeak, loadPair (in[i]));
+                k.in[i][1] = 0.0;
+            outPeak = qmfx::dsp::max (outPeak, loadPair (k.in[i]));
         }
+    };
+
+    const int numChunks = (numSamples + chunk - 1) / chunk;
+    const auto inFlight = [&] (int index) noexcept -> Chunk* {
+        if (index < 0 || index >= numChunks)
+            return nullptr;
+        Chunk& k = chunks[(size_t) (index % chunksInFlight)];
+        k.start = index * chunk;
+        k.count = std::min (chunk, numSamples - k.start);
+        return &k;
+    };
+
+    for (int pass = 0; pass < numChunks + chunksInFlight - 1; ++pass)
+    {
+        Chunk* const first = inFlight (pass);
+        Chunk* const second = inFlight (pass - 1);
+        Chunk* const third = inFlight (pass - 2);
+        Chunk* const out = inFlight (pass - 3);
+        if (first != nullptr)
+            front (*first);
+
+        // Only the last chunk can be short, and it is the newest in flight: no stage runs past
+        // the count of the chunk being quantised.
+        const int firstCount = first != nullptr ? first->count : 0;
+        const int secondCount = second != nullptr ? second->count : 0;
+        const int thirdCount = third != nullptr ? third->count : 0;
+        const auto chains = [&] (int i) noexcept {
+            if (i < firstCount)
+                envelopeStep (*first, i);
+            if (i < secondCount)
+                levelStep (*second, i);
+            if (i < thirdCount)
+                releaseStep (*third, i);
+        };
+
+        if (out != nullptr && out->together)
+        {
+            // Each frame is made, quantised and written in one pass, so the gain, the output and
+            // the other chunks' chains run beside the quantiser's error feedback.
+            float* const outLeft = channels[0] + out->start;
+            float* const outRight = channels[nch - 1] + out->start;
+            Chunk& k = *out;
+            quantizer.quantizeStereo (
+                k.count, settings.wordLength, settings.dither, settings.noiseShaping,
+                [&] (int i, double& limit) noexcept {
+                    chains (i);
+                    return frameAt (k, i, limit);
+                },
+                [&] (int i, Pair y) noexcept {
+                    const float l = (float) y.first(), r = (float) y.second();
+                    outLeft[i] = l;
+                    outRight[i] = r;
+                    quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
+                });
+        }
+        else
+        {
+            const int longest = std::max (firstCount, std::max (secondCount, thirdCount));
+            for (int i = 0; i < longest; ++i)
+                chains (i);
+            if (out != nullptr)
+                outputOneByOne (*out);
+        }
+
+        if (first != nullptr)
+            reductionsDb (*first);
+        if (second != nullptr)
+            releaseCoefficients (second->coefficients, second->count, sampleRate, wideKernels);
+        if (third != nullptr)
+            gains (*third);
     }
 
     drive = driveNow;
@@ -407,9 +478,22 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     raiseAtomic (inputPeakDb[0], peakDb (inPeak.first()));
     if (nch == 2)
         raiseAtomic (inputPeakDb[1], peakDb (inPeak.second()));
+    outPeak = qmfx::dsp::max (outPeak, Pair ((double) (float) quantisedPeak.first(), (double) (float) quantisedPeak.second()));
     raiseAtomic (outputPeakDb[0], peakDb (outPeak.first()));
     if (nch == 2)
         raiseAtomic (outputPeakDb[1], peakDb (outPeak.second()));
     raiseAtomic (gainReductionDb, (float) toDb (minGain));
 }
+
+// The stereo pass built for AVX2: the error feedback's sums take four lanes at a time and the
+// three-operand forms leave out the baseline's register copies, where the quantiser's loop is short
+// of issue slots. No fused multiply-add: the same bits.
+#if QM_HAS_AVX2_KERNELS
+QM_AVX2_KERNEL void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept
+{
+    processChannels<2> (channels, numSamples);
+}
+#else
+void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept { processChannels<2> (channels, numSamples); }
+#endif
 } // namespace parrindel::dsp

@@ -47,6 +47,10 @@ public:
     /** The power crossfade jumps to its target (the processor's reset). */
     void jumpMixToTarget() noexcept { mix = settings.power ? 1.0 : 0.0; }
 
+    /** Where the processor has AVX2, the stereo pass and the runs of exp and log use a build for it
+        (the same results). Off keeps the baseline build everywhere; read by prepare. */
+    void allowWideKernels (bool allow) noexcept { wideAllowed = allow; }
+
     /** The lookahead L in samples: the latency. */
     int getLookahead() const noexcept { return lookahead; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -72,12 +76,14 @@ public:
 private:
     void computeCoefficients();
     template <int nch>
-    void processChannels (float* const* channels, int numSamples) noexcept;
+    __attribute__ ((always_inline)) inline void processChannels (float* const* channels, int numSamples) noexcept;
+    void processStereoWide (float* const* channels, int numSamples) noexcept;
 
     LimiterSettings settings;
     double sampleRate = 48000.0;
     int numChannels = 2;
-    bool wideKernels = false; // AVX2 block forms of exp and log, asked once in prepare
+    bool wideAllowed = true;
+    bool wideKernels = false; // AVX2 builds of the stereo pass and of exp and log, asked once in prepare
     int lookahead = 64;
 
     TrapezoidSmoother smoother;
@@ -92,6 +98,21 @@ private:
     static constexpr int maxChunk = 128;
     std::vector<double> gainHistory, minimumWindow, minimumScratch;
     const double* slidingMinimum (double* gains, double* scratch, int count) noexcept;
+
+    // One chunk on its way through the stages. Up to four are in flight: the release recursions of
+    // three chunks run in the quantiser's loop of the oldest, each a stage behind the one before.
+    struct Chunk
+    {
+        int start = 0, count = 0;
+        bool together = false;   // stereo, every sample active and quantised: both channels at once
+        const double* gMin = nullptr; // the sliding minimum's result, valid until the next chunk's
+        alignas (16) double in[maxChunk][2] {}, drv[maxChunk][2] {}, held[maxChunk][2] {};
+        double ceilings[maxChunk] {}, mixes[maxChunk] {}, values[maxChunk] {}, depths[maxChunk] {}, limits[maxChunk] {},
+            coefficients[maxChunk] {};
+        bool active[maxChunk] {};
+    };
+    static constexpr int chunksInFlight = 4;
+    std::vector<Chunk> chunks;
 
     double programEnvelope = 0, reductionLevel = 0, autoReleaseState = 0, manualReleaseState = 0;
     double envelopeAttack = 0, envelopeRelease = 0, levelRise = 0, levelFall = 0, smoothing = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace parrindel::dsp
 {
@@ -79,6 +80,19 @@ inline constexpr std::array<double, Quantizer::numWordLengths> steps { 1.0 / 838
 inline constexpr std::array<double, Quantizer::numWordLengths> inverseSteps { 8388608.0, 2097152.0, 524288.0, 131072.0,
                                                                              32768.0 };
 
+// Four doubles as one value: two taps of both channels. Built for AVX2 it is one register; the
+// baseline splits each operation in two.
+typedef double Quad __attribute__ ((vector_size (32)));
+// (Taken and given by reference: a value of it would cross functions in a different way with AVX.)
+inline void loadQuad (Quad& q, const double* p) noexcept { std::memcpy (&q, p, sizeof (q)); }
+#if QMFX_PAIR_SSE2
+inline qmfx::dsp::Pair lowPair (const Quad& q) noexcept { return (__m128d) __builtin_shufflevector (q, q, 0, 1); }
+inline qmfx::dsp::Pair highPair (const Quad& q) noexcept { return (__m128d) __builtin_shufflevector (q, q, 2, 3); }
+#else
+inline qmfx::dsp::Pair lowPair (const Quad& q) noexcept { return { q[0], q[1] }; }
+inline qmfx::dsp::Pair highPair (const Quad& q) noexcept { return { q[2], q[3] }; }
+#endif
+
 // Rounds to the nearest integer, halves away from zero (std::round without the library call:
 // truncation is exact below 2^52, and the remainder x - t is exact too).
 inline double roundHalfAway (double x) noexcept
@@ -111,7 +125,7 @@ inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
 } // namespace quantizer_detail
 
 template <bool shaping, int ditherKind, typename Source, typename Sink>
-void Quantizer::runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept
+__attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept
 {
     // ditherKind: 0 none, 1 triangular (two draws a channel), 2 rectangular (one draw).
     using qmfx::dsp::loadPair;
@@ -127,17 +141,23 @@ void Quantizer::runStereo (int count, std::size_t w, const std::array<double, nu
     const Pair inverse (inverseSteps[w]);
     const Pair step (steps[w]);
     const double top = 1.0 - steps[w];
-    double lastLimit = -1.0, clipTo = 0.0;
+    double lastLimit = -1.0;
+    Pair lowest (0.0), highest (0.0);
     int pos = newest[0];
     // The newest error stays in a register: the next sample needs it first.
     Pair newestError = loadPair (errors[pos]);
     auto s = rngState;
-    const auto draw = [&s]() noexcept {
+    // Each draw u = s / 2^32 exactly, so the dither (a sum of draws less its offset) is taken in
+    // whole numbers and scaled once: every step is exact either way, and this way converts half
+    // as many values.
+    const auto draw = [&s]() noexcept -> std::int64_t {
         s ^= s << 13;
         s ^= s >> 17;
         s ^= s << 5;
-        return (double) s * (1.0 / 4294967296.0);
+        return (std::int64_t) s;
     };
+    const Pair drawScale (1.0 / 4294967296.0);
+    constexpr std::int64_t drawRange = 4294967296;
 
     for (int i = 0; i < count; ++i)
     {
@@ -146,32 +166,39 @@ void Quantizer::runStereo (int count, std::size_t w, const std::array<double, nu
         if constexpr (shaping)
         {
             // Each partial sum starts from its first product rather than from zero: that can only
-            // change the sign of a zero sum, which neither the rounding nor the error keeps.
+            // change the sign of a zero sum, which neither the rounding nor the error keeps. The
+            // four sums of both channels run as two rows of four lanes (sums 0 and 1, 2 and 3),
+            // each lane the same products and additions in the same order.
             const double* e = errors[pos];
-            Pair h0 = loadPair (taps[0]) * newestError;
-            Pair h1 = loadPair (taps[1]) * loadPair (e + 2);
-            Pair h2 = loadPair (taps[2]) * loadPair (e + 4);
-            Pair h3 = loadPair (taps[3]) * loadPair (e + 6);
+            Quad t, v;
+            loadQuad (t, taps[0]);
+            Quad h01 = t * Quad { newestError.first(), newestError.second(), e[2], e[3] };
+            loadQuad (t, taps[2]);
+            loadQuad (v, e + 4);
+            Quad h23 = t * v;
             for (int k = 4; k < numTaps; k += 4)
             {
-                h0 = h0 + loadPair (taps[k]) * loadPair (e + 2 * k);
-                h1 = h1 + loadPair (taps[k + 1]) * loadPair (e + 2 * k + 2);
-                h2 = h2 + loadPair (taps[k + 2]) * loadPair (e + 2 * k + 4);
-                h3 = h3 + loadPair (taps[k + 3]) * loadPair (e + 2 * k + 6);
+                loadQuad (t, taps[k]);
+                loadQuad (v, e + 2 * k);
+                h01 = h01 + t * v;
+                loadQuad (t, taps[k + 2]);
+                loadQuad (v, e + 2 * k + 4);
+                h23 = h23 + t * v;
             }
+            const Pair h0 = lowPair (h01), h1 = highPair (h01), h2 = lowPair (h23), h3 = highPair (h23);
             target = target - ((h0 + h1) + (h2 + h3));
         }
 
         Pair x = target;
         if constexpr (ditherKind == 1)
         {
-            const double l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
-            x = target + ((Pair (l1, r1) + Pair (l2, r2)) - Pair (1.0));
+            const std::int64_t l1 = draw(), l2 = draw(), r1 = draw(), r2 = draw();
+            x = target + Pair ((double) (l1 + l2 - drawRange), (double) (r1 + r2 - drawRange)) * drawScale;
         }
         else if constexpr (ditherKind == 2)
         {
-            const double l = draw(), r = draw();
-            x = target + (Pair (l, r) - Pair (0.5));
+            const std::int64_t l = draw(), r = draw();
+            x = target + Pair ((double) (l - drawRange / 2), (double) (r - drawRange / 2)) * drawScale;
         }
 
         const Pair r = roundPairHalfAway (x);
@@ -188,14 +215,16 @@ void Quantizer::runStereo (int count, std::size_t w, const std::array<double, nu
         Pair y = r * step;
         if (limit < noClip)
         {
+            // y is on the grid and clipTo is the last grid point within the limit, so a y beyond the
+            // limit goes to +-clipTo and any other lies within +-clipTo already: two bounds do it.
             if (limit != lastLimit)
             {
                 lastLimit = limit;
-                clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
+                const double clipTo = std::floor (limit * inverseSteps[w]) * steps[w];
+                lowest = Pair (-clipTo);
+                highest = Pair (std::min (clipTo, top));
             }
-            const auto negative = y < Pair (0.0);
-            y = qmfx::dsp::select (qmfx::dsp::abs (y) > Pair (limit), qmfx::dsp::select (negative, Pair (-clipTo), Pair (clipTo)), y);
-            y = qmfx::dsp::select (Pair (top) < y, Pair (top), y);
+            y = qmfx::dsp::min (qmfx::dsp::max (y, lowest), highest);
         }
         sink (i, y);
     }
@@ -204,7 +233,7 @@ void Quantizer::runStereo (int count, std::size_t w, const std::array<double, nu
 }
 
 template <typename Source, typename Sink>
-void Quantizer::quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept
+__attribute__ ((always_inline)) inline void Quantizer::quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept
 {
     const auto w = (std::size_t) std::clamp (wordLength, 0, numWordLengths - 1);
     const bool shaping = noiseShaping > 0 && noiseShaping <= 3;
