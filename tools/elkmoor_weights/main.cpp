@@ -26,7 +26,8 @@
 // down (9-16 of 23), and most either fail the region checks here or still cut a held-out brown
 // room for a few hundredths of a second. Trial settings (name=value): floor (the hinge's share),
 // ceiling, noseanddark, pull (the least-squares share), l2, starts, iterations, roomseconds,
-// threads, and from=<weights.txt> to start from given weights and stay near them.
+// blends (1: rooms between the colours too), threads, and from=<weights.txt> to start from given
+// weights and stay near them.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -68,6 +69,8 @@ struct Recipe
         as a recording edited between takes does: the room's end, where its level falls away,
         is otherwise never seen by the fit, and scores like a breath's fall. */
     bool roomEdges = false;
+    /** Rooms between the colours too: pink with brown and white with brown, each half the power. */
+    bool roomBlends = false;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -160,22 +163,24 @@ Recipe floorsRecipe (const std::vector<std::string>& settings, std::string& erro
             r.fit.l2 = value;
         else if (name == "threads" && value >= 1.0 && value <= 64.0)
             r.fit.threads = (int) value; // the result does not depend on it
+        else if (name == "blends")
+            r.roomBlends = value != 0.0;
         else if (name == "roomseconds" && value >= 1.0 && value <= 120.0)
             r.roomSeconds = value;
         else
             error = "bad setting " + setting;
     }
-    char text[768];
+    char text[1024];
     std::snprintf (text, sizeof (text),
                    "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-floors):\n"
                    "# L-BFGS, %d iterations from %d %s starts, squared-hinge margins on the smoothed frame score\n"
                    "# and the region score, nose and dark breaths weighing %g, every steady floor heard alone held\n"
                    "# at or under a smoothed %g (share %g), %g x least squares of not-breath frames to 30, L2 %g; on 1200 s\n"
                    "# of the varied synthetic corpus with open-mouth breaths (seed 1), steady tones, silence, and\n"
-                   "# %g s rooms white, pink and brown, with and without hum, every 5 dB from -90 to -55 dBFS, as\n"
-                   "# not-breath; rows 10 and 12 are given, not fitted.\n",
+                   "# %g s rooms white, pink and brown%s, with and without hum, every 5 dB from -90 to -55 dBFS,\n"
+                   "# as not-breath; rows 10 and 12 are given, not fitted.\n",
                    r.fit.iterations, r.fit.starts, r.fit.anchor ? "anchored (the weights before)" : "seeded", r.fit.noseAndDarkWeight, r.fit.floorCeiling, r.fit.floorShare,
-                   r.fit.otherSquaresShare, r.fit.l2, r.roomSeconds);
+                   r.fit.otherSquaresShare, r.fit.l2, r.roomSeconds, r.roomBlends ? " and blends of them" : "");
     description = text;
     r.description = description.c_str();
     return r;
@@ -204,11 +209,21 @@ int fit (const char* dataPath, const Recipe& recipe)
         frames.append (alone (weights::measureFrames (std::vector<float> (2 * corpus::Corpus::sampleRate, 0.0f), {})));
     uint64_t roomSeed = 40;
     const double roomSeconds = recipe.roomSeconds > 0.0 ? recipe.roomSeconds : 3.0 * recipe.aloneCopies;
-    for (auto colour : { corpus::Floor::white, corpus::Floor::pink, corpus::Floor::brown })
+    using corpus::Floor;
+    std::vector<std::pair<Floor, Floor>> colours { { Floor::white, Floor::white }, { Floor::pink, Floor::pink }, { Floor::brown, Floor::brown } };
+    if (recipe.roomBlends)
+        colours.insert (colours.end(), { { Floor::pink, Floor::brown }, { Floor::white, Floor::brown } });
+    for (const auto& [colour, blend] : colours)
         for (double db : recipe.roomLevelsDb)
             for (bool hum : { false, true })
             {
-                auto room = corpus::makeRoom (roomSeed, roomSeconds, colour, db, hum);
+                auto room = corpus::makeRoom (roomSeed, roomSeconds, colour, colour == blend ? db : db - 3.0, hum);
+                if (colour != blend)
+                {
+                    const auto other = corpus::makeRoom (roomSeed + recipe.roomSeedStep / 2, roomSeconds, blend, db - 3.0, false);
+                    for (size_t i = 0; i < room.size(); ++i)
+                        room[i] += other[i];
+                }
                 if (recipe.roomEdges)
                 {
                     room.insert (room.begin(), corpus::Corpus::sampleRate / 2, 0.0f);
