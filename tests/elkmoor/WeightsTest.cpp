@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace elkmoor;
 
@@ -69,19 +71,30 @@ TEST (ScoreWeights, GivenRowsAsPrintedOthersFiniteAndSmall)
 
 TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
 {
-    const auto corpus = corpus::makeCorpus (5, { 12.0 });
-    const auto frames = weights::measureCorpus (corpus);
+    corpus::CorpusOptions corpusOptions { 12.0 };
+    corpusOptions.variety = true;
+    auto frames = weights::measureCorpus (corpus::makeCorpus (5, corpusOptions));
+    frames.append (weights::measureFrames (corpus::makeRoom (6, 3.0, corpus::Floor::brown, -62.0, true), {}).asSteadyFloor());
     using Objective = weights::FitOptions::Objective;
     const struct
     {
         Objective objective;
-        double otherSquaresShare;
-    } recipes[] = { { Objective::squares, 0.0 }, { Objective::margins, 0.0 }, { Objective::margins, 0.3 } };
+        double otherSquaresShare, floorShare, noseAndDarkWeight;
+        bool anchored;
+    } recipes[] = { { Objective::squares, 0.0, 0.0, 1.0, false },
+                    { Objective::margins, 0.0, 0.0, 1.0, false },
+                    { Objective::margins, 0.3, 0.0, 1.0, false },
+                    { Objective::margins, 0.0, 1.0, 2.0, false },
+                    { Objective::margins, 0.0, 1.0, 2.0, true } };
     for (const auto& recipe : recipes)
     {
         weights::FitOptions options;
         options.objective = recipe.objective;
         options.otherSquaresShare = recipe.otherSquaresShare;
+        options.floorShare = recipe.floorShare;
+        options.noseAndDarkWeight = recipe.noseAndDarkWeight;
+        if (recipe.anchored)
+            options.anchor = dsp::fittedScoreWeights();
         options.iterations = 15;
         options.starts = 2;
         options.threads = 1;
@@ -153,6 +166,71 @@ TEST (ScoreWeights, HybridFitPullsRoomFramesDown)
     EXPECT_LT (after, before);
     EXPECT_LE (weights::maxFrameScore (room, hybrid.weights), weights::maxFrameScore (room, margins.weights) + 1.0);
     const auto stats = weights::evaluateCorpus (c, hybrid.weights);
+    EXPECT_GE (stats.breathFlagged, 0.9);
+    EXPECT_GE (stats.otherUnflagged, 0.9);
+}
+
+namespace
+{
+/** The engine's 11-frame smoothed score of every frame of a recording heard alone. */
+std::vector<double> smoothedScores (const weights::FrameSet& frames, const dsp::ScoreWeights& w)
+{
+    std::vector<double> score;
+    for (const auto& f : frames.features)
+        score.push_back (std::clamp (dsp::rawFrameScore (f.data(), w), 0.0, 100.0));
+    std::vector<double> smoothed;
+    const auto last = (int64_t) score.size() - 1;
+    for (int64_t k = 0; k <= last; ++k)
+    {
+        double sum = 0.0;
+        for (int64_t d = -5; d <= 5; ++d)
+            sum += score[(size_t) std::clamp<int64_t> (k + d, 0, last)];
+        smoothed.push_back (sum / 11.0);
+    }
+    return smoothed;
+}
+} // namespace
+
+// The margins with the steady-floor hinge: rooms the fit saw alone keep their smoothed score at or
+// under the hinge's ceiling, far under the breathy threshold 40, where the margins alone let many of
+// their frames sit just under it; the fitted corpus's breaths are still flagged.
+TEST (ScoreWeights, FloorHingeHoldsRoomsFarUnderTheThreshold)
+{
+    const auto c = openMouthCorpus();
+    auto frames = weights::measureCorpus (c);
+    std::vector<weights::FrameSet> rooms;
+    uint64_t seed = 30; // seeds far apart: near ones give the same noise a few draws apart
+    for (auto colour : { corpus::Floor::pink, corpus::Floor::brown })
+        for (double db : { -75.0, -60.0 })
+        {
+            rooms.push_back (weights::measureFrames (corpus::makeRoom (seed, 8.0, colour, db, colour == corpus::Floor::brown), {}));
+            seed += uint64_t { 1 } << 32;
+            frames.append (weights::FrameSet (rooms.back()).asSteadyFloor());
+        }
+    weights::FitOptions fit;
+    fit.objective = weights::FitOptions::Objective::margins;
+    fit.iterations = 150;
+    const auto margins = weights::fitWeights (frames, fit);
+    fit.floorShare = 5.0;
+    fit.floorCeiling = 32.0;
+    const auto floors = weights::fitWeights (frames, fit);
+
+    // The share of the rooms' frames whose smoothed score is over the ceiling.
+    const auto over = [&rooms] (const dsp::ScoreWeights& w) {
+        double above = 0.0, count = 0.0;
+        for (const auto& room : rooms)
+            for (double s : smoothedScores (room, w))
+            {
+                above += s > 32.0 ? 1.0 : 0.0;
+                count += 1.0;
+            }
+        return above / count;
+    };
+    const double before = over (margins.weights), after = over (floors.weights);
+    std::printf ("  rooms' frames over a smoothed 32: margins %.3f, with the floor hinge %.3f\n", before, after);
+    EXPECT_LT (after, 0.5 * before);
+    EXPECT_LT (after, 0.1);
+    const auto stats = weights::evaluateCorpus (c, floors.weights);
     EXPECT_GE (stats.breathFlagged, 0.9);
     EXPECT_GE (stats.otherUnflagged, 0.9);
 }

@@ -57,9 +57,16 @@ struct Region
 {
     size_t first = 0, end = 0;
     bool breath = false;
+    corpus::BreathKind kind = corpus::BreathKind::plain;
     double fixedPart = 0.0;
     double weight = 0.0;
 };
+
+/** A breath's weight for its kind. */
+double kindWeight (corpus::BreathKind kind, double noseAndDark) noexcept
+{
+    return kind == corpus::BreathKind::nose || kind == corpus::BreathKind::dark ? noseAndDark : 1.0;
+}
 
 /** Squared hinge: 0.5 max(0, u)^2 and its slope. */
 double hinge (double u, double& slope) noexcept
@@ -74,12 +81,14 @@ struct Problem
     std::vector<std::array<double, featureCount>> z;
     std::vector<bool> breath;
     std::vector<double> frameWeight;
+    std::vector<double> floorWeight;   // margins: the steady-floor hinge's weight (empty: none)
     std::vector<double> target;        // squares
     std::vector<double> squaresWeight; // margins: the pull of not-breath frames to otherTarget
     std::vector<size_t> recordingOf;   // margins: first frame of the frame's recording
     std::vector<size_t> recordingEnd;  // and the frame after its last
     std::vector<Region> regions;
     FitOptions options;
+    std::vector<double> anchorX; // the anchor's free weights (empty: none)
 
     bool margins() const noexcept { return options.objective == FitOptions::Objective::margins; }
 
@@ -104,7 +113,8 @@ struct Problem
         double loss = 0.0;
         for (size_t k = 0; k < n; ++k)
         {
-            if (frameWeight[k] == 0.0)
+            const double floorPart = floorWeight.empty() ? 0.0 : floorWeight[k];
+            if (frameWeight[k] == 0.0 && floorPart == 0.0)
                 continue;
             const auto first = (int64_t) recordingOf[k], last = (int64_t) recordingEnd[k] - 1;
             double sum = 0.0;
@@ -115,9 +125,15 @@ struct Problem
             loss += frameWeight[k] * hinge (breath[k] ? breathyThreshold + options.frameMargin - smoothed
                                                       : smoothed - (breathyThreshold - options.otherFrameMargin),
                                             slope);
-            if (slope == 0.0)
+            double g = frameWeight[k] * slope * (breath[k] ? -1.0 : 1.0) / (2 * smoothingReach + 1);
+            if (floorPart != 0.0)
+            {
+                double floorSlope = 0.0;
+                loss += floorPart * hinge (smoothed - options.floorCeiling, floorSlope);
+                g += floorPart * floorSlope / (2 * smoothingReach + 1);
+            }
+            if (g == 0.0)
                 continue;
-            const double g = frameWeight[k] * slope * (breath[k] ? -1.0 : 1.0) / (2 * smoothingReach + 1);
             for (int d = -smoothingReach; d <= smoothingReach; ++d)
                 dScore[(size_t) std::clamp<int64_t> ((int64_t) k + d, first, last)] += g;
         }
@@ -247,8 +263,9 @@ struct Problem
             for (int m = 0; m < hiddenCount; ++m)
             {
                 const size_t k = r * hiddenCount + (size_t) m;
-                gradient[k] = full[(size_t) (layout.rows[r] * hiddenCount + m)] + options.l2 * x[k];
-                loss += 0.5 * options.l2 * x[k] * x[k];
+                const double d = anchorX.empty() ? x[k] : x[k] - anchorX[k];
+                gradient[k] = full[(size_t) (layout.rows[r] * hiddenCount + m)] + options.l2 * d;
+                loss += 0.5 * options.l2 * d * d;
             }
         return loss;
     }
@@ -379,7 +396,7 @@ std::vector<bool> framesToScore (const FrameSet& frames, double fadeDb)
 
 /** The stretches as the region classifier reads them, each class weighing regionShare in all;
     those it caps for being voiced are left out. */
-std::vector<Region> regionsOf (const FrameSet& frames, double regionShare)
+std::vector<Region> regionsOf (const FrameSet& frames, double regionShare, double noseAndDarkWeight)
 {
     std::vector<Region> regions;
     for (const auto& s : frames.stretches)
@@ -412,14 +429,14 @@ std::vector<Region> regionsOf (const FrameSet& frames, double regionShare)
             const auto& term = dsp::regionTerms[k + 3];
             fixedPart += term.weight * (inputs[k] - term.mean) / term.std;
         }
-        regions.push_back ({ first, end, s.breath, fixedPart, 0.0 });
+        regions.push_back ({ first, end, s.breath, s.kind, fixedPart, 0.0 });
     }
-    size_t breathRegions = 0;
+    double breathRegions = 0.0;
     for (const auto& r : regions)
-        breathRegions += r.breath ? 1 : 0;
-    const size_t otherRegions = regions.size() - breathRegions;
+        breathRegions += r.breath ? kindWeight (r.kind, noseAndDarkWeight) : 0.0;
+    const auto otherRegions = (double) std::count_if (regions.begin(), regions.end(), [] (const Region& r) { return ! r.breath; });
     for (auto& r : regions)
-        r.weight = regionShare / (double) std::max<size_t> (1, r.breath ? breathRegions : otherRegions);
+        r.weight = regionShare / std::max (1.0, r.breath ? breathRegions : otherRegions) * (r.breath ? kindWeight (r.kind, noseAndDarkWeight) : 1.0);
     return regions;
 }
 } // namespace
@@ -427,15 +444,16 @@ std::vector<Region> regionsOf (const FrameSet& frames, double regionShare)
 FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
 {
     const Layout layout;
-    Problem problem { layout, {}, frames.breath, {}, {}, {}, {}, {}, {}, options };
+    Problem problem { layout, {}, frames.breath, {}, {}, {}, {}, {}, {}, {}, options };
     const size_t n = frames.features.size();
     const bool margins = problem.margins();
 
     const auto counted = margins ? framesToScore (frames, options.fadeDb) : std::vector<bool> (n, true);
-    size_t breathCount = 0, otherCount = 0;
+    const auto weightOf = [&] (size_t i) { return frames.breath[i] ? kindWeight (frames.breathKind[i], options.noseAndDarkWeight) : 1.0; };
+    double breathCount = 0.0, otherCount = 0.0;
     for (size_t i = 0; i < n; ++i)
         if (counted[i])
-            (frames.breath[i] ? breathCount : otherCount) += 1;
+            (frames.breath[i] ? breathCount : otherCount) += weightOf (i);
     for (size_t i = 0; i < n; ++i)
     {
         std::array<double, featureCount> zi {};
@@ -445,7 +463,7 @@ FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
         const bool b = frames.breath[i];
         problem.target.push_back (b ? options.breathTarget : options.otherTarget);
         // Each class weighs as much as the other, whatever its share of the frames.
-        problem.frameWeight.push_back (counted[i] ? 1.0 / (double) std::max<size_t> (1, b ? breathCount : otherCount) : 0.0);
+        problem.frameWeight.push_back (counted[i] ? 1.0 / std::max (1.0, b ? breathCount : otherCount) * weightOf (i) : 0.0);
     }
     if (margins)
     {
@@ -468,7 +486,23 @@ FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
                 problem.recordingEnd[i] = to;
             }
         }
-        problem.regions = regionsOf (frames, options.regionShare);
+        problem.regions = regionsOf (frames, options.regionShare, options.noseAndDarkWeight);
+        if (options.floorShare > 0.0)
+        {
+            const auto floors = (double) std::count (frames.steadyFloor.begin(), frames.steadyFloor.end(), true);
+            problem.floorWeight.assign (n, 0.0);
+            for (size_t i = 0; i < n; ++i)
+                if (frames.steadyFloor[i] && ! frames.breath[i])
+                    problem.floorWeight[i] = options.floorShare / std::max (1.0, floors);
+        }
+    }
+
+    if (options.anchor)
+    {
+        problem.anchorX.resize (layout.size());
+        for (size_t r = 0; r < layout.rows.size(); ++r)
+            for (int m = 0; m < hiddenCount; ++m)
+                problem.anchorX[r * hiddenCount + (size_t) m] = (*options.anchor)[(size_t) layout.rows[r]][(size_t) m];
     }
 
     FitResult best;
@@ -478,12 +512,14 @@ FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
     {
         // Seeded start: small weights from a fixed sequence.
         std::vector<double> x (layout.size());
-        for (auto& v : x)
+        for (size_t k = 0; k < x.size(); ++k)
         {
             s ^= s << 13;
             s ^= s >> 7;
             s ^= s << 17;
-            v = 0.1 * ((double) (s >> 11) * 0x1p-53 * 2.0 - 1.0);
+            const double step = 0.1 * ((double) (s >> 11) * 0x1p-53 * 2.0 - 1.0);
+            // From an anchor: itself first, then nudged by the same seeded steps.
+            x[k] = problem.anchorX.empty() ? step : problem.anchorX[k] + (start == 0 ? 0.0 : step);
         }
         const double f = minimise (problem, x, options.iterations);
         if (f < best.finalLoss)

@@ -2,6 +2,8 @@
 
 #include "FrameSet.h"
 
+#include <optional>
+
 namespace elkmoor::weights
 {
 struct FitOptions
@@ -39,8 +41,20 @@ struct FitOptions
         otherTarget, as the squares fit does (0: none). The margins alone let room frames sit
         just under the threshold, where small swings cross it; the pull keeps them low. */
     double otherSquaresShare = 0.0;
+    /** margins: a further squared hinge holding every steady-floor frame's smoothed score at or
+        under floorCeiling, the floors weighing floorShare in all (0: none). The margins alone let
+        rooms sit just under the threshold and a least-squares pull trades against the breaths;
+        a hinge costs nothing while a room stays well clear. */
+    double floorCeiling = 32.0;
+    double floorShare = 0.0;
+    /** margins: the weight of a nose or dark breath's frames and stretches against a mouth or
+        plain one's, so that the quieter kinds are not traded for the rest. */
+    double noseAndDarkWeight = 1.0;
 
-    double l2 = 0.02;             // penalty on the fitted weights
+    double l2 = 0.02;             // penalty on the fitted weights (on their distance from anchor, if given)
+    /** Weights to start from and stay near (empty: small seeded starts, pulled to zero): a refit
+        that moves known weights only as far as its objective asks keeps what they already do. */
+    std::optional<dsp::ScoreWeights> anchor;
     int iterations = 200;         // fixed: the result does not depend on a tolerance
     int starts = 1;               // seeded starts; the one with the lowest objective is kept
     uint64_t seed = 20261118;     // first start: small seeded weights

@@ -15,7 +15,7 @@ size_t firstFrameFrom (int64_t sample) noexcept
     return (size_t) std::max<int64_t> (0, (sample - 64 + 127) / 128);
 }
 
-FrameSet measure (const std::vector<float>& samples, const std::vector<bool>& labels)
+FrameSet measure (const std::vector<float>& samples, const std::vector<bool>& labels, const std::vector<corpus::BreathKind>& kinds = {})
 {
     // The features do not depend on the weights; any matrix will do for measuring.
     static const dsp::ScoreWeights zero {};
@@ -39,6 +39,8 @@ FrameSet measure (const std::vector<float>& samples, const std::vector<bool>& la
             set.voiced.push_back (engine->voiced[at] > 0.5);
             const auto centre = (size_t) (collected * dsp::BreathEngine::hop + 64);
             set.breath.push_back (centre < labels.size() && labels[centre]);
+            set.breathKind.push_back (set.breath.back() && centre < kinds.size() ? kinds[centre] : corpus::BreathKind::plain);
+            set.steadyFloor.push_back (false);
         }
     }
     return set;
@@ -52,6 +54,8 @@ void FrameSet::append (const FrameSet& other)
     breath.insert (breath.end(), other.breath.begin(), other.breath.end());
     level20Db.insert (level20Db.end(), other.level20Db.begin(), other.level20Db.end());
     voiced.insert (voiced.end(), other.voiced.begin(), other.voiced.end());
+    breathKind.insert (breathKind.end(), other.breathKind.begin(), other.breathKind.end());
+    steadyFloor.insert (steadyFloor.end(), other.steadyFloor.begin(), other.steadyFloor.end());
     for (size_t s : other.recordingStarts)
         recordingStarts.push_back (s + offset);
     for (auto s : other.stretches)
@@ -60,6 +64,12 @@ void FrameSet::append (const FrameSet& other)
         s.end += offset;
         stretches.push_back (s);
     }
+}
+
+FrameSet& FrameSet::asSteadyFloor()
+{
+    steadyFloor.assign (features.size(), true);
+    return *this;
 }
 
 FrameSet measureFrames (const std::vector<float>& samples, const std::vector<bool>& labels)
@@ -73,17 +83,21 @@ FrameSet measureFrames (const std::vector<float>& samples, const std::vector<boo
 FrameSet measureCorpus (const corpus::Corpus& c)
 {
     std::vector<bool> labels (c.samples.size(), false);
+    std::vector<corpus::BreathKind> kinds (c.samples.size(), corpus::BreathKind::plain);
     for (const auto& iv : c.timeline)
         if (iv.kind == corpus::Kind::breath)
+        {
             std::fill (labels.begin() + iv.start, labels.begin() + iv.end, true);
-    auto set = measure (c.samples, labels);
+            std::fill (kinds.begin() + iv.start, kinds.begin() + iv.end, iv.breathKind);
+        }
+    auto set = measure (c.samples, labels, kinds);
     for (const auto& iv : c.timeline)
     {
         if (iv.kind == corpus::Kind::phrase)
             continue;
         const size_t first = firstFrameFrom (iv.start), end = std::min (firstFrameFrom (iv.end), set.features.size());
         if (end > first)
-            set.stretches.push_back ({ first, end, iv.kind == corpus::Kind::breath });
+            set.stretches.push_back ({ first, end, iv.kind == corpus::Kind::breath, iv.breathKind });
     }
     return set;
 }

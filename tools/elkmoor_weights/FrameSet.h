@@ -22,16 +22,24 @@ struct FrameSet
     std::vector<double> level20Db;
     std::vector<bool> voiced;
     std::vector<size_t> recordingStarts; // first frame of each recording, ascending
+    /** The kind of each breath frame (plain for every other frame), so that kinds can weigh apart. */
+    std::vector<corpus::BreathKind> breathKind;
+    /** Frames of a steady floor heard alone (a room, silence): a fit can hold them well under the
+        breathy threshold, not only under it. */
+    std::vector<bool> steadyFloor;
 
     /** A labelled stretch [first, end) of frames that the engine would score as one region. */
     struct Stretch
     {
         size_t first = 0, end = 0;
         bool breath = false;
+        corpus::BreathKind kind = corpus::BreathKind::plain;
     };
     std::vector<Stretch> stretches;
 
     void append (const FrameSet& other);
+    /** Marks every frame as a steady floor heard alone. */
+    FrameSet& asSteadyFloor();
 };
 
 /** Runs the front end over a 44100 Hz signal; labels[t] says whether sample t is breath (empty:

@@ -6,6 +6,9 @@
 //   elkmoor_weights_gen --fit-hybrid <weights.txt> [share]
 //                                                     the margins, with every not-breath frame still
 //                                                     pulled to 30 by least squares (share, default 1)
+//   elkmoor_weights_gen --fit-floors <weights.txt> [name=value ...]
+//                                                     the margins, every steady floor alone held under a
+//                                                     smoothed 32, nose and dark breaths weighing more
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -17,7 +20,14 @@
 // Nor are --fit-hybrid's: at shares 0.4 to 2 they pass the checks here (at 0.2 they do not), but
 // bring 13-17 of 23 held-out nose breaths down where the committed weights bring 20. (Before the
 // engine kept regions that do not rise above the room's floor, both also cut held-out steady
-// rooms alone; at share 2 one held-out brown room still is.)
+// rooms alone; at share 2 one held-out brown room still is.) Nor are --fit-floors': they leave
+// every room alone that the checks here hear (its rooms now run into digital silence, whose fall
+// the fit never saw before), and cut held-out speech far less (0.05-0.1 s per minute), but they
+// bring fewer held-out nose breaths down (9-16 of 23), and most either fail the region checks
+// here or still cut a held-out brown room for a few hundredths of a second. Trial settings
+// (name=value): floor (the hinge's share), ceiling, noseanddark, pull (the least-squares share),
+// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, and
+// from=<weights.txt> to start from given weights and stay near them.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -26,12 +36,14 @@
 #include "WeightsSource.h"
 
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace elkmoor;
 
@@ -46,6 +58,19 @@ struct Recipe
     double seconds = 360.0;
     bool openMouthBreaths = false;
     int aloneCopies = 1; // silence and rooms: copies of the 2 s of silence, rooms aloneCopies x 3 s long
+    std::vector<double> roomLevelsDb { -90.0, -80.0, -70.0, -62.0, -55.0 };
+    double roomSeconds = 0.0; // each room alone (0: aloneCopies x 3 s)
+    bool floorsAreSteady = false; // silence and rooms alone marked as steady floors for the fit
+    /** The rooms' seeds step by this. The corpus's generator steps its state by a fixed odd
+        constant per draw, so seeds n and n + 1 give the same noise one draw apart: with a step of
+        1 every room is one noise. A step of 2^32 puts each room on a stretch of its own. */
+    uint64_t roomSeedStep = 1;
+    /** Each room alone starts out of and stops into digital silence (0.5 s before, 1.5 s after),
+        as a recording edited between takes does: the room's end, where its level falls away,
+        is otherwise never seen by the fit, and scores like a breath's fall. */
+    bool roomEdges = false;
+    /** Rooms between the colours too: pink with brown and white with brown, each half the power. */
+    bool roomBlends = false;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -84,6 +109,83 @@ Recipe hybridRecipe (double share)
     return r;
 }
 
+/** The margins, with every steady floor heard alone (rooms of every colour at every 5 dB from -90 to
+    -55 dBFS, with and without hum, and silence) held well under the breathy threshold by a hinge
+    of its own, and nose and dark breaths weighing more. Settings as name=value override the
+    recipe's for trials; the description records them. */
+Recipe floorsRecipe (const std::vector<std::string>& settings, std::string& error)
+{
+    static std::string description;
+    Recipe r = marginsRecipe();
+    r.roomLevelsDb = { -90.0, -85.0, -80.0, -75.0, -70.0, -65.0, -60.0, -55.0 };
+    r.roomSeconds = 12.0;
+    r.floorsAreSteady = true;
+    r.roomSeedStep = uint64_t { 1 } << 32;
+    r.roomEdges = true;
+    r.fit.floorShare = 1.0;
+    r.fit.floorCeiling = 32.0;
+    r.fit.noseAndDarkWeight = 2.0;
+    r.fit.starts = 3;
+    r.fit.iterations = 800;
+    for (const auto& setting : settings)
+    {
+        const auto eq = setting.find ('=');
+        const std::string name = setting.substr (0, eq);
+        if (name == "from" && eq != std::string::npos)
+        {
+            std::ifstream in (setting.substr (eq + 1), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const auto data = weights::readWeightsData (text.str());
+            if (! in || ! data.error.empty())
+                error = "cannot read the weights to start from: " + setting.substr (eq + 1) + " " + data.error;
+            else
+                r.fit.anchor = data.weights;
+            continue;
+        }
+        char* end = nullptr;
+        const double value = eq == std::string::npos ? 0.0 : std::strtod (setting.c_str() + eq + 1, &end);
+        if (eq == std::string::npos || end == nullptr || *end != '\0' || ! std::isfinite (value) || value < 0.0 || value > 1.0e6)
+            error = "bad setting " + setting;
+        else if (name == "floor")
+            r.fit.floorShare = value;
+        else if (name == "ceiling")
+            r.fit.floorCeiling = value;
+        else if (name == "noseanddark")
+            r.fit.noseAndDarkWeight = value;
+        else if (name == "pull")
+            r.fit.otherSquaresShare = value;
+        else if (name == "starts" && value >= 1.0 && value <= 64.0)
+            r.fit.starts = (int) value;
+        else if (name == "iterations" && value >= 1.0 && value <= 100000.0)
+            r.fit.iterations = (int) value;
+        else if (name == "l2")
+            r.fit.l2 = value;
+        else if (name == "threads" && value >= 1.0 && value <= 64.0)
+            r.fit.threads = (int) value; // the result does not depend on it
+        else if (name == "blends")
+            r.roomBlends = value != 0.0;
+        else if (name == "roomseconds" && value >= 1.0 && value <= 120.0)
+            r.roomSeconds = value;
+        else
+            error = "bad setting " + setting;
+    }
+    char text[1024];
+    std::snprintf (text, sizeof (text),
+                   "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-floors):\n"
+                   "# L-BFGS, %d iterations from %d %s starts, squared-hinge margins on the smoothed frame score\n"
+                   "# and the region score, nose and dark breaths weighing %g, every steady floor heard alone held\n"
+                   "# at or under a smoothed %g (share %g), %g x least squares of not-breath frames to 30, L2 %g; on 1200 s\n"
+                   "# of the varied synthetic corpus with open-mouth breaths (seed 1), steady tones, silence, and\n"
+                   "# %g s rooms white, pink and brown%s, with and without hum, every 5 dB from -90 to -55 dBFS,\n"
+                   "# as not-breath; rows 10 and 12 are given, not fitted.\n",
+                   r.fit.iterations, r.fit.starts, r.fit.anchor ? "anchored (the weights before)" : "seeded", r.fit.noseAndDarkWeight, r.fit.floorCeiling, r.fit.floorShare,
+                   r.fit.otherSquaresShare, r.fit.l2, r.roomSeconds, r.roomBlends ? " and blends of them" : "");
+    description = text;
+    r.description = description.c_str();
+    return r;
+}
+
 int fit (const char* dataPath, const Recipe& recipe)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -102,13 +204,34 @@ int fit (const char* dataPath, const Recipe& recipe)
             tones.append (weights::measureFrames (weights::steadyTone (hz, db, 6.0), {}));
     for (int copy = 0; copy < 3; ++copy)
         frames.append (tones);
+    const auto alone = [&recipe] (weights::FrameSet set) { return recipe.floorsAreSteady ? set.asSteadyFloor() : set; };
     for (int copy = 0; copy < recipe.aloneCopies; ++copy)
-        frames.append (weights::measureFrames (std::vector<float> (2 * corpus::Corpus::sampleRate, 0.0f), {}));
+        frames.append (alone (weights::measureFrames (std::vector<float> (2 * corpus::Corpus::sampleRate, 0.0f), {})));
     uint64_t roomSeed = 40;
-    for (auto colour : { corpus::Floor::white, corpus::Floor::pink, corpus::Floor::brown })
-        for (double db : { -90.0, -80.0, -70.0, -62.0, -55.0 })
+    const double roomSeconds = recipe.roomSeconds > 0.0 ? recipe.roomSeconds : 3.0 * recipe.aloneCopies;
+    using corpus::Floor;
+    std::vector<std::pair<Floor, Floor>> colours { { Floor::white, Floor::white }, { Floor::pink, Floor::pink }, { Floor::brown, Floor::brown } };
+    if (recipe.roomBlends)
+        colours.insert (colours.end(), { { Floor::pink, Floor::brown }, { Floor::white, Floor::brown } });
+    for (const auto& [colour, blend] : colours)
+        for (double db : recipe.roomLevelsDb)
             for (bool hum : { false, true })
-                frames.append (weights::measureFrames (corpus::makeRoom (roomSeed++, 3.0 * recipe.aloneCopies, colour, db, hum), {}));
+            {
+                auto room = corpus::makeRoom (roomSeed, roomSeconds, colour, colour == blend ? db : db - 3.0, hum);
+                if (colour != blend)
+                {
+                    const auto other = corpus::makeRoom (roomSeed + recipe.roomSeedStep / 2, roomSeconds, blend, db - 3.0, false);
+                    for (size_t i = 0; i < room.size(); ++i)
+                        room[i] += other[i];
+                }
+                if (recipe.roomEdges)
+                {
+                    room.insert (room.begin(), corpus::Corpus::sampleRate / 2, 0.0f);
+                    room.resize (room.size() + 3 * corpus::Corpus::sampleRate / 2, 0.0f);
+                }
+                frames.append (alone (weights::measureFrames (room, {})));
+                roomSeed += recipe.roomSeedStep;
+            }
 
     const auto result = weights::fitWeights (frames, recipe.fit);
     const auto outcome = weights::checkWeights (result.weights, corpusFrames);
@@ -117,7 +240,12 @@ int fit (const char* dataPath, const Recipe& recipe)
     for (const auto& f : outcome.failures)
         std::fprintf (stderr, "elkmoor_weights: check failed: %s\n", f.c_str());
     if (! outcome.failures.empty())
+    {
+        // Kept beside, never in place of the data, so that a rejected fit can be studied.
+        std::ofstream rejected (std::string (dataPath) + ".rejected", std::ios::binary | std::ios::trunc);
+        rejected << weights::writeWeightsData (result.weights, weights::recordScores (result.weights), recipe.description);
         return 1;
+    }
 
     std::ofstream file (dataPath, std::ios::binary | std::ios::trunc);
     file << weights::writeWeightsData (result.weights, weights::recordScores (result.weights), recipe.description);
@@ -176,8 +304,19 @@ int main (int argc, char** argv)
         }
         return fit (argv[2], hybridRecipe (share));
     }
+    if (mode == "--fit-floors" && argc >= 3)
+    {
+        std::string error;
+        const auto recipe = floorsRecipe (std::vector<std::string> (argv + 3, argv + argc), error);
+        if (! error.empty())
+        {
+            std::fprintf (stderr, "elkmoor_weights: %s\n", error.c_str());
+            return 2;
+        }
+        return fit (argv[2], recipe);
+    }
     if (mode == "--emit" && argc == 4)
         return emit (argv[2], argv[3]);
-    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --fit-hybrid <weights.txt> [share] | --emit <weights.txt> <out.cpp>\n");
+    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --fit-hybrid <weights.txt> [share] | --fit-floors <weights.txt> [name=value ...] | --emit <weights.txt> <out.cpp>\n");
     return 2;
 }
