@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace istrova::dsp
 {
@@ -19,12 +20,38 @@ struct Curve
         halving: the same segment, so the same result, in a fraction of the time. */
     double lookup (double level) const noexcept;
 
-    /** Builds the index; called once the points are set. */
-    void buildIndex() noexcept;
+    /** The straight piece of the curve holding the levels just below `level`: its value there,
+        its slope, and how far the level can fall before the piece ends (a level on a point
+        belongs to the piece below it; the flat start reaches down without end). */
+    struct Piece
+    {
+        double value, slope, room;
+    };
+    Piece pieceBelow (double level) const noexcept;
 
-    static constexpr int indexSize = 1024;
-    double indexStart = 0.0, indexScale = 0.0;
-    std::array<std::uint8_t, indexSize> firstSegment {};
+    /** The segment k (0 to curvePoints - 2) holding `inside`, which is x[0] or above: the last
+        with x[k] <= inside, or with x[k] < inside when a level on a point belongs to the
+        segment below it. */
+    template <bool pointBelongsBelow>
+    int segmentOf (double inside) const noexcept;
+
+    /** Builds the index; called once the points are set. False when some bucket of the largest
+        index still holds two points (the index then cannot promise the halving's segment). */
+    bool buildIndex() noexcept;
+
+    // The index: equal buckets of x from x[0], each knowing the segment its lowest level falls
+    // in and the point that ends that segment (above the last inner point, no end). A bucket
+    // holds at most one point, so a lookup takes one compare where a search would take several,
+    // and the compare waits on nothing but the bucket's own entries.
+    static constexpr int maxIndexSize = 2048;
+    int indexSize = 0;
+    double indexStart = 0.0, indexScale = 0.0, indexTop = 0.0;
+    std::array<double, maxIndexSize> segmentEnd {};
+    std::array<std::uint8_t, maxIndexSize> firstSegment {};
+    /** The bucket of a level at x[0] or above; the build and the lookups share it, so both see
+        the same rounding. */
+    int bucketOf (double inside) const noexcept { return (int) std::min ((inside - indexStart) * indexScale, indexTop); }
+
     /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
     std::array<double, curvePoints - 1> slope {};
     /** The last segment's rise and run, which extend the curve above its last point. */
@@ -77,22 +104,43 @@ inline double onCurveSegment (double x, const double* xs, const double* ys, int 
     return ys[lo] + (x - xs[lo]) * segmentSlope (xs, ys, lo);
 }
 
+template <bool pointBelongsBelow>
+inline int Curve::segmentOf (double inside) const noexcept
+{
+    const auto b = (size_t) bucketOf (inside);
+    const auto end = segmentEnd[b];
+    return (int) firstSegment[b] + (pointBelongsBelow ? (inside > end ? 1 : 0) : (inside >= end ? 1 : 0));
+}
+
 // Inline: the engine's solves call it 20 and more times a sample. On noise the level lands
-// anywhere on the curve from one sample to the next, so the common paths take no branch: the
-// level is held at the first point (where the value is gr[0] exactly), a bucket spans at most two
-// segments except at a limiter curve's narrow first rise (the loop then steps on), and the value
-// above the last point is chosen, not branched to.
+// anywhere on the curve from one sample to the next, so no path takes a branch: the level is held
+// at the first point (where the value is gr[0] exactly; x[0] first, so a NaN lands there too), and
+// the value above the last point is chosen, not branched to.
 inline double Curve::lookup (double level) const noexcept
 {
     constexpr int n = curvePoints;
-    const auto inside = std::max (level, x[0]);
-    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((inside - indexStart) * indexScale), 0, indexSize - 1)];
-    lo = std::min (lo + (x[(size_t) lo + 1] <= inside ? 1 : 0), n - 2);
-    while (lo < n - 2 && x[(size_t) lo + 1] <= inside)
-        ++lo;
-    const auto onSegment = gr[(size_t) lo] + (inside - x[(size_t) lo]) * slope[(size_t) lo];
+    const auto inside = std::max (x[0], level);
+    const auto lo = (size_t) segmentOf<false> (inside);
+    const auto onSegment = gr[lo] + (inside - x[lo]) * slope[lo];
     const auto beyond = gr[n - 1] + (level - x[n - 1]) * topRise / topRun;
     return level >= x[n - 1] ? beyond : onSegment;
+}
+
+// The piece within the curve, the one beyond its last point and the flat start are all formed
+// and one is chosen.
+inline Curve::Piece Curve::pieceBelow (double level) const noexcept
+{
+    constexpr int n = curvePoints;
+    const auto inside = std::max (x[0], level);
+    const auto k = (size_t) segmentOf<true> (inside);
+    const auto room = inside - x[k];
+    const Piece within { gr[k] + room * slope[k], slope[k], room };
+    const auto topRoom = level - x[n - 1];
+    const Piece beyond { gr[n - 1] + topRoom * topSlope, topSlope, topRoom };
+    const Piece flat { gr[0], 0.0, std::numeric_limits<double>::infinity() };
+    const bool below = level <= x[0], above = level > x[n - 1];
+    return { below ? flat.value : (above ? beyond.value : within.value), below ? flat.slope : (above ? beyond.slope : within.slope),
+             below ? flat.room : (above ? beyond.room : within.room) };
 }
 
 /** The measured points the curves are built through (also what their checks compare with). */
