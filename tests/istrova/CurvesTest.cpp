@@ -168,7 +168,10 @@ TEST (IstrovaCurves, PieceBelowALevelEqualsHalving)
         {
             Curve::Piece expected { c.gr[0], 0.0, std::numeric_limits<double>::infinity() };
             if (level > c.x[n - 1])
-                expected = { c.gr[n - 1] + (level - c.x[n - 1]) * c.topSlope, c.topSlope, level - c.x[n - 1] };
+            {
+                const auto top = topSlope (c.x.data(), c.gr.data(), n);
+                expected = { c.gr[n - 1] + (level - c.x[n - 1]) * top, top, level - c.x[n - 1] };
+            }
             else if (level > c.x[0])
             {
                 int lo = 0, hi = n - 1;

@@ -136,19 +136,17 @@ bool Curve::buildIndex() noexcept
     constexpr int n = curvePoints;
     for (int lo = 0; lo + 1 < n; ++lo)
         slope[(size_t) lo] = segmentSlope (x.data(), gr.data(), lo);
-    topRise = gr[n - 1] - gr[n - 2];
-    topRun = std::max (1e-6, x[n - 1] - x[n - 2]);
-    topSlope = topRise / topRun;
+    slope[n - 1] = topSlope (x.data(), gr.data(), n);
 
-    // The smallest index whose buckets hold at most one inner point each (x[1] to x[n - 2]):
-    // the levels of a bucket then lie in its first segment or the next.
+    // The smallest index whose buckets hold at most one point each past the first (x[1] to
+    // x[n - 1]): the levels of a bucket then lie in its first segment or the next.
     indexStart = x[0];
     for (indexSize = 64;; indexSize *= 2)
     {
         indexScale = indexSize / (x[n - 1] - x[0]);
         indexTop = indexSize - 1;
         bool onePointEach = true;
-        for (int k = 2; k < n - 1; ++k)
+        for (int k = 2; k < n; ++k)
             onePointEach = onePointEach && bucketOf (x[(size_t) k]) != bucketOf (x[(size_t) k - 1]);
         if (onePointEach || indexSize == maxIndexSize)
         {
@@ -157,10 +155,10 @@ bool Curve::buildIndex() noexcept
             int k = 0;
             for (int b = 0; b < indexSize; ++b)
             {
-                while (k + 1 < n - 1 && bucketOf (x[(size_t) k + 1]) < b)
+                while (k + 1 < n && bucketOf (x[(size_t) k + 1]) < b)
                     ++k;
                 firstSegment[(size_t) b] = (std::uint8_t) k;
-                segmentEnd[(size_t) b] = k + 1 < n - 1 ? x[(size_t) k + 1] : std::numeric_limits<double>::infinity();
+                segmentEnd[(size_t) b] = k + 1 < n ? x[(size_t) k + 1] : std::numeric_limits<double>::infinity();
             }
             return onePointEach;
         }

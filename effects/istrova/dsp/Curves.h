@@ -29,20 +29,22 @@ struct Curve
     };
     Piece pieceBelow (double level) const noexcept;
 
-    /** The segment k (0 to curvePoints - 2) holding `inside`, which is x[0] or above: the last
-        with x[k] <= inside, or with x[k] < inside when a level on a point belongs to the
-        segment below it. */
+    /** The segment k holding `inside`, which is x[0] or above: the last with x[k] <= inside, or
+        with x[k] < inside when a level on a point belongs to the segment below it. Segment
+        curvePoints - 1 is the last one's extension above the last point. */
     template <bool pointBelongsBelow>
     int segmentOf (double inside) const noexcept;
 
-    /** Builds the index; called once the points are set. False when some bucket of the largest
-        index still holds two points (the index then cannot promise the halving's segment). */
+    /** Builds the slopes and the index; called once the points are set. False when some bucket
+        of the largest index still holds two points (the index then cannot promise the halving's
+        segment). */
     bool buildIndex() noexcept;
 
     // The index: equal buckets of x from x[0], each knowing the segment its lowest level falls
-    // in and the point that ends that segment (above the last inner point, no end). A bucket
-    // holds at most one point, so a lookup takes one compare where a search would take several,
-    // and the compare waits on nothing but the bucket's own entries.
+    // in and the point that ends that segment (above the last point, no end). A bucket holds at
+    // most one point, so a lookup takes one compare where a search would take several, and the
+    // compare waits on nothing but the bucket's own entries. Levels above the last point land in
+    // the last bucket and, past that point, in the extension: no path of its own, no branch.
     static constexpr int maxIndexSize = 2048;
     int indexSize = 0;
     double indexStart = 0.0, indexScale = 0.0, indexTop = 0.0;
@@ -52,10 +54,9 @@ struct Curve
         the same rounding. */
     int bucketOf (double inside) const noexcept { return (int) std::min ((inside - indexStart) * indexScale, indexTop); }
 
-    /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
-    std::array<double, curvePoints - 1> slope {};
-    /** The last segment's rise and run, which extend the curve above its last point. */
-    double topRise = 0.0, topRun = 1.0, topSlope = 0.0;
+    /** Each segment's slope, as segmentSlope gives it (a lookup multiplies instead of dividing),
+        and last the extension's, the last segment's slope as topSlope gives it. */
+    std::array<double, curvePoints> slope {};
 };
 
 constexpr int ratioCount = 5;
@@ -81,6 +82,12 @@ extern const double analogNoiseDb[4];
     segment extended above the last one. */
 double interpolateCurve (double x, const double* xs, const double* ys, int n) noexcept;
 
+/** The last segment's slope, which extends a curve above its last point. */
+inline double topSlope (const double* xs, const double* ys, int n) noexcept
+{
+    return (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+}
+
 /** The ends of a lookup: the first value at or below the first point, the last segment
     extended above the last one; false between them. */
 inline bool curveEnds (double x, const double* xs, const double* ys, int n, double& result) noexcept
@@ -88,7 +95,7 @@ inline bool curveEnds (double x, const double* xs, const double* ys, int n, doub
     if (x <= xs[0])
         result = ys[0];
     else if (x >= xs[n - 1])
-        result = ys[n - 1] + (x - xs[n - 1]) * (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+        result = ys[n - 1] + (x - xs[n - 1]) * topSlope (xs, ys, n);
     else
         return false;
     return true;
@@ -114,33 +121,23 @@ inline int Curve::segmentOf (double inside) const noexcept
 
 // Inline: the engine's solves call it 20 and more times a sample. On noise the level lands
 // anywhere on the curve from one sample to the next, so no path takes a branch: the level is held
-// at the first point (where the value is gr[0] exactly; x[0] first, so a NaN lands there too), and
-// the value above the last point is chosen, not branched to.
+// at the first point (where the value is gr[0] exactly; x[0] first, so a NaN lands there too).
 inline double Curve::lookup (double level) const noexcept
 {
-    constexpr int n = curvePoints;
     const auto inside = std::max (x[0], level);
     const auto lo = (size_t) segmentOf<false> (inside);
-    const auto onSegment = gr[lo] + (inside - x[lo]) * slope[lo];
-    const auto beyond = gr[n - 1] + (level - x[n - 1]) * topRise / topRun;
-    return level >= x[n - 1] ? beyond : onSegment;
+    return gr[lo] + (inside - x[lo]) * slope[lo];
 }
 
-// The piece within the curve, the one beyond its last point and the flat start are all formed
-// and one is chosen.
+// The piece within the curve (the extension above it included) and the flat start are both
+// formed and one is chosen.
 inline Curve::Piece Curve::pieceBelow (double level) const noexcept
 {
-    constexpr int n = curvePoints;
     const auto inside = std::max (x[0], level);
     const auto k = (size_t) segmentOf<true> (inside);
     const auto room = inside - x[k];
-    const Piece within { gr[k] + room * slope[k], slope[k], room };
-    const auto topRoom = level - x[n - 1];
-    const Piece beyond { gr[n - 1] + topRoom * topSlope, topSlope, topRoom };
-    const Piece flat { gr[0], 0.0, std::numeric_limits<double>::infinity() };
-    const bool below = level <= x[0], above = level > x[n - 1];
-    return { below ? flat.value : (above ? beyond.value : within.value), below ? flat.slope : (above ? beyond.slope : within.slope),
-             below ? flat.room : (above ? beyond.room : within.room) };
+    const bool below = level <= x[0];
+    return { below ? gr[0] : gr[k] + room * slope[k], below ? 0.0 : slope[k], below ? std::numeric_limits<double>::infinity() : room };
 }
 
 /** The measured points the curves are built through (also what their checks compare with). */
