@@ -614,12 +614,21 @@ double Engine::limiterTarget (double level, double t) const noexcept
             if (draws > 0)
             {
                 double noiseAt[2][chunk];
-                for (int i = 0, drawn = 0; i < count; ++i)
+                if (draws == count) // every frame drew (the floor is on throughout): straight loops
                 {
-                    const auto ramp = noiseRampAt[i];
                     for (int c = 0; c < 2; ++c)
-                        noiseAt[c][i] = ramp > 0.0 ? noiseOf[2 * drawn + c] * noiseAmplitude * ramp : 0.0;
-                    drawn += ramp > 0.0 ? 1 : 0;
+                        for (int i = 0; i < count; ++i)
+                            noiseAt[c][i] = noiseOf[2 * i + c] * noiseAmplitude * noiseRampAt[i];
+                }
+                else
+                {
+                    for (int i = 0, drawn = 0; i < count; ++i)
+                    {
+                        const auto ramp = noiseRampAt[i];
+                        for (int c = 0; c < 2; ++c)
+                            noiseAt[c][i] = ramp > 0.0 ? noiseOf[2 * drawn + c] * noiseAmplitude * ramp : 0.0;
+                        drawn += ramp > 0.0 ? 1 : 0;
+                    }
                 }
                 for (int c = 0; c < channels; ++c)
                 {
