@@ -315,12 +315,14 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
 }
 
-double Engine::compressorCurve (double x) const noexcept
+// The curves and the limiter's target are inlined into each build of the block (the fused one
+// included): out of line they ran in the baseline build, behind a call, on the sample chain.
+[[gnu::always_inline]] inline double Engine::compressorCurve (double x) const noexcept
 {
     return compCurve->lookup (x);
 }
 
-double Engine::limiterCurve (double x) const noexcept
+[[gnu::always_inline]] inline double Engine::limiterCurve (double x) const noexcept
 {
     auto c = limCurveA->lookup (x - limOffsetA);
     if (limWeight > 0.0)
@@ -328,7 +330,7 @@ double Engine::limiterCurve (double x) const noexcept
     return c;
 }
 
-double Engine::limiterTarget (double level, double t) const noexcept
+[[gnu::always_inline]] inline double Engine::limiterTarget (double level, double t) const noexcept
 {
     return std::min (limiterCurve (level - std::max (t, compressFlag * compOut)), limGr + limStep);
 }
