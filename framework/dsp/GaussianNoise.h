@@ -75,9 +75,9 @@ private:
 
 /** Two streams drawn together, one per lane (a stereo noise floor): lane c's sequence is the one a
     GaussianNoise seeded alike gives, bit for bit. The caller asks for a block of draws at once:
-    the two chains of uniforms run side by side, then the math of the whole block runs away from
-    those chains, two lanes at a time or, where the processor has AVX2, four (the same operations
-    in the same order, so the same bits). */
+    the two chains of uniforms run side by side, and the math of each draw, two lanes at a time
+    or, where the processor has AVX2, four (the same operations in the same order, so the same
+    bits), runs in the same loop beside the chains' next steps. */
 class GaussianNoisePair
 {
 public:

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -130,18 +132,79 @@ TEST (IstrovaCurves, DigestPinsTheData)
 
 namespace
 {
+// The levels the index checks take: a fine sweep past both ends, and every point with the
+// doubles on either side of it, where a bucket's one compare decides.
+std::vector<double> levelsAcross (const Curve& c)
+{
+    std::vector<double> levels;
+    for (auto x = c.x[0] - 2.0; x < c.x[88] + 2.0; x += 0.000731)
+        levels.push_back (x);
+    for (const auto p : c.x)
+        for (const auto x : { std::nextafter (p, -1e9), p, std::nextafter (p, 1e9) })
+            levels.push_back (x);
+    return levels;
+}
+
 TEST (IstrovaCurves, IndexedLookupEqualsHalving)
 {
     // The engine's indexed lookup finds the same segment as the halving, so every result is equal.
     const auto check = [] (const Curve& c) {
-        for (auto x = c.x[0] - 2.0; x < c.x[88] + 2.0; x += 0.000731)
+        for (const auto x : levelsAcross (c))
             ASSERT_EQ (c.lookup (x), interpolateCurve (x, c.x.data(), c.gr.data(), curvePoints)) << x;
-        for (int k = 0; k < curvePoints; ++k)
-            ASSERT_EQ (c.lookup (c.x[(size_t) k]), interpolateCurve (c.x[(size_t) k], c.x.data(), c.gr.data(), curvePoints)) << k;
     };
     for (const auto& c : compressorCurves())
         check (c);
     for (const auto& c : limiterCurves())
         check (c);
+}
+
+TEST (IstrovaCurves, PieceBelowALevelEqualsHalving)
+{
+    // The solvers' pieces: a level on a point belongs to the piece below it, the flat start
+    // reaches down without end and the last segment goes on above the last point.
+    constexpr int n = curvePoints;
+    const auto check = [] (const Curve& c) {
+        for (const auto level : levelsAcross (c))
+        {
+            Curve::Piece expected { c.gr[0], 0.0, std::numeric_limits<double>::infinity() };
+            if (level > c.x[n - 1])
+            {
+                const auto top = topSlope (c.x.data(), c.gr.data(), n);
+                expected = { c.gr[n - 1] + (level - c.x[n - 1]) * top, top, level - c.x[n - 1] };
+            }
+            else if (level > c.x[0])
+            {
+                int lo = 0, hi = n - 1;
+                while (hi - lo > 1)
+                {
+                    const auto mid = (lo + hi) / 2;
+                    (c.x[(size_t) mid] < level ? lo : hi) = mid;
+                }
+                const auto slope = segmentSlope (c.x.data(), c.gr.data(), lo);
+                expected = { c.gr[(size_t) lo] + (level - c.x[(size_t) lo]) * slope, slope, level - c.x[(size_t) lo] };
+            }
+            const auto piece = c.pieceBelow (level);
+            ASSERT_EQ (piece.value, expected.value) << level;
+            ASSERT_EQ (piece.slope, expected.slope) << level;
+            ASSERT_EQ (piece.room, expected.room) << level;
+        }
+    };
+    for (const auto& c : compressorCurves())
+        check (c);
+    for (const auto& c : limiterCurves())
+        check (c);
+}
+
+TEST (IstrovaCurves, IndexHoldsOnePointPerBucket)
+{
+    // The promise the one compare rests on; a curve too dense for the largest index says so.
+    for (auto c : compressorCurves())
+        EXPECT_TRUE (c.buildIndex());
+    for (auto c : limiterCurves())
+        EXPECT_TRUE (c.buildIndex());
+    Curve dense = limiterCurves()[0];
+    for (int k = 0; k < curvePoints; ++k)
+        dense.x[(size_t) k] = k < 80 ? -44.0 + 0.5 * k : dense.x[79] + 1e-5 * (k - 79);
+    EXPECT_FALSE (dense.buildIndex());
 }
 } // namespace

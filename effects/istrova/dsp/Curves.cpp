@@ -3,6 +3,7 @@
 #include "framework/dsp/ShapePreservingCubic.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace istrova::dsp
@@ -130,24 +131,38 @@ double interpolateCurve (double x, const double* xs, const double* ys, int n) no
     return onCurveSegment (x, xs, ys, lo);
 }
 
-void Curve::buildIndex() noexcept
+bool Curve::buildIndex() noexcept
 {
-    indexStart = x[0];
-    indexScale = indexSize / (x[curvePoints - 1] - x[0]);
-    int k = 0;
-    for (int b = 0; b < indexSize; ++b)
-    {
-        const auto bucketStart = indexStart + b / indexScale;
-        while (k + 1 < curvePoints - 1 && x[(size_t) k + 1] <= bucketStart)
-            ++k;
-        firstSegment[(size_t) b] = (std::uint8_t) k;
-    }
-    for (int lo = 0; lo + 1 < curvePoints; ++lo)
-        slope[(size_t) lo] = segmentSlope (x.data(), gr.data(), lo);
     constexpr int n = curvePoints;
-    topRise = gr[n - 1] - gr[n - 2];
-    topRun = std::max (1e-6, x[n - 1] - x[n - 2]);
-    topSlope = topRise / topRun;
+    for (int lo = 0; lo + 1 < n; ++lo)
+        slope[(size_t) lo] = segmentSlope (x.data(), gr.data(), lo);
+    slope[n - 1] = topSlope (x.data(), gr.data(), n);
+
+    // The smallest index whose buckets hold at most one point each past the first (x[1] to
+    // x[n - 1]): the levels of a bucket then lie in its first segment or the next.
+    indexStart = x[0];
+    for (indexSize = 64;; indexSize *= 2)
+    {
+        indexScale = indexSize / (x[n - 1] - x[0]);
+        indexTop = indexSize - 1;
+        bool onePointEach = true;
+        for (int k = 2; k < n; ++k)
+            onePointEach = onePointEach && bucketOf (x[(size_t) k]) != bucketOf (x[(size_t) k - 1]);
+        if (onePointEach || indexSize == maxIndexSize)
+        {
+            // A bucket's first segment is the one of the last point in a bucket below it: that
+            // point lies below every level of the bucket, and any later one lies in the bucket.
+            int k = 0;
+            for (int b = 0; b < indexSize; ++b)
+            {
+                while (k + 1 < n && bucketOf (x[(size_t) k + 1]) < b)
+                    ++k;
+                firstSegment[(size_t) b] = (std::uint8_t) k;
+                segmentEnd[(size_t) b] = k + 1 < n ? x[(size_t) k + 1] : std::numeric_limits<double>::infinity();
+            }
+            return onePointEach;
+        }
+    }
 }
 
 } // namespace istrova::dsp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace istrova::dsp
 {
@@ -19,16 +20,43 @@ struct Curve
         halving: the same segment, so the same result, in a fraction of the time. */
     double lookup (double level) const noexcept;
 
-    /** Builds the index; called once the points are set. */
-    void buildIndex() noexcept;
+    /** The straight piece of the curve holding the levels just below `level`: its value there,
+        its slope, and how far the level can fall before the piece ends (a level on a point
+        belongs to the piece below it; the flat start reaches down without end). */
+    struct Piece
+    {
+        double value, slope, room;
+    };
+    Piece pieceBelow (double level) const noexcept;
 
-    static constexpr int indexSize = 1024;
-    double indexStart = 0.0, indexScale = 0.0;
-    std::array<std::uint8_t, indexSize> firstSegment {};
-    /** Each segment's slope, as segmentSlope gives it: a lookup multiplies instead of dividing. */
-    std::array<double, curvePoints - 1> slope {};
-    /** The last segment's rise and run, which extend the curve above its last point. */
-    double topRise = 0.0, topRun = 1.0, topSlope = 0.0;
+    /** The segment k holding `inside`, which is x[0] or above: the last with x[k] <= inside, or
+        with x[k] < inside when a level on a point belongs to the segment below it. Segment
+        curvePoints - 1 is the last one's extension above the last point. */
+    template <bool pointBelongsBelow>
+    int segmentOf (double inside) const noexcept;
+
+    /** Builds the slopes and the index; called once the points are set. False when some bucket
+        of the largest index still holds two points (the index then cannot promise the halving's
+        segment). */
+    bool buildIndex() noexcept;
+
+    // The index: equal buckets of x from x[0], each knowing the segment its lowest level falls
+    // in and the point that ends that segment (above the last point, no end). A bucket holds at
+    // most one point, so a lookup takes one compare where a search would take several, and the
+    // compare waits on nothing but the bucket's own entries. Levels above the last point land in
+    // the last bucket and, past that point, in the extension: no path of its own, no branch.
+    static constexpr int maxIndexSize = 2048;
+    int indexSize = 0;
+    double indexStart = 0.0, indexScale = 0.0, indexTop = 0.0;
+    std::array<double, maxIndexSize> segmentEnd {};
+    std::array<std::uint8_t, maxIndexSize> firstSegment {};
+    /** The bucket of a level at x[0] or above; the build and the lookups share it, so both see
+        the same rounding. */
+    int bucketOf (double inside) const noexcept { return (int) std::min ((inside - indexStart) * indexScale, indexTop); }
+
+    /** Each segment's slope, as segmentSlope gives it (a lookup multiplies instead of dividing),
+        and last the extension's, the last segment's slope as topSlope gives it. */
+    std::array<double, curvePoints> slope {};
 };
 
 constexpr int ratioCount = 5;
@@ -54,6 +82,12 @@ extern const double analogNoiseDb[4];
     segment extended above the last one. */
 double interpolateCurve (double x, const double* xs, const double* ys, int n) noexcept;
 
+/** The last segment's slope, which extends a curve above its last point. */
+inline double topSlope (const double* xs, const double* ys, int n) noexcept
+{
+    return (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+}
+
 /** The ends of a lookup: the first value at or below the first point, the last segment
     extended above the last one; false between them. */
 inline bool curveEnds (double x, const double* xs, const double* ys, int n, double& result) noexcept
@@ -61,7 +95,7 @@ inline bool curveEnds (double x, const double* xs, const double* ys, int n, doub
     if (x <= xs[0])
         result = ys[0];
     else if (x >= xs[n - 1])
-        result = ys[n - 1] + (x - xs[n - 1]) * (ys[n - 1] - ys[n - 2]) / std::max (1e-6, xs[n - 1] - xs[n - 2]);
+        result = ys[n - 1] + (x - xs[n - 1]) * topSlope (xs, ys, n);
     else
         return false;
     return true;
@@ -77,22 +111,33 @@ inline double onCurveSegment (double x, const double* xs, const double* ys, int 
     return ys[lo] + (x - xs[lo]) * segmentSlope (xs, ys, lo);
 }
 
+template <bool pointBelongsBelow>
+inline int Curve::segmentOf (double inside) const noexcept
+{
+    const auto b = (size_t) bucketOf (inside);
+    const auto end = segmentEnd[b];
+    return (int) firstSegment[b] + (pointBelongsBelow ? (inside > end ? 1 : 0) : (inside >= end ? 1 : 0));
+}
+
 // Inline: the engine's solves call it 20 and more times a sample. On noise the level lands
-// anywhere on the curve from one sample to the next, so the common paths take no branch: the
-// level is held at the first point (where the value is gr[0] exactly), a bucket spans at most two
-// segments except at a limiter curve's narrow first rise (the loop then steps on), and the value
-// above the last point is chosen, not branched to.
+// anywhere on the curve from one sample to the next, so no path takes a branch: the level is held
+// at the first point (where the value is gr[0] exactly; x[0] first, so a NaN lands there too).
 inline double Curve::lookup (double level) const noexcept
 {
-    constexpr int n = curvePoints;
-    const auto inside = std::max (level, x[0]);
-    auto lo = (int) firstSegment[(size_t) std::clamp ((int) ((inside - indexStart) * indexScale), 0, indexSize - 1)];
-    lo = std::min (lo + (x[(size_t) lo + 1] <= inside ? 1 : 0), n - 2);
-    while (lo < n - 2 && x[(size_t) lo + 1] <= inside)
-        ++lo;
-    const auto onSegment = gr[(size_t) lo] + (inside - x[(size_t) lo]) * slope[(size_t) lo];
-    const auto beyond = gr[n - 1] + (level - x[n - 1]) * topRise / topRun;
-    return level >= x[n - 1] ? beyond : onSegment;
+    const auto inside = std::max (x[0], level);
+    const auto lo = (size_t) segmentOf<false> (inside);
+    return gr[lo] + (inside - x[lo]) * slope[lo];
+}
+
+// The piece within the curve (the extension above it included) and the flat start are both
+// formed and one is chosen.
+inline Curve::Piece Curve::pieceBelow (double level) const noexcept
+{
+    const auto inside = std::max (x[0], level);
+    const auto k = (size_t) segmentOf<true> (inside);
+    const auto room = inside - x[k];
+    const bool below = level <= x[0];
+    return { below ? gr[0] : gr[k] + room * slope[k], below ? 0.0 : slope[k], below ? std::numeric_limits<double>::infinity() : room };
 }
 
 /** The measured points the curves are built through (also what their checks compare with). */

@@ -85,37 +85,6 @@ namespace
     constexpr double phiKnee = 0.02117344536938313;
     double phi (double d) noexcept { return d > 0.0 ? d * d / (d + phiKnee) : 0.0; }
 
-    // The straight piece of a curve holding the levels just below `level`: its value there, its
-    // slope, and how far the level can fall before the piece ends.
-    struct CurvePiece
-    {
-        double value, slope, room;
-    };
-
-    // Without a branch on the common paths, as Curve::lookup: the piece within the curve, the one
-    // beyond its last point and the flat start are all formed and one is chosen.
-    CurvePiece curvePiece (const Curve& curve, double level) noexcept
-    {
-        constexpr int n = curvePoints;
-        const auto& xs = curve.x;
-        const auto inside = std::max (level, xs[0]);
-        auto k = (int) curve.firstSegment[(size_t) std::clamp ((int) ((inside - curve.indexStart) * curve.indexScale), 0,
-                                                               Curve::indexSize - 1)];
-        k = std::min (k + (xs[(size_t) k + 1] < inside ? 1 : 0), n - 2);
-        while (k < n - 2 && xs[(size_t) k + 1] < inside)
-            ++k;
-        while (k > 0 && xs[(size_t) k] >= inside) // a level on a point belongs to the piece below it
-            --k;
-        const auto slope = curve.slope[(size_t) k], room = inside - xs[(size_t) k];
-        const CurvePiece within { curve.gr[(size_t) k] + room * slope, slope, room };
-        const auto topRoom = level - xs[n - 1];
-        const CurvePiece beyond { curve.gr[n - 1] + topRoom * curve.topSlope, curve.topSlope, topRoom };
-        const CurvePiece flat { curve.gr[0], 0.0, std::numeric_limits<double>::infinity() };
-        const bool below = level <= xs[0], above = level > xs[n - 1];
-        return { below ? flat.value : (above ? beyond.value : within.value), below ? flat.slope : (above ? beyond.slope : within.slope),
-                 below ? flat.room : (above ? beyond.room : within.room) };
-    }
-
     // The compressor's attack step solves g = start + C phi (curve (f - max (p g + q, L)) - g) for
     // the new reduction g in [lo, hi]. Between the curve's points and the bend of the max, the
     // curve's value is a straight line in g, so the equation times (d + phiKnee), d = curve - g, is
@@ -132,7 +101,7 @@ namespace
             const bool pinned = ! (p > 0.0) || p * m + q < limit; // the level stands still up to the bend
             const auto level = f - std::max (p * m + q, limit);
             const auto rate = pinned ? 0.0 : p; // fall of the level per unit of g
-            const auto piece = curvePiece (curve, level);
+            const auto piece = curve.pieceBelow (level);
             const auto value = piece.value, slope = piece.slope;
             auto end = hi;
             if (rate > 0.0)
@@ -182,11 +151,11 @@ namespace
         {
             const bool pinned = m < lowest; // the curve's input stands still up to `lowest`
             const auto input = level - std::max (m, lowest);
-            const auto pa = curvePiece (a, input - offsetA);
+            const auto pa = a.pieceBelow (input - offsetA);
             auto value = pa.value, slope = pa.slope, room = pa.room;
             if (weight > 0.0)
             {
-                const auto pb = curvePiece (b, input - offsetB);
+                const auto pb = b.pieceBelow (input - offsetB);
                 value = weight * pb.value + (1.0 - weight) * pa.value;
                 slope = weight * pb.slope + (1.0 - weight) * pa.slope;
                 room = std::min (room, pb.room);
@@ -346,12 +315,14 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
 }
 
-double Engine::compressorCurve (double x) const noexcept
+// The curves and the limiter's target are inlined into each build of the block (the fused one
+// included): out of line they ran in the baseline build, behind a call, on the sample chain.
+[[gnu::always_inline]] inline double Engine::compressorCurve (double x) const noexcept
 {
     return compCurve->lookup (x);
 }
 
-double Engine::limiterCurve (double x) const noexcept
+[[gnu::always_inline]] inline double Engine::limiterCurve (double x) const noexcept
 {
     auto c = limCurveA->lookup (x - limOffsetA);
     if (limWeight > 0.0)
@@ -359,7 +330,7 @@ double Engine::limiterCurve (double x) const noexcept
     return c;
 }
 
-double Engine::limiterTarget (double level, double t) const noexcept
+[[gnu::always_inline]] inline double Engine::limiterTarget (double level, double t) const noexcept
 {
     return std::min (limiterCurve (level - std::max (t, compressFlag * compOut)), limGr + limStep);
 }
@@ -645,12 +616,21 @@ double Engine::limiterTarget (double level, double t) const noexcept
             if (draws > 0)
             {
                 double noiseAt[2][chunk];
-                for (int i = 0, drawn = 0; i < count; ++i)
+                if (draws == count) // every frame drew (the floor is on throughout): straight loops
                 {
-                    const auto ramp = noiseRampAt[i];
                     for (int c = 0; c < 2; ++c)
-                        noiseAt[c][i] = ramp > 0.0 ? noiseOf[2 * drawn + c] * noiseAmplitude * ramp : 0.0;
-                    drawn += ramp > 0.0 ? 1 : 0;
+                        for (int i = 0; i < count; ++i)
+                            noiseAt[c][i] = noiseOf[2 * i + c] * noiseAmplitude * noiseRampAt[i];
+                }
+                else
+                {
+                    for (int i = 0, drawn = 0; i < count; ++i)
+                    {
+                        const auto ramp = noiseRampAt[i];
+                        for (int c = 0; c < 2; ++c)
+                            noiseAt[c][i] = ramp > 0.0 ? noiseOf[2 * drawn + c] * noiseAmplitude * ramp : 0.0;
+                        drawn += ramp > 0.0 ? 1 : 0;
+                    }
                 }
                 for (int c = 0; c < channels; ++c)
                 {
