@@ -97,7 +97,17 @@ void runStereoBlocks (benchmark::State& state, double rate, int blockSize, Proce
 class BlockTimes
 {
 public:
-    void clear() { times.clear(); }
+    void clear()
+    {
+        times.clear();
+        least.clear();
+        call = 0;
+    }
+
+    /** Starts another pass over the same calls with the same input. The report then also gives
+        p99 and maximum of each call's least time over the passes (`least_p99_us`, `least_max_us`):
+        the work of the call itself, without what other jobs on the machine added to one pass. */
+    void nextPass() { call = 0; }
 
     /** Times one call of `block`. */
     template <typename Block>
@@ -105,7 +115,13 @@ public:
     {
         const auto t0 = std::chrono::steady_clock::now();
         block();
-        times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+        const double t = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count();
+        times.push_back (t);
+        if (call < least.size())
+            least[call] = std::min (least[call], t);
+        else
+            least.push_back (t);
+        ++call;
     }
 
     void report (benchmark::State& state, int blockSize, double rate)
@@ -117,9 +133,16 @@ public:
         state.counters["p99_us"] = times[times.size() * 99 / 100];
         state.counters["max_us"] = times.back();
         state.counters["budget_us"] = 1e6 * blockSize / rate;
+        if (least.size() < times.size())
+        {
+            std::sort (least.begin(), least.end());
+            state.counters["least_p99_us"] = least[least.size() * 99 / 100];
+            state.counters["least_max_us"] = least.back();
+        }
     }
 
 private:
-    std::vector<double> times;
+    std::vector<double> times, least;
+    size_t call = 0;
 };
 } // namespace qmbench

@@ -107,14 +107,20 @@ void BM_CrackleBlockTimes (benchmark::State& state)
     qmbench::BlockTimes times;
     for (auto _ : state)
     {
-        ostrel::dsp::CrackleEngine engine;
-        prepareEngine (engine, fs, scene, block);
-        std::vector<float> l (left), r (right);
         times.clear();
-        for (int pos = 0; pos + block <= n; pos += block)
+        // The same input five times over: every call does the same work in each pass, so each
+        // call's least time is its own cost.
+        for (int pass = 0; pass < 5; ++pass)
         {
-            float* ptrs[2] = { l.data() + pos, r.data() + pos };
-            times.time ([&] { engine.process (ptrs, 2, block); });
+            ostrel::dsp::CrackleEngine engine;
+            prepareEngine (engine, fs, scene, block);
+            std::vector<float> l (left), r (right);
+            times.nextPass();
+            for (int pos = 0; pos + block <= n; pos += block)
+            {
+                float* ptrs[2] = { l.data() + pos, r.data() + pos };
+                times.time ([&] { engine.process (ptrs, 2, block); });
+            }
         }
     }
     times.report (state, block, fs);
