@@ -180,7 +180,7 @@ const double* Limiter::slidingMinimum (double* gains, double* scratch, int count
     return from + L;
 }
 
-template <int nch>
+template <int nch, bool wide>
 void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 {
     using qmfx::dsp::loadPair;
@@ -435,7 +435,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             float* const outLeft = channels[0] + out->start;
             float* const outRight = channels[nch - 1] + out->start;
             Chunk& k = *out;
-            quantizer.quantizeStereo (
+            quantizer.quantizeStereo<wide> (
                 k.count, settings.wordLength, settings.dither, settings.noiseShaping,
                 [&] (int i, double& limit) noexcept {
                     chains (i);
@@ -491,7 +491,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 #if QM_HAS_AVX2_KERNELS
 QM_AVX2_KERNEL void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept
 {
-    processChannels<2> (channels, numSamples);
+    processChannels<2, true> (channels, numSamples);
 }
 #else
 void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept { processChannels<2> (channels, numSamples); }
