@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace parrindel::dsp
 {
@@ -269,9 +270,21 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             k.active[i] = silent < activeRun;
         }
 
-        // 1 / max (peak, 1): the same value as dividing only above 1. A loop of its own, so it
-        // runs without a branch that noise at the threshold would mispredict.
-        for (int i = 0; i < count; ++i)
+        // 1 / max (peak, 1): the same value as dividing only above 1. Four lanes at a time with
+        // the maximum as a select, so it runs without a branch that noise at the threshold would
+        // mispredict (written per element, the compiler turns the maximum back into a branch
+        // around the division).
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            using quantizer_detail::Quad;
+            Quad x;
+            quantizer_detail::loadQuad (x, required + i);
+            const Quad one { 1.0, 1.0, 1.0, 1.0 };
+            x = one / (x < one ? one : x);
+            std::memcpy (required + i, &x, sizeof (x));
+        }
+        for (; i < count; ++i)
             required[i] = 1.0 / std::max (required[i], 1.0);
 
         k.gMin = slidingMinimum (window, scratch, count);
