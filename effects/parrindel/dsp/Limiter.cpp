@@ -274,18 +274,18 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         // the maximum as a select, so it runs without a branch that noise at the threshold would
         // mispredict (written per element, the compiler turns the maximum back into a branch
         // around the division).
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
         {
             using quantizer_detail::Quad;
             Quad x;
-            quantizer_detail::loadQuad (x, required + i);
+            quantizer_detail::loadQuad (x, required + j);
             const Quad one { 1.0, 1.0, 1.0, 1.0 };
             x = one / (x < one ? one : x);
-            std::memcpy (required + i, &x, sizeof (x));
+            std::memcpy (required + j, &x, sizeof (x));
         }
-        for (; i < count; ++i)
-            required[i] = 1.0 / std::max (required[i], 1.0);
+        for (; j < count; ++j)
+            required[j] = 1.0 / std::max (required[j], 1.0);
 
         k.gMin = slidingMinimum (window, scratch, count);
 
