@@ -346,11 +346,22 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         }
         smoother.pushBlock (k.depths, k.values, count);
         for (int i = 0; i < count; ++i)
+            k.values[i] = 1.0 - k.values[i];
+        // The lowest gain in four lanes, so the comparisons do not wait on each other: the
+        // minimum is the same value in any order.
+        using quantizer_detail::Quad;
+        Quad lowest { minGain, minGain, minGain, minGain };
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
         {
-            const double G = 1.0 - k.values[i];
-            minGain = std::min (minGain, G);
-            k.values[i] = G;
+            Quad G;
+            quantizer_detail::loadQuad (G, k.values + i);
+            lowest = G < lowest ? G : lowest;
         }
+        for (int lane = 0; lane < 4; ++lane)
+            minGain = std::min (minGain, lowest[lane]);
+        for (; i < count; ++i)
+            minGain = std::min (minGain, k.values[i]);
     };
 
     // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed dry
