@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace parrindel::dsp
 {
@@ -180,7 +181,7 @@ const double* Limiter::slidingMinimum (double* gains, double* scratch, int count
     return from + L;
 }
 
-template <int nch>
+template <int nch, bool wide>
 void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 {
     using qmfx::dsp::loadPair;
@@ -269,10 +270,22 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             k.active[i] = silent < activeRun;
         }
 
-        // 1 / max (peak, 1): the same value as dividing only above 1. A loop of its own, so it
-        // runs without a branch that noise at the threshold would mispredict.
-        for (int i = 0; i < count; ++i)
-            required[i] = 1.0 / std::max (required[i], 1.0);
+        // 1 / max (peak, 1): the same value as dividing only above 1. Four lanes at a time with
+        // the maximum as a select, so it runs without a branch that noise at the threshold would
+        // mispredict (written per element, the compiler turns the maximum back into a branch
+        // around the division).
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            using quantizer_detail::Quad;
+            Quad x;
+            quantizer_detail::loadQuad (x, required + j);
+            const Quad one { 1.0, 1.0, 1.0, 1.0 };
+            x = one / (x < one ? one : x);
+            std::memcpy (required + j, &x, sizeof (x));
+        }
+        for (; j < count; ++j)
+            required[j] = 1.0 / std::max (required[j], 1.0);
 
         k.gMin = slidingMinimum (window, scratch, count);
 
@@ -333,11 +346,22 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         }
         smoother.pushBlock (k.depths, k.values, count);
         for (int i = 0; i < count; ++i)
+            k.values[i] = 1.0 - k.values[i];
+        // The lowest gain in four lanes, so the comparisons do not wait on each other: the
+        // minimum is the same value in any order.
+        using quantizer_detail::Quad;
+        Quad lowest { minGain, minGain, minGain, minGain };
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
         {
-            const double G = 1.0 - k.values[i];
-            minGain = std::min (minGain, G);
-            k.values[i] = G;
+            Quad G;
+            quantizer_detail::loadQuad (G, k.values + i);
+            lowest = G < lowest ? G : lowest;
         }
+        for (int lane = 0; lane < 4; ++lane)
+            minGain = std::min (minGain, lowest[lane]);
+        for (; i < count; ++i)
+            minGain = std::min (minGain, k.values[i]);
     };
 
     // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed dry
@@ -435,7 +459,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             float* const outLeft = channels[0] + out->start;
             float* const outRight = channels[nch - 1] + out->start;
             Chunk& k = *out;
-            quantizer.quantizeStereo (
+            quantizer.quantizeStereo<wide> (
                 k.count, settings.wordLength, settings.dither, settings.noiseShaping,
                 [&] (int i, double& limit) noexcept {
                     chains (i);
@@ -491,7 +515,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 #if QM_HAS_AVX2_KERNELS
 QM_AVX2_KERNEL void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept
 {
-    processChannels<2> (channels, numSamples);
+    processChannels<2, true> (channels, numSamples);
 }
 #else
 void Limiter::processStereoWide (float* const* channels, int numSamples) noexcept { processChannels<2> (channels, numSamples); }

@@ -75,7 +75,7 @@ public:
 
 private:
     void computeCoefficients();
-    template <int nch>
+    template <int nch, bool wide = false>
     __attribute__ ((always_inline)) inline void processChannels (float* const* channels, int numSamples) noexcept;
     void processStereoWide (float* const* channels, int numSamples) noexcept;
 

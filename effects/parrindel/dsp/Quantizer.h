@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ public:
     /** quantizeStereo on frames made as they are needed: source (i, limit) gives frame i as a pair
         and sets its clip level, sink (i, pair) takes its result. The work of making and taking a
         frame runs beside the error feedback, which waits on the frame before. */
-    template <typename Source, typename Sink>
+    template <bool wide = false, typename Source, typename Sink>
     void quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept;
 
     /** Bits of a word-length index (clamped to 0..4). */
@@ -58,7 +59,7 @@ public:
     static const std::array<double, numTaps>& shapingCoefficients (int noiseShaping) noexcept;
 
 private:
-    template <bool shaping, int ditherKind, typename Source, typename Sink>
+    template <bool shaping, int ditherKind, bool wide, typename Source, typename Sink>
     void runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept;
 
     double nextUniform() noexcept;
@@ -92,6 +93,20 @@ inline qmfx::dsp::Pair highPair (const Quad& q) noexcept { return (__m128d) __bu
 inline qmfx::dsp::Pair lowPair (const Quad& q) noexcept { return { q[0], q[1] }; }
 inline qmfx::dsp::Pair highPair (const Quad& q) noexcept { return { q[2], q[3] }; }
 #endif
+#if QM_HAS_AVX2_KERNELS
+// The AVX2 build's forms: the upper half by an extract rather than a lane permute, and rounding to
+// the nearest (ties to even) in one instruction rather than an addition and a subtraction of
+// 1.5 x 2^52; both are on the error feedback's chain. The rounding gives the same value, except
+// that it keeps the sign of a zero, which the chain never passes to a nonzero value.
+QM_AVX2_KERNEL inline qmfx::dsp::Pair highPairWide (const Quad& q) noexcept
+{
+    return _mm256_extractf128_pd ((__m256d) q, 1);
+}
+QM_AVX2_KERNEL inline qmfx::dsp::Pair roundToEvenWide (qmfx::dsp::Pair x) noexcept
+{
+    return _mm_round_pd (x.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+#endif
 
 // Rounds to the nearest integer, halves away from zero (std::round without the library call:
 // truncation is exact below 2^52, and the remainder x - t is exact too).
@@ -112,11 +127,18 @@ inline double roundHalfAway (double x) noexcept
 // below 2^51 to the nearest whole number (ties to even, the remainder exact). A tie that went
 // towards zero, or a lane out of that range, takes the scalar rounding; both are rare, so the
 // branch is predicted and stays off the error feedback's critical path.
-inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
+template <bool wide = false>
+__attribute__ ((always_inline)) inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
 {
     using qmfx::dsp::Pair;
     const Pair magic (6755399441055744.0);
-    const Pair r = (x + magic) - magic;
+Pair r;
+#if QM_HAS_AVX2_KERNELS
+    if constexpr (wide)
+        r = roundToEvenWide (x);
+    else
+#endif
+        r = (x + magic) - magic;
     const bool tieOrLarge = (qmfx::dsp::abs (x - r) == Pair (0.5)).any() || ! (qmfx::dsp::abs (x) < Pair (2251799813685248.0)).all();
     if (tieOrLarge) [[unlikely]]
         return Pair (roundHalfAway (x.first()), roundHalfAway (x.second()));
@@ -124,7 +146,7 @@ inline qmfx::dsp::Pair roundPairHalfAway (qmfx::dsp::Pair x) noexcept
 }
 } // namespace quantizer_detail
 
-template <bool shaping, int ditherKind, typename Source, typename Sink>
+template <bool shaping, int ditherKind, bool wide, typename Source, typename Sink>
 __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept
 {
     // ditherKind: 0 none, 1 triangular (two draws a channel), 2 rectangular (one draw).
@@ -185,7 +207,14 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
                 loadQuad (v, e + 2 * k + 4);
                 h23 = h23 + t * v;
             }
-            const Pair h0 = lowPair (h01), h1 = highPair (h01), h2 = lowPair (h23), h3 = highPair (h23);
+            Pair h1, h3;
+#if QM_HAS_AVX2_KERNELS
+            if constexpr (wide)
+                h1 = highPairWide (h01), h3 = highPairWide (h23);
+            else
+#endif
+                h1 = highPair (h01), h3 = highPair (h23);
+            const Pair h0 = lowPair (h01), h2 = lowPair (h23);
             target = target - ((h0 + h1) + (h2 + h3));
         }
 
@@ -201,7 +230,7 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
             x = target + Pair ((double) (l - drawRange / 2), (double) (r - drawRange / 2)) * drawScale;
         }
 
-        const Pair r = roundPairHalfAway (x);
+        const Pair r = roundPairHalfAway<wide> (x);
 
         if constexpr (shaping)
         {
@@ -213,6 +242,8 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
         }
 
         Pair y = r * step;
+        if constexpr (wide)
+            y = (r + Pair (0.0)) * step; // a zero leaves positive, as the baseline's rounding gives it
         if (limit < noClip)
         {
             // y is on the grid and clipTo is the last grid point within the limit, so a y beyond the
@@ -232,7 +263,7 @@ __attribute__ ((always_inline)) inline void Quantizer::runStereo (int count, std
     rngState = s;
 }
 
-template <typename Source, typename Sink>
+template <bool wide, typename Source, typename Sink>
 __attribute__ ((always_inline)) inline void Quantizer::quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept
 {
     const auto w = (std::size_t) std::clamp (wordLength, 0, numWordLengths - 1);
@@ -255,15 +286,15 @@ __attribute__ ((always_inline)) inline void Quantizer::quantizeStereo (int count
     if (shaping)
     {
         if (dither == 1)
-            runStereo<true, 1> (count, w, c, source, sink);
+            runStereo<true, 1, wide> (count, w, c, source, sink);
         else
-            runStereo<true, 0> (count, w, c, source, sink);
+            runStereo<true, 0, wide> (count, w, c, source, sink);
     }
     else if (dither == 1)
-        runStereo<false, 1> (count, w, c, source, sink);
+        runStereo<false, 1, wide> (count, w, c, source, sink);
     else if (dither == 2)
-        runStereo<false, 2> (count, w, c, source, sink);
+        runStereo<false, 2, wide> (count, w, c, source, sink);
     else
-        runStereo<false, 0> (count, w, c, source, sink);
+        runStereo<false, 0, wide> (count, w, c, source, sink);
 }
 } // namespace parrindel::dsp

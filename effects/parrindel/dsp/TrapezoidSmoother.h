@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace parrindel::dsp
@@ -65,12 +66,29 @@ public:
         std::int64_t* const ringB = second.data();
         std::int64_t sa = sumA, sb = sumB;
         int pa = posA, pb = posB;
+        // First every depth rounded up to the grid, four at a time, into out: adding and taking
+        // away 1.5 x 2^52 rounds to the nearest whole number, and one step up where that fell
+        // below gives the ceiling (depths are far below 2^51 x 2^-48), the same whole number the
+        // truncation and the step give. The running sums then only convert it.
+        typedef double Four __attribute__ ((vector_size (32)));
+        const Four magic { 6755399441055744.0, 6755399441055744.0, 6755399441055744.0, 6755399441055744.0 };
+        const Four one { 1.0, 1.0, 1.0, 1.0 };
+        const Four grid { unit, unit, unit, unit };
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            Four scaled;
+            std::memcpy (&scaled, depths + j, sizeof (scaled));
+            scaled = scaled * grid;
+            Four up = (scaled + magic) - magic;
+            up = up < scaled ? up + one : up;
+            std::memcpy (out + j, &up, sizeof (up));
+        }
+        for (; j < count; ++j)
+            out[j] = std::ceil (depths[j] * unit);
         for (int i = 0; i < count; ++i)
         {
-            const double scaled = depths[i] * unit;
-            auto q = (std::int64_t) scaled;
-            if ((double) q < scaled)
-                ++q;
+            const auto q = (std::int64_t) out[i];
             sa += q - ringA[pa];
             ringA[pa] = q;
             if (++pa == a)
