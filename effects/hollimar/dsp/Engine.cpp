@@ -271,8 +271,8 @@ void Engine::prepare (double newSampleRate, int channels)
         slowRise = Lanes { rise[2], 0.0 };
         slowFall = Lanes { fall[2], 0.0 };
     }
-    envelopeRates = Lanes { attack, 0.0 };
-    envelopeRates2 = Lanes { release, 0.0 };
+    envelopeRates = Lanes { attack, release };
+    envelopeKeeps = Lanes { 1.0 - attack, 1.0 - release };
     powerStep = 1.0 / (sampleRate * powerFadeSeconds);
     humStep = 1.0 / (sampleRate * humFadeSeconds);
     white = std::sqrt (3.0) * std::sqrt (std::pow (10.0, whiteDensityLog10) * sampleRate * 0.5);
@@ -592,23 +592,42 @@ void Engine::buildTargetPieces()
     {
         const auto& table = tables->tables[(size_t) mode];
         auto& pieces = targetPieces[mode];
+        auto& split = splitPieces[mode];
         pieces.assign (GainTable::size - 1, TargetPiece {});
+        split.clear();
         for (int i = 0; i < GainTable::size - 1; ++i)
         {
             auto& piece = pieces[(size_t) i];
-            const auto worst = fitPiece<TargetPiece, Lanes> (table.values[(size_t) i], tableSlope[mode][i], piece);
-            piece.exact = worst > 1e-10L ? 1.0 : 0.0;
+            const long double v = table.values[(size_t) i], slope = tableSlope[mode][i];
+            piece.parts = fitPiece<TargetPiece, Lanes> (v, slope, piece) > 1e-10L ? 0 : 1;
+            for (int parts = 2; piece.parts == 0 && parts <= mostParts; parts *= 2)
+            {
+                std::vector<TargetPiece> subPieces ((size_t) parts, TargetPiece {});
+                long double worst = 0;
+                for (int k = 0; k < parts; ++k)
+                    worst = std::max (worst, fitPiece<TargetPiece, Lanes> (v + slope * k / parts, slope / parts, subPieces[(size_t) k]));
+                if (worst > 1e-10L)
+                    continue;
+                piece.parts = parts;
+                piece.first = (int) split.size();
+                split.insert (split.end(), subPieces.begin(), subPieces.end());
+            }
         }
     }
 }
 
 inline double Engine::gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept
 {
-    // The detector hears the output of the previous sample's gain. The rate choices are selects,
-    // not branches: on noise the comparisons flip at random.
-    const auto y = drivenLevel / g.divisor;
-    const Lanes yl { y, 0.0 }, el { g.envelope, 0.0 };
-    g.envelope += (y - g.envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
+    // The detector hears the output of the previous sample's gain, y = drivenLevel / divisor, and
+    // its envelope moves to e + (y - e) r, r the attack rate when y > e and the release rate
+    // otherwise. That is n / divisor with n = e (1 - r) divisor + r drivenLevel, and the attack's n
+    // is the larger exactly when y > e (the attack rate is the larger): both are formed in one
+    // step and the larger kept, no branch. The divide leaves the chain: the table position
+    // takes log n - log divisor, the second log while n is still being formed.
+    const auto divisorNow = g.divisor;
+    const Lanes both = g.envelope * envelopeKeeps * divisorNow + envelopeRates * drivenLevel;
+    const auto n = std::max (both[0], both[1]);
+    g.envelope = n / divisorNow;
 
     // The reading's place in the table. A reading that lands below the first entry skips the log
     // (the margin keeps the shortcut on the safe side of the log's rounding); past the last entry
@@ -621,13 +640,22 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     }
     else
     {
-        const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
+        const auto shift = qmfx::dsp::quickLog (divisorNow) * readingScale[mode] + readingOffset[mode];
+        const auto h = std::max (qmfx::dsp::quickLog (n) * readingScale[mode] - shift, 0.0);
         constexpr double last = GainTable::size - 1;
         const auto whole = h < last ? (int) h : 0;
         const auto* piece = targetPieces[mode].data() + whole;
-        if (h < last && piece->exact == 0.0)
+        if (h < last && piece->parts != 0)
         {
-            const auto t = h - (double) whole;
+            auto t = h - (double) whole;
+            if (piece->parts > 1)
+            {
+                // A steep step: t * parts is exact (parts is a power of two) and below parts.
+                const auto u = t * (double) piece->parts;
+                const auto part = (int) u;
+                t = u - (double) part;
+                piece = splitPieces[mode].data() + piece->first + part;
+            }
             const auto t2 = t * t;
             const auto& c = piece->fastMiddle;
             const auto& d = piece->slow;

@@ -121,15 +121,20 @@ private:
 
     // The three cells' targets over one step of the gain table, as quartics in the position
     // within the step: the table's line and the two exponentials of the share law in one read.
-    // Steps where a quartic would stray by more than 1e-10 of the gain take the exact path.
+    // A steep step, where one quartic would stray by more than 1e-10 of the gain, is split into
+    // parts (2, 4, ... up to 16) of a quartic each; a step that no split brings within the bound
+    // takes the exact path.
     struct TargetPiece
     {
         static constexpr int terms = 5;
         Lanes fastMiddle[terms];
         double slow[terms];
-        double exact;
+        int parts;     // 1: this piece; more: the step's parts, from `first` in the split pieces; 0: exact
+        int first;
     };
+    static constexpr int mostParts = 16;
     std::vector<TargetPiece> targetPieces[2]; // per mode, one per step of the table
+    std::vector<TargetPiece> splitPieces[2];  // per mode, the steep steps' parts
     Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
     double sampleRate = 48000.0;
@@ -156,7 +161,7 @@ private:
     double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
     double readingScale[2] {}, readingOffset[2] {}; // per mode: table position = ln (envelope) * scale - offset
     double tableSlope[2][GainTable::size] {};        // per mode: each entry's step to the next
-    Lanes envelopeRates {}, envelopeRates2 {}; // attack, release (lane 0)
+    Lanes envelopeRates {}, envelopeKeeps {}; // attack and release rates, and one less each
     Lanes cellRise {}, cellFall {}; // the fast and middle cells' rates
     Lanes slowRise {}, slowFall {}; // the slow cell's (lane 0)
     double powerFade = 1.0, powerStep = 1.0;
