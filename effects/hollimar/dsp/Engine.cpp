@@ -155,23 +155,14 @@ inline qmfx::dsp::Pair settledSaturation (qmfx::dsp::Pair m, qmfx::dsp::Pair n) 
     return m * (qmfx::dsp::abs (m) * a + m * b);
 }
 
-// The settled path's index: a table position (and a weight read there of a term some 70 dB under
-// the signal) needs nine digits at most; roughLog's error moves the output by less than 1e-12.
-inline qmfx::dsp::Pair roughSaturationIndex (double m0, double m1) noexcept
-{
-    using qmfx::dsp::Pair;
-    const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
-    return Pair (saturationIndexScale) * qmfx::dsp::roughLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
-}
-
-// The saturation of both channels: asinh through one logarithm of the pair (the index only needs
-// absolute accuracy, a few 1e-16, which this keeps near zero too); a mono engine's second lane
-// stays 0.
+// The saturation of both channels at their table positions, n = 4 asinh (5 |m|), through one
+// logarithm of the pair: the table-read quickLog (no divide), whose error (below 1e-13) moves the
+// output by far less than 1e-12. A mono engine's second lane stays 0.
 inline qmfx::dsp::Pair saturationIndex (double m0, double m1) noexcept
 {
     using qmfx::dsp::Pair;
     const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
-    return Pair (saturationIndexScale) * qmfx::dsp::fastLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
+    return Pair (saturationIndexScale) * qmfx::dsp::quickLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
 }
 } // namespace
 
@@ -731,7 +722,7 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     for (int k = 0; k < count; ++k)
     {
         const auto f = filtered[k];
-        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), roughSaturationIndex (f[0], f[1]));
+        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), saturationIndex (f[0], f[1]));
         j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 
