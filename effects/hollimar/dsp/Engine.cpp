@@ -718,11 +718,20 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
         filtered[k] = plainStep (stages[7], s7.s1, s7.s2, plainStep (stages[6], s6.s1, s6.s2, j[k]));
     }
 
-    // A mono engine's second lane is 0 and stays 0.
+    // The saturation's table positions first, then the reads: each loop's steps for one sample
+    // are a shorter chain, so more samples are in flight at once. A mono engine's second lane is 0
+    // and stays 0.
+    Lanes position[maxChunk];
+    for (int k = 0; k < count; ++k)
+    {
+        const auto n = saturationIndex (filtered[k][0], filtered[k][1]);
+        position[k] = Lanes { n.first(), n.second() };
+    }
     for (int k = 0; k < count; ++k)
     {
         const auto f = filtered[k];
-        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), saturationIndex (f[0], f[1]));
+        const auto n = position[k];
+        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), qmfx::dsp::Pair (n[0], n[1]));
         j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 
