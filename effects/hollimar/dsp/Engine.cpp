@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hollimar
 {
@@ -503,105 +504,151 @@ Engine::Targets Engine::exactTargets (double h, int mode) const noexcept
 
 namespace
 {
-// Fits one piece: the targets of the reduction v + slope * t, t in [0, 1], interpolated at the
-// Chebyshev points in long double as polynomials in t; returns the largest error in the gain's
+using Real = long double;
+
+// Fits the three targets of the reduction at t, t in [a, b], as quartics in (t - origin) / width,
+// interpolated at the Chebyshev points in long double; returns the largest error in the gain's
 // divisor, checked between the points.
-template <typename Piece, typename Lanes>
-long double fitPiece (long double v, long double slope, Piece& piece) noexcept
+template <typename ReductionAt>
+Real fitQuartics (ReductionAt&& reductionAt, Real a, Real b, Real origin, Real width, Real (&coefficients)[3][5]) noexcept
 {
-    using Real = long double;
-    constexpr int n = Piece::terms;
-    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
+    constexpr int n = 5;
+    const auto lawAt = [&] (Real t, Real (&goals)[3])
+    { shareTargets (std::max ((Real) 0, reductionAt (t)), goals, [] (Real x) { return std::exp (x); }); };
     Real nodes[n], atNodes[n][3];
     for (int k = 0; k < n; ++k)
     {
-        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
-        lawAt (v + slope * nodes[k], atNodes[k]);
+        const auto t = (a + b) / 2 - (b - a) / 2 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
+        lawAt (t, atNodes[k]);
+        nodes[k] = (t - origin) / width;
     }
 
     // The Vandermonde system at the nodes, solved for each target by elimination.
-    Real coefficients[3][n];
     for (int goal = 0; goal < 3; ++goal)
     {
-        Real a[n][n + 1];
+        Real m[n][n + 1];
         for (int r = 0; r < n; ++r)
         {
             Real power = 1;
             for (int c = 0; c < n; ++c, power *= nodes[r])
-                a[r][c] = power;
-            a[r][n] = atNodes[r][goal];
+                m[r][c] = power;
+            m[r][n] = atNodes[r][goal];
         }
         for (int c = 0; c < n; ++c)
         {
             int pivot = c;
             for (int r = c + 1; r < n; ++r)
-                if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                if (std::abs (m[r][c]) > std::abs (m[pivot][c]))
                     pivot = r;
             for (int k = 0; k <= n; ++k)
-                std::swap (a[c][k], a[pivot][k]);
+                std::swap (m[c][k], m[pivot][k]);
             for (int r = 0; r < n; ++r)
             {
                 if (r == c)
                     continue;
-                const Real f = a[r][c] / a[c][c];
+                const Real f = m[r][c] / m[c][c];
                 for (int k = c; k <= n; ++k)
-                    a[r][k] -= f * a[c][k];
+                    m[r][k] -= f * m[c][k];
             }
         }
         for (int c = 0; c < n; ++c)
-            coefficients[goal][c] = a[c][n] / a[c][c];
-    }
-    for (int c = 0; c < n; ++c)
-    {
-        piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
-        piece.slow[c] = (double) coefficients[2][c];
+            coefficients[goal][c] = (Real) (double) (m[c][n] / m[c][c]); // as the engine will hold them
     }
 
     Real worst = 0;
-    for (int k = 0; k <= 32; ++k)
+    for (int k = 0; k <= 64; ++k)
     {
-        const Real t = (Real) k / 32;
+        const Real t = a + (b - a) * (Real) k / 64;
         Real goals[3];
-        lawAt (v + slope * t, goals);
+        lawAt (t, goals);
         Real error = 0;
         for (int goal = 0; goal < 3; ++goal)
         {
             Real p = 0;
             for (int c = n - 1; c >= 0; --c)
-                p = p * t + coefficients[goal][c];
+                p = p * ((t - origin) / width) + coefficients[goal][c];
             error += std::abs (p - goals[goal]);
         }
         worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
     }
     return worst;
 }
+
+inline uint64_t bitsOf (double x) noexcept
+{
+    uint64_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
+}
+
+inline double fromBits (uint64_t b) noexcept
+{
+    double x;
+    std::memcpy (&x, &b, sizeof x);
+    return x;
+}
 } // namespace
 
 void Engine::buildTargetPieces()
 {
+    constexpr int shift = 52 - intervalBits;
+    constexpr int perOctave = 1 << intervalBits;
+    constexpr int last = GainTable::size - 1;
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
-        auto& pieces = targetPieces[mode];
-        auto& split = splitPieces[mode];
-        pieces.assign (GainTable::size - 1, TargetPiece {});
-        split.clear();
-        for (int i = 0; i < GainTable::size - 1; ++i)
+        const Real scale = readingScale[mode], offset = readingOffset[mode];
+        // The table's position at an envelope, and its reading back; the intervals run from the
+        // one holding the table's first entry to an octave past its last.
+        const auto positionAt = [&] (Real e) { return std::log (e) * scale - offset; };
+        const auto envelopeAt = [&] (Real h) { return std::exp ((h + offset) / scale); };
+        const auto reductionAtPosition = [&] (Real h)
         {
-            auto& piece = pieces[(size_t) i];
-            const long double v = table.values[(size_t) i], slope = tableSlope[mode][i];
-            piece.parts = fitPiece<TargetPiece, Lanes> (v, slope, piece) > 1e-10L ? 0 : 1;
-            for (int parts = 2; piece.parts == 0 && parts <= mostParts; parts *= 2)
+            if (h <= 0)
+                return (Real) table.values[0];
+            const auto i = h < (Real) last ? (int) h : last;
+            return (Real) table.values[(size_t) i] + (Real) tableSlope[mode][i] * (h - (Real) i);
+        };
+        firstKey[mode] = (int64_t) (bitsOf ((double) envelopeAt (0)) >> shift);
+        const auto endKey = (int64_t) (bitsOf ((double) envelopeAt ((Real) last)) >> shift) + perOctave + 1;
+        auto& pieces = envelopePieces[mode];
+        pieces.assign ((size_t) (endKey - firstKey[mode]), EnvelopePiece {});
+
+        for (size_t k = 0; k < pieces.size(); ++k)
+        {
+            auto& piece = pieces[k];
+            const auto key = (uint64_t) firstKey[mode] + k;
+            const Real base = fromBits (key << shift);
+            const Real width = fromBits ((key + 1) << shift) - base;
+            const auto envelopeOf = [&] (Real t) { return base + width * t; };
+            const auto reductionAt = [&] (Real t) { return reductionAtPosition (positionAt (envelopeOf (t))); };
+
+            // The corners inside: the table's entries, 0 to the last but one (past the last the
+            // last step goes on as a line).
+            const auto hLow = positionAt (base), hHigh = positionAt (base + width);
+            int corners = 0;
+            Real split = 2;
+            for (auto i = std::max (0, (int) std::ceil (hLow)); i < last && (Real) i < hHigh; ++i)
             {
-                std::vector<TargetPiece> subPieces ((size_t) parts, TargetPiece {});
-                long double worst = 0;
-                for (int k = 0; k < parts; ++k)
-                    worst = std::max (worst, fitPiece<TargetPiece, Lanes> (v + slope * k / parts, slope / parts, subPieces[(size_t) k]));
-                if (worst > 1e-10L)
+                if ((Real) i <= hLow)
                     continue;
-                piece.parts = parts;
-                piece.first = (int) split.size();
-                split.insert (split.end(), subPieces.begin(), subPieces.end());
+                ++corners;
+                split = (envelopeAt ((Real) i) - base) / width;
+            }
+
+            Real lower[3][5] {}, upper[3][5] {};
+            Real worst = 0;
+            if (corners == 0)
+                worst = fitQuartics (reductionAt, 0, 1, 0, perOctave, lower);
+            else
+                worst = std::max (fitQuartics (reductionAt, 0, split, 0, perOctave, lower), fitQuartics (reductionAt, split, 1, 1, perOctave, upper));
+            piece.exact = corners > 1 || ! (worst <= 1e-10L) ? 1 : 0;
+            piece.split = (double) (split / perOctave);
+            for (int c = 0; c < EnvelopePiece::terms; ++c)
+            {
+                piece.lower[c] = Lanes { (double) lower[0][c], (double) lower[1][c] };
+                piece.upper[c] = Lanes { (double) upper[0][c], (double) upper[1][c] };
+                piece.slow[c] = Lanes { (double) lower[2][c], (double) upper[2][c] };
             }
         }
     }
@@ -613,16 +660,15 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     // its envelope moves to e + (y - e) r, r the attack rate when y > e and the release rate
     // otherwise. That is n / divisor with n = e (1 - r) divisor + r drivenLevel, and the attack's n
     // is the larger exactly when y > e (the attack rate is the larger): both are formed in one
-    // step and the larger kept, no branch. The divide leaves the chain: the table position
-    // takes log n - log divisor, the second log while n is still being formed.
+    // step and the larger kept, no branch.
     const auto divisorNow = g.divisor;
     const Lanes both = g.envelope * envelopeKeeps * divisorNow + envelopeRates * drivenLevel;
     const auto n = std::max (both[0], both[1]);
     g.envelope = n / divisorNow;
 
-    // The reading's place in the table. A reading that lands below the first entry skips the log
-    // (the margin keeps the shortcut on the safe side of the log's rounding); past the last entry
-    // the exact path extends the last step.
+    // A reading that lands below the first entry takes the silent targets (the margin keeps the
+    // shortcut on the safe side of the log's rounding); past the intervals the exact path extends
+    // the last step.
     const auto mode = settings.limit ? 1 : 0;
     if (g.envelope < silentEnvelope[mode])
     {
@@ -631,30 +677,36 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     }
     else
     {
-        const auto shift = qmfx::dsp::quickLog (divisorNow) * readingScale[mode] + readingOffset[mode];
-        const auto h = std::max (qmfx::dsp::quickLog (n) * readingScale[mode] - shift, 0.0);
-        constexpr double last = GainTable::size - 1;
-        const auto whole = h < last ? (int) h : 0;
-        const auto* piece = targetPieces[mode].data() + whole;
-        if (h < last && piece->parts != 0)
+        // The envelope's bits pick the interval; its mantissa below them, as a double in
+        // [1, 1 + 1/64), less 1 and less 1 + 1/64 gives the positions from the interval's two
+        // ends (both exact).
+        using Bits = long long __attribute__ ((vector_size (16)));
+        constexpr int shift = 52 - intervalBits;
+        const Lanes e { g.envelope, g.envelope };
+        const auto index = (uint64_t) ((int64_t) (bitsOf (g.envelope) >> shift) - firstKey[mode]);
+        const auto& pieces = envelopePieces[mode];
+        if (index < pieces.size() && pieces[index].exact == 0)
         {
-            auto t = h - (double) whole;
-            if (piece->parts > 1)
-            {
-                // A steep step: t * parts is exact (parts is a power of two) and below parts.
-                const auto u = t * (double) piece->parts;
-                const auto part = (int) u;
-                t = u - (double) part;
-                piece = splitPieces[mode].data() + piece->first + part;
-            }
-            const auto t2 = t * t;
-            const auto& c = piece->fastMiddle;
-            const auto& d = piece->slow;
-            g.cellGoals = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * c[4]);
-            g.slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
+            const auto& piece = pieces[index];
+            const Bits low = (Bits) e & Bits { (1ll << shift) - 1, (1ll << shift) - 1 };
+            const Lanes m = (Lanes) (low | Bits { 0x3ff0000000000000ll, 0x3ff0000000000000ll });
+            const Lanes t = m - Lanes { 1.0, 1.0 + 1.0 / (1 << intervalBits) };
+            const Lanes t2 = t * t;
+            const auto lowerT = t[0], upperT = t[1];
+            const auto lowerT2 = t2[0], upperT2 = t2[1];
+            const auto& c = piece.lower;
+            const auto& d = piece.upper;
+            const auto& s = piece.slow;
+            const Lanes below = (c[0] + c[1] * lowerT) + lowerT2 * ((c[2] + c[3] * lowerT) + lowerT2 * c[4]);
+            const Lanes above = (d[0] + d[1] * upperT) + upperT2 * ((d[2] + d[3] * upperT) + upperT2 * d[4]);
+            const Lanes slow = (s[0] + s[1] * t) + t2 * ((s[2] + s[3] * t) + t2 * s[4]);
+            const auto isBelow = Lanes { lowerT, lowerT } < Lanes { piece.split, piece.split };
+            g.cellGoals = isBelow ? below : above;
+            g.slowGoal = isBelow ? Lanes { slow[0], 0.0 } : Lanes { slow[1], 0.0 };
         }
         else
         {
+            const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
             const auto targets = exactTargets (h, mode);
             g.cellGoals = targets.cells;
             g.slowGoal = targets.slow;

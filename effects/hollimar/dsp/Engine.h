@@ -119,22 +119,23 @@ private:
     void buildTargetPieces();
     static constexpr int maxChunk = 64;
 
-    // The three cells' targets over one step of the gain table, as quartics in the position
-    // within the step: the table's line and the two exponentials of the share law in one read.
-    // A steep step, where one quartic would stray by more than 1e-10 of the gain, is split into
-    // parts (2, 4, ... up to 16) of a quartic each; a step that no split brings within the bound
-    // takes the exact path.
-    struct TargetPiece
+    // The three cells' targets straight from the envelope's bits: the exponent and the top six
+    // bits of the mantissa pick an interval, the rest of the mantissa is the position t in it
+    // (0 to 1, held as t / 64). An interval is narrower than one step of the gain table, so at
+    // most one of the table's corners falls in it, at `split`: below it one set of quartics in t,
+    // above it another in t - 1 (split is 2 where there is no corner). Each quartic is proven within 1e-10 of the gain while
+    // preparing; an interval that misses the bound takes the exact path.
+    static constexpr int intervalBits = 6;
+    struct EnvelopePiece
     {
         static constexpr int terms = 5;
-        Lanes fastMiddle[terms];
-        double slow[terms];
-        int parts;     // 1: this piece; more: the step's parts, from `first` in the split pieces; 0: exact
-        int first;
+        Lanes lower[terms], upper[terms]; // the fast and middle cells' targets
+        Lanes slow[terms];                // the slow cell's, below and above the corner
+        double split; // as t / 64
+        int exact;
     };
-    static constexpr int mostParts = 16;
-    std::vector<TargetPiece> targetPieces[2]; // per mode, one per step of the table
-    std::vector<TargetPiece> splitPieces[2];  // per mode, the steep steps' parts
+    std::vector<EnvelopePiece> envelopePieces[2]; // per mode, from the first interval's key up
+    int64_t firstKey[2] {};
     Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
     double sampleRate = 48000.0;
