@@ -614,41 +614,65 @@ void Engine::buildTargetPieces()
         auto& pieces = envelopePieces[mode];
         pieces.assign ((size_t) (endKey - firstKey[mode]), EnvelopePiece {});
 
+        auto& split = splitPieces[mode];
+        split.clear();
         for (size_t k = 0; k < pieces.size(); ++k)
         {
-            auto& piece = pieces[k];
             const auto key = (uint64_t) firstKey[mode] + k;
             const Real base = fromBits (key << shift);
             const Real width = fromBits ((key + 1) << shift) - base;
-            const auto envelopeOf = [&] (Real t) { return base + width * t; };
-            const auto reductionAt = [&] (Real t) { return reductionAtPosition (positionAt (envelopeOf (t))); };
+            const auto reductionAt = [&] (Real t) { return reductionAtPosition (positionAt (base + width * t)); };
 
-            // The corners inside: the table's entries, 0 to the last but one (past the last the
-            // last step goes on as a line).
-            const auto hLow = positionAt (base), hHigh = positionAt (base + width);
-            int corners = 0;
-            Real split = 2;
-            for (auto i = std::max (0, (int) std::ceil (hLow)); i < last && (Real) i < hHigh; ++i)
+            // Fits the part of the interval from t = from to to; false where it misses the bound.
+            const auto fitPart = [&] (Real from, Real to, EnvelopePiece& piece)
             {
-                if ((Real) i <= hLow)
+                // The corners inside: the table's entries, 0 to the last but one (past the last
+                // the last step goes on as a line).
+                const auto hLow = positionAt (base + width * from), hHigh = positionAt (base + width * to);
+                int corners = 0;
+                Real corner = 2;
+                for (auto i = std::max (0, (int) std::ceil (hLow)); i < last && (Real) i < hHigh; ++i)
+                {
+                    if ((Real) i <= hLow)
+                        continue;
+                    ++corners;
+                    corner = (envelopeAt ((Real) i) - base) / width;
+                }
+                Real lower[3][5] {}, upper[3][5] {};
+                Real worst = 0;
+                if (corners == 0)
+                    worst = fitQuartics (reductionAt, from, to, from, perOctave, lower);
+                else
+                    worst = std::max (fitQuartics (reductionAt, from, corner, from, perOctave, lower),
+                                      fitQuartics (reductionAt, corner, to, to, perOctave, upper));
+                piece.split = (double) ((corner - from) / perOctave);
+                piece.origin = Lanes { (double) (1 + from / perOctave), (double) (1 + to / perOctave) };
+                for (int c = 0; c < EnvelopePiece::terms; ++c)
+                {
+                    piece.lower[c] = Lanes { (double) lower[0][c], (double) lower[1][c] };
+                    piece.upper[c] = Lanes { (double) upper[0][c], (double) upper[1][c] };
+                    piece.slow[c] = Lanes { (double) lower[2][c], (double) upper[2][c] };
+                }
+                return corners <= 1 && worst <= 1e-10L;
+            };
+
+            // An interval that misses is split by the mantissa's next bits into 2, 4, ... up to
+            // 16 parts; where no split is enough it takes the exact path.
+            auto& piece = pieces[k];
+            piece.parts = fitPart (0, 1, piece) ? 1 : 0;
+            for (int bits = 1; piece.parts == 0 && (1 << bits) <= mostParts; ++bits)
+            {
+                const int parts = 1 << bits;
+                std::vector<EnvelopePiece> subPieces ((size_t) parts, EnvelopePiece {});
+                bool fits = true;
+                for (int p = 0; p < parts && fits; ++p)
+                    fits = fitPart ((Real) p / parts, (Real) (p + 1) / parts, subPieces[(size_t) p]);
+                if (! fits)
                     continue;
-                ++corners;
-                split = (envelopeAt ((Real) i) - base) / width;
-            }
-
-            Real lower[3][5] {}, upper[3][5] {};
-            Real worst = 0;
-            if (corners == 0)
-                worst = fitQuartics (reductionAt, 0, 1, 0, perOctave, lower);
-            else
-                worst = std::max (fitQuartics (reductionAt, 0, split, 0, perOctave, lower), fitQuartics (reductionAt, split, 1, 1, perOctave, upper));
-            piece.exact = corners > 1 || ! (worst <= 1e-10L) ? 1 : 0;
-            piece.split = (double) (split / perOctave);
-            for (int c = 0; c < EnvelopePiece::terms; ++c)
-            {
-                piece.lower[c] = Lanes { (double) lower[0][c], (double) lower[1][c] };
-                piece.upper[c] = Lanes { (double) upper[0][c], (double) upper[1][c] };
-                piece.slow[c] = Lanes { (double) lower[2][c], (double) upper[2][c] };
+                piece.parts = parts;
+                piece.partShift = shift - bits;
+                piece.first = (int) split.size();
+                split.insert (split.end(), subPieces.begin(), subPieces.end());
             }
         }
     }
@@ -685,22 +709,36 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
         const Lanes e { g.envelope, g.envelope };
         const auto index = (uint64_t) ((int64_t) (bitsOf (g.envelope) >> shift) - firstKey[mode]);
         const auto& pieces = envelopePieces[mode];
-        if (index < pieces.size() && pieces[index].exact == 0)
+        const EnvelopePiece* piece = nullptr;
+        Lanes origin { 1.0, 1.0 + 1.0 / (1 << intervalBits) };
+        if (index < pieces.size())
         {
-            const auto& piece = pieces[index];
+            piece = &pieces[index];
+            if (piece->parts > 1)
+            {
+                // A steep interval: the next bits pick its part.
+                const auto part = (int) (bitsOf (g.envelope) >> piece->partShift) & (piece->parts - 1);
+                piece = splitPieces[mode].data() + piece->first + part;
+                origin = piece->origin;
+            }
+            else if (piece->parts == 0)
+                piece = nullptr;
+        }
+        if (piece != nullptr)
+        {
             const Bits low = (Bits) e & Bits { (1ll << shift) - 1, (1ll << shift) - 1 };
             const Lanes m = (Lanes) (low | Bits { 0x3ff0000000000000ll, 0x3ff0000000000000ll });
-            const Lanes t = m - Lanes { 1.0, 1.0 + 1.0 / (1 << intervalBits) };
+            const Lanes t = m - origin;
             const Lanes t2 = t * t;
             const auto lowerT = t[0], upperT = t[1];
             const auto lowerT2 = t2[0], upperT2 = t2[1];
-            const auto& c = piece.lower;
-            const auto& d = piece.upper;
-            const auto& s = piece.slow;
+            const auto& c = piece->lower;
+            const auto& d = piece->upper;
+            const auto& s = piece->slow;
             const Lanes below = (c[0] + c[1] * lowerT) + lowerT2 * ((c[2] + c[3] * lowerT) + lowerT2 * c[4]);
             const Lanes above = (d[0] + d[1] * upperT) + upperT2 * ((d[2] + d[3] * upperT) + upperT2 * d[4]);
             const Lanes slow = (s[0] + s[1] * t) + t2 * ((s[2] + s[3] * t) + t2 * s[4]);
-            const auto isBelow = Lanes { lowerT, lowerT } < Lanes { piece.split, piece.split };
+            const auto isBelow = Lanes { lowerT, lowerT } < Lanes { piece->split, piece->split };
             g.cellGoals = isBelow ? below : above;
             g.slowGoal = isBelow ? Lanes { slow[0], 0.0 } : Lanes { slow[1], 0.0 };
         }

@@ -123,18 +123,25 @@ private:
     // bits of the mantissa pick an interval, the rest of the mantissa is the position t in it
     // (0 to 1, held as t / 64). An interval is narrower than one step of the gain table, so at
     // most one of the table's corners falls in it, at `split`: below it one set of quartics in t,
-    // above it another in t - 1 (split is 2 where there is no corner). Each quartic is proven within 1e-10 of the gain while
-    // preparing; an interval that misses the bound takes the exact path.
+    // above it another in t - 1 (split is 2 where there is no corner). Each quartic is proven
+    // within 1e-10 of the gain while preparing; an interval that misses the bound is split into
+    // parts by the mantissa's next bits (2, 4, ... up to 16), and one that no split brings within
+    // the bound takes the exact path.
     static constexpr int intervalBits = 6;
     struct EnvelopePiece
     {
         static constexpr int terms = 5;
         Lanes lower[terms], upper[terms]; // the fast and middle cells' targets
         Lanes slow[terms];                // the slow cell's, below and above the corner
-        double split; // as t / 64
-        int exact;
+        Lanes origin;                     // 1 + the part's two ends / 64 (for the split parts)
+        double split;                     // as t / 64 from the part's start
+        int parts;     // 1: this piece; more: the interval's parts, from `first` in the split pieces; 0: exact
+        int partShift; // the part's bits in the envelope's
+        int first;
     };
+    static constexpr int mostParts = 16;
     std::vector<EnvelopePiece> envelopePieces[2]; // per mode, from the first interval's key up
+    std::vector<EnvelopePiece> splitPieces[2];    // per mode, the steep intervals' parts
     int64_t firstKey[2] {};
     Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
