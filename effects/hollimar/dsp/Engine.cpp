@@ -681,14 +681,13 @@ void Engine::buildTargetPieces()
 inline double Engine::gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept
 {
     // The detector hears the output of the previous sample's gain, y = drivenLevel / divisor, and
-    // its envelope moves to e + (y - e) r, r the attack rate when y > e and the release rate
-    // otherwise. That is n / divisor with n = e (1 - r) divisor + r drivenLevel, and the attack's n
-    // is the larger exactly when y > e (the attack rate is the larger): both are formed in one
-    // step and the larger kept, no branch.
-    const auto divisorNow = g.divisor;
-    const Lanes both = g.envelope * envelopeKeeps * divisorNow + envelopeRates * drivenLevel;
-    const auto n = std::max (both[0], both[1]);
-    g.envelope = n / divisorNow;
+    // its envelope moves to e + (y - e) r = e (1 - r) + r y, r the attack rate when y > e and the
+    // release rate otherwise; the attack's is the larger exactly when y > e (the attack rate is
+    // the larger): both are formed in one step and the larger kept, no branch. y takes the last
+    // gain (the divisor's inverse, formed for the output anyway), so no divide waits on the
+    // envelope from one sample to the next.
+    const Lanes both = g.envelope * envelopeKeeps + (envelopeRates * drivenLevel) * g.inverse;
+    g.envelope = std::max (both[0], both[1]);
 
     // A reading that lands below the first entry takes the silent targets (the margin keeps the
     // shortcut on the safe side of the log's rounding); past the intervals the exact path extends
@@ -757,9 +756,9 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     g.cells = g.cells + (g.cellGoals - g.cells) * (g.cellGoals > g.cells ? cellRise : cellFall);
     g.slowCell = g.slowCell + (g.slowGoal - g.slowCell) * (g.slowGoal > g.slowCell ? slowRise : slowFall);
     const auto divisor = (g.cells[0] + g.cells[1]) + (g.slowCell[0] + 1.0);
-    g.divisor = divisor;
+    g.inverse = 1.0 / divisor;
     largestDivisor = std::max (largestDivisor, divisor);
-    return 1.0 / divisor;
+    return g.inverse;
 }
 
 __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,

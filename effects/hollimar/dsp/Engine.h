@@ -99,7 +99,7 @@ private:
     struct GainChain
     {
         double envelope = 0.0;
-        double divisor = 1.0; // the gain element's last divisor: the detector hears the signal divided by it
+        double inverse = 1.0; // the gain element's last gain: the detector hears the signal through it
         Lanes cells {}, cellGoals {};       // the fast and middle cells
         Lanes slowCell {}, slowGoal {};     // the slow cell (lane 0)
     };
