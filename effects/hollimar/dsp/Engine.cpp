@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace hollimar
 {
@@ -574,19 +573,8 @@ Real fitQuartics (ReductionAt&& reductionAt, Real a, Real b, Real origin, Real w
     return worst;
 }
 
-inline uint64_t bitsOf (double x) noexcept
-{
-    uint64_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-inline double fromBits (uint64_t b) noexcept
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
+using qmfx::dsp::fastmath::bitsOf;
+using qmfx::dsp::fastmath::fromBits;
 } // namespace
 
 void Engine::buildTargetPieces()
