@@ -155,23 +155,14 @@ inline qmfx::dsp::Pair settledSaturation (qmfx::dsp::Pair m, qmfx::dsp::Pair n) 
     return m * (qmfx::dsp::abs (m) * a + m * b);
 }
 
-// The settled path's index: a table position (and a weight read there of a term some 70 dB under
-// the signal) needs nine digits at most; roughLog's error moves the output by less than 1e-12.
-inline qmfx::dsp::Pair roughSaturationIndex (double m0, double m1) noexcept
-{
-    using qmfx::dsp::Pair;
-    const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
-    return Pair (saturationIndexScale) * qmfx::dsp::roughLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
-}
-
-// The saturation of both channels: asinh through one logarithm of the pair (the index only needs
-// absolute accuracy, a few 1e-16, which this keeps near zero too); a mono engine's second lane
-// stays 0.
+// The saturation of both channels at their table positions, n = 4 asinh (5 |m|), through one
+// logarithm of the pair: the table-read quickLog (no divide), whose error (below 1e-13) moves the
+// output by far less than 1e-12. A mono engine's second lane stays 0.
 inline qmfx::dsp::Pair saturationIndex (double m0, double m1) noexcept
 {
     using qmfx::dsp::Pair;
     const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
-    return Pair (saturationIndexScale) * qmfx::dsp::fastLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
+    return Pair (saturationIndexScale) * qmfx::dsp::quickLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
 }
 } // namespace
 
@@ -271,8 +262,8 @@ void Engine::prepare (double newSampleRate, int channels)
         slowRise = Lanes { rise[2], 0.0 };
         slowFall = Lanes { fall[2], 0.0 };
     }
-    envelopeRates = Lanes { attack, 0.0 };
-    envelopeRates2 = Lanes { release, 0.0 };
+    envelopeRates = Lanes { attack, release };
+    envelopeKeeps = Lanes { 1.0 - attack, 1.0 - release };
     powerStep = 1.0 / (sampleRate * powerFadeSeconds);
     humStep = 1.0 / (sampleRate * humFadeSeconds);
     white = std::sqrt (3.0) * std::sqrt (std::pow (10.0, whiteDensityLog10) * sampleRate * 0.5);
@@ -512,107 +503,183 @@ Engine::Targets Engine::exactTargets (double h, int mode) const noexcept
 
 namespace
 {
-// Fits one piece: the targets of the reduction v + slope * t, t in [0, 1], interpolated at the
-// Chebyshev points in long double as polynomials in t; returns the largest error in the gain's
+using Real = long double;
+
+// Fits the three targets of the reduction at t, t in [a, b], as quartics in (t - origin) / width,
+// interpolated at the Chebyshev points in long double; returns the largest error in the gain's
 // divisor, checked between the points.
-template <typename Piece, typename Lanes>
-long double fitPiece (long double v, long double slope, Piece& piece) noexcept
+template <typename ReductionAt>
+Real fitQuartics (ReductionAt&& reductionAt, Real a, Real b, Real origin, Real width, Real (&coefficients)[3][5]) noexcept
 {
-    using Real = long double;
-    constexpr int n = Piece::terms;
-    const auto lawAt = [] (Real g, Real (&goals)[3]) { shareTargets (std::max ((Real) 0, g), goals, [] (Real x) { return std::exp (x); }); };
+    constexpr int n = 5;
+    const auto lawAt = [&] (Real t, Real (&goals)[3])
+    { shareTargets (std::max ((Real) 0, reductionAt (t)), goals, [] (Real x) { return std::exp (x); }); };
     Real nodes[n], atNodes[n][3];
     for (int k = 0; k < n; ++k)
     {
-        nodes[k] = (Real) 0.5 - (Real) 0.5 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
-        lawAt (v + slope * nodes[k], atNodes[k]);
+        const auto t = (a + b) / 2 - (b - a) / 2 * std::cos ((Real) M_PI * (Real) (2 * k + 1) / (Real) (2 * n));
+        lawAt (t, atNodes[k]);
+        nodes[k] = (t - origin) / width;
     }
 
     // The Vandermonde system at the nodes, solved for each target by elimination.
-    Real coefficients[3][n];
     for (int goal = 0; goal < 3; ++goal)
     {
-        Real a[n][n + 1];
+        Real m[n][n + 1];
         for (int r = 0; r < n; ++r)
         {
             Real power = 1;
             for (int c = 0; c < n; ++c, power *= nodes[r])
-                a[r][c] = power;
-            a[r][n] = atNodes[r][goal];
+                m[r][c] = power;
+            m[r][n] = atNodes[r][goal];
         }
         for (int c = 0; c < n; ++c)
         {
             int pivot = c;
             for (int r = c + 1; r < n; ++r)
-                if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                if (std::abs (m[r][c]) > std::abs (m[pivot][c]))
                     pivot = r;
             for (int k = 0; k <= n; ++k)
-                std::swap (a[c][k], a[pivot][k]);
+                std::swap (m[c][k], m[pivot][k]);
             for (int r = 0; r < n; ++r)
             {
                 if (r == c)
                     continue;
-                const Real f = a[r][c] / a[c][c];
+                const Real f = m[r][c] / m[c][c];
                 for (int k = c; k <= n; ++k)
-                    a[r][k] -= f * a[c][k];
+                    m[r][k] -= f * m[c][k];
             }
         }
         for (int c = 0; c < n; ++c)
-            coefficients[goal][c] = a[c][n] / a[c][c];
-    }
-    for (int c = 0; c < n; ++c)
-    {
-        piece.fastMiddle[c] = Lanes { (double) coefficients[0][c], (double) coefficients[1][c] };
-        piece.slow[c] = (double) coefficients[2][c];
+            coefficients[goal][c] = (Real) (double) (m[c][n] / m[c][c]); // as the engine will hold them
     }
 
     Real worst = 0;
-    for (int k = 0; k <= 32; ++k)
+    for (int k = 0; k <= 64; ++k)
     {
-        const Real t = (Real) k / 32;
+        const Real t = a + (b - a) * (Real) k / 64;
         Real goals[3];
-        lawAt (v + slope * t, goals);
+        lawAt (t, goals);
         Real error = 0;
         for (int goal = 0; goal < 3; ++goal)
         {
             Real p = 0;
             for (int c = n - 1; c >= 0; --c)
-                p = p * t + coefficients[goal][c];
+                p = p * ((t - origin) / width) + coefficients[goal][c];
             error += std::abs (p - goals[goal]);
         }
         worst = std::max (worst, error / (1 + goals[0] + goals[1] + goals[2]));
     }
     return worst;
 }
+
+using qmfx::dsp::fastmath::bitsOf;
+using qmfx::dsp::fastmath::fromBits;
 } // namespace
 
 void Engine::buildTargetPieces()
 {
+    constexpr int shift = 52 - intervalBits;
+    constexpr int perOctave = 1 << intervalBits;
+    constexpr int last = GainTable::size - 1;
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
-        auto& pieces = targetPieces[mode];
-        pieces.assign (GainTable::size - 1, TargetPiece {});
-        for (int i = 0; i < GainTable::size - 1; ++i)
+        const Real scale = readingScale[mode], offset = readingOffset[mode];
+        // The table's position at an envelope, and its reading back; the intervals run from the
+        // one holding the table's first entry to an octave past its last.
+        const auto positionAt = [&] (Real e) { return std::log (e) * scale - offset; };
+        const auto envelopeAt = [&] (Real h) { return std::exp ((h + offset) / scale); };
+        const auto reductionAtPosition = [&] (Real h)
         {
-            auto& piece = pieces[(size_t) i];
-            const auto worst = fitPiece<TargetPiece, Lanes> (table.values[(size_t) i], tableSlope[mode][i], piece);
-            piece.exact = worst > 1e-10L ? 1.0 : 0.0;
+            if (h <= 0)
+                return (Real) table.values[0];
+            const auto i = h < (Real) last ? (int) h : last;
+            return (Real) table.values[(size_t) i] + (Real) tableSlope[mode][i] * (h - (Real) i);
+        };
+        firstKey[mode] = (int64_t) (bitsOf ((double) envelopeAt (0)) >> shift);
+        const auto endKey = (int64_t) (bitsOf ((double) envelopeAt ((Real) last)) >> shift) + perOctave + 1;
+        auto& pieces = envelopePieces[mode];
+        pieces.assign ((size_t) (endKey - firstKey[mode]), EnvelopePiece {});
+
+        auto& split = splitPieces[mode];
+        split.clear();
+        for (size_t k = 0; k < pieces.size(); ++k)
+        {
+            const auto key = (uint64_t) firstKey[mode] + k;
+            const Real base = fromBits (key << shift);
+            const Real width = fromBits ((key + 1) << shift) - base;
+            const auto reductionAt = [&] (Real t) { return reductionAtPosition (positionAt (base + width * t)); };
+
+            // Fits the part of the interval from t = from to to; false where it misses the bound.
+            const auto fitPart = [&] (Real from, Real to, EnvelopePiece& piece)
+            {
+                // The corners inside: the table's entries, 0 to the last but one (past the last
+                // the last step goes on as a line).
+                const auto hLow = positionAt (base + width * from), hHigh = positionAt (base + width * to);
+                int corners = 0;
+                Real corner = 2;
+                for (auto i = std::max (0, (int) std::ceil (hLow)); i < last && (Real) i < hHigh; ++i)
+                {
+                    if ((Real) i <= hLow)
+                        continue;
+                    ++corners;
+                    corner = (envelopeAt ((Real) i) - base) / width;
+                }
+                Real lower[3][5] {}, upper[3][5] {};
+                Real worst = 0;
+                if (corners == 0)
+                    worst = fitQuartics (reductionAt, from, to, from, perOctave, lower);
+                else
+                    worst = std::max (fitQuartics (reductionAt, from, corner, from, perOctave, lower),
+                                      fitQuartics (reductionAt, corner, to, to, perOctave, upper));
+                piece.split = (double) ((corner - from) / perOctave);
+                piece.origin = Lanes { (double) (1 + from / perOctave), (double) (1 + to / perOctave) };
+                for (int c = 0; c < EnvelopePiece::terms; ++c)
+                {
+                    piece.lower[c] = Lanes { (double) lower[0][c], (double) lower[1][c] };
+                    piece.upper[c] = Lanes { (double) upper[0][c], (double) upper[1][c] };
+                    piece.slow[c] = Lanes { (double) lower[2][c], (double) upper[2][c] };
+                }
+                return corners <= 1 && worst <= 1e-10L;
+            };
+
+            // An interval that misses is split by the mantissa's next bits into 2, 4, ... up to
+            // 16 parts; where no split is enough it takes the exact path.
+            auto& piece = pieces[k];
+            piece.parts = fitPart (0, 1, piece) ? 1 : 0;
+            for (int bits = 1; piece.parts == 0 && (1 << bits) <= mostParts; ++bits)
+            {
+                const int parts = 1 << bits;
+                std::vector<EnvelopePiece> subPieces ((size_t) parts, EnvelopePiece {});
+                bool fits = true;
+                for (int p = 0; p < parts && fits; ++p)
+                    fits = fitPart ((Real) p / parts, (Real) (p + 1) / parts, subPieces[(size_t) p]);
+                if (! fits)
+                    continue;
+                piece.parts = parts;
+                piece.partShift = shift - bits;
+                piece.first = (int) split.size();
+                split.insert (split.end(), subPieces.begin(), subPieces.end());
+            }
         }
     }
 }
 
 inline double Engine::gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept
 {
-    // The detector hears the output of the previous sample's gain. The rate choices are selects,
-    // not branches: on noise the comparisons flip at random.
-    const auto y = drivenLevel / g.divisor;
-    const Lanes yl { y, 0.0 }, el { g.envelope, 0.0 };
-    g.envelope += (y - g.envelope) * (yl > el ? envelopeRates : envelopeRates2)[0];
+    // The detector hears the output of the previous sample's gain, y = drivenLevel / divisor, and
+    // its envelope moves to e + (y - e) r = e (1 - r) + r y, r the attack rate when y > e and the
+    // release rate otherwise; the attack's is the larger exactly when y > e (the attack rate is
+    // the larger): both are formed in one step and the larger kept, no branch. y takes the last
+    // gain (the divisor's inverse, formed for the output anyway), so no divide waits on the
+    // envelope from one sample to the next.
+    const Lanes both = g.envelope * envelopeKeeps + (envelopeRates * drivenLevel) * g.inverse;
+    g.envelope = std::max (both[0], both[1]);
 
-    // The reading's place in the table. A reading that lands below the first entry skips the log
-    // (the margin keeps the shortcut on the safe side of the log's rounding); past the last entry
-    // the exact path extends the last step.
+    // A reading that lands below the first entry takes the silent targets (the margin keeps the
+    // shortcut on the safe side of the log's rounding); past the intervals the exact path extends
+    // the last step.
     const auto mode = settings.limit ? 1 : 0;
     if (g.envelope < silentEnvelope[mode])
     {
@@ -621,21 +688,50 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     }
     else
     {
-        const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
-        constexpr double last = GainTable::size - 1;
-        const auto whole = h < last ? (int) h : 0;
-        const auto* piece = targetPieces[mode].data() + whole;
-        if (h < last && piece->exact == 0.0)
+        // The envelope's bits pick the interval; its mantissa below them, as a double in
+        // [1, 1 + 1/64), less 1 and less 1 + 1/64 gives the positions from the interval's two
+        // ends (both exact).
+        using Bits = long long __attribute__ ((vector_size (16)));
+        constexpr int shift = 52 - intervalBits;
+        const Lanes e { g.envelope, g.envelope };
+        const auto index = (uint64_t) ((int64_t) (bitsOf (g.envelope) >> shift) - firstKey[mode]);
+        const auto& pieces = envelopePieces[mode];
+        const EnvelopePiece* piece = nullptr;
+        Lanes origin { 1.0, 1.0 + 1.0 / (1 << intervalBits) };
+        if (index < pieces.size())
         {
-            const auto t = h - (double) whole;
-            const auto t2 = t * t;
-            const auto& c = piece->fastMiddle;
-            const auto& d = piece->slow;
-            g.cellGoals = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * c[4]);
-            g.slowGoal = Lanes { (d[0] + d[1] * t) + t2 * ((d[2] + d[3] * t) + t2 * d[4]), 0.0 };
+            piece = &pieces[index];
+            if (piece->parts > 1)
+            {
+                // A steep interval: the next bits pick its part.
+                const auto part = (int) (bitsOf (g.envelope) >> piece->partShift) & (piece->parts - 1);
+                piece = splitPieces[mode].data() + piece->first + part;
+                origin = piece->origin;
+            }
+            else if (piece->parts == 0)
+                piece = nullptr;
+        }
+        if (piece != nullptr)
+        {
+            const Bits low = (Bits) e & Bits { (1ll << shift) - 1, (1ll << shift) - 1 };
+            const Lanes m = (Lanes) (low | Bits { 0x3ff0000000000000ll, 0x3ff0000000000000ll });
+            const Lanes t = m - origin;
+            const Lanes t2 = t * t;
+            const auto lowerT = t[0], upperT = t[1];
+            const auto lowerT2 = t2[0], upperT2 = t2[1];
+            const auto& c = piece->lower;
+            const auto& d = piece->upper;
+            const auto& s = piece->slow;
+            const Lanes below = (c[0] + c[1] * lowerT) + lowerT2 * ((c[2] + c[3] * lowerT) + lowerT2 * c[4]);
+            const Lanes above = (d[0] + d[1] * upperT) + upperT2 * ((d[2] + d[3] * upperT) + upperT2 * d[4]);
+            const Lanes slow = (s[0] + s[1] * t) + t2 * ((s[2] + s[3] * t) + t2 * s[4]);
+            const auto isBelow = Lanes { lowerT, lowerT } < Lanes { piece->split, piece->split };
+            g.cellGoals = isBelow ? below : above;
+            g.slowGoal = isBelow ? Lanes { slow[0], 0.0 } : Lanes { slow[1], 0.0 };
         }
         else
         {
+            const auto h = std::max (qmfx::dsp::quickLog (g.envelope) * readingScale[mode] - readingOffset[mode], 0.0);
             const auto targets = exactTargets (h, mode);
             g.cellGoals = targets.cells;
             g.slowGoal = targets.slow;
@@ -648,9 +744,9 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     g.cells = g.cells + (g.cellGoals - g.cells) * (g.cellGoals > g.cells ? cellRise : cellFall);
     g.slowCell = g.slowCell + (g.slowGoal - g.slowCell) * (g.slowGoal > g.slowCell ? slowRise : slowFall);
     const auto divisor = (g.cells[0] + g.cells[1]) + (g.slowCell[0] + 1.0);
-    g.divisor = divisor;
+    g.inverse = 1.0 / divisor;
     largestDivisor = std::max (largestDivisor, divisor);
-    return 1.0 / divisor;
+    return g.inverse;
 }
 
 __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,
@@ -699,11 +795,20 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
         filtered[k] = plainStep (stages[7], s7.s1, s7.s2, plainStep (stages[6], s6.s1, s6.s2, j[k]));
     }
 
-    // A mono engine's second lane is 0 and stays 0.
+    // The saturation's table positions first, then the reads: each loop's steps for one sample
+    // are a shorter chain, so more samples are in flight at once. A mono engine's second lane is 0
+    // and stays 0.
+    Lanes position[maxChunk];
+    for (int k = 0; k < count; ++k)
+    {
+        const auto n = saturationIndex (filtered[k][0], filtered[k][1]);
+        position[k] = Lanes { n.first(), n.second() };
+    }
     for (int k = 0; k < count; ++k)
     {
         const auto f = filtered[k];
-        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), roughSaturationIndex (f[0], f[1]));
+        const auto n = position[k];
+        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), qmfx::dsp::Pair (n[0], n[1]));
         j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
     }
 

@@ -99,7 +99,7 @@ private:
     struct GainChain
     {
         double envelope = 0.0;
-        double divisor = 1.0; // the gain element's last divisor: the detector hears the signal divided by it
+        double inverse = 1.0; // the gain element's last gain: the detector hears the signal through it
         Lanes cells {}, cellGoals {};       // the fast and middle cells
         Lanes slowCell {}, slowGoal {};     // the slow cell (lane 0)
     };
@@ -119,17 +119,30 @@ private:
     void buildTargetPieces();
     static constexpr int maxChunk = 64;
 
-    // The three cells' targets over one step of the gain table, as quartics in the position
-    // within the step: the table's line and the two exponentials of the share law in one read.
-    // Steps where a quartic would stray by more than 1e-10 of the gain take the exact path.
-    struct TargetPiece
+    // The three cells' targets straight from the envelope's bits: the exponent and the top six
+    // bits of the mantissa pick an interval, the rest of the mantissa is the position t in it
+    // (0 to 1, held as t / 64). An interval is narrower than one step of the gain table, so at
+    // most one of the table's corners falls in it, at `split`: below it one set of quartics in t,
+    // above it another in t - 1 (split is 2 where there is no corner). Each quartic is proven
+    // within 1e-10 of the gain while preparing; an interval that misses the bound is split into
+    // parts by the mantissa's next bits (2, 4, ... up to 16), and one that no split brings within
+    // the bound takes the exact path.
+    static constexpr int intervalBits = 6;
+    struct EnvelopePiece
     {
         static constexpr int terms = 5;
-        Lanes fastMiddle[terms];
-        double slow[terms];
-        double exact;
+        Lanes lower[terms], upper[terms]; // the fast and middle cells' targets
+        Lanes slow[terms];                // the slow cell's, below and above the corner
+        Lanes origin;                     // 1 + the part's two ends / 64 (for the split parts)
+        double split;                     // as t / 64 from the part's start
+        int parts;     // 1: this piece; more: the interval's parts, from `first` in the split pieces; 0: exact
+        int partShift; // the part's bits in the envelope's
+        int first;
     };
-    std::vector<TargetPiece> targetPieces[2]; // per mode, one per step of the table
+    static constexpr int mostParts = 16;
+    std::vector<EnvelopePiece> envelopePieces[2]; // per mode, from the first interval's key up
+    std::vector<EnvelopePiece> splitPieces[2];    // per mode, the steep intervals' parts
+    int64_t firstKey[2] {};
     Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
     double sampleRate = 48000.0;
@@ -156,7 +169,7 @@ private:
     double silentEnvelope[2] {};     // per mode: envelopes below this read under the table
     double readingScale[2] {}, readingOffset[2] {}; // per mode: table position = ln (envelope) * scale - offset
     double tableSlope[2][GainTable::size] {};        // per mode: each entry's step to the next
-    Lanes envelopeRates {}, envelopeRates2 {}; // attack, release (lane 0)
+    Lanes envelopeRates {}, envelopeKeeps {}; // attack and release rates, and one less each
     Lanes cellRise {}, cellFall {}; // the fast and middle cells' rates
     Lanes slowRise {}, slowFall {}; // the slow cell's (lane 0)
     double powerFade = 1.0, powerStep = 1.0;
