@@ -36,13 +36,13 @@ EngineSettings settingsOf (const PresetValues& v, int hum)
 
 template <typename E>
 qmtest::StereoSignal render (EngineSettings settings, const qmtest::StereoSignal& signal, int block, int channels, bool change,
-                             bool fused = true)
+                             bool fused = true, double at = rate)
 {
     auto engine = std::make_unique<E>();
     if constexpr (std::is_same_v<E, Engine>)
         engine->allowFusedKernels (fused);
     engine->setSettings (settings);
-    engine->prepare (rate, channels);
+    engine->prepare (at, channels);
     size_t done = 0;
     return qmtest::renderInBlocks (signal, block, [&] (float* const* data, int n) {
         if (change && done < signal.left.size() / 2 && done + (size_t) n >= signal.left.size() / 2)
@@ -75,6 +75,19 @@ TEST_P (SameSound, EveryProgramOnNoiseSweepAndDrums)
                     std::string (preset.name) + (hum != 0 ? ", hum" : "") + (channels == 1 ? ", mono" : "") + (fused ? "" : ", baseline build"),
                     rate);
             }
+}
+
+// The gain path's pieces are fitted and checked per rate while preparing: every rate class gets them.
+TEST_P (SameSound, EveryProgramAtTheOtherRates)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    const auto settings = settingsOf (preset.values, 0);
+    for (double at : { 44100.0, 96000.0, 192000.0 })
+        for (bool fused : { true, false })
+            qmtest::expectSameSound (
+                [&] (const auto& signal, int block) { return render<Engine> (settings, signal, block, 2, true, fused, at); },
+                [&] (const auto& signal, int block) { return render<reference::Engine> (settings, signal, block, 2, true, true, at); },
+                std::string (preset.name) + " at " + std::to_string ((int) at) + (fused ? "" : ", baseline build"), at);
 }
 
 TEST_P (SameSound, StaticCurveAndNoLatency)
