@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace hollimar
 {
@@ -290,7 +292,7 @@ void Engine::prepare (double newSampleRate, int channels)
             tableSlope[mode][i] = table.values[(size_t) i + 1] - table.values[(size_t) i];
         tableSlope[mode][GainTable::size - 1] = tableSlope[mode][GainTable::size - 2];
     }
-    buildTargetPieces();
+    envelopePieces = sharedTargetPieces();
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto silent = exactTargets (0.0, mode);
@@ -577,7 +579,23 @@ using qmfx::dsp::fastmath::bitsOf;
 using qmfx::dsp::fastmath::fromBits;
 } // namespace
 
-void Engine::buildTargetPieces()
+std::shared_ptr<const Engine::EnvelopePieces> Engine::sharedTargetPieces() const
+{
+    // The rate's tables live as long as the process, so their address names them.
+    static std::mutex mutex;
+    static std::map<const RateTables*, std::shared_ptr<const EnvelopePieces>> built;
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto& slot = built[tables.get()];
+    if (slot == nullptr)
+    {
+        auto pieces = std::make_shared<EnvelopePieces>();
+        buildTargetPieces (*pieces);
+        slot = std::move (pieces);
+    }
+    return slot;
+}
+
+void Engine::buildTargetPieces (EnvelopePieces& built) const
 {
     constexpr int shift = 52 - intervalBits;
     constexpr int perOctave = 1 << intervalBits;
@@ -597,16 +615,17 @@ void Engine::buildTargetPieces()
             const auto i = h < (Real) last ? (int) h : last;
             return (Real) table.values[(size_t) i] + (Real) tableSlope[mode][i] * (h - (Real) i);
         };
-        firstKey[mode] = (int64_t) (bitsOf ((double) envelopeAt (0)) >> shift);
+        auto& firstKey = built.firstKey[mode];
+        firstKey = (int64_t) (bitsOf ((double) envelopeAt (0)) >> shift);
         const auto endKey = (int64_t) (bitsOf ((double) envelopeAt ((Real) last)) >> shift) + perOctave + 1;
-        auto& pieces = envelopePieces[mode];
-        pieces.assign ((size_t) (endKey - firstKey[mode]), EnvelopePiece {});
+        auto& pieces = built.pieces[mode];
+        pieces.assign ((size_t) (endKey - firstKey), EnvelopePiece {});
 
-        auto& split = splitPieces[mode];
+        auto& split = built.split[mode];
         split.clear();
         for (size_t k = 0; k < pieces.size(); ++k)
         {
-            const auto key = (uint64_t) firstKey[mode] + k;
+            const auto key = (uint64_t) firstKey + k;
             const Real base = fromBits (key << shift);
             const Real width = fromBits ((key + 1) << shift) - base;
             const auto reductionAt = [&] (Real t) { return reductionAtPosition (positionAt (base + width * t)); };
@@ -694,8 +713,9 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
         using Bits = long long __attribute__ ((vector_size (16)));
         constexpr int shift = 52 - intervalBits;
         const Lanes e { g.envelope, g.envelope };
-        const auto index = (uint64_t) ((int64_t) (bitsOf (g.envelope) >> shift) - firstKey[mode]);
-        const auto& pieces = envelopePieces[mode];
+        const auto& built = *envelopePieces;
+        const auto index = (uint64_t) ((int64_t) (bitsOf (g.envelope) >> shift) - built.firstKey[mode]);
+        const auto& pieces = built.pieces[mode];
         const EnvelopePiece* piece = nullptr;
         Lanes origin { 1.0, 1.0 + 1.0 / (1 << intervalBits) };
         if (index < pieces.size())
@@ -705,7 +725,7 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
             {
                 // A steep interval: the next bits pick its part.
                 const auto part = (int) (bitsOf (g.envelope) >> piece->partShift) & (piece->parts - 1);
-                piece = splitPieces[mode].data() + piece->first + part;
+                piece = built.split[mode].data() + piece->first + part;
                 origin = piece->origin;
             }
             else if (piece->parts == 0)

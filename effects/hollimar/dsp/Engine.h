@@ -116,7 +116,6 @@ private:
         Lanes cells, slow;
     };
     Targets exactTargets (double reading, int mode) const noexcept;
-    void buildTargetPieces();
     static constexpr int maxChunk = 64;
 
     // The three cells' targets straight from the envelope's bits: the exponent and the top six
@@ -140,9 +139,16 @@ private:
         int first;
     };
     static constexpr int mostParts = 16;
-    std::vector<EnvelopePiece> envelopePieces[2]; // per mode, from the first interval's key up
-    std::vector<EnvelopePiece> splitPieces[2];    // per mode, the steep intervals' parts
-    int64_t firstKey[2] {};
+    struct EnvelopePieces
+    {
+        std::vector<EnvelopePiece> pieces[2]; // per mode, from the first interval's key up
+        std::vector<EnvelopePiece> split[2];  // per mode, the steep intervals' parts
+        int64_t firstKey[2] {};
+    };
+    // The pieces depend only on the rate's tables: fitted once per tables, shared by every engine.
+    std::shared_ptr<const EnvelopePieces> envelopePieces;
+    std::shared_ptr<const EnvelopePieces> sharedTargetPieces() const;
+    void buildTargetPieces (EnvelopePieces& built) const;
     Lanes silentGoals[2] {}, silentSlowGoal[2] {}; // per mode: the targets below the table
 
     double sampleRate = 48000.0;
