@@ -685,6 +685,9 @@ void Engine::buildTargetPieces (EnvelopePieces& built) const
     }
 }
 
+static_assert (detector::attackSeconds < detector::releaseSeconds,
+               "gainStep keeps the larger of the attack's and the release's step: the attack must be the faster");
+
 inline double Engine::gainStep (GainChain& g, double drivenLevel, double& largestDivisor) const noexcept
 {
     // The detector hears the output of the previous sample's gain, y = drivenLevel / divisor, and
