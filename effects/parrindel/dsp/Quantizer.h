@@ -132,7 +132,7 @@ __attribute__ ((always_inline)) inline qmfx::dsp::Pair roundPairHalfAway (qmfx::
 {
     using qmfx::dsp::Pair;
     const Pair magic (6755399441055744.0);
-Pair r;
+    Pair r;
 #if QM_HAS_AVX2_KERNELS
     if constexpr (wide)
         r = roundToEvenWide (x);
