@@ -23,9 +23,11 @@ public:
     {
         std::mt19937 rng (17);
         std::normal_distribution<float> g (0.0f, 0.25f);
-        source.resize (48000 * 2);
+        source.resize (loopLength);
         for (auto& v : source)
             v = g (rng);
+        // The key reads up to 9 values ahead: the loop's start again past its end, so no read wraps.
+        source.insert (source.end(), source.begin(), source.begin() + 9);
         for (auto* channel : { &left, &right, &keyLeft, &keyRight })
             channel->assign ((size_t) blockSize, 0.0f);
         pointers[0] = left.data();
@@ -40,16 +42,21 @@ public:
     /** The next block of the loop into the channels (and the key). */
     void next() noexcept
     {
+        // A plain copy, no division per sample: the copy is the host's work and is timed with the
+        // engine, so it must stay small beside the lightest engine.
         for (size_t i = 0; i < (size_t) blockSize; ++i)
         {
-            left[i] = source[position];
-            right[i] = source[position + 1];
+            const float* frame = source.data() + position;
+            left[i] = frame[0];
+            right[i] = frame[1];
             if (keyed)
             {
-                keyLeft[i] = source[(position + 7) % source.size()];
-                keyRight[i] = source[(position + 9) % source.size()];
+                keyLeft[i] = frame[7];
+                keyRight[i] = frame[9];
             }
-            position = (position + 2) % source.size();
+            position += 2;
+            if (position == loopLength)
+                position = 0;
         }
     }
 
@@ -58,6 +65,7 @@ public:
     int size() const noexcept { return blockSize; }
 
 private:
+    static constexpr size_t loopLength = 48000 * 2; // one second of stereo frames
     int blockSize;
     bool keyed;
     std::vector<float> source, left, right, keyLeft, keyRight;
