@@ -554,6 +554,21 @@ void measureRoom (Script& s, int64_t frames, Level&& levelDb)
         s.e().floorCount = k + 1;
     }
 }
+
+/** Whether frame 2500, in a decided region scoring as breath (75) with the given level, level above
+    150 Hz and number of frames that level is the mean of, is lowered. */
+bool lowersRegion (Script& s, double level, double upper, int upperFrames)
+{
+    const int64_t f = 2500;
+    auto& slot = s.e().slot (f);
+    slot = BreathEngine::GainSlot { f };
+    slot.score1 = 75.0f;
+    slot.level1 = (float) level;
+    slot.upper1 = (float) upper;
+    slot.upperFrames1 = upperFrames;
+    slot.decided = true;
+    return s.e().decideFrame (f);
+}
 } // namespace
 
 // A region that scores as breath but whose level above 150 Hz does not rise more than 3 dB above
@@ -576,14 +591,7 @@ TEST (BreathEvents, ARegionThatDoesNotRiseAboveTheRoomsFloorIsKept)
         Script s (3000);
         if (c.measured)
             measureRoom (s, 2840, [] (int64_t) { return -70.0; });
-        const int64_t f = 2500;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -72.0f;
-        slot.upper1 = (float) c.regionUpper;
-        slot.decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (lowersRegion (s, -72.0, c.regionUpper, 0), c.lowered) << c.name;
     }
 }
 
@@ -613,15 +621,7 @@ TEST (BreathEvents, ARegionWithinWhatASwingingRoomReachesIsKept)
         for (int64_t k = 0; k < 2840; ++k)
             s.e().upperConcentration[(size_t) BreathEngine::ring (k)] = c.concentration;
         measureRoom (s, 2840, [] (int64_t) { return -70.0; });
-        const int64_t f = 2500;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -60.0f;
-        slot.upper1 = (float) (s.e().roomFloorAt (f) + c.regionAbove);
-        slot.upperFrames1 = c.regionFrames;
-        slot.decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (lowersRegion (s, -60.0, s.e().roomFloorAt (2500) + c.regionAbove, c.regionFrames), c.lowered) << c.name;
     }
 }
 
