@@ -547,9 +547,27 @@ void measureRoom (Script& s, int64_t frames, Level&& levelDb)
     {
         const double db = levelDb (k);
         s.e().upperPower[(size_t) BreathEngine::ring (k)] = db < -140.0 ? 0.0 : std::pow (10.0, db / 10.0);
+    }
+    for (int64_t k = 0; k < frames; ++k)
+    {
         s.e().trackFloor (k);
         s.e().floorCount = k + 1;
     }
+}
+
+/** Whether frame 2500, in a decided region scoring as breath (75) with the given level, level above
+    150 Hz and number of frames that level is the mean of, is lowered. */
+bool lowersRegion (Script& s, double level, double upper, int upperFrames)
+{
+    const int64_t f = 2500;
+    auto& slot = s.e().slot (f);
+    slot = BreathEngine::GainSlot { f };
+    slot.score1 = 75.0f;
+    slot.level1 = (float) level;
+    slot.upper1 = (float) upper;
+    slot.upperFrames1 = upperFrames;
+    slot.decided = true;
+    return s.e().decideFrame (f);
 }
 } // namespace
 
@@ -573,14 +591,37 @@ TEST (BreathEvents, ARegionThatDoesNotRiseAboveTheRoomsFloorIsKept)
         Script s (3000);
         if (c.measured)
             measureRoom (s, 2840, [] (int64_t) { return -70.0; });
-        const int64_t f = 2500;
-        auto& slot = s.e().slot (f);
-        slot = BreathEngine::GainSlot { f };
-        slot.score1 = 75.0f;
-        slot.level1 = -72.0f;
-        slot.upper1 = (float) c.regionUpper;
-        slot.decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (lowersRegion (s, -72.0, c.regionUpper, 0), c.lowered) << c.name;
+    }
+}
+
+// How far above the floor a region of the room itself may reach depends on how the room's power
+// above 150 Hz spreads over the spectrum: spread wide (white or pink noise) its level hardly moves
+// and 3 dB is enough; held in the few bins just above 150 Hz (brown noise) it swings by several dB,
+// the more so over a short region. A region above that reach is still lowered.
+TEST (BreathEvents, ARegionWithinWhatASwingingRoomReachesIsKept)
+{
+    const struct
+    {
+        const char* name;
+        double concentration; // of the room's frames: 1 / the number of bins holding its power
+        double regionAbove;   // dB above the floor
+        int regionFrames;
+        bool lowered;
+    } cases[] = {
+        { "broadband room, 4 dB above", 0.002, 4.0, 130, true },
+        { "broadband room, short region 4 dB above", 0.002, 4.0, 8, true },
+        { "brown room, 4 dB above", 0.11, 4.0, 130, false },
+        { "brown room, short region 6 dB above", 0.11, 6.0, 8, false },
+        { "brown room, 9 dB above", 0.11, 9.0, 130, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        for (int64_t k = 0; k < 2840; ++k)
+            s.e().upperConcentration[(size_t) BreathEngine::ring (k)] = c.concentration;
+        measureRoom (s, 2840, [] (int64_t) { return -70.0; });
+        EXPECT_EQ (lowersRegion (s, -60.0, s.e().roomFloorAt (2500) + c.regionAbove, c.regionFrames), c.lowered) << c.name;
     }
 }
 

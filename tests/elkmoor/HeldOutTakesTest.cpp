@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 using namespace elkmoor;
 
@@ -110,6 +111,35 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
         }
 }
 
+namespace
+{
+/** How many 10 ms windows of the recording the engine at the given breath setting lowers by more
+    than 6 dB (whatever their level). */
+int windowsCut (const std::vector<float>& in, double breath)
+{
+    auto engine = std::make_unique<dsp::BreathEngine>();
+    engine->prepare (44100.0, 512, 1.0);
+    engine->settings.breath = breath;
+    const auto latency = (size_t) engine->latency();
+    auto out = in;
+    out.resize (in.size() + latency, 0.0f);
+    for (size_t pos = 0; pos < out.size(); pos += 512)
+        engine->process (out.data() + pos, (int) std::min<size_t> (512, out.size() - pos));
+    int cut = 0;
+    for (size_t w = 0; w + 441 <= in.size(); w += 441)
+    {
+        double before = 0.0, kept = 0.0;
+        for (size_t i = w; i < w + 441; ++i)
+        {
+            before += (double) in[i] * in[i];
+            kept += (double) out[i + latency] * out[i + latency];
+        }
+        cut += kept < before * 0.25 ? 1 : 0;
+    }
+    return cut;
+}
+} // namespace
+
 // The same rooms at the more sensitive breath settings a user may choose (30 and 40; the default is
 // 50): where a stretch of a steady room scores as breath, it does not rise above the room's own
 // floor, so it is kept (before that rule, pink and brown rooms were cut for 0.1-0.2 s of every 12 s
@@ -122,28 +152,27 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAloneAtSensitiveBreathSettings)
                 for (bool hum : { false, true })
                 {
                     const auto room = takes::roomOnly (8, 12.0, db, hum, colour);
-                    dsp::BreathEngine engine;
-                    engine.prepare (44100.0, 512, 1.0);
-                    engine.settings.breath = breath;
-                    const auto latency = (size_t) engine.latency();
-                    auto out = room;
-                    out.resize (room.size() + latency, 0.0f);
-                    for (size_t pos = 0; pos < out.size(); pos += 512)
-                        engine.process (out.data() + pos, (int) std::min<size_t> (512, out.size() - pos));
-                    // 10 ms windows that came out more than 6 dB quieter than they went in.
-                    int cut = 0;
-                    for (size_t w = 0; w + 441 <= room.size(); w += 441)
-                    {
-                        double in = 0.0, kept = 0.0;
-                        for (size_t i = w; i < w + 441; ++i)
-                        {
-                            in += (double) room[i] * room[i];
-                            kept += (double) out[i + latency] * out[i + latency];
-                        }
-                        cut += kept < in * 0.25 ? 1 : 0;
-                    }
                     const char* name = colour == takes::Floor::white ? "white" : colour == takes::Floor::pink ? "pink" : "brown";
-                    EXPECT_EQ (cut, 0) << "breath " << breath << ", " << name << " " << db << " dBFS" << (hum ? " with hum" : "");
+                    EXPECT_EQ (windowsCut (room, breath), 0) << "breath " << breath << ", " << name << " " << db << " dBFS" << (hum ? " with hum" : "");
+                }
+}
+
+// At the most sensitive breath settings (10 and 20, where every region's score counts as breath)
+// only the room's floor tells a room from a breath. Steady rooms of every colour, with and without
+// hum, from -90 to -55 dBFS, are left alone there too, to their very end. Before the floor allowed
+// for how far a brown room's level swings, brown rooms were cut for 0.4-1.3 s of every 12 s here;
+// before a take's edge into digital silence was kept out of the floor, every colour was cut just
+// before the room ended.
+TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAloneAtEveryBreathSetting)
+{
+    for (double breath : { 10.0, 20.0 })
+        for (auto colour : { takes::Floor::white, takes::Floor::pink, takes::Floor::brown })
+            for (double db : { -90.0, -70.0, -55.0 })
+                for (bool hum : { false, true })
+                {
+                    const auto room = takes::roomOnly (8, 12.0, db, hum, colour);
+                    const char* name = colour == takes::Floor::white ? "white" : colour == takes::Floor::pink ? "pink" : "brown";
+                    EXPECT_EQ (windowsCut (room, breath), 0) << "breath " << breath << ", " << name << " " << db << " dBFS" << (hum ? " with hum" : "");
                 }
 }
 

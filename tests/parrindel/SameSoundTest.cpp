@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace parrindel
 {
@@ -76,6 +78,49 @@ TEST_P (SameSound, EveryProgramGivesTheSameSamples)
                                 << (wide ? "" : ", baseline build");
                         }
                     }
+            }
+}
+
+namespace
+{
+// The output, and the meters as an editor takes them every third block (the values in between
+// pile up), while threshold, ceiling, shaping and bit depth move from block to block.
+template <typename L>
+std::pair<qmtest::StereoSignal, std::vector<float>> renderMoving (const qmtest::StereoSignal& signal, int block, int mode)
+{
+    L limiter;
+    dsp::LimiterSettings settings;
+    limiter.setSettings (settings);
+    limiter.prepare (rate, mode);
+    std::vector<float> meters;
+    int index = 0;
+    auto out = qmtest::renderInBlocks (signal, block, [&] (float* const* data, int n) {
+        settings.threshold = -12.0 * (double) ((index / 4) % 4) / 3.0;
+        settings.ceiling = (index / 5) % 3 == 1 ? -6.0 : (index / 5) % 3 == 2 ? -0.001 : 0.0;
+        settings.noiseShaping = (index / 7) % 2 == 0 ? 2 : 0;
+        settings.wordLength = (index / 11) % 2 == 0 ? 0 : 4;
+        limiter.setSettings (settings);
+        limiter.process (data, n);
+        if (++index % 3 == 0)
+            for (float m : { limiter.takeInputPeakDb (0), limiter.takeInputPeakDb (1), limiter.takeOutputPeakDb (0),
+                             limiter.takeOutputPeakDb (1), limiter.takeGainReductionDb() })
+                meters.push_back (m);
+    });
+    return { std::move (out), meters };
+}
+} // namespace
+
+TEST (SameSoundMoving, SettingsChangingBetweenBlocksAndMetersTaken)
+{
+    for (int mode : { 2, 1 })
+        for (const auto& signal : qmtest::sameSoundSignals (rate, 2.0))
+            for (int block : { 512, 97 })
+            {
+                const auto before = renderMoving<reference::Limiter> (signal, block, mode);
+                const auto now = renderMoving<dsp::Limiter> (signal, block, mode);
+                EXPECT_TRUE (now.first.left == before.first.left && now.first.right == before.first.right)
+                    << signal.name << ", blocks of " << block << (mode == 1 ? ", mono" : "");
+                EXPECT_EQ (now.second, before.second) << signal.name << ", blocks of " << block << (mode == 1 ? ", mono" : "");
             }
 }
 

@@ -31,6 +31,12 @@ constexpr int floorFrames = 2067;      // 6 s
 constexpr int floorSmoothing = 9;      // frames
 constexpr double floorLowestDb = -140.0;
 constexpr double digitalSilenceDb = -120.0;
+constexpr double aboveRoomFloorDb = 3.0; // the least a region must stand above the room's floor
+constexpr int64_t floorLookAhead = 8;   // frames: a frame's window ends 8 hops after its own starts
+constexpr double silentPower = 1.0e-12; // -120 dB: digital silence
+constexpr int silentStep = -2;          // a frame's step when its level is digital silence
+constexpr double concentrationOne = 1 << 24;      // a frame's spectral concentration 1, as a whole number
+constexpr double roomSwingPerConcentration = 4.0; // dB of swing per square root of the concentration
 
 /** A mean square in dB, floored at -140 dB. */
 double powerDb (double meanSquare) noexcept
@@ -265,16 +271,21 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
         total += scratch[(size_t) b];
     }
 
-    double upper = 0.0;
+    double upper = 0.0, upperSquares = 0.0;
     for (int band = 0; band < bandCount; ++band)
     {
         double sum = 0.0;
         for (int b = bandStart[(size_t) band]; b < bandEnd[(size_t) band]; ++b)
+        {
             sum += scratch[(size_t) b];
+            upperSquares += scratch[(size_t) b] * scratch[(size_t) b];
+        }
         bandDb[(size_t) f][(size_t) band] = std::clamp (10.0 * std::log10 (sum / total + 1e-12), -60.0, 0.0);
         upper += sum;
     }
     upperPower[(size_t) f] = upper / total * e / spectrumSize;
+    // How few bins hold that power: 1 / (the number of equally strong bins that would).
+    upperConcentration[(size_t) f] = upperSquares / (upper * upper);
 
     double logSum = 0.0, sum = 0.0;
     for (int b = flatStart; b < flatEnd; ++b)
@@ -339,7 +350,7 @@ void BreathEngine::advanceFrames() noexcept
 {
     const int64_t n = framesAnalysed;
 
-    while (floorCount < n)
+    while (floorCount + floorLookAhead < n)
         trackFloor (floorCount++);
 
     while (slopeCount + 1 < n)
@@ -396,13 +407,57 @@ void BreathEngine::trackFloor (int64_t k) noexcept
     for (int64_t i = first; i <= k; ++i)
         sum += upperPower[(size_t) ring (i)];
     const double db = powerDb (sum / (double) (k - first + 1));
-    const int step = std::clamp ((int) std::floor ((db - floorLowestDb) * 2.0), 0, floorSteps - 1);
-    ++floorHistogram[(size_t) step];
+    // A level that reads partly digital silence (a take's edge: the room running into silence or
+    // out of it) is neither the room nor silence, and would stand for a quieter room than there
+    // is. Such levels lie from 16 frames before a fully silent frame to 8 after it.
+    const auto silent = [this] (int64_t i) { return upperPower[(size_t) ring (i)] <= silentPower; };
+    bool allSilent = true, edge = false;
+    for (int64_t i = first; i <= k && allSilent; ++i)
+        allSilent = silent (i);
+    if (! allSilent)
+        for (int64_t i = std::max<int64_t> (0, k - 2 * floorLookAhead); i <= k + floorLookAhead && ! edge; ++i)
+            edge = silent (i);
+    // Digital silence is counted apart: where it fills a twentieth of the 6 s, it is the floor (no
+    // room to judge against); where it does not, it says nothing of the room's level.
+    const int step = allSilent ? silentStep : edge ? -1 : std::clamp ((int) std::floor ((db - floorLowestDb) * 2.0), 0, floorSteps - 1);
     floorStep[(size_t) ring (k)] = step;
+    // Whole numbers, so that what leaves takes exactly what it brought.
+    const auto concentrationOf = [this] (int64_t i) { return (int64_t) std::llround (upperConcentration[(size_t) ring (i)] * concentrationOne); };
+    if (step == silentStep)
+        ++floorSilent;
+    else if (step >= 0)
+    {
+        ++floorHistogram[(size_t) step];
+        ++floorMeasured;
+        floorConcentration[(size_t) step] += concentrationOf (k);
+    }
     if (k >= floorFrames)
-        --floorHistogram[(size_t) floorStep[(size_t) ring (k - floorFrames)]];
+    {
+        const int leaving = floorStep[(size_t) ring (k - floorFrames)];
+        if (leaving == silentStep)
+            --floorSilent;
+        else if (leaving >= 0)
+        {
+            --floorHistogram[(size_t) leaving];
+            --floorMeasured;
+            floorConcentration[(size_t) leaving] -= concentrationOf (k - floorFrames);
+        }
+    }
 
-    const int64_t wanted = std::max<int64_t> (1, std::min<int64_t> (k + 1, floorFrames) / 20);
+    const int64_t measured = floorMeasured;
+    if (floorSilent > 0 && floorSilent >= std::max<int64_t> (1, (measured + floorSilent) / 20))
+    {
+        floorDb[(size_t) ring (k)] = floorLowestDb + 0.25;
+        floorSwing[(size_t) ring (k)] = 0.0;
+        return;
+    }
+    if (measured == 0)
+    {
+        floorDb[(size_t) ring (k)] = k > 0 ? floorDb[(size_t) ring (k - 1)] : floorLowestDb;
+        floorSwing[(size_t) ring (k)] = k > 0 ? floorSwing[(size_t) ring (k - 1)] : 0.0;
+        return;
+    }
+    const int64_t wanted = std::max<int64_t> (1, measured / 20);
     int64_t seen = 0;
     int s = 0;
     for (; s < floorSteps - 1; ++s)
@@ -412,12 +467,22 @@ void BreathEngine::trackFloor (int64_t k) noexcept
             break;
     }
     floorDb[(size_t) ring (k)] = floorLowestDb + 0.5 * s + 0.25;
+
+    // How much the room's level swings, from how its power above 150 Hz spreads over the spectrum
+    // in the frames at or below the floor (the room itself): spread over many bins (white, pink)
+    // its level hardly moves; held in the few bins just above 150 Hz (brown noise) it swings by
+    // several dB.
+    int64_t frames = 0, concentration = 0;
+    for (int i = 0; i <= s; ++i)
+    {
+        frames += floorHistogram[(size_t) i];
+        concentration += floorConcentration[(size_t) i];
+    }
+    floorSwing[(size_t) ring (k)] = frames > 0 ? roomSwingPerConcentration * std::sqrt ((double) concentration / concentrationOne / (double) frames) : 0.0;
 }
 
-double BreathEngine::roomFloorAt (int64_t f) const noexcept
+int64_t BreathEngine::roomFloorFrame (int64_t f) const noexcept
 {
-    if (floorCount == 0)
-        return -std::numeric_limits<double>::infinity();
     // The floor of the 6 s up to the frame, or (in the first 6 s) of as much of them as has been
     // measured; lower where the newest 6 s, up to a second ahead, reach a quieter room (a take
     // spliced to a quieter one). Digital silence ahead (the end of a take) is no room: it does
@@ -427,8 +492,27 @@ double BreathEngine::roomFloorAt (int64_t f) const noexcept
     if (g > newest || g <= newest - ringSize)
         g = newest;
     const double ahead = floorDb[(size_t) ring (newest)];
-    const double floor = floorDb[(size_t) ring (g)];
-    return ahead > digitalSilenceDb ? std::min (floor, ahead) : floor;
+    return ahead > digitalSilenceDb && ahead < floorDb[(size_t) ring (g)] ? newest : g;
+}
+
+double BreathEngine::roomFloorAt (int64_t f) const noexcept
+{
+    if (floorCount == 0)
+        return -std::numeric_limits<double>::infinity();
+    return floorDb[(size_t) ring (roomFloorFrame (f))];
+}
+
+double BreathEngine::roomReachAt (int64_t f, int frames) const noexcept
+{
+    if (floorCount == 0)
+        return aboveRoomFloorDb;
+    // The room's mean level stands about twice the swing above its floor. A mean over fewer
+    // frames swings further about it, as the square root of the frames its windows span (the
+    // floor's own 9-frame levels span 16 hops, n frames n + 7). A steady room's regions stay
+    // within about four such swings of its mean.
+    const double swing = floorSwing[(size_t) ring (roomFloorFrame (f))];
+    const double spread = std::sqrt ((floorSmoothing + 7.0) / (std::max (frames, 1) + 7.0));
+    return std::max (aboveRoomFloorDb, swing * (2.0 + 3.5 * spread));
 }
 
 void BreathEngine::scoreFrame (int64_t k) noexcept

@@ -50,7 +50,7 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     pendingAfter.assign (mostPerBlock, 0);
     analysisRing.assign (ringSize, 0.0);
     for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
-                          &relativeEnergyDb, &frameScore, &smoothedScore, &upperPower, &floorDb })
+                          &relativeEnergyDb, &frameScore, &smoothedScore, &upperPower, &upperConcentration, &floorDb, &floorSwing })
         series->assign (ringSize, 0.0);
     bandDb.assign (ringSize, {});
     floorStep.assign (ringSize, 0);
@@ -115,7 +115,8 @@ void BreathEngine::reset() noexcept
     pendingCount = 0;
     slopeCount = relativeCount = scoredCount = smoothedCount = 0;
     floorHistogram.fill (0);
-    floorCount = 0;
+    floorConcentration.fill (0);
+    floorCount = floorMeasured = floorSilent = 0;
     segmentCount = segmentsConsumed = 0;
     eventCount = eventsFinalised = eventsGained = 0;
     openEvent = false;

@@ -84,6 +84,7 @@ public:
         float score = -1.0f;
         float level = 0.0f;
         float upper = 0.0f; // its level above 150 Hz (dB), against the room's floor
+        int upperFrames = 0; // how many frames that level is the mean of
     };
 
     /** A classified head of a region, kept so a long quiet stretch is classified once. */
@@ -94,6 +95,7 @@ public:
         float score = -1.0f;
         float level = 0.0f;
         float upper = 0.0f;
+        int upperFrames = 0;
     };
 
     struct BreathEvent
@@ -127,6 +129,7 @@ public:
         float score1 = -1.0f, level1 = 0.0f;
         float score2 = -1.0f, level2 = 0.0f;
         float upper1 = 0.0f, upper2 = 0.0f; // the regions' levels above 150 Hz
+        int upperFrames1 = 0, upperFrames2 = 0;
         bool decided = false;
         bool cutSpeech = false; // part of the voiced speech a breath was cut for: never lowered
     };
@@ -141,6 +144,11 @@ public:
     void trackFloor (int64_t k) noexcept;
     /** The room's floor that frame f is judged against (-infinity while none is measured). */
     double roomFloorAt (int64_t f) const noexcept;
+    /** How far above that floor a region of the room itself, its level the mean of the given
+        number of frames, may still reach (dB). */
+    double roomReachAt (int64_t f, int frames) const noexcept;
+    /** The floor tracker's frame that frame f is judged by. */
+    int64_t roomFloorFrame (int64_t f) const noexcept;
 
     // Event stage.
     void addSegmentFrame (int64_t k, bool breathy) noexcept;
@@ -195,6 +203,7 @@ public:
     std::vector<double> aperiodicity, energyDb, level20Db, level10Db, flatnessDb, voiced;
     std::vector<double> levelSlope, relativeEnergyDb, frameScore, smoothedScore;
     std::vector<double> upperPower; // mean square of the frame's spectrum above 150 Hz
+    std::vector<double> upperConcentration; // how few of its bins hold that power (see analyseFrame)
     std::vector<std::array<double, bandCount>> bandDb;
     std::vector<std::array<double, featureCount>> features;
 
@@ -215,9 +224,13 @@ public:
     // again.
     static constexpr int floorSteps = 320;
     std::array<int, floorSteps> floorHistogram {};
+    std::array<int64_t, floorSteps> floorConcentration {}; // per step: its frames' concentrations, summed
     std::vector<int> floorStep;
     std::vector<double> floorDb; // per frame: the floor of the 6 s up to it
+    std::vector<double> floorSwing; // per frame: how much the room's short-term level swings (dB)
     int64_t floorCount = 0;
+    int64_t floorMeasured = 0; // frames in the histogram (a take's edges are left out)
+    int64_t floorSilent = 0;   // frames of digital silence in the last 6 s
 
     // Event stage.
     std::vector<Segment> segments;

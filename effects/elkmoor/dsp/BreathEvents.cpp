@@ -30,7 +30,6 @@ constexpr double phraseConsonantSeconds = 0.35; // under a region head (130 fram
 constexpr int64_t followingFrames = 34; // what the rules on a region's neighbours read after it
 constexpr int64_t flankFrames = 25;      // about 70 ms: a consonant's closure or a gap between words
 constexpr double speechLevelDb = -50.0;   // speech, not the room
-constexpr double aboveRoomFloorDb = 3.0;  // more than a steady room's level above 150 Hz swings by
 
 bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
 constexpr int64_t longestBreathFrames = 345; // one second
@@ -484,12 +483,14 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
             s.score1 = r.score;
             s.level1 = r.level;
             s.upper1 = r.upper;
+            s.upperFrames1 = r.upperFrames;
         }
         else
         {
             s.score2 = r.score;
             s.level2 = r.level;
             s.upper2 = r.upper;
+            s.upperFrames2 = r.upperFrames;
         }
         if (gainCursor >= gainFrontier)
             gainFrontier = gainCursor + 1;
@@ -538,6 +539,7 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
         r.score = memo->score;
         r.level = memo->level;
         r.upper = memo->upper;
+        r.upperFrames = memo->upperFrames;
         return true;
     }
 
@@ -648,8 +650,9 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
     r.score = (float) score;
     r.level = (float) level;
     r.upper = (float) (10.0 * std::log10 (std::max (1e-14, meanUpper / n)));
+    r.upperFrames = n;
     if (memoUsable)
-        *memo = { sound, lim, r.score, r.level, r.upper };
+        *memo = { sound, lim, r.score, r.level, r.upper, r.upperFrames };
     return true;
 }
 
@@ -704,11 +707,13 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     const auto breathThreshold = (float) settings.breath;
     const auto energyThreshold = (float) settings.energy;
     const int fr = ring (f);
-    // A region whose level above 150 Hz does not rise above the room's own steady floor is the
-    // room, whatever it scores: steady noise alone is never lowered.
-    const double roomFloor = roomFloorAt (f) + aboveRoomFloorDb;
-    const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold && (double) s.upper1 > roomFloor;
-    const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold && (double) s.upper2 > roomFloor;
+    // A region whose level above 150 Hz does not rise above what the room's own level reaches is
+    // the room, whatever it scores: steady noise alone is never lowered.
+    const double roomFloor = roomFloorAt (f);
+    const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold
+                   && (double) s.upper1 > roomFloor + roomReachAt (f, s.upperFrames1);
+    const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold
+                   && (double) s.upper2 > roomFloor + roomReachAt (f, s.upperFrames2);
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace parrindel::dsp
 {
@@ -75,7 +76,8 @@ QMFX_AVX2_CLONES void releaseCoefficients (double* levels, int count, double rat
     qmfx::dsp::quickExps (levels, levels, count, wide);
 }
 
-float peakDb (double peak) noexcept { return peak > 1e-8 ? (float) (20.0 * std::log10 (peak)) : Limiter::silentDb; }
+constexpr double quietestPeak = 1e-8;
+float peakDb (double peak) noexcept { return peak > quietestPeak ? (float) (20.0 * std::log10 (peak)) : Limiter::silentDb; }
 } // namespace
 
 Limiter::Limiter()
@@ -110,6 +112,7 @@ void Limiter::prepare (double rate, int channelMode)
     quantizer.reset();
     largestClipExcess = 0.0;
     rememberedRelease = -1.0;
+    lastRaise = {};
     reset();
 }
 
@@ -197,10 +200,21 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         manualCoefficient = 1.0 - std::exp (-1.0 / (tau * sampleRate));
     }
 
-    const double driveTarget = std::pow (10.0, -settings.threshold / 20.0);
-    double ceilingTarget = std::pow (10.0, settings.ceiling / 20.0);
-    if (settings.noiseShaping > 0)
-        ceilingTarget = std::min (0.999, ceilingTarget);
+    // The targets in gains only when the levels they come from changed (the same values).
+    const bool ceilingHeld = settings.noiseShaping > 0;
+    if (settings.threshold != rememberedThreshold)
+    {
+        rememberedThreshold = settings.threshold;
+        driveTarget = std::pow (10.0, -settings.threshold / 20.0);
+    }
+    if (settings.ceiling != rememberedCeiling || ceilingHeld != rememberedCeilingHeld)
+    {
+        rememberedCeiling = settings.ceiling;
+        rememberedCeilingHeld = ceilingHeld;
+        ceilingTarget = std::pow (10.0, settings.ceiling / 20.0);
+        if (ceilingHeld)
+            ceilingTarget = std::min (0.999, ceilingTarget);
+    }
     const double mixTarget = settings.power ? 1.0 : 0.0;
 
     const int L = lookahead;
@@ -367,7 +381,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     // The gain on the delayed driven signal, the ceiling and the crossfade with the delayed dry
     // signal, both channels at once, frame by frame in order; the delay lines hold the two
     // channels side by side.
-    const auto frameAt = [&] (Chunk& k, int i, double& limit) noexcept {
+    // The delayed dry frame is kept (held) only for the sample-by-sample output, the one that can
+    // pass it on while bypassed.
+    const auto frameAt = [&] (Chunk& k, int i, double& limit, auto keepHeld) noexcept {
         const double ceiling = k.ceilings[i];
         const double m = k.mixes[i];
         limit = m >= 1.0 ? ceiling : Quantizer::noClip;
@@ -388,7 +404,8 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         const Pair delayedDry = loadPair (drySlot);
         storePair (drySlot, loadPair (k.in[i]));
         storePair (drivenSlot, loadPair (k.drv[i]));
-        storePair (k.held[i], delayedDry);
+        if constexpr (decltype (keepHeld)::value)
+            storePair (k.held[i], delayedDry);
         if (++position == L)
             position = 0;
         return Pair (1.0 - m) * delayedDry + Pair (m) * y;
@@ -398,7 +415,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     const auto outputOneByOne = [&] (Chunk& k) noexcept {
         const int start = k.start, count = k.count;
         for (int i = 0; i < count; ++i)
-            storePair (k.in[i], frameAt (k, i, k.limits[i]));
+            storePair (k.in[i], frameAt (k, i, k.limits[i], std::true_type {}));
         for (int i = 0; i < count; ++i)
             for (int c = 0; c < nch; ++c)
                 k.in[i][c] = settings.bypassed && k.mixes[i] <= 0.0
@@ -463,7 +480,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
                 k.count, settings.wordLength, settings.dither, settings.noiseShaping,
                 [&] (int i, double& limit) noexcept {
                     chains (i);
-                    return frameAt (k, i, limit);
+                    return frameAt (k, i, limit, std::false_type {});
                 },
                 [&] (int i, Pair y) noexcept {
                     const float l = (float) y.first(), r = (float) y.second();
@@ -499,14 +516,26 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     silentRun = silent;
     delayPosition = position;
 
-    raiseAtomic (inputPeakDb[0], peakDb (inPeak.first()));
-    if (nch == 2)
-        raiseAtomic (inputPeakDb[1], peakDb (inPeak.second()));
+    // A meter whose value is still the one of a block that reached at least as far cannot rise:
+    // its logarithm is left untaken. Both conversions only grow with what they convert (the
+    // peaks' above the silent floor).
+    const auto raise = [] (std::atomic<float>& meter, MeterRaise& last, double reach, bool ordered, auto toMeterDb) noexcept {
+        if (ordered && reach <= last.reach && meter.load (std::memory_order_relaxed) == last.db)
+            return;
+        last.reach = ordered ? reach : std::numeric_limits<double>::quiet_NaN();
+        last.db = toMeterDb();
+        raiseAtomic (meter, last.db);
+    };
+    const auto raisePeak = [&] (int c, std::atomic<float>& meter, MeterRaise& last, double peak) noexcept {
+        if (c < nch)
+            raise (meter, last, peak, peak > quietestPeak, [peak] { return peakDb (peak); });
+    };
+    raisePeak (0, inputPeakDb[0], lastRaise[0], inPeak.first());
+    raisePeak (1, inputPeakDb[1], lastRaise[1], inPeak.second());
     outPeak = qmfx::dsp::max (outPeak, Pair ((double) (float) quantisedPeak.first(), (double) (float) quantisedPeak.second()));
-    raiseAtomic (outputPeakDb[0], peakDb (outPeak.first()));
-    if (nch == 2)
-        raiseAtomic (outputPeakDb[1], peakDb (outPeak.second()));
-    raiseAtomic (gainReductionDb, (float) toDb (minGain));
+    raisePeak (0, outputPeakDb[0], lastRaise[2], outPeak.first());
+    raisePeak (1, outputPeakDb[1], lastRaise[3], outPeak.second());
+    raise (gainReductionDb, lastRaise[4], -minGain, true, [minGain] { return (float) toDb (minGain); });
 }
 
 // The stereo pass built for AVX2: the error feedback's sums take four lanes at a time and the

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace parrindel::dsp
@@ -117,10 +118,23 @@ private:
     double programEnvelope = 0, reductionLevel = 0, autoReleaseState = 0, manualReleaseState = 0;
     double envelopeAttack = 0, envelopeRelease = 0, levelRise = 0, levelFall = 0, smoothing = 0;
     double manualCoefficient = 0, rememberedRelease = -1;
+    // The drive and ceiling targets of the last block's levels (NaN: none yet).
+    double driveTarget = 1, ceilingTarget = 1, rememberedThreshold = std::numeric_limits<double>::quiet_NaN(),
+           rememberedCeiling = std::numeric_limits<double>::quiet_NaN();
+    bool rememberedCeilingHeld = false;
     double drive = 1, ceilingGain = 1, mix = 1, mixStep = 0.01;
     std::int64_t silentRun = 0, sampleRateRounded = 48000;
 
     double largestClipExcess = 0.0;
+
+    // What each meter (input, output by channel, then the reduction) was last raised with: how
+    // far the block reached (NaN: no ordering) and the value in dB it gave.
+    struct MeterRaise
+    {
+        double reach = std::numeric_limits<double>::quiet_NaN();
+        float db = 0.0f;
+    };
+    std::array<MeterRaise, 5> lastRaise {};
 
     Quantizer quantizer;
 };

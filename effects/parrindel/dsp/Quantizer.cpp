@@ -72,6 +72,14 @@ double Quantizer::nextUniform() noexcept
     return (double) s * (1.0 / 4294967296.0);
 }
 
+void Quantizer::scaleErrorsTo (std::size_t w) noexcept
+{
+    const double factor = steps[errorsWord] * inverseSteps[w];
+    for (auto& e : errors)
+        e[0] *= factor, e[1] *= factor;
+    errorsWord = w;
+}
+
 double Quantizer::clip (double y, double limit, std::size_t w) const noexcept
 {
     if (limit < noClip)
@@ -89,6 +97,8 @@ double Quantizer::quantize (int channel, double sample, int wordLength, int dith
     // Everything up to the rounding runs in grid steps: scaling by the inverse step, a power of two,
     // is exact, so the results are those of the same arithmetic on the unscaled values.
     const auto w = (size_t) std::clamp (wordLength, 0, numWordLengths - 1);
+    if (w != errorsWord) [[unlikely]]
+        scaleErrorsTo (w);
     const int ch = channel & 1;
     const bool shaping = active && noiseShaping > 0 && noiseShaping <= 3;
 

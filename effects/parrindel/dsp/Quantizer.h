@@ -63,6 +63,9 @@ private:
     void runStereo (int count, std::size_t w, const std::array<double, numTaps>& c, Source& source, Sink& sink) noexcept;
 
     double nextUniform() noexcept;
+    /** Takes the error histories to the grid of word-length index `w` (exact: both grids' steps
+        are powers of two), so a change of word length feeds back the same errors. */
+    void scaleErrorsTo (std::size_t w) noexcept;
     double clip (double y, double limit, std::size_t w) const noexcept;
 
     // The errors of both channels side by side (left, right), newest first, in grid steps (the
@@ -71,6 +74,7 @@ private:
     // always one contiguous run and a new error costs two stores, not a shift.
     alignas (16) double errors[2 * numTaps][2] {};
     std::array<int, 2> newest {};
+    std::size_t errorsWord = 0; // the word-length index whose grid steps the errors are in
     std::uint32_t rngState = seed;
 };
 namespace quantizer_detail
@@ -267,6 +271,8 @@ template <bool wide, typename Source, typename Sink>
 __attribute__ ((always_inline)) inline void Quantizer::quantizeStereo (int count, int wordLength, int dither, int noiseShaping, Source&& source, Sink&& sink) noexcept
 {
     const auto w = (std::size_t) std::clamp (wordLength, 0, numWordLengths - 1);
+    if (w != errorsWord) [[unlikely]]
+        scaleErrorsTo (w);
     const bool shaping = noiseShaping > 0 && noiseShaping <= 3;
     if (shaping && newest[0] != newest[1])
     {
