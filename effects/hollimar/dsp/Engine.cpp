@@ -3,6 +3,7 @@
 #include "effects/hollimar/dsp/RateDesign.h"
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathAvx2.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -166,6 +167,70 @@ inline qmfx::dsp::Pair saturationIndex (double m0, double m1) noexcept
     const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
     return Pair (saturationIndexScale) * qmfx::dsp::quickLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
 }
+
+// The saturation positions of a chunk (left and right of each sample side by side), two samples
+// at a time where the processor has AVX2: each lane as saturationIndex gives it.
+inline void saturationPositions (const double* filtered, double* position, int values) noexcept
+{
+    for (int i = 0; i < values; i += 2)
+        qmfx::dsp::storePair (position + i, saturationIndex (filtered[i], filtered[i + 1]));
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The saturation of a chunk (left and right of each sample side by side) added to the
+// gain-reduced signal j, two samples at a time: each lane's position as saturationIndex's and
+// its read as settledSaturation's. The four lanes' table rows are loaded whole and transposed.
+// Where a position is past the table or not finite, those two samples take the pairs' path.
+QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double* j, int values) noexcept
+{
+    namespace avx2 = qmfx::dsp::avx2;
+    using qmfx::dsp::loadPair;
+    using qmfx::dsp::storePair;
+    const auto pairs = [&] (int from, int to)
+    {
+        for (int i = from; i < to; i += 2)
+        {
+            const auto m = loadPair (filtered + i);
+            storePair (j + i, loadPair (j + i) + settledSaturation (m, saturationIndex (m.first(), m.second())));
+        }
+    };
+    int i = 0;
+    for (; i + 4 <= values; i += 4)
+    {
+        const __m256d m = _mm256_loadu_pd (filtered + i);
+        const __m256d magnitude = _mm256_andnot_pd (avx2::c (-0.0), m);
+        const __m256d z = _mm256_mul_pd (avx2::c (saturationInputScale), magnitude);
+        const __m256d w = _mm256_add_pd (z, _mm256_sqrt_pd (_mm256_fmadd_pd (z, z, avx2::c (1.0))));
+        if (! avx2::allWithin (w, DBL_MIN, DBL_MAX))
+        {
+            pairs (i, i + 4);
+            continue;
+        }
+        const __m256d n = _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::quickLog (w));
+        if (_mm256_movemask_pd (_mm256_cmp_pd (n, avx2::c (39.0), _CMP_LT_OQ)) != 0xF)
+        {
+            pairs (i, i + 4);
+            continue;
+        }
+        const __m128i index = _mm256_cvttpd_epi32 (n);
+        const __m256d t = _mm256_sub_pd (n, _mm256_cvtepi32_pd (index));
+        const auto* rows = &saturationRows.rows[0].a;
+        const __m256d r0 = _mm256_loadu_pd (rows + 4 * _mm_cvtsi128_si32 (index));
+        const __m256d r1 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 1));
+        const __m256d r2 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 2));
+        const __m256d r3 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 3));
+        // Rows (a, da, b, db) of the four lanes to a, da, b and db across them.
+        const __m256d low01 = _mm256_unpacklo_pd (r0, r1), high01 = _mm256_unpackhi_pd (r0, r1);
+        const __m256d low23 = _mm256_unpacklo_pd (r2, r3), high23 = _mm256_unpackhi_pd (r2, r3);
+        const __m256d a = _mm256_permute2f128_pd (low01, low23, 0x20), b = _mm256_permute2f128_pd (low01, low23, 0x31);
+        const __m256d da = _mm256_permute2f128_pd (high01, high23, 0x20), db = _mm256_permute2f128_pd (high01, high23, 0x31);
+        const __m256d weightA = _mm256_fmadd_pd (da, t, a), weightB = _mm256_fmadd_pd (db, t, b);
+        const __m256d saturation = _mm256_mul_pd (m, _mm256_fmadd_pd (magnitude, weightA, _mm256_mul_pd (m, weightB)));
+        _mm256_storeu_pd (j + i, _mm256_add_pd (_mm256_loadu_pd (j + i), saturation));
+    }
+    pairs (i, values);
+}
+#endif
 } // namespace
 
 Engine::ShelfDesign Engine::emphasisDesign (int rateClassIndex, double percent) noexcept
@@ -446,10 +511,12 @@ namespace
 {
 // The settled path's filter step: the state is flushed once a chunk (flushFilterState), not every
 // sample; in 64 samples nothing above the flush level can decay into the subnormal range.
+// The input's and the old state's terms are summed before y is known, so from one sample to the
+// next only a multiply and a subtract (one fused step in the AVX2 build) wait on y.
 inline Lanes plainStep (const Biquad& c, Lanes& s1, Lanes& s2, Lanes x) noexcept
 {
     const Lanes y = c.b0 * x + s1;
-    s1 = c.b1 * x - c.a1 * y + s2;
+    s1 = (c.b1 * x + s2) - c.a1 * y;
     s2 = c.b2 * x - c.a2 * y;
     return y;
 }
@@ -772,6 +839,7 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     return g.inverse;
 }
 
+template <bool wide>
 __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,
                                                                   double& outPeak, double& largestDivisor) noexcept
 {
@@ -821,18 +889,21 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     // The saturation's table positions first, then the reads: each loop's steps for one sample
     // are a shorter chain, so more samples are in flight at once. A mono engine's second lane is 0
     // and stays 0.
-    Lanes position[maxChunk];
-    for (int k = 0; k < count; ++k)
+#if QM_HAS_AVX2_KERNELS
+    if constexpr (wide)
+        addSaturationWide (&filtered[0][0], &j[0][0], 2 * count);
+    else
+#endif
     {
-        const auto n = saturationIndex (filtered[k][0], filtered[k][1]);
-        position[k] = Lanes { n.first(), n.second() };
-    }
-    for (int k = 0; k < count; ++k)
-    {
-        const auto f = filtered[k];
-        const auto n = position[k];
-        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), qmfx::dsp::Pair (n[0], n[1]));
-        j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
+        Lanes position[maxChunk];
+        saturationPositions (&filtered[0][0], &position[0][0], 2 * count);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto f = filtered[k];
+            const auto n = position[k];
+            const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), qmfx::dsp::Pair (n[0], n[1]));
+            j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
+        }
     }
 
     // The output filters' state in locals and the output in a buffer first: a store through the
@@ -871,14 +942,14 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
 void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
                              double& largestDivisor) noexcept
 {
-    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+    settledChunk<false> (channels, start, count, inPeak, outPeak, largestDivisor);
 }
 
 #if QM_HAS_AVX2_KERNELS
 QM_AVX2_FMA_KERNEL void Engine::processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak,
                                                      double& largestDivisor) noexcept
 {
-    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+    settledChunk<true> (channels, start, count, inPeak, outPeak, largestDivisor);
 }
 #endif
 
