@@ -206,7 +206,7 @@ QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double
             pairs (i, i + 4);
             continue;
         }
-        const __m256d n = _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::quickLog (w));
+        const __m256d n = _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::roughLog (w));
         if (_mm256_movemask_pd (_mm256_cmp_pd (n, avx2::c (39.0), _CMP_LT_OQ)) != 0xF)
         {
             pairs (i, i + 4);
