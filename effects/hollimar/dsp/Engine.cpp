@@ -178,43 +178,47 @@ inline void saturationPositions (const double* filtered, double* position, int v
 
 #if QM_HAS_AVX2_KERNELS
 // The saturation of a chunk (left and right of each sample side by side) added to the
-// gain-reduced signal j, two samples at a time: each lane's position as saturationIndex's and
-// its read as settledSaturation's. The four lanes' table rows are loaded whole and transposed.
-// Where a position is past the table or not finite, those two samples take the pairs' path.
-QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double* j, int values) noexcept
+// gain-reduced signal j, two samples at a time: each lane's position (in `position`, 32-byte
+// aligned) as
+// saturationIndex's and its read as settledSaturation's. The positions first, then the reads:
+// each loop's steps for one pair of samples are a shorter chain, so more of them are in flight.
+// The four lanes' table rows are loaded whole and transposed. Two samples with a position past
+// the table, or not finite, take the pairs' path.
+QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double* position, double* j, int values) noexcept
 {
     namespace avx2 = qmfx::dsp::avx2;
     using qmfx::dsp::loadPair;
     using qmfx::dsp::storePair;
-    const auto pairs = [&] (int from, int to)
-    {
-        for (int i = from; i < to; i += 2)
-        {
-            const auto m = loadPair (filtered + i);
-            storePair (j + i, loadPair (j + i) + settledSaturation (m, saturationIndex (m.first(), m.second())));
-        }
-    };
     int i = 0;
     for (; i + 4 <= values; i += 4)
     {
-        const __m256d m = _mm256_loadu_pd (filtered + i);
-        const __m256d magnitude = _mm256_andnot_pd (avx2::c (-0.0), m);
-        const __m256d z = _mm256_mul_pd (avx2::c (saturationInputScale), magnitude);
+        const __m256d z = _mm256_mul_pd (avx2::c (saturationInputScale), _mm256_andnot_pd (avx2::c (-0.0), _mm256_loadu_pd (filtered + i)));
         const __m256d w = _mm256_add_pd (z, _mm256_sqrt_pd (_mm256_fmadd_pd (z, z, avx2::c (1.0))));
-        if (! avx2::allWithin (w, DBL_MIN, DBL_MAX))
-        {
-            pairs (i, i + 4);
-            continue;
-        }
-        const __m256d n = _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::roughLog (w));
+        if (avx2::allWithin (w, DBL_MIN, DBL_MAX))
+            _mm256_store_pd (position + i, _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::roughLog (w)));
+        else
+            saturationPositions (filtered + i, position + i, 4);
+    }
+    saturationPositions (filtered + i, position + i, values - i);
+
+    const auto pairs = [&] (int from, int to)
+    {
+        for (int k = from; k < to; k += 2)
+            storePair (j + k, loadPair (j + k) + settledSaturation (loadPair (filtered + k), loadPair (position + k)));
+    };
+    const auto* rows = &saturationRows.rows[0].a;
+    for (i = 0; i + 4 <= values; i += 4)
+    {
+        const __m256d n = _mm256_load_pd (position + i);
         if (_mm256_movemask_pd (_mm256_cmp_pd (n, avx2::c (39.0), _CMP_LT_OQ)) != 0xF)
         {
             pairs (i, i + 4);
             continue;
         }
+        const __m256d m = _mm256_loadu_pd (filtered + i);
+        const __m256d magnitude = _mm256_andnot_pd (avx2::c (-0.0), m);
         const __m128i index = _mm256_cvttpd_epi32 (n);
         const __m256d t = _mm256_sub_pd (n, _mm256_cvtepi32_pd (index));
-        const auto* rows = &saturationRows.rows[0].a;
         const __m256d r0 = _mm256_loadu_pd (rows + 4 * _mm_cvtsi128_si32 (index));
         const __m256d r1 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 1));
         const __m256d r2 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 2));
@@ -889,13 +893,13 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     // The saturation's table positions first, then the reads: each loop's steps for one sample
     // are a shorter chain, so more samples are in flight at once. A mono engine's second lane is 0
     // and stays 0.
+    alignas (32) Lanes position[maxChunk];
 #if QM_HAS_AVX2_KERNELS
     if constexpr (wide)
-        addSaturationWide (&filtered[0][0], &j[0][0], 2 * count);
+        addSaturationWide (&filtered[0][0], &position[0][0], &j[0][0], 2 * count);
     else
 #endif
     {
-        Lanes position[maxChunk];
         saturationPositions (&filtered[0][0], &position[0][0], 2 * count);
         for (int k = 0; k < count; ++k)
         {
