@@ -910,36 +910,31 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
         }
     }
 
-    // The output filters' state in locals and the output in a buffer first: a store through the
-    // host's pointers could touch any member, and the loop would reload the state every sample.
+    // The output filters' state in locals: the loop stores floats through the host's pointers,
+    // which cannot touch the doubles of the state, so it stays in registers. The peak is of what
+    // is written, as floats (the same values as their doubles); a mono engine's second lane is 0
+    // and adds nothing.
+    using Floats = float __attribute__ ((vector_size (8)));
     auto s8 = stageState[8];
     auto s9 = stageState[9];
     auto s10 = stageState[10];
     const auto mix = current.mix;
+    const auto trim = trimGain;
+    Floats peakOut {};
     for (int k = 0; k < count; ++k)
     {
         const Lanes wet = plainStep (stages[10], s10.s1, s10.s2, plainStep (stages[9], s9.s1, s9.s2, plainStep (stages[8], s8.s1, s8.s2, j[k])));
-        x[k] = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
+        const auto written = __builtin_convertvector (((1.0 - mix) * x[k] + mix * wet) * trim, Floats);
+        left[k] = written[0];
+        if (stereo)
+            right[k] = written[1];
+        const Floats magnitude = written < 0.0f ? -written : written;
+        peakOut = peakOut > magnitude ? peakOut : magnitude;
     }
     stageState[8] = s8;
     stageState[9] = s9;
     stageState[10] = s10;
-
-    Lanes peakOut {};
-    for (int k = 0; k < count; ++k)
-    {
-        const auto l = (float) x[k][0];
-        left[k] = l;
-        Lanes written { (double) l, 0.0 };
-        if (stereo)
-        {
-            const auto r = (float) x[k][1];
-            right[k] = r;
-            written[1] = (double) r;
-        }
-        peakOut = maxLanes (peakOut, absLanes (written));
-    }
-    outPeak = std::max (outPeak, std::max (peakOut[0], peakOut[1]));
+    outPeak = std::max (outPeak, (double) std::max (peakOut[0], peakOut[1]));
     flushFilterState();
 }
 
