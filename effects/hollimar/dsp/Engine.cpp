@@ -177,48 +177,54 @@ inline void saturationPositions (const double* filtered, double* position, int v
 }
 
 #if QM_HAS_AVX2_KERNELS
-// The saturation of a chunk (left and right of each sample side by side) added to the
-// gain-reduced signal j, two samples at a time: each lane's position (in `position`, 32-byte
-// aligned) as
-// saturationIndex's and its read as settledSaturation's. The positions first, then the reads:
-// each loop's steps for one pair of samples are a shorter chain, so more of them are in flight.
-// The four lanes' table rows are loaded whole and transposed. Two samples with a position past
-// the table, or not finite, take the pairs' path.
+// The saturation of a chunk (left and right of each sample side by side, an even count) added
+// to the gain-reduced signal j, two samples at a time, the positions (in `position`, room for a
+// multiple of four, 32-byte aligned) first, then the reads: each loop's steps for one pair of
+// samples are a shorter chain, so more of them are in flight. Every lane takes the same steps
+// wherever it falls in the chunk (a last single sample rides with a silent one), so the output
+// does not depend on the block size: the position through the four-lane roughLog, the four
+// lanes' table rows loaded whole and transposed; only a lane past the table, or not finite,
+// takes settledSaturationAt on its own.
 QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double* position, double* j, int values) noexcept
 {
     namespace avx2 = qmfx::dsp::avx2;
-    using qmfx::dsp::loadPair;
-    using qmfx::dsp::storePair;
-    int i = 0;
-    for (; i + 4 <= values; i += 4)
+    alignas (32) double tail[4] {};
+    const auto four = [&] (int i) -> const double*
     {
-        const __m256d z = _mm256_mul_pd (avx2::c (saturationInputScale), _mm256_andnot_pd (avx2::c (-0.0), _mm256_loadu_pd (filtered + i)));
-        const __m256d w = _mm256_add_pd (z, _mm256_sqrt_pd (_mm256_fmadd_pd (z, z, avx2::c (1.0))));
-        if (avx2::allWithin (w, DBL_MIN, DBL_MAX))
-            _mm256_store_pd (position + i, _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::roughLog (w)));
-        else
-            saturationPositions (filtered + i, position + i, 4);
-    }
-    saturationPositions (filtered + i, position + i, values - i);
-
-    const auto pairs = [&] (int from, int to)
-    {
-        for (int k = from; k < to; k += 2)
-            storePair (j + k, loadPair (j + k) + settledSaturation (loadPair (filtered + k), loadPair (position + k)));
+        if (i + 4 <= values)
+            return filtered + i;
+        tail[0] = filtered[i];
+        tail[1] = filtered[i + 1];
+        return tail;
     };
-    const auto* rows = &saturationRows.rows[0].a;
-    for (i = 0; i + 4 <= values; i += 4)
+    for (int i = 0; i < values; i += 4)
     {
-        const __m256d n = _mm256_load_pd (position + i);
-        if (_mm256_movemask_pd (_mm256_cmp_pd (n, avx2::c (39.0), _CMP_LT_OQ)) != 0xF)
+        const double* m = four (i);
+        const __m256d z = _mm256_mul_pd (avx2::c (saturationInputScale), _mm256_andnot_pd (avx2::c (-0.0), _mm256_loadu_pd (m)));
+        const __m256d w = _mm256_add_pd (z, _mm256_sqrt_pd (_mm256_fmadd_pd (z, z, avx2::c (1.0))));
+        _mm256_store_pd (position + i, _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::roughLog (w)));
+        if (! avx2::allWithin (w, DBL_MIN, DBL_MAX))
         {
-            pairs (i, i + 4);
-            continue;
+            alignas (32) double outside[4];
+            _mm256_store_pd (outside, w);
+            for (int lane = 0; lane < 4; ++lane)
+                if (! (outside[lane] >= DBL_MIN && outside[lane] <= DBL_MAX))
+                    position[i + lane] = saturationIndexScale * qmfx::dsp::roughLog (outside[lane]);
         }
-        const __m256d m = _mm256_loadu_pd (filtered + i);
+    }
+
+    const auto* rows = &saturationRows.rows[0].a;
+    for (int i = 0; i < values; i += 4)
+    {
+        const double* mp = four (i);
+        const __m256d n = _mm256_load_pd (position + i);
+        const __m256d m = _mm256_loadu_pd (mp);
         const __m256d magnitude = _mm256_andnot_pd (avx2::c (-0.0), m);
-        const __m128i index = _mm256_cvttpd_epi32 (n);
-        const __m256d t = _mm256_sub_pd (n, _mm256_cvtepi32_pd (index));
+        // Past the table or not finite: the lane reads row 0 here and is taken on its own below.
+        const __m256d inside = _mm256_cmp_pd (n, avx2::c (39.0), _CMP_LT_OQ);
+        const __m256d clamped = _mm256_and_pd (inside, n);
+        const __m128i index = _mm256_cvttpd_epi32 (clamped);
+        const __m256d t = _mm256_sub_pd (clamped, _mm256_cvtepi32_pd (index));
         const __m256d r0 = _mm256_loadu_pd (rows + 4 * _mm_cvtsi128_si32 (index));
         const __m256d r1 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 1));
         const __m256d r2 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 2));
@@ -229,10 +235,21 @@ QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double
         const __m256d a = _mm256_permute2f128_pd (low01, low23, 0x20), b = _mm256_permute2f128_pd (low01, low23, 0x31);
         const __m256d da = _mm256_permute2f128_pd (high01, high23, 0x20), db = _mm256_permute2f128_pd (high01, high23, 0x31);
         const __m256d weightA = _mm256_fmadd_pd (da, t, a), weightB = _mm256_fmadd_pd (db, t, b);
-        const __m256d saturation = _mm256_mul_pd (m, _mm256_fmadd_pd (magnitude, weightA, _mm256_mul_pd (m, weightB)));
-        _mm256_storeu_pd (j + i, _mm256_add_pd (_mm256_loadu_pd (j + i), saturation));
+        __m256d saturation = _mm256_mul_pd (m, _mm256_fmadd_pd (magnitude, weightA, _mm256_mul_pd (m, weightB)));
+        if (_mm256_movemask_pd (inside) != 0xF)
+        {
+            alignas (32) double lanes[4];
+            _mm256_store_pd (lanes, saturation);
+            for (int lane = 0; lane < 4; ++lane)
+                if (! (position[i + lane] < 39.0))
+                    lanes[lane] = settledSaturationAt (mp[lane], position[i + lane]);
+            saturation = _mm256_load_pd (lanes);
+        }
+        if (i + 4 <= values)
+            _mm256_storeu_pd (j + i, _mm256_add_pd (_mm256_loadu_pd (j + i), saturation));
+        else
+            _mm_storeu_pd (j + i, _mm_add_pd (_mm_loadu_pd (j + i), _mm256_castpd256_pd128 (saturation)));
     }
-    pairs (i, values);
 }
 #endif
 } // namespace
