@@ -39,6 +39,26 @@ QM_AVX2_KERNEL inline __m256d quickLog (__m256d x) noexcept
     return add (add (mul (k, c (ln2)), _mm256_i64gather_pd (quickLogTable.logCentre, slot, 8)), series);
 }
 
+/** roughLog of four positive normal numbers: no table and no gather, one divide. */
+QM_AVX2_KERNEL inline __m256d roughLog (__m256d x) noexcept
+{
+    using namespace fastmath;
+    // x = 2^e m, m in [sqrt(1/2), sqrt(2)).
+    const __m256i b = _mm256_castpd_si256 (x);
+    const __m256d top = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (b, 52), _mm256_set1_epi64x (0x4330000000000000ll)));
+    __m256d e = sub (sub (top, c (4503599627370496.0)), c (1023.0));
+    __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (b, _mm256_set1_epi64x (0x000FFFFFFFFFFFFFll)),
+                                                      _mm256_set1_epi64x (0x3FF0000000000000ll)));
+    const __m256d high = _mm256_cmp_pd (m, c (sqrt2), _CMP_GT_OQ);
+    m = _mm256_blendv_pd (m, mul (m, c (0.5)), high);
+    e = _mm256_blendv_pd (e, add (e, c (1.0)), high);
+    const __m256d f = sub (m, c (1.0));
+    const __m256d s = _mm256_div_pd (f, add (c (2.0), f));
+    const __m256d z = mul (s, s);
+    const __m256d p = add (c (1.0), mul (z, add (c (1.0 / 3.0), mul (z, add (c (1.0 / 5.0), mul (z, add (c (1.0 / 7.0), mul (z, c (1.0 / 9.0)))))))));
+    return add (mul (e, c (ln2)), mul (mul (c (2.0), s), p));
+}
+
 /** quickExp of four numbers in [quickExpLow, quickExpHigh]. */
 QM_AVX2_KERNEL inline __m256d quickExp (__m256d x) noexcept
 {

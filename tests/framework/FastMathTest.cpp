@@ -4,6 +4,7 @@
 // lanes) the same values as one at a time.
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathAvx2.h"
 #include "framework/dsp/FastMathBlocks.h"
 #include "framework/dsp/GaussianNoise.h"
 
@@ -254,6 +255,36 @@ TEST (FastMath, RoughLogStaysWithinItsBoundAndPairsMatch)
     EXPECT_EQ (edge.first(), -inf);
     EXPECT_EQ (edge.second(), qmfx::dsp::roughLog (4.0));
 }
+
+#if QM_HAS_AVX2_KERNELS
+namespace
+{
+QM_AVX2_KERNEL void roughLogOfFour (const double* in, double* out) noexcept
+{
+    _mm256_storeu_pd (out, qmfx::dsp::avx2::roughLog (_mm256_loadu_pd (in)));
+}
+} // namespace
+
+TEST (FastMath, FourLaneRoughLogEqualsTheOneValueForm)
+{
+    if (! qmfx::dsp::cpuHasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    // Every lane as the one-value form, bit for bit, over the normal doubles and at the ends of the
+    // reduced range, each value tried in every lane.
+    std::mt19937_64 rng (29);
+    std::uniform_real_distribution<double> logExponent (-1021.9, 1023.9), unit (0.5, 2.0);
+    std::vector<double> values { 1.0, std::sqrt (2.0), std::nextafter (std::sqrt (2.0), 2.0), std::sqrt (0.5), 2.0, 0.5, DBL_MIN, DBL_MAX };
+    for (int i = 0; i < 100000; ++i)
+        values.push_back (i % 2 == 0 ? std::exp2 (logExponent (rng)) : unit (rng));
+    for (size_t i = 0; i + 4 <= values.size(); ++i)
+    {
+        double out[4];
+        roughLogOfFour (values.data() + i, out);
+        for (size_t lane = 0; lane < 4; ++lane)
+            ASSERT_EQ (out[lane], qmfx::dsp::roughLog (values[i + lane])) << values[i + lane];
+    }
+}
+#endif
 
 TEST (FastMath, BlockLogsAndExpsEqualTheOneValueForms)
 {

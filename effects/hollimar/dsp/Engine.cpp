@@ -3,6 +3,7 @@
 #include "effects/hollimar/dsp/RateDesign.h"
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathAvx2.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -166,6 +167,91 @@ inline qmfx::dsp::Pair saturationIndex (double m0, double m1) noexcept
     const Pair z = Pair (saturationInputScale) * qmfx::dsp::abs (Pair (m0, m1));
     return Pair (saturationIndexScale) * qmfx::dsp::quickLog (z + qmfx::dsp::sqrt (z * z + Pair (1.0)));
 }
+
+// The saturation positions of a chunk (left and right of each sample side by side), two samples
+// at a time where the processor has AVX2: each lane as saturationIndex gives it.
+inline void saturationPositions (const double* filtered, double* position, int values) noexcept
+{
+    for (int i = 0; i < values; i += 2)
+        qmfx::dsp::storePair (position + i, saturationIndex (filtered[i], filtered[i + 1]));
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The saturation of a chunk (left and right of each sample side by side, an even count) added
+// to the gain-reduced signal j, two samples at a time, the positions (in `position`, room for a
+// multiple of four, 32-byte aligned) first, then the reads: each loop's steps for one pair of
+// samples are a shorter chain, so more of them are in flight. Every lane takes the same steps
+// wherever it falls in the chunk (a last single sample rides with a silent one), so the output
+// does not depend on the block size: the position through the four-lane roughLog, the four
+// lanes' table rows loaded whole and transposed; only a lane past the table, or not finite,
+// takes settledSaturationAt on its own.
+QM_AVX2_FMA_KERNEL inline void addSaturationWide (const double* filtered, double* position, double* j, int values) noexcept
+{
+    namespace avx2 = qmfx::dsp::avx2;
+    alignas (32) double tail[4] {};
+    const auto four = [&] (int i) -> const double*
+    {
+        if (i + 4 <= values)
+            return filtered + i;
+        tail[0] = filtered[i];
+        tail[1] = filtered[i + 1];
+        return tail;
+    };
+    for (int i = 0; i < values; i += 4)
+    {
+        const double* m = four (i);
+        const __m256d z = _mm256_mul_pd (avx2::c (saturationInputScale), _mm256_andnot_pd (avx2::c (-0.0), _mm256_loadu_pd (m)));
+        const __m256d w = _mm256_add_pd (z, _mm256_sqrt_pd (_mm256_fmadd_pd (z, z, avx2::c (1.0))));
+        _mm256_store_pd (position + i, _mm256_mul_pd (avx2::c (saturationIndexScale), avx2::roughLog (w)));
+        if (! avx2::allWithin (w, DBL_MIN, DBL_MAX))
+        {
+            alignas (32) double outside[4];
+            _mm256_store_pd (outside, w);
+            for (int lane = 0; lane < 4; ++lane)
+                if (! (outside[lane] >= DBL_MIN && outside[lane] <= DBL_MAX))
+                    position[i + lane] = saturationIndexScale * qmfx::dsp::roughLog (outside[lane]);
+        }
+    }
+
+    const auto* rows = &saturationRows.rows[0].a;
+    for (int i = 0; i < values; i += 4)
+    {
+        const double* mp = four (i);
+        const __m256d n = _mm256_load_pd (position + i);
+        const __m256d m = _mm256_loadu_pd (mp);
+        const __m256d magnitude = _mm256_andnot_pd (avx2::c (-0.0), m);
+        // Past the table or not finite: the lane reads row 0 here and is taken on its own below.
+        const __m256d inside = _mm256_cmp_pd (n, avx2::c (39.0), _CMP_LT_OQ);
+        const __m256d clamped = _mm256_and_pd (inside, n);
+        const __m128i index = _mm256_cvttpd_epi32 (clamped);
+        const __m256d t = _mm256_sub_pd (clamped, _mm256_cvtepi32_pd (index));
+        const __m256d r0 = _mm256_loadu_pd (rows + 4 * _mm_cvtsi128_si32 (index));
+        const __m256d r1 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 1));
+        const __m256d r2 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 2));
+        const __m256d r3 = _mm256_loadu_pd (rows + 4 * _mm_extract_epi32 (index, 3));
+        // Rows (a, da, b, db) of the four lanes to a, da, b and db across them.
+        const __m256d low01 = _mm256_unpacklo_pd (r0, r1), high01 = _mm256_unpackhi_pd (r0, r1);
+        const __m256d low23 = _mm256_unpacklo_pd (r2, r3), high23 = _mm256_unpackhi_pd (r2, r3);
+        const __m256d a = _mm256_permute2f128_pd (low01, low23, 0x20), b = _mm256_permute2f128_pd (low01, low23, 0x31);
+        const __m256d da = _mm256_permute2f128_pd (high01, high23, 0x20), db = _mm256_permute2f128_pd (high01, high23, 0x31);
+        const __m256d weightA = _mm256_fmadd_pd (da, t, a), weightB = _mm256_fmadd_pd (db, t, b);
+        __m256d saturation = _mm256_mul_pd (m, _mm256_fmadd_pd (magnitude, weightA, _mm256_mul_pd (m, weightB)));
+        if (_mm256_movemask_pd (inside) != 0xF)
+        {
+            alignas (32) double lanes[4];
+            _mm256_store_pd (lanes, saturation);
+            for (int lane = 0; lane < 4; ++lane)
+                if (! (position[i + lane] < 39.0))
+                    lanes[lane] = settledSaturationAt (mp[lane], position[i + lane]);
+            saturation = _mm256_load_pd (lanes);
+        }
+        if (i + 4 <= values)
+            _mm256_storeu_pd (j + i, _mm256_add_pd (_mm256_loadu_pd (j + i), saturation));
+        else
+            _mm_storeu_pd (j + i, _mm_add_pd (_mm_loadu_pd (j + i), _mm256_castpd256_pd128 (saturation)));
+    }
+}
+#endif
 } // namespace
 
 Engine::ShelfDesign Engine::emphasisDesign (int rateClassIndex, double percent) noexcept
@@ -446,10 +532,12 @@ namespace
 {
 // The settled path's filter step: the state is flushed once a chunk (flushFilterState), not every
 // sample; in 64 samples nothing above the flush level can decay into the subnormal range.
+// The input's and the old state's terms are summed before y is known, so from one sample to the
+// next only a multiply and a subtract (one fused step in the AVX2 build) wait on y.
 inline Lanes plainStep (const Biquad& c, Lanes& s1, Lanes& s2, Lanes x) noexcept
 {
     const Lanes y = c.b0 * x + s1;
-    s1 = c.b1 * x - c.a1 * y + s2;
+    s1 = (c.b1 * x + s2) - c.a1 * y;
     s2 = c.b2 * x - c.a2 * y;
     return y;
 }
@@ -772,6 +860,7 @@ inline double Engine::gainStep (GainChain& g, double drivenLevel, double& larges
     return g.inverse;
 }
 
+template <bool wide>
 __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* channels, int start, int count, double& inPeak,
                                                                   double& outPeak, double& largestDivisor) noexcept
 {
@@ -821,64 +910,62 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     // The saturation's table positions first, then the reads: each loop's steps for one sample
     // are a shorter chain, so more samples are in flight at once. A mono engine's second lane is 0
     // and stays 0.
-    Lanes position[maxChunk];
-    for (int k = 0; k < count; ++k)
+    alignas (32) Lanes position[maxChunk];
+#if QM_HAS_AVX2_KERNELS
+    if constexpr (wide)
+        addSaturationWide (&filtered[0][0], &position[0][0], &j[0][0], 2 * count);
+    else
+#endif
     {
-        const auto n = saturationIndex (filtered[k][0], filtered[k][1]);
-        position[k] = Lanes { n.first(), n.second() };
-    }
-    for (int k = 0; k < count; ++k)
-    {
-        const auto f = filtered[k];
-        const auto n = position[k];
-        const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), qmfx::dsp::Pair (n[0], n[1]));
-        j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
+        saturationPositions (&filtered[0][0], &position[0][0], 2 * count);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto f = filtered[k];
+            const auto n = position[k];
+            const auto saturation = settledSaturation (qmfx::dsp::Pair (f[0], f[1]), qmfx::dsp::Pair (n[0], n[1]));
+            j[k] = j[k] + Lanes { saturation.first(), saturation.second() };
+        }
     }
 
-    // The output filters' state in locals and the output in a buffer first: a store through the
-    // host's pointers could touch any member, and the loop would reload the state every sample.
+    // The output filters' state in locals: the loop stores floats through the host's pointers,
+    // which cannot touch the doubles of the state, so it stays in registers. The peak is of what
+    // is written, as floats (the same values as their doubles); a mono engine's second lane is 0
+    // and adds nothing.
+    using Floats = float __attribute__ ((vector_size (8)));
     auto s8 = stageState[8];
     auto s9 = stageState[9];
     auto s10 = stageState[10];
     const auto mix = current.mix;
+    const auto trim = trimGain;
+    Floats peakOut {};
     for (int k = 0; k < count; ++k)
     {
         const Lanes wet = plainStep (stages[10], s10.s1, s10.s2, plainStep (stages[9], s9.s1, s9.s2, plainStep (stages[8], s8.s1, s8.s2, j[k])));
-        x[k] = ((1.0 - mix) * x[k] + mix * wet) * trimGain;
+        const auto written = __builtin_convertvector (((1.0 - mix) * x[k] + mix * wet) * trim, Floats);
+        left[k] = written[0];
+        if (stereo)
+            right[k] = written[1];
+        const Floats magnitude = written < 0.0f ? -written : written;
+        peakOut = peakOut > magnitude ? peakOut : magnitude;
     }
     stageState[8] = s8;
     stageState[9] = s9;
     stageState[10] = s10;
-
-    Lanes peakOut {};
-    for (int k = 0; k < count; ++k)
-    {
-        const auto l = (float) x[k][0];
-        left[k] = l;
-        Lanes written { (double) l, 0.0 };
-        if (stereo)
-        {
-            const auto r = (float) x[k][1];
-            right[k] = r;
-            written[1] = (double) r;
-        }
-        peakOut = maxLanes (peakOut, absLanes (written));
-    }
-    outPeak = std::max (outPeak, std::max (peakOut[0], peakOut[1]));
+    outPeak = std::max (outPeak, (double) std::max (peakOut[0], peakOut[1]));
     flushFilterState();
 }
 
 void Engine::processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak,
                              double& largestDivisor) noexcept
 {
-    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+    settledChunk<false> (channels, start, count, inPeak, outPeak, largestDivisor);
 }
 
 #if QM_HAS_AVX2_KERNELS
 QM_AVX2_FMA_KERNEL void Engine::processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak,
                                                      double& largestDivisor) noexcept
 {
-    settledChunk (channels, start, count, inPeak, outPeak, largestDivisor);
+    settledChunk<true> (channels, start, count, inPeak, outPeak, largestDivisor);
 }
 #endif
 

@@ -107,6 +107,7 @@ private:
     void writeOutput (float* const* channels, int i, Lanes x, double gain, double& outPeak) noexcept;
     bool controlsSettled() const noexcept;
     bool fadesSettled() const noexcept;
+    template <bool wide>
     void settledChunk (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void processSettled (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
     void processSettledFused (float* const* channels, int start, int count, double& inPeak, double& outPeak, double& largestDivisor) noexcept;
