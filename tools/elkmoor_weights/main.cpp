@@ -360,21 +360,11 @@ int main (int argc, char** argv)
         }
         return fit (argv[2], hybridRecipe (share));
     }
-    if (mode == "--fit-floors" && argc >= 3)
+    if ((mode == "--fit-floors" || mode == "--fit-sources") && argc >= 3)
     {
         std::string error;
-        const auto recipe = floorsRecipe (std::vector<std::string> (argv + 3, argv + argc), error);
-        if (! error.empty())
-        {
-            std::fprintf (stderr, "elkmoor_weights: %s\n", error.c_str());
-            return 2;
-        }
-        return fit (argv[2], recipe);
-    }
-    if (mode == "--fit-sources" && argc >= 3)
-    {
-        std::string error;
-        const auto recipe = sourcesRecipe (std::vector<std::string> (argv + 3, argv + argc), error);
+        const std::vector<std::string> settings (argv + 3, argv + argc);
+        const auto recipe = mode == "--fit-floors" ? floorsRecipe (settings, error) : sourcesRecipe (settings, error);
         if (! error.empty())
         {
             std::fprintf (stderr, "elkmoor_weights: %s\n", error.c_str());
