@@ -199,3 +199,37 @@ TEST (TractCorpus, PhrasesAreVoicedAndTheFitSeesEveryLabel)
         breathStretches += s.breath ? 1 : 0;
     EXPECT_EQ (breathStretches, (int) minute().breaths.size());
 }
+
+// Through the open mouth a breath hisses at the teeth; through the nose it is resonant low and
+// damped high. At the same tilt, mouth breaths carry more of their energy above 4 kHz.
+TEST (TractCorpus, MouthBreathsAreBrighterThanNoseBreaths)
+{
+    double mouthHigh = 0.0, noseHigh = 0.0;
+    int mouth = 0, nose = 0;
+    for (uint64_t seed = 301; seed < 309; ++seed)
+    {
+        const auto take = seed == 301u ? minute() : tract::makeTake (seed, { 60.0 });
+        for (const auto& b : take.breaths)
+        {
+            if (b.tiltDbPerOctave < -4.0)
+                continue;
+            const auto& iv = take.corpus.timeline[b.interval];
+            std::vector<float> alone ((size_t) (iv.end - iv.start));
+            for (size_t i = 0; i < alone.size(); ++i)
+                alone[i] = take.corpus.samples[(size_t) iv.start + i] - take.room[(size_t) iv.start + i];
+            const size_t centre = alone.size() / 2;
+            const auto bands = qmtest::octaveEnergies (alone, centre > 2048 ? centre - 2048 : 0, 44100.0, 12, 125.0);
+            double all = 0.0, high = 0.0;
+            for (size_t k = 0; k < bands.size(); ++k)
+            {
+                all += bands[k];
+                high += k >= 5 ? bands[k] : 0.0; // 4 kHz and up
+            }
+            (b.nose ? noseHigh : mouthHigh) += high / all;
+            ++(b.nose ? nose : mouth);
+        }
+    }
+    ASSERT_GE (mouth, 3);
+    ASSERT_GE (nose, 3);
+    EXPECT_GT (mouthHigh / mouth, 4.0 * noseHigh / nose) << mouthHigh / mouth << " " << noseHigh / nose;
+}

@@ -565,8 +565,8 @@ std::vector<double> renderBreath (Rng& rng, double seconds, bool nose, double ti
             tractRms += a[i] * a[i];
             teethRms += b[i] * b[i];
         }
-        // The teeth's share against the tract's, then the same tilt over both.
-        const double share = rng.range (0.3, 1.5) * std::sqrt (tractRms / std::max (teethRms, 1.0e-30));
+        // The teeth's share against the tract's (0.3 to 4.5: an open mouth hisses mostly at the teeth), then the same tilt over both.
+        const double share = 0.3 * std::pow (15.0, rng.uniform()) * std::sqrt (tractRms / std::max (teethRms, 1.0e-30));
         Tilt tilt2 (tiltDbPerOctave);
         for (size_t i = 0; i < n; ++i)
             out[i] = (a[i] + tilt2 (share * b[i])) * envelope ((double) i / (double) n);
