@@ -31,7 +31,13 @@
 // here or still cut a held-out brown room for a few hundredths of a second. Trial settings
 // (name=value): floor (the hinge's share), ceiling, noseanddark, pull (the least-squares share),
 // l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, and
-// from=<weights.txt> to start from given weights and stay near them.
+// from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
+// second source written apart from the corpus (a glottal flow through an area-function tube,
+// its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
+// speech far less (0.005-0.10 s per minute against 0.13), but every one of them brings fewer
+// held-out mouth or nose breaths down (mouth 0-8 of 18 with nose 11-19 of 23, never both at least
+// the committed 4 and 20), with least squares, margins, the pull, the floors hinge and anchored
+// starts alike. With tract=0 (and squares=1) it gives the committed weights.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -212,10 +218,11 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
         {
             char* end = nullptr;
             const double value = std::strtod (setting.c_str() + setting.find ('=') + 1, &end);
-            if (end == nullptr || *end != '\0' || ! (value >= 1.0 && value <= 36000.0))
+            const bool tract = setting[1] == 'r';
+            if (end == nullptr || *end != '\0' || ! (value >= (tract ? 0.0 : 1.0) && value <= 36000.0))
                 error = "bad setting " + setting;
-            else if (setting[0] == 't' && setting[1] == 'r')
-                tractSeconds = value;
+            else if (tract)
+                tractSeconds = value; // 0: the first source alone
             else
                 threads = (int) std::min (value, 64.0);
         }
