@@ -34,10 +34,10 @@
 // from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
 // second source written apart from the corpus (a glottal flow through an area-function tube,
 // its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
-// speech far less (0.005-0.10 s per minute against 0.13), but every one of them brings fewer
-// held-out mouth or nose breaths down (mouth 0-8 of 18 with nose 11-19 of 23, never both at least
-// the committed 4 and 20), with least squares, margins, the pull, the floors hinge and anchored
-// starts alike. With tract=0 (and squares=1) it gives the committed weights.
+// speech less (0-0.10 s per minute against 0.13), but every one of them brings fewer held-out
+// nose breaths down (11-19 of 23 against 20; mouth 0-8 of 18 against 4), and nearly all fewer
+// breaths under espeak-ng's speech, with least squares, margins, the pull, the floors hinge and
+// anchored starts alike. With tract=0 (and squares=1) it gives the committed weights.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
