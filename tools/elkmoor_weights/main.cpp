@@ -35,9 +35,9 @@
 // second source written apart from the corpus (a glottal flow through an area-function tube,
 // its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
 // speech less (0-0.10 s per minute against 0.13), but every one of them brings fewer held-out
-// nose breaths down (11-19 of 23 against 20; mouth 0-8 of 18 against 4), and nearly all fewer
-// breaths under espeak-ng's speech, with least squares, margins, the pull, the floors hinge and
-// anchored starts alike. With tract=0 (and squares=1) it gives the committed weights.
+// nose breaths down (11-19 of 23 against 20; mouth 0-8 of 18 against 4), and most also fewer
+// breaths between espeak-ng's phrases (8-13 of 18 against 11), with least squares, margins, the
+// pull, the floors hinge and anchored starts alike. With tract=0 (and squares=1) it gives the committed weights.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
