@@ -9,6 +9,10 @@
 //   elkmoor_weights_gen --fit-floors <weights.txt> [name=value ...]
 //                                                     the margins, every steady floor alone held under a
 //                                                     smoothed 32, nose and dark breaths weighing more
+//   elkmoor_weights_gen --fit-sources <weights.txt> [name=value ...]
+//                                                     as --fit-floors (or, with squares=1, as --fit), on the
+//                                                     seeded corpus plus takes of the tube-voice generator
+//                                                     (TractCorpus: tract=<seconds>, default 600)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -27,10 +31,17 @@
 // here or still cut a held-out brown room for a few hundredths of a second. Trial settings
 // (name=value): floor (the hinge's share), ceiling, noseanddark, pull (the least-squares share),
 // l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, and
-// from=<weights.txt> to start from given weights and stay near them.
+// from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
+// second source written apart from the corpus (a glottal flow through an area-function tube,
+// its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
+// speech less (0-0.10 s per minute against 0.13), but every one of them brings fewer held-out
+// nose breaths down (11-19 of 23 against 20; mouth 0-8 of 18 against 4), and most also fewer
+// breaths between espeak-ng's phrases (8-13 of 18 against 11), with least squares, margins, the
+// pull, the floors hinge and anchored starts alike. With tract=0 (and squares=1) it gives the committed weights.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
+#include "TractCorpus.h"
 #include "VoiceCorpus.h"
 #include "WeightsData.h"
 #include "WeightsSource.h"
@@ -71,6 +82,9 @@ struct Recipe
     bool roomEdges = false;
     /** Rooms between the colours too: pink with brown and white with brown, each half the power. */
     bool roomBlends = false;
+    /** Seconds of takes of the tube-voice generator added to the fitting frames (0: none), in
+        takes of a minute (seeds 1001, 1002, ...); the checks still judge the seeded corpus. */
+    double tractSeconds = 0.0;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -186,6 +200,53 @@ Recipe floorsRecipe (const std::vector<std::string>& settings, std::string& erro
     return r;
 }
 
+/** A recipe on two sources: the seeded corpus and the tube-voice generator's takes. squares=1
+    starts from the committed recipe (least squares), otherwise from --fit-floors with the given
+    settings; tract=<seconds> sets how much of the second source. */
+Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& error)
+{
+    static std::string description;
+    std::vector<std::string> rest;
+    bool squares = false;
+    double tractSeconds = 600.0;
+    int threads = 0;
+    for (const auto& setting : settings)
+    {
+        if (setting == "squares=1")
+            squares = true;
+        else if (setting.rfind ("tract=", 0) == 0 || (setting.rfind ("threads=", 0) == 0))
+        {
+            char* end = nullptr;
+            const double value = std::strtod (setting.c_str() + setting.find ('=') + 1, &end);
+            const bool tract = setting[1] == 'r';
+            if (end == nullptr || *end != '\0' || ! (value >= (tract ? 0.0 : 1.0) && value <= 36000.0))
+                error = "bad setting " + setting;
+            else if (tract)
+                tractSeconds = value; // 0: the first source alone
+            else
+                threads = (int) std::min (value, 64.0);
+        }
+        else
+            rest.push_back (setting);
+    }
+    Recipe r;
+    if (! squares)
+        r = floorsRecipe (rest, error);
+    else if (! rest.empty())
+        error = "squares=1 takes only tract= and threads=";
+    r.tractSeconds = tractSeconds;
+    if (threads > 0)
+        r.fit.threads = threads; // the result does not depend on it
+    char text[256];
+    std::snprintf (text, sizeof (text),
+                   "# ... plus %g s of takes of the tube-voice generator (tools/elkmoor_weights/TractCorpus, seeds 1001 on,\n"
+                   "# a minute each) in the fitting frames (elkmoor_weights_gen --fit-sources%s).\n",
+                   tractSeconds, squares ? " squares=1" : "");
+    description = std::string (r.description) + text;
+    r.description = description.c_str();
+    return r;
+}
+
 int fit (const char* dataPath, const Recipe& recipe)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -196,6 +257,8 @@ int fit (const char* dataPath, const Recipe& recipe)
     const auto training = corpus::makeCorpus (trainingSeed, options);
     auto frames = weights::measureCorpus (training);
     const auto corpusFrames = frames;
+    for (int take = 0; take * 60.0 < recipe.tractSeconds; ++take)
+        frames.append (weights::measureCorpus (tract::makeTake (1001 + (uint64_t) take, { std::min (60.0, recipe.tractSeconds - take * 60.0) }).corpus));
     // Steady tones, silence and rooms of every colour, with and without hum: never breath.
     // A steady tone is what no voice does; its frames count three times.
     weights::FrameSet tones;
@@ -304,10 +367,11 @@ int main (int argc, char** argv)
         }
         return fit (argv[2], hybridRecipe (share));
     }
-    if (mode == "--fit-floors" && argc >= 3)
+    if ((mode == "--fit-floors" || mode == "--fit-sources") && argc >= 3)
     {
         std::string error;
-        const auto recipe = floorsRecipe (std::vector<std::string> (argv + 3, argv + argc), error);
+        const std::vector<std::string> settings (argv + 3, argv + argc);
+        const auto recipe = mode == "--fit-floors" ? floorsRecipe (settings, error) : sourcesRecipe (settings, error);
         if (! error.empty())
         {
             std::fprintf (stderr, "elkmoor_weights: %s\n", error.c_str());
@@ -317,6 +381,6 @@ int main (int argc, char** argv)
     }
     if (mode == "--emit" && argc == 4)
         return emit (argv[2], argv[3]);
-    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --fit-hybrid <weights.txt> [share] | --fit-floors <weights.txt> [name=value ...] | --emit <weights.txt> <out.cpp>\n");
+    std::fprintf (stderr, "usage: elkmoor_weights_gen --fit <weights.txt> | --fit-margins <weights.txt> | --fit-hybrid <weights.txt> [share] | --fit-floors <weights.txt> [name=value ...] | --fit-sources <weights.txt> [name=value ...] | --emit <weights.txt> <out.cpp>\n");
     return 2;
 }
