@@ -2,8 +2,11 @@
 // written voice-and-breath synthesiser (mouth, nose and steeply tilted breaths, voices from 75 to
 // 380 Hz, breathy and pressed, pink room floors with and without hum), coloured room noise on its
 // own, and a formant speech synthesiser's speech with breaths between its phrases.
+#include "FrameSet.h"
 #include "TakeSynth.h"
+#include "TractCorpus.h"
 #include "Verdict.h"
+#include "WeightsData.h"
 #include "effects/elkmoor/dsp/BreathEngine.h"
 #include "effects/elkmoor/dsp/FittedScoreWeights.h"
 
@@ -14,22 +17,50 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 
 using namespace elkmoor;
 
 namespace
 {
-std::vector<weights::LabelledSpan> labelsOf (const takes::Take& take)
+/** The committed weights; a trial fit's figures are read by naming its weights file in
+    ELKMOOR_TRIAL_WEIGHTS (the bounds asserted are the committed weights'). */
+const dsp::ScoreWeights& weightsUnderTest()
 {
-    std::vector<weights::LabelledSpan> spans;
-    for (const auto& s : take.spans)
+    static const dsp::ScoreWeights w = [] {
+        const char* path = std::getenv ("ELKMOOR_TRIAL_WEIGHTS");
+        if (path == nullptr || *path == '\0')
+            return dsp::fittedScoreWeights();
+        std::ifstream in (path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto data = weights::readWeightsData (text.str());
+        if (! data.error.empty())
+        {
+            std::fprintf (stderr, "ELKMOOR_TRIAL_WEIGHTS %s: %s\n", path, data.error.c_str());
+            std::abort();
+        }
+        std::printf ("  trial weights %s\n", path);
+        return data.weights;
+    }();
+    return w;
+}
+
+void add (weights::Verdict& total, const weights::Verdict& v)
+{
+    for (const auto& [kind, b] : v.breaths)
     {
-        using What = weights::LabelledSpan::What;
-        const auto what = s.type == takes::Span::Type::speech ? What::speech : s.type == takes::Span::Type::breath ? What::breath : What::other;
-        spans.push_back ({ s.begin, s.end, what, s.breathKind });
+        total.breaths[kind].count += b.count;
+        total.breaths[kind].lowered += b.lowered;
     }
-    return spans;
+    total.seconds += v.seconds;
+    total.speechCutSeconds += v.speechCutSeconds;
+    total.otherCutSeconds += v.otherCutSeconds;
 }
 } // namespace
 
@@ -59,16 +90,9 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
     for (uint32_t seed : { 101u, 102u, 103u, 104u })
     {
         const auto take = takes::synthesiseTake (seed, 60.0);
-        const auto v = weights::judge (take.audio, labelsOf (take), dsp::fittedScoreWeights());
+        const auto v = weights::judge (take.audio, weights::spansOf (take), weightsUnderTest());
         std::printf ("  take %u: %s\n", seed, v.summary().c_str());
-        for (const auto& [kind, b] : v.breaths)
-        {
-            total.breaths[kind].count += b.count;
-            total.breaths[kind].lowered += b.lowered;
-        }
-        total.seconds += v.seconds;
-        total.speechCutSeconds += v.speechCutSeconds;
-        total.otherCutSeconds += v.otherCutSeconds;
+        add (total, v);
     }
     std::printf ("  all takes: %s\n", total.summary().c_str());
     const struct
@@ -94,7 +118,7 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
         {
             const auto room = takes::roomOnly (7, 20.0, db, hum);
             const auto v = weights::judge (room, { { 0, (int64_t) room.size(), weights::LabelledSpan::What::other, {} } },
-                                           dsp::fittedScoreWeights());
+                                           weightsUnderTest());
             std::printf ("  room %.0f dBFS%s: cut for %.2f s of 20\n", db, hum ? " with hum" : "", v.otherCutSeconds);
             EXPECT_EQ (v.otherCutSeconds, 0.0) << db << (hum ? " with hum" : "");
         }
@@ -104,7 +128,7 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAlone)
         {
             const auto room = takes::roomOnly (8, 20.0, db, false, colour);
             const auto v = weights::judge (room, { { 0, (int64_t) room.size(), weights::LabelledSpan::What::other, {} } },
-                                           dsp::fittedScoreWeights());
+                                           weightsUnderTest());
             const char* name = colour == takes::Floor::white ? "white" : "brown";
             std::printf ("  %s room %.0f dBFS: cut for %.2f s of 20\n", name, db, v.otherCutSeconds);
             EXPECT_EQ (v.otherCutSeconds, 0.0) << name << " " << db;
@@ -117,7 +141,7 @@ namespace
     than 6 dB (whatever their level). */
 int windowsCut (const std::vector<float>& in, double breath)
 {
-    auto engine = std::make_unique<dsp::BreathEngine>();
+    auto engine = std::make_unique<dsp::BreathEngine> (weightsUnderTest());
     engine->prepare (44100.0, 512, 1.0);
     engine->settings.breath = breath;
     const auto latency = (size_t) engine->latency();
@@ -204,17 +228,13 @@ std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMin
     wav.deleteFile();
     return out;
 }
-} // namespace
 
-// Speech from espeak-ng, phrases of several voices at -10 to -26 dBFS with a breath of the
-// independent synthesiser before each (a third of them with no pause in between). The floors are
-// the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute;
-// with it, 11 of 18 and 0.87 s per minute; the rule for consonants inside a phrase, whose stretches
-// here often follow the synthesiser's short silences between words, brought speech to 0.62 s per
-// minute; keeping frames louder than the energy threshold, 0.58 s per minute, and periodic, voiced
-// frames above the speech floor, 0.57 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
-// (scripts/deps.sh).
-TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
+/** A breath of a kind ("mouth", "nose" or "tilted"), about `seconds` long, its peak at `peakDb`. */
+using BreathSource = std::function<std::vector<float> (uint32_t seed, const std::string& kind, double seconds, double peakDb)>;
+
+/** espeak-ng's phrases of several voices at -10 to -26 dBFS with a breath of the given source before
+    each (a third of them with no pause in between), judged; no breaths when espeak-ng cannot run. */
+weights::Verdict espeakWithBreathsBetween (const BreathSource& breathOf, const char* const (&kinds)[3])
 {
     const char* lines[] = {
         "The quick brown fox jumps over the lazy dog near the river bank.",
@@ -236,14 +256,14 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
         spans.push_back ({ (int64_t) audio.size(), (int64_t) (audio.size() + part.size()), what, kind });
         audio.insert (audio.end(), part.begin(), part.end());
     };
-    const char* kinds[] = { "mouth", "nose", "tilted" };
     uint32_t seed = 500;
     for (int round = 0; round < 3; ++round)
         for (size_t i = 0; i < std::size (lines); ++i)
         {
             const auto& v = voices[(i + (size_t) round) % std::size (voices)];
             auto speech = spoken (v.voice, v.pitch, 140 + 20 * round, lines[i]);
-            ASSERT_FALSE (speech.empty()) << "espeak-ng did not run (scripts/deps.sh installs it)";
+            if (speech.empty())
+                return {};
             float peak = 1.0e-9f;
             for (float x : speech)
                 peak = std::max (peak, std::abs (x));
@@ -252,17 +272,114 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
                 x *= (float) std::pow (10.0, peakDb / 20.0) / peak;
             if (seed % 3 != 0)
                 append (std::vector<float> ((size_t) ((0.05 + 0.1 * (seed % 3)) * 44100), 0.0f), weights::LabelledSpan::What::other);
-            append (takes::breathOnly (seed, kinds[seed % 3], 0.25 + 0.1 * (seed % 5), peakDb - 12.0 - (double) (seed % 4) * 6.0),
-                    weights::LabelledSpan::What::breath, kinds[seed % 3]);
+            const auto kind = kinds[seed % 3];
+            append (breathOf (seed, kind, 0.25 + 0.1 * (seed % 5), peakDb - 12.0 - (double) (seed % 4) * 6.0), weights::LabelledSpan::What::breath,
+                    kind);
             append (speech, weights::LabelledSpan::What::speech);
             ++seed;
         }
     append (std::vector<float> (44100, 0.0f), weights::LabelledSpan::What::other);
 
-    const auto v = weights::judge (audio, spans, dsp::fittedScoreWeights());
+    return weights::judge (audio, spans, weightsUnderTest());
+}
+
+/** The tube voice's breaths alone (the take less its room), by kind ("mouth", "nose", "dark"), from
+    takes of seeds no fit or other test uses. */
+const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
+{
+    static const auto pool = [] {
+        std::map<std::string, std::vector<std::vector<float>>> p;
+        for (uint64_t seed = 321; seed <= 326; ++seed)
+        {
+            const auto take = tract::makeTake (seed, { 60.0 });
+            for (const auto& span : weights::spansOf (take.corpus))
+                if (span.what == weights::LabelledSpan::What::breath)
+                {
+                    std::vector<float> b ((size_t) (span.end - span.start));
+                    for (size_t i = 0; i < b.size(); ++i)
+                        b[i] = take.corpus.samples[(size_t) span.start + i] - take.room[(size_t) span.start + i];
+                    p[span.kind].push_back (std::move (b));
+                }
+        }
+        return p;
+    }();
+    return pool;
+}
+} // namespace
+
+// Speech from espeak-ng, phrases of several voices at -10 to -26 dBFS with a breath of the
+// independent synthesiser before each (a third of them with no pause in between). The floors are
+// the measured figures (before the varied corpus: 6 of 18 breaths, speech cut 0.71 s per minute;
+// with it, 11 of 18 and 0.87 s per minute; the rule for consonants inside a phrase, whose stretches
+// here often follow the synthesiser's short silences between words, brought speech to 0.62 s per
+// minute; keeping frames louder than the energy threshold, 0.58 s per minute, and periodic, voiced
+// frames above the speech floor, 0.57 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
+// (scripts/deps.sh).
+TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
+{
+    const char* const kinds[] = { "mouth", "nose", "tilted" };
+    const auto v = espeakWithBreathsBetween (takes::breathOnly, kinds);
+    ASSERT_GT (v.seconds, 0.0) << "espeak-ng did not run (scripts/deps.sh installs it)";
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
+    EXPECT_LT (v.speechCutPerMinute(), 0.58);
+    EXPECT_EQ (v.otherCutSeconds, 0.0);
+}
+
+// Takes of the tube voice (tools/elkmoor_weights/TractCorpus, written apart from the independent
+// synthesiser above; the committed weights are fitted on neither): ten minutes, the share of the
+// breaths of each kind that come down by more than 10 dB and how long speech is cut. The bounds are
+// the committed weights' measured figures (mouth 15 of 62, nose 21 of 44, dark 12 of 30, 0.78 s per minute);
+// the aim is 95 % of every kind and under 0.1 s per minute.
+TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
+{
+    weights::Verdict total;
+    for (uint64_t seed : { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u })
+    {
+        const auto take = tract::makeTake (seed, { 60.0 });
+        const auto v = weights::judge (take.corpus.samples, weights::spansOf (take.corpus), weightsUnderTest());
+        std::printf ("  tube take %u: %s\n", (unsigned) seed, v.summary().c_str());
+        add (total, v);
+    }
+    std::printf ("  all tube takes: %s\n", total.summary().c_str());
+    const struct
+    {
+        const char* kind;
+        int lowered;
+    } floors[] = { { "mouth", 15 }, { "nose", 21 }, { "dark", 12 } };
+    for (const auto& f : floors)
+    {
+        EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
+        EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
+    }
+    EXPECT_LT (total.speechCutPerMinute(), 0.78);
+}
+
+// espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
+// independent synthesiser's. The bounds are the committed weights' measured figures (10 of 18
+// breaths: mouth 3, nose 4, dark 3; speech cut 0.58 s per minute); the aim is 95 % and under 0.1 s per minute.
+TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
+{
+    const auto& pool = tubeBreaths();
+    for (const char* kind : { "mouth", "nose", "dark" })
+        ASSERT_GE (pool.count (kind) ? pool.at (kind).size() : 0u, 6u) << kind;
+    const BreathSource tube = [&pool] (uint32_t seed, const std::string& kind, double, double peakDb) {
+        const auto& ofKind = pool.at (kind);
+        auto b = ofKind[seed % ofKind.size()];
+        float peak = 1.0e-9f;
+        for (float x : b)
+            peak = std::max (peak, std::abs (x));
+        for (auto& x : b)
+            x *= (float) std::pow (10.0, peakDb / 20.0) / peak;
+        return b;
+    };
+    const char* const kinds[] = { "mouth", "nose", "dark" };
+    const auto v = espeakWithBreathsBetween (tube, kinds);
+    ASSERT_GT (v.seconds, 0.0) << "espeak-ng did not run (scripts/deps.sh installs it)";
+    std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
+    EXPECT_EQ (v.breathCount(), 18);
+    EXPECT_GE (v.breathsLowered(), 10);
     EXPECT_LT (v.speechCutPerMinute(), 0.58);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
@@ -333,7 +450,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         for (size_t i = 0; i < audio.size(); ++i)
             audio[i] += room[i];
 
-        const auto v = weights::judge (audio, spans, dsp::fittedScoreWeights());
+        const auto v = weights::judge (audio, spans, weightsUnderTest());
         std::printf ("  %s floor %.0f dBFS%s: %s\n", f.name, f.db, f.hum ? " with hum" : "", v.summary().c_str());
         EXPECT_EQ (v.breathCount(), 8);
         EXPECT_GE (v.breathsLowered(), f.lowered) << f.name << " " << f.db;

@@ -1,5 +1,7 @@
 #include "Checks.h"
 #include "Fit.h"
+#include "FrameSet.h"
+#include "TakeSynth.h"
 #include "Verdict.h"
 #include "WeightsData.h"
 #include "WeightsSource.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -318,4 +321,49 @@ TEST (ScoreWeights, SilenceAndASteadyToneNeverLookBreathy)
     EXPECT_LT (weights::maxFrameScore (std::vector<float> (4 * 44100, 0.0f), w), 40.0);
     for (double hz : { 120.0, 200.0, 280.0 })
         EXPECT_LT (weights::maxFrameScore (weights::steadyTone (hz, -18.0, 4.0), w), 40.0) << hz;
+}
+
+// The independent synthesiser's takes as a fitting source: each frame is labelled breath where its
+// centre lies in a breath span, with that breath's kind ("tilted" counts as dark), and every
+// breath and gap (never speech) is a stretch of its own. A seed no fit or test judges on.
+TEST (ScoreWeights, LabelledSpansGiveFramesKindsAndStretches)
+{
+    const auto take = takes::synthesiseTake (4901, 30.0);
+    const auto spans = weights::spansOf (take);
+    const auto frames = weights::measureSpans (take.audio, spans);
+    ASSERT_EQ (frames.features.size(), frames.breathKind.size());
+    const auto spanAt = [&spans] (int64_t t) {
+        for (const auto& s : spans)
+            if (t >= s.start && t < s.end)
+                return &s;
+        return static_cast<const weights::LabelledSpan*> (nullptr);
+    };
+    std::map<corpus::BreathKind, int> framesOfKind;
+    for (size_t f = 0; f < frames.features.size(); ++f)
+    {
+        const auto* s = spanAt ((int64_t) f * 128 + 64);
+        const bool breath = s != nullptr && s->what == weights::LabelledSpan::What::breath;
+        ASSERT_EQ (frames.breath[f], breath) << f;
+        const auto expected = ! breath ? corpus::BreathKind::plain
+                              : s->kind == "mouth" ? corpus::BreathKind::mouth
+                              : s->kind == "nose"  ? corpus::BreathKind::nose
+                                                   : corpus::BreathKind::dark;
+        ASSERT_EQ (frames.breathKind[f], expected) << f << " " << (s != nullptr ? s->kind : "");
+        ++framesOfKind[frames.breathKind[f]];
+    }
+    for (auto kind : { corpus::BreathKind::mouth, corpus::BreathKind::nose, corpus::BreathKind::dark })
+        EXPECT_GT (framesOfKind[kind], 0) << (int) kind;
+
+    int breathSpans = 0, breathStretches = 0;
+    for (const auto& s : spans)
+        breathSpans += s.what == weights::LabelledSpan::What::breath ? 1 : 0;
+    for (const auto& st : frames.stretches)
+    {
+        breathStretches += st.breath ? 1 : 0;
+        ASSERT_LT (st.first, st.end);
+        const auto* s = spanAt ((int64_t) st.first * 128 + 64);
+        ASSERT_NE (s, nullptr);
+        EXPECT_NE (s->what, weights::LabelledSpan::What::speech);
+    }
+    EXPECT_EQ (breathStretches, breathSpans);
 }

@@ -82,23 +82,69 @@ FrameSet measureFrames (const std::vector<float>& samples, const std::vector<boo
 
 FrameSet measureCorpus (const corpus::Corpus& c)
 {
-    std::vector<bool> labels (c.samples.size(), false);
-    std::vector<corpus::BreathKind> kinds (c.samples.size(), corpus::BreathKind::plain);
-    for (const auto& iv : c.timeline)
-        if (iv.kind == corpus::Kind::breath)
+    return measureSpans (c.samples, spansOf (c));
+}
+
+namespace
+{
+corpus::BreathKind kindNamed (const std::string& name)
+{
+    using corpus::BreathKind;
+    return name == "mouth" ? BreathKind::mouth : name == "nose" ? BreathKind::nose : name == "dark" || name == "tilted" ? BreathKind::dark : BreathKind::plain;
+}
+
+const char* nameOf (corpus::BreathKind kind)
+{
+    using corpus::BreathKind;
+    return kind == BreathKind::mouth ? "mouth" : kind == BreathKind::nose ? "nose" : kind == BreathKind::dark ? "dark" : "breath";
+}
+} // namespace
+
+FrameSet measureSpans (const std::vector<float>& samples, const std::vector<LabelledSpan>& spans)
+{
+    const auto within = [&samples] (int64_t t) { return (size_t) std::clamp<int64_t> (t, 0, (int64_t) samples.size()); };
+    std::vector<bool> labels (samples.size(), false);
+    std::vector<corpus::BreathKind> kinds (samples.size(), corpus::BreathKind::plain);
+    for (const auto& s : spans)
+        if (s.what == LabelledSpan::What::breath)
         {
-            std::fill (labels.begin() + iv.start, labels.begin() + iv.end, true);
-            std::fill (kinds.begin() + iv.start, kinds.begin() + iv.end, iv.breathKind);
+            std::fill (labels.begin() + (std::ptrdiff_t) within (s.start), labels.begin() + (std::ptrdiff_t) within (s.end), true);
+            std::fill (kinds.begin() + (std::ptrdiff_t) within (s.start), kinds.begin() + (std::ptrdiff_t) within (s.end), kindNamed (s.kind));
         }
-    auto set = measure (c.samples, labels, kinds);
-    for (const auto& iv : c.timeline)
+    auto set = measure (samples, labels, kinds);
+    for (const auto& s : spans)
     {
-        if (iv.kind == corpus::Kind::phrase)
+        if (s.what == LabelledSpan::What::speech)
             continue;
-        const size_t first = firstFrameFrom (iv.start), end = std::min (firstFrameFrom (iv.end), set.features.size());
+        const size_t first = firstFrameFrom (s.start), end = std::min (firstFrameFrom (s.end), set.features.size());
+        const bool breath = s.what == LabelledSpan::What::breath;
         if (end > first)
-            set.stretches.push_back ({ first, end, iv.kind == corpus::Kind::breath, iv.breathKind });
+            set.stretches.push_back ({ first, end, breath, breath ? kindNamed (s.kind) : corpus::BreathKind::plain });
     }
     return set;
+}
+
+std::vector<LabelledSpan> spansOf (const corpus::Corpus& c)
+{
+    std::vector<LabelledSpan> spans;
+    for (const auto& iv : c.timeline)
+    {
+        using What = LabelledSpan::What;
+        const auto what = iv.kind == corpus::Kind::phrase ? What::speech : iv.kind == corpus::Kind::breath ? What::breath : What::other;
+        spans.push_back ({ iv.start, iv.end, what, what == What::breath ? nameOf (iv.breathKind) : "" });
+    }
+    return spans;
+}
+
+std::vector<LabelledSpan> spansOf (const takes::Take& take)
+{
+    std::vector<LabelledSpan> spans;
+    for (const auto& s : take.spans)
+    {
+        using What = LabelledSpan::What;
+        const auto what = s.type == takes::Span::Type::speech ? What::speech : s.type == takes::Span::Type::breath ? What::breath : What::other;
+        spans.push_back ({ s.begin, s.end, what, s.breathKind });
+    }
+    return spans;
 }
 } // namespace elkmoor::weights

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TakeSynth.h"
+#include "Verdict.h"
 #include "VoiceCorpus.h"
 #include "effects/elkmoor/dsp/ScoreNetwork.h"
 
@@ -49,4 +51,16 @@ FrameSet measureFrames (const std::vector<float>& samples, const std::vector<boo
 
 /** measureFrames on a corpus, labelled from its timeline, each breath and pause a stretch. */
 FrameSet measureCorpus (const corpus::Corpus& c);
+
+/** The same on a recording labelled by spans, as any source describes it. Breath kinds "mouth" and
+    "nose" keep their kind, "dark" and "tilted" (-9 to -12 dB per octave) count as dark. */
+FrameSet measureSpans (const std::vector<float>& samples, const std::vector<LabelledSpan>& spans);
+
+/** A corpus's timeline as labelled spans (breath kinds "mouth", "nose", "dark"; the plain
+    corpus's breaths "breath"). */
+std::vector<LabelledSpan> spansOf (const corpus::Corpus& c);
+
+/** The independent synthesiser's take (tools/elkmoor_takes) as labelled spans (breath kinds "mouth",
+    "nose" and "tilted"). */
+std::vector<LabelledSpan> spansOf (const takes::Take& take);
 } // namespace elkmoor::weights

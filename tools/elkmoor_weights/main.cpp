@@ -12,7 +12,9 @@
 //   elkmoor_weights_gen --fit-sources <weights.txt> [name=value ...]
 //                                                     as --fit-floors (or, with squares=1, as --fit), on the
 //                                                     seeded corpus plus takes of the tube-voice generator
-//                                                     (TractCorpus: tract=<seconds>, default 600)
+//                                                     (TractCorpus: tract=<seconds>, default 600) and, when
+//                                                     asked, of the independent synthesiser (tools/
+//                                                     elkmoor_takes: takes=<seconds>, default 0)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -51,6 +53,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,6 +88,9 @@ struct Recipe
     /** Seconds of takes of the tube-voice generator added to the fitting frames (0: none), in
         takes of a minute (seeds 1001, 1002, ...); the checks still judge the seeded corpus. */
     double tractSeconds = 0.0;
+    /** Seconds of takes of the independent synthesiser (tools/elkmoor_takes) added the same way, in
+        takes of a minute (seeds 5001, 5002, ..., far from the seeds its held-out tests use). */
+    double takesSeconds = 0.0;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -209,20 +215,23 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     std::vector<std::string> rest;
     bool squares = false;
     double tractSeconds = 600.0;
+    double takesSeconds = 0.0;
     int threads = 0;
     for (const auto& setting : settings)
     {
         if (setting == "squares=1")
             squares = true;
-        else if (setting.rfind ("tract=", 0) == 0 || (setting.rfind ("threads=", 0) == 0))
+        else if (setting.rfind ("tract=", 0) == 0 || setting.rfind ("takes=", 0) == 0 || setting.rfind ("threads=", 0) == 0)
         {
             char* end = nullptr;
             const double value = std::strtod (setting.c_str() + setting.find ('=') + 1, &end);
-            const bool tract = setting[1] == 'r';
-            if (end == nullptr || *end != '\0' || ! (value >= (tract ? 0.0 : 1.0) && value <= 36000.0))
+            const bool seconds = setting[0] == 't' && setting[1] != 'h';
+            if (end == nullptr || *end != '\0' || ! (value >= (seconds ? 0.0 : 1.0) && value <= 36000.0))
                 error = "bad setting " + setting;
-            else if (tract)
+            else if (setting[1] == 'r')
                 tractSeconds = value; // 0: the first source alone
+            else if (setting[1] == 'a')
+                takesSeconds = value;
             else
                 threads = (int) std::min (value, 64.0);
         }
@@ -235,13 +244,21 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     else if (! rest.empty())
         error = "squares=1 takes only tract= and threads=";
     r.tractSeconds = tractSeconds;
+    r.takesSeconds = takesSeconds;
     if (threads > 0)
         r.fit.threads = threads; // the result does not depend on it
-    char text[256];
+    char text[512];
     std::snprintf (text, sizeof (text),
                    "# ... plus %g s of takes of the tube-voice generator (tools/elkmoor_weights/TractCorpus, seeds 1001 on,\n"
                    "# a minute each) in the fitting frames (elkmoor_weights_gen --fit-sources%s).\n",
                    tractSeconds, squares ? " squares=1" : "");
+    if (takesSeconds > 0.0)
+    {
+        const auto used = std::strlen (text);
+        std::snprintf (text + used, sizeof (text) - used,
+                       "# ... plus %g s of takes of the independent synthesiser (tools/elkmoor_takes, seeds 5001 on, a minute each).\n",
+                       takesSeconds);
+    }
     description = std::string (r.description) + text;
     r.description = description.c_str();
     return r;
@@ -259,6 +276,11 @@ int fit (const char* dataPath, const Recipe& recipe)
     const auto corpusFrames = frames;
     for (int take = 0; take * 60.0 < recipe.tractSeconds; ++take)
         frames.append (weights::measureCorpus (tract::makeTake (1001 + (uint64_t) take, { std::min (60.0, recipe.tractSeconds - take * 60.0) }).corpus));
+    for (int take = 0; take * 60.0 < recipe.takesSeconds; ++take)
+    {
+        const auto t = takes::synthesiseTake (5001 + (uint32_t) take, std::min (60.0, recipe.takesSeconds - take * 60.0));
+        frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
+    }
     // Steady tones, silence and rooms of every colour, with and without hum: never breath.
     // A steady tone is what no voice does; its frames count three times.
     weights::FrameSet tones;
