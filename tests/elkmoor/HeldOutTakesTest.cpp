@@ -18,11 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 
 using namespace elkmoor;
 
@@ -36,10 +34,7 @@ const dsp::ScoreWeights& weightsUnderTest()
         const char* path = std::getenv ("ELKMOOR_TRIAL_WEIGHTS");
         if (path == nullptr || *path == '\0')
             return dsp::fittedScoreWeights();
-        std::ifstream in (path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto data = weights::readWeightsData (text.str());
+        const auto data = weights::readWeightsFile (path);
         if (! data.error.empty())
         {
             std::fprintf (stderr, "ELKMOOR_TRIAL_WEIGHTS %s: %s\n", path, data.error.c_str());
@@ -51,16 +46,33 @@ const dsp::ScoreWeights& weightsUnderTest()
     return w;
 }
 
-void add (weights::Verdict& total, const weights::Verdict& v)
+/** A recording and its labels. */
+struct Labelled
 {
-    for (const auto& [kind, b] : v.breaths)
+    std::vector<float> audio;
+    std::vector<weights::LabelledSpan> spans;
+};
+
+/** Each seed's recording judged (printed take by take) and the figures summed. */
+weights::Verdict judgeTakes (const char* name, std::initializer_list<uint32_t> seeds, const std::function<Labelled (uint32_t)>& recordingOf)
+{
+    weights::Verdict total;
+    for (uint32_t seed : seeds)
     {
-        total.breaths[kind].count += b.count;
-        total.breaths[kind].lowered += b.lowered;
+        const auto r = recordingOf (seed);
+        const auto v = weights::judge (r.audio, r.spans, weightsUnderTest());
+        std::printf ("  %s %u: %s\n", name, seed, v.summary().c_str());
+        for (const auto& [kind, b] : v.breaths)
+        {
+            total.breaths[kind].count += b.count;
+            total.breaths[kind].lowered += b.lowered;
+        }
+        total.seconds += v.seconds;
+        total.speechCutSeconds += v.speechCutSeconds;
+        total.otherCutSeconds += v.otherCutSeconds;
     }
-    total.seconds += v.seconds;
-    total.speechCutSeconds += v.speechCutSeconds;
-    total.otherCutSeconds += v.otherCutSeconds;
+    std::printf ("  all %ss: %s\n", name, total.summary().c_str());
+    return total;
 }
 } // namespace
 
@@ -86,15 +98,11 @@ void add (weights::Verdict& total, const weights::Verdict& v)
 // undecided), 0.129 s per minute.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
-    weights::Verdict total;
-    for (uint32_t seed : { 101u, 102u, 103u, 104u })
-    {
-        const auto take = takes::synthesiseTake (seed, 60.0);
-        const auto v = weights::judge (take.audio, weights::spansOf (take), weightsUnderTest());
-        std::printf ("  take %u: %s\n", seed, v.summary().c_str());
-        add (total, v);
-    }
-    std::printf ("  all takes: %s\n", total.summary().c_str());
+    auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
+        auto take = takes::synthesiseTake (seed, 60.0);
+        const auto spans = weights::spansOf (take);
+        return Labelled { std::move (take.audio), spans };
+    });
     const struct
     {
         const char* kind;
@@ -334,15 +342,11 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // the aim is 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
-    weights::Verdict total;
-    for (uint64_t seed : { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u })
-    {
-        const auto take = tract::makeTake (seed, { 60.0 });
-        const auto v = weights::judge (take.corpus.samples, weights::spansOf (take.corpus), weightsUnderTest());
-        std::printf ("  tube take %u: %s\n", (unsigned) seed, v.summary().c_str());
-        add (total, v);
-    }
-    std::printf ("  all tube takes: %s\n", total.summary().c_str());
+    auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
+        auto take = tract::makeTake (seed, { 60.0 });
+        const auto spans = weights::spansOf (take.corpus);
+        return Labelled { std::move (take.corpus.samples), spans };
+    });
     const struct
     {
         const char* kind;

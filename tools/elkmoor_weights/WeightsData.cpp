@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace elkmoor::weights
@@ -134,5 +135,19 @@ WeightsData readWeightsData (const std::string& text)
     else if (checksum != actual)
         d.error = "checksum " + checksum + " recorded, the weights give " + actual;
     return d;
+}
+
+WeightsData readWeightsFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (! in)
+    {
+        WeightsData data;
+        data.error = "cannot read " + path;
+        return data;
+    }
+    return readWeightsData (text.str());
 }
 } // namespace elkmoor::weights

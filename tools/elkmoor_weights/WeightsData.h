@@ -35,4 +35,6 @@ struct WeightsData
 };
 
 WeightsData readWeightsData (const std::string& text);
+/** The same, read from a file (a file that cannot be read gives an error). */
+WeightsData readWeightsFile (const std::string& path);
 } // namespace elkmoor::weights

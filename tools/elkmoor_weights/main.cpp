@@ -153,11 +153,8 @@ Recipe floorsRecipe (const std::vector<std::string>& settings, std::string& erro
         const std::string name = setting.substr (0, eq);
         if (name == "from" && eq != std::string::npos)
         {
-            std::ifstream in (setting.substr (eq + 1), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            const auto data = weights::readWeightsData (text.str());
-            if (! in || ! data.error.empty())
+            const auto data = weights::readWeightsFile (setting.substr (eq + 1));
+            if (! data.error.empty())
                 error = "cannot read the weights to start from: " + setting.substr (eq + 1) + " " + data.error;
             else
                 r.fit.anchor = data.weights;
@@ -345,10 +342,7 @@ int fit (const char* dataPath, const Recipe& recipe)
 
 int emit (const char* dataPath, const char* sourcePath)
 {
-    std::ifstream in (dataPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto data = weights::readWeightsData (text.str());
+    const auto data = weights::readWeightsFile (dataPath);
     if (! data.error.empty())
     {
         std::fprintf (stderr, "elkmoor_weights: %s: %s\n", dataPath, data.error.c_str());
