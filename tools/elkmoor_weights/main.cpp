@@ -40,6 +40,14 @@
 // nose breaths down (11-19 of 23 against 20; mouth 0-8 of 18 against 4), and most also fewer
 // breaths between espeak-ng's phrases (8-13 of 18 against 11), with least squares, margins, the
 // pull, the floors hinge and anchored starts alike. With tract=0 (and squares=1) it gives the committed weights.
+// With takes=<seconds> (and tract=0) the independent synthesiser's takes are the second source
+// instead, and the tube voice's takes are held out: on those (ten minutes) the committed weights
+// bring dark 12 of 30, mouth 15 of 62, nose 21 of 44 breaths down and cut speech 0.78 s per minute.
+// Fits on 600 s of takes with least squares, margins, the pull, the floors hinge and anchored
+// starts learn the synthesiser's own breaths (its mouth breaths 11-13 of 18 against 4) but not the
+// tube voice's: none brings every kind down more often without cutting more speech (dark 10-13 of
+// 30 in all but one, which cuts 1.6 s per minute), and the one that passes the checks here brings
+// 3 of 62 mouth breaths down.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
