@@ -3,6 +3,8 @@
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
+#include <cstring>
+
 // Four-lane forms of quickLog, quickExp and fastCosTwoPi for AVX2 kernels: the operations,
 // constants and order of the one-value forms (no fused multiply-add), so each lane gives the same
 // bits. Include only from a .cpp whose kernels are marked QM_AVX2_KERNEL and chosen by cpuHasAvx2().
@@ -13,6 +15,20 @@ QM_AVX2_KERNEL inline __m256d c (double v) noexcept { return _mm256_set1_pd (v);
 QM_AVX2_KERNEL inline __m256d mul (__m256d a, __m256d b) noexcept { return _mm256_mul_pd (a, b); }
 QM_AVX2_KERNEL inline __m256d add (__m256d a, __m256d b) noexcept { return _mm256_add_pd (a, b); }
 QM_AVX2_KERNEL inline __m256d sub (__m256d a, __m256d b) noexcept { return _mm256_sub_pd (a, b); }
+
+/** Four entries of a table of 64-bit values by the indices in slot's lanes: the indices through
+    memory and four plain loads, which this unit turns around faster than a gather. */
+template <typename T>
+QM_AVX2_KERNEL inline __m256i lookUp (const T* table, __m256i slot) noexcept
+{
+    static_assert (sizeof (T) == 8);
+    alignas (32) long long at[4];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (at), slot);
+    long long v[4];
+    for (int lane = 0; lane < 4; ++lane)
+        std::memcpy (v + lane, table + at[lane], 8);
+    return _mm256_set_epi64x (v[3], v[2], v[1], v[0]);
+}
 
 /** True where every lane lies in [low, high] (false for NaN). */
 QM_AVX2_KERNEL inline bool allWithin (__m256d x, double low, double high) noexcept
@@ -33,10 +49,10 @@ QM_AVX2_KERNEL inline __m256d quickLog (__m256d x) noexcept
                              c (4503599627370496.0)); // t's top 12 bits, unsigned
     const __m256d k = _mm256_blendv_pd (top, sub (top, c (4096.0)), _mm256_cmp_pd (top, c (2048.0), _CMP_GE_OQ));
     const __m256d z = _mm256_castsi256_pd (_mm256_sub_epi64 (b, _mm256_and_si256 (t, _mm256_set1_epi64x ((long long) (0xFFFull << 52)))));
-    const __m256d r = sub (mul (z, _mm256_i64gather_pd (quickLogTable.inverseCentre, slot, 8)), c (1.0));
+    const __m256d r = sub (mul (z, _mm256_castsi256_pd (lookUp (quickLogTable.inverseCentre, slot))), c (1.0));
     const __m256d r2 = mul (r, r);
     const __m256d series = add (r, mul (r2, add (add (c (-0.5), mul (r, c (1.0 / 3.0))), mul (r2, add (c (-0.25), mul (r, c (0.2)))))));
-    return add (add (mul (k, c (ln2)), _mm256_i64gather_pd (quickLogTable.logCentre, slot, 8)), series);
+    return add (add (mul (k, c (ln2)), _mm256_castsi256_pd (lookUp (quickLogTable.logCentre, slot))), series);
 }
 
 /** roughLog of four positive normal numbers: no table and no gather, one divide. */
@@ -70,12 +86,34 @@ QM_AVX2_KERNEL inline __m256d quickExp (__m256d x) noexcept
     const __m256i m = _mm256_castpd_si256 (shifted);
     const __m256i slot = _mm256_and_si256 (m, _mm256_set1_epi64x ((1 << quickExpBits) - 1));
     const __m256i exponent = _mm256_slli_epi64 (_mm256_sub_epi64 (m, slot), 52 - quickExpBits);
-    const __m256i entry = _mm256_i64gather_epi64 (reinterpret_cast<const long long*> (quickExpTable.bits), slot, 8);
+    const __m256i entry = lookUp (quickExpTable.bits, slot);
     const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (entry, exponent));
     const __m256d r = sub (x, mul (k, c (quickExpStep)));
     const __m256d r2 = mul (r, r);
     const __m256d series = add (add (c (1.0), r), mul (r2, add (add (c (0.5), mul (r, c (1.0 / 6.0))), mul (r2, add (c (1.0 / 24.0), mul (r, c (1.0 / 120.0)))))));
     return mul (series, scale);
+}
+
+/** quickLog or quickExp of the four values at p, in place, as quickLogs and quickExps give them:
+    the four-lane form where all four lie in its range, the pair form (which sends the rest to the
+    library) otherwise. Inline, for loops that run them beside other work. */
+QM_AVX2_KERNEL inline void quickLogFour (double* p) noexcept
+{
+    const __m256d x = _mm256_loadu_pd (p);
+    if (allWithin (x, DBL_MIN, DBL_MAX))
+        _mm256_storeu_pd (p, quickLog (x));
+    else
+        for (int i = 0; i < 4; i += 2)
+            storePair (p + i, qmfx::dsp::quickLog (loadPair (p + i)));
+}
+QM_AVX2_KERNEL inline void quickExpFour (double* p) noexcept
+{
+    const __m256d x = _mm256_loadu_pd (p);
+    if (allWithin (x, fastmath::quickExpLow, fastmath::quickExpHigh))
+        _mm256_storeu_pd (p, quickExp (x));
+    else
+        for (int i = 0; i < 4; i += 2)
+            storePair (p + i, qmfx::dsp::quickExp (loadPair (p + i)));
 }
 
 /** fastCosTwoPi of four numbers. */

@@ -104,6 +104,7 @@ void Limiter::prepare (double rate, int channelMode)
     dry.assign ((size_t) (2 * lookahead), 0.0);
     gainHistory.assign ((size_t) lookahead, 1.0);
     minimumWindow.assign ((size_t) (lookahead + maxChunk), 1.0);
+    unityGains.assign ((size_t) maxChunk, 1.0);
     minimumScratch.assign ((size_t) (lookahead + maxChunk), 1.0);
     chunks.assign ((size_t) chunksInFlight, Chunk {});
 
@@ -132,6 +133,7 @@ void Limiter::reset() noexcept
     std::fill (driven.begin(), driven.end(), 0.0);
     std::fill (dry.begin(), dry.end(), 0.0);
     std::fill (gainHistory.begin(), gainHistory.end(), 1.0);
+    unityFor = lookahead;
     delayPosition = 0;
     programEnvelope = reductionLevel = autoReleaseState = manualReleaseState = 0.0;
     silentRun = 0;
@@ -157,12 +159,18 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
         processChannels<2> (channels, numSamples);
 }
 
-const double* Limiter::slidingMinimum (double* gains, double* scratch, int count) noexcept
+const double* Limiter::slidingMinimum (double* gains, double* scratch, int count, bool anyReduced) noexcept
 {
+    // Where neither the chunk nor the last L gains fall below 1, every minimum is 1, and the
+    // history (the last L gains) already holds ones.
+    const int L = lookahead;
+    if (! anyReduced && unityFor >= L)
+        return unityGains.data();
+    unityFor = anyReduced ? 0 : std::min (unityFor + count, L);
+
     // The minimum over L + 1 required gains by doubling spans, each step a plain loop of minima
     // with no branches; a last step of the remaining offset closes the window. gains[0..L-1] take
     // the last L gains of the previous chunks (1 after a reset: no reduction).
-    const int L = lookahead;
     const int total = L + count;
     std::copy (gainHistory.begin(), gainHistory.end(), gains);
     std::copy (gains + count, gains + count + L, gainHistory.begin());
@@ -251,14 +259,82 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     const float* const right = channels[nch - 1];
 
     // The input stage, the required gains and their sliding minimum.
-    const auto front = [&] (Chunk& k) noexcept {
+    const auto front = [&] (Chunk& k) noexcept __attribute__ ((always_inline)) {
         const int start = k.start, count = k.count;
         double* const required = window + L; // the required gains follow the last L of them
+
+        // Stereo chunks in which every sample is active and quantised hand the quantiser both
+        // channels at once; anything else goes sample by sample.
+        bool allActive = true, anyDry = false;
 
         // Drive, ceiling and crossfade stay put once each step leaves them where they are.
         const bool settled = driveNow + (driveTarget - driveNow) * smoothing == driveNow
                              && ceilingNow + (ceilingTarget - ceilingNow) * smoothing == ceilingNow && mixNow == mixTarget;
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+        if (settled)
+        {
+            // Four frames at a time, each channel in the lanes of one value, then both channels
+            // side by side for the delay lines: the same operations on every sample as below.
+            using quantizer_detail::Quad;
+            typedef float FourFloats __attribute__ ((vector_size (16)));
+            typedef std::int64_t FourBits __attribute__ ((vector_size (32)));
+            const FourBits magnitudeBits { INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX };
+            const Quad zero {}, driveQuad { driveNow, driveNow, driveNow, driveNow };
+            Quad peakL {}, peakR {};
+            for (; i + 4 <= count; i += 4)
+            {
+                FourFloats fl, fr {};
+                std::memcpy (&fl, left + start + i, sizeof (fl));
+                if constexpr (nch == 2)
+                    std::memcpy (&fr, right + start + i, sizeof (fr));
+                Quad l = __builtin_convertvector (fl, Quad), r = __builtin_convertvector (fr, Quad);
+                l = (l - l) == zero ? l : zero; // not finite: silence
+                r = (r - r) == zero ? r : zero;
+                const Quad ml = (Quad) ((FourBits) l & magnitudeBits), mr = (Quad) ((FourBits) r & magnitudeBits);
+                peakL = ml > peakL ? ml : peakL;
+                peakR = mr > peakR ? mr : peakR;
+                const Quad dl = driveQuad * l, dr = driveQuad * r;
+                const Quad mdl = (Quad) ((FourBits) dl & magnitudeBits), mdr = (Quad) ((FourBits) dr & magnitudeBits);
+                const Quad largestOfTwo = mdl < mdr ? mdr : mdl;
+                std::memcpy (required + i, &largestOfTwo, sizeof (largestOfTwo));
+                const Quad in01 = __builtin_shufflevector (l, r, 0, 4, 1, 5), in23 = __builtin_shufflevector (l, r, 2, 6, 3, 7);
+                const Quad drv01 = __builtin_shufflevector (dl, dr, 0, 4, 1, 5), drv23 = __builtin_shufflevector (dl, dr, 2, 6, 3, 7);
+                std::memcpy (k.in[i], &in01, sizeof (in01));
+                std::memcpy (k.in[i + 2], &in23, sizeof (in23));
+                std::memcpy (k.drv[i], &drv01, sizeof (drv01));
+                std::memcpy (k.drv[i + 2], &drv23, sizeof (drv23));
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    k.ceilings[i + lane] = ceilingNow;
+                    k.mixes[i + lane] = mixNow;
+                }
+                const FourBits bothZero = (l == zero) & (r == zero);
+                if ((bothZero[0] | bothZero[1] | bothZero[2] | bothZero[3]) == 0) [[likely]]
+                {
+                    silent = 0;
+                    for (int lane = 0; lane < 4; ++lane)
+                        k.active[i + lane] = true;
+                }
+                else
+                {
+                    for (int lane = 0; lane < 4; ++lane)
+                    {
+                        silent = bothZero[lane] != 0 ? silent + 1 : 0;
+                        k.active[i + lane] = silent < activeRun;
+                        allActive = allActive && k.active[i + lane];
+                    }
+                }
+            }
+            double highestL = 0.0, highestR = 0.0;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                highestL = std::max (highestL, peakL[lane]);
+                highestR = std::max (highestR, peakR[lane]);
+            }
+            inPeak = qmfx::dsp::max (inPeak, Pair (highestL, highestR));
+            anyDry = mixNow <= 0.0;
+        }
+        for (; i < count; ++i)
         {
             if (! settled)
             {
@@ -282,37 +358,42 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             required[i] = std::max (magnitude.first(), magnitude.second());
             silent = (x == Pair (0.0)).all() ? silent + 1 : 0;
             k.active[i] = silent < activeRun;
+            allActive = allActive && k.active[i];
+            anyDry = anyDry || mixNow <= 0.0;
         }
+        k.together = nch == 2 && allActive && ! (settings.bypassed && anyDry);
 
         // 1 / max (peak, 1): the same value as dividing only above 1. Four lanes at a time with
         // the maximum as a select, so it runs without a branch that noise at the threshold would
         // mispredict (written per element, the compiler turns the maximum back into a branch
         // around the division).
+        // The largest peak tells whether any gain falls below 1.
+        using quantizer_detail::Quad;
+        const Quad one { 1.0, 1.0, 1.0, 1.0 };
+        Quad largest = one;
         int j = 0;
         for (; j + 4 <= count; j += 4)
         {
-            using quantizer_detail::Quad;
             Quad x;
             quantizer_detail::loadQuad (x, required + j);
-            const Quad one { 1.0, 1.0, 1.0, 1.0 };
+            largest = x > largest ? x : largest;
             x = one / (x < one ? one : x);
             std::memcpy (required + j, &x, sizeof (x));
         }
+        bool anyReduced = false;
+        for (int lane = 0; lane < 4; ++lane)
+            anyReduced = anyReduced || largest[lane] > 1.0;
         for (; j < count; ++j)
+        {
+            anyReduced = anyReduced || required[j] > 1.0;
             required[j] = 1.0 / std::max (required[j], 1.0);
+        }
 
-        k.gMin = slidingMinimum (window, scratch, count);
-
-        // Stereo chunks in which every sample is active and quantised hand the quantiser both
-        // channels at once; anything else goes sample by sample.
-        bool together = nch == 2;
-        for (int i = 0; together && i < count; ++i)
-            together = k.active[i] && ! (settings.bypassed && k.mixes[i] <= 0.0);
-        k.together = together;
+        k.gMin = slidingMinimum (window, scratch, count, anyReduced);
     };
 
     // The program envelope and the manual release; the reduction's complement for the log.
-    const auto envelopeStep = [&] (Chunk& k, int i) noexcept {
+    const auto envelopeStep = [&] (Chunk& k, int i) noexcept __attribute__ ((always_inline)) {
         const double r = 1.0 - k.gMin[i];
         envelope += (r - envelope) * (r > envelope ? attack : release);
         k.values[i] = 1.0 - std::max (r, envelope);
@@ -335,12 +416,12 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 
     // The program-dependent release on the reduction in dB: first the level it follows, then the
     // release coefficient of every sample (taken where the release runs), then the release itself.
-    const auto levelStep = [&] (Chunk& k, int i) noexcept {
+    const auto levelStep = [&] (Chunk& k, int i) noexcept __attribute__ ((always_inline)) {
         const double reductionDb = k.values[i];
         level += (reductionDb - level) * (reductionDb > level ? rise : fall);
         k.coefficients[i] = level;
     };
-    const auto releaseStep = [&] (Chunk& k, int i) noexcept {
+    const auto releaseStep = [&] (Chunk& k, int i) noexcept __attribute__ ((always_inline)) {
         const double reductionDb = k.values[i];
         const double released = reductionDb + k.coefficients[i] * (autoState - reductionDb);
         autoState = reductionDb >= autoState ? reductionDb : released;
@@ -383,7 +464,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     // channels side by side.
     // The delayed dry frame is kept (held) only for the sample-by-sample output, the one that can
     // pass it on while bypassed.
-    const auto frameAt = [&] (Chunk& k, int i, double& limit, auto keepHeld) noexcept {
+    const auto frameAt = [&] (Chunk& k, int i, double& limit, auto keepHeld) noexcept __attribute__ ((always_inline)) {
         const double ceiling = k.ceilings[i];
         const double m = k.mixes[i];
         limit = m >= 1.0 ? ceiling : Quantizer::noClip;
@@ -410,9 +491,8 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             position = 0;
         return Pair (1.0 - m) * delayedDry + Pair (m) * y;
     };
-
     // The output of a chunk that is not quantised both channels at once, sample by sample.
-    const auto outputOneByOne = [&] (Chunk& k) noexcept {
+    const auto outputOneByOne = [&] (Chunk& k) noexcept __attribute__ ((always_inline)) {
         const int start = k.start, count = k.count;
         for (int i = 0; i < count; ++i)
             storePair (k.in[i], frameAt (k, i, k.limits[i], std::true_type {}));
@@ -478,11 +558,11 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             Chunk& k = *out;
             quantizer.quantizeStereo<wide> (
                 k.count, settings.wordLength, settings.dither, settings.noiseShaping,
-                [&] (int i, double& limit) noexcept {
+                [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
                     chains (i);
                     return frameAt (k, i, limit, std::false_type {});
                 },
-                [&] (int i, Pair y) noexcept {
+                [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
                     const float l = (float) y.first(), r = (float) y.second();
                     outLeft[i] = l;
                     outRight[i] = r;

@@ -97,8 +97,11 @@ private:
     // Sliding minimum over the last L + 1 required gains: the last L of them, and a window and a
     // scratch row of L + maxChunk for the doubling steps.
     static constexpr int maxChunk = 128;
-    std::vector<double> gainHistory, minimumWindow, minimumScratch;
-    const double* slidingMinimum (double* gains, double* scratch, int count) noexcept;
+    // Where no gain in the window falls below 1 the minimum is read from a row of ones; unityFor
+    // counts the samples since the last chunk with a reduction, up to L.
+    std::vector<double> gainHistory, minimumWindow, minimumScratch, unityGains;
+    int unityFor = 0;
+    const double* slidingMinimum (double* gains, double* scratch, int count, bool anyReduced) noexcept;
 
     // One chunk on its way through the stages. Up to four are in flight: the release recursions of
     // three chunks run in the quantiser's loop of the oldest, each a stage behind the one before.
