@@ -96,7 +96,7 @@ private:
 
     // Sliding minimum over the last L + 1 required gains: the last L of them, and a window and a
     // scratch row of L + maxChunk for the doubling steps.
-    static constexpr int maxChunk = 128;
+    static constexpr int maxChunk = 64;
     // Where no gain in the window falls below 1 the minimum is read from a row of ones; unityFor
     // counts the samples since the last chunk with a reduction, up to L.
     std::vector<double> gainHistory, minimumWindow, minimumScratch, unityGains;
