@@ -94,28 +94,6 @@ QM_AVX2_KERNEL inline __m256d quickExp (__m256d x) noexcept
     return mul (series, scale);
 }
 
-/** quickLog or quickExp of the four values at p, in place, as quickLogs and quickExps give them:
-    the four-lane form where all four lie in its range, the pair form (which sends the rest to the
-    library) otherwise. Inline, for loops that run them beside other work. */
-QM_AVX2_KERNEL inline void quickLogFour (double* p) noexcept
-{
-    const __m256d x = _mm256_loadu_pd (p);
-    if (allWithin (x, DBL_MIN, DBL_MAX))
-        _mm256_storeu_pd (p, quickLog (x));
-    else
-        for (int i = 0; i < 4; i += 2)
-            storePair (p + i, qmfx::dsp::quickLog (loadPair (p + i)));
-}
-QM_AVX2_KERNEL inline void quickExpFour (double* p) noexcept
-{
-    const __m256d x = _mm256_loadu_pd (p);
-    if (allWithin (x, fastmath::quickExpLow, fastmath::quickExpHigh))
-        _mm256_storeu_pd (p, quickExp (x));
-    else
-        for (int i = 0; i < 4; i += 2)
-            storePair (p + i, qmfx::dsp::quickExp (loadPair (p + i)));
-}
-
 /** fastCosTwoPi of four numbers. */
 QM_AVX2_KERNEL inline __m256d cosTwoPi (__m256d u) noexcept
 {

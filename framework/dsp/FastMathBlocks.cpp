@@ -2,8 +2,6 @@
 
 #include "framework/dsp/FastMathAvx2.h"
 
-#include <cstring>
-
 namespace qmfx::dsp
 {
 namespace
@@ -11,19 +9,21 @@ namespace
 // A quick form's one-value (or pair) and four-lane versions, and the range the four-lane one takes.
 struct LogForm
 {
+    static constexpr double low = DBL_MIN, high = DBL_MAX;
     template <typename T>
     static T one (T v) noexcept { return quickLog (v); }
 #if QM_HAS_AVX2_KERNELS
-    QM_AVX2_KERNEL static void four (double* p) noexcept { avx2::quickLogFour (p); }
+    QM_AVX2_KERNEL static __m256d four (__m256d v) noexcept { return avx2::quickLog (v); }
 #endif
 };
 
 struct ExpForm
 {
+    static constexpr double low = fastmath::quickExpLow, high = fastmath::quickExpHigh;
     template <typename T>
     static T one (T v) noexcept { return quickExp (v); }
 #if QM_HAS_AVX2_KERNELS
-    QM_AVX2_KERNEL static void four (double* p) noexcept { avx2::quickExpFour (p); }
+    QM_AVX2_KERNEL static __m256d four (__m256d v) noexcept { return avx2::quickExp (v); }
 #endif
 };
 
@@ -39,17 +39,19 @@ void twoAtATime (const double* in, double* out, int count) noexcept
 }
 
 #if QM_HAS_AVX2_KERNELS
-// Four lanes at a time (the pair form where a lane lies outside the four-lane form's range), the
-// two-lane form for the rest.
+// Four lanes where all four lie in the form's range; the two-lane form (which sends the others to
+// the library) for the rest.
 template <typename Form>
 QM_AVX2_KERNEL void fourAtATime (const double* in, double* out, int count) noexcept
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        if (in != out)
-            std::memcpy (out + i, in + i, 4 * sizeof (double));
-        Form::four (out + i);
+        const __m256d x = _mm256_loadu_pd (in + i);
+        if (avx2::allWithin (x, Form::low, Form::high))
+            _mm256_storeu_pd (out + i, Form::four (x));
+        else
+            twoAtATime<Form> (in + i, out + i, 4);
     }
     twoAtATime<Form> (in + i, out + i, count - i);
 }

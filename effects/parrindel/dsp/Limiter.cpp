@@ -258,6 +258,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     const float* const left = channels[0];
     const float* const right = channels[nch - 1];
 
+    // The stages are forced inline: a lambda left out of line is built without the AVX2 pass's
+    // target, and the compiler otherwise leaves the larger ones out.
+
     // The input stage, the required gains and their sliding minimum.
     const auto front = [&] (Chunk& k) noexcept __attribute__ ((always_inline)) {
         const int start = k.start, count = k.count;
@@ -491,6 +494,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             position = 0;
         return Pair (1.0 - m) * delayedDry + Pair (m) * y;
     };
+
     // The output of a chunk that is not quantised both channels at once, sample by sample.
     const auto outputOneByOne = [&] (Chunk& k) noexcept __attribute__ ((always_inline)) {
         const int start = k.start, count = k.count;
