@@ -57,6 +57,30 @@ private:
     double b0 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
+/** Two-pole resonator of a cascade formant synthesiser (gain 1 at 0 Hz, so that five in a row
+    shape the source without burying it). */
+class Resonator
+{
+public:
+    void set (double hz, double bandwidth)
+    {
+        const double r = std::exp (-M_PI * bandwidth / kRate);
+        c = -r * r;
+        b = 2.0 * r * std::cos (kTwoPi * std::min (hz, 0.45 * kRate) / kRate);
+        a = 1.0 - b - c;
+    }
+    double run (double x)
+    {
+        const double y = a * x + b * y1 + c * y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+private:
+    double a = 1, b = 0, c = 0, y1 = 0, y2 = 0;
+};
+
 /** One-pole low-pass by its corner. */
 class Smooth
 {
@@ -117,7 +141,7 @@ std::vector<double> speak (Pcg& rng, const Voice& voice, double seconds)
 {
     std::vector<double> y;
     y.reserve ((size_t) (seconds * kRate) + 4096);
-    BandPass formant[5];
+    Resonator formant[5];
     double phase = 0.0, f0 = voice.pitch, radiationLast = 0.0;
     const double drift = rng.between (0.5, 3.0);
     while ((double) y.size() < seconds * kRate)
@@ -155,7 +179,10 @@ std::vector<double> speak (Pcg& rng, const Voice& voice, double seconds)
             const double t = (double) i / (double) n;
             if (i % 64 == 0)
                 for (int k = 0; k < 5; ++k)
-                    formant[k].set ((from[k] + (to[k] - from[k]) * t) * voice.formantShift, 6.0 + 2.0 * k);
+                {
+                    const double hz = (from[k] + (to[k] - from[k]) * t) * voice.formantShift;
+                    formant[k].set (hz, hz / (6.0 + 2.0 * k));
+                }
             f0 = voice.pitch * (1.0 + 0.04 * std::sin (kTwoPi * drift * (double) y.size() / kRate));
             phase += f0 / kRate;
             if (phase >= 1.0)
@@ -172,7 +199,7 @@ std::vector<double> speak (Pcg& rng, const Voice& voice, double seconds)
             radiationLast = source;
             double s = radiated * 20.0;
             for (auto& f : formant)
-                s = f.run (s) * 1.8;
+                s = f.run (s);
             if (nasal && t < 0.3)
                 s = s * (t / 0.3) + murmur.run (radiated * 30.0) * (1.0 - t / 0.3);
             const double swell = std::sin (M_PI * std::min (1.0, t * 1.3)) * 0.8 + 0.2 * (1.0 - t);

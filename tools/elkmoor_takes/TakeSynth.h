@@ -10,8 +10,8 @@ namespace elkmoor::takes
     fitted on tools/elkmoor_weights' corpus and judged here, on takes that share none of its code.
 
     Voice: a Rosenberg glottal-flow pulse train (speaker pitch 75-380 Hz with vibrato-like drift)
-    plus aspiration for breathy speakers, a first-order radiation step, then five formant
-    band-passes in cascade whose frequencies glide between vowel targets. Consonants: sibilants and
+    plus aspiration for breathy speakers, a first-order radiation step, then five two-pole formant
+    resonators in cascade (each of gain 1 at 0 Hz) whose frequencies glide between vowel targets. Consonants: sibilants and
     soft fricatives as band-limited noise, stops as a silent closure and a short noise burst,
     nasals as a low murmur. Phrases are 0.8-4 s and peak at -34 to -8 dBFS, with syllables that
     swell and fade by up to 15 dB.

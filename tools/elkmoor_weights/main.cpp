@@ -47,7 +47,9 @@
 // starts learn the synthesiser's own breaths (its mouth breaths 11-13 of 18 against 4) but not the
 // tube voice's: none brings every kind down more often without cutting more speech (dark 10-13 of
 // 30 in all but one, which cuts 1.6 s per minute), and the one that passes the checks here brings
-// 3 of 62 mouth breaths down.
+// 3 of 62 mouth breaths down. (The independent synthesiser's figures above were taken while its
+// vowels lay 20-40 dB under its consonants, since mended: on its voiced takes the committed weights
+// bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down and cut speech 0.05 s per minute.)
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
