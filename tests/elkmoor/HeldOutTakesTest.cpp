@@ -89,7 +89,7 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
         const auto spans = weights::spansOf (take);
         const auto frames = weights::measureSpans (take.audio, spans);
         const auto frameFrom = [&frames] (int64_t sample) {
-            return std::min (frames.features.size(), (size_t) std::max<int64_t> (0, (sample - 64 + 127) / 128));
+            return std::min (frames.features.size(), (size_t) weights::firstFrameFrom (sample));
         };
         for (const auto& s : spans)
         {

@@ -255,7 +255,7 @@ TEST (ScoreWeights, OpenMouthBreathsAreBrighter)
             if (iv.kind != corpus::Kind::breath || iv.breathKind != corpus::BreathKind::mouth)
                 continue;
             // The breath's body: frames within 10 dB of its loudest (its rise and fall show the room).
-            const auto first = (size_t) std::max<int64_t> (0, (iv.start - 64 + 127) / 128);
+            const auto first = (size_t) weights::firstFrameFrom (iv.start);
             double loudest = -1e300;
             for (k = first; k < frames.features.size() && (int64_t) k * 128 + 64 < iv.end; ++k)
                 loudest = std::max (loudest, frames.level20Db[k]);

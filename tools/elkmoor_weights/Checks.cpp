@@ -21,12 +21,6 @@ std::string format (const char* fmt, double a, double b = 0.0, double c = 0.0)
     std::snprintf (text, sizeof (text), fmt, a, b, c);
     return text;
 }
-
-int64_t firstFrameFrom (int64_t sample) noexcept
-{
-    // First frame whose centre 128k + 64 is at or after the sample.
-    return std::max<int64_t> (0, (sample - 64 + 127) / 128);
-}
 } // namespace
 
 HeldOutStats evaluateCorpus (const corpus::Corpus& c, const dsp::ScoreWeights& w)

@@ -7,14 +7,13 @@
 
 namespace elkmoor::weights
 {
-namespace
+int64_t firstFrameFrom (int64_t sample) noexcept
 {
-/** First frame whose centre 128k + 64 is at or after the sample. */
-size_t firstFrameFrom (int64_t sample) noexcept
-{
-    return (size_t) std::max<int64_t> (0, (sample - 64 + 127) / 128);
+    return std::max<int64_t> (0, (sample - 64 + 127) / 128);
 }
 
+namespace
+{
 FrameSet measure (const std::vector<float>& samples, const std::vector<bool>& labels, const std::vector<corpus::BreathKind>& kinds = {})
 {
     // The features do not depend on the weights; any matrix will do for measuring.
@@ -116,7 +115,7 @@ FrameSet measureSpans (const std::vector<float>& samples, const std::vector<Labe
     {
         if (s.what == LabelledSpan::What::speech)
             continue;
-        const size_t first = firstFrameFrom (s.start), end = std::min (firstFrameFrom (s.end), set.features.size());
+        const auto first = (size_t) firstFrameFrom (s.start), end = std::min ((size_t) firstFrameFrom (s.end), set.features.size());
         const bool breath = s.what == LabelledSpan::What::breath;
         if (end > first)
             set.stretches.push_back ({ first, end, breath, breath ? kindNamed (s.kind) : corpus::BreathKind::plain });

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace elkmoor::weights
@@ -43,6 +44,9 @@ struct FrameSet
     /** Marks every frame as a steady floor heard alone. */
     FrameSet& asSteadyFloor();
 };
+
+/** The first analysis frame whose centre 128k + 64 is at or after the sample (0 before it). */
+int64_t firstFrameFrom (int64_t sample) noexcept;
 
 /** Runs the front end over a 44100 Hz signal; labels[t] says whether sample t is breath (empty:
     nothing is). The frame's label is that of its centre sample. With no stretches given, the
