@@ -263,6 +263,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 
     // The input stage, the required gains and their sliding minimum.
     const auto front = [&] (Chunk& k) noexcept __attribute__ ((always_inline)) {
+        using quantizer_detail::Quad;
         const int start = k.start, count = k.count;
         double* const required = window + L; // the required gains follow the last L of them
 
@@ -278,7 +279,6 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         {
             // Four frames at a time, each channel in the lanes of one value, then both channels
             // side by side for the delay lines: the same operations on every sample as below.
-            using quantizer_detail::Quad;
             typedef float FourFloats __attribute__ ((vector_size (16)));
             typedef std::int64_t FourBits __attribute__ ((vector_size (32)));
             const FourBits magnitudeBits { INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX };
@@ -369,9 +369,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         // 1 / max (peak, 1): the same value as dividing only above 1. Four lanes at a time with
         // the maximum as a select, so it runs without a branch that noise at the threshold would
         // mispredict (written per element, the compiler turns the maximum back into a branch
-        // around the division).
-        // The largest peak tells whether any gain falls below 1.
-        using quantizer_detail::Quad;
+        // around the division). The largest peak tells whether any gain falls below 1.
         const Quad one { 1.0, 1.0, 1.0, 1.0 };
         Quad largest = one;
         int j = 0;
