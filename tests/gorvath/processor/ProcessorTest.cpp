@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -80,6 +81,41 @@ TEST (GorvathProcessor, LinkedHostChangeOfOneCutMovesAllEightWithinTwoTicks)
                 return false;
         return true;
     }, 66));
+}
+
+TEST (GorvathProcessor, HostMoveLandingWhileThePartnersArePushedIsLinkedOnTheNextTick)
+{
+    GorvathAudioProcessor p (qmfx::ChannelLayout::stereo);
+    p.setCurrentProgram (15); // "Find The Hum": all at -40, "Linked"
+
+    // The host moves cut 5 to -50 just after the push has written it, as a host thread can.
+    struct HostBetween : juce::AudioProcessorParameter::Listener
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        bool moved = false;
+        void parameterValueChanged (int, float) override
+        {
+            if (std::exchange (moved, true))
+                return;
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (-50.0f));
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } host;
+    host.parameter = p.getParameters().getParameter ("cut5");
+    host.parameter->addListener (&host);
+
+    setFromHost (p, "cut3", -30.0f);
+    const auto together = [&] (float at) {
+        for (int n = 1; n <= 8; ++n)
+            if (std::abs (plain (p, gorvath::cutParameterId (n)) - at) > 1e-3f || std::abs (p.getEffectiveCut (n - 1) - at) > 1e-3f)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (waitFor ([&] { return together (-50.0f); }));
+    EXPECT_TRUE (host.moved);
+    host.parameter->removeListener (&host);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_NEAR (plain (p, gorvath::cutParameterId (n)), -50.0f, 1e-3f) << n;
 }
 
 TEST (GorvathProcessor, OddEvenAndUnlinkedMoveTheRightCuts)
