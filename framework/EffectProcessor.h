@@ -240,8 +240,8 @@ public:
     juce::AudioParameterBool& getBypass() const noexcept { return *bypassParameter; }
 
     /** Sets one parameter by id from a plain value (snapped, normalised, sent to the host only
-        when it changes). Unknown ids are ignored. Message thread. */
-    void setPlainValue (const juce::String& id, float plain) { qmfx::setPlainValue (parameters, id, plain); }
+        when it changes) and answers the value set. Unknown ids are ignored. Message thread. */
+    float setPlainValue (const juce::String& id, float plain) { return qmfx::setPlainValue (parameters, id, plain); }
 
     /** The record the parameters hold now. Any thread but the audio thread. */
     Values currentPresetValues() const

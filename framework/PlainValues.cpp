@@ -15,11 +15,11 @@ int roundChoiceValue (float raw) noexcept
     return (int) juce::jlimit (-2147483648.0, 2147483647.0, std::round ((double) raw));
 }
 
-void setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain)
+float setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain)
 {
     auto* parameter = parameters.getParameter (id);
     if (parameter == nullptr || std::isnan (plain))
-        return;
+        return plain;
 
     const auto& range = parameter->getNormalisableRange();
     const float normalised = range.convertTo0to1 (range.snapToLegalValue (plain));
@@ -27,6 +27,7 @@ void setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::
     // An unordered comparison (a NaN on either side) counts as a difference.
     if (! (normalised == current))
         parameter->setValueNotifyingHost (normalised);
+    return parameter->convertFrom0to1 (normalised);
 }
 
 float plainValue (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback)

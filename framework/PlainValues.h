@@ -13,8 +13,10 @@ int roundChoiceValue (float raw) noexcept;
 
 /** Sets one parameter from a plain value: snapped to its legal values, normalised, and sent with
     host notification only when it differs from the current normalised value. Ids the tree lacks
-    and values that are not numbers are ignored. */
-void setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain);
+    and values that are not numbers are ignored. Answers the plain value the parameter was set to
+    (snapped), which is what it holds unless another thread moves it first; `plain` as given when
+    nothing was set. */
+float setPlainValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float plain);
 
 /** The plain value a parameter holds now (its raw value); `fallback` when the tree lacks the id. */
 float plainValue (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback = 0.0f);

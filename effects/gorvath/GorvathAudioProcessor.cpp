@@ -203,13 +203,9 @@ void GorvathAudioProcessor::flushLinkedCuts()
     {
         if ((mask & (1 << i)) == 0)
             continue;
-        const auto id = gorvath::cutParameterId (i + 1);
-        setPlainValue (id, linkedCuts[i]);
         // What was written (snapped) is seen and used, not a fresh read: a host move that lands
         // between the write and a read would be taken as seen and leave this cut out of its group.
-        const auto* parameter = parameters.getParameter (id);
-        const auto& range = parameter->getNormalisableRange();
-        const auto v = parameter->convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue (linkedCuts[i])));
+        const auto v = setPlainValue (gorvath::cutParameterId (i + 1), linkedCuts[i]);
         seenCuts[i] = linkedCuts[i] = v;
         effectiveCuts[(size_t) i].store (v);
     }

@@ -37,23 +37,27 @@ TEST (PresetParameters, SetPlainValueSnapsClampsAndNotifiesOnlyOnChange)
     ChangeCounter counter;
     host.addListener (&counter);
 
-    qmfx::setPlainValue (host.parameters, "size", 55.0f);
+    EXPECT_EQ (qmfx::setPlainValue (host.parameters, "size", 55.0f), 55.0f);
     EXPECT_EQ (host.plain ("size"), 55.0f);
     EXPECT_EQ (counter.changes, 1);
 
-    qmfx::setPlainValue (host.parameters, "size", 55.0f);
+    EXPECT_EQ (qmfx::setPlainValue (host.parameters, "size", 55.0f), 55.0f); // unchanged: the value held
     EXPECT_EQ (counter.changes, 1);
 
-    qmfx::setPlainValue (host.parameters, "size", 500.0f);
+    // The value answered is the snapped one the parameter holds.
+    const float size = qmfx::setPlainValue (host.parameters, "size", 500.0f);
     EXPECT_EQ (host.plain ("size"), 100.0f);
-    qmfx::setPlainValue (host.parameters, "type", 4.4f);
+    const float type = qmfx::setPlainValue (host.parameters, "type", 4.4f);
     EXPECT_EQ (host.plain ("type"), 4.0f);
-    qmfx::setPlainValue (host.parameters, "bass_freq", 1.0f);
+    const float bassFreq = qmfx::setPlainValue (host.parameters, "bass_freq", 1.0f);
     EXPECT_EQ (host.plain ("bass_freq"), 16.0f);
+    EXPECT_EQ (size, host.plain ("size"));
+    EXPECT_EQ (type, host.plain ("type"));
+    EXPECT_EQ (bassFreq, host.plain ("bass_freq"));
     const int afterSets = counter.changes;
 
     qmfx::setPlainValue (host.parameters, "size", std::nanf (""));
-    qmfx::setPlainValue (host.parameters, "no_such_id", 1.0f);
+    EXPECT_EQ (qmfx::setPlainValue (host.parameters, "no_such_id", 1.0f), 1.0f);
     qmfx::setPlainValue (host.parameters, "bypass", 1.0f);
     host.removeListener (&counter);
 
