@@ -85,24 +85,54 @@ TEST (HarvineDesigns, BellsNearNyquistStayCloseToTheAnalogueBell)
     }
 }
 
-TEST (HarvineDesigns, CutsAreThirdOrderAndPowerComplementary)
+TEST (HarvineDesigns, CutsAreButterworthAtQOneAndPowerComplementary)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (double q : { 0.7071067811865476, 0.9, 1.0, 1.2, 1.4142135623730951 })
+    {
+        const double f0 = 1000.0;
+        const auto low = designCut (false, f0, 1.0, fs), high = designCut (true, f0, 1.0, fs);
+        EXPECT_NEAR (dbAt (low, f0, fs), -3.0103, 1e-3) << fs;
+        EXPECT_NEAR (dbAt (high, f0, fs), -3.0103, 1e-3) << fs;
+        for (double hz : { 30.0, 300.0, 900.0, 3000.0, 15000.0 })
         {
-            const double f0 = 1000.0;
-            const auto low = designCut (false, f0, q, fs), high = designCut (true, f0, q, fs);
-            EXPECT_NEAR (dbAt (low, f0, fs), -3.0103, 1e-3) << fs << " " << q;
-            EXPECT_NEAR (dbAt (high, f0, fs), -3.0103, 1e-3) << fs << " " << q;
-            for (double hz : { 30.0, 300.0, 900.0, 3000.0, 15000.0 })
-            {
-                const double w = 2.0 * M_PI * hz / fs;
-                EXPECT_NEAR (magnitudeSquaredAt (low, w) + magnitudeSquaredAt (high, w), 1.0, 1e-9) << hz;
-            }
+            const double w = 2.0 * M_PI * hz / fs;
+            EXPECT_NEAR (magnitudeSquaredAt (low, w) + magnitudeSquaredAt (high, w), 1.0, 1e-9) << hz;
         }
+    }
     // Third-order Butterworth an octave below the corner (-18.06 dB analogue; the prewarped
     // bilinear transform squeezes the octave a little).
     EXPECT_NEAR (dbAt (designCut (false, 1000.0, 1.0, 48000.0), 500.0, 48000.0), -18.1, 0.06);
+}
+
+TEST (HarvineDesigns, CutsFallEighteenDbPerOctaveAtEveryQAndQShapesTheCorner)
+{
+    // Far from the corner every Q falls at 18 dB per octave and keeps falling (a cut that goes
+    // flat below the corner, as one at Q 0.71 that takes only 29 dB off at f0 / 16, fails here).
+    const double f0 = 1000.0;
+    double lastLowCorner = -1.0e9, lastHighCorner = -1.0e9;
+    for (double q : { 0.7071067811865476, 0.9, 1.0, 1.2, 1.4142135623730951 })
+    {
+        SCOPED_TRACE (q);
+        for (double fs : { 48000.0, 192000.0 })
+        {
+            const auto low = designCut (false, f0, q, fs);
+            EXPECT_NEAR (dbAt (low, f0 / 8.0, fs) - dbAt (low, f0 / 16.0, fs), 18.06, 0.3) << fs;
+            EXPECT_NEAR (dbAt (low, f0 / 4.0, fs) - dbAt (low, f0 / 8.0, fs), 18.06, 0.6) << fs;
+            EXPECT_LT (dbAt (low, f0 / 16.0, fs), -65.0) << fs;
+        }
+        // The high cut an octave and more above 1 kHz, where 192 kHz keeps the bilinear warp small.
+        const auto high = designCut (true, f0, q, 192000.0);
+        EXPECT_NEAR (dbAt (high, 8.0 * f0, 192000.0) - dbAt (high, 16.0 * f0, 192000.0), 18.06, 0.5);
+        EXPECT_LT (dbAt (high, 16.0 * f0, 192000.0), -65.0);
+
+        // A higher Q lifts the corner.
+        const double lowCorner = dbAt (designCut (false, f0, q, 48000.0), f0, 48000.0);
+        const double highCorner = dbAt (high, f0, 192000.0);
+        EXPECT_GT (lowCorner, lastLowCorner);
+        EXPECT_GT (highCorner, lastHighCorner);
+        lastLowCorner = lowCorner;
+        lastHighCorner = highCorner;
+    }
 }
 
 TEST (HarvineDesigns, ResonantShelvesHalfTheirGainAtTheCorner)

@@ -131,8 +131,11 @@ BiquadPair cutFor (bool high, double f0, double v, double fs) noexcept
     p.first.b2 = 0.0;
     p.first.a1 = (1.0 - K) / (K + 1.0);
     p.first.a2 = 0.0;
+    // A true second-order low-pass (high-pass) with damping l = 1 / v: at v = 1 the pair is the
+    // third-order Butterworth cut, and any other v only shapes the corner, the slope staying 18 dB
+    // per octave (a numerator term in 1 - l would leave the section flat beyond the corner).
     const double l = 1.0 / v;
-    p.second = high ? bilinearPrewarped (1.0 - l, 0.0, 1.0, 1.0, l, 1.0, f0, fs) : bilinearPrewarped (1.0, 0.0, 1.0 - l, 1.0, l, 1.0, f0, fs);
+    p.second = high ? bilinearPrewarped (0.0, 0.0, 1.0, 1.0, l, 1.0, f0, fs) : bilinearPrewarped (1.0, 0.0, 0.0, 1.0, l, 1.0, f0, fs);
     return p;
 }
 
