@@ -63,7 +63,9 @@ bool VessarinAudioProcessor::isActive() const noexcept
 vessarin::dsp::ReverbSettings VessarinAudioProcessor::makeSettings() const noexcept
 {
     // A build without "decorrelation" reads 0 for it.
-    return vessarin::dsp::settingsFromPlainValues (rawValues.snapshot());
+    auto s = vessarin::dsp::settingsFromPlainValues (rawValues.snapshot());
+    s.mono = channelMode == 1;
+    return s;
 }
 
 void VessarinAudioProcessor::postCurrentSettings()

@@ -10,10 +10,20 @@ namespace vessarin::dsp
 {
 Design makeDesign (const ReverbSettings& settings, const DataPack& pack)
 {
-    for (const auto& key : referencePresetKeys())
+    const auto matching = [&]() -> const std::string*
     {
-        if (! matchesReferencePreset (key, settings, pack))
-            continue;
+        for (const auto& key : referencePresetKeys())
+            if (matchesReferencePreset (key, settings, pack, true))
+                return &key;
+        if (settings.mono)
+            for (const auto& key : referencePresetKeys())
+                if (matchesReferencePreset (key, settings, pack, false))
+                    return &key;
+        return nullptr;
+    }();
+    if (matching != nullptr)
+    {
+        const auto& key = *matching;
 
         auto d = designFromPreset (key, pack);
         overrideIfDifferent (d.earlyDb, settings.early);

@@ -41,7 +41,7 @@ const std::vector<std::string>& referencePresetKeys()
     return keys;
 }
 
-bool matchesReferencePreset (const std::string& key, const ReverbSettings& s, const DataPack& pack)
+bool matchesReferencePreset (const std::string& key, const ReverbSettings& s, const DataPack& pack, bool compareDecorrelation)
 {
     const auto p = presetObject (key, pack);
     if (! p.isObject() || metaText (metaMember (p, "type")) != clampedTypeKey (s.type))
@@ -51,7 +51,7 @@ bool matchesReferencePreset (const std::string& key, const ReverbSettings& s, co
 
     return nearlyEqual (s.size, number (p, "size"))
         && nearlyEqual (s.time, number (p, "time"))
-        && (int32_t) number (p, "decor") == s.decorrelation
+        && (! compareDecorrelation || (int32_t) number (p, "decor") == s.decorrelation)
         && nearlyEqual (s.bassDecay, number (p, "lo_r"))
         && nearlyEqual (s.trebleDecay, number (p, "hi_r"))
         && nearlyEqual (s.bassFreq, number (p, "lo_f"))

@@ -12,11 +12,11 @@ namespace vessarin::dsp
 /** The 15 reference presets of the pack in the order that decides which wins when two match. */
 const std::vector<std::string>& referencePresetKeys();
 
-/** True when the settings reproduce the stored preset in type, size, time, decorrelation, the
-    damping ratios and crossovers and (except head presets) diffusion. Levels, wet/dry, predelay,
-    EQ and decay play no part. */
+/** True when the settings reproduce the stored preset in type, size, time, decorrelation (unless
+    `compareDecorrelation` is false), the damping ratios and crossovers and (except head presets)
+    diffusion. Levels, wet/dry, predelay, EQ and decay play no part. */
 bool matchesReferencePreset (const std::string& key, const ReverbSettings& settings,
-                             const DataPack& pack = DataPack::instance());
+                             const DataPack& pack = DataPack::instance(), bool compareDecorrelation = true);
 
 /** The settings a stored preset was measured with. */
 ReverbSettings settingsFromPreset (const std::string& key, const DataPack& pack = DataPack::instance());

@@ -32,6 +32,9 @@ struct ReverbSettings
     double highEqGain = defaultOf (highEqGainIndex); // dB
     double decay = defaultOf (decayIndex); // 3.5 means no extra decay
     int32_t decorrelation = (int32_t) defaultOf (decorrelationIndex); // step 0..6 (0 in the mono build)
+    // The mono build has no decorrelation: a factory design is found whatever decorrelation it
+    // was made with, so a program plays the design it was voiced on in both builds.
+    bool mono = false;
 };
 
 /** The settings that plain parameter values stand for, indexed by the parameter table (a build

@@ -178,7 +178,8 @@ bool Display::tick()
 void Display::refresh()
 {
     readParameters();
-    const auto settings = settingsFrom (parameters);
+    auto settings = settingsFrom (parameters);
+    settings.mono = rawValues[(size_t) decorrelationIndex] == nullptr;
     const auto design = dsp::makeDesign (settings);
     const juce::String key = dsp::designKey (design);
     if (key == designKey)

@@ -1,9 +1,13 @@
 #include "tests/vessarin/dsp/EngineTestSignals.h"
 
+#include "effects/vessarin/FactoryPresets.h"
+#include "effects/vessarin/Parameters.h"
+#include "effects/vessarin/PresetParameters.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vessarin::dsp;
@@ -290,4 +294,44 @@ TEST (Engine, SilenceAndParameterExtremes)
             };
             EXPECT_LE (energy (84000, 96000), energy (72000, 84000) * 1.001);
         }
+}
+
+// Every factory program sounds as loud in the mono build as the stereo build's left output does
+// for a left input: the mono build plays the design the program was voiced on, not a quieter or
+// louder one found from the settings because it has no decorrelation (the long chamber played
+// 6.6 dB and the spring 5.5 dB under, the gated snare 5.4 dB over).
+TEST (Engine, EveryProgramIsAsLoudInTheMonoBuild)
+{
+    const auto energyDb = [] (const ReverbSettings& s, bool stereo)
+    {
+        auto e = builtEngine (s, 48000.0, stereo);
+        if (e == nullptr)
+            return -300.0;
+        e->setParams ({ s.lowEqFreq, s.lowEqGain, s.highEqFreq, s.highEqGain, s.early, s.tail, s.output, s.wetdry,
+                        std::max (0.0, s.predelay) },
+                      true);
+        const size_t n = 8 * 48000;
+        std::vector<float> in (n, 0.0f), silent (n, 0.0f), outL (n), outR (n);
+        in[0] = 1.0f;
+        for (size_t o = 0; o < n; o += 512)
+            e->process (in.data() + o, stereo ? silent.data() + o : nullptr, outL.data() + o, stereo ? outR.data() + o : nullptr, 512,
+                        nullptr);
+        double sum = 0.0;
+        for (float v : outL)
+            sum += (double) v * v;
+        return 10.0 * std::log10 (sum + 1e-30);
+    };
+
+    for (const auto& preset : vessarin::factoryPresets())
+    {
+        SCOPED_TRACE (preset.name);
+        std::array<float, vessarin::numParameters> plain {};
+        vessarin::forEachPresetValue (preset.values, [&plain] (const juce::String& id, float value)
+                                      { plain[(size_t) vessarin::parameterIds().indexOf (id)] = value; });
+        const auto stereo = settingsFromPlainValues (plain);
+        auto mono = stereo;
+        mono.decorrelation = 0;
+        mono.mono = true;
+        EXPECT_NEAR (energyDb (mono, false), energyDb (stereo, true), 3.5);
+    }
 }

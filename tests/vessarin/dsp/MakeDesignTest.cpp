@@ -221,6 +221,28 @@ TEST (MakeDesign, FactoryPresetsAndReferences)
     }
 }
 
+TEST (MakeDesign, TheMonoBuildPlaysEachProgramOnItsStereoReference)
+{
+    // The mono build has no decorrelation (it reads 0), yet a program voiced at another
+    // decorrelation keeps its reference design there; only where a reference of decorrelation 0
+    // matches as well (the grand hall is the large one made wide) does the mono build take that.
+    const char* expected[] { "six00",  "aria26", "aria20", "aria11", "aria12", "aria07", "aria42", "aria42",
+                             "aria72", "aria79", "six32",  "six81",  "six37",  "six35",  "six60" };
+    const auto& presets = vessarin::factoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        auto mono = fromPreset (presets[i].values);
+        mono.decorrelation = 0;
+        mono.mono = true;
+        EXPECT_EQ (makeDesign (mono).name, i < 15 ? expected[i] : "") << presets[i].name;
+    }
+
+    // The stereo build set to another decorrelation is designed from the settings, as before.
+    auto stereo = fromPreset (presets[8].values);
+    stereo.decorrelation = 0;
+    EXPECT_EQ (makeDesign (stereo).name, "");
+}
+
 TEST (MakeDesign, DesignKey)
 {
     const auto base = makeDesign (ReverbSettings {});
