@@ -178,7 +178,8 @@ TEST (CobrevinMatrix, EngineMatchesThePlainModel)
     }
 }
 
-// Defaults and power off leave the samples alone bit for bit, a NaN or an infinity included.
+// Defaults and power off leave every finite sample alone bit for bit (a denormal included); a NaN
+// or an infinity comes out as silence, never into the host's mix.
 TEST (CobrevinEngine, IdentityIsBitExact)
 {
     Settings off = with (2.5, 20.0, 30.0, -6.0);
@@ -190,7 +191,8 @@ TEST (CobrevinEngine, IdentityIsBitExact)
         x.left[100] = std::numeric_limits<float>::quiet_NaN();
         x.right[200] = std::numeric_limits<float>::infinity();
         x.left[300] = 1.0e-40f; // a denormal too
-        const auto in = x;
+        auto in = x;
+        in.left[100] = in.right[200] = 0.0f;
         run (engine, s, x);
         for (size_t i = 0; i < in.left.size(); ++i)
         {
@@ -198,6 +200,31 @@ TEST (CobrevinEngine, IdentityIsBitExact)
             ASSERT_EQ (std::memcmp (&x.right[i], &in.right[i], sizeof (float)), 0) << i;
         }
     }
+}
+
+// A bad sample on one channel is silence through the matrix: the other channel sounds as it would
+// beside silence, at every setting and through the glide and the fade.
+TEST (CobrevinEngine, NonFiniteSampleIsSilenceForBothChannels)
+{
+    for (const auto& s : { with (2.5, 20.0, 30.0, -6.0), with (0.0, -45.0, 0.0, 3.0) })
+        for (float bad : { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity() })
+        {
+            auto a = preparedEngine (s), b = preparedEngine (s);
+            auto x = stereoNoise (2048, 5);
+            auto y = x;
+            for (size_t i = 0; i < x.left.size(); i += 7)
+            {
+                x.left[i] = bad;
+                y.left[i] = 0.0f;
+            }
+            run (a, s, x);
+            run (b, s, y);
+            for (size_t i = 0; i < x.left.size(); ++i)
+            {
+                ASSERT_EQ (x.left[i], y.left[i]) << i;
+                ASSERT_EQ (x.right[i], y.right[i]) << i;
+            }
+        }
 }
 
 // What a listener checks on a mono system: the narrowed, widened and turned images.

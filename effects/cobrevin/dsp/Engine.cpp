@@ -1,5 +1,7 @@
 #include "effects/cobrevin/dsp/Engine.h"
 
+#include "framework/dsp/NonFinite.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,6 +118,11 @@ void Engine::process (float* const* channels, int numChannels, int numSamples) n
 
     float* left = channels[0];
     float* right = numChannels >= 2 ? channels[1] : nullptr;
+    // A NaN or infinity from the host is silence here, even where the identity would pass it on:
+    // a bad sample must not reach the host's mix or the other channel through the matrix.
+    qmfx::dsp::silenceNonFinite (left, numSamples);
+    if (right != nullptr)
+        qmfx::dsp::silenceNonFinite (right, numSamples);
     int i = 0;
     if (bypassed || fade < 1.0)
     {

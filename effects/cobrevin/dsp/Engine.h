@@ -9,7 +9,7 @@ namespace cobrevin::dsp
     the target matrix; the applied matrix glides there through two one-pole stages (25.3 ms each),
     so width or rotation moves never click. Bypass is a 10 ms linear crossfade to the dry input.
     No latency, no audio state: when the applied matrix is exactly the identity and no fade runs,
-    the block is left untouched (bit-exact, and a non-finite sample passes as it came).
+    the block is left untouched (bit-exact); a non-finite sample always enters as silence.
 
     Threads: prepare while audio is stopped; setSettings, snap and process on the audio thread,
     without allocating or locking. */
