@@ -251,7 +251,7 @@ void EngineHost::prepare (double newRate, const ReverbSettings& settings, bool i
     if (current != nullptr)
         current->setParams (lastParams, true);
 
-    for (auto* block : { &fadeInGain, &fadeOutGain, &wetL, &wetR, &auxL, &auxR, &zeroGain })
+    for (auto* block : { &fadeInGain, &fadeOutGain, &powerOnGain, &wetL, &wetR, &auxL, &auxR, &zeroGain })
         block->assign ((size_t) chunkSize, 0.0f);
 
     int ringLength = 1;
@@ -319,7 +319,11 @@ void EngineHost::reset (bool isActive)
 void EngineHost::latchActive() noexcept
 {
     activeLatch = true;
-    if (current != nullptr)
+    // An engine that ran on through a fade that had not ended still holds the state of the moment
+    // it was switched off: it goes on from there. One that had stopped starts from silence, fed
+    // the input through the fade (runEngines), so its field builds without an onset click.
+    rampFeedsEngine = current != nullptr && rampPosition >= rampLength;
+    if (rampFeedsEngine)
         current->reset();
     retireSlot (previous);
     retireSlot (fading);
@@ -459,8 +463,19 @@ void EngineHost::runEngines (const float* inL, const float* inR, int o, int m) n
         }
     }
 
+    // Switched on from a stopped engine: it hears the input through the same ramp that brings the
+    // output from the dry signal to the mix (mixChunk steps it before each sample).
+    const bool poweringOn = rampFeedsEngine && activeLatch && rampPosition > 0;
+    if (poweringOn)
+        for (int i = 0; i < m; ++i)
+        {
+            const auto u = (float) std::max (rampPosition - (i + 1), 0) / (float) rampLength;
+            powerOnGain[(size_t) i] = (1.0f - u) * (fadingIn ? fadeInGain[(size_t) i] : 1.0f);
+        }
+
     const float* srcR = inR != nullptr ? inR + o : nullptr;
-    current->process (inL + o, srcR, wetL.data(), wetR.data(), m, fadingIn ? fadeInGain.data() : nullptr);
+    current->process (inL + o, srcR, wetL.data(), wetR.data(), m,
+                      poweringOn ? powerOnGain.data() : fadingIn ? fadeInGain.data() : nullptr);
     if (! stereo || inR == nullptr)
         std::fill (wetR.begin(), wetR.begin() + m, 0.0f);
 

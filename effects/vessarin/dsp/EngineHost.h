@@ -123,6 +123,7 @@ private:
     int fadeOutPosition = 0;
     double previousSeconds = 0.0;
     bool activeLatch = true;
+    bool rampFeedsEngine = false; // the engine restarted at switching on: its input follows the ramp
     int rampLength = 480;
     int rampPosition = 0;
     std::vector<float> dryRingL, dryRingR;
@@ -131,7 +132,7 @@ private:
     int dryDelay = 0;
     int previousDryDelay = 0;
     int dryFadeRemaining = 0;
-    std::vector<float> fadeInGain, fadeOutGain, wetL, wetR, auxL, auxR, zeroGain;
+    std::vector<float> fadeInGain, fadeOutGain, powerOnGain, wetL, wetR, auxL, auxR, zeroGain;
     double wetSmoothed = 1.0;
     ReverbSettings lastSettings;
     int wantedGeneration = 0;

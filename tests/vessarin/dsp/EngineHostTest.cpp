@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace vessarin::dsp;
@@ -136,6 +137,48 @@ TEST (EngineHost, PowerOffGivesTheExactInputAfterTheRamp)
         ASSERT_EQ (out[i], in[i]) << "sample " << i;
         ASSERT_EQ (right[i], in[i]) << "sample " << i;
     }
+}
+
+// Power back on before the off ramp has ended goes on with the field as it was: the output equals
+// a host left on, but for the ramp's own dry share. From a stopped engine, the field grows from
+// the input through the ramp: the first output after switching on is the dry signal exactly.
+TEST (EngineHost, PowerOnResumesAFieldThatStillRangAndFadesTheInputIntoAStoppedOne)
+{
+    ReverbSettings settings;
+    auto left = readyHost (settings), switched = readyHost (settings);
+    const auto before = noise (9600, 4);
+    runHost (*left, before, 64, settings, true, false);
+    runHost (*switched, before, 64, settings, true, false);
+
+    // 128 samples off (a quarter of the ramp), then on again: the field never stopped.
+    const auto in = noise (4800, 5);
+    const std::vector<float> head (in.begin(), in.begin() + 128), rest (in.begin() + 128, in.end());
+    const auto kept = runHost (*left, in, 64, settings, true, false);
+    auto out = runHost (*switched, head, 64, settings, false, false);
+    const auto back = runHost (*switched, rest, 64, settings, true, false);
+    out.insert (out.end(), back.begin(), back.end());
+    double difference = 0.0, level = 0.0;
+    for (size_t i = 480; i < in.size(); ++i)
+    {
+        difference += (double) (out[i] - kept[i]) * (out[i] - kept[i]);
+        level += (double) kept[i] * kept[i];
+    }
+    EXPECT_LT (difference, 1e-12 * level) << "a quick return restarted the field";
+
+    // Fully off, then on: the wet path starts from the faded input, so the output starts at the dry
+    // sample and never jumps.
+    runHost (*switched, noise (4800, 6), 64, settings, false, false);
+    const auto tone = [] (size_t n)
+    {
+        std::vector<float> x (n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * (double) i / rate);
+        return x;
+    }(4800);
+    const auto on = runHost (*switched, tone, 32, settings, true, false);
+    EXPECT_NEAR (on[0], tone[0], 1e-6);
+    for (size_t i = 1; i < 960; ++i)
+        ASSERT_LT (std::abs (on[i] - on[i - 1]), 0.02f) << "a step at sample " << i;
 }
 
 // Offline rendering waits for the first engine and plays it at full level at once: the first
