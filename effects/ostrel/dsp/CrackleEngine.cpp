@@ -42,6 +42,7 @@ void CrackleEngine::prepare (double fs, int numChannels, int maxBlock)
 
     mixStep = 1.0 / std::max (kGlideSeconds * fs, 1.0);
     mixAmount = targetAmount();
+    listenMix = listenTarget();
     prepared = true;
 }
 
@@ -50,6 +51,7 @@ void CrackleEngine::reset() noexcept
     for (auto& c : channels)
         c.reset();
     mixAmount = targetAmount();
+    listenMix = listenTarget();
 }
 
 void CrackleEngine::process (float* const* data, int numChannels, int n) noexcept
@@ -68,9 +70,11 @@ void CrackleEngine::process (float* const* data, int numChannels, int n) noexcep
     const double confirmationFactor = confirmationFactorFor (threshold);
     const double target = targetAmount();
     const bool run = target > 0.0 || mixAmount > 0.0;
-    const bool listen = monitorDifference && enabled;
+    // The monitor switch crossfades the audio and the removed part over the glide's time, so
+    // switching it mid-programme never steps the sound.
+    const double listen = listenTarget();
 
-    double finalAmount = mixAmount;
+    double finalAmount = mixAmount, finalListen = listenMix;
     int hopsInCall = 0;
     for (int c = 0; c < count; ++c)
     {
@@ -81,19 +85,19 @@ void CrackleEngine::process (float* const* data, int numChannels, int n) noexcep
         channels[c].process (inputScratch.data(), dryBlock.data(), repairedBlock.data(), flagBlock.data(), n,
                              detectionLevel, confirmationFactor, run, hopsInCall);
 
-        double t = mixAmount;
+        double t = mixAmount, w = listenMix;
+        const auto heard = [&w] (float audio, float removed)
+        { return w == 0.0 ? audio : w == 1.0 ? removed : (float) ((1.0 - w) * (double) audio + w * (double) removed); };
         for (int j = 0; j < n; ++j)
         {
+            w = listen > w ? std::min (w + mixStep, listen) : std::max (w - mixStep, listen);
             const float dry = dryBlock[(size_t) j];
             if (flagBlock[(size_t) j] == (uint8_t) SampleFlag::Repaired)
             {
                 t = target > t ? std::min (t + mixStep, target) : std::max (t - mixStep, target);
                 const float d = dry - repairedBlock[(size_t) j];
                 const auto removed = (float) ((double) d * t);
-                if (listen)
-                    io[j] = removed;
-                else
-                    io[j] = t == 0.0 ? dry : (float) ((double) dry - (double) d * t);
+                io[j] = heard (t == 0.0 ? dry : (float) ((double) dry - (double) d * t), removed);
                 dryMix[(size_t) j] += dry * share;
                 removedMix[(size_t) j] += removed * share;
                 removedPeak = std::max (removedPeak, std::abs (removed));
@@ -102,13 +106,15 @@ void CrackleEngine::process (float* const* data, int numChannels, int n) noexcep
             {
                 if (flagBlock[(size_t) j] == (uint8_t) SampleFlag::Untouched)
                     t = 0.0;
-                io[j] = listen ? 0.0f : dry;
+                io[j] = heard (dry, 0.0f);
                 dryMix[(size_t) j] += dry * share;
             }
         }
         finalAmount = t;
+        finalListen = w;
     }
-    // Every channel starts from the stored amount; the last one's end value is kept.
+    // Every channel starts from the stored amounts; the last one's end values are kept.
     mixAmount = finalAmount;
+    listenMix = finalListen;
 }
 } // namespace ostrel::dsp

@@ -33,6 +33,8 @@ public:
 
     /** The repair amount the controls ask for: the reduction curve when enabled, else 0. */
     double targetAmount() const noexcept;
+    /** 1 while the removed part is to be heard (monitor on, enabled), else 0. */
+    double listenTarget() const noexcept { return monitorDifference && enabled ? 1.0 : 0.0; }
 
     // Controls, written by the processor before each block.
     double threshold = 0.0;        // 0..100, higher detects more
@@ -42,6 +44,7 @@ public:
 
     // State the processor reads (display mixes, peak) and writes (mixAmount on reset).
     double mixAmount = 0.0;
+    double listenMix = 0.0; // 0 the audio is heard, 1 the removed part; glides like the amount
     float removedPeak = 0.0f;
     const float* dryMixData() const noexcept { return dryMix.data(); }
     const float* removedMixData() const noexcept { return removedMix.data(); }

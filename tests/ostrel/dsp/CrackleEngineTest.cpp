@@ -276,6 +276,48 @@ TEST (CrackleEngine, AudioPlusDifferenceIsTheDelayedInput)
     EXPECT_GT (removed, 0.05) << "the difference carries the clicks";
 }
 
+// The monitor switch crossfades: switched mid-programme (in 32-sample blocks, both ways) the output
+// moves from the audio to the removed part over 10 ms, sample by sample, and then is exactly it.
+TEST (CrackleEngine, MonitorSwitchCrossfadesTheAudioAndTheDifference)
+{
+    const double fs = 48000;
+    const int n = 30000, switchAt = 12000, back = 20000, fade = 480;
+    auto x = tonesOverNoise (n, fs, -12, -60);
+    const auto c = clicks (n, regularClicks (5000, 25000, 900, 8), 0.3);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += c[i];
+    Controls listen = kRecordMedium;
+    listen.difference = true;
+    const auto audio = runFresh (fs, { x }, 32, kRecordMedium);
+    const auto diff = runFresh (fs, { x }, 32, listen);
+
+    CrackleEngine e;
+    e.reduction = kRecordMedium.reduction;
+    e.prepare (fs, 1, 32);
+    auto head = runEngine (e, { std::vector<float> (x.begin(), x.begin() + switchAt) }, 32, kRecordMedium);
+    auto middle = runEngine (e, { std::vector<float> (x.begin() + switchAt, x.begin() + back) }, 32, listen);
+    auto tail = runEngine (e, { std::vector<float> (x.begin() + back, x.end()) }, 32, kRecordMedium);
+    std::vector<float> out = head.out[0];
+    out.insert (out.end(), middle.out[0].begin(), middle.out[0].end());
+    out.insert (out.end(), tail.out[0].begin(), tail.out[0].end());
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        double w = 0.0; // the difference's share
+        if (i >= switchAt)
+            w = std::min (1.0, (i - switchAt + 1) / (double) fade);
+        if (i >= back)
+            w = std::max (0.0, 1.0 - (i - back + 1) / (double) fade);
+        const double expected = (1.0 - w) * audio.out[0][k] + w * diff.out[0][k];
+        ASSERT_NEAR (out[k], expected, 1e-6) << i;
+        // Settled (a sample past the fade's end, whose steps add up with rounding), exactly either.
+        const bool settled = i < switchAt || (i >= switchAt + fade + 1 && i < back) || i >= back + fade + 1;
+        if (settled)
+            ASSERT_EQ (out[k], i >= switchAt && i < back ? diff.out[0][k] : audio.out[0][k]) << i;
+    }
+}
+
 TEST (CrackleEngine, RepairAmountGlidesFromZeroToFullIn480Steps)
 {
     const double fs = 48000;
