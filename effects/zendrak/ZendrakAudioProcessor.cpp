@@ -81,9 +81,9 @@ void ZendrakAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void ZendrakAudioProcessor::reset()
 {
-    const auto p = readEngineParams();
-    engine.setParams (p);
-    engine.setPowerMix (p.power ? 1.0 : 0.0);
+    // A host stop: nothing of the audio before it may sound after it.
+    engine.setParams (readEngineParams());
+    engine.reset();
 }
 
 void ZendrakAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -194,11 +194,11 @@ TEST (ZendrakEngine, PitchSwitchedOnStartsSilent)
     dsp::StageChain on, still;
     on.prepare (48000.0, 2884);
     still.prepare (48000.0, 2884);
-    on.copyStateFrom (off);
-    still.copyStateFrom (off);
-    std::copy (std::begin (off.colours), std::end (off.colours), on.colours);
-    std::copy (std::begin (off.colours), std::end (off.colours), still.colours);
-    on.colours[dsp::pitchColour] = 1;
+    int onColours[dsp::numColours];
+    std::copy (std::begin (off.colours), std::end (off.colours), onColours);
+    onColours[dsp::pitchColour] = 1;
+    on.takeOverFrom (off, onColours);
+    still.takeOverFrom (off, off.colours);
     for (int i = 0; i < 48 * 7; ++i)
     {
         double l2, r2;
