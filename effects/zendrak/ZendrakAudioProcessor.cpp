@@ -26,9 +26,9 @@ float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int n)
     return buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (channel, 0, n);
 }
 
-void raisePeak (std::atomic<float>& level, std::atomic<bool>& clipped, float peak)
+void raisePeak (qmfx::PeakHandOver& level, std::atomic<bool>& clipped, float peak)
 {
-    level.store (peak, std::memory_order_relaxed);
+    level.raise (peak);
     if (peak >= 1.0f)
         clipped.store (true, std::memory_order_relaxed);
 }

@@ -253,7 +253,7 @@ TEST (ZendrakProcessor, MonoStereoFeedsBothSidesFromTheLeft)
             one.setSample (0, i, x);
         }
         monoStereo.processBlock (a, midi);
-        EXPECT_FLOAT_EQ (monoStereo.inputLevelLeft.load(), monoStereo.inputLevelRight.load());
+        EXPECT_FLOAT_EQ (monoStereo.inputLevelLeft.take(), monoStereo.inputLevelRight.take());
         stereo.processBlock (b, midi);
         for (int i = 0; i < 512; ++i)
         {
