@@ -397,3 +397,32 @@ TEST (ZendrakEngineSwitches, PowerFadesSampleBySampleAtEveryBlockSize)
         }
     }
 }
+
+TEST (ZendrakEngineSwitches, ToneKnobsGlideInTheSameTimeAtEveryRate)
+{
+    // Bass 0 -> +10 and treble 0 -> -10: the last redesign of the glide comes 133 ms on at every
+    // rate (a step every 32 samples, smaller at higher rates).
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        dsp::Engine engine;
+        engine.setParams (dsp::EngineParams {});
+        engine.prepare (fs);
+        std::vector<float> left (32, 0.0f), right (32, 0.0f);
+        engine.process (left.data(), right.data(), 32, 2);
+        auto p = dsp::EngineParams {};
+        p.bass = 10.0;
+        p.treble = -10.0;
+        engine.setParams (p);
+        int last = engine.currentChain().getRedesignCount(), lastAt = 0;
+        for (int s = 0; s < (int) (0.3 * fs); s += 32)
+        {
+            engine.process (left.data(), right.data(), 32, 2);
+            if (engine.currentChain().getRedesignCount() != last)
+            {
+                last = engine.currentChain().getRedesignCount();
+                lastAt = s + 32;
+            }
+        }
+        EXPECT_NEAR (lastAt / fs, 10.0 / 0.05 * 32.0 / 48000.0, 32.0 / fs + 1e-9) << fs;
+    }
+}

@@ -8,6 +8,12 @@ namespace zendrak::dsp
 namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// The bass and treble knobs glide in steps at most every 32 samples (a redesign each); a step is
+// 0.05 of the knob at 48 kHz and as much less at higher rates, so a glide takes the same time
+// (a full sweep of 20 in 267 ms) at every rate.
+constexpr int toneSlewInterval = 32;
+constexpr double toneSlewStepAt48k = 0.05;
 }
 
 Engine::Engine()
@@ -45,6 +51,7 @@ void Engine::prepare (double fs)
     smoothingCoefficient = std::exp (-1.0 / ((0.02 * fs) / 4.6));
     crossfadeLength = std::max (1, (int) std::lround (0.02 * fs));
     powerStep = 1.0 / (0.01 * fs);
+    toneSlewStep = toneSlewStepAt48k * 48000.0 / fs;
     updateTargets();
     current = &chainA;
     standby = &chainB;
@@ -94,11 +101,12 @@ void Engine::smoothParameters() noexcept
     // Gains that have reached their targets stay there (the step is exactly zero): skip them.
     if (! gainsSettled)
         smoothGains();
-    if (++slewCounter >= 32)
+    if (++slewCounter >= toneSlewInterval)
     {
         slewCounter = 0;
-        const auto slew = [] (double& v, double t) {
-            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
+        const double step = toneSlewStep;
+        const auto slew = [step] (double& v, double t) {
+            v = std::abs (t - v) <= step ? t : v + (t > v ? step : -step);
         };
         slew (bassValue, bassTarget);
         slew (trebleValue, trebleTarget);

@@ -66,7 +66,7 @@ private:
     EngineParams params;
     FrameGains targets, gains;
     double bassTarget = 0.0, trebleTarget = 0.0, bassValue = 0.0, trebleValue = 0.0;
-    double smoothingCoefficient = 0.99, powerMix = 1.0, powerStep = 0.002;
+    double smoothingCoefficient = 0.99, powerMix = 1.0, powerStep = 0.002, toneSlewStep = 0.05;
     int slewCounter = 0;
     bool gainsSettled = false; // every gain equals its target (set after a smoothing step)
 };
