@@ -251,6 +251,42 @@ TEST_F (ZendrakEditorTest, KnobsAndPower)
     p.editorBeingDeleted (editor.get());
 }
 
+// The SENS label beside the IN meter shows whole at scales 1 and 2: its gold letters right of
+// the meter's edge (x 90) span the word's width, not just its last two letters.
+TEST_F (ZendrakEditorTest, SensLabelShowsBesideTheInputMeter)
+{
+    ZendrakAudioProcessor p (Layout::stereo);
+    auto editor = qmtest::createEditorOf<ZendrakEditor> (p);
+    auto& panel = editor->getPanel();
+    ASSERT_EQ (editor->getInputMeter().getRight(), 90);
+    for (float scale : { 1.0f, 2.0f })
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * scale),
+                           juce::roundToInt ((float) panel.getHeight() * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+        }
+        // The band of the label's line, from the meter's edge to short of the Input Sens scale.
+        int first = -1, last = -1;
+        for (int x = (int) (90.0f * scale); x < (int) (112.0f * scale); ++x)
+            for (int y = (int) (189.0f * scale); y < (int) (199.0f * scale); ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getRed() > 120 && c.getRed() > c.getBlue() + 40)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+        ASSERT_GE (first, 0) << scale;
+        EXPECT_GE ((float) (last - first + 1), 15.0f * scale) << scale;
+        EXPECT_GT ((float) first, 90.0f * scale) << scale;
+    }
+    p.editorBeingDeleted (editor.get());
+}
+
 // The faceplate renders once per device scale; a resize under 1 % keeps its image.
 TEST_F (ZendrakEditorTest, FaceplateRendersOncePerScale)
 {
