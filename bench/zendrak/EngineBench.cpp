@@ -1,10 +1,14 @@
 // Engine cost in 512-sample stereo blocks of -12 dBFS noise: the defaults at 48 kHz, a colour
 // crossfade running through every block at 48 kHz (the bass colour changes whenever the last
-// crossfade has ended), and the defaults at 192 kHz. Reports ns per stereo frame and the share of
-// one core; nothing here asserts a time.
+// crossfade has ended), the defaults at 192 kHz, and the defaults with the left channel all
+// not-a-number (against the first case: at most twice its cost). Reports ns per stereo frame and
+// the share of one core; nothing here asserts a time.
 #include "effects/zendrak/dsp/Engine.h"
 
 #include "bench/EngineBench.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -14,7 +18,8 @@ enum Case
 {
     defaults,
     crossfading,
-    at192k
+    at192k,
+    nanLeft
 };
 
 void engineBlock (benchmark::State& state)
@@ -32,9 +37,11 @@ void engineBlock (benchmark::State& state)
         engine.setParams (params);
         channels[0] = blocks.channels()[0];
         channels[1] = blocks.channels()[1];
+        if (which == nanLeft)
+            std::fill (channels[0], channels[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
         engine.process (channels[0], channels[1], blockSize, 2);
     });
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (crossfading)->Arg (at192k)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (crossfading)->Arg (at192k)->Arg (nanLeft)->ArgNames ({ "case" });

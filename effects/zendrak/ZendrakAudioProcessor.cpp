@@ -26,9 +26,9 @@ float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int n)
     return buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (channel, 0, n);
 }
 
-void raisePeak (std::atomic<float>& level, std::atomic<bool>& clipped, float peak)
+void raisePeak (qmfx::PeakHandOver& level, std::atomic<bool>& clipped, float peak)
 {
-    level.store (peak, std::memory_order_relaxed);
+    level.raise (peak);
     if (peak >= 1.0f)
         clipped.store (true, std::memory_order_relaxed);
 }
@@ -81,9 +81,9 @@ void ZendrakAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void ZendrakAudioProcessor::reset()
 {
-    const auto p = readEngineParams();
-    engine.setParams (p);
-    engine.setPowerMix (p.power ? 1.0 : 0.0);
+    // A host stop: nothing of the audio before it may sound after it.
+    engine.setParams (readEngineParams());
+    engine.reset();
 }
 
 void ZendrakAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

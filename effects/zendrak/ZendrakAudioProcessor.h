@@ -4,6 +4,7 @@
 #include "effects/zendrak/Presets.h"
 #include "effects/zendrak/dsp/Engine.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 
 #include <atomic>
@@ -12,8 +13,9 @@
     two outputs). The engine delays its input by a fixed latency, kept while off or bypassed.
 
     Audio thread: processBlock reads the raw values into the engine's parameters (power off while
-    bypassed), runs the engine in place and publishes the input and output peaks and clip flags
-    (atomics; the editor clears the flags). It neither allocates nor locks. */
+    bypassed), runs the engine in place and raises the input and output peaks (hand-overs the
+    editor takes once a frame, so it sees the largest peak since its last frame at any block size)
+    and the clip flags (atomics; the editor clears the flags). It neither allocates nor locks. */
 class ZendrakAudioProcessor : public qmfx::EffectProcessor<zendrak::PresetRecord>
 {
 public:
@@ -35,7 +37,7 @@ public:
     int channelMode() const noexcept { return mode; }
     const zendrak::dsp::Engine& getEngine() const noexcept { return engine; }
 
-    std::atomic<float> inputLevelLeft { 0.0f }, inputLevelRight { 0.0f }, outputLevelLeft { 0.0f }, outputLevelRight { 0.0f };
+    qmfx::PeakHandOver inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
     std::atomic<bool> inputClipped { false }, outputClipped { false };
 
 protected:

@@ -79,8 +79,8 @@ TEST_F (ZendrakEditorTest, JewelFollowsTheSensitiveInput)
 {
     ZendrakAudioProcessor p (Layout::stereo);
     auto editor = qmtest::createEditorOf<ZendrakEditor> (p);
-    p.inputLevelLeft.store (db (-20.0f));
-    p.inputLevelRight.store (0.0f);
+    p.inputLevelLeft.raise (db (-20.0f));
+    p.inputLevelRight.raise (0.0f);
     setPlain (p, "input_sens", 10.0f);
     editor->update (0.033f, false);
     EXPECT_EQ (editor->getJewel().state, 2);
@@ -88,12 +88,12 @@ TEST_F (ZendrakEditorTest, JewelFollowsTheSensitiveInput)
 
     ZendrakAudioProcessor q (Layout::stereo);
     auto quiet = qmtest::createEditorOf<ZendrakEditor> (q);
-    q.inputLevelRight.store (db (-20.0f));
+    q.inputLevelRight.raise (db (-20.0f));
     setPlain (q, "input_sens", -10.0f);
     quiet->update (0.033f, false);
     EXPECT_EQ (quiet->getJewel().state, 0);
 
-    p.inputLevelLeft.store (0.0f);
+    p.inputLevelLeft.raise (0.0f);
     const float held = editor->getJewelLevel();
     editor->update (0.15f, false);
     EXPECT_NEAR (editor->getJewelLevel(), held * std::exp (-0.1f), 1e-6f);
@@ -105,14 +105,57 @@ TEST_F (ZendrakEditorTest, JewelFollowsTheSensitiveInput)
     q.editorBeingDeleted (quiet.get());
 }
 
+// A burst early in a frame's worth of host blocks: the jewel and both meters show it at every
+// block size, not just what the last block held.
+TEST_F (ZendrakEditorTest, MetersShowTheLargestPeakSinceTheLastFrame)
+{
+    const auto litBulbs = [] (const zendrak::ui::BulbMeter& meter) {
+        int lit = 0;
+        for (int j = 0; j < zendrak::ui::BulbMeter::numBulbs; ++j)
+            lit += meter.target (0, j) > 0.5f ? 1 : 0;
+        return lit;
+    };
+    int expectedOut = -1;
+    for (int block : { 32, 97, 512, 4096 })
+    {
+        ZendrakAudioProcessor p (Layout::stereo);
+        auto editor = qmtest::createEditorOf<ZendrakEditor> (p);
+        p.prepareToPlay (48000.0, block);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < 4096; start += block)
+        {
+            const int n = std::min (block, 4096 - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int i = 0; i < n; ++i)
+            {
+                const int t = start + i;
+                const float x = (t >= 200 && t < 600 ? 0.7f : 0.03f) * std::sin (0.0131f * (float) t);
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            p.processBlock (buffer, midi);
+        }
+        editor->update (0.033f, false);
+        EXPECT_NEAR (20.0f * std::log10 (editor->getJewelLevel()), 20.0f * std::log10 (0.7f), 0.3f) << block;
+        // -3.1 dBFS lights the bulbs up to -4 dB.
+        EXPECT_EQ (litBulbs (editor->getInputMeter()), 12) << block;
+        if (expectedOut < 0)
+            expectedOut = litBulbs (editor->getOutputMeter());
+        EXPECT_EQ (litBulbs (editor->getOutputMeter()), expectedOut) << block;
+        EXPECT_GT (expectedOut, 8) << block;
+        p.editorBeingDeleted (editor.get());
+    }
+}
+
 // Bulbs: -26 dBFS lights bulb 0 only, 0 dBFS all; the first frame jumps, later ones rise with
 // 0.02 s and fall with 0.16 s; power off darkens them and the clip lamp; a meter click clears
 // both clip flags.
 TEST_F (ZendrakEditorTest, BulbsAndClipLamps)
 {
     ZendrakAudioProcessor p (Layout::stereo);
-    p.inputLevelLeft.store (db (-26.0f));
-    p.inputLevelRight.store (1.0f);
+    p.inputLevelLeft.raise (db (-26.0f));
+    p.inputLevelRight.raise (1.0f);
     p.inputClipped.store (true);
     p.outputClipped.store (true);
     auto editor = qmtest::createEditorOf<ZendrakEditor> (p);
@@ -124,8 +167,8 @@ TEST_F (ZendrakEditorTest, BulbsAndClipLamps)
     EXPECT_TRUE (meter.clip);
     EXPECT_TRUE (editor->getOutputMeter().clip);
 
-    p.inputLevelLeft.store (1.0f);
-    p.inputLevelRight.store (0.0f);
+    p.inputLevelLeft.raise (1.0f);
+    p.inputLevelRight.raise (0.0f);
     editor->update (0.02f, false);
     EXPECT_NEAR (meter.bulb (0, 13), 1.0f - std::exp (-1.0f), 1e-5f);
     EXPECT_NEAR (meter.bulb (1, 13), std::exp (-0.02f / 0.16f), 1e-5f);
@@ -205,6 +248,42 @@ TEST_F (ZendrakEditorTest, KnobsAndPower)
     EXPECT_EQ (plain (p, "power"), 0.0f);
     power.mouseDown (eventAt (power, { 35.0f, 35.0f }));
     EXPECT_EQ (plain (p, "power"), 1.0f);
+    p.editorBeingDeleted (editor.get());
+}
+
+// The SENS label beside the IN meter shows whole at scales 1 and 2: its gold letters right of
+// the meter's edge (x 90) span the word's width, not just its last two letters.
+TEST_F (ZendrakEditorTest, SensLabelShowsBesideTheInputMeter)
+{
+    ZendrakAudioProcessor p (Layout::stereo);
+    auto editor = qmtest::createEditorOf<ZendrakEditor> (p);
+    auto& panel = editor->getPanel();
+    ASSERT_EQ (editor->getInputMeter().getRight(), 90);
+    for (float scale : { 1.0f, 2.0f })
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * scale),
+                           juce::roundToInt ((float) panel.getHeight() * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+        }
+        // The band of the label's line, from the meter's edge to short of the Input Sens scale.
+        int first = -1, last = -1;
+        for (int x = (int) (90.0f * scale); x < (int) (112.0f * scale); ++x)
+            for (int y = (int) (189.0f * scale); y < (int) (199.0f * scale); ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getRed() > 120 && c.getRed() > c.getBlue() + 40)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+        ASSERT_GE (first, 0) << scale;
+        EXPECT_GE ((float) (last - first + 1), 15.0f * scale) << scale;
+        EXPECT_GT ((float) first, 90.0f * scale) << scale;
+    }
     p.editorBeingDeleted (editor.get());
 }
 

@@ -194,11 +194,11 @@ TEST (ZendrakEngine, PitchSwitchedOnStartsSilent)
     dsp::StageChain on, still;
     on.prepare (48000.0, 2884);
     still.prepare (48000.0, 2884);
-    on.copyStateFrom (off);
-    still.copyStateFrom (off);
-    std::copy (std::begin (off.colours), std::end (off.colours), on.colours);
-    std::copy (std::begin (off.colours), std::end (off.colours), still.colours);
-    on.colours[dsp::pitchColour] = 1;
+    int onColours[dsp::numColours];
+    std::copy (std::begin (off.colours), std::end (off.colours), onColours);
+    onColours[dsp::pitchColour] = 1;
+    on.takeOverFrom (off, onColours);
+    still.takeOverFrom (off, off.colours);
     for (int i = 0; i < 48 * 7; ++i)
     {
         double l2, r2;
@@ -240,28 +240,28 @@ TEST (ZendrakEngine, ColourChangesDoNotClick)
         return step;
     };
     for (int stage = 0; stage < dsp::numColours; ++stage)
-    {
-        auto p = dsp::EngineParams {};
-        p.bass = 6.0;
-        p.treble = 6.0;
-        p.compress = 5.0;
-        p.sub = 5.0;
-        p.distortion = 5.0;
-        p.pitch = 5.0;
-        // The pitch voices replay their input 7 to 38 ms late, so a colour change ahead of them
-        // (bass, treble, compressor) reaches them as a step within the crossfade: they stay Off
-        // here except when their own colour changes.
-        p.colours[dsp::pitchColour] = stage == dsp::pitchColour ? 1 : 0;
-        auto engine = prepared (p);
-        auto steady = prepared (p);
-        run (engine, 24000, sine (80.0, 0.3));
-        run (steady, 24000, sine (80.0, 0.3));
-        p.colours[stage] = p.colours[stage] == 1 ? 0 : 1;
-        engine.setParams (p);
-        const auto changed = run (engine, 4800, [] (int i) { return (float) (0.3 * std::sin (2.0 * pi * 80.0 * (i + 24000) / 48000.0)); });
-        const auto still = run (steady, 4800, [] (int i) { return (float) (0.3 * std::sin (2.0 * pi * 80.0 * (i + 24000) / 48000.0)); });
-        EXPECT_LT (largestStep (changed, 0), 4.0f * largestStep (still, 0) + 1e-3f) << "stage " << stage;
-    }
+        for (bool voices : { false, true })
+        {
+            auto p = dsp::EngineParams {};
+            p.bass = 6.0;
+            p.treble = 6.0;
+            p.compress = 5.0;
+            p.sub = 5.0;
+            p.distortion = 5.0;
+            p.pitch = 5.0;
+            // With and without the pitch voices behind the changed stage: the new chain's voices
+            // start from empty lines and fade their input in, so they add no edge either.
+            p.colours[dsp::pitchColour] = stage == dsp::pitchColour || voices ? 1 : 0;
+            auto engine = prepared (p);
+            auto steady = prepared (p);
+            run (engine, 24000, sine (80.0, 0.3));
+            run (steady, 24000, sine (80.0, 0.3));
+            p.colours[stage] = p.colours[stage] == 1 ? 0 : 1;
+            engine.setParams (p);
+            const auto changed = run (engine, 4800, [] (int i) { return (float) (0.3 * std::sin (2.0 * pi * 80.0 * (i + 24000) / 48000.0)); });
+            const auto still = run (steady, 4800, [] (int i) { return (float) (0.3 * std::sin (2.0 * pi * 80.0 * (i + 24000) / 48000.0)); });
+            EXPECT_LT (largestStep (changed, 0), 4.0f * largestStep (still, 0) + 1e-3f) << "stage " << stage << " voices " << voices;
+        }
 }
 
 TEST (ZendrakEngine, ColourBackAndForthKeepsTheDesignedShape)

@@ -253,7 +253,7 @@ TEST (ZendrakProcessor, MonoStereoFeedsBothSidesFromTheLeft)
             one.setSample (0, i, x);
         }
         monoStereo.processBlock (a, midi);
-        EXPECT_FLOAT_EQ (monoStereo.inputLevelLeft.load(), monoStereo.inputLevelRight.load());
+        EXPECT_FLOAT_EQ (monoStereo.inputLevelLeft.take(), monoStereo.inputLevelRight.take());
         stereo.processBlock (b, midi);
         for (int i = 0; i < 512; ++i)
         {
@@ -313,6 +313,41 @@ TEST (ZendrakProcessor, BypassPlaysTheDelayedInputAndClipsLatch)
         EXPECT_TRUE (p.outputClipped.load());
         EXPECT_FALSE (p.readEngineParams().power);
     }
+}
+
+TEST (ZendrakProcessor, ResetLeavesNoOldAudio)
+{
+    // A host stop (reset) in the middle of a loud phrase, on programs with every stage running:
+    // silence after it is silence, and the parameters are as they were.
+    for (const auto layout : { Layout::stereo, Layout::monoToStereo })
+        for (int program : { 0, 7, 9 })
+        {
+            ZendrakAudioProcessor p (layout);
+            p.setCurrentProgram (program);
+            p.prepareToPlay (48000.0, 256);
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> buffer (2, 256);
+            for (int block = 0; block < 60; ++block)
+            {
+                for (int i = 0; i < 256; ++i)
+                {
+                    const float x = 0.8f * std::sin (0.0072f * (float) (block * 256 + i));
+                    buffer.setSample (0, i, x);
+                    buffer.setSample (1, i, 0.5f * x);
+                }
+                p.processBlock (buffer, midi);
+            }
+            const float bassBefore = plain (p, "bass");
+            p.reset();
+            EXPECT_EQ (plain (p, "bass"), bassBefore);
+            for (int block = 0; block < 40; ++block)
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ (buffer.getMagnitude (ch, 0, 256), 0.0f) << program << " block " << block;
+            }
+        }
 }
 
 TEST (ZendrakProcessor, ProcessBlockIsRealtimeSafe)

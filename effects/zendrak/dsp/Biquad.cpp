@@ -88,6 +88,10 @@ BiquadCoefficients designBiquad (const FilterSpec& spec, double fs) noexcept
         poleW = w0 * std::sqrt (A);
     const auto poles = matchedPoles (poleW, poleQ, fs);
     const double a1 = poles.a1, a2 = poles.a2;
+    // A boost or cut of 0 dB matches to numerator = denominator but for rounding: make it exact,
+    // so the section is an identity that still lets a state from an earlier design drain.
+    if (spec.gainDb == 0.0 && (spec.kind == peaking || spec.kind == lowShelf || spec.kind == highShelf))
+        return { 1.0, a1, a2, a1, a2 };
     const double fm = std::min (spec.frequency, 0.45 * fs);
     const double phi = pi * fm / fs;
     const double cs = std::cos (phi), sn = std::sin (phi);

@@ -147,6 +147,9 @@ double Compressor::staticReductionDb (double d) const noexcept
 
 double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
 {
+    // A level beyond any the input stage can make from a full-scale signal is a fault (a stray
+    // huge sample); taken at face value it would hold the reduction down for seconds.
+    x = std::min (x, maxDetectorLevel);
     if (x > s.peak)
         s.peak = (1.0 - peakAttack) * x + peakAttack * s.peak;
     else

@@ -52,7 +52,11 @@ struct Compressor
     /** The static curve: wanted reduction in dB at a detector level in dB. */
     double staticReductionDb (double levelDb) const noexcept;
 
-    /** Gain reduction in dB for this frame's detector level (linear). */
+    /** The largest detector level taken (+40 dB re full scale): levels above it count as it. */
+    static constexpr double maxDetectorLevel = 100.0;
+
+    /** Gain reduction in dB for this frame's detector level (linear), taken as at most
+        maxDetectorLevel. */
     double gainReductionDb (DetectorState& state, double level) const noexcept;
 };
 

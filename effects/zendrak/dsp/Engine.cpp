@@ -8,6 +8,12 @@ namespace zendrak::dsp
 namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// The bass and treble knobs glide in steps at most every 32 samples (a redesign each); a step is
+// 0.05 of the knob at 48 kHz and as much less at higher rates, so a glide takes the same time
+// (a full sweep of 20 in 267 ms) at every rate.
+constexpr int toneSlewInterval = 32;
+constexpr double toneSlewStepAt48k = 0.05;
 }
 
 Engine::Engine()
@@ -45,14 +51,31 @@ void Engine::prepare (double fs)
     smoothingCoefficient = std::exp (-1.0 / ((0.02 * fs) / 4.6));
     crossfadeLength = std::max (1, (int) std::lround (0.02 * fs));
     powerStep = 1.0 / (0.01 * fs);
+    toneSlewStep = toneSlewStepAt48k * 48000.0 / fs;
     updateTargets();
     current = &chainA;
     standby = &chainB;
+    settleControls();
+}
+
+void Engine::reset() noexcept
+{
+    for (auto& d : inputDelay)
+        std::fill (d.begin(), d.end(), 0.0);
+    inputDelayPos = 0;
+    chainA.reset();
+    chainB.reset();
+    updateTargets();
+    settleControls();
+}
+
+void Engine::settleControls() noexcept
+{
     gains = targets;
     bassValue = bassTarget;
     trebleValue = trebleTarget;
     slewCounter = 0;
-    std::copy (std::begin (params.colours), std::end (params.colours), chainA.colours);
+    std::copy (std::begin (params.colours), std::end (params.colours), current->colours);
     crossfadePos = -1;
     powerMix = params.power ? 1.0 : 0.0;
 }
@@ -78,11 +101,12 @@ void Engine::smoothParameters() noexcept
     // Gains that have reached their targets stay there (the step is exactly zero): skip them.
     if (! gainsSettled)
         smoothGains();
-    if (++slewCounter >= 32)
+    if (++slewCounter >= toneSlewInterval)
     {
         slewCounter = 0;
-        const auto slew = [] (double& v, double t) {
-            v = std::abs (t - v) <= 0.05 ? t : v + (t > v ? 0.05 : -0.05);
+        const double step = toneSlewStep;
+        const auto slew = [step] (double& v, double t) {
+            v = std::abs (t - v) <= step ? t : v + (t > v ? step : -step);
         };
         slew (bassValue, bassTarget);
         slew (trebleValue, trebleTarget);
@@ -115,13 +139,11 @@ void Engine::process (float* left, float* right, int numSamples, int numInputs) 
     updateTargets();
     if (crossfadePos < 0 && ! std::equal (std::begin (params.colours), std::end (params.colours), current->colours))
     {
-        standby->copyStateFrom (*current);
-        std::copy (std::begin (params.colours), std::end (params.colours), standby->colours);
+        standby->takeOverFrom (*current, params.colours);
         crossfadePos = 0;
     }
     const double pTarget = params.power ? 1.0 : 0.0;
     const int length = (int) inputDelay[0].size();
-    constexpr double halfPi = 1.57079632679489661923;
     constexpr int chunkSize = StageChain::maxChunk;
     double d[2][chunkSize], w[2][chunkSize], w2[2][chunkSize], bass[chunkSize], treble[chunkSize];
     FrameGains frameGains[chunkSize];
@@ -139,8 +161,12 @@ void Engine::process (float* left, float* right, int numSamples, int numInputs) 
             const int readPos = inputDelayPos + 1 == length ? 0 : inputDelayPos + 1;
             for (int ch = 0; ch < 2; ++ch)
             {
+                // Nothing beyond +40 dBFS is a signal: a stray huge sample is taken at that level,
+                // so its filter tails and the detector recover as from any loud sample.
                 if (! std::isfinite (x[ch]))
                     x[ch] = 0.0;
+                else
+                    x[ch] = std::clamp (x[ch], -maxInputLevel, maxInputLevel);
                 auto& line = inputDelay[ch];
                 line[(size_t) inputDelayPos] = x[ch];
                 d[ch][i] = latencySamples > 0 ? line[(size_t) readPos] : x[ch];
@@ -162,10 +188,12 @@ void Engine::process (float* left, float* right, int numSamples, int numInputs) 
             double y[2] { w[0][i], w[1][i] };
             if (fading)
             {
-                const double theta = ((crossfadePos + 0.5) / crossfadeLength) * halfPi;
-                const double cs = std::cos (theta), sn = std::sin (theta);
-                y[0] = cs * y[0] + sn * w2[0][i];
-                y[1] = cs * y[1] + sn * w2[1][i];
+                // Both chains play the same input through mostly the same stages, so their
+                // outputs add in phase: an amplitude crossfade keeps the level where an
+                // equal-power one would swell by up to 3 dB mid-fade.
+                const double t = (crossfadePos + 0.5) / crossfadeLength;
+                y[0] = (1.0 - t) * y[0] + t * w2[0][i];
+                y[1] = (1.0 - t) * y[1] + t * w2[1][i];
                 if (++crossfadePos >= crossfadeLength)
                 {
                     std::swap (current, standby);

@@ -16,23 +16,29 @@ struct EngineParams
 };
 
 /** The bass channel strip: a fixed input delay (the reported latency), two stage chains that
-    crossfade over 20 ms whenever a colour changes, a 10 ms power ramp to the delayed dry signal,
-    and smoothed gains. */
+    crossfade (in amplitude) over 20 ms whenever a colour changes, a 10 ms power ramp to the
+    delayed dry signal, and smoothed gains. */
 class Engine
 {
 public:
     Engine();
 
     void prepare (double sampleRate);
+    /** Back to the state just after prepare (a host stop): every delay line, filter, detector and
+        pending crossfade cleared, the gains and the power ramp at their targets. The parameters
+        stay. Never allocates. */
+    void reset() noexcept;
     void setParams (const EngineParams& p) noexcept { params = p; }
     const EngineParams& getParams() const noexcept { return params; }
-    /** Sets the power ramp straight to its end (host reset). */
-    void setPowerMix (double mix) noexcept { powerMix = mix; }
 
     /** In place; with one input both sides read the left channel. Both outputs are written. */
     void process (float* left, float* right, int numSamples, int numInputs) noexcept;
 
     static int latencyFor (double sampleRate) noexcept;
+
+    /** Input samples beyond ±maxInputLevel (+40 dBFS) are taken as that level; not-a-number and
+        infinite ones as 0. */
+    static constexpr double maxInputLevel = 100.0;
 
     int latencySamples = 134;
 
@@ -44,6 +50,9 @@ public:
 
 private:
     void updateTargets() noexcept;
+    /** The smoothed controls at their targets, the current chain on the parameters' colours, no
+        crossfade, the power ramp at its end. */
+    void settleControls() noexcept;
     void smoothParameters() noexcept;
     void smoothGains() noexcept;
 
@@ -57,7 +66,7 @@ private:
     EngineParams params;
     FrameGains targets, gains;
     double bassTarget = 0.0, trebleTarget = 0.0, bassValue = 0.0, trebleValue = 0.0;
-    double smoothingCoefficient = 0.99, powerMix = 1.0, powerStep = 0.002;
+    double smoothingCoefficient = 0.99, powerMix = 1.0, powerStep = 0.002, toneSlewStep = 0.05;
     int slewCounter = 0;
     bool gainsSettled = false; // every gain equals its target (set after a smoothing step)
 };

@@ -11,6 +11,14 @@ namespace zendrak::dsp
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925;
+// A takeover's voices fade their input in over the engine's colour crossfade.
+constexpr double voiceEntryMs = 20.0;
+
+// The output soft clip m - k·m³ rises to its peak at |m| = 1/sqrt(3k) and would fall (and turn
+// over) beyond it; there it holds the peak, 2/3 of that input.
+constexpr double softClipCube = 0.00158;
+const double softClipKnee = 1.0 / std::sqrt (3.0 * softClipCube);
+const double softClipPeak = softClipKnee * 2.0 / 3.0;
 
 const FilterSpec voicingSpecs[6] {
     { lowShelf, 45.3059, 0.434234, -1.30031 },  { peaking, 60.9969, 1.30123, 6.14251 },
@@ -85,7 +93,9 @@ void StageChain::prepare (double fs, int delayCapacity)
     attackCoefficient = 0.0;
     releaseCoefficient = std::exp (-1.0 / (0.02 * fs));
     ceiling = std::pow (10.0, 0.15);
+    voiceEntry.prepare (fs, voiceEntryMs);
     redesignCount = 0;
+    prerolled = false;
     reset();
 }
 
@@ -101,43 +111,92 @@ void StageChain::reset() noexcept
     detectorHighPass.reset();
     subState.reset();
     distortionState.reset();
-    for (auto& s : voiceStages)
-        s.reset();
-    for (auto& d : drift)
-        d = {};
+    clearVoicePath();
     for (auto& line : lines)
         std::fill (line.begin(), line.end(), 0.0);
+    voiceEntry.setTarget (true);
+    voiceEntry.snap();
     writeIndex = 0;
     limiterGain[0] = limiterGain[1] = 1.0;
-    setModulationTime (0.0);
+    if (prerolled)
+    {
+        std::copy (std::begin (prerolledDrift), std::end (prerolledDrift), drift);
+        std::copy (std::begin (prerolledPhases), std::end (prerolledPhases), phases);
+    }
+    else
+    {
+        for (auto& d : drift)
+            d = {};
+        setModulationTime (0.0);
+    }
 }
 
-void StageChain::copyStateFrom (const StageChain& o) noexcept
+void StageChain::clearVoicePath() noexcept
 {
+    for (auto& s : voiceStages)
+        s.reset();
+    voicePathClear = true;
+}
+
+void StageChain::takeOverFrom (const StageChain& o, const int (&newColours)[numColours]) noexcept
+{
+    const auto sameRunning = [&o, &newColours] (int stage, int lowest) {
+        return o.colours[stage] >= lowest && o.colours[stage] <= 3 && o.colours[stage] == newColours[stage];
+    };
+    const auto compressing = [] (int c) { return c >= 1 && c <= 3; };
+
+    // The voicing never changes and always runs: its state is exactly what this chain would hold.
     std::copy (std::begin (o.voicingStages), std::end (o.voicingStages), voicingStages);
-    std::copy (std::begin (o.toneStages), std::end (o.toneStages), toneStages);
+    // The coefficients come with the colours they were designed for, so a changed colour is
+    // redesigned at this chain's first frame.
     bassCoefficients = o.bassCoefficients;
     trebleCoefficients = o.trebleCoefficients;
     bassDesignValue = o.bassDesignValue;
     trebleDesignValue = o.trebleDesignValue;
-    // The coefficients come with the colours they were designed for, so a colour switched back
-    // to this chain's old one is still redesigned.
     designedBassColour = o.designedBassColour;
     designedTrebleColour = o.designedTrebleColour;
-    detector = o.detector;
-    std::copy (std::begin (o.compressorTones), std::end (o.compressorTones), compressorTones);
-    detectorHighPass = o.detectorHighPass;
-    subState = o.subState;
-    distortionState = o.distortionState;
-    std::copy (std::begin (o.voiceStages), std::end (o.voiceStages), voiceStages);
+    toneStages[0] = sameRunning (bassColour, 1) ? o.toneStages[0] : qmfx::dsp::BiquadPairState {};
+    toneStages[1] = sameRunning (trebleColour, 1) ? o.toneStages[1] : qmfx::dsp::BiquadPairState {};
+
+    // The detector's reduction is a level in dB whatever the colour, so any running colour primes
+    // the next; one that was not running holds a level from the past.
+    detector = compressing (o.colours[compressColour]) && compressing (newColours[compressColour]) ? o.detector : DetectorState {};
+    const bool sameCompressor = sameRunning (compressColour, 1);
+    for (int t = 0; t < 4; ++t)
+        compressorTones[t] = sameCompressor ? o.compressorTones[t] : qmfx::dsp::BiquadPairState {};
+    detectorHighPass = sameCompressor ? o.detectorHighPass : qmfx::dsp::BiquadPairState {};
+
+    if (sameRunning (subColour, 1))
+        subState = o.subState;
+    else
+        subState.reset();
+    if (sameRunning (distortionColour, 1))
+        distortionState = o.distortionState;
+    else
+        distortionState.reset();
+
+    if (sameRunning (pitchColour, 1))
+    {
+        std::copy (std::begin (o.voiceStages), std::end (o.voiceStages), voiceStages);
+        voicePathClear = false;
+    }
+    else
+    {
+        clearVoicePath();
+    }
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0);
+    voiceEntry.setTarget (false);
+    voiceEntry.snap();
+    voiceEntry.setTarget (true);
+
+    // The voices' clocks and the limiter carry on as they are.
     std::copy (std::begin (o.drift), std::end (o.drift), drift);
-    if (lines[0].size() == o.lines[0].size())
-        for (int v = 0; v < 2; ++v)
-            std::copy (o.lines[v].begin(), o.lines[v].end(), lines[v].begin());
+    std::copy (std::begin (o.phases), std::end (o.phases), phases);
     writeIndex = o.writeIndex;
     limiterGain[0] = o.limiterGain[0];
     limiterGain[1] = o.limiterGain[1];
-    std::copy (std::begin (o.phases), std::end (o.phases), phases);
+    std::copy (std::begin (newColours), std::end (newColours), colours);
 }
 
 void StageChain::setModulationTime (double t) noexcept
@@ -181,6 +240,9 @@ void StageChain::prerollVoices (double t0) noexcept
             r.delayMs = a;
         }
     }
+    std::copy (std::begin (drift), std::end (drift), prerolledDrift);
+    std::copy (std::begin (phases), std::end (phases), prerolledPhases);
+    prerolled = true;
 }
 
 void StageChain::updateToneDesigns (double bassValue, double trebleValue) noexcept
@@ -272,9 +334,11 @@ void StageChain::processChunk (const double* inLeft, const double* inRight, doub
         for (int k = 0; k < 6; ++k)
             y = voicingStages[k].process (voicing[k], y);
         y = y * Pair (voicingTrim);
-        if (colours[bassColour] > 0 && std::abs (bassDesignValue) > 1e-9)
+        // A knob at 0 runs the 0 dB design, an exact identity, so the state left by the last
+        // setting drains through it instead of waiting to come back when the knob moves on.
+        if (colours[bassColour] > 0)
             y = toneStages[0].process (bassCoefficients, y);
-        if (colours[trebleColour] > 0 && std::abs (trebleDesignValue) > 1e-9)
+        if (colours[trebleColour] > 0)
             y = toneStages[1].process (trebleCoefficients, y);
 
         c[i] = y;
@@ -329,15 +393,21 @@ void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameG
         Pair x = Pair (voiceGains[pc - 1]) * c;
         for (int f = 0; f < 3; ++f)
             x = voiceStages[f].process (voiceFilters[(pc - 1) * 3 + f], x);
+        voicePathClear = false;
+        if (! voiceEntry.isSettled())
+            x = x * Pair (voiceEntry.next());
         lines[0][(size_t) writeIndex] = x.first();
         lines[1][(size_t) writeIndex] = x.second();
         m = m + Pair (voiceOutput (pc, 0), voiceOutput (pc, 1)) * Pair (g.pitch);
     }
     else
     {
-        // Off keeps the lines silent, so a colour switched on later starts from silence.
+        // Off keeps the lines and the voice filters silent, so a colour switched on later starts
+        // from silence.
         lines[0][(size_t) writeIndex] = 0.0;
         lines[1][(size_t) writeIndex] = 0.0;
+        if (! voicePathClear)
+            clearVoicePath();
     }
 
     if (++writeIndex >= delayLength)
@@ -354,7 +424,9 @@ void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameG
     for (int ch = 0; ch < 2; ++ch)
     {
         const double mc = m[ch];
-        const double z = mc - 0.00158 * mc * mc * mc;
+        // A sum that is not finite stays so, and its sample becomes 0 below.
+        const double z = std::abs (mc) <= softClipKnee ? mc - softClipCube * mc * mc * mc
+                                                       : std::isfinite (mc) ? std::copysign (softClipPeak, mc) : mc;
         const double az = std::abs (z);
         const double target = ceiling >= az ? 1.0 : ceiling / az;
         double& gain = limiterGain[ch];

@@ -2,6 +2,7 @@
 
 #include "effects/zendrak/dsp/Biquad.h"
 #include "effects/zendrak/dsp/Dynamics.h"
+#include "framework/dsp/LinearFade.h"
 
 #include <vector>
 
@@ -50,9 +51,16 @@ public:
     int colours[numColours] { 1, 1, 1, 1, 1, 1 };
 
     void prepare (double sampleRate, int delayCapacity);
+    /** Clears every running state, then puts the voices' clocks back where the last pre-roll left
+        them: the chain as it was just after prepare. Never allocates. */
     void reset() noexcept;
-    /** Takes over the other chain's running state, including the designs it plays and their colours. */
-    void copyStateFrom (const StageChain& other) noexcept;
+    /** Becomes the chain that takes over from `running` with `newColours`, to be crossfaded in.
+        Only state that the new chain would hold by itself is taken: the filter, detector and
+        shaper states of stages that run the same design on both chains, the limiter gains and the
+        voices' clocks. Stages whose colour changes (or that the running chain skips) start clean,
+        and the voice lines start empty with their input faded in, so the new chain never replays
+        audio the old one played and never splices two chains' signals inside its lines. */
+    void takeOverFrom (const StageChain& running, const int (&newColours)[numColours]) noexcept;
     void setModulationTime (double seconds) noexcept;
     void prerollVoices (double startSeconds) noexcept;
 
@@ -83,6 +91,8 @@ private:
     /** The pitch voices, the soft clip and limiter and the side gains of one frame. */
     void finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept;
 
+    void clearVoicePath() noexcept;
+
     double sampleRate = 48000.0;
     BiquadCoefficients voicing[8];
     double voicingTrim = 1.0;
@@ -109,6 +119,14 @@ private:
     int voiceFadeLength = 96;
     std::vector<double> lines[2];
     int writeIndex = 0, delayLength = 1;
+    // What goes into the lines: 1 normally, faded in from 0 after a takeover so that the new
+    // chain's voices start from silence instead of an edge.
+    qmfx::dsp::LinearFade voiceEntry;
+    bool voicePathClear = true;
+    // The voices' clocks as the last pre-roll left them, for reset.
+    DriftVoice prerolledDrift[6];
+    double prerolledPhases[6] {};
+    bool prerolled = false;
 
     double limiterGain[2] { 1.0, 1.0 };
     double attackCoefficient = 0.0, releaseCoefficient = 0.0, ceiling = 1.0;

@@ -252,7 +252,9 @@ void Faceplate::render (juce::Graphics& g, float scale) const
     drawShadowedText (g, "OUTPUT", 810.0f, 249.0f, 13.0f, textGold, 0.14f);
     drawKnobScale (g, 160.0f, 175.0f, 80.0f);
     drawKnobScale (g, 810.0f, 175.0f, 80.0f);
-    drawShadowedText (g, "SENS", 88.0f, 194.0f, 9.5f, dimGold, 0.12f);
+    // Clear of the IN meter's right edge (x 90), which would hide its first letters, and short of
+    // the Input Sens knob's scale.
+    drawShadowedText (g, "SENS", 101.0f, 194.0f, 9.5f, dimGold, 0.12f);
     drawMeterScale (g, 62.0f, "IN");
     drawMeterScale (g, 872.0f, "OUT");
     if (channelMode == 2)

@@ -98,9 +98,13 @@ void ZendrakEditor::tick (float dt, bool first)
     inputMeter.lit = powered;
     outputMeter.lit = powered;
 
+    // Every block's peak since the last frame, however small the host's blocks are.
+    const float inL = inputReadings[0].next (processor.inputLevelLeft, dt), inR = inputReadings[1].next (processor.inputLevelRight, dt);
+    const float outL = outputReadings[0].next (processor.outputLevelLeft, dt), outR = outputReadings[1].next (processor.outputLevelRight, dt);
+
     const auto& sens = processor.parameterById (ids::inputSens);
     const float sensDb = sens.convertFrom0to1 (sens.getValue());
-    const float peak = juce::jmax (processor.inputLevelLeft.load(), processor.inputLevelRight.load());
+    const float peak = juce::jmax (inL, inR);
     jewelLevel = juce::jmax (jewelLevel * std::exp (-dt / 1.5f), peak * std::pow (10.0f, sensDb / 20.0f));
     int state = 0;
     float brightness = 0.0f;
@@ -118,8 +122,6 @@ void ZendrakEditor::tick (float dt, bool first)
     }
     powerButton->repaint();
 
-    const float inL = processor.inputLevelLeft.load(), inR = processor.inputLevelRight.load();
-    const float outL = processor.outputLevelLeft.load(), outR = processor.outputLevelRight.load();
     if (first)
     {
         inputMeter.setLevels (inL, inR);

@@ -11,8 +11,9 @@
 /** The bass channel strip's window: the preset bar over a 960 × 400 plum panel with the input
     sensitivity and output knobs, six stage knobs with their colour selectors, the balance knob
     (Stereo build), two bulb meters, the sensitivity jewel and the power button. Every 33 ms the
-    tick reads the processor's block peaks and clip flags (read, not taken) into the bulbs, clip
-    lamps and the jewel, and lights the selectors with the power state. Message thread only. */
+    tick takes the largest block peaks since the last frame and reads the clip flags into the
+    bulbs, clip lamps and the jewel, and lights the selectors with the power state. Message thread
+    only. */
 class ZendrakEditor : public qmfx::ui::EditorShell
 {
 public:
@@ -52,6 +53,7 @@ private:
     zendrak::ui::SensJewel jewel { 28.0f };
     std::unique_ptr<zendrak::ui::PowerButton> powerButton;
     float jewelLevel = 0.0f;
+    qmfx::PeakReading inputReadings[2], outputReadings[2];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZendrakEditor)
 };

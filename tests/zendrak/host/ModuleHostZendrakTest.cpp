@@ -117,6 +117,24 @@ TEST (ModuleHostZendrak, MeasuredDelayIsTheReportedLatencyAtEveryRateAndBlock)
                     ASSERT_EQ (out[i], i < latency ? 0.0f : in[i - latency]) << i;
             }
 }
+// A transport stop mid-phrase: the input delay, the chains' filters, detector and voice lines
+// forget the phrase, so after the restart silence stays silence (6000 samples of it came back).
+TEST (ModuleHostZendrak, AStopAndRestartPlaysNothingOfTheEarlierInput)
+{
+    for (const auto* info : modulesOf ("zendrak"))
+        for (int program : { 0, 7, 10 })
+        {
+            auto plugin = instantiate (*info);
+            ASSERT_NE (plugin, nullptr);
+            plugin->setCurrentProgram (program);
+            pumpMessages (60);
+            plugin->prepareToPlay (48000, 512);
+            std::vector<float> phrase (24000);
+            for (size_t i = 0; i < phrase.size(); ++i)
+                phrase[i] = (float) (0.45 * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * (double) i / 48000.0));
+            EXPECT_EQ (peakAfterStop (*plugin, phrase, 24000, 512), 0.0f) << info->name << " program " << program;
+        }
+}
 } // namespace
 
 namespace
