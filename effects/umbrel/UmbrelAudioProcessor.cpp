@@ -146,10 +146,12 @@ void UmbrelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
         setLatencySamples (engine.getLatencySamples());
 }
 
+// A transport stop: the engine back to its just-prepared state (filters, detectors, latency
+// lines, fades at their targets); the parameters stay. Engine::reset does not allocate.
 void UmbrelAudioProcessor::reset()
 {
     engine.settings = snapshotSettings();
-    engine.snapActiveRamp();
+    engine.reset();
 }
 
 void UmbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

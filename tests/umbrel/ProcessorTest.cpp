@@ -8,10 +8,14 @@
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace
@@ -103,6 +107,123 @@ TEST (UmbrelProcessor, BypassAndPowerGiveTheDelayedInput)
     const auto out = runBlocks (p, x, 1, 512);
     for (size_t i = 85; i < x.size(); ++i)
         ASSERT_EQ (out[0][i], x[i - 85]) << i;
+}
+
+// The same signal in every channel of the build, in blocks; channel 0 out.
+std::vector<float> playInEveryChannel (P& p, const std::vector<float>& x, int block, const std::function<void (size_t)>& beforeBlock = {})
+{
+    const int channels = p.getChannelMode();
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < x.size(); start += (size_t) block)
+    {
+        if (beforeBlock)
+            beforeBlock (start);
+        const auto n = (int) std::min ((size_t) block, x.size() - start);
+        buffer.setSize (channels, n, false, false, true);
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, 0, x.data() + start, n);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+    }
+    return out;
+}
+
+void setDrumBus (P& p)
+{
+    setPlain (p, "threshold", 0.1f);
+    setPlain (p, "output", 9.3f);
+    setPlain (p, "compression", 6.0f);
+}
+
+// A transport stop (the host's reset) leaves nothing of the phrase before it: silence after it is
+// exact silence, and the engine plays on as one just prepared with the same parameters would.
+TEST (UmbrelProcessor, TransportStopLeavesNoOldAudio)
+{
+    const auto phrase = qmtest::noiseBlock (9600, 12);
+    const std::vector<float> silence (9600, 0.0f);
+    const auto after = qmtest::noiseBlock (4800, 13);
+    for (auto layout : { Layout::stereo, Layout::mono })
+    {
+        SCOPED_TRACE (layout == Layout::mono ? "mono" : "stereo");
+        P p (layout), fresh (layout);
+        for (auto* q : { &p, &fresh })
+        {
+            setDrumBus (*q);
+            q->prepareToPlay (48000.0, 256);
+        }
+        playInEveryChannel (p, phrase, 256);
+        p.reset();
+        EXPECT_EQ (qmtest::peak (playInEveryChannel (p, silence, 256)), 0.0);
+        p.reset();
+        EXPECT_EQ (playInEveryChannel (p, after, 256), playInEveryChannel (fresh, after, 256));
+        EXPECT_FLOAT_EQ (plain (p, "output"), 9.3f) << "parameters stay";
+    }
+}
+
+// Power, the bypass parameter and switching back on, with a steady -6 dBFS 100 Hz tone at host
+// blocks of 32 to 4096 samples: the 10 ms crossfade runs sample by sample, so nothing above
+// 3 kHz rises past -50 dB of the tone, and no 10 ms stretch is more than 1.5 dB louder than the
+// louder of the dry tone and the settled compressor (re-engaging starts from the reduction the
+// present input gets, never from a cleared detector).
+TEST (UmbrelProcessor, PowerAndBypassSwitchWithoutClicksAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -6.0, 100.0);
+    auto above3k = [] (const std::vector<float>& x)
+    {
+        std::array<juce::IIRFilter, 4> highPass;
+        for (auto& f : highPass)
+            f.setCoefficients (juce::IIRCoefficients::makeHighPass (48000.0, 3000.0));
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            float v = x[i];
+            for (auto& f : highPass)
+                v = f.processSingleSampleRaw (v);
+            if (i > 9600)
+                worst = std::max (worst, (double) std::abs (v));
+        }
+        return qmtest::gainToDb (worst / 0.5);
+    };
+    for (auto layout : { Layout::stereo, Layout::mono })
+        for (bool viaBypass : { false, true })
+            for (int block : { 32, 512, 4096 })
+            {
+                SCOPED_TRACE (testing::Message() << (layout == Layout::mono ? "mono, " : "stereo, ") << (viaBypass ? "bypass, " : "power, ")
+                                                 << block << "-sample blocks");
+                P settled (layout), switched (layout);
+                for (auto* q : { &settled, &switched })
+                {
+                    setDrumBus (*q);
+                    q->prepareToPlay (48000.0, block);
+                }
+                const auto reference = playInEveryChannel (settled, tone, block);
+                auto turn = [&] (bool on)
+                {
+                    if (viaBypass)
+                        switched.getBypass().setValueNotifyingHost (on ? 0.0f : 1.0f);
+                    else
+                        setPlain (switched, "power", on ? 1.0f : 0.0f);
+                };
+                const auto out = playInEveryChannel (switched, tone, block, [&] (size_t start) {
+                    if (start >= 24000 && start < 24000 + (size_t) block)
+                        turn (false);
+                    if (start >= 60000 && start < 60000 + (size_t) block)
+                        turn (true);
+                });
+                const double hf = above3k (out);
+                EXPECT_LT (hf, -50.0) << "above 3 kHz";
+                double worst = -100.0;
+                for (size_t k = 9600; k + 480 <= out.size(); k += 48)
+                {
+                    const double louder = std::max (qmtest::rms (reference, k, k + 480), qmtest::rms (tone, k - 85, k + 480 - 85));
+                    worst = std::max (worst, qmtest::gainToDb (qmtest::rms (out, k, k + 480) / louder));
+                }
+                EXPECT_LT (worst, 1.5) << "over the louder of dry and settled";
+                std::printf ("%s %s %4d: above 3 kHz %.1f dB, level over the louder %.2f dB\n", layout == Layout::mono ? "mono  " : "stereo",
+                             viaBypass ? "bypass" : "power ", block, hf, worst);
+            }
 }
 
 TEST (UmbrelProcessor, AudioThreadNeitherAllocatesNorLocks)
