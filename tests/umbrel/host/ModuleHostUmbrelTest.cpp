@@ -94,6 +94,21 @@ TEST (ModuleHostUmbrel, PowerOffAndBypassGiveTheDelayedInput)
     }
 }
 
+// A host's transport stop mid-phrase: the silence after it is silence (no latency line, detector
+// or filter plays the old phrase again), at small and large host blocks.
+TEST (ModuleHostUmbrel, TransportStopLeavesNoOldAudio)
+{
+    const auto phrase = noiseAt (-6.0, 24000, 17);
+    for (const auto* info : umbrelModules())
+        for (int block : { 32, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << info->name << ", " << block);
+            auto plugin = instantiate (*info, 48000.0, block);
+            ASSERT_NE (plugin, nullptr);
+            EXPECT_EQ (peakAfterStop (*plugin, phrase, 9600, block), 0.0f);
+        }
+}
+
 // Programs from a host thread land at the next tick; program 15 is mid/side in stereo and program
 // 7's values in mono.
 TEST (ModuleHostUmbrel, ProgramsFromAHostThread)
