@@ -301,6 +301,49 @@ TEST (UmbrelProcessor, ProgramFromAnotherThreadWaitsForTheTimerOrAStateSave)
 }
 
 // Preset files: what a reader must make of partial, odd and hostile attributes.
+// Preset files and the state's "Loaded" child hold each number as the shortest text that reads
+// back to the same float; files written with the floats widened to double read back to the same
+// values.
+TEST (UmbrelProcessor, PresetNumbersAreShortestTextAndWidenedFilesStillRead)
+{
+    const auto& punch = umbrel::factoryPresetValuesFor (1, false);
+    juce::XmlElement written ("UmbrelPreset");
+    umbrel::presetToXml (written, punch);
+    EXPECT_EQ (written.getStringAttribute ("threshold"), "0.62");
+    EXPECT_EQ (written.getStringAttribute ("compression"), "2.71");
+    EXPECT_EQ (written.getStringAttribute ("mix"), "82.8");
+    EXPECT_EQ (written.getStringAttribute ("right_output"), "-7.5");
+    auto same = [] (const umbrel::ChannelRecord& a, const umbrel::ChannelRecord& b)
+    {
+        return a.threshold == b.threshold && a.compression == b.compression && a.output == b.output && a.input == b.input && a.mix == b.mix
+               && a.scFilter == b.scFilter;
+    };
+    const auto back = umbrel::presetFromXml (written);
+    EXPECT_TRUE (same (back.left, punch.left) && same (back.right, punch.right));
+
+    const auto widened = juce::parseXML (R"(<UmbrelPreset threshold="0.6200000047683716" compression="2.7100000381469727" output="-7.5" )"
+                                         R"(input="20.0" mix="82.80000305175781" scFilter="Off" noise="0.0" stereoMode="Stereo"/>)");
+    ASSERT_NE (widened, nullptr);
+    const auto read = umbrel::presetFromXml (*widened);
+    EXPECT_EQ (read.left.threshold, 0.62f);
+    EXPECT_EQ (read.left.compression, 2.71f);
+    EXPECT_EQ (read.left.mix, 82.8f);
+    EXPECT_TRUE (same (read.right, read.left));
+
+    P p (Layout::stereo);
+    p.setCurrentProgram (1);
+    const auto state = qmtest::stateXml (p);
+    const auto* loaded = state->getChildByName ("Loaded");
+    ASSERT_NE (loaded, nullptr);
+    // The loaded values are the parameters' (their normalised round trip may leave 0.61999995).
+    for (const auto* key : { "threshold", "compression", "right_mix" })
+    {
+        const auto text = loaded->getStringAttribute (key);
+        EXPECT_LE (text.length(), 10) << key << " " << text;
+        EXPECT_EQ (text.getFloatValue(), plain (p, key[0] == 'r' ? "r_mix" : key)) << key;
+    }
+}
+
 TEST (UmbrelProcessor, PresetFileReading)
 {
     struct Case
