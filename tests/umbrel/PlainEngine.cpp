@@ -66,6 +66,9 @@ void highPass (Section& f, double g)
 }
 } // namespace
 
+double slopeOfRatio (double ratio) { return ratio >= 99.999999999 ? 0.9819 : lookUp (slopeOfKnob, lookUp (flipped (ratioOfKnob), ratio)); }
+double thresholdLevelOfVolts (double volts) { return lookUp (levelOfKnob, lookUp (flipped (voltsOfKnob), volts)); }
+
 double PlainEngine::Biquad::run (double x)
 {
     const double y = b0 * x + s1;
@@ -196,8 +199,8 @@ void PlainEngine::targets()
         c.input.target = std::pow (10.0, s.input / 20);
         c.output.target = std::pow (10.0, s.output / 20);
         c.mix.target = std::clamp (s.mix, 0.0, 100.0) / 100;
-        c.threshold.target = lookUp (levelOfKnob, lookUp (flipped (voltsOfKnob), s.threshold));
-        c.slope.target = s.compression >= 99.999999999 ? 0.9819 : lookUp (slopeOfKnob, lookUp (flipped (ratioOfKnob), s.compression));
+        c.threshold.target = thresholdLevelOfVolts (s.threshold);
+        c.slope.target = slopeOfRatio (s.compression);
     }
 }
 

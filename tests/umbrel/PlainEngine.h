@@ -7,6 +7,12 @@
 
 namespace umbrel::test
 {
+/** The share of the overshoot a ratio control removes, from the fitted table (0.0163 at 1:1,
+    0.7388 at 4:1, 0.9819 at 100:1): a static curve of 1 : 1 / (1 - slope) above the threshold. */
+double slopeOfRatio (double ratio);
+/** The detector level (dBFS, sine-peak scale) a threshold in volts stands for. */
+double thresholdLevelOfVolts (double volts);
+
 /** The VCA compressor's maths written out once more, sample by sample and stage after stage as
     they read, with its own tables, coefficients and filters: the reference the shipped engine
     (which runs each stage over a chunk, two channels as a pair, with cheaper equivalent forms)
