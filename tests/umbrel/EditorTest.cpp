@@ -101,6 +101,29 @@ TEST (UmbrelEditor, SizesLimitsAndKeptScaleInEveryView)
     }
 }
 
+// The BELOW and ABOVE lamps leave every legend of the threshold scale free, in both rows: each
+// lamp's disc stays clear of the ".1" (proportion 0.42) and ".3" (0.6) texts, which sit 69.5 from
+// the knob's centre (a text of height 10 reaches about 5 from its centre).
+TEST (UmbrelEditor, ThresholdLegendsShowBesideTheLamps)
+{
+    UmbrelAudioProcessor p (Layout::stereo);
+    Closing window { p, open (p) };
+    auto& editor = *window.editor;
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& ch = editor.getChannel (c);
+        const auto knob = ch.thresholdKnob->getBounds().toFloat().getCentre();
+        for (const float proportion : { 0.0f, 0.2f, 0.42f, 0.6f, 0.81f, 1.0f })
+        {
+            const float angle = juce::degreesToRadians (300.0f * proportion - 150.0f);
+            const juce::Point<float> legend (knob.x + 69.5f * std::sin (angle), knob.y - 69.5f * std::cos (angle));
+            for (const auto* lamp : { ch.belowLamp.get(), ch.aboveLamp.get() })
+                EXPECT_GE (lamp->getBounds().toFloat().getCentre().getDistanceFrom (legend), lamp->size / 2.0f + 5.0f)
+                    << "row " << c << ", legend at " << proportion;
+        }
+    }
+}
+
 TEST (UmbrelEditor, MonoLayout)
 {
     UmbrelAudioProcessor p (Layout::mono);

@@ -156,8 +156,9 @@ void UmbrelEditor::buildChannel (int c)
     ch.aboveLamp = std::make_unique<umbrel::ui::JewelLamp> (juce::Colour (0xffff3b26), 36.0f);
     stage.addAndMakeVisible (*ch.belowLamp);
     stage.addAndMakeVisible (*ch.aboveLamp);
-    qmfx::ui::setBoundsCentred (*ch.belowLamp, 85.0f, y - 70.0f, 108.0f, 108.0f);
-    qmfx::ui::setBoundsCentred (*ch.aboveLamp, 175.0f, y - 70.0f, 108.0f, 108.0f);
+    using umbrel::ui::Faceplate;
+    qmfx::ui::setBoundsCentred (*ch.belowLamp, Faceplate::belowLampX, y - Faceplate::lampRise, 108.0f, 108.0f);
+    qmfx::ui::setBoundsCentred (*ch.aboveLamp, Faceplate::aboveLampX, y - Faceplate::lampRise, 108.0f, 108.0f);
 }
 
 float UmbrelEditor::meterValue (int channel) const
