@@ -3,11 +3,15 @@
 // on/off crossfade, the stereo modes and monitor table, bad input and odd rates.
 #include "effects/umbrel/dsp/Engine.h"
 #include "tests/support/Signals.h"
+#include "tests/umbrel/AboveThreeKilohertz.h"
 #include "tests/umbrel/PlainEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -475,6 +479,45 @@ TEST (UmbrelEngine, StereoModeSwitchComesBackAtTheSettledLevel)
             worst = std::max (worst, qmtest::gainToDb (a[k] / b[k]));
         EXPECT_LT (worst, 1.5);
     }
+}
+
+// The stepped controls that change the signal path (the SC filters, the stereo mode, the monitor)
+// switch without a click: on a steady -6 dBFS 100 Hz tone (left and right a little apart, so that
+// mid/side and the monitors change the sound), nothing above 3 kHz rises past -50 dB of the tone
+// at 32- or 512-sample blocks.
+TEST (UmbrelEngine, SteppedControlsSwitchWithoutClicks)
+{
+    const auto left = qmtest::sine (48000, -6.0, 100.0);
+    const auto right = qmtest::sine (48000, -9.0, 100.0);
+    struct Case
+    {
+        const char* name;
+        std::function<void (Settings&)> change;
+    };
+    const Case cases[] = {
+        { "sc filter on", [] (Settings& s) { s.channel[0].scFilter = s.channel[1].scFilter = true; } },
+        { "duo", [] (Settings& s) { s.stereoMode = umbrel::dsp::stereoDuo; } },
+        { "ms", [] (Settings& s) { s.stereoMode = umbrel::dsp::stereoMidSide; } },
+        { "ms, side monitor", [] (Settings& s) { s.stereoMode = umbrel::dsp::stereoMidSide; s.monitor = umbrel::dsp::monitorRight; } },
+        { "left monitor", [] (Settings& s) { s.monitor = umbrel::dsp::monitorLeft; } },
+        { "mono monitor", [] (Settings& s) { s.monitor = umbrel::dsp::monitorMono; } },
+    };
+    auto above3k = [] (const std::vector<float>& x) { return umbrel::test::peakAbove3kHzDb (x, 0.5); };
+    for (const auto& c : cases)
+        for (int block : { 32, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", " << block);
+            Engine engine;
+            engine.settings = withChannel (0.1, 6.0);
+            engine.prepare (48000.0, 2);
+            const auto out = runStereo (engine, left, right, block, [&] (Engine& e, size_t done) {
+                if (done >= 24000 && done < 24000 + (size_t) block)
+                    c.change (e.settings);
+            });
+            const double l = above3k (out.left), r = above3k (out.right);
+            std::printf ("%-18s %4d: above 3 kHz %.1f / %.1f dB\n", c.name, block, l, r);
+            EXPECT_LT (std::max (l, r), -50.0);
+        }
 }
 
 // In the mono engine stereo mode, monitor and the fade do nothing.

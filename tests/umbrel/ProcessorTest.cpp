@@ -9,6 +9,7 @@
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/Signals.h"
+#include "tests/umbrel/AboveThreeKilohertz.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -170,22 +171,7 @@ TEST (UmbrelProcessor, TransportStopLeavesNoOldAudio)
 TEST (UmbrelProcessor, PowerAndBypassSwitchWithoutClicksAtEveryBlockSize)
 {
     const auto tone = qmtest::sine (96000, -6.0, 100.0);
-    auto above3k = [] (const std::vector<float>& x)
-    {
-        std::array<juce::IIRFilter, 4> highPass;
-        for (auto& f : highPass)
-            f.setCoefficients (juce::IIRCoefficients::makeHighPass (48000.0, 3000.0));
-        double worst = 0.0;
-        for (size_t i = 0; i < x.size(); ++i)
-        {
-            float v = x[i];
-            for (auto& f : highPass)
-                v = f.processSingleSampleRaw (v);
-            if (i > 9600)
-                worst = std::max (worst, (double) std::abs (v));
-        }
-        return qmtest::gainToDb (worst / 0.5);
-    };
+    auto above3k = [] (const std::vector<float>& x) { return umbrel::test::peakAbove3kHzDb (x, 0.5); };
     for (auto layout : { Layout::stereo, Layout::mono })
         for (bool viaBypass : { false, true })
             for (int block : { 32, 512, 4096 })
