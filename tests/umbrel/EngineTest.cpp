@@ -264,6 +264,34 @@ TEST (UmbrelEngine, BadInputAndClipLatch)
     EXPECT_EQ (engine.gainReductionDb[1].load(), 0.0f);
 }
 
+// NaN or infinity all through one channel leaves the other channel's sound as it is with that
+// channel silent, in Duo and (for the right channel's own reduction) in every mode; the bad
+// channel itself comes out finite.
+TEST (UmbrelEngine, ANonFiniteChannelLeavesTheOtherIntact)
+{
+    const auto right = qmtest::noise (9600, 51, -6.0);
+    std::vector<float> bad (right.size(), std::numeric_limits<float>::quiet_NaN()), silent (right.size(), 0.0f);
+    for (size_t i = 0; i < bad.size(); i += 7)
+        bad[i] = std::numeric_limits<float>::infinity();
+    for (int mode : { umbrel::dsp::stereoLinked, umbrel::dsp::stereoDuo, umbrel::dsp::stereoMidSide })
+    {
+        SCOPED_TRACE (mode);
+        Engine a, b;
+        for (auto* e : { &a, &b })
+        {
+            e->settings = withChannel (0.1, 6.0);
+            e->settings.stereoMode = mode;
+            e->prepare (48000.0, 2);
+        }
+        const auto withBad = runStereo (a, bad, right, 64);
+        const auto withSilence = runStereo (b, silent, right, 64);
+        EXPECT_EQ (withBad.right, withSilence.right);
+        EXPECT_EQ (withBad.left, withSilence.left);
+        for (float v : withBad.left)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
+
 // Rates whose nearest voicing row puts the peak or shelf at or above half the rate stay stable.
 TEST (UmbrelEngine, OddRatesStayFinite)
 {
