@@ -228,6 +228,8 @@ TEST (UmbrelProcessor, AudioThreadNeitherAllocatesNorLocks)
             for (int i = 0; i < 512; ++i)
                 buffer.setSample (c, i, 0.3f * std::sin (0.01f * (float) (i * (c + 1))));
         p.processBlock (buffer, midi);
+        if (block == 8)
+            p.reset(); // a transport stop
     }
     EXPECT_EQ (guard.hits(), 0);
 }
