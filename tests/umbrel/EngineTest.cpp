@@ -505,6 +505,7 @@ TEST (UmbrelEngine, StereoModeSwitchComesBackAtTheSettledLevel)
         double worst = -100.0;
         for (size_t k = 0; k < a.size(); ++k)
             worst = std::max (worst, qmtest::gainToDb (a[k] / b[k]));
+        std::printf ("mode %d -> %d on %s: at most %.2f dB over the settled level\n", c.from, c.to, c.onTone ? "a tone" : "noise", worst);
         EXPECT_LT (worst, 1.5);
     }
 }

@@ -206,11 +206,14 @@ void PlainEngine::targets()
 
 void PlainEngine::switchModes()
 {
-    const bool fromMs = mode == 2, toMs = settings.stereoMode == 2, changed = mode != settings.stereoMode;
+    const bool fromMs = mode == 2, toMs = settings.stereoMode == 2;
     mode = settings.stereoMode;
     monitor = settings.monitor;
     auto& a = ch[0];
     auto& b = ch[1];
+    for (auto& c : ch)
+        for (auto* g : { &c.input, &c.output, &c.mix, &c.threshold, &c.slope })
+            g->value = g->target;
     if (fromMs != toMs)
     {
         // States are linear in the signal: l, r <-> m = (l + r) / 2, s = (l - r) / 2.
@@ -249,11 +252,6 @@ void PlainEngine::switchModes()
             *p = std::max (*p, 0.0);
             *q = std::max (*q, 0.0);
         }
-    }
-    if (changed && mode == 0)
-    {
-        linked1 = std::max (a.ms1, b.ms1);
-        linked2 = std::max (a.ms2, b.ms2);
     }
 }
 
@@ -342,12 +340,12 @@ PlainEngine::Meters PlainEngine::process (float* const* channels, int numSamples
         {
             cross1 += (v[0] * v[1] - cross1) * k1;
             cross2 += (cross1 - cross2) * k2;
+            // The linked detector hears left and right in every mode (l = m + s, r = m - s).
+            const double l = ms ? v[0] + v[1] : v[0], r = ms ? v[0] - v[1] : v[1];
+            linked1 += (std::max (l * l, r * r) - linked1) * k1;
+            linked2 += (linked1 - linked2) * k2;
             if (mode == 0)
-            {
-                linked1 += (std::max (v[0] * v[0], v[1] * v[1]) - linked1) * k1;
-                linked2 += (linked1 - linked2) * k2;
                 meanSquare[0] = meanSquare[1] = linked2;
-            }
         }
 
         double y[2] {};

@@ -212,6 +212,64 @@ TEST (UmbrelProcessor, PowerAndBypassSwitchWithoutClicksAtEveryBlockSize)
             }
 }
 
+// A stereo-mode change by the parameter or by loading a program that has another mode, on noise
+// in both channels (partly correlated): once the 5 ms fade is back up, no 5 ms stretch of either
+// channel is more than 1.5 dB louder than the same processor settled in the new setting.
+TEST (UmbrelProcessor, StereoModeChangesComeBackAtTheSettledLevel)
+{
+    const auto left = qmtest::noiseBlock (48000, 61);
+    auto right = qmtest::noiseBlock (48000, 62);
+    for (size_t i = 0; i < right.size(); ++i)
+        right[i] = 0.5f * right[i] + 0.5f * left[i];
+    struct Case
+    {
+        const char* name;
+        int program;
+        std::function<void (P&)> change;
+    };
+    const Case cases[] = {
+        { "Drum Bus - Tight to Duo", 7, [] (P& p) { setPlain (p, "stereo_mode", 1.0f); } },
+        { "Drum Bus - Tight to MS", 7, [] (P& p) { setPlain (p, "stereo_mode", 2.0f); } },
+        { "Drum Bus - Tight to program 15", 7, [] (P& p) { p.setCurrentProgram (15); } },
+        { "program 15 to Drum Bus - Tight", 15, [] (P& p) { p.setCurrentProgram (7); } },
+    };
+    auto play = [&] (P& p, size_t from, size_t to)
+    {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        std::vector<std::vector<float>> out (2);
+        for (size_t start = from; start < to; start += 32)
+        {
+            buffer.copyFrom (0, 0, left.data() + start, 32);
+            buffer.copyFrom (1, 0, right.data() + start, 32);
+            p.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 32);
+        }
+        return out;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        P switched (Layout::stereo), settled (Layout::stereo);
+        switched.setCurrentProgram (c.program);
+        settled.setCurrentProgram (c.program);
+        c.change (settled);
+        for (auto* q : { &switched, &settled })
+            q->prepareToPlay (48000.0, 32);
+        play (switched, 0, 24000);
+        play (settled, 0, 24000);
+        c.change (switched);
+        const auto a = play (switched, 24000, 48000), b = play (settled, 24000, 48000);
+        double worst = -100.0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t k = 600; k + 240 <= 9600; k += 240)
+                worst = std::max (worst, qmtest::gainToDb (qmtest::rms (a[ch], k, k + 240) / qmtest::rms (b[ch], k, k + 240)));
+        std::printf ("%-32s: at most %.2f dB over the settled level\n", c.name, worst);
+        EXPECT_LT (worst, 1.5);
+    }
+}
+
 TEST (UmbrelProcessor, AudioThreadNeitherAllocatesNorLocks)
 {
     P p (Layout::stereo);

@@ -349,13 +349,17 @@ void toLeftRight (double& a, double& b) noexcept
 
 void Engine::switchModes() noexcept
 {
-    const bool modeChanged = appliedStereoMode != settings.stereoMode;
     const bool wasMidSide = appliedStereoMode == stereoMidSide;
     const bool toMs = settings.stereoMode == stereoMidSide;
     appliedStereoMode = settings.stereoMode;
     appliedMonitor = settings.monitor;
     auto& a = state[0];
     auto& b = state[1];
+    // Nothing is heard at this point, so the controls (a program loaded with the mode, say) land
+    // on their targets: the new mode comes back with them, not gliding towards them.
+    for (auto* ch : { &a, &b })
+        for (auto* s : { &ch->inputGain, &ch->outputGain, &ch->mix, &ch->thresholdDb, &ch->slope })
+            s->current = s->target;
     if (wasMidSide != toMs)
     {
         // The filters are linear and alike in both channels, so their states cross as the
@@ -392,12 +396,6 @@ void Engine::switchModes() noexcept
         };
         crossDetector (a.ms1, b.ms1, crossMs1);
         crossDetector (a.ms2, b.ms2, crossMs2);
-    }
-    if (modeChanged && appliedStereoMode == stereoLinked)
-    {
-        // The linked detector follows the louder channel.
-        linkedMs1 = std::max (a.ms1, b.ms1);
-        linkedMs2 = std::max (a.ms2, b.ms2);
     }
 }
 
@@ -495,8 +493,9 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
     }
 
     // Stage 4: the RMS detectors on the squared detector signals. Every channel's own detector
-    // runs in every mode, and in stereo the cross product's; in Stereo mode the linked one, on the
-    // louder channel, is the one used.
+    // runs in every mode, and in stereo the cross product's and the linked one on the louder of
+    // left and right (in MS taken back from mid and side: the detector chain is linear); in
+    // Stereo mode the linked one is the one used.
     if (n == 1)
     {
         auto& ch = state[0];
@@ -512,7 +511,7 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
     {
         auto& l = state[0];
         auto& r = state[1];
-        const bool linked = stereoMode == stereoLinked;
+        const bool linked = stereoMode == stereoLinked, midSide = stereoMode == stereoMidSide;
         for (int i = 0; i < count; ++i)
         {
             const double v0 = w.detected[0][(size_t) i], v1 = w.detected[1][(size_t) i];
@@ -523,10 +522,11 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
             r.ms2 += (r.ms1 - r.ms2) * k2;
             crossMs1 += (v0 * v1 - crossMs1) * k1;
             crossMs2 += (crossMs1 - crossMs2) * k2;
+            const double ql = midSide ? (v0 + v1) * (v0 + v1) : q0, qr = midSide ? (v0 - v1) * (v0 - v1) : q1;
+            linkedMs1 += ((qr > ql ? qr : ql) - linkedMs1) * k1;
+            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
             if (linked)
             {
-                linkedMs1 += ((q1 > q0 ? q1 : q0) - linkedMs1) * k1;
-                linkedMs2 += (linkedMs1 - linkedMs2) * k2;
                 w.ms[0][(size_t) i] = w.ms[1][(size_t) i] = linkedMs2;
             }
             else

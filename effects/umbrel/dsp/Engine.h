@@ -80,10 +80,11 @@ struct ChannelState
     latency-aligned dry signal.
 
     The detectors keep following the input while the engine is off, so switching on starts from
-    the present input's reduction. Every channel's detector runs in every mode (beside the linked
-    one in Stereo), with a detector of the two channels' cross product, so a mode switch hands the
-    new mode its detectors and filter states as they stand, taken between left/right and
-    mid/side where the switch crosses them (all of them are linear in the signal).
+    the present input's reduction. Every detector runs in every mode: each channel's own, the
+    linked one (on the louder of left and right, taken back from mid and side in MS) and one of
+    the two channels' cross product, so a mode switch hands the new mode its detectors and filter
+    states as they stand, taken between left/right and mid/side where the switch crosses them
+    (the detector chain and the filters are linear in the signal).
 
     Threads: `prepare` while audio is stopped; `settings` and `process` on the audio thread. The
     meters are published with atomic exchanges for the editor's timer; the editor asks for a clip
@@ -161,8 +162,9 @@ private:
     /** Up to `count` samples; returns how many it did: a mode switch ends a chunk, so that every
         chunk runs in one mode and the switch happens between two chunks. */
     int processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept;
-    /** The applied modes take the settings' (at the silent point of the mode fade); the states
-        cross between left/right and mid/side when the switch does. */
+    /** The applied modes take the settings' (at the silent point of the mode fade) and the
+        smoothed controls their targets; the states cross between left/right and mid/side when
+        the switch does. */
     void switchModes() noexcept;
     void runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
     void runOutputStagesAsPair (int count) noexcept;
