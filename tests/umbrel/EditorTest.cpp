@@ -218,14 +218,25 @@ TEST (UmbrelEditor, BypassedShowsNoReduction)
         }
 }
 
-// The needle snaps to its reading at the first frame; clicking a meter clears a latched clip at
-// the next block.
-TEST (UmbrelEditor, NeedleSnapAndClipReset)
+// GR rests at 0 VU on a quiet signal; the headroom trim moves the input reading (-18 dBFS peak
+// reads -3.01 VU at 18 dB, -9.01 at 12); the needle snaps to its reading at the first frame;
+// clicking a meter clears a latched clip at the next block.
+TEST (UmbrelEditor, HeadroomNeedleSnapAndClipReset)
 {
     UmbrelAudioProcessor p (Layout::stereo);
     p.prepareToPlay (48000.0, 512);
     Closing window { p, open (p) };
     auto& editor = *window.editor;
+    runBlocks (p, 0.01f, 4);
+    editor.update (0.033f, false);
+    EXPECT_EQ (editor.meterValue (0), 0.0f);
+    setPlain (p, "meter", 0.0f);
+    runBlocks (p, 0.125892541f, 20); // -18 dBFS peak
+    editor.update (0.033f, false);
+    EXPECT_NEAR (editor.meterValue (0), -3.01f, 0.02f);
+    setPlain (p, "vu_headroom", 12.0f);
+    EXPECT_NEAR (editor.meterValue (1), -9.01f, 0.02f);
+    setPlain (p, "meter", 1.0f);
     runBlocks (p, 1.0f, 40);
     editor.update (0.0f, true);
     EXPECT_NEAR (editor.meterValue (0), -13.48f, 0.2f);
