@@ -1,9 +1,13 @@
 // Engine cost at 48 kHz stereo in 512-sample blocks on -12 dBFS noise: the defaults (linked
-// Stereo), the hum-and-hiss floor at 100, and mid/side. Reports ns per stereo frame and per
-// sample and the share of one core at 48 kHz; nothing here asserts a time.
+// Stereo), the hum-and-hiss floor at 100, mid/side, and Duo with every left sample a NaN (the
+// right channel clean), to set beside the defaults. Reports ns per stereo frame and per sample and
+// the share of one core at 48 kHz; nothing here asserts a time.
 #include "effects/umbrel/dsp/Engine.h"
 
 #include "bench/EngineBench.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -14,7 +18,8 @@ enum Case
 {
     defaults,
     noise100,
-    midSide
+    midSide,
+    leftNaN
 };
 
 void engineBlock (benchmark::State& state)
@@ -25,10 +30,15 @@ void engineBlock (benchmark::State& state)
         engine.settings.noise = 100.0;
     if (which == midSide)
         engine.settings.stereoMode = umbrel::dsp::stereoMidSide;
+    if (which == leftNaN)
+        engine.settings.stereoMode = umbrel::dsp::stereoDuo;
     engine.prepare (sampleRate, 2);
-    qmbench::runStereoBlocks (state, sampleRate, blockSize,
-                              [&] (qmbench::StereoNoiseBlocks& blocks, int) { engine.process (blocks.channels(), blockSize); });
+    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == leftNaN)
+            std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
+        engine.process (blocks.channels(), blockSize);
+    });
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (noise100)->Arg (midSide)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (noise100)->Arg (midSide)->Arg (leftNaN)->ArgNames ({ "case" });

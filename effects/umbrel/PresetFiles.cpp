@@ -12,13 +12,15 @@ qmfx::PresetStore& presetStore()
     return store;
 }
 
+// Numbers are written as the shortest text that reads back to the same float; files written
+// with the float widened to double ("0.6199999451637268") read back to the same float too.
 void writeChannelXml (juce::XmlElement& element, const juce::String& prefix, const ChannelRecord& c)
 {
-    element.setAttribute (prefix + "threshold", (double) c.threshold);
-    element.setAttribute (prefix + "compression", (double) c.compression);
-    element.setAttribute (prefix + "output", (double) c.output);
-    element.setAttribute (prefix + "input", (double) c.input);
-    element.setAttribute (prefix + "mix", (double) c.mix);
+    qmfx::setFloatAttribute (element, prefix + "threshold", c.threshold);
+    qmfx::setFloatAttribute (element, prefix + "compression", c.compression);
+    qmfx::setFloatAttribute (element, prefix + "output", c.output);
+    qmfx::setFloatAttribute (element, prefix + "input", c.input);
+    qmfx::setFloatAttribute (element, prefix + "mix", c.mix);
     element.setAttribute (prefix + "scFilter", c.scFilter != 0 ? "On" : "Off");
 }
 
@@ -26,7 +28,7 @@ void presetToXml (juce::XmlElement& element, const PresetRecord& record)
 {
     writeChannelXml (element, {}, record.left);
     writeChannelXml (element, "right_", record.right);
-    element.setAttribute ("noise", (double) record.noise);
+    qmfx::setFloatAttribute (element, "noise", record.noise);
     element.setAttribute ("stereoMode", stereoModeText (record.stereoMode));
 }
 

@@ -146,17 +146,28 @@ void UmbrelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
         setLatencySamples (engine.getLatencySamples());
 }
 
+// A transport stop: the engine back to its just-prepared state (filters, detectors, latency
+// lines, fades at their targets); the parameters stay. Engine::reset does not allocate.
 void UmbrelAudioProcessor::reset()
 {
     engine.settings = snapshotSettings();
-    engine.snapActiveRamp();
+    engine.reset();
 }
 
 void UmbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
     build.process (
-        buffer, [this] { engine.settings = snapshotSettings(); }, [this] (float* const* channels, int n) { engine.process (channels, n); });
+        buffer, [this] { engine.settings = snapshotSettings(); },
+        [this] (float* const* channels, int n)
+        {
+            engine.process (channels, n);
+            for (size_t c = 0; c < (size_t) channelMode; ++c)
+            {
+                meters[c].raise (engine.inputPeakDb[c].load(), engine.outputPeakDb[c].load(), engine.gainReductionDb[c].load());
+                overThreshold[c].raise (engine.overThreshold[c].load() != 0 ? 1.0f : 0.0f);
+            }
+        });
 }
 
 // ---- stereo link

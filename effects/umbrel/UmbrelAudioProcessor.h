@@ -6,6 +6,7 @@
 #include "effects/umbrel/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 #include "framework/SilentPartner.h"
 
@@ -29,7 +30,9 @@
 
     Audio thread: processBlock reads the raw parameter values into the engine's settings and runs
     the engine in place; a stereo build given one channel runs it with a silent partner channel.
-    It neither allocates nor locks. The editor reads the engine's meters (atomics). */
+    It neither allocates nor locks. After every engine run the block's meters are raised into
+    `meters` and `overThreshold`, which the editor takes once per frame (the largest since its
+    last frame, whatever the host's block size). */
 class UmbrelAudioProcessor : public qmfx::EffectProcessor<umbrel::PresetRecord>
 {
 public:
@@ -45,6 +48,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     umbrel::dsp::Engine& getEngine() noexcept { return engine; }
+
+    /** Per channel: the engine's input and output peaks (dBFS) and reduction (dB) of every block
+        since the editor's last frame. */
+    std::array<qmfx::DynamicsMeterHandOver, 2> meters;
+    /** Per channel: 1 when the threshold was exceeded in a block since the editor's last frame. */
+    std::array<qmfx::PeakHandOver, 2> overThreshold;
 
     /** The engine's settings from the raw values and the link; active is off while power is off
         or bypass on. Any thread; real-time safe. */

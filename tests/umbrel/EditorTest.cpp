@@ -4,7 +4,9 @@
 #include "effects/umbrel/ui/UmbrelEditor.h"
 #include "tests/support/ProcessorChecks.h"
 #include "effects/umbrel/Tapers.h"
+#include "tests/support/MeterFrames.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,29 @@ TEST (UmbrelEditor, SizesLimitsAndKeptScaleInEveryView)
     }
 }
 
+// The BELOW and ABOVE lamps leave every legend of the threshold scale free, in both rows: each
+// lamp's disc stays clear of the ".1" (proportion 0.42) and ".3" (0.6) texts, which sit 69.5 from
+// the knob's centre (a text of height 10 reaches about 5 from its centre).
+TEST (UmbrelEditor, ThresholdLegendsShowBesideTheLamps)
+{
+    UmbrelAudioProcessor p (Layout::stereo);
+    Closing window { p, open (p) };
+    auto& editor = *window.editor;
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& ch = editor.getChannel (c);
+        const auto knob = ch.thresholdKnob->getBounds().toFloat().getCentre();
+        for (const float proportion : { 0.0f, 0.2f, 0.42f, 0.6f, 0.81f, 1.0f })
+        {
+            const float angle = juce::degreesToRadians (300.0f * proportion - 150.0f);
+            const juce::Point<float> legend (knob.x + 69.5f * std::sin (angle), knob.y - 69.5f * std::cos (angle));
+            for (const auto* lamp : { ch.belowLamp.get(), ch.aboveLamp.get() })
+                EXPECT_GE (lamp->getBounds().toFloat().getCentre().getDistanceFrom (legend), lamp->size / 2.0f + 5.0f)
+                    << "row " << c << ", legend at " << proportion;
+        }
+    }
+}
+
 TEST (UmbrelEditor, MonoLayout)
 {
     UmbrelAudioProcessor p (Layout::mono);
@@ -127,27 +152,96 @@ TEST (UmbrelEditor, RestoredCollapseFollowsWithinATick)
     EXPECT_TRUE (editor.getFaceplate().isCollapsed());
 }
 
-// GR rests at 0 VU; an input peak of -18 dBFS at headroom 18 reads -3.01 VU; output likewise.
-TEST (UmbrelEditor, MeterReadings)
+// What a meter reads on a steady tone in both channels at host blocks of 32 to 4096 samples, the
+// editor's frame run every 1/30 s of audio: every frame takes the largest of the blocks since the
+// last one, so the mean reading is the tone's and the same at every block size. An input peak of
+// -18 dBFS at headroom 18 reads -3.01 VU; the output of a tone below the threshold is 0.32 dB up
+// (the voicing); a full-scale tone is reduced 13.48 dB.
+TEST (UmbrelEditor, MeterReadingsAreTheToneAtEveryBlockSize)
+{
+    struct Case
+    {
+        int meterMode;
+        double peakDbfs, expectedVu;
+    };
+    const Case cases[] = { { 0, -18.0, -3.01 }, { 2, -24.0, -24.0 + 0.32 - 3.01 + 18.0 }, { 1, 0.0, -13.48 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "meter " << c.meterMode << ", " << c.peakDbfs << " dBFS");
+        const auto tone = qmtest::sine (3 * 48000, c.peakDbfs, 997.0);
+        auto measure = [&] (int mode, int block)
+        {
+            UmbrelAudioProcessor p (Layout::stereo);
+            setPlain (p, "meter", (float) mode);
+            Closing window { p, open (p) };
+            auto& editor = *window.editor;
+            return qmtest::meanFrameReading (
+                p, tone, block, [&] (float dt) { editor.update (dt, false); }, [&] { return std::max (editor.meterValue (0), editor.meterValue (1)); });
+        };
+        for (int block : { 32, 64, 512, 4096 })
+            EXPECT_NEAR (measure (c.meterMode, block), c.expectedVu, 0.3) << block << "-sample blocks";
+        qmtest::expectSameReadingAtEveryBlockSize (measure, { c.meterMode });
+    }
+}
+
+// The host's bypass and power off: the input meter still reads, the reduction meter rests at 0 and
+// the ABOVE lamp stays dark, whatever the block size.
+TEST (UmbrelEditor, BypassedShowsNoReduction)
+{
+    const auto tone = qmtest::sine (2 * 48000, 0.0, 997.0);
+    for (bool viaBypass : { true, false })
+        for (int block : { 32, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << (viaBypass ? "bypass, " : "power off, ") << block);
+            UmbrelAudioProcessor p (Layout::stereo);
+            Closing window { p, open (p) };
+            auto& editor = *window.editor;
+            if (viaBypass)
+                p.getBypass().setValueNotifyingHost (1.0f);
+            else
+                setPlain (p, "power", 0.0f);
+            float reduction = 0.0f;
+            bool above = false;
+            qmtest::playWithFrames (p, tone, block, [&] (float dt, double played) {
+                editor.update (dt, false);
+                if (played > 0.1)
+                {
+                    reduction = std::min (reduction, editor.meterValue (0));
+                    above = above || editor.isOverThreshold (0) || editor.isOverThreshold (1);
+                }
+            });
+            EXPECT_EQ (reduction, 0.0f);
+            EXPECT_FALSE (above);
+            EXPECT_LT (editor.getChannel (0).aboveLamp->level, 0.01f);
+            setPlain (p, "meter", 0.0f);
+            EXPECT_NEAR (editor.meterValue (0), 18.0 - 3.01, 0.3) << "the input meter reads on";
+        }
+}
+
+// GR rests at 0 VU on a quiet signal; the headroom trim moves the input reading (-18 dBFS peak
+// reads -3.01 VU at 18 dB, -9.01 at 12); the needle snaps to its reading at the first frame;
+// clicking a meter clears a latched clip at the next block.
+TEST (UmbrelEditor, HeadroomNeedleSnapAndClipReset)
 {
     UmbrelAudioProcessor p (Layout::stereo);
     p.prepareToPlay (48000.0, 512);
     Closing window { p, open (p) };
     auto& editor = *window.editor;
     runBlocks (p, 0.01f, 4);
+    editor.update (0.033f, false);
     EXPECT_EQ (editor.meterValue (0), 0.0f);
     setPlain (p, "meter", 0.0f);
     runBlocks (p, 0.125892541f, 20); // -18 dBFS peak
+    editor.update (0.033f, false);
     EXPECT_NEAR (editor.meterValue (0), -3.01f, 0.02f);
     setPlain (p, "vu_headroom", 12.0f);
     EXPECT_NEAR (editor.meterValue (1), -9.01f, 0.02f);
     setPlain (p, "meter", 1.0f);
     runBlocks (p, 1.0f, 40);
-    EXPECT_NEAR (editor.meterValue (0), -13.48f, 0.2f);
     editor.update (0.0f, true);
+    EXPECT_NEAR (editor.meterValue (0), -13.48f, 0.2f);
     EXPECT_NEAR (editor.getMeter (0)->ballistics.needle, umbrel::ui::VuMeter::fraction (editor.meterValue (0)), 1e-6);
 
-    // Clicking a meter clears a latched clip at the next block.
     EXPECT_EQ (p.getEngine().clipLatch.load(), 1);
     editor.update (0.033f, false);
     EXPECT_TRUE (editor.getMeter (1)->clipLit);

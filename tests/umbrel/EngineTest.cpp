@@ -3,10 +3,15 @@
 // on/off crossfade, the stereo modes and monitor table, bad input and odd rates.
 #include "effects/umbrel/dsp/Engine.h"
 #include "tests/support/Signals.h"
+#include "tests/umbrel/AboveThreeKilohertz.h"
+#include "tests/umbrel/PlainEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -259,6 +264,34 @@ TEST (UmbrelEngine, BadInputAndClipLatch)
     EXPECT_EQ (engine.gainReductionDb[1].load(), 0.0f);
 }
 
+// NaN or infinity all through one channel leaves the other channel's sound as it is with that
+// channel silent, in Duo and (for the right channel's own reduction) in every mode; the bad
+// channel itself comes out finite.
+TEST (UmbrelEngine, ANonFiniteChannelLeavesTheOtherIntact)
+{
+    const auto right = qmtest::noise (9600, 51, -6.0);
+    std::vector<float> bad (right.size(), std::numeric_limits<float>::quiet_NaN()), silent (right.size(), 0.0f);
+    for (size_t i = 0; i < bad.size(); i += 7)
+        bad[i] = std::numeric_limits<float>::infinity();
+    for (int mode : { umbrel::dsp::stereoLinked, umbrel::dsp::stereoDuo, umbrel::dsp::stereoMidSide })
+    {
+        SCOPED_TRACE (mode);
+        Engine a, b;
+        for (auto* e : { &a, &b })
+        {
+            e->settings = withChannel (0.1, 6.0);
+            e->settings.stereoMode = mode;
+            e->prepare (48000.0, 2);
+        }
+        const auto withBad = runStereo (a, bad, right, 64);
+        const auto withSilence = runStereo (b, silent, right, 64);
+        EXPECT_EQ (withBad.right, withSilence.right);
+        EXPECT_EQ (withBad.left, withSilence.left);
+        for (float v : withBad.left)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
+
 // Rates whose nearest voicing row puts the peak or shelf at or above half the rate stay stable.
 TEST (UmbrelEngine, OddRatesStayFinite)
 {
@@ -365,11 +398,11 @@ TEST (UmbrelEngine, MonitorTable)
     }
 }
 
-// A mode change fades out over 240 samples, switches at silence and fades in over 240; only a
-// stereo-mode change clears the detectors (the reduction starts again from nothing), a monitor
-// change keeps them. Identical channels make Mono monitor sound as Stereo, so the ratio to an
+// A mode change fades out over 240 samples, switches at silence and fades in over 240; neither a
+// stereo-mode nor a monitor change loses the detectors (the new mode carries on from the old
+// one's reduction). Identical channels make Mono monitor sound as Stereo, so the ratio to an
 // unchanged engine is the fade itself.
-TEST (UmbrelEngine, ModeChangeFadesAndClearsOnlyForStereoMode)
+TEST (UmbrelEngine, ModeChangeFadesAndKeepsTheDetectors)
 {
     const auto x = qmtest::sine (48000, 0.0);
     const std::vector<float> next (x.begin(), x.begin() + 960);
@@ -410,16 +443,110 @@ TEST (UmbrelEngine, ModeChangeFadesAndClearsOnlyForStereoMode)
         }
         EXPECT_NEAR (out.left[239 + latency], 0.0f, 1e-6f);
         EXPECT_NEAR (out.right[239 + latency], 0.0f, 1e-6f);
-        // 240 samples after the switch a kept detector still reduces 13.5 dB, a cleared one far less.
-        if (stereoModeChange)
-        {
-            EXPECT_LT (gr[479], 9.0f);
-        }
-        else
-        {
-            EXPECT_NEAR (gr[479], 13.48f, 0.1f);
-        }
+        // 240 samples after the switch the kept detector still reduces 13.5 dB.
+        EXPECT_NEAR (gr[479], 13.48f, 0.1f);
     }
+}
+
+// After a stereo-mode switch the new mode starts from the old one's detectors (taken to mid/side
+// and back where the switch crosses them): the level coming back after the fade is never more
+// than 1.5 dB over what the new mode settles at, on a full-scale tone in both channels and on
+// noise that differs between them.
+TEST (UmbrelEngine, StereoModeSwitchComesBackAtTheSettledLevel)
+{
+    using umbrel::dsp::stereoDuo;
+    using umbrel::dsp::stereoLinked;
+    using umbrel::dsp::stereoMidSide;
+    const auto tone = qmtest::sine (48000, 0.0);
+    const auto noiseLeft = qmtest::noise (48000, 41, -6.0);
+    auto noiseRight = qmtest::noise (48000, 42, -6.0);
+    for (size_t i = 0; i < noiseRight.size(); ++i)
+        noiseRight[i] = 0.6f * noiseRight[i] + 0.4f * noiseLeft[i];
+    struct Case
+    {
+        int from, to;
+        bool onTone;
+    };
+    const Case cases[] = {
+        { stereoLinked, stereoDuo, true },  { stereoLinked, stereoMidSide, true },  { stereoDuo, stereoMidSide, true },
+        { stereoMidSide, stereoLinked, true }, { stereoLinked, stereoDuo, false }, { stereoLinked, stereoMidSide, false },
+        { stereoMidSide, stereoDuo, false }, { stereoDuo, stereoLinked, false },   { stereoMidSide, stereoLinked, false },
+    };
+    // The louder channel's RMS over 5 ms windows.
+    auto windows = [] (const Stereo& s, size_t from, size_t to)
+    {
+        std::vector<double> w;
+        for (size_t k = from; k + 240 <= to; k += 240)
+            w.push_back (std::max (qmtest::rms (s.left, k, k + 240), qmtest::rms (s.right, k, k + 240)));
+        return w;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to << (c.onTone ? " on a tone" : " on noise"));
+        const auto& l = c.onTone ? tone : noiseLeft;
+        const auto& r = c.onTone ? tone : noiseRight;
+        const std::vector<float> firstHalf (l.begin(), l.begin() + 24000), secondHalfL (l.begin() + 24000, l.end());
+        const std::vector<float> firstHalfR (r.begin(), r.begin() + 24000), secondHalfR (r.begin() + 24000, r.end());
+        Engine switched, settled;
+        switched.settings.stereoMode = c.from;
+        settled.settings.stereoMode = c.to;
+        for (auto* e : { &switched, &settled })
+        {
+            e->settings.channel[1] = e->settings.channel[0] = { 0.252, 4.0, 0.0, 0.0, 100.0, false };
+            e->prepare (48000.0, 2);
+            runStereo (*e, firstHalf, firstHalfR, 32);
+        }
+        switched.settings.stereoMode = c.to;
+        const auto after = runStereo (switched, secondHalfL, secondHalfR, 32);
+        const auto reference = runStereo (settled, secondHalfL, secondHalfR, 32);
+        // From the end of the fade back in (240 + 240 samples, 85 late) over 200 ms.
+        const auto a = windows (after, 600, 600 + 9600);
+        const auto b = windows (reference, 600, 600 + 9600);
+        double worst = -100.0;
+        for (size_t k = 0; k < a.size(); ++k)
+            worst = std::max (worst, qmtest::gainToDb (a[k] / b[k]));
+        std::printf ("mode %d -> %d on %s: at most %.2f dB over the settled level\n", c.from, c.to, c.onTone ? "a tone" : "noise", worst);
+        EXPECT_LT (worst, 1.5);
+    }
+}
+
+// The stepped controls that change the signal path (the SC filters, the stereo mode, the monitor)
+// switch without a click: on a steady -6 dBFS 100 Hz tone (left and right a little apart, so that
+// mid/side and the monitors change the sound), nothing above 3 kHz rises past -50 dB of the tone
+// at 32- or 512-sample blocks.
+TEST (UmbrelEngine, SteppedControlsSwitchWithoutClicks)
+{
+    const auto left = qmtest::sine (48000, -6.0, 100.0);
+    const auto right = qmtest::sine (48000, -9.0, 100.0);
+    struct Case
+    {
+        const char* name;
+        std::function<void (Settings&)> change;
+    };
+    const Case cases[] = {
+        { "sc filter on", [] (Settings& s) { s.channel[0].scFilter = s.channel[1].scFilter = true; } },
+        { "duo", [] (Settings& s) { s.stereoMode = umbrel::dsp::stereoDuo; } },
+        { "ms", [] (Settings& s) { s.stereoMode = umbrel::dsp::stereoMidSide; } },
+        { "ms, side monitor", [] (Settings& s) { s.stereoMode = umbrel::dsp::stereoMidSide; s.monitor = umbrel::dsp::monitorRight; } },
+        { "left monitor", [] (Settings& s) { s.monitor = umbrel::dsp::monitorLeft; } },
+        { "mono monitor", [] (Settings& s) { s.monitor = umbrel::dsp::monitorMono; } },
+    };
+    auto above3k = [] (const std::vector<float>& x) { return umbrel::test::peakAbove3kHzDb (x, 0.5); };
+    for (const auto& c : cases)
+        for (int block : { 32, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", " << block);
+            Engine engine;
+            engine.settings = withChannel (0.1, 6.0);
+            engine.prepare (48000.0, 2);
+            const auto out = runStereo (engine, left, right, block, [&] (Engine& e, size_t done) {
+                if (done >= 24000 && done < 24000 + (size_t) block)
+                    c.change (e.settings);
+            });
+            const double l = above3k (out.left), r = above3k (out.right);
+            std::printf ("%-18s %4d: above 3 kHz %.1f / %.1f dB\n", c.name, block, l, r);
+            EXPECT_LT (std::max (l, r), -50.0);
+        }
 }
 
 // In the mono engine stereo mode, monitor and the fade do nothing.
@@ -439,10 +566,11 @@ TEST (UmbrelEngine, MonoIgnoresStereoControls)
 
 namespace
 {
-// The block form against the plain per-sample form of the same maths: every mode, a mode switch,
-// the floor, power off and on, quiet stretches, odd block lengths; the outputs agree to the last
-// bit and so do the meters.
-TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
+// The engine against the plain reference of the same maths: every mode, mode switches (across
+// left/right and mid/side too), the floor, power off and on, quiet stretches, odd block lengths.
+// The reference takes its own (equivalent) forms of the logarithms, exponentials and sums, so the
+// outputs agree to float precision rather than to the bit; so do the meters.
+TEST (UmbrelEngine, EngineEqualsThePlainReference)
 {
     struct Case
     {
@@ -455,6 +583,7 @@ TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
         { umbrel::dsp::stereoLinked, umbrel::dsp::monitorStereo, umbrel::dsp::stereoDuo, umbrel::dsp::monitorStereo, 0.0, false, 2 },
         { umbrel::dsp::stereoMidSide, umbrel::dsp::monitorRight, umbrel::dsp::stereoLinked, umbrel::dsp::monitorMono, 40.0, true, 2 },
         { umbrel::dsp::stereoDuo, umbrel::dsp::monitorLeft, umbrel::dsp::stereoDuo, umbrel::dsp::monitorRight, 100.0, false, 2 },
+        { umbrel::dsp::stereoDuo, umbrel::dsp::monitorStereo, umbrel::dsp::stereoMidSide, umbrel::dsp::monitorStereo, 0.0, true, 2 },
         { umbrel::dsp::stereoLinked, umbrel::dsp::monitorStereo, umbrel::dsp::stereoMidSide, umbrel::dsp::monitorLeft, 70.0, true, 1 },
     };
     // Loud, then quiet (below every threshold), then loud again.
@@ -468,50 +597,61 @@ TEST (UmbrelEngine, BlockFormEqualsThePlainForm)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.mode << "/" << c.monitor << " -> " << c.nextMode << "/" << c.nextMonitor << ", " << c.channels << " ch");
-        Engine block, plain;
-        for (auto* e : { &block, &plain })
+        Engine engine;
+        umbrel::test::PlainEngine plain;
+        for (auto* s : { &engine.settings, &plain.settings })
         {
-            e->settings.stereoMode = c.mode;
-            e->settings.monitor = c.monitor;
-            e->settings.noise = c.noise;
-            e->settings.channel[0] = { 0.1, 6.0, 3.0, 1.0, 80.0, c.scFilter };
-            e->settings.channel[1] = { 0.5, 2.0, -2.0, 4.0, 100.0, false };
-            e->prepare (44100.0, c.channels);
+            s->stereoMode = c.mode;
+            s->monitor = c.monitor;
+            s->noise = c.noise;
+            s->channel[0] = { 0.1, 6.0, 3.0, 1.0, 80.0, c.scFilter };
+            s->channel[1] = { 0.5, 2.0, -2.0, 4.0, 100.0, false };
         }
+        engine.prepare (44100.0, c.channels);
+        plain.prepare (44100.0, c.channels);
         auto a = left, b = right, pa = left, pb = right;
         size_t start = 0;
         for (int k = 0; start < left.size(); ++k)
         {
             const int length = std::min<int> ((int) (left.size() - start), 1 + (k * 97) % 700);
-            if (k == 6)
-                for (auto* e : { &block, &plain })
+            for (auto* s : { &engine.settings, &plain.settings })
+            {
+                if (k == 6)
                 {
-                    e->settings.stereoMode = c.nextMode;
-                    e->settings.monitor = c.nextMonitor;
+                    s->stereoMode = c.nextMode;
+                    s->monitor = c.nextMonitor;
                 }
-            if (k == 3)
-                for (auto* e : { &block, &plain })
-                    e->settings.channel[1].threshold = 0.6; // a glide that settles before the quiet stretch
-            if (k == 12 || k == 18)
-                for (auto* e : { &block, &plain })
-                    e->settings.active = k == 18;
+                if (k == 24)
+                {
+                    s->stereoMode = c.mode; // and back, while loud
+                    s->monitor = c.monitor;
+                }
+                if (k == 3)
+                    s->channel[1].threshold = 0.6; // a glide that settles before the quiet stretch
+                if (k == 12 || k == 18)
+                    s->active = k == 18;
+            }
             float* x[2] { a.data() + start, b.data() + start };
             float* y[2] { pa.data() + start, pb.data() + start };
-            block.process (x, length);
-            plain.processPlain (y, length);
+            engine.process (x, length);
+            const auto meters = plain.process (y, length);
             for (int ch = 0; ch < c.channels; ++ch)
             {
-                ASSERT_EQ (block.inputPeakDb[(size_t) ch].load(), plain.inputPeakDb[(size_t) ch].load()) << k;
-                ASSERT_EQ (block.outputPeakDb[(size_t) ch].load(), plain.outputPeakDb[(size_t) ch].load()) << k;
-                ASSERT_EQ (block.gainReductionDb[(size_t) ch].load(), plain.gainReductionDb[(size_t) ch].load()) << k;
-                ASSERT_EQ (block.overThreshold[(size_t) ch].load(), plain.overThreshold[(size_t) ch].load()) << k;
+                const auto u = (size_t) ch;
+                ASSERT_NEAR (engine.inputPeakDb[u].load(), meters.inputPeakDb[u], 1e-3) << k;
+                ASSERT_NEAR (engine.outputPeakDb[u].load(), meters.outputPeakDb[u], 1e-3) << k;
+                ASSERT_NEAR (engine.gainReductionDb[u].load(), meters.gainReductionDb[u], 1e-3) << k;
+                ASSERT_EQ (engine.overThreshold[u].load() != 0, meters.over[u]) << k;
             }
             start += (size_t) length;
         }
-        EXPECT_EQ (a, pa);
-        if (c.channels == 2)
+        for (size_t i = 0; i < a.size(); ++i)
         {
-            EXPECT_EQ (b, pb);
+            ASSERT_NEAR (a[i], pa[i], 2e-6f) << i;
+            if (c.channels == 2)
+            {
+                ASSERT_NEAR (b[i], pb[i], 2e-6f) << i;
+            }
         }
     }
 }

@@ -8,10 +8,15 @@
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/Signals.h"
+#include "tests/umbrel/AboveThreeKilohertz.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace
@@ -105,6 +110,166 @@ TEST (UmbrelProcessor, BypassAndPowerGiveTheDelayedInput)
         ASSERT_EQ (out[0][i], x[i - 85]) << i;
 }
 
+// The same signal in every channel of the build, in blocks; channel 0 out.
+std::vector<float> playInEveryChannel (P& p, const std::vector<float>& x, int block, const std::function<void (size_t)>& beforeBlock = {})
+{
+    const int channels = p.getChannelMode();
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < x.size(); start += (size_t) block)
+    {
+        if (beforeBlock)
+            beforeBlock (start);
+        const auto n = (int) std::min ((size_t) block, x.size() - start);
+        buffer.setSize (channels, n, false, false, true);
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, 0, x.data() + start, n);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+    }
+    return out;
+}
+
+void setDrumBus (P& p)
+{
+    setPlain (p, "threshold", 0.1f);
+    setPlain (p, "output", 9.3f);
+    setPlain (p, "compression", 6.0f);
+}
+
+// A transport stop (the host's reset) leaves nothing of the phrase before it: silence after it is
+// exact silence, and the engine plays on as one just prepared with the same parameters would.
+TEST (UmbrelProcessor, TransportStopLeavesNoOldAudio)
+{
+    const auto phrase = qmtest::noiseBlock (9600, 12);
+    const std::vector<float> silence (9600, 0.0f);
+    const auto after = qmtest::noiseBlock (4800, 13);
+    for (auto layout : { Layout::stereo, Layout::mono })
+    {
+        SCOPED_TRACE (layout == Layout::mono ? "mono" : "stereo");
+        P p (layout), fresh (layout);
+        for (auto* q : { &p, &fresh })
+        {
+            setDrumBus (*q);
+            q->prepareToPlay (48000.0, 256);
+        }
+        playInEveryChannel (p, phrase, 256);
+        p.reset();
+        EXPECT_EQ (qmtest::peak (playInEveryChannel (p, silence, 256)), 0.0);
+        p.reset();
+        EXPECT_EQ (playInEveryChannel (p, after, 256), playInEveryChannel (fresh, after, 256));
+        EXPECT_FLOAT_EQ (plain (p, "output"), 9.3f) << "parameters stay";
+    }
+}
+
+// Power, the bypass parameter and switching back on, with a steady -6 dBFS 100 Hz tone at host
+// blocks of 32 to 4096 samples: the 10 ms crossfade runs sample by sample, so nothing above
+// 3 kHz rises past -50 dB of the tone, and no 10 ms stretch is more than 1.5 dB louder than the
+// louder of the dry tone and the settled compressor (re-engaging starts from the reduction the
+// present input gets, never from a cleared detector).
+TEST (UmbrelProcessor, PowerAndBypassSwitchWithoutClicksAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -6.0, 100.0);
+    auto above3k = [] (const std::vector<float>& x) { return umbrel::test::peakAbove3kHzDb (x, 0.5); };
+    for (auto layout : { Layout::stereo, Layout::mono })
+        for (bool viaBypass : { false, true })
+            for (int block : { 32, 512, 4096 })
+            {
+                SCOPED_TRACE (testing::Message() << (layout == Layout::mono ? "mono, " : "stereo, ") << (viaBypass ? "bypass, " : "power, ")
+                                                 << block << "-sample blocks");
+                P settled (layout), switched (layout);
+                for (auto* q : { &settled, &switched })
+                {
+                    setDrumBus (*q);
+                    q->prepareToPlay (48000.0, block);
+                }
+                const auto reference = playInEveryChannel (settled, tone, block);
+                auto turn = [&] (bool on)
+                {
+                    if (viaBypass)
+                        switched.getBypass().setValueNotifyingHost (on ? 0.0f : 1.0f);
+                    else
+                        setPlain (switched, "power", on ? 1.0f : 0.0f);
+                };
+                const auto out = playInEveryChannel (switched, tone, block, [&] (size_t start) {
+                    if (start >= 24000 && start < 24000 + (size_t) block)
+                        turn (false);
+                    if (start >= 60000 && start < 60000 + (size_t) block)
+                        turn (true);
+                });
+                const double hf = above3k (out);
+                EXPECT_LT (hf, -50.0) << "above 3 kHz";
+                double worst = -100.0;
+                for (size_t k = 9600; k + 480 <= out.size(); k += 48)
+                {
+                    const double louder = std::max (qmtest::rms (reference, k, k + 480), qmtest::rms (tone, k - 85, k + 480 - 85));
+                    worst = std::max (worst, qmtest::gainToDb (qmtest::rms (out, k, k + 480) / louder));
+                }
+                EXPECT_LT (worst, 1.5) << "over the louder of dry and settled";
+                std::printf ("%s %s %4d: above 3 kHz %.1f dB, level over the louder %.2f dB\n", layout == Layout::mono ? "mono  " : "stereo",
+                             viaBypass ? "bypass" : "power ", block, hf, worst);
+            }
+}
+
+// A stereo-mode change by the parameter or by loading a program that has another mode, on noise
+// in both channels (partly correlated): once the 5 ms fade is back up, no 5 ms stretch of either
+// channel is more than 1.5 dB louder than the same processor settled in the new setting.
+TEST (UmbrelProcessor, StereoModeChangesComeBackAtTheSettledLevel)
+{
+    const auto left = qmtest::noiseBlock (48000, 61);
+    auto right = qmtest::noiseBlock (48000, 62);
+    for (size_t i = 0; i < right.size(); ++i)
+        right[i] = 0.5f * right[i] + 0.5f * left[i];
+    struct Case
+    {
+        const char* name;
+        int program;
+        std::function<void (P&)> change;
+    };
+    const Case cases[] = {
+        { "Drum Bus - Tight to Duo", 7, [] (P& p) { setPlain (p, "stereo_mode", 1.0f); } },
+        { "Drum Bus - Tight to MS", 7, [] (P& p) { setPlain (p, "stereo_mode", 2.0f); } },
+        { "Drum Bus - Tight to program 15", 7, [] (P& p) { p.setCurrentProgram (15); } },
+        { "program 15 to Drum Bus - Tight", 15, [] (P& p) { p.setCurrentProgram (7); } },
+    };
+    auto play = [&] (P& p, size_t from, size_t to)
+    {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        std::vector<std::vector<float>> out (2);
+        for (size_t start = from; start < to; start += 32)
+        {
+            buffer.copyFrom (0, 0, left.data() + start, 32);
+            buffer.copyFrom (1, 0, right.data() + start, 32);
+            p.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 32);
+        }
+        return out;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        P switched (Layout::stereo), settled (Layout::stereo);
+        switched.setCurrentProgram (c.program);
+        settled.setCurrentProgram (c.program);
+        c.change (settled);
+        for (auto* q : { &switched, &settled })
+            q->prepareToPlay (48000.0, 32);
+        play (switched, 0, 24000);
+        play (settled, 0, 24000);
+        c.change (switched);
+        const auto a = play (switched, 24000, 48000), b = play (settled, 24000, 48000);
+        double worst = -100.0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t k = 600; k + 240 <= 9600; k += 240)
+                worst = std::max (worst, qmtest::gainToDb (qmtest::rms (a[ch], k, k + 240) / qmtest::rms (b[ch], k, k + 240)));
+        std::printf ("%-32s: at most %.2f dB over the settled level\n", c.name, worst);
+        EXPECT_LT (worst, 1.5);
+    }
+}
+
 TEST (UmbrelProcessor, AudioThreadNeitherAllocatesNorLocks)
 {
     P p (Layout::stereo);
@@ -121,6 +286,8 @@ TEST (UmbrelProcessor, AudioThreadNeitherAllocatesNorLocks)
             for (int i = 0; i < 512; ++i)
                 buffer.setSample (c, i, 0.3f * std::sin (0.01f * (float) (i * (c + 1))));
         p.processBlock (buffer, midi);
+        if (block == 8)
+            p.reset(); // a transport stop
     }
     EXPECT_EQ (guard.hits(), 0);
 }
@@ -180,6 +347,49 @@ TEST (UmbrelProcessor, ProgramFromAnotherThreadWaitsForTheTimerOrAStateSave)
 }
 
 // Preset files: what a reader must make of partial, odd and hostile attributes.
+// Preset files and the state's "Loaded" child hold each number as the shortest text that reads
+// back to the same float; files written with the floats widened to double read back to the same
+// values.
+TEST (UmbrelProcessor, PresetNumbersAreShortestTextAndWidenedFilesStillRead)
+{
+    const auto& punch = umbrel::factoryPresetValuesFor (1, false);
+    juce::XmlElement written ("UmbrelPreset");
+    umbrel::presetToXml (written, punch);
+    EXPECT_EQ (written.getStringAttribute ("threshold"), "0.62");
+    EXPECT_EQ (written.getStringAttribute ("compression"), "2.71");
+    EXPECT_EQ (written.getStringAttribute ("mix"), "82.8");
+    EXPECT_EQ (written.getStringAttribute ("right_output"), "-7.5");
+    auto same = [] (const umbrel::ChannelRecord& a, const umbrel::ChannelRecord& b)
+    {
+        return a.threshold == b.threshold && a.compression == b.compression && a.output == b.output && a.input == b.input && a.mix == b.mix
+               && a.scFilter == b.scFilter;
+    };
+    const auto back = umbrel::presetFromXml (written);
+    EXPECT_TRUE (same (back.left, punch.left) && same (back.right, punch.right));
+
+    const auto widened = juce::parseXML (R"(<UmbrelPreset threshold="0.6200000047683716" compression="2.7100000381469727" output="-7.5" )"
+                                         R"(input="20.0" mix="82.80000305175781" scFilter="Off" noise="0.0" stereoMode="Stereo"/>)");
+    ASSERT_NE (widened, nullptr);
+    const auto read = umbrel::presetFromXml (*widened);
+    EXPECT_EQ (read.left.threshold, 0.62f);
+    EXPECT_EQ (read.left.compression, 2.71f);
+    EXPECT_EQ (read.left.mix, 82.8f);
+    EXPECT_TRUE (same (read.right, read.left));
+
+    P p (Layout::stereo);
+    p.setCurrentProgram (1);
+    const auto state = qmtest::stateXml (p);
+    const auto* loaded = state->getChildByName ("Loaded");
+    ASSERT_NE (loaded, nullptr);
+    // The loaded values are the parameters' (their normalised round trip may leave 0.61999995).
+    for (const auto* key : { "threshold", "compression", "right_mix" })
+    {
+        const auto text = loaded->getStringAttribute (key);
+        EXPECT_LE (text.length(), 10) << key << " " << text;
+        EXPECT_EQ (text.getFloatValue(), plain (p, key[0] == 'r' ? "r_mix" : key)) << key;
+    }
+}
+
 TEST (UmbrelProcessor, PresetFileReading)
 {
     struct Case

@@ -171,7 +171,8 @@ void Engine::prepare (double newSampleRate, int channelMode)
     grDelayWhole = std::min ((int) std::floor (delay), maxGrDelay);
     grDelayFraction = delay - std::floor (delay);
     latencySamples = fs < 80000.0 ? lowRateLatency : 0;
-    rampStep = 1.0 / std::max (fs * 0.005, 1.0);
+    rampStep = 1.0 / std::max (fs * modeFadeMs / 1000.0, 1.0);
+    activeFade.prepare (fs, onOffFadeMs);
 
     const auto& hiss = state[0].hissFilter;
     hissPowerGain = hiss.b0 * hiss.b0 + std::pow (hiss.b1 - hiss.a1 * hiss.b0, 2.0) / (1.0 - hiss.a1 * hiss.a1);
@@ -203,6 +204,7 @@ void Engine::prepare (double newSampleRate, int channelMode)
 void Engine::clearDetectors() noexcept
 {
     linkedMs1 = linkedMs2 = 0.0;
+    crossMs1 = crossMs2 = 0.0;
     for (auto& ch : state)
         ch.ms1 = ch.ms2 = 0.0;
 }
@@ -226,7 +228,8 @@ void Engine::reset() noexcept
     for (auto& ch : state)
         for (auto* s : { &ch.inputGain, &ch.outputGain, &ch.mix, &ch.thresholdDb, &ch.slope })
             s->current = s->target;
-    activeRamp = settings.active ? 1.0 : 0.0;
+    activeFade.setTarget (settings.active);
+    activeFade.snap();
     appliedStereoMode = settings.stereoMode;
     appliedMonitor = settings.monitor;
     modeFade = 1.0;
@@ -288,12 +291,14 @@ Engine::Floor Engine::beginBlock() noexcept
     return { c, c * hissShare / std::sqrt (hissPowerGain) };
 }
 
-void Engine::endBlock (const BlockMeters& m, int numSamples) noexcept
+void Engine::endBlock (const BlockMeters& m) noexcept
 {
-    // Flush the detectors' denormal tails.
-    auto flush = [] (double& v) { if (v < 1e-30) v = 0.0; };
+    // Flush the detectors' denormal tails (the cross detector may be negative).
+    auto flush = [] (double& v) { if (std::abs (v) < 1e-30) v = 0.0; };
     flush (linkedMs1);
     flush (linkedMs2);
+    flush (crossMs1);
+    flush (crossMs2);
     for (auto& ch : state)
     {
         flush (ch.ms1);
@@ -304,69 +309,135 @@ void Engine::endBlock (const BlockMeters& m, int numSamples) noexcept
     {
         inputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (m.inPeak[ci] + 1e-9)));
         outputPeakDb[(size_t) ci].exchange ((float) (20.0 * std::log10 (m.outPeak[ci] + 1e-9)));
-        gainReductionDb[(size_t) ci].exchange (numSamples > 0 ? (float) (m.grSum[ci] / numSamples) : 0.0f);
+        gainReductionDb[(size_t) ci].exchange ((float) m.grPeak[ci]);
         overThreshold[(size_t) ci].exchange (m.over[ci] ? 1 : 0);
     }
     if (m.clip)
         clipLatch.exchange (1);
-    if (! settings.active)
-        clearDetectors();
 }
 
 void Engine::process (float* const* channels, int numSamples) noexcept
 {
     const auto floor = beginBlock();
+    activeFade.setTarget (settings.active);
     BlockMeters meters;
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int start = 0; start < numSamples;)
     {
         float* chunk[2] { channels[0] + start, channelCount == 2 ? channels[1] + start : nullptr };
-        processChunk (chunk, std::min (chunkSize, numSamples - start), floor, meters);
+        start += processChunk (chunk, std::min (chunkSize, numSamples - start), floor, meters);
     }
-    endBlock (meters, numSamples);
+    endBlock (meters);
 }
 
-// The same maths as processPlain, one stage at a time over a chunk: each stage's loop carries
-// only its own short recurrences (a filter's state, the detector), so consecutive samples
-// overlap in the processor, and the logarithms and exponentials run back to back.
-void Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
+namespace
+{
+// Left/right states to mid/side and back: m = (l + r) / 2, s = (l - r) / 2; l = m + s, r = m - s.
+void toMidSide (double& a, double& b) noexcept
+{
+    const double m = (a + b) * 0.5, sd = (a - b) * 0.5;
+    a = m;
+    b = sd;
+}
+
+void toLeftRight (double& a, double& b) noexcept
+{
+    const double l = a + b, r = a - b;
+    a = l;
+    b = r;
+}
+} // namespace
+
+void Engine::switchModes() noexcept
+{
+    const bool wasMidSide = appliedStereoMode == stereoMidSide;
+    const bool toMs = settings.stereoMode == stereoMidSide;
+    appliedStereoMode = settings.stereoMode;
+    appliedMonitor = settings.monitor;
+    auto& a = state[0];
+    auto& b = state[1];
+    // Nothing is heard at this point, so the controls (a program loaded with the mode, say) land
+    // on their targets: the new mode comes back with them, not gliding towards them.
+    for (auto* ch : { &a, &b })
+        for (auto* s : { &ch->inputGain, &ch->outputGain, &ch->mix, &ch->thresholdDb, &ch->slope })
+            s->current = s->target;
+    if (wasMidSide != toMs)
+    {
+        // The filters are linear and alike in both channels, so their states cross as the
+        // signals do; the detectors hold mean squares, which cross with the cross product's:
+        // mm = (ll + rr + 2 lr) / 4, ss = (ll + rr - 2 lr) / 4, ms = (ll - rr) / 4, and back
+        // ll = mm + ss + 2 ms, rr = mm + ss - 2 ms, lr = mm - ss.
+        const auto cross = toMs ? toMidSide : toLeftRight;
+        for (auto [x, y] : { std::pair { &a.voicingHighPass, &b.voicingHighPass }, std::pair { &a.voicingPeak, &b.voicingPeak },
+                             std::pair { &a.voicingShelf, &b.voicingShelf } })
+        {
+            cross (x->state.s1, y->state.s1);
+            cross (x->state.s2, y->state.s2);
+        }
+        for (auto [x, y] : { std::pair { &a.detectorHighPass, &b.detectorHighPass }, std::pair { &a.detectorLowPass, &b.detectorLowPass },
+                             std::pair { &a.sidechainShelf, &b.sidechainShelf }, std::pair { &a.harmonicHighPass, &b.harmonicHighPass } })
+            cross (x->s, y->s);
+        auto crossDetector = [toMs] (double& first, double& second, double& product)
+        {
+            const double p = first, q = second, c = product;
+            if (toMs)
+            {
+                first = (p + q + 2.0 * c) * 0.25;
+                second = (p + q - 2.0 * c) * 0.25;
+                product = (p - q) * 0.25;
+            }
+            else
+            {
+                first = p + q + 2.0 * c;
+                second = p + q - 2.0 * c;
+                product = p - q;
+            }
+            first = std::max (first, 0.0);
+            second = std::max (second, 0.0);
+        };
+        crossDetector (a.ms1, b.ms1, crossMs1);
+        crossDetector (a.ms2, b.ms2, crossMs2);
+    }
+}
+
+
+// One stage at a time over a chunk: each stage's loop carries only its own short recurrences (a
+// filter's state, the detector), so consecutive samples overlap in the processor, and the
+// logarithms and exponentials run back to back.
+int Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
 {
     const int n = channelCount;
     auto& w = work;
 
-    // Stage 1: the mode fade and the on/off ramp, sample by sample. A mode switch happens at most
-    // once per chunk (after it the applied modes equal the settings).
-    const int modeBefore = appliedStereoMode, monitorBefore = appliedMonitor;
-    int switchAt = count;
-    bool clearAtSwitch = false;
-    const double activeTarget = settings.active ? 1.0 : 0.0;
+    // Stage 1: the mode fade and the on/off crossfade, sample by sample. A mode switch lands on
+    // the first sample of a chunk: the chunk before it stops short.
     for (int i = 0; i < count; ++i)
     {
         if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
         {
-            modeFade -= rampStep;
-            if (modeFade <= 0.0)
+            const double next = modeFade - rampStep;
+            if (next <= 0.0)
             {
+                if (i > 0)
+                {
+                    count = i;
+                    break;
+                }
                 modeFade = 0.0;
-                clearAtSwitch = settings.stereoMode != appliedStereoMode;
-                appliedStereoMode = settings.stereoMode;
-                appliedMonitor = settings.monitor;
-                switchAt = i;
+                switchModes();
+            }
+            else
+            {
+                modeFade = next;
             }
         }
         else if (modeFade < 1.0)
         {
             modeFade = std::min (modeFade + rampStep, 1.0);
         }
-        if (activeRamp != activeTarget)
-        {
-            const double step = rampStep * 0.5;
-            activeRamp = activeRamp < activeTarget ? std::min (activeRamp + step, activeTarget) : std::max (activeRamp - step, activeTarget);
-        }
         w.fade[(size_t) i] = modeFade;
-        w.ramp[(size_t) i] = activeRamp;
+        w.ramp[(size_t) i] = activeFade.next();
     }
-    auto stereoModeAt = [&] (int i) { return i < switchAt ? modeBefore : appliedStereoMode; };
-    auto monitorAt = [&] (int i) { return i < switchAt ? monitorBefore : appliedMonitor; };
+    const int stereoMode = appliedStereoMode, monitor = appliedMonitor;
 
     // Stage 2: input (non-finite samples read as 0), mid/side, hum and the hiss draws (in channel
     // order per sample, as one generator).
@@ -377,7 +448,7 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
         double x1 = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
         w.dry[0][(size_t) i] = x0;
         w.dry[1][(size_t) i] = x1;
-        if (n == 2 && stereoModeAt (i) == stereoMidSide)
+        if (n == 2 && stereoMode == stereoMidSide)
         {
             const double m = (x0 + x1) * 0.5, sd = (x0 - x1) * 0.5;
             x0 = m;
@@ -416,31 +487,52 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
             w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
             const double lp = ch.detectorLowPass.process (ch.detectorHighPass.process (a));
             const double f = ch.sidechainShelf.process (lp);
-            w.q[ci][(size_t) i] = ch.scFilter ? f * f : lp * lp;
+            w.detected[ci][(size_t) i] = ch.scFilter ? f : lp;
         }
         meters.inPeak[ci] = peak;
     }
 
-    // Stage 4: the RMS detector, linked in Stereo mode; the detector clears at a stereo-mode switch.
-    for (int i = 0; i < count; ++i)
+    // Stage 4: the RMS detectors on the squared detector signals. Every channel's own detector
+    // runs in every mode, and in stereo the cross product's and the linked one on the louder of
+    // left and right (in MS taken back from mid and side: the detector chain is linear); in
+    // Stereo mode the linked one is the one used.
+    if (n == 1)
     {
-        if (i == switchAt && clearAtSwitch)
-            clearDetectors();
-        if (n == 2 && stereoModeAt (i) == stereoLinked)
+        auto& ch = state[0];
+        for (int i = 0; i < count; ++i)
         {
-            const double q0 = w.q[0][(size_t) i], q1 = w.q[1][(size_t) i];
-            linkedMs1 += ((q1 > q0 ? q1 : q0) - linkedMs1) * k1;
-            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
-            w.ms[0][(size_t) i] = w.ms[1][(size_t) i] = linkedMs2;
+            const double v = w.detected[0][(size_t) i];
+            ch.ms1 += (v * v - ch.ms1) * k1;
+            ch.ms2 += (ch.ms1 - ch.ms2) * k2;
+            w.ms[0][(size_t) i] = ch.ms2;
         }
-        else
+    }
+    else
+    {
+        auto& l = state[0];
+        auto& r = state[1];
+        const bool linked = stereoMode == stereoLinked, midSide = stereoMode == stereoMidSide;
+        for (int i = 0; i < count; ++i)
         {
-            for (int ci = 0; ci < n; ++ci)
+            const double v0 = w.detected[0][(size_t) i], v1 = w.detected[1][(size_t) i];
+            const double q0 = v0 * v0, q1 = v1 * v1;
+            l.ms1 += (q0 - l.ms1) * k1;
+            l.ms2 += (l.ms1 - l.ms2) * k2;
+            r.ms1 += (q1 - r.ms1) * k1;
+            r.ms2 += (r.ms1 - r.ms2) * k2;
+            crossMs1 += (v0 * v1 - crossMs1) * k1;
+            crossMs2 += (crossMs1 - crossMs2) * k2;
+            const double ql = midSide ? (v0 + v1) * (v0 + v1) : q0, qr = midSide ? (v0 - v1) * (v0 - v1) : q1;
+            linkedMs1 += ((qr > ql ? qr : ql) - linkedMs1) * k1;
+            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
+            if (linked)
             {
-                auto& ch = state[(size_t) ci];
-                ch.ms1 += (w.q[ci][(size_t) i] - ch.ms1) * k1;
-                ch.ms2 += (ch.ms1 - ch.ms2) * k2;
-                w.ms[ci][(size_t) i] = ch.ms2;
+                w.ms[0][(size_t) i] = w.ms[1][(size_t) i] = linkedMs2;
+            }
+            else
+            {
+                w.ms[0][(size_t) i] = l.ms2;
+                w.ms[1][(size_t) i] = r.ms2;
             }
         }
     }
@@ -484,13 +576,14 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
         {
             const double overshoot = level[(size_t) i] - ch.thresholdDb.step();
             const double slope = ch.slope.step();
-            meters.over[ci] = meters.over[ci] || overshoot > 0.0;
+            const double heard = w.ramp[(size_t) i];
+            meters.over[ci] = meters.over[ci] || (overshoot > 0.0 && heard > 0.0);
             const int wi = ch.grWrite;
             ch.grRing[(size_t) wi] = overshoot > 0.0 ? slope * overshoot : 0.0;
             const int ri = (wi - grDelayWhole) & ringMask;
             const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
             ch.grWrite = (wi + 1) & ringMask;
-            meters.grSum[ci] += grD;
+            meters.grPeak[ci] = std::max (meters.grPeak[ci], grD * heard);
             level[(size_t) i] = grD;
         }
         if (n == 2)
@@ -517,7 +610,7 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
         double y[2] = { w.y[0][(size_t) i], n == 2 ? w.y[1][(size_t) i] : 0.0 };
         if (n == 2)
         {
-            const int mode = stereoModeAt (i), monitor = monitorAt (i);
+            const int mode = stereoMode;
             if (mode == stereoMidSide)
             {
                 const double l = y[0] + y[1], r = y[0] - y[1];
@@ -564,6 +657,7 @@ void Engine::processChunk (float* const* channels, int count, const Floor& floor
             channels[ci][i] = (float) out;
         }
     }
+    return count;
 }
 
 namespace
@@ -641,9 +735,8 @@ void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, 
         w.colour[1][k] = colour.second();
         const Pair lp = detectorLowPass.process (detectorHighPass.process (a));
         const Pair f = sidechainShelf.process (lp);
-        const Pair ff = f * f, lplp = lp * lp;
-        w.q[0][k] = l.scFilter ? ff.first() : lplp.first();
-        w.q[1][k] = r.scFilter ? ff.second() : lplp.second();
+        w.detected[0][k] = l.scFilter ? f.first() : lp.first();
+        w.detected[1][k] = r.scFilter ? f.second() : lp.second();
     }
     store (highPass, l.voicingHighPass, r.voicingHighPass);
     store (peakSection, l.voicingPeak, r.voicingPeak);
@@ -697,196 +790,4 @@ void Engine::runOutputStagesAsPair (int count) noexcept
     harmonic.storeTo (l.harmonicHighPass, r.harmonicHighPass);
 }
 
-void Engine::processPlain (float* const* channels, int numSamples) noexcept
-{
-    const auto floor = beginBlock();
-    const double c = floor.humLevel, e = floor.hissScale;
-    const int n = channelCount;
-    BlockMeters meters;
-    auto& inPeak = meters.inPeak;
-    auto& outPeak = meters.outPeak;
-    auto& grSum = meters.grSum;
-    auto& over = meters.over;
-    bool& clip = meters.clip;
-    const double activeTarget = settings.active ? 1.0 : 0.0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // 1. Mode changes fade out, switch at silence and fade back in.
-        if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
-        {
-            modeFade -= rampStep;
-            if (modeFade <= 0.0)
-            {
-                modeFade = 0.0;
-                if (settings.stereoMode != appliedStereoMode)
-                    clearDetectors();
-                appliedStereoMode = settings.stereoMode;
-                appliedMonitor = settings.monitor;
-            }
-        }
-        else if (modeFade < 1.0)
-        {
-            modeFade = std::min (modeFade + rampStep, 1.0);
-        }
-
-        // 2. On/off crossfade, 10 ms end to end.
-        if (activeRamp != activeTarget)
-        {
-            const double step = rampStep * 0.5;
-            activeRamp = activeRamp < activeTarget ? std::min (activeRamp + step, activeTarget) : std::max (activeRamp - step, activeTarget);
-        }
-
-        // 3. Input.
-        double x[2];
-        x[0] = finiteOrZero (channels[0][i]);
-        x[1] = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
-        const double dry[2] = { x[0], x[1] };
-
-        // 4. Mid/side encode.
-        const bool msActive = n == 2 && appliedStereoMode == stereoMidSide;
-        if (msActive)
-        {
-            const double m = (x[0] + x[1]) * 0.5;
-            const double s = (x[0] - x[1]) * 0.5;
-            x[0] = m;
-            x[1] = s;
-        }
-
-        // 5. Hum.
-        const double hum = c > 0.0 ? nextHum() : 0.0;
-
-        // 6. Gain, floor, voicing and the detector chain.
-        double colour[2] = { 0.0, 0.0 }, q[2] = { 0.0, 0.0 };
-        for (int ci = 0; ci < n; ++ci)
-        {
-            auto& ch = state[(size_t) ci];
-            double a = ch.inputGain.step() * x[ci];
-            if (c > 0.0)
-            {
-                noiseState ^= noiseState << 13;
-                noiseState ^= noiseState >> 7;
-                noiseState ^= noiseState << 17;
-                const double u = (double) (noiseState >> 11) * 0x1.0p-53;
-                const double r = (2.0 * u - 1.0) * 1.7320508075688772;
-                a += e * ch.hissFilter.process (r) + c * hum;
-            }
-            inPeak[ci] = std::max (inPeak[ci], std::abs (a));
-            colour[ci] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
-            const double d = ch.detectorHighPass.process (a);
-            const double lp = ch.detectorLowPass.process (d);
-            const double f = ch.sidechainShelf.process (lp);
-            q[ci] = ch.scFilter ? f * f : lp * lp;
-        }
-
-        // 7. RMS detection, linked in Stereo mode.
-        double ms[2] = { 0.0, 0.0 };
-        if (n == 2 && appliedStereoMode == stereoLinked)
-        {
-            const double linkedQ = q[1] > q[0] ? q[1] : q[0];
-            linkedMs1 += (linkedQ - linkedMs1) * k1;
-            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
-            ms[0] = ms[1] = linkedMs2;
-        }
-        else
-        {
-            for (int ci = 0; ci < n; ++ci)
-            {
-                auto& ch = state[(size_t) ci];
-                ch.ms1 += (q[ci] - ch.ms1) * k1;
-                ch.ms2 += (ch.ms1 - ch.ms2) * k2;
-                ms[ci] = ch.ms2;
-            }
-        }
-
-        // 8. Gain computer, gain-reduction delay, the VCA's harmonic term and the mix. Linked
-        // channels share one detector, so its level in dB is taken once.
-        double y[2] = { 0.0, 0.0 };
-        double detectorDb[2];
-        detectorDb[0] = dbPerNeper * std::log (2.0 * ms[0] + 1e-30);
-        detectorDb[1] = n == 2 ? (ms[1] == ms[0] ? detectorDb[0] : dbPerNeper * std::log (2.0 * ms[1] + 1e-30)) : 0.0;
-        for (int ci = 0; ci < n; ++ci)
-        {
-            auto& ch = state[(size_t) ci];
-            const double thr = ch.thresholdDb.step();
-            const double slope = ch.slope.step();
-            const double mix = ch.mix.step();
-            const double gOut = ch.outputGain.step();
-            const double level = detectorDb[ci] - thr;
-            over[ci] = over[ci] || level > 0.0;
-            const double gr = level > 0.0 ? slope * level : 0.0;
-            const int w = ch.grWrite;
-            ch.grRing[(size_t) w] = gr;
-            constexpr int ringMask = ChannelState::grRingSize - 1;
-            const int ri = (w - grDelayWhole) & ringMask;
-            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
-            ch.grWrite = (w + 1) & ringMask;
-            grSum[ci] += grD;
-            const double g = grD == 0.0 ? 1.0 : std::exp (-grD * nepersPerDb);
-            const double wet = g * colour[ci];
-            const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
-            y[ci] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour[ci]);
-        }
-
-        // 9. Mid/side decode.
-        if (msActive)
-        {
-            const double l = y[0] + y[1];
-            const double r = y[0] - y[1];
-            y[0] = l;
-            y[1] = r;
-        }
-
-        // 10. Monitor.
-        if (n == 2)
-        {
-            const double mono = (y[0] + y[1]) * 0.5;
-            const double side = (y[0] - y[1]) * 0.5;
-            if (appliedStereoMode == stereoMidSide)
-            {
-                if (appliedMonitor == monitorLeft || appliedMonitor == monitorMono)
-                    y[0] = y[1] = mono;
-                else if (appliedMonitor == monitorRight)
-                    y[0] = y[1] = side;
-            }
-            else
-            {
-                if (appliedMonitor == monitorLeft)
-                    y[1] = 0.0;
-                else if (appliedMonitor == monitorRight)
-                    y[0] = 0.0;
-                else if (appliedMonitor == monitorMono)
-                    y[0] = y[1] = mono;
-            }
-            y[0] *= modeFade;
-            y[1] *= modeFade;
-        }
-
-        // 11. Latency alignment and the on/off crossfade.
-        for (int ci = 0; ci < n; ++ci)
-        {
-            auto& ch = state[(size_t) ci];
-            double wet = y[ci], d = dry[ci];
-            if (latencySamples > 0)
-            {
-                const auto k = (size_t) ch.latencyIndex;
-                const float delayedWet = ch.wetRing[k];
-                const float delayedDry = ch.dryRing[k];
-                ch.wetRing[k] = (float) wet;
-                ch.dryRing[k] = (float) d;
-                if (++ch.latencyIndex >= latencySamples)
-                    ch.latencyIndex = 0;
-                wet = delayedWet;
-                d = delayedDry;
-            }
-            const double out = activeRamp * wet + (1.0 - activeRamp) * d;
-            outPeak[ci] = std::max (outPeak[ci], std::abs (out));
-            if (outPeak[ci] >= 1.0 || inPeak[ci] >= 1.0)
-                clip = true;
-            channels[ci][i] = (float) out;
-        }
-    }
-
-    endBlock (meters, numSamples);
-}
 } // namespace umbrel::dsp

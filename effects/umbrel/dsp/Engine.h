@@ -2,6 +2,7 @@
 
 #include "effects/umbrel/dsp/Settings.h"
 #include "framework/dsp/Biquad.h"
+#include "framework/dsp/LinearFade.h"
 
 #include <array>
 #include <atomic>
@@ -62,6 +63,8 @@ struct ChannelState
     FirstOrder harmonicHighPass, hissFilter;
     Smoother inputGain, outputGain, mix, thresholdDb, slope;
     bool scFilter = false;
+    // This channel's own detector; in Stereo mode it runs beside the linked one, so a switch to
+    // Duo or MS starts from where this channel's detector stands.
     double ms1 = 0.0, ms2 = 0.0;
     std::array<double, grRingSize> grRing {};
     int grWrite = 0;
@@ -76,6 +79,13 @@ struct ChannelState
     mix, a fixed latency of 85 samples below 80 kHz and a 10 ms on/off crossfade against the
     latency-aligned dry signal.
 
+    The detectors keep following the input while the engine is off, so switching on starts from
+    the present input's reduction. Every detector runs in every mode: each channel's own, the
+    linked one (on the louder of left and right, taken back from mid and side in MS) and one of
+    the two channels' cross product, so a mode switch hands the new mode its detectors and filter
+    states as they stand, taken between left/right and mid/side where the switch crosses them
+    (the detector chain and the filters are linear in the signal).
+
     Threads: `prepare` while audio is stopped; `settings` and `process` on the audio thread. The
     meters are published with atomic exchanges for the editor's timer; the editor asks for a clip
     reset through `clipResetRequest`, which the next block consumes. `process` neither allocates
@@ -86,6 +96,9 @@ public:
     static constexpr int maxTones = 24;
     static constexpr int maxGrDelay = 30;
     static constexpr int lowRateLatency = 85;
+    /** The on/off crossfade, end to end; a mode switch fades out and back in over modeFadeMs each. */
+    static constexpr double onOffFadeMs = 10.0;
+    static constexpr double modeFadeMs = 5.0;
 
     Engine();
 
@@ -100,10 +113,6 @@ public:
 
     /** Processes `channelCount` channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
-    /** The same, written sample by sample as the algorithm reads: the reference `process` is
-        tested against (it runs the stages of each sample in turn, `process` each stage over a
-        chunk of samples). */
-    void processPlain (float* const* channels, int numSamples) noexcept;
 
     /** Latency of the processed and the dry path, samples. */
     int getLatencySamples() const noexcept { return latencySamples; }
@@ -112,7 +121,9 @@ public:
 
     Settings settings;
 
-    // Meters of the last block, per channel (only the first channelCount are written).
+    // Meters of the last block, per channel (only the first channelCount are written). The
+    // reduction is the largest of the block as heard (scaled by the on/off crossfade, so 0 while
+    // off); the threshold counts as exceeded only while the processed signal is heard.
     std::array<std::atomic<float>, 2> inputPeakDb;
     std::array<std::atomic<float>, 2> outputPeakDb;
     std::array<std::atomic<float>, 2> gainReductionDb;
@@ -123,9 +134,7 @@ public:
     std::atomic<uint8_t> clipResetRequest { 0 };
 
     /** Current on/off crossfade position, 0 (dry) .. 1 (processed). Audio thread. */
-    double getActiveRamp() const noexcept { return activeRamp; }
-    /** Jumps the on/off crossfade to the settings' active flag (the processor's reset). */
-    void snapActiveRamp() noexcept { activeRamp = settings.active ? 1.0 : 0.0; }
+    double getActiveRamp() const noexcept { return activeFade.get(); }
 
 private:
     static constexpr int chunkSize = 64;
@@ -136,7 +145,7 @@ private:
     };
     struct BlockMeters
     {
-        double inPeak[2] {}, outPeak[2] {}, grSum[2] {};
+        double inPeak[2] {}, outPeak[2] {}, grPeak[2] {};
         bool over[2] {};
         bool clip = false;
     };
@@ -145,12 +154,18 @@ private:
     {
         using Line = std::array<double, chunkSize>;
         Line fade, ramp, hum;
-        std::array<Line, 2> dry, x, hiss, colour, q, ms, level, y;
+        std::array<Line, 2> dry, x, hiss, colour, detected, ms, level, y;
     };
 
     Floor beginBlock() noexcept;
-    void endBlock (const BlockMeters& meters, int numSamples) noexcept;
-    void processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept;
+    void endBlock (const BlockMeters& meters) noexcept;
+    /** Up to `count` samples; returns how many it did: a mode switch ends a chunk, so that every
+        chunk runs in one mode and the switch happens between two chunks. */
+    int processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept;
+    /** The applied modes take the settings' (at the silent point of the mode fade) and the
+        smoothed controls their targets; the states cross between left/right and mid/side when
+        the switch does. */
+    void switchModes() noexcept;
     void runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
     void runOutputStagesAsPair (int count) noexcept;
 
@@ -175,8 +190,10 @@ private:
     double grDelayFraction = 0.0;
     int latencySamples = 0;
     double linkedMs1 = 0.0, linkedMs2 = 0.0;
+    // The detector of the product of the two channels' detector signals (for the mid/side cross).
+    double crossMs1 = 0.0, crossMs2 = 0.0;
     double rampStep = 1.0;
-    double activeRamp = 1.0;
+    qmfx::dsp::LinearFade activeFade;
     double modeFade = 1.0;
     int appliedStereoMode = stereoLinked;
     int appliedMonitor = monitorStereo;

@@ -175,8 +175,8 @@ void Faceplate::render (juce::Graphics& g, float w, float h, float pixelScale) c
         text (g, "OFF   ON", 733, y + 22, 7.5f, secondary, 0.064f, true);
         if (row == 0)
         {
-            text (g, "BELOW", 85, y - 95, 8.5f, legend, 0.08f);
-            text (g, "ABOVE", 175, y - 95, 8.5f, legend, 0.08f);
+            text (g, "BELOW", belowLampX, y - 95, 8.5f, legend, 0.08f);
+            text (g, "ABOVE", aboveLampX, y - 95, 8.5f, legend, 0.08f);
         }
         if (channelCount == 2)
             text (g, row == 0 ? "LEFT / MID" : "RIGHT / SIDES", 605, y - 58, 9, secondary, 0.096f);

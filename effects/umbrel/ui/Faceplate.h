@@ -29,6 +29,11 @@ public:
         the same for the same arguments (fixed seed). */
     static juce::Image brushedTexture (int width, int height, float streak);
 
+    /** Centres of the BELOW and ABOVE lamps over a threshold knob at x = 130, 70 above the row; far
+        enough to either side that the scale's ".1" and ".3" show beside them. Their legends sit
+        above them. */
+    static constexpr float belowLampX = 75.0f, aboveLampX = 190.0f, lampRise = 70.0f;
+
     int getChannelCount() const noexcept { return channelCount; }
     bool isCollapsed() const noexcept { return collapsed; }
     const qmfx::ui::ArtworkCache& getCache() const noexcept { return cache; }

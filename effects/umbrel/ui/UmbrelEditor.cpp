@@ -156,20 +156,21 @@ void UmbrelEditor::buildChannel (int c)
     ch.aboveLamp = std::make_unique<umbrel::ui::JewelLamp> (juce::Colour (0xffff3b26), 36.0f);
     stage.addAndMakeVisible (*ch.belowLamp);
     stage.addAndMakeVisible (*ch.aboveLamp);
-    qmfx::ui::setBoundsCentred (*ch.belowLamp, 85.0f, y - 70.0f, 108.0f, 108.0f);
-    qmfx::ui::setBoundsCentred (*ch.aboveLamp, 175.0f, y - 70.0f, 108.0f, 108.0f);
+    using umbrel::ui::Faceplate;
+    qmfx::ui::setBoundsCentred (*ch.belowLamp, Faceplate::belowLampX, y - Faceplate::lampRise, 108.0f, 108.0f);
+    qmfx::ui::setBoundsCentred (*ch.aboveLamp, Faceplate::aboveLampX, y - Faceplate::lampRise, 108.0f, 108.0f);
 }
 
 float UmbrelEditor::meterValue (int channel) const
 {
-    auto& engine = processor.getEngine();
+    const auto& r = readings[(size_t) channel];
     const int mode = qmfx::roundChoiceValue (qmfx::plainValue (processor.getParameters(), umbrel::ids::meter, 1.0f));
     const float headroom = qmfx::plainValue (processor.getParameters(), umbrel::ids::vuHeadroom, 18.0f);
     if (mode == 1)
-        return -engine.gainReductionDb[(size_t) channel].load();
+        return -r.reduction.value();
     if (mode == 0)
-        return engine.inputPeakDb[(size_t) channel].load() - 3.01f + headroom;
-    return engine.outputPeakDb[(size_t) channel].load() - 3.01f + headroom;
+        return r.input.value() - 3.01f + headroom;
+    return r.output.value() - 3.01f + headroom;
 }
 
 void UmbrelEditor::tick (float seconds, bool snap)
@@ -183,6 +184,15 @@ void UmbrelEditor::tick (float seconds, bool snap)
     const bool power = powerLever->getValue() > 0.5f;
     auto& engine = processor.getEngine();
     const bool clip = engine.clipLatch.load() != 0;
+    for (size_t i = 0; i < (size_t) channelCount; ++i)
+    {
+        auto& r = readings[i];
+        auto& source = processor.meters[i];
+        r.input.next (source.input, seconds);
+        r.output.next (source.output, seconds);
+        r.reduction.next (source.reduction, seconds);
+        r.over.next (processor.overThreshold[i], seconds);
+    }
     for (int i = 0; i < channelCount; ++i)
     {
         auto& meter = *meters[(size_t) i];
@@ -202,7 +212,7 @@ void UmbrelEditor::tick (float seconds, bool snap)
     const float rate = snap ? 1.0f : juce::jmin (seconds / lampRateSeconds, 1.0f);
     for (int i = 0; i < channelCount; ++i)
     {
-        const bool over = engine.overThreshold[(size_t) i].load() != 0;
+        const bool over = isOverThreshold (i);
         auto& ch = channels[(size_t) i];
         ch.aboveLamp->approachLevel (rate, power && over ? 1.0f : 0.0f);
         ch.belowLamp->approachLevel (rate, power && ! over ? 1.0f : 0.0f);

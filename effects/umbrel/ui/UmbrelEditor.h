@@ -6,6 +6,7 @@
 #include "effects/umbrel/ui/JewelLamp.h"
 #include "effects/umbrel/ui/UmbrelKnob.h"
 #include "effects/umbrel/ui/VuMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <array>
@@ -33,8 +34,10 @@ public:
     explicit UmbrelEditor (UmbrelAudioProcessor& processor);
     ~UmbrelEditor() override;
 
-    /** What meter `channel` shows, VU dB, for the "meter" source. */
+    /** What meter `channel` shows, VU dB, for the "meter" source, from the last frame's readings. */
     float meterValue (int channel) const;
+    /** Whether the last frame saw channel `channel` over its threshold. */
+    bool isOverThreshold (int channel) const noexcept { return readings[(size_t) channel].over.value() > 0.5f; }
     void updateLayout();
     void toggleCollapsed();
     void setCollapsed (bool collapsed);
@@ -88,6 +91,14 @@ private:
     std::unique_ptr<umbrel::ui::LeverSwitch> powerLever;
     umbrel::ui::JewelLamp powerLamp { juce::Colour (0xff55e46a), 14.0f };
     bool collapsed = false;
+
+    /** One channel's frame readings: the largest of every block since the last frame. */
+    struct ChannelReadings
+    {
+        qmfx::PeakReading input { silentDb }, output { silentDb }, reduction { 0.0f }, over { 0.0f };
+    };
+    static constexpr float silentDb = -120.0f;
+    std::array<ChannelReadings, 2> readings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UmbrelEditor)
 };

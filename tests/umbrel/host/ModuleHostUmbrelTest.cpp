@@ -94,6 +94,21 @@ TEST (ModuleHostUmbrel, PowerOffAndBypassGiveTheDelayedInput)
     }
 }
 
+// A host's transport stop mid-phrase: the silence after it is silence (no latency line, detector
+// or filter plays the old phrase again), at small and large host blocks.
+TEST (ModuleHostUmbrel, TransportStopLeavesNoOldAudio)
+{
+    const auto phrase = noiseAt (-6.0, 24000, 17);
+    for (const auto* info : umbrelModules())
+        for (int block : { 32, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << info->name << ", " << block);
+            auto plugin = instantiate (*info, 48000.0, block);
+            ASSERT_NE (plugin, nullptr);
+            EXPECT_EQ (peakAfterStop (*plugin, phrase, 9600, block), 0.0f);
+        }
+}
+
 // Programs from a host thread land at the next tick; program 15 is mid/side in stereo and program
 // 7's values in mono.
 TEST (ModuleHostUmbrel, ProgramsFromAHostThread)
@@ -125,10 +140,23 @@ TEST (ModuleHostUmbrel, ProgramsFromAHostThread)
 
 // Every program through both modules on an impulse and -12 dBFS noise: the impulse passes at
 // about the output gain (the gains glide 5 ms from the previous program's), the noise comes out
-// compressed into a sensible range (the in-process test holds the programs to tighter bounds).
+// within 1 dB of the level measured for that program (the same noise in both channels, so the
+// stereo build sounds as the mono one but for the mid/side program; the in-process test holds
+// the programs to their static curve).
 TEST (ModuleHostUmbrel, EveryProgramOnImpulseAndNoise)
 {
-    expectEveryProgramOnImpulseAndNoise ("umbrel", presetNames (umbrel::factoryPresets), { 0.3, 12.0, -26.0, -5.0, 4.0 });
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] {
+        { "Stereo",
+          { -17.95, -11.89, -18.16, -10.88, -20.34, -20.78, -18.55, -18.26, -12.18, -20.03, -15.65, -16.97, -22.48, -21.51, -16.70, -18.65 } },
+        { "Mono",
+          { -17.95, -11.89, -18.16, -10.88, -20.34, -20.78, -18.55, -18.26, -12.18, -20.03, -15.65, -16.97, -22.48, -21.51, -16.70, -18.26 } },
+    };
+    expectEveryProgramOnImpulseAndNoise ("umbrel", presetNames (umbrel::factoryPresets), { 0.3, 12.0, -26.0, -5.0, 4.0 },
+                                         [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); });
 }
 
 // The state block: its layout, the linked right values saved as the audio plays them (before the
