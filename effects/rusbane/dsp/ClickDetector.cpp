@@ -8,15 +8,36 @@ namespace rusbane::dsp
 namespace
 {
 // Early window: the 1001 newest positions, n - 1000 .. n. Late window: the flagged positions among
-// n - 2498 .. n - 398 (2101).
+// 2101 (at 44.1/48 kHz n - 2498 .. n - 398); its leading edge trails the early candidate by 98 x m,
+// so the early path's marks are in place before a position enters it.
 constexpr int64_t earlySpan = 1001;
-constexpr int64_t lateLead = 398;
-constexpr int64_t lateTrail = 2498;
-constexpr double lateSpan = double (lateTrail - lateLead + 1);
-constexpr double earlyNoiseCount = double (earlySpan - 9);
+constexpr int64_t lateWindow = 2101;
+constexpr double lateSpan = double (lateWindow);
 constexpr double noiseFloor = 1e-30;
-constexpr int longRun = 64; // exceedance runs past max(gap, 64) are not clicks
+constexpr int longRun = 64;           // exceedance runs past max(gap, 64) are not clicks
+constexpr int outputLead = 250;       // late candidate to output position, at 44.1/48 kHz
+constexpr int earlyMarkLead = 98;     // early candidate to the late window's leading edge
 } // namespace
+
+void ClickDetector::setRateMultiplier (int m) noexcept
+{
+    rate = m >= 4 ? 4 : (m >= 2 ? 2 : 1);
+    lag = rate;
+    lateDelayNow = latencySamples - outputLead * rate;
+    lateLeadNow = earlyDelay + earlyMarkLead * rate;
+    lateTrailNow = lateLeadNow + lateWindow - 1;
+    localHalf = 4 * rate;
+    earlyNoiseCount = double (earlySpan - (2 * localHalf + 1));
+    mergeDistanceNow = mergeDistance * rate;
+    maxSpanNow = maxSpan * rate;
+    maxExtensionNow = maxExtension * rate;
+    longRunNow = longRun * rate;
+    closeGapNow = 4 * rate;
+    holdOpenNow = 6 * rate;
+    holdClosedNow = 5 * rate;
+    widenStepsNow = 4 * rate;
+    marginNow = rate;
+}
 
 void ClickDetector::init() noexcept
 {
@@ -59,7 +80,7 @@ void ClickDetector::recomputeSums() noexcept
         earlySum += energy (p);
     lateSum = 0.0;
     lateCount = 0.0;
-    for (int64_t p = n - lateTrail; p <= n - lateLead; ++p)
+    for (int64_t p = n - lateTrailNow; p <= n - lateLeadNow; ++p)
         if (noiseFlags[slot (p)] != 0)
         {
             lateSum += energy (p);
@@ -80,7 +101,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     workRing[s] = (double) x;
     repairedFlags[s] = 0;
 
-    const double a = (double) x - 2.0 * (double) inputRing[slot (n - 1)] + (double) inputRing[slot (n - 2)];
+    const double a = (double) x - 2.0 * (double) inputRing[slot (n - lag)] + (double) inputRing[slot (n - 2 * lag)];
     diffRing[s] = a;
     energyRing[s] = a * a;
     noiseFlags[s] = 1;
@@ -88,8 +109,8 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     earlySum += energyRing[s] - energy (n - earlySpan);
 
     {
-        const int64_t p = n - lateLead;
-        const int64_t q = n - lateTrail - 1;
+        const int64_t p = n - lateLeadNow;
+        const int64_t q = n - lateTrailNow - 1;
         const bool fp = noiseFlags[slot (p)] != 0;
         const bool fq = noiseFlags[slot (q)] != 0;
         lateSum += (fp ? energy (p) : 0.0) - (fq ? energy (q) : 0.0);
@@ -105,7 +126,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         if (enabled)
         {
             double local = 0.0;
-            for (int64_t p = c - 4; p <= c + 4; ++p)
+            for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 local += energy (p);
             const double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
             stat = std::abs (diffRing[slot (c)]) / std::sqrt (noise);
@@ -115,12 +136,12 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     }
 
     {
-        const int64_t c = n - lateDelay;
+        const int64_t c = n - lateDelayNow;
         double stat = 0.0;
         if (enabled)
         {
             double localSum = 0.0, localCount = 0.0;
-            for (int64_t p = c - 4; p <= c + 4; ++p)
+            for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 if (noiseFlags[slot (p)] != 0)
                 {
                     localSum += energy (p);
@@ -152,9 +173,10 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
 void ClickDetector::track (Path path, int64_t c, bool exceeds) noexcept
 {
     auto& t = path == Path::early ? earlyTracker : lateTracker;
+    const int gap = mergeGap * rate;
     if (exceeds)
     {
-        if (t.active && c - t.last > mergeGap)
+        if (t.active && c - t.last > gap)
             closeEvent (path);
         if (! t.active)
         {
@@ -163,21 +185,21 @@ void ClickDetector::track (Path path, int64_t c, bool exceeds) noexcept
             t.first = c;
         }
         t.last = c;
-        if (! t.longEvent && c - t.first >= 2 && c - t.first - 1 > std::max (mergeGap, longRun))
+        if (! t.longEvent && c - t.first >= 2 * lag && c - t.first - lag > std::max (gap, longRunNow))
         {
             queueRepair (path, t.first, t.first, 0);
             t.longEvent = true;
         }
     }
-    else if (t.active && c - t.last >= std::max (mergeGap, 4))
+    else if (t.active && c - t.last >= std::max (gap, closeGapNow))
     {
         closeEvent (path);
     }
 
     if (t.pending)
     {
-        const int64_t limit = t.active ? (t.longEvent ? t.last - 1 : t.first - 6) : c - 5;
-        if (limit > t.pendingEnd + mergeDistance)
+        const int64_t limit = t.active ? (t.longEvent ? t.last - lag : t.first - holdOpenNow) : c - holdClosedNow;
+        if (limit > t.pendingEnd + mergeDistanceNow)
         {
             t.pending = false;
             if (path == Path::late)
@@ -190,15 +212,18 @@ void ClickDetector::closeEvent (Path path) noexcept
 {
     auto& t = path == Path::early ? earlyTracker : lateTracker;
     t.active = false;
-    const int64_t d = t.last - t.first >= 2 ? t.first : t.first - 1;
-    const int64_t len = std::max<int64_t> (t.last - d - 1, 1);
+    // A difference at position p spans the samples p - 2 lag .. p.
+    const int gap = mergeGap * rate;
+    const int64_t d = t.last - t.first >= 2 * lag ? t.first : t.first - lag;
+    const int64_t len = std::max<int64_t> (t.last - d - lag, 1);
+    const int64_t longLimit = std::max (gap, longRunNow);
 
-    if (! t.longEvent && len > std::max (mergeGap, longRun))
+    if (! t.longEvent && len > longLimit)
         queueRepair (path, t.first, t.first, 0);
 
-    if (t.longEvent || len > std::max (mergeGap, longRun))
+    if (t.longEvent || len > longLimit)
     {
-        queueRepair (path, t.last - 1, t.last - 1, 0);
+        queueRepair (path, t.last - lag, t.last - lag, 0);
         t.longEvent = true;
         return;
     }
@@ -207,14 +232,14 @@ void ClickDetector::closeEvent (Path path) noexcept
     const auto& stat = path == Path::early ? earlyStatRing : lateStatRing;
     const double w = 0.35 * detectionFactor;
     int64_t s = t.first;
-    for (int i = 0; i < 4 && stat[slot (s - 1)] > w; ++i)
+    for (int i = 0; i < widenStepsNow && stat[slot (s - 1)] > w; ++i)
         --s;
     int64_t e = t.last;
-    for (int i = 0; i < 4 && stat[slot (e + 1)] > w; ++i)
+    for (int i = 0; i < widenStepsNow && stat[slot (e + 1)] > w; ++i)
         ++e;
-    const int64_t start = std::min (s, d) - 1;
-    const int64_t end = std::max ({ d, t.last - 2, e - 2 }) + 1;
-    queueRepair (path, start, end, len <= mergeGap ? 2 : 1);
+    const int64_t start = std::min (s, d) - marginNow;
+    const int64_t end = std::max ({ d, t.last - 2 * lag, e - 2 * lag }) + marginNow;
+    queueRepair (path, start, end, len <= gap ? 2 : 1);
 }
 
 void ClickDetector::markNoise (int64_t from, int64_t to) noexcept
@@ -226,15 +251,15 @@ void ClickDetector::markNoise (int64_t from, int64_t to) noexcept
 void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept
 {
     auto& t = path == Path::early ? earlyTracker : lateTracker;
-    if (t.pending && start <= t.pendingEnd + mergeDistance)
+    if (t.pending && start <= t.pendingEnd + mergeDistanceNow)
     {
         const int64_t m = std::max (t.pendingEnd, end);
-        if (m - t.pendingStart + 1 <= maxSpan)
+        if (m - t.pendingStart + 1 <= maxSpanNow)
         {
             t.pendingEnd = m;
             t.pendingKind = std::max (t.pendingKind, kind);
             if (path == Path::early)
-                markNoise (t.pendingStart - 2, m + 4);
+                markNoise (t.pendingStart - 2 * marginNow, m + 4 * marginNow);
             return;
         }
     }
@@ -254,6 +279,6 @@ void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind
     t.pendingEnd = end;
     t.pendingKind = kind;
     if (path == Path::early)
-        markNoise (start - 2, end + 4);
+        markNoise (start - 2 * marginNow, end + 4 * marginNow);
 }
 } // namespace rusbane::dsp

@@ -103,7 +103,7 @@ int64_t ClickDetector::extendSpan (int64_t start, int64_t end, const double* int
             return t;
         y[count++] = p;
         ++t;
-        if (t - end >= maxExtension)
+        if (t - end >= maxExtensionNow)
             return t;
     }
 }
