@@ -7,27 +7,37 @@ namespace rusbane::dsp
 {
 namespace
 {
-// Early window: the 1001 newest positions, n - 1000 .. n. Late window: the flagged positions among
-// 2101 (at 44.1/48 kHz n - 2498 .. n - 398); its leading edge trails the early candidate by 98 x m,
-// so the early path's marks are in place before a position enters it.
+// At 44.1/48 kHz the early window is the 1001 newest positions, n - 1000 .. n, and the late window
+// the flagged positions among n - 2498 .. n - 398 (2101), whose leading edge trails the early
+// candidate by 98 so that the early path's marks of ordinary clicks are in place before a position
+// enters it (markNoise keeps the sums right for those that come later). Both windows are m times
+// as long at the higher rate classes, so that they hold the same stretch of time and a cluster of
+// clicks weighs in them as it does at 48 kHz.
+//
+// The late candidate trails the output by 250 at 44.1/48 kHz; a span waits at most about 193 x m
+// (96 x m of merged span, then an unmergeable run of up to 76 x m and its close), so the higher
+// classes keep 200 x m, which leaves the late window as much of the latency ahead of its
+// candidate as can be had.
 constexpr int64_t earlySpan = 1001;
 constexpr int64_t lateWindow = 2101;
-constexpr double lateSpan = double (lateWindow);
 constexpr double noiseFloor = 1e-30;
-constexpr int longRun = 64;           // exceedance runs past max(gap, 64) are not clicks
-constexpr int outputLead = 250;       // late candidate to output position, at 44.1/48 kHz
-constexpr int earlyMarkLead = 98;     // early candidate to the late window's leading edge
+constexpr int longRun = 64;          // exceedance runs past max(gap, 64) are not clicks
+constexpr int outputLead = 250;      // late candidate to output position, at 44.1/48 kHz
+constexpr int scaledOutputLead = 200; // the same, per rate multiple, at the higher classes
+constexpr int earlyMarkLead = 98;    // early candidate to the late window's leading edge
 } // namespace
 
 void ClickDetector::setRateMultiplier (int m) noexcept
 {
     rate = m >= 4 ? 4 : (m >= 2 ? 2 : 1);
     lag = rate;
-    lateDelayNow = latencySamples - outputLead * rate;
-    lateLeadNow = earlyDelay + earlyMarkLead * rate;
-    lateTrailNow = lateLeadNow + lateWindow - 1;
+    lateDelayNow = latencySamples - (rate == 1 ? outputLead : scaledOutputLead * rate);
+    lateLeadNow = earlyDelay + earlyMarkLead;
+    lateTrailNow = lateLeadNow + lateWindow * rate - 1;
+    lateSpanNow = double (lateWindow * rate);
+    earlySpanNow = earlySpan * rate;
     localHalf = 4 * rate;
-    earlyNoiseCount = double (earlySpan - (2 * localHalf + 1));
+    earlyNoiseCount = double (earlySpanNow - (2 * localHalf + 1));
     mergeDistanceNow = mergeDistance * rate;
     maxSpanNow = maxSpan * rate;
     maxExtensionNow = maxExtension * rate;
@@ -67,7 +77,7 @@ void ClickDetector::reset() noexcept
     position = 0;
     earlySum = 0.0;
     lateSum = 0.0;
-    lateCount = lateSpan;
+    lateCount = lateSpanNow;
     earlyTracker.clear();
     lateTracker.clear();
 }
@@ -76,7 +86,7 @@ void ClickDetector::recomputeSums() noexcept
 {
     const int64_t n = position;
     earlySum = 0.0;
-    for (int64_t p = n - earlySpan + 1; p <= n; ++p)
+    for (int64_t p = n - earlySpanNow + 1; p <= n; ++p)
         earlySum += energy (p);
     lateSum = 0.0;
     lateCount = 0.0;
@@ -106,7 +116,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     energyRing[s] = a * a;
     noiseFlags[s] = 1;
 
-    earlySum += energyRing[s] - energy (n - earlySpan);
+    earlySum += energyRing[s] - energy (n - earlySpanNow);
 
     {
         const int64_t p = n - lateLeadNow;
@@ -117,7 +127,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         lateCount += double (fp) - double (fq);
     }
 
-    if ((n & ringMask) == ringMask)
+    if ((n & recomputeMask) == recomputeMask)
         recomputeSums();
 
     {
@@ -244,8 +254,20 @@ void ClickDetector::closeEvent (Path path) noexcept
 
 void ClickDetector::markNoise (int64_t from, int64_t to) noexcept
 {
+    // A position already inside the late window leaves it now, so the running sums stay those of
+    // the flagged positions (at 44.1/48 kHz every mark comes before its positions enter).
+    const int64_t newest = position - lateLeadNow;
+    const int64_t oldest = position - lateTrailNow;
     for (int64_t p = from; p <= to; ++p)
-        noiseFlags[slot (p)] = 0;
+    {
+        auto& flag = noiseFlags[slot (p)];
+        if (flag != 0 && p >= oldest && p <= newest)
+        {
+            lateSum -= energy (p);
+            lateCount -= 1.0;
+        }
+        flag = 0;
+    }
 }
 
 void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept
