@@ -35,6 +35,14 @@ std::vector<float> render (double fs, double threshold, double shape, const std:
     return { y.begin() + latency, y.end() };
 }
 
+double energy (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double s = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        s += std::pow ((double) a[i] - (double) b[i], 2.0);
+    return s;
+}
+
 double db (double ratio) { return 10.0 * std::log10 (ratio); }
 
 // FNV-1a over the bit patterns of the samples.
@@ -58,7 +66,9 @@ uint64_t checksum (const std::vector<float>& y)
 TEST (RusbaneRates, OutputAt441And48kHzIsUnchangedToTheBit)
 {
     // Every program's setting over clicked tones and clicked programme with attacks; the sums were
-    // taken from the detector as first built, before its limits followed the rate.
+    // taken from the detector as first built, before its limits followed the rate, except at the
+    // three most sensitive settings, whose false detections on the programme's attacks come in
+    // close groups that clusters are now repaired as.
     struct Case
     {
         double fs;
@@ -68,13 +78,13 @@ TEST (RusbaneRates, OutputAt441And48kHzIsUnchangedToTheBit)
     const Case cases[] = {
         { 44100.0, 50.0, 70.0, 0x91ed3335bcb5b906ull },
         { 48000.0, 50.0, 70.0, 0x7f93654bc632edadull },
-        { 44100.0, 65.0, 80.0, 0x8a258a9aeb633aafull },
-        { 48000.0, 65.0, 80.0, 0x8c429ead059d26ffull },
+        { 44100.0, 65.0, 80.0, 0x43ba942ac92a8319ull },
+        { 48000.0, 65.0, 80.0, 0xe3fd3ec357b6f8b8ull },
         { 44100.0, 30.0, 10.0, 0xa8dc31078a35249aull },
         { 48000.0, 55.0, 15.0, 0x1c1465771565edabull },
         { 48000.0, 40.0, 90.0, 0x72bd446ab2e050d9ull },
-        { 48000.0, 100.0, 100.0, 0x2f1a91b18af84ce5ull },
-        { 44100.0, 100.0, 0.0, 0xbac2b8db6595fa63ull },
+        { 48000.0, 100.0, 100.0, 0xa1edd26100f15d10ull },
+        { 44100.0, 100.0, 0.0, 0x6aa9add5fde94d60ull },
     };
     for (const auto& c : cases)
     {
@@ -127,6 +137,45 @@ TEST (RusbaneRates, ClicksOfOneDurationAreRemovedAlikeAtEveryRate)
             {
                 EXPECT_GE (down, at48 - 6.0) << w * 1e6 << " us at " << fs << " against 48 kHz";
             }
+        }
+    }
+}
+
+TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
+{
+    // Clusters of 1-3 sample clicks of 0.3 (alternating signs) on a -20 dBFS 1 kHz tone over
+    // -70 dBFS noise, one cluster every 100 ms, threshold 50 and shape 50. Each cluster is held to
+    // within 6 dB of the isolated click's reduction, counting the error beside the clicks too.
+    struct Shape
+    {
+        int count;
+        int spacings[3]; // cycled
+    };
+    const Shape shapes[] = {
+        { 1, { 0, 0, 0 } },    { 2, { 12, 12, 12 } }, { 2, { 16, 16, 16 } }, { 2, { 24, 24, 24 } },
+        { 2, { 40, 40, 40 } }, { 2, { 150, 150, 150 } }, { 4, { 14, 14, 14 } }, { 4, { 18, 18, 18 } },
+        { 4, { 24, 24, 24 } }, { 4, { 13, 21, 17 } }, { 8, { 12, 12, 12 } }, { 8, { 20, 20, 20 } },
+    };
+    for (const double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        const int m = fs < 60000.0 ? 1 : (fs < 120000.0 ? 2 : 4);
+        double isolated = 0.0;
+        for (const auto& shape : shapes)
+        {
+            const int n = (int) fs;
+            const auto clean = toneOverNoise (n, fs, 1000.0, -20.0, -70.0);
+            std::vector<Click> clicks;
+            for (int p = 6000; p < n - 6000; p += (int) (0.1 * fs))
+                for (int k = 0, q = p; k < shape.count; q += shape.spacings[k % 3] * m, ++k)
+                    clicks.push_back ({ q, (k % 3 + 1) * m });
+            const auto x = withClicks (clean, clicks, 0.3);
+            const auto y = render (fs, 50.0, 50.0, x);
+            const double down = db (energy (x, clean) / energy (y, clean));
+            std::printf ("[ measure ] %.0f Hz, %d clicks %d/%d/%d apart: click energy down %.1f dB\n", fs, shape.count,
+                         shape.spacings[0], shape.spacings[1], shape.spacings[2], down);
+            if (shape.count == 1)
+                isolated = down;
+            EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
         }
     }
 }

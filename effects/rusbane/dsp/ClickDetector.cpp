@@ -53,6 +53,9 @@ void ClickDetector::init() noexcept
 {
     // The sample rings, flags, sums and trackers are reset's.
     segmentBuffer.fill (0.0);
+    otherClicks.fill (0);
+    unknownFlags.fill (0);
+    unknownPositions.fill (0);
     systemMatrix.fill (0.0);
     systemVector.fill (0.0);
     modelResult.fill (0.0);
@@ -286,16 +289,10 @@ void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind
         }
     }
     // An unmergeable span releases the queued one (the late path repairs it now) and takes its
-    // place as it is.
-    if (t.pending)
-    {
-        if (path == Path::late)
-            repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
-        t.pendingStart = start;
-        t.pendingEnd = end;
-        t.pendingKind = kind;
-        return;
-    }
+    // place; on the early path it is marked like any new span, or the second click of a close
+    // pair would count as noise and stay hidden from the repair of the first.
+    if (t.pending && path == Path::late)
+        repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
     t.pending = true;
     t.pendingStart = start;
     t.pendingEnd = end;

@@ -147,11 +147,26 @@ private:
     double lateCount = 0.0;
     EventTracker earlyTracker, lateTracker;
 
+    // Marks in otherClicks the samples of the stretch around [start, end] (192 on each side) that
+    // the early path found to be clicks and no repair has touched yet, leaving out the marks of
+    // this span itself; returns their count.
+    int markOtherClicks (int64_t start, int64_t end) noexcept;
+    // interpolateSpan's form for a stretch with other clicks in it (segmentBuffer and otherClicks
+    // filled for a span of L samples).
+    void interpolateAmongClicks (int L, double* out) noexcept;
+
     // Repair workspace: the stretch around a span, the band factor, the right-hand side and the
-    // three candidate replacements.
-    std::array<double, 2 * 192 + maxRepair> segmentBuffer {};
-    std::array<double, maxRepair * (24 + 1)> systemMatrix {}; // the band factor, (order + 1) per row
-    std::array<double, maxRepair> systemVector {};
+    // three candidate replacements. With other clicks in the stretch they join the span's
+    // unknowns (up to 168 on each side), so no model is fitted over, nor any interpolation drawn
+    // towards, a click that is still there.
+    static constexpr int stretchSize = 2 * 192 + maxRepair;
+    static constexpr int maxUnknowns = maxRepair + 2 * (192 - 24);
+    std::array<double, stretchSize> segmentBuffer {};
+    std::array<uint8_t, stretchSize> otherClicks {};
+    std::array<uint8_t, stretchSize> unknownFlags {};
+    std::array<int, maxUnknowns> unknownPositions {};
+    std::array<double, maxUnknowns * (24 + 1)> systemMatrix {}; // the band factor, (order + 1) per row
+    std::array<double, maxUnknowns> systemVector {};
     std::array<double, maxRepair> modelResult {}, extendedResult {}, lineResult {};
 };
 } // namespace rusbane::dsp
