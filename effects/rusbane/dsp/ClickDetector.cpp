@@ -10,9 +10,11 @@ namespace
 // At 44.1/48 kHz the early window is the 1001 newest positions, n - 1000 .. n, and the late window
 // the flagged positions among n - 2498 .. n - 398 (2101), whose leading edge trails the early
 // candidate by 98 so that the early path's marks of ordinary clicks are in place before a position
-// enters it (markNoise keeps the sums right for those that come later). Both windows are m times
-// as long at the higher rate classes, so that they hold the same stretch of time and a cluster of
-// clicks weighs in them as it does at 48 kHz.
+// enters it (markNoise keeps the sums right for those that come later, as at the higher rates for
+// long runs). The windows keep their lengths in samples at every rate: the fixed latency leaves the
+// late window far less time ahead of its candidate above 48 kHz, and a window as long in time as
+// at 48 kHz would then look mostly back, into the quiet before every attack, and take its onset
+// for a click.
 //
 // The late candidate trails the output by 250 at 44.1/48 kHz; a span waits at most about 193 x m
 // (96 x m of merged span, then an unmergeable run of up to 76 x m and its close), so the higher
@@ -33,11 +35,9 @@ void ClickDetector::setRateMultiplier (int m) noexcept
     lag = rate;
     lateDelayNow = latencySamples - (rate == 1 ? outputLead : scaledOutputLead * rate);
     lateLeadNow = earlyDelay + earlyMarkLead;
-    lateTrailNow = lateLeadNow + lateWindow * rate - 1;
-    lateSpanNow = double (lateWindow * rate);
-    earlySpanNow = earlySpan * rate;
+    lateTrailNow = lateLeadNow + lateWindow - 1;
     localHalf = 4 * rate;
-    earlyNoiseCount = double (earlySpanNow - (2 * localHalf + 1));
+    earlyNoiseCount = double (earlySpan - (2 * localHalf + 1));
     mergeDistanceNow = mergeDistance * rate;
     maxSpanNow = maxSpan * rate;
     maxExtensionNow = maxExtension * rate;
@@ -80,7 +80,7 @@ void ClickDetector::reset() noexcept
     position = 0;
     earlySum = 0.0;
     lateSum = 0.0;
-    lateCount = lateSpanNow;
+    lateCount = double (lateWindow);
     earlyTracker.clear();
     lateTracker.clear();
 }
@@ -89,7 +89,7 @@ void ClickDetector::recomputeSums() noexcept
 {
     const int64_t n = position;
     earlySum = 0.0;
-    for (int64_t p = n - earlySpanNow + 1; p <= n; ++p)
+    for (int64_t p = n - earlySpan + 1; p <= n; ++p)
         earlySum += energy (p);
     lateSum = 0.0;
     lateCount = 0.0;
@@ -119,7 +119,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     energyRing[s] = a * a;
     noiseFlags[s] = 1;
 
-    earlySum += energyRing[s] - energy (n - earlySpanNow);
+    earlySum += energyRing[s] - energy (n - earlySpan);
 
     {
         const int64_t p = n - lateLeadNow;
@@ -130,7 +130,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         lateCount += double (fp) - double (fq);
     }
 
-    if ((n & recomputeMask) == recomputeMask)
+    if ((n & ringMask) == ringMask)
         recomputeSums();
 
     {

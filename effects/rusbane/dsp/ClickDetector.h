@@ -20,21 +20,18 @@ namespace rusbane::dsp
 
     Every limit that counts samples is set for 44.1/48 kHz and scales with the rate class
     (setRateMultiplier: 1, 2 or 4), so a click of a given duration is found and repaired alike at
-    every rate: the difference lag, both noise windows, the merge gap, span lengths and margins,
-    the long-run cap. The
+    every rate: the difference lag, the merge gap, span lengths and margins, the long-run cap. The
     latency stays 2048 at every rate; at the higher classes the late path sits nearer the input so
-    that its spans still have 250 x m samples to be repaired in before they reach the output.
+    that its spans still have 200 x m samples to be repaired in before they reach the output. The
+    noise windows keep their lengths in samples (see ClickDetector.cpp).
 
     Everything is inline; nothing is allocated after construction. Audio thread only; `enabled`,
     `detectionFactor` and `mergeGap` are written by the engine between samples. */
 class ClickDetector
 {
 public:
-    // Rings of 4096 hold the windows at 44.1/48 kHz; the larger ones hold them, m times as long,
-    // at the higher rate classes.
-    static constexpr int ringSize = 16384;
+    static constexpr int ringSize = 4096;
     static constexpr int64_t ringMask = ringSize - 1;
-    static constexpr int64_t recomputeMask = 4095; // running sums are redone every 4096 samples
     static constexpr int latencySamples = 2048;
     static constexpr int earlyDelay = 300;
     // At 44.1/48 kHz; each scales with the rate multiplier m (the late delay as 2048 - 250 m).
@@ -119,8 +116,6 @@ private:
     int lateDelayNow = lateDelay;
     int64_t lateLeadNow = 398;
     int64_t lateTrailNow = 2498;
-    int64_t earlySpanNow = 1001;
-    double lateSpanNow = 2101.0;
     int localHalf = 4; // the statistic leaves out 2 localHalf + 1 positions around its candidate
     double earlyNoiseCount = 992.0;
     int mergeDistanceNow = mergeDistance;
