@@ -102,8 +102,9 @@ inline std::vector<float> withClicks (std::vector<float> x, const std::vector<Cl
 /** Programme with sharp attacks, rate-independent in time: plucked notes (three partials, an
     onset of a fraction of a millisecond, exponential decay) every 90-260 ms, hi-hat-like bursts
     of high-passed noise with an instant onset, over a low-passed noise bed at about -50 dBFS.
-    Sampled from the same seeded score at every rate. */
-inline std::vector<float> attackProgramme (int n, double fs, uint32_t seed = 11)
+    Sampled from the same seeded score at every rate. `hatGain` sets the bursts against the notes
+    (0.5: a mix; 2: a drum-heavy one whose hi-hat onsets rival clicks). */
+inline std::vector<float> attackProgramme (int n, double fs, uint32_t seed = 11, double hatGain = 0.5)
 {
     struct Event
     {
@@ -146,7 +147,7 @@ inline std::vector<float> attackProgramme (int n, double fs, uint32_t seed = 11)
             const double age = t - e.at;
             const double env = std::exp (-age / e.decay);
             if (e.hat)
-                s += e.level * 0.5 * env * hatLp;
+                s += e.level * hatGain * env * hatLp;
             else
             {
                 const double onset = std::min (1.0, age / 0.0004);
