@@ -215,6 +215,46 @@ TEST (ModuleHostRusbane, EveryProgramLeavesItsOwnShareOfGradedClicks)
     }
 }
 
+// A transport stop returns the engine to its just-prepared state at every rate: nothing of a
+// clicked phrase cut off mid-way comes out after it, and what follows sounds exactly as through a
+// freshly prepared instance (no detector window, event or queued repair survives). Power and the
+// host's bypass give the delayed input, bit for bit once faded.
+TEST (ModuleHostRusbane, TransportStopForgetsEverythingAndPowerAndBypassGiveTheDelayedInput)
+{
+    for (const auto* info : rusbaneModules())
+        for (const double rate : { 44100.0, 96000.0, 192000.0 })
+        {
+            SCOPED_TRACE (juce::String (info->name) + " " + juce::String (rate));
+            const auto setUp = [rate] (juce::AudioPluginInstance& plugin)
+            {
+                plugin.prepareToPlay (rate, 512);
+                parameter (plugin, "threshold")->setValueNotifyingHost (0.5f); // "Record - Medium"
+                parameter (plugin, "shape")->setValueNotifyingHost (0.7f);
+                pumpMessages (5);
+            };
+            auto phrase = noiseAt (-30.0, (size_t) rate, 3);
+            for (size_t i = 1000; i < phrase.size(); i += 977)
+                phrase[i] += 0.4f;
+            auto after = noiseAt (-30.0, (size_t) rate / 2, 4);
+            for (size_t i = 300; i < after.size(); i += 1500)
+                after[i] -= 0.3f; // repaired against whatever noise window the detector holds
+
+            auto plugin = instantiate (*info, rate, 512);
+            auto fresh = instantiate (*info, rate, 512);
+            ASSERT_NE (plugin, nullptr);
+            ASSERT_NE (fresh, nullptr);
+            setUp (*plugin);
+            setUp (*fresh);
+            EXPECT_EQ (peakAfterStop (*plugin, phrase, 4096, 512), 0.0f);
+            render (*plugin, { phrase.begin(), phrase.begin() + (long) phrase.size() / 2 }, 512);
+            ASSERT_TRUE (stopAndRestartProcessing (*plugin));
+            EXPECT_EQ (render (*plugin, after, 512), render (*fresh, after, 512));
+        }
+    for (const auto* info : rusbaneModules())
+        for (const double rate : { 48000.0, 192000.0 })
+            expectPowerAndBypassGiveTheDelayedInput (*info, rate, 256, 2048, 16 + (int) (rate / 48000.0) * 4);
+}
+
 // The editor opens at 0.89 of 880 x 530 on a fresh config home, resizes within half and twice the
 // design and keeps the scale the user chose; a new instance opens at it.
 TEST (ModuleHostRusbane, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
