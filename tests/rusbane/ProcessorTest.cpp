@@ -165,8 +165,8 @@ TEST (RusbaneProcessor, Programs)
                                     true);
 }
 
-// The factory table as the product's documentation prints it, written out once here: a row that
-// drifts from it fails by name.
+// The factory table written out once more, by hand, as users see it listed: a row that drifts
+// from it fails by name.
 TEST (RusbaneProcessor, FactoryTableHoldsThePrintedValues)
 {
     struct Printed
