@@ -34,7 +34,7 @@ public:
     static constexpr int64_t ringMask = ringSize - 1;
     static constexpr int latencySamples = 2048;
     static constexpr int earlyDelay = 300;
-    // At 44.1/48 kHz; each scales with the rate multiplier m (the late delay as 2048 - 250 m).
+    // At 44.1/48 kHz; each scales with the rate multiplier m (the late delay as 2048 - 200 m).
     static constexpr int lateDelay = 1798;
     static constexpr int maxSpan = 96;     // a queued span never grows past this
     static constexpr int maxExtension = 8; // lengthening of a kind-2 span by the repair
@@ -143,8 +143,9 @@ private:
     EventTracker earlyTracker, lateTracker;
 
     // Marks in otherClicks the samples of the stretch around [start, end] (192 on each side) that
-    // the early path found to be clicks and no repair has touched yet, leaving out the marks of
-    // this span itself; returns their count.
+    // belong to other clicks no repair has touched yet (the early path's marks, and ahead of the
+    // span any difference already over the limit), leaving out those of this span itself; returns
+    // their count.
     int markOtherClicks (int64_t start, int64_t end) noexcept;
     // interpolateSpan's form for a stretch with other clicks in it (segmentBuffer and otherClicks
     // filled for a span of L samples).
