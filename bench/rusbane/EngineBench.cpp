@@ -1,7 +1,7 @@
 // The click remover's engine: ns per sample at 48 and 192 kHz stereo in 512-sample blocks for
 // detection off, sparse clicks on a tone ("Record - Medium", 20 clicks/s), 2000 clicks/s, a
-// steady click every 12 samples (shape 50) and every 6 (shape 10), and dense bursts that the
-// detector does take as clicks; block times (p50, p99, max) at 64 and 512; the cost of one repair
+// steady click every 12 samples (shape 50) and every 6 (shape 10), dense bursts that the
+// detector does take as clicks, and the sparse case with NaN and infinity in one channel; block times (p50, p99, max) at 64 and 512; the cost of one repair
 // per span length, built and as the plain arithmetic. Every case reports the repairs it asked
 // for per second and channel, so the dense figures say what they measured.
 
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,8 @@ enum Pattern
     every12,      // threshold 50, shape 50, a click every 12 samples
     every6,       // threshold 50, shape 10, a single-sample click every 6 samples
     bursts12,     // threshold 50, shape 50: bursts of 8 clicks 12 apart, every 800 samples
-    bursts6       // threshold 50, shape 10: bursts of 16 clicks 6 apart (96-sample spans), every 1600
+    bursts6,      // threshold 50, shape 10: bursts of 16 clicks 6 apart (96-sample spans), every 1600
+    nonFinite     // as sparse, with a NaN and an infinity in every 64 samples of channel 0
 };
 
 struct Setup
@@ -42,6 +44,7 @@ Setup setupOf (int pattern)
     {
         case off: return { 0.0, 50.0 };
         case sparse:
+        case nonFinite:
         case perSecond2000: return { 50.0, 70.0 };
         case every6:
         case bursts6: return { 50.0, 10.0 };
@@ -61,7 +64,8 @@ std::vector<float> material (double fs, int pattern, int channel)
     std::vector<Click> clicks;
     switch (pattern)
     {
-        case sparse: clicks = clickTrain (n - 4, 100 + channel * 7, (int) (fs / 20.0)); break;
+        case sparse:
+        case nonFinite: clicks = clickTrain (n - 4, 100 + channel * 7, (int) (fs / 20.0)); break;
         case perSecond2000: clicks = clickTrain (n - 4, 10 + channel, (int) (fs / 2000.0)); break;
         case every12: clicks = clickTrain (n - 4, 3, 12); break;
         case every6:
@@ -80,7 +84,14 @@ std::vector<float> material (double fs, int pattern, int channel)
             break;
         default: break;
     }
-    return withClicks (x, clicks, 0.3);
+    x = withClicks (x, clicks, 0.3);
+    if (pattern == nonFinite && channel == 0)
+        for (int i = 0; i + 32 < n; i += 64)
+        {
+            x[(size_t) i] = std::numeric_limits<float>::quiet_NaN();
+            x[(size_t) i + 32] = std::numeric_limits<float>::infinity();
+        }
+    return x;
 }
 
 struct Rig
@@ -144,7 +155,7 @@ void BM_Engine (benchmark::State& state)
     reportRepairs (state, rig, frames, fs);
 }
 BENCHMARK (BM_Engine)
-    ->ArgsProduct ({ { 48000, 192000 }, { off, sparse, perSecond2000, every12, every6, bursts12, bursts6 } })
+    ->ArgsProduct ({ { 48000, 192000 }, { off, sparse, perSecond2000, every12, every6, bursts12, bursts6, nonFinite } })
     ->Unit (benchmark::kMicrosecond);
 
 // Block times over four seconds: p50, p99 and the maximum, against the block's duration.

@@ -98,4 +98,105 @@ inline std::vector<float> withClicks (std::vector<float> x, const std::vector<Cl
     }
     return x;
 }
+
+/** Programme with sharp attacks, rate-independent in time: plucked notes (three partials, an
+    onset of a fraction of a millisecond, exponential decay) every 90-260 ms, hi-hat-like bursts
+    of high-passed noise with an instant onset, over a low-passed noise bed at about -50 dBFS.
+    Sampled from the same seeded score at every rate. `hatGain` sets the bursts against the notes
+    (0.5: a mix; 2: a drum-heavy one whose hi-hat onsets rival clicks). */
+inline std::vector<float> attackProgramme (int n, double fs, uint32_t seed = 11, double hatGain = 0.5)
+{
+    struct Event
+    {
+        double at, hz, level, decay;
+        bool hat;
+    };
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> u (0.0, 1.0);
+    const double seconds = n / fs;
+    std::vector<Event> score;
+    for (double t = 0.02; t < seconds; t += 0.09 + 0.17 * u (rng))
+    {
+        const bool hat = u (rng) < 0.35;
+        score.push_back ({ t, 90.0 * std::pow (2.0, 4.0 * u (rng)), fromDb (-34.0 + 12.0 * u (rng)),
+                           hat ? 0.01 + 0.03 * u (rng) : 0.15 + 0.5 * u (rng), hat });
+    }
+
+    // Bed and hats: Gaussian noise through fixed-frequency one-pole filters, so the same sound at
+    // every rate.
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    const double bedPole = std::exp (-2.0 * M_PI * 6000.0 / fs);
+    const double hatPole = std::exp (-2.0 * M_PI * 5000.0 / fs);
+    const double hatLow = std::exp (-2.0 * M_PI * 16000.0 / fs);
+    double bed = 0.0, hatLp = 0.0, hatHp = 0.0;
+    std::vector<float> x ((size_t) n);
+    size_t next = 0;
+    std::vector<Event> sounding;
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / fs;
+        while (next < score.size() && score[next].at <= t)
+            sounding.push_back (score[next++]);
+        const double g = gauss (rng);
+        bed = bedPole * bed + (1.0 - bedPole) * g;
+        hatHp = hatPole * hatHp + (1.0 - hatPole) * g; // low part, subtracted: a high-pass
+        hatLp = hatLow * hatLp + (1.0 - hatLow) * (g - hatHp);
+        double s = 1.2 * fromDb (-56.0) * bed / std::sqrt ((1.0 - bedPole) / (1.0 + bedPole));
+        for (const auto& e : sounding)
+        {
+            const double age = t - e.at;
+            const double env = std::exp (-age / e.decay);
+            if (e.hat)
+                s += e.level * hatGain * env * hatLp;
+            else
+            {
+                const double onset = std::min (1.0, age / 0.0004);
+                double v = 0.0;
+                for (int k = 1; k <= 3; ++k)
+                    v += std::sin (2.0 * M_PI * e.hz * k * age) / (k * k);
+                s += e.level * onset * env * v;
+            }
+        }
+        x[(size_t) i] = (float) s;
+        sounding.erase (std::remove_if (sounding.begin(), sounding.end(),
+                                        [t] (const Event& e) { return t - e.at > 8.0 * e.decay; }),
+                        sounding.end());
+    }
+    fadeEdges (x, fs);
+    return x;
+}
+
+/** A click of a given duration, rate-independent in time: a half-sine over round(width x fs)
+    samples (at least one) of peak `amplitude`, added at `position`. */
+struct TimedClick
+{
+    int position;
+    int samples;
+    double amplitude;
+};
+
+inline int clickSamples (double widthSeconds, double fs)
+{
+    return std::max (1, (int) std::lround (widthSeconds * fs));
+}
+
+/** Clicks every 40-80 ms of `widthSeconds`, amplitudes 0.25-0.5 of random sign, seeded. */
+inline std::vector<TimedClick> timedClicks (int n, double fs, double widthSeconds, uint32_t seed = 21)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> u (0.0, 1.0);
+    std::vector<TimedClick> out;
+    const int samples = clickSamples (widthSeconds, fs);
+    for (double t = 0.1; t * fs + samples + 1 < n - 0.1 * fs; t += 0.04 + 0.04 * u (rng))
+        out.push_back ({ (int) (t * fs), samples, (u (rng) < 0.5 ? -1.0 : 1.0) * (0.25 + 0.25 * u (rng)) });
+    return out;
+}
+
+inline std::vector<float> withTimedClicks (std::vector<float> x, const std::vector<TimedClick>& clicks)
+{
+    for (const auto& c : clicks)
+        for (int i = 0; i < c.samples; ++i)
+            x[(size_t) (c.position + i)] += (float) (c.amplitude * std::sin (M_PI * (i + 0.5) / c.samples));
+    return x;
+}
 } // namespace rusbane::test

@@ -154,7 +154,7 @@ TEST (RusbaneEngine, DenseCrackleBurstsAreRemoved)
     };
     // Clicks 6 apart are single samples: three-sample clicks that close would chain their
     // exceedances into one run, which is no click at all.
-    for (const Case c : { Case { 12, 50.0, 8, 3, -20.0 }, Case { 6, 10.0, 16, 1, -55.0 } })
+    for (const Case c : { Case { 12, 50.0, 8, 3, -55.0 }, Case { 6, 10.0, 16, 1, -55.0 } })
         for (const double fs : { 48000.0, 192000.0 })
         {
             const int n = (int) fs;

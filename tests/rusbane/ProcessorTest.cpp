@@ -165,6 +165,46 @@ TEST (RusbaneProcessor, Programs)
                                     true);
 }
 
+// The factory table written out once more, by hand, as users see it listed: a row that drifts
+// from it fails by name.
+TEST (RusbaneProcessor, FactoryTableHoldsThePrintedValues)
+{
+    struct Printed
+    {
+        const char* name;
+        float threshold, shape;
+        int monitor;
+    };
+    const Printed printed[] = {
+        { "Default", 0, 50, 0 },
+        { "Switching Noise", 40, 20, 0 },
+        { "Edit Pops", 30, 40, 0 },
+        { "Glitch Clicks - Light", 30, 10, 0 },
+        { "Glitch Clicks - Strong", 55, 15, 0 },
+        { "Record - Light", 35, 60, 0 },
+        { "Record - Medium", 50, 70, 0 },
+        { "Record - Heavy", 65, 80, 0 },
+        { "Shellac 78 - Medium", 50, 25, 0 },
+        { "Shellac 78 - Heavy", 65, 35, 0 },
+        { "Voice - Mouth Clicks", 35, 20, 0 },
+        { "Voice - Plosive Pops", 30, 50, 0 },
+        { "Guitar - Pick Clicks Keep", 20, 10, 0 },
+        { "Drums - Safe", 15, 5, 0 },
+        { "Old Tape - Dropouts", 40, 90, 0 },
+        { "Find The Clicks", 50, 50, 1 },
+    };
+    ASSERT_EQ (std::size (printed), rusbane::factoryPresets.size());
+    for (size_t i = 0; i < std::size (printed); ++i)
+    {
+        const auto& row = rusbane::factoryPresets[i];
+        SCOPED_TRACE (printed[i].name);
+        EXPECT_STREQ (row.name, printed[i].name);
+        EXPECT_EQ (row.values.threshold, printed[i].threshold);
+        EXPECT_EQ (row.values.shape, printed[i].shape);
+        EXPECT_EQ (row.values.monitor, printed[i].monitor);
+    }
+}
+
 TEST (RusbaneProcessor, StateRoundTripAndRestores)
 {
     P a (Layout::stereo);

@@ -1,6 +1,7 @@
 #include "RateConfig.h"
 
 #include "CrackleKernels.h"
+#include "framework/dsp/RateClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,7 @@ int RateConfig::stageLatency() const noexcept
 
 int rateClassFor (double sampleRate) noexcept
 {
-    if (sampleRate < 60000.0)
-        return 0;
-    return sampleRate < 120000.0 ? 1 : 2;
+    return qmfx::dsp::rateClassFor (sampleRate);
 }
 
 RateConfig makeRateConfig (double fs)

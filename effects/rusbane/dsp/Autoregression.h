@@ -14,6 +14,16 @@ inline constexpr int fitWindow = 192;
     fit costs one row of window products instead of all 625. */
 void estimateModel (const double* const* windows, int count, double* coefficients) noexcept;
 
+/** The same fit on `count` runs of any lengths: each run of more than 24 samples gives its
+    length - 24 prediction errors; shorter runs are skipped. Runs of 192 give exactly the sums of
+    estimateModel, which is this on at most 8 windows. */
+void estimateModelOnRuns (const double* const* runs, const int* lengths, int count, double* coefficients) noexcept;
+
+/** As solveBandedToeplitz for a band system whose unknowns sit at the ascending sample positions
+    `positions`: entry (r, c) is band[|p_r - p_c|] when that distance is at most halfWidth, else 0.
+    The half-width in rows is then at most halfWidth too. */
+bool solveBandedAt (const double* band, int halfWidth, const int* positions, double* vector, int n, double* work) noexcept;
+
 /** Gaussian elimination with partial pivoting of the n x n row-major `matrix`; the solution
     replaces `vector`. False (both left scrambled) when a pivot column is all zero. */
 bool solveLinearSystem (double* matrix, double* vector, int n) noexcept;

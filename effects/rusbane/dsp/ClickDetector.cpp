@@ -7,21 +7,55 @@ namespace rusbane::dsp
 {
 namespace
 {
-// Early window: the 1001 newest positions, n - 1000 .. n. Late window: the flagged positions among
-// n - 2498 .. n - 398 (2101).
+// At 44.1/48 kHz the early window is the 1001 newest positions, n - 1000 .. n, and the late window
+// the flagged positions among n - 2498 .. n - 398 (2101), whose leading edge trails the early
+// candidate by 98 so that the early path's marks of ordinary clicks are in place before a position
+// enters it (markNoise keeps the sums right for those that come later, as at the higher rates for
+// long runs). The windows keep their lengths in samples at every rate: the fixed latency leaves the
+// late window far less time ahead of its candidate above 48 kHz, and a window as long in time as
+// at 48 kHz would then look mostly back, into the quiet before every attack, and take its onset
+// for a click.
+//
+// The late candidate trails the output by 250 at 44.1/48 kHz; a span waits at most about 193 x m
+// (96 x m of merged span, then an unmergeable run of up to 76 x m and its close), so the higher
+// classes keep 200 x m, which leaves the late window as much of the latency ahead of its
+// candidate as can be had.
 constexpr int64_t earlySpan = 1001;
-constexpr int64_t lateLead = 398;
-constexpr int64_t lateTrail = 2498;
-constexpr double lateSpan = double (lateTrail - lateLead + 1);
-constexpr double earlyNoiseCount = double (earlySpan - 9);
+constexpr int64_t lateWindow = 2101;
 constexpr double noiseFloor = 1e-30;
-constexpr int longRun = 64; // exceedance runs past max(gap, 64) are not clicks
+constexpr int longRun = 64;          // exceedance runs past max(gap, 64) are not clicks
+constexpr int outputLead = 250;      // late candidate to output position, at 44.1/48 kHz
+constexpr int scaledOutputLead = 200; // the same, per rate multiple, at the higher classes
+constexpr int earlyMarkLead = 98;    // early candidate to the late window's leading edge
 } // namespace
+
+void ClickDetector::setRateMultiplier (int m) noexcept
+{
+    rate = m >= 4 ? 4 : (m >= 2 ? 2 : 1);
+    lag = rate;
+    lateDelayNow = latencySamples - (rate == 1 ? outputLead : scaledOutputLead * rate);
+    lateLeadNow = earlyDelay + earlyMarkLead;
+    lateTrailNow = lateLeadNow + lateWindow - 1;
+    localHalf = 4 * rate;
+    earlyNoiseCount = double (earlySpan - (2 * localHalf + 1));
+    mergeDistanceNow = mergeDistance * rate;
+    maxSpanNow = maxSpan * rate;
+    maxExtensionNow = maxExtension * rate;
+    longRunNow = longRun * rate;
+    closeGapNow = 4 * rate;
+    holdOpenNow = 6 * rate;
+    holdClosedNow = 5 * rate;
+    widenStepsNow = 4 * rate;
+    marginNow = rate;
+}
 
 void ClickDetector::init() noexcept
 {
     // The sample rings, flags, sums and trackers are reset's.
     segmentBuffer.fill (0.0);
+    otherClicks.fill (0);
+    unknownFlags.fill (0);
+    unknownPositions.fill (0);
     systemMatrix.fill (0.0);
     systemVector.fill (0.0);
     modelResult.fill (0.0);
@@ -46,7 +80,7 @@ void ClickDetector::reset() noexcept
     position = 0;
     earlySum = 0.0;
     lateSum = 0.0;
-    lateCount = lateSpan;
+    lateCount = double (lateWindow);
     earlyTracker.clear();
     lateTracker.clear();
 }
@@ -59,7 +93,7 @@ void ClickDetector::recomputeSums() noexcept
         earlySum += energy (p);
     lateSum = 0.0;
     lateCount = 0.0;
-    for (int64_t p = n - lateTrail; p <= n - lateLead; ++p)
+    for (int64_t p = n - lateTrailNow; p <= n - lateLeadNow; ++p)
         if (noiseFlags[slot (p)] != 0)
         {
             lateSum += energy (p);
@@ -80,7 +114,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     workRing[s] = (double) x;
     repairedFlags[s] = 0;
 
-    const double a = (double) x - 2.0 * (double) inputRing[slot (n - 1)] + (double) inputRing[slot (n - 2)];
+    const double a = (double) x - 2.0 * (double) inputRing[slot (n - lag)] + (double) inputRing[slot (n - 2 * lag)];
     diffRing[s] = a;
     energyRing[s] = a * a;
     noiseFlags[s] = 1;
@@ -88,8 +122,8 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     earlySum += energyRing[s] - energy (n - earlySpan);
 
     {
-        const int64_t p = n - lateLead;
-        const int64_t q = n - lateTrail - 1;
+        const int64_t p = n - lateLeadNow;
+        const int64_t q = n - lateTrailNow - 1;
         const bool fp = noiseFlags[slot (p)] != 0;
         const bool fq = noiseFlags[slot (q)] != 0;
         lateSum += (fp ? energy (p) : 0.0) - (fq ? energy (q) : 0.0);
@@ -105,7 +139,7 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         if (enabled)
         {
             double local = 0.0;
-            for (int64_t p = c - 4; p <= c + 4; ++p)
+            for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 local += energy (p);
             const double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
             stat = std::abs (diffRing[slot (c)]) / std::sqrt (noise);
@@ -115,12 +149,12 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     }
 
     {
-        const int64_t c = n - lateDelay;
+        const int64_t c = n - lateDelayNow;
         double stat = 0.0;
         if (enabled)
         {
             double localSum = 0.0, localCount = 0.0;
-            for (int64_t p = c - 4; p <= c + 4; ++p)
+            for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 if (noiseFlags[slot (p)] != 0)
                 {
                     localSum += energy (p);
@@ -152,9 +186,10 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
 void ClickDetector::track (Path path, int64_t c, bool exceeds) noexcept
 {
     auto& t = path == Path::early ? earlyTracker : lateTracker;
+    const int gap = mergeGap * rate;
     if (exceeds)
     {
-        if (t.active && c - t.last > mergeGap)
+        if (t.active && c - t.last > gap)
             closeEvent (path);
         if (! t.active)
         {
@@ -163,21 +198,21 @@ void ClickDetector::track (Path path, int64_t c, bool exceeds) noexcept
             t.first = c;
         }
         t.last = c;
-        if (! t.longEvent && c - t.first >= 2 && c - t.first - 1 > std::max (mergeGap, longRun))
+        if (! t.longEvent && c - t.first >= 2 * lag && c - t.first - lag > std::max (gap, longRunNow))
         {
             queueRepair (path, t.first, t.first, 0);
             t.longEvent = true;
         }
     }
-    else if (t.active && c - t.last >= std::max (mergeGap, 4))
+    else if (t.active && c - t.last >= std::max (gap, closeGapNow))
     {
         closeEvent (path);
     }
 
     if (t.pending)
     {
-        const int64_t limit = t.active ? (t.longEvent ? t.last - 1 : t.first - 6) : c - 5;
-        if (limit > t.pendingEnd + mergeDistance)
+        const int64_t limit = t.active ? (t.longEvent ? t.last - lag : t.first - holdOpenNow) : c - holdClosedNow;
+        if (limit > t.pendingEnd + mergeDistanceNow)
         {
             t.pending = false;
             if (path == Path::late)
@@ -190,15 +225,18 @@ void ClickDetector::closeEvent (Path path) noexcept
 {
     auto& t = path == Path::early ? earlyTracker : lateTracker;
     t.active = false;
-    const int64_t d = t.last - t.first >= 2 ? t.first : t.first - 1;
-    const int64_t len = std::max<int64_t> (t.last - d - 1, 1);
+    // A difference at position p spans the samples p - 2 lag .. p.
+    const int gap = mergeGap * rate;
+    const int64_t d = t.last - t.first >= 2 * lag ? t.first : t.first - lag;
+    const int64_t len = std::max<int64_t> (t.last - d - lag, 1);
+    const int64_t longLimit = std::max (gap, longRunNow);
 
-    if (! t.longEvent && len > std::max (mergeGap, longRun))
+    if (! t.longEvent && len > longLimit)
         queueRepair (path, t.first, t.first, 0);
 
-    if (t.longEvent || len > std::max (mergeGap, longRun))
+    if (t.longEvent || len > longLimit)
     {
-        queueRepair (path, t.last - 1, t.last - 1, 0);
+        queueRepair (path, t.last - lag, t.last - lag, 0);
         t.longEvent = true;
         return;
     }
@@ -207,53 +245,59 @@ void ClickDetector::closeEvent (Path path) noexcept
     const auto& stat = path == Path::early ? earlyStatRing : lateStatRing;
     const double w = 0.35 * detectionFactor;
     int64_t s = t.first;
-    for (int i = 0; i < 4 && stat[slot (s - 1)] > w; ++i)
+    for (int i = 0; i < widenStepsNow && stat[slot (s - 1)] > w; ++i)
         --s;
     int64_t e = t.last;
-    for (int i = 0; i < 4 && stat[slot (e + 1)] > w; ++i)
+    for (int i = 0; i < widenStepsNow && stat[slot (e + 1)] > w; ++i)
         ++e;
-    const int64_t start = std::min (s, d) - 1;
-    const int64_t end = std::max ({ d, t.last - 2, e - 2 }) + 1;
-    queueRepair (path, start, end, len <= mergeGap ? 2 : 1);
+    const int64_t start = std::min (s, d) - marginNow;
+    const int64_t end = std::max ({ d, t.last - 2 * lag, e - 2 * lag }) + marginNow;
+    queueRepair (path, start, end, len <= gap ? 2 : 1);
 }
 
 void ClickDetector::markNoise (int64_t from, int64_t to) noexcept
 {
+    // A position already inside the late window leaves it now, so the running sums stay those of
+    // the flagged positions (at 44.1/48 kHz every mark comes before its positions enter).
+    const int64_t newest = position - lateLeadNow;
+    const int64_t oldest = position - lateTrailNow;
     for (int64_t p = from; p <= to; ++p)
-        noiseFlags[slot (p)] = 0;
+    {
+        auto& flag = noiseFlags[slot (p)];
+        if (flag != 0 && p >= oldest && p <= newest)
+        {
+            lateSum -= energy (p);
+            lateCount -= 1.0;
+        }
+        flag = 0;
+    }
 }
 
 void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept
 {
     auto& t = path == Path::early ? earlyTracker : lateTracker;
-    if (t.pending && start <= t.pendingEnd + mergeDistance)
+    if (t.pending && start <= t.pendingEnd + mergeDistanceNow)
     {
         const int64_t m = std::max (t.pendingEnd, end);
-        if (m - t.pendingStart + 1 <= maxSpan)
+        if (m - t.pendingStart + 1 <= maxSpanNow)
         {
             t.pendingEnd = m;
             t.pendingKind = std::max (t.pendingKind, kind);
             if (path == Path::early)
-                markNoise (t.pendingStart - 2, m + 4);
+                markNoise (t.pendingStart - 2 * marginNow, m + 4 * marginNow);
             return;
         }
     }
     // An unmergeable span releases the queued one (the late path repairs it now) and takes its
-    // place as it is.
-    if (t.pending)
-    {
-        if (path == Path::late)
-            repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
-        t.pendingStart = start;
-        t.pendingEnd = end;
-        t.pendingKind = kind;
-        return;
-    }
+    // place; on the early path it is marked like any new span, or the second click of a close
+    // pair would count as noise and stay hidden from the repair of the first.
+    if (t.pending && path == Path::late)
+        repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
     t.pending = true;
     t.pendingStart = start;
     t.pendingEnd = end;
     t.pendingKind = kind;
     if (path == Path::early)
-        markNoise (start - 2, end + 4);
+        markNoise (start - 2 * marginNow, end + 4 * marginNow);
 }
 } // namespace rusbane::dsp

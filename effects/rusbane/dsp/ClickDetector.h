@@ -18,8 +18,15 @@ namespace rusbane::dsp
     positions) is not deafened around a loud click; the late path's spans are repaired, each
     before its first sample reaches the output 250 samples later.
 
-    Everything is inline (about 280 kB); nothing is allocated after construction. Audio thread
-    only; `enabled`, `detectionFactor` and `mergeGap` are written by the engine between samples. */
+    Every limit that counts samples is set for 44.1/48 kHz and scales with the rate class
+    (setRateMultiplier: 1, 2 or 4), so a click of a given duration is found and repaired alike at
+    every rate: the difference lag, the merge gap, span lengths and margins, the long-run cap. The
+    latency stays 2048 at every rate; at the higher classes the late path sits nearer the input so
+    that its spans still have 200 x m samples to be repaired in before they reach the output. The
+    noise windows keep their lengths in samples (see ClickDetector.cpp).
+
+    Everything is inline; nothing is allocated after construction. Audio thread only; `enabled`,
+    `detectionFactor` and `mergeGap` are written by the engine between samples. */
 class ClickDetector
 {
 public:
@@ -27,11 +34,13 @@ public:
     static constexpr int64_t ringMask = ringSize - 1;
     static constexpr int latencySamples = 2048;
     static constexpr int earlyDelay = 300;
+    // At 44.1/48 kHz; each scales with the rate multiplier m (the late delay as 2048 - 200 m).
     static constexpr int lateDelay = 1798;
     static constexpr int maxSpan = 96;     // a queued span never grows past this
     static constexpr int maxExtension = 8; // lengthening of a kind-2 span by the repair
-    static constexpr int maxRepair = maxSpan + maxExtension;
     static constexpr int mergeDistance = 9; // spans at most this far apart become one
+    static constexpr int maxRateMultiplier = 4;
+    static constexpr int maxRepair = (maxSpan + maxExtension) * maxRateMultiplier;
     static constexpr double defaultFactor = 20.5;
     static constexpr int defaultMergeGap = 7;
 
@@ -49,8 +58,14 @@ public:
 
     /** Zeroes everything, sets the defaults (factor 20.5, gap 7, detection off) and resets. */
     void init() noexcept;
-    /** Clears the signal state and both trackers; keeps enabled, factor and gap. */
+    /** Clears the signal state and both trackers; keeps enabled, factor, gap and rate. */
     void reset() noexcept;
+    /** The rate multiplier m (1 below 60 kHz, 2 below 120 kHz, else 4; other values are taken as
+        the nearest of these). Sets the scaled limits; call reset before the next sample. */
+    void setRateMultiplier (int m) noexcept;
+    int getRateMultiplier() const noexcept { return rate; }
+    /** The late path's distance behind the input at the current rate. */
+    int getLateDelay() const noexcept { return lateDelayNow; }
     /** One sample in, the sample of 2048 positions ago out. A non-finite sample enters as 0. */
     Output processSample (float x) noexcept;
 
@@ -95,6 +110,24 @@ private:
     void queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept;
     void markNoise (int64_t from, int64_t to) noexcept;
 
+    // The scaled limits (see setRateMultiplier).
+    int rate = 1;
+    int lag = 1;
+    int lateDelayNow = lateDelay;
+    int64_t lateLeadNow = 398;
+    int64_t lateTrailNow = 2498;
+    int localHalf = 4; // the statistic leaves out 2 localHalf + 1 positions around its candidate
+    double earlyNoiseCount = 992.0;
+    int mergeDistanceNow = mergeDistance;
+    int maxSpanNow = maxSpan;
+    int maxExtensionNow = maxExtension;
+    int longRunNow = 64;
+    int closeGapNow = 4;
+    int holdOpenNow = 6;
+    int holdClosedNow = 5;
+    int widenStepsNow = 4;
+    int marginNow = 1;
+
     std::array<float, ringSize> inputRing {};
     std::array<double, ringSize> workRing {};
     std::array<double, ringSize> diffRing {};
@@ -109,11 +142,27 @@ private:
     double lateCount = 0.0;
     EventTracker earlyTracker, lateTracker;
 
+    // Marks in otherClicks the samples of the stretch around [start, end] (192 on each side) that
+    // belong to other clicks no repair has touched yet (the early path's marks, and ahead of the
+    // span any difference already over the limit), leaving out those of this span itself; returns
+    // their count.
+    int markOtherClicks (int64_t start, int64_t end) noexcept;
+    // interpolateSpan's form for a stretch with other clicks in it (segmentBuffer and otherClicks
+    // filled for a span of L samples).
+    void interpolateAmongClicks (int L, double* out) noexcept;
+
     // Repair workspace: the stretch around a span, the band factor, the right-hand side and the
-    // three candidate replacements.
-    std::array<double, 2 * 192 + maxRepair> segmentBuffer {};
-    std::array<double, maxRepair * maxRepair> systemMatrix {};
-    std::array<double, maxRepair> systemVector {};
+    // three candidate replacements. With other clicks in the stretch they join the span's
+    // unknowns (up to 168 on each side), so no model is fitted over, nor any interpolation drawn
+    // towards, a click that is still there.
+    static constexpr int stretchSize = 2 * 192 + maxRepair;
+    static constexpr int maxUnknowns = maxRepair + 2 * (192 - 24);
+    std::array<double, stretchSize> segmentBuffer {};
+    std::array<uint8_t, stretchSize> otherClicks {};
+    std::array<uint8_t, stretchSize> unknownFlags {};
+    std::array<int, maxUnknowns> unknownPositions {};
+    std::array<double, maxUnknowns * (24 + 1)> systemMatrix {}; // the band factor, (order + 1) per row
+    std::array<double, maxUnknowns> systemVector {};
     std::array<double, maxRepair> modelResult {}, extendedResult {}, lineResult {};
 };
 } // namespace rusbane::dsp

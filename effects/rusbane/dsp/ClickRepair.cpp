@@ -19,6 +19,32 @@ constexpr int side = fitWindow;
 constexpr double extensionSigmas = 3.0;
 constexpr double extensionHeadroom = 1.5; // a lengthened span may peak at 1.5 x its neighbourhood
 
+constexpr int maxRuns = 32;
+constexpr double noiseFloor = 1e-30;
+
+// Splits y[from .. to) at the marked samples into the runs a model may be fitted on; returns the
+// number of runs (runs no longer than the order give no prediction error and are left out).
+int splitRuns (const double* y, const uint8_t* marked, int from, int to, const double** runs, int* lengths) noexcept
+{
+    int count = 0;
+    int i = from;
+    while (i < to && count < maxRuns)
+    {
+        while (i < to && marked[i] != 0)
+            ++i;
+        const int first = i;
+        while (i < to && marked[i] == 0)
+            ++i;
+        if (i - first > order)
+        {
+            runs[count] = y + first;
+            lengths[count] = i - first;
+            ++count;
+        }
+    }
+    return count;
+}
+
 // Forward prediction of the sample after y[count - 1]: -(sum over k = 1..24 of a_k y(count - k)).
 double predictNext (const double* model, const double* y, int count) noexcept
 {
@@ -29,12 +55,50 @@ double predictNext (const double* model, const double* y, int count) noexcept
 }
 } // namespace
 
+int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
+{
+    const int L = (int) (end - start + 1);
+    const int total = L + 2 * side;
+    int count = 0;
+    for (int i = 0; i < total; ++i)
+    {
+        const auto at = slot (start - side + i);
+        const bool other = (i < side || i >= side + L) && noiseFlags[at] == 0 && repairedFlags[at] == 0;
+        otherClicks[(size_t) i] = other ? 1 : 0;
+    }
+    // After the span the late path has not judged yet, and a cluster's own energy can hide its
+    // clicks from the early path's plain window: a difference that already exceeds the limit
+    // against the late path's present noise marks the samples it spans too.
+    const double noise = std::max (lateSum / std::max (1.0, lateCount), noiseFloor);
+    const double limit = detectionFactor * std::sqrt (noise);
+    for (int i = side + L; i < total; ++i)
+        if (std::abs (diffRing[slot (start - side + i)]) > limit)
+            for (int k = std::max (side + L, i - 2 * lag); k <= i; ++k)
+                if (repairedFlags[slot (start - side + k)] == 0)
+                    otherClicks[(size_t) k] = 1;
+    // The early marks of this very click run on from its edges: they are the span's own.
+    for (int i = side - 1; i >= 0 && otherClicks[(size_t) i] != 0; --i)
+        otherClicks[(size_t) i] = 0;
+    for (int i = side + L; i < total && otherClicks[(size_t) i] != 0; ++i)
+        otherClicks[(size_t) i] = 0;
+    for (int i = 0; i < total; ++i)
+        count += otherClicks[(size_t) i];
+    return count;
+}
+
 void ClickDetector::interpolateSpan (int64_t start, int64_t end, double* out) noexcept
 {
     const int L = (int) (end - start + 1);
+    const int total = L + 2 * side;
     double* y = segmentBuffer.data();
-    for (int i = 0; i < L + 2 * side; ++i)
+    for (int i = 0; i < total; ++i)
         y[i] = workRing[slot (start - side + i)];
+
+    if (markOtherClicks (start, end) > 0)
+    {
+        interpolateAmongClicks (L, out);
+        return;
+    }
 
     double model[order + 1];
     const double* windows[2] = { y, y + side + L };
@@ -67,24 +131,103 @@ void ClickDetector::interpolateSpan (int64_t start, int64_t end, double* out) no
         std::fill (out, out + L, 0.0);
 }
 
+void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
+{
+    // The same least-squares interpolation with the other clicks' samples as further unknowns:
+    // the model is fitted only where no prediction error touches them, and the span is solved
+    // together with those within reach of a full model row (the rest stay as they are: they lie
+    // too far from the span to pull on it).
+    const int total = L + 2 * side;
+    const double* y = segmentBuffer.data();
+    const double* runs[maxRuns];
+    int lengths[maxRuns];
+    int count = splitRuns (y, otherClicks.data(), 0, side, runs, lengths);
+    count += splitRuns (y, otherClicks.data(), side + L, total, runs + count, lengths + count);
+    double model[order + 1];
+    estimateModelOnRuns (runs, lengths, count, model);
+
+    double rho[order + 1];
+    for (int k = 0; k <= order; ++k)
+    {
+        double s = 0.0;
+        for (int m = 0; m + k <= order; ++m)
+            s += model[m] * model[m + k];
+        rho[k] = s;
+    }
+
+    int unknowns = 0;
+    int firstSpanRow = 0;
+    for (int i = 0; i < total; ++i)
+    {
+        const bool inSpan = i >= side && i < side + L;
+        const bool unknown = inSpan || (otherClicks[(size_t) i] != 0 && i >= order && i < total - order);
+        unknownFlags[(size_t) i] = unknown ? 1 : 0;
+        if (unknown)
+        {
+            if (i == side)
+                firstSpanRow = unknowns;
+            unknownPositions[(size_t) unknowns++] = i;
+        }
+    }
+
+    double* v = systemVector.data();
+    for (int r = 0; r < unknowns; ++r)
+    {
+        const int centre = unknownPositions[(size_t) r];
+        double s = 0.0;
+        for (int k = std::max (0, centre - order); k <= std::min (total - 1, centre + order); ++k)
+            if (unknownFlags[(size_t) k] == 0)
+                s += rho[std::abs (k - centre)] * y[k];
+        v[r] = -s;
+    }
+
+    if (solveBandedAt (rho, order, unknownPositions.data(), v, unknowns, systemMatrix.data()))
+        std::copy (v + firstSpanRow, v + firstSpanRow + L, out);
+    else
+        std::fill (out, out + L, 0.0);
+}
+
 int64_t ClickDetector::extendSpan (int64_t start, int64_t end, const double* interpolation) noexcept
 {
     double before[side];
     for (int i = 0; i < side; ++i)
         before[i] = workRing[slot (start - side + i)];
     double model[order + 1];
-    const double* windows[1] = { before };
-    estimateModel (windows, 1, model);
-
-    double errorEnergy = 0.0;
-    for (int n = order; n < side; ++n)
+    double sigma = 0.0;
+    if (markOtherClicks (start, end) == 0)
     {
-        double e = 0.0;
-        for (int k = 0; k <= order; ++k)
-            e += model[k] * before[n - k];
-        errorEnergy += e * e;
+        const double* windows[1] = { before };
+        estimateModel (windows, 1, model);
+
+        double errorEnergy = 0.0;
+        for (int n = order; n < side; ++n)
+        {
+            double e = 0.0;
+            for (int k = 0; k <= order; ++k)
+                e += model[k] * before[n - k];
+            errorEnergy += e * e;
+        }
+        sigma = std::sqrt (errorEnergy / double (side - order)) + 1e-12;
     }
-    const double sigma = std::sqrt (errorEnergy / double (side - order)) + 1e-12;
+    else
+    {
+        // Fit and spread measured away from the other clicks before the span.
+        const double* runs[maxRuns];
+        int lengths[maxRuns];
+        const int count = splitRuns (before, otherClicks.data(), 0, side, runs, lengths);
+        estimateModelOnRuns (runs, lengths, count, model);
+        double errorEnergy = 0.0;
+        int rows = 0;
+        for (int r = 0; r < count; ++r)
+            for (int n = order; n < lengths[r]; ++n, ++rows)
+            {
+                double e = 0.0;
+                for (int k = 0; k <= order; ++k)
+                    e += model[k] * runs[r][n - k];
+                errorEnergy += e * e;
+            }
+        sigma = std::sqrt (errorEnergy / double (std::max (rows, 1))) + 1e-12;
+    }
 
     // The 24 samples before the span, the interpolation, then the predicted continuation.
     double y[order + maxRepair + 1];
@@ -103,7 +246,7 @@ int64_t ClickDetector::extendSpan (int64_t start, int64_t end, const double* int
             return t;
         y[count++] = p;
         ++t;
-        if (t - end >= maxExtension)
+        if (t - end >= maxExtensionNow)
             return t;
     }
 }
@@ -119,11 +262,16 @@ void ClickDetector::repair (int64_t start, int64_t end, bool allowExtension) noe
         if (e2 > end)
         {
             interpolateSpan (start, e2, extendedResult.data());
+            // interpolateSpan left the other clicks of this stretch marked: their peaks are no
+            // measure of the neighbourhood.
+            const int L2 = (int) (e2 - start + 1);
             double neighbourhood = 0.0;
-            for (int64_t p = start - side; p < start; ++p)
-                neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (p)]));
-            for (int64_t p = e2 + 1; p <= e2 + side; ++p)
-                neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (p)]));
+            for (int i = 0; i < side; ++i)
+                if (otherClicks[(size_t) i] == 0)
+                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
+            for (int i = side + L2; i < L2 + 2 * side; ++i)
+                if (otherClicks[(size_t) i] == 0)
+                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
             double peak = 0.0;
             for (int i = 0; i <= (int) (e2 - start); ++i)
                 peak = std::max (peak, std::abs (extendedResult[(size_t) i]));

@@ -1,5 +1,7 @@
 #include "effects/rusbane/dsp/Engine.h"
 
+#include "framework/dsp/RateClass.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +65,10 @@ void Engine::prepare (double newSampleRate, int channelMode) noexcept
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     channelCount = std::clamp (channelMode, 1, 2);
     for (auto& d : detectors)
+    {
+        d.setRateMultiplier (qmfx::dsp::rateMultiplierFor (sampleRate));
         d.reset();
+    }
     slotSamples = std::max (1, (int) std::lround (sampleRate * 10.0 / historySlots));
     slotCounter = 0;
     slotLevel = 0.0f;

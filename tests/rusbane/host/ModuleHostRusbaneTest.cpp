@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -159,6 +160,99 @@ TEST (ModuleHostRusbane, EveryProgramOnImpulseAndNoise)
             }
         }
     }
+}
+
+// Every program through the module on a tone over -50 dBFS noise carrying one-sample clicks of
+// graded size (0.5 down to 0.002 in 1 dB steps, one every 15 ms): each program's threshold leaves
+// its own share of the smaller clicks, so the RMS of what differs from the clean input (of what
+// "Find The Clicks" plays, for it) is held per program to its own measured level, within 1 dB, in
+// each build.
+TEST (ModuleHostRusbane, EveryProgramLeavesItsOwnShareOfGradedClicks)
+{
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] = {
+        { "Stereo", { -44.12, -66.88, -64.08, -64.08, -70.39, -65.88, -68.28, -71.46, -68.28, -71.46, -65.88, -64.08, -60.93, -59.24, -66.88, -44.12 } },
+        { "Mono", { -44.12, -66.88, -64.08, -64.08, -70.39, -65.88, -68.28, -71.46, -68.28, -71.46, -65.88, -64.08, -60.93, -59.24, -66.88, -44.12 } },
+    };
+    constexpr int latency = 2048;
+    const int n = 96000;
+    auto tone = noiseAt (-50.0, (size_t) n, 7);
+    std::vector<float> clicked;
+    for (int i = 0; i < n; ++i)
+        tone[(size_t) i] += (float) (0.1 * std::sin (2.0 * M_PI * 1000.0 * i / 48000.0));
+    clicked = tone;
+    int k = 0;
+    for (int p = 4800; p < n - 4800; p += 720, ++k)
+        clicked[(size_t) p] += (float) ((k % 2 == 0 ? 1.0 : -1.0) * 0.5 * std::pow (10.0, -(k % 48) / 20.0));
+    std::vector<float> impulse (12000, 0.0f);
+    for (const auto* info : rusbaneModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info, 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        for (int i = 0; i < 16; ++i)
+        {
+            const auto& preset = rusbane::factoryPresets[(size_t) i];
+            SCOPED_TRACE (preset.name);
+            readProgram (*plugin, i, impulse, impulse, 0, 512); // sets the program and waits for it
+            ASSERT_TRUE (stopAndRestartProcessing (*plugin));
+            const auto y = render (*plugin, clicked, 512);
+            double sum = 0.0;
+            for (size_t j = latency; j < (size_t) n; ++j)
+            {
+                const double reference = preset.values.monitor == 1 ? 0.0 : (double) tone[j - latency];
+                sum += std::pow ((double) y[j] - reference, 2.0);
+            }
+            const double rmsDb = 10.0 * std::log10 (sum / (n - latency) + 1e-30);
+            ProgramReading r;
+            r.noiseRmsDb = rmsDb;
+            expectNoiseRmsAsMeasured (measured, r, i, *info);
+        }
+    }
+}
+
+// A transport stop returns the engine to its just-prepared state at every rate: nothing of a
+// clicked phrase cut off mid-way comes out after it, and what follows sounds exactly as through a
+// freshly prepared instance (no detector window, event or queued repair survives). Power and the
+// host's bypass give the delayed input, bit for bit once faded.
+TEST (ModuleHostRusbane, TransportStopForgetsEverythingAndPowerAndBypassGiveTheDelayedInput)
+{
+    for (const auto* info : rusbaneModules())
+        for (const double rate : { 44100.0, 96000.0, 192000.0 })
+        {
+            SCOPED_TRACE (juce::String (info->name) + " " + juce::String (rate));
+            const auto setUp = [rate] (juce::AudioPluginInstance& plugin)
+            {
+                plugin.prepareToPlay (rate, 512);
+                parameter (plugin, "threshold")->setValueNotifyingHost (0.5f); // "Record - Medium"
+                parameter (plugin, "shape")->setValueNotifyingHost (0.7f);
+                pumpMessages (5);
+            };
+            auto phrase = noiseAt (-30.0, (size_t) rate, 3);
+            for (size_t i = 1000; i < phrase.size(); i += 977)
+                phrase[i] += 0.4f;
+            auto after = noiseAt (-30.0, (size_t) rate / 2, 4);
+            for (size_t i = 300; i < after.size(); i += 1500)
+                after[i] -= 0.3f; // repaired against whatever noise window the detector holds
+
+            auto plugin = instantiate (*info, rate, 512);
+            auto fresh = instantiate (*info, rate, 512);
+            ASSERT_NE (plugin, nullptr);
+            ASSERT_NE (fresh, nullptr);
+            setUp (*plugin);
+            setUp (*fresh);
+            EXPECT_EQ (peakAfterStop (*plugin, phrase, 4096, 512), 0.0f);
+            render (*plugin, { phrase.begin(), phrase.begin() + (long) phrase.size() / 2 }, 512);
+            ASSERT_TRUE (stopAndRestartProcessing (*plugin));
+            EXPECT_EQ (render (*plugin, after, 512), render (*fresh, after, 512));
+        }
+    for (const auto* info : rusbaneModules())
+        for (const double rate : { 48000.0, 192000.0 })
+            expectPowerAndBypassGiveTheDelayedInput (*info, rate, 256, 2048, 16 + (int) (rate / 48000.0) * 4);
 }
 
 // The editor opens at 0.89 of 880 x 530 on a fresh config home, resizes within half and twice the
