@@ -2,7 +2,8 @@
 // loaded as a DAW loads it (JUCE's VST3 hosting): a transport stop leaves no old audio; power and
 // the host's bypass switch without a click or a burst and reach their end; a stepped parameter
 // switches without a click or a burst; a NaN or Inf channel leaves the other channel's sound as it
-// would be; a tone comes out at the same level at every rate.
+// would be; a tone comes out at the same level at every rate; a host state whose tag is written
+// in lower case restores.
 //
 // A product that keeps something on purpose has one row in `exceptions`, with its reason. A fault
 // whose mend is on its way has one row in `pendingMends`, with the figure measured before the
@@ -53,7 +54,7 @@ struct RuleRow
     const char* note;
 };
 
-// Rules: "stop", "power", "hostBypass", "stepped", "badChannel", "rates".
+// Rules: "stop", "power", "hostBypass", "stepped", "badChannel", "rates", "stateTag".
 
 // What a product keeps on purpose.
 const std::vector<RuleRow> exceptions = {
@@ -95,6 +96,8 @@ const std::vector<RuleRow> pendingMends = {
     { "umbrel", "stepped", "stereo_mode", "burst +4.7 dB (Duo), +4.6 dB (MS)" },
     { "sabrenne", "badChannel", "", "the healthy channel off by -3.4 dBFS (its wet path lost)" },
     { "cobrevin", "badChannel", "", "output not finite" },
+    { "tavrik", "stateTag", "", "a lower-case tag is refused: 31 of 39 parameters not restored" },
+    { "parrindel", "stateTag", "", "a lower-case tag is refused: 8 of 11 parameters not restored" },
 };
 
 /** The row for a finding `what` (a hosted parameter id, or a check's name such as "power.end"):
@@ -403,7 +406,7 @@ TEST_P (ModuleRules, SteppedParametersSwitchCleanly)
             moves.push_back ({ p, (float) k / (float) (steps - 1), d, p->getName (64) + "=" + p->getText ((float) k / (float) (steps - 1), 64) });
     }
     if (moves.empty())
-        GTEST_SKIP() << "no stepped parameters";
+        return; // nothing stepped besides power, the bypass and the program
 
     const size_t start = leadFor (latencyOf (*plugin, block)) + settle;
     const size_t total = start + moves.size() * 2 * hold;
@@ -539,6 +542,44 @@ TEST_P (ModuleRules, ToneLevelHoldsAcrossRates)
         verdicts.judge ({}, "at" + juce::String ((int) sampleRate), std::abs (db) <= rateLevelBoundDb,
                         dbText (db) + " dB re 48 kHz (" + dbText (reference) + " dBFS)");
     }
+    QM_SKIP_IF_PENDING (verdicts);
+}
+
+
+//==================================================================================================
+// A host state written with its tag in lower case
+
+TEST_P (ModuleRules, LowerCaseStateTagRestores)
+{
+    auto a = instantiate (info());
+    ASSERT_NE (a, nullptr);
+    for (auto* p : a->getParameters())
+        if (paramId (p) != programParameterId && p != a->getBypassParameter())
+            p->setValueNotifyingHost (std::fmod (p->getDefaultValue() + 0.37f, 1.0f));
+    drainMessages();
+    auto state = moduleState (*a);
+    ASSERT_NE (state, nullptr);
+    state->setTagName (state->getTagName().toLowerCase());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state, block);
+
+    auto b = instantiate (info());
+    ASSERT_NE (b, nullptr);
+    restoreModuleBlock (*b, block);
+    const auto differing = [&]
+    {
+        int count = 0;
+        for (int i = 0; i < a->getParameters().size(); ++i)
+            count += a->getParameters()[i]->getCurrentValueAsText() != b->getParameters()[i]->getCurrentValueAsText() ? 1 : 0;
+        return count;
+    };
+    pumpUntil ([&] { return differing() == 0; }, 2000);
+
+    Verdicts verdicts (info(), "stateTag");
+    const int left = differing();
+    verdicts.judge ({}, "lowerCaseTag", left == 0,
+                    "<" + state->getTagName().toStdString() + ">: " + std::to_string (left) + " of " + std::to_string (a->getParameters().size())
+                        + " parameters not restored");
     QM_SKIP_IF_PENDING (verdicts);
 }
 
