@@ -95,7 +95,7 @@ const std::vector<RuleRow> pendingMends = {
     { "ostrel", "stepped", "monitor", "click -26.7 dB" },
     { "umbrel", "stepped", "stereo_mode", "burst +4.7 dB (Duo), +4.6 dB (MS)" },
     { "sabrenne", "badChannel", "", "the healthy channel off by -3.4 dBFS (its wet path lost)" },
-    { "cobrevin", "badChannel", "", "output not finite" },
+    { "cobrevin", "badChannel", "", "NaN and Inf come out on the bad channel (the healthy one intact)" },
     { "tavrik", "stateTag", "", "a lower-case tag is refused: 31 of 39 parameters not restored" },
     { "parrindel", "stateTag", "", "a lower-case tag is refused: 8 of 11 parameters not restored" },
 };
@@ -500,16 +500,18 @@ TEST_P (StereoModuleRules, BadChannelLeavesTheOtherIntact)
     {
         const auto out = run (badValue);
         ASSERT_EQ (out.size(), 2u);
-        bool finite = true;
-        for (const auto& channel : out)
-            for (auto v : channel)
-                finite = finite && std::isfinite (v);
+        std::string notFinite;
+        for (size_t ch = 0; ch < out.size(); ++ch)
+            if (! std::all_of (out[ch].begin(), out[ch].end(), [] (float v) { return std::isfinite (v); }))
+                notFinite += (notFinite.empty() ? "" : ", ") + std::string (ch == 0 ? "the bad channel" : "the healthy channel");
+        const bool finite = notFinite.empty();
         double difference = 0.0;
         for (size_t i = before; i < n; ++i)
-            difference = std::max (difference, (double) std::abs (out[1][i] - reference[1][i]));
+            difference = std::max (difference, std::isfinite (out[1][i]) ? (double) std::abs (out[1][i] - reference[1][i])
+                                                                          : std::numeric_limits<double>::infinity());
         const auto recoveryDb = levelDb (rms (out[0], n - tail, n) / std::max (rms (reference[0], n - tail, n), 1e-30));
         verdicts.judge (juce::String (name) + ".healthy", juce::String (name) + ".healthy", finite && difference <= tolerance,
-                        std::string (finite ? "finite" : "NOT finite") + ", healthy channel off by " + dbText (levelDb (difference))
+                        (finite ? std::string ("finite") : "not finite on " + notFinite) + ", healthy channel off by " + dbText (levelDb (difference))
                             + " dBFS (instances differ by " + dbText (levelDb (ownVariation)) + " dBFS)");
         verdicts.judge (juce::String (name) + ".recovers", juce::String (name) + ".recovers", finite && std::abs (recoveryDb) <= recoveryBoundDb,
                         "bad channel back at " + dbText (recoveryDb) + " dB re beside silence");
