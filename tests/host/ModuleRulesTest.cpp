@@ -1,9 +1,9 @@
 // What every module must hold as a user hears it, checked on every module of the module table
 // loaded as a DAW loads it (JUCE's VST3 hosting): a transport stop leaves no old audio; power and
-// the host's bypass switch without a click or a burst and reach their end; a stepped parameter
-// switches without a click or a burst; a NaN or Inf channel leaves the other channel's sound as it
-// would be; a tone comes out at the same level at every rate; a host state whose tag is written
-// in lower case restores.
+// the host's bypass switch without a click or a burst, reach their end and sound the same at
+// every block size; a stepped parameter switches without a click or a burst; a NaN or Inf
+// channel leaves the other channel's sound as it would be; a tone comes out at the same level at
+// every rate; a host state whose tag is written in lower case restores.
 //
 // A product that keeps something on purpose has one row in `exceptions`, with its reason. A fault
 // whose mend is on its way has one row in `pendingMends`, with the figure measured before the
@@ -39,6 +39,7 @@ constexpr double fadeEndBoundDb = 0.5;       // a finished fade lands on the set
 constexpr double rateLevelBoundDb = 1.0;     // a tone's level at 44.1-192 kHz against 48 kHz
 constexpr double badChannelTolerance = 1e-5; // the healthy channel beside a NaN or Inf one, against beside silence
 constexpr double recoveryBoundDb = 1.0;      // the bad channel's level once it carries sound again
+constexpr double blockSizeTolerance = 1e-5;  // a switch at 32- against 512-sample blocks
 
 constexpr double clickCornerHz = 3000.0;
 constexpr size_t clickWindow = 240, clickHop = 120; // 5 ms windows for content above the corner
@@ -82,8 +83,8 @@ const std::vector<RuleRow> pendingMends = {
     { "merrowk", "stop", "", "-43.9 dBFS after the stop" },
     { "bressik", "power", "power.click", "click -28.6 dB: the echo of the tone starts abruptly one delay time after switching on" },
     { "bressik", "hostBypass", "hostBypass.click", "click -28.6 dB: the echo of the tone starts abruptly one delay time after switching on" },
-    { "umbrel", "power", "power.click", "click -30.4 dB at 32-sample blocks" },
-    { "umbrel", "hostBypass", "hostBypass.click", "click -30.4 dB at 32-sample blocks" },
+    { "umbrel", "power", "power", "click -30.4 dB at 32-sample blocks; 32 and 512-sample blocks -13.8 dBFS apart" },
+    { "umbrel", "hostBypass", "hostBypass", "click -30.4 dB at 32-sample blocks; 32 and 512-sample blocks -13.8 dBFS apart" },
     { "werrin", "power", "power.burst", "burst +3.6 dB on switching on" },
     { "werrin", "hostBypass", "hostBypass.burst", "burst +3.6 dB on switching on" },
     { "vessarin", "power", "power", "click -32.8 dB (stereo), -38.0 dB (mono); burst +2.4 dB (stereo)" },
@@ -204,11 +205,11 @@ std::vector<float> steadyTone (size_t n, double peakDbfs, double hz, double samp
     return x;
 }
 
-/** The latency the module reports once it has run a block (some settle theirs at the first
-    block, and the host hears of it on its message thread). */
+/** The latency the module reports once it has run 512 samples of silence in blocks of `block`
+    (some settle theirs at the first block, and the host hears of it on its message thread). */
 int latencyOf (juce::AudioPluginInstance& plugin, int block)
 {
-    render (plugin, std::vector<float> ((size_t) block, 0.0f), block);
+    render (plugin, std::vector<float> (512, 0.0f), block);
     drainMessages();
     return plugin.getLatencySamples();
 }
@@ -297,6 +298,7 @@ TEST_P (ModuleRules, PowerAndHostBypassSwitchCleanly)
     for (const Switch& s : { Switch { "power", false }, Switch { "hostBypass", true } })
     {
         Verdicts verdicts (info(), s.name);
+        std::vector<std::vector<float>> switched, leftOn;
         for (int block : { 32, 512 })
         {
             // The same tone through an instance left on: what the module gives at every moment.
@@ -345,6 +347,24 @@ TEST_P (ModuleRules, PowerAndHostBypassSwitchCleanly)
             verdicts.judge (juce::String (s.name) + ".burst", label + ".burst", read.burstDb <= burstBoundDb, "burst " + signedDbText (read.burstDb) + " dB");
             verdicts.judge (juce::String (s.name) + ".end", label + ".end", std::abs (offDb) <= fadeEndBoundDb && std::abs (backDb) <= fadeEndBoundDb,
                             "off " + dbText (offDb) + " dB re dry, back " + dbText (backDb) + " dB re left on");
+            switched.push_back (std::move (out));
+            leftOn.push_back (on);
+        }
+        if (switched.size() == 2)
+        {
+            // Faded sample by sample, the switches sound the same at both block sizes: as alike
+            // as the module left on is at both.
+            const auto largestDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
+            {
+                double d = 0.0;
+                for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+                    d = std::max (d, (double) std::abs (a[i] - b[i]));
+                return d;
+            };
+            const auto apart = largestDifference (switched[0], switched[1]), onApart = largestDifference (leftOn[0], leftOn[1]);
+            verdicts.judge (juce::String (s.name) + ".blocks", juce::String (s.name) + ".blocks",
+                            apart <= std::max (blockSizeTolerance, 2.0 * onApart),
+                            "32 against 512-sample blocks: " + dbText (levelDb (apart)) + " dBFS apart (left on: " + dbText (levelDb (onApart)) + " dBFS)");
         }
         pending += verdicts.pendingText();
     }
