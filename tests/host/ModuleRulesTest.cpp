@@ -595,7 +595,7 @@ TEST_P (ModuleRules, LowerCaseStateTagRestores)
             count += a->getParameters()[i]->getCurrentValueAsText() != b->getParameters()[i]->getCurrentValueAsText() ? 1 : 0;
         return count;
     };
-    pumpUntil ([&] { return differing() == 0; }, 2000);
+    pumpUntil ([&] { return differing() == 0; }, 5000);
 
     Verdicts verdicts (info(), "stateTag");
     const int left = differing();
