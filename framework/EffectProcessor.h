@@ -375,9 +375,9 @@ protected:
             stateTag, saved.record, nullptr, [&] (juce::XmlElement& loaded) { writeLoaded (loaded, saved.loaded); }, saved.parameterState);
     }
 
-    /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element;
-        the parameter tree (host notified of `notifiedIds`; `accept` decides which restored values reach
-        the parameters), then what `restoreOwn` (when given) takes from the root (the product's own
+    /** The restore of such a state block: nothing happens unless it holds a "<stateTag>" element
+        (the tag in any case); the parameter tree (host notified of `notifiedIds`; `accept` decides
+        which restored values reach the parameters), then what `restoreOwn` (when given) takes from the root (the product's own
         content), then the bookkeeping and the "Loaded" record read by `readLoaded` (the parameters'
         values without one). */
     void restorePlainState (const void* data, int sizeInBytes, const juce::String& stateTag, const juce::StringArray& notifiedIds,
@@ -386,7 +386,7 @@ protected:
                             RestoredValues accept = RestoredValues::numbers)
     {
         const auto root = readStateBlock (data, sizeInBytes);
-        if (root == nullptr || ! root->hasTagName (stateTag))
+        if (root == nullptr || ! isStateTag (*root, stateTag))
             return;
         if (const auto* tree = root->getChildByName (parameterTreeTag))
             restoreParameterTree (parameters, *tree, notifiedIds, accept);

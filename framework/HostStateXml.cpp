@@ -72,6 +72,11 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 
+bool isStateTag (const juce::XmlElement& root, const juce::String& stateTag)
+{
+    return root.getTagName().equalsIgnoreCase (stateTag);
+}
+
 const juce::XmlElement* childIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
 {
     for (const auto* child : parent.getChildIterator())
@@ -82,7 +87,7 @@ const juce::XmlElement* childIgnoringCase (const juce::XmlElement& parent, const
 
 const juce::XmlElement* findParameterTree (const juce::XmlElement& root, const juce::String& stateTag)
 {
-    if (root.getTagName().equalsIgnoreCase (stateTag))
+    if (isStateTag (root, stateTag))
     {
         for (const auto* child : root.getChildIterator())
             if (child->hasTagName (parameterTreeTag))

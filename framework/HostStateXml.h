@@ -44,6 +44,10 @@ HostStateRecord readHostStateAttributes (const juce::XmlElement& root,
     parse. */
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
 
+/** True when the state root's tag is `stateTag` without regard to case: a host state written
+    with another case ("bressikstate") is the product's state all the same. */
+bool isStateTag (const juce::XmlElement& root, const juce::String& stateTag);
+
 /** The first child whose tag equals `tag` without regard to case; null when there is none. */
 const juce::XmlElement* childIgnoringCase (const juce::XmlElement& parent, const juce::String& tag);
 

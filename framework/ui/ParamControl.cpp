@@ -1,5 +1,7 @@
 #include "framework/ui/ParamControl.h"
 
+#include "framework/ui/WheelStep.h"
+
 namespace qmfx::ui
 {
 ParamControl::ParamControl (juce::RangedAudioParameter& parameter, ValueBubble& valueBubble,
@@ -64,10 +66,8 @@ void ParamControl::stepWheel (const juce::MouseEvent& e, const juce::MouseWheelD
     const float delta = wheelDelta (wheel);
     if (delta == 0.0f)
         return;
-    const auto& range = param.getNormalisableRange();
     const float share = (e.mods.isShiftDown() ? fineStep : step) * (delta > 0.0f ? 1.0f : -1.0f);
-    const float proportion = juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value))) + share);
-    setValueAsCompleteGesture (range.snapToLegalValue (range.convertFrom0to1 (proportion)));
+    setValueAsCompleteGesture (wheelStepTarget (param.getNormalisableRange(), value, share));
     hovered = true;
     showBubble();
 }

@@ -37,10 +37,11 @@ public:
     /** Sets a plain value as one complete gesture; nothing is sent when it is unchanged. */
     void setValueAsCompleteGesture (float plainValue);
 
-    /** One wheel notch: the normalised value of the snapped current value moves by `step`
-        (`fineStep` with shift) in the wheel's direction (wheelDelta), clamped to 0..1, and is set
-        as one complete gesture; then the control counts as hovered and shows its bubble. A zero
-        delta does nothing. */
+    /** One wheel notch: the snapped current value moves by `step` of the normalised range
+        (`fineStep` with shift) in the wheel's direction (wheelDelta), at least to the next legal
+        value and at most to the range's end (wheelStepTarget), and is set as one complete
+        gesture; then the control counts as hovered and shows its bubble. A zero delta does
+        nothing. */
     void stepWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float step, float fineStep);
 
     /** The family's reset click: ctrl or alt held. */

@@ -153,6 +153,35 @@ TEST_F (PresetHostTest, BypassParameterLivesOutsideTheTree)
         EXPECT_NE (p, bypass);
 }
 
+// A host state whose tag is written in another case is the product's state; another product's is not.
+TEST_F (PresetHostTest, StateTagIsReadWithoutRegardToCase)
+{
+    setGain (-7.0f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (state, nullptr);
+    ASSERT_EQ (state->getTagName(), "SkeletonState");
+
+    struct Case
+    {
+        const char* tag;
+        bool restores;
+    };
+    for (const auto& c : { Case { "SkeletonState", true }, Case { "skeletonstate", true }, Case { "SKELETONSTATE", true },
+                           Case { "sKeLeToNsTaTe", true }, Case { "OtherState", false }, Case { "SkeletonStates", false } })
+    {
+        SCOPED_TRACE (c.tag);
+        SkeletonAudioProcessor restored { qmfx::ChannelLayout::stereo };
+        auto renamed = *state;
+        renamed.setTagName (c.tag);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (renamed, block);
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_FLOAT_EQ (restored.getParameters().getRawParameterValue ("gain")->load(), c.restores ? -7.0f : 0.0f);
+    }
+}
+
 TEST_F (PresetHostTest, StateRestoreOnHostThreadRacesNothing)
 {
     setGain (2.0f);

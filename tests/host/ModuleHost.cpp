@@ -168,6 +168,32 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<
     return out;
 }
 
+std::vector<std::vector<float>> renderChannels (juce::AudioPluginInstance& plugin, const std::vector<std::vector<float>>& inputs, int block)
+{
+    const int ins = plugin.getTotalNumInputChannels(), outs = plugin.getTotalNumOutputChannels();
+    const int channels = std::max (ins, outs);
+    const size_t length = inputs.empty() ? 0 : inputs[0].size();
+    std::vector<std::vector<float>> out ((size_t) outs);
+    for (auto& channel : out)
+        channel.reserve (length);
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < length; start += (size_t) block)
+    {
+        const int n = (int) std::min ((size_t) block, length - start);
+        buffer.setSize (channels, n, false, false, true);
+        buffer.clear();
+        for (int ch = 0; ch < std::min (ins, (int) inputs.size()); ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, inputs[(size_t) ch][start + (size_t) i]);
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < outs; ++ch)
+            for (int i = 0; i < n; ++i)
+                out[(size_t) ch].push_back (buffer.getSample (ch, i));
+    }
+    return out;
+}
+
 bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
 {
     using namespace Steinberg;

@@ -80,6 +80,10 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginI
 /** Runs `input` (one channel, copied to every input channel) through in blocks; returns channel 0. */
 std::vector<float> render (juce::AudioPluginInstance& plugin, const std::vector<float>& input, int block);
 
+/** Runs one input signal per input channel through in blocks (a module with fewer inputs reads
+    the first ones); returns every output channel. */
+std::vector<std::vector<float>> renderChannels (juce::AudioPluginInstance& plugin, const std::vector<std::vector<float>>& inputs, int block);
+
 /** A host's transport stop and restart as a VST3 host sends it (processing off, then on again,
     the module staying active, so no prepare in between); false when the module has no audio
     processor interface. */

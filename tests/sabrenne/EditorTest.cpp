@@ -276,7 +276,7 @@ TEST (SabrenneEditor, KnobGesturesWheelHitAndCache)
     auto& depth = *editor->getKnob (5);
     setPlain (p, "depth", 0.0f);
     depth.mouseWheelMove (event (depth, { 55, 55 }, juce::ModifierKeys::shiftModifier), { 0.0f, 1.0f, false, false, false });
-    EXPECT_FLOAT_EQ (plain (p, "depth"), 0.0f); // 0.125 % snaps back to 0
+    EXPECT_FLOAT_EQ (plain (p, "depth"), 1.0f); // 0.125 % is finer than the 1 % step: the next one
 
     // Double-click opens the entry, not with ctrl held.
     mix.mouseDoubleClick (event (mix, { 54, 54 }, ctrl));

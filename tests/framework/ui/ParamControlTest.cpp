@@ -216,4 +216,38 @@ TEST_F (ControlFixture, ResetGoesToTheLegalDefaultOfAChoice)
     EXPECT_EQ (counter.begins, 1);
     EXPECT_EQ (counter.values, 1);
 }
+
+juce::MouseWheelDetails wheelNotch (float deltaY)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = deltaY;
+    return wheel;
+}
+
+// A step finer than the parameter's 0.1 dB interval (shift's) still reaches the next 0.1 dB, each
+// way; a coarser one moves as far as it says; at the range's end it stays.
+TEST_F (ControlFixture, AWheelStepReachesTheNextLegalValueAndStopsAtTheEnd)
+{
+    ResetKnob knob (*processor.gain, bubble, {});
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    struct Case
+    {
+        float from, deltaY;
+        bool fine;
+        float expected;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.1f, true, 0.1f },
+        { 0.0f, -0.1f, true, -0.1f },
+        { 0.0f, 0.1f, false, 4.8f },
+        { 24.0f, 0.1f, true, 24.0f },
+        { -24.0f, -0.1f, true, -24.0f },
+    };
+    for (const auto& c : cases)
+    {
+        knob.setValueAsCompleteGesture (c.from);
+        knob.stepWheel (uitest::eventOn (knob, c.fine ? shift : juce::ModifierKeys()), wheelNotch (c.deltaY), 0.1f, 0.001f);
+        EXPECT_NEAR (processor.gain->get(), c.expected, 1e-4f) << c.from << " " << c.deltaY << (c.fine ? " fine" : "");
+    }
+}
 } // namespace
