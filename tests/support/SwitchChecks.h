@@ -6,6 +6,8 @@
 // input and the settled states, the same at small and large host blocks. Products' processor
 // tests drive it with their own switch.
 
+#include "framework/ChannelLayout.h"
+#include "tests/support/ProcessorChecks.h"
 #include "tests/support/Signals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -86,15 +88,21 @@ inline void expectCleanSwitch (const SwitchReading& r, const char* what)
 }
 
 /** A -6 dBFS 100 Hz tone through a new processor from `make` (stereo, 48 kHz), in host blocks of
-    each size: `flip (p, false)` at 1 s and `flip (p, true)` at 2.5 s, each read with `settle`
-    seconds for the output to settle after it; both switches are held to the bounds. Returns the
-    readings (off then on, per block size) for a product's own checks. */
+    each size: `flip (p, false)` at about 1 s and `flip (p, true)` at about 2.5 s, each read with
+    `settle` seconds for the output to settle after it; both switches are held to the bounds, and
+    each block size reads as the first does above 3 kHz (within 2 dB, when louder than -100 dB):
+    a fade that steps per sample sounds the same at every block size. Returns the readings (off
+    then on, per block size) for a product's own checks. */
 inline std::vector<SwitchReading> expectCleanSwitchesOnATone (const std::function<std::unique_ptr<juce::AudioProcessor>()>& make,
                                                              const std::function<void (juce::AudioProcessor&, bool on)>& flip,
                                                              std::initializer_list<int> blockSizes = { 32, 512 }, double settle = 1.0,
                                                              double rate = 48000.0)
 {
-    const auto first = (size_t) rate, second = (size_t) (2.5 * rate), length = (size_t) ((2.5 + settle + 0.5) * rate);
+    // Both switches on a multiple of 4096 samples, so every block size switches at the same sample
+    // (and so at the same phase of the tone) and the readings can be compared.
+    constexpr size_t grid = 4096;
+    const auto onGrid = [] (double samples) { return (size_t) std::lround (samples / (double) grid) * grid; };
+    const auto first = onGrid (rate), second = onGrid (2.5 * rate), length = second + (size_t) ((settle + 0.5) * rate);
     const auto settleSamples = (size_t) (settle * rate);
     const auto tone = sine (length, -6.0, 100.0, rate);
     std::vector<SwitchReading> readings;
@@ -132,7 +140,103 @@ inline std::vector<SwitchReading> expectCleanSwitchesOnATone (const std::functio
         expectCleanSwitch (on, "switching on");
         readings.push_back (off);
         readings.push_back (on);
+        for (size_t k = 0; k < 2; ++k)
+            if (std::max (readings[k].highDb, readings[readings.size() - 2 + k].highDb) > -100.0)
+                EXPECT_NEAR (readings[readings.size() - 2 + k].highDb, readings[k].highDb, 2.0) << (k == 0 ? "switching off" : "switching on");
     }
     return readings;
+}
+
+/** Runs `x` on every channel of the processor's main bus in blocks; returns every channel. */
+inline std::vector<std::vector<float>> runOnEveryChannel (juce::AudioProcessor& p, const std::vector<float>& x, int block)
+{
+    const int channels = std::max (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    std::vector<std::vector<float>> out ((size_t) channels);
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < x.size(); start += (size_t) block)
+    {
+        const auto n = (int) std::min ((size_t) block, x.size() - start);
+        buffer.setSize (channels, n, false, false, true);
+        buffer.clear();
+        for (int ch = 0; ch < p.getTotalNumInputChannels(); ++ch)
+            buffer.copyFrom (ch, 0, x.data() + start, n);
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+    }
+    return out;
+}
+
+/** A host's transport stop (reset) leaves nothing of the audio before it: after a loud phrase
+    (a tone, then noise) cut off by a reset, silence comes out as exact silence, and a new phrase
+    comes out as from an instance that was only prepared. `setUp` (when given) moves both
+    instances off their defaults before their prepare. */
+template <typename P>
+void expectResetLeavesNothingOfThePhrase (const std::function<void (P&)>& setUp = {}, double rate = 48000.0, int block = 512)
+{
+    P played (qmfx::ChannelLayout::stereo), fresh (qmfx::ChannelLayout::stereo);
+    for (auto* p : { &played, &fresh })
+    {
+        if (setUp != nullptr)
+            setUp (*p);
+        p->prepareToPlay (rate, block);
+    }
+    auto phrase = sine ((size_t) (rate / 2), -3.0, 100.0, rate);
+    const auto loud = noiseBlock ((int) (rate / 2), 8);
+    phrase.insert (phrase.end(), loud.begin(), loud.end());
+    runOnEveryChannel (played, phrase, block);
+    played.reset();
+    for (const auto& channel : runOnEveryChannel (played, std::vector<float> ((size_t) (2 * rate), 0.0f), block))
+        EXPECT_EQ (peak (channel), 0.0);
+    played.reset();
+    const auto x = noiseBlock ((int) rate / 2, 4);
+    EXPECT_EQ (runOnEveryChannel (played, x, block), runOnEveryChannel (fresh, x, block));
+}
+
+/** The product's power switch (`powerId`, on at 1; none when null) and the host's bypass, each
+    off and on again mid-tone, held to the bounds at 32- and 512-sample blocks. */
+template <typename P>
+void expectPowerAndBypassSwitchCleanly (const std::function<void (P&)>& setUp = {}, const char* powerId = "power", double settle = 1.0)
+{
+    for (const bool viaPower : { true, false })
+    {
+        if (viaPower && powerId == nullptr)
+            continue;
+        SCOPED_TRACE (viaPower ? powerId : "host bypass");
+        expectCleanSwitchesOnATone (
+            [&setUp] {
+                auto p = std::make_unique<P> (qmfx::ChannelLayout::stereo);
+                if (setUp != nullptr)
+                    setUp (*p);
+                return p;
+            },
+            [viaPower, powerId] (juce::AudioProcessor& processor, bool on) {
+                auto& p = static_cast<P&> (processor);
+                if (viaPower)
+                    setPlain (p, powerId, on ? 1.0f : 0.0f);
+                else
+                    p.getBypass().setValueNotifyingHost (on ? 0.0f : 1.0f);
+            },
+            { 32, 512 }, settle);
+    }
+}
+
+/** A stepped parameter `id` moved from `from` to `to` and back mid-tone, held to the bounds at 32-
+    and 512-sample blocks. */
+template <typename P>
+void expectSteppedSwitchIsClean (const char* id, float from, float to, const std::function<void (P&)>& setUp = {}, double settle = 1.0)
+{
+    SCOPED_TRACE (juce::String (id) + " " + juce::String (from) + " to " + juce::String (to));
+    expectCleanSwitchesOnATone (
+        [&setUp, id, from] {
+            auto p = std::make_unique<P> (qmfx::ChannelLayout::stereo);
+            if (setUp != nullptr)
+                setUp (*p);
+            setPlain (*p, id, from);
+            return p;
+        },
+        [id, from, to] (juce::AudioProcessor& processor, bool back) { setPlain (static_cast<P&> (processor), id, back ? from : to); },
+        { 32, 512 }, settle);
 }
 } // namespace qmtest
