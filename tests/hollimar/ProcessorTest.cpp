@@ -229,23 +229,7 @@ TEST (HollimarProcessor, PowerAndBypassSwitchCleanlyOnATone)
 // input drives the detector that runs on.
 TEST (HollimarProcessor, ABypassedProcessorShowsNoReduction)
 {
-    for (const bool viaPower : { true, false })
-    {
-        HollimarAudioProcessor p (Layout::stereo);
-        setPlain (p, "peak", 9.0f);
-        p.prepareToPlay (48000.0, 512);
-        const auto loud = qmtest::sine (24000, 0.0, 1000.0);
-        qmtest::runOnEveryChannel (p, loud, 512);
-        EXPECT_GT (p.meters.reduction.take(), 3.0f);
-        if (viaPower)
-            setPlain (p, "power", 0.0f);
-        else
-            p.getBypass().setValueNotifyingHost (1.0f);
-        qmtest::runOnEveryChannel (p, std::vector<float> (loud.begin(), loud.begin() + 1024), 512);
-        p.meters.reduction.take();
-        qmtest::runOnEveryChannel (p, loud, 512);
-        EXPECT_EQ (p.meters.reduction.take(), 0.0f) << (viaPower ? "power" : "bypass");
-    }
+    qmtest::expectNoReductionWhenBypassed<HollimarAudioProcessor> ([] (HollimarAudioProcessor& p) { setPlain (p, "peak", 9.0f); });
 }
 
 TEST (HollimarProcessor, ModeSwitchIsCleanOnATone)

@@ -239,4 +239,33 @@ void expectSteppedSwitchIsClean (const char* id, float from, float to, const std
         [id, from, to] (juce::AudioProcessor& processor, bool back) { setPlain (static_cast<P&> (processor), id, back ? from : to); },
         { 32, 512 }, settle);
 }
+
+/** Power off (`powerId`; none when null) or the host's bypass: once faded, the processor's
+    reduction meter (`meters.reduction`) shows nothing however hard a 0 dBFS tone drives the
+    detector, where it showed more than 1 dB before. `setUp` moves it off its defaults first. */
+template <typename P>
+void expectNoReductionWhenBypassed (const std::function<void (P&)>& setUp = {}, const char* powerId = "power")
+{
+    for (const bool viaPower : { true, false })
+    {
+        if (viaPower && powerId == nullptr)
+            continue;
+        SCOPED_TRACE (viaPower ? powerId : "host bypass");
+        P p (qmfx::ChannelLayout::stereo);
+        if (setUp != nullptr)
+            setUp (p);
+        p.prepareToPlay (48000.0, 512);
+        const auto loud = sine (24000, 0.0, 1000.0);
+        runOnEveryChannel (p, loud, 512);
+        EXPECT_GT (p.meters.reduction.take(), 1.0f);
+        if (viaPower)
+            setPlain (p, powerId, 0.0f);
+        else
+            p.getBypass().setValueNotifyingHost (1.0f);
+        runOnEveryChannel (p, std::vector<float> (loud.begin(), loud.begin() + 2048), 512);
+        p.meters.reduction.take();
+        runOnEveryChannel (p, loud, 512);
+        EXPECT_EQ (p.meters.reduction.take(), 0.0f);
+    }
+}
 } // namespace qmtest
