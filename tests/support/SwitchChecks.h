@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qmtest
@@ -169,9 +170,10 @@ inline std::vector<std::vector<float>> runOnEveryChannel (juce::AudioProcessor& 
 }
 
 /** A host's transport stop (reset) leaves nothing of the audio before it: after a loud phrase
-    (a tone, then noise) cut off by a reset, silence comes out as exact silence, and a new phrase
-    comes out as from an instance that was only prepared. `setUp` (when given) moves both
-    instances off their defaults before their prepare. */
+    (a tone, then noise) cut off by a reset, silence and then a new phrase come out exactly as
+    from an instance that was only prepared (so silence is exact silence unless the product adds
+    its own hum, hiss or dither). `setUp` (when given) moves both instances off their defaults
+    before their prepare. */
 template <typename P>
 void expectResetLeavesNothingOfThePhrase (const std::function<void (P&)>& setUp = {}, double rate = 48000.0, int block = 512)
 {
@@ -187,11 +189,16 @@ void expectResetLeavesNothingOfThePhrase (const std::function<void (P&)>& setUp 
     phrase.insert (phrase.end(), loud.begin(), loud.end());
     runOnEveryChannel (played, phrase, block);
     played.reset();
-    for (const auto& channel : runOnEveryChannel (played, std::vector<float> ((size_t) (2 * rate), 0.0f), block))
-        EXPECT_EQ (peak (channel), 0.0);
-    played.reset();
-    const auto x = noiseBlock ((int) rate / 2, 4);
-    EXPECT_EQ (runOnEveryChannel (played, x, block), runOnEveryChannel (fresh, x, block));
+    auto after = std::vector<float> ((size_t) (2 * rate), 0.0f);
+    const auto next = noiseBlock ((int) rate / 2, 4);
+    after.insert (after.end(), next.begin(), next.end());
+    const auto heard = runOnEveryChannel (played, after, block), expected = runOnEveryChannel (fresh, after, block);
+    for (size_t ch = 0; ch < heard.size(); ++ch)
+    {
+        SCOPED_TRACE ("channel " + std::to_string (ch));
+        EXPECT_EQ (peak (heard[ch], 0, (size_t) (2 * rate)), peak (expected[ch], 0, (size_t) (2 * rate))) << "the silence after the stop";
+        EXPECT_EQ (heard[ch], expected[ch]);
+    }
 }
 
 /** The product's power switch (`powerId`, on at 1; none when null) and the host's bypass, each
