@@ -170,6 +170,16 @@ TEST (ParrindelProcessor, PowerAndBypassSwitchCleanlyOnATone)
     qmtest::expectPowerAndBypassSwitchCleanly<ParrindelAudioProcessor> ([] (ParrindelAudioProcessor& p) { p.setPlainValue ("threshold", -12.0f); });
 }
 
+// Word length, dither and noise shaping change the output stage mid-tone without a click.
+TEST (ParrindelProcessor, OutputStageSwitchesAreCleanOnATone)
+{
+    const std::function<void (ParrindelAudioProcessor&)> limit = [] (ParrindelAudioProcessor& p) { p.setPlainValue ("threshold", -12.0f); };
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("quantize", 0.0f, 4.0f, limit);
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("dither", 0.0f, 2.0f, limit);
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("noise_shaping", 0.0f, 3.0f, limit);
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("auto_release", 1.0f, 0.0f, limit);
+}
+
 // Power off or the host's bypass: once faded, the meter shows no reduction although the gain runs on.
 TEST (ParrindelProcessor, ABypassedLimiterShowsNoReduction)
 {
