@@ -364,6 +364,13 @@ TEST (WerrinProcessor, PowerAndBypassSwitchCleanlyOnATone)
         }
 }
 
+// The mode lever changes the static curve mid-tone: the ballistics carry the reduction across.
+TEST (WerrinProcessor, ModeSwitchIsCleanOnATone)
+{
+    for (const int program : { 0, 16 })
+        qmtest::expectSteppedSwitchIsClean<P> ("mode", 0.0f, 1.0f, [program] (P& p) { p.setCurrentProgram (program); });
+}
+
 // Re-engaged on noise, the level never rises over the louder of dry and settled.
 TEST (WerrinProcessor, ReengagingOnNoiseStartsFromTheRunningDetector)
 {
