@@ -232,7 +232,6 @@ void Engine::setSettings (const Settings& s) noexcept
     gE = std::pow (10.0, gainDb / 20.0);
 }
 
-
 void Engine::process (float* const* channels, int numSamples) noexcept
 {
     // Switched off, the whole path keeps running on the input beside the dry output, so switching
