@@ -8,6 +8,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -18,7 +21,8 @@ enum Case
     defaults,
     firstLight,
     firstLightHum,
-    firstLightOff
+    firstLightOff,
+    firstLightNanLeft // the left channel all NaN: its cost beside the clean case
 };
 
 void engineBlock (benchmark::State& state)
@@ -37,6 +41,8 @@ void engineBlock (benchmark::State& state)
     engine.prepare (sampleRate, 2);
     engine.setSettings (s);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == firstLightNanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         engine.setSettings (s);
         engine.process (blocks.channels(), blockSize);
     });
@@ -50,5 +56,5 @@ void rateFit (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (firstLight)->Arg (firstLightHum)->Arg (firstLightOff)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (firstLight)->Arg (firstLightHum)->Arg (firstLightOff)->Arg (firstLightNanLeft)->ArgNames ({ "case" });
 BENCHMARK (rateFit)->Arg (32000)->Arg (50000)->Arg (384000)->Unit (benchmark::kMillisecond)->Iterations (3);
