@@ -5,6 +5,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -14,7 +17,8 @@ enum Case
 {
     defaults,
     analog,
-    sidechainWithHighPass
+    sidechainWithHighPass,
+    nanLeft // the left channel all NaN: its cost beside the defaults
 };
 
 void engineBlock (benchmark::State& state)
@@ -28,8 +32,13 @@ void engineBlock (benchmark::State& state)
     const bool keyed = which == sidechainWithHighPass;
     qmbench::runStereoBlocks (
         state, sampleRate, blockSize,
-        [&] (qmbench::StereoNoiseBlocks& blocks, int) { engine.process (blocks.channels(), blockSize, keyed ? blocks.key() : nullptr, 2); }, keyed);
+        [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+            if (which == nanLeft)
+                std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
+            engine.process (blocks.channels(), blockSize, keyed ? blocks.key() : nullptr, 2);
+        },
+        keyed);
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (analog)->Arg (sidechainWithHighPass)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (analog)->Arg (sidechainWithHighPass)->Arg (nanLeft)->ArgNames ({ "case" });

@@ -8,6 +8,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -18,7 +21,8 @@ enum Case
     defaults,
     emphasisMoving,
     withHum,
-    compressing
+    compressing,
+    compressingNanLeft // the left channel all NaN: its cost beside the clean case
 };
 
 void engineBlock (benchmark::State& state)
@@ -26,7 +30,7 @@ void engineBlock (benchmark::State& state)
     const auto which = (Case) state.range (0);
     hollimar::EngineSettings settings;
     settings.hum = which == withHum ? 1 : 0;
-    if (which == compressing)
+    if (which == compressing || which == compressingNanLeft)
     {
         settings.peak = 7.73;
         settings.gain = 5.94;
@@ -36,6 +40,8 @@ void engineBlock (benchmark::State& state)
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
+        if (which == compressingNanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         if (which == emphasisMoving)
             settings.emphasis = (block + 1) % 2 == 0 ? 0.0 : 100.0;
         engine.setSettings (settings);
@@ -56,5 +62,5 @@ void tableBuild (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (emphasisMoving)->Arg (withHum)->Arg (compressing)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (emphasisMoving)->Arg (withHum)->Arg (compressing)->Arg (compressingNanLeft)->ArgNames ({ "case" });
 BENCHMARK (tableBuild)->Arg (50000)->Arg (384000)->ArgNames ({ "rate" })->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -6,6 +6,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -16,14 +19,15 @@ enum Case
     defaults,
     limiterOn,
     deEsserFixedRelease,
-    analogFull
+    analogFull,
+    limiterOnNanLeft // the left channel all NaN: its cost beside the clean case
 };
 
 void engineBlock (benchmark::State& state)
 {
     const auto which = (Case) state.range (0);
     istrova::dsp::EngineSettings settings;
-    settings.limiter = which == limiterOn;
+    settings.limiter = which == limiterOn || which == limiterOnNanLeft;
     settings.deEsser = which == deEsserFixedRelease;
     settings.compRelease = which == deEsserFixedRelease ? 1 : 3;
     settings.analog = which == analogFull ? 3 : 0;
@@ -31,10 +35,12 @@ void engineBlock (benchmark::State& state)
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == limiterOnNanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         engine.setSettings (settings);
         engine.process (blocks.channels(), blockSize);
     });
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (limiterOn)->Arg (deEsserFixedRelease)->Arg (analogFull)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (limiterOn)->Arg (deEsserFixedRelease)->Arg (analogFull)->Arg (limiterOnNanLeft)->ArgNames ({ "case" });

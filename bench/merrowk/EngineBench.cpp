@@ -5,6 +5,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -14,7 +17,8 @@ enum Case
 {
     defaults,
     crossfading,
-    withHum
+    withHum,
+    nanLeft // the left channel all NaN: its cost beside the defaults
 };
 
 void engineBlock (benchmark::State& state)
@@ -26,6 +30,8 @@ void engineBlock (benchmark::State& state)
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
+        if (which == nanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         if (which == crossfading)
             settings.ratio = (block + 1) % 5;
         engine.setSettings (settings);
@@ -34,4 +40,4 @@ void engineBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (crossfading)->Arg (withHum)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (crossfading)->Arg (withHum)->Arg (nanLeft)->ArgNames ({ "case" });

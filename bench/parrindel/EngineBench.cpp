@@ -6,6 +6,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
@@ -16,7 +19,8 @@ enum Case
 {
     defaults,
     limiting,
-    defaults192k
+    defaults192k,
+    limitingNanLeft // the left channel all NaN: its cost beside the clean case
 };
 
 void limiterBlock (benchmark::State& state)
@@ -24,7 +28,7 @@ void limiterBlock (benchmark::State& state)
     const auto which = (Case) state.range (0);
     const double rate = which == defaults192k ? 192000.0 : 48000.0;
     parrindel::dsp::LimiterSettings settings;
-    if (which == limiting)
+    if (which == limiting || which == limitingNanLeft)
         settings.threshold = -10.0;
     parrindel::dsp::Limiter limiter;
     limiter.setSettings (settings);
@@ -33,10 +37,12 @@ void limiterBlock (benchmark::State& state)
     // The processor runs the limiter with denormals flushed.
     const juce::ScopedNoDenormals noDenormals;
     qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == limitingNanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         limiter.setSettings (settings);
         limiter.process (blocks.channels(), blockSize);
     });
 }
 } // namespace
 
-BENCHMARK (limiterBlock)->Arg (defaults)->Arg (limiting)->Arg (defaults192k);
+BENCHMARK (limiterBlock)->Arg (defaults)->Arg (limiting)->Arg (defaults192k)->Arg (limitingNanLeft);

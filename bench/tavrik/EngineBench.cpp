@@ -7,6 +7,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -16,7 +19,7 @@ void run (benchmark::State& state, int mode)
 {
     tavrik::dsp::Engine engine;
     tavrik::dsp::Settings settings;
-    if (mode == 2)
+    if (mode == 2 || mode == 5)
     {
         settings.knee = 0.75;
         settings.behavior = 1;
@@ -26,6 +29,8 @@ void run (benchmark::State& state, int mode)
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
+        if (mode == 5)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         if (mode == 1)
         {
             // Back and forth between two sets of crossovers: always gliding.
@@ -54,6 +59,8 @@ void crossoversGliding (benchmark::State& state) { run (state, 1); }
 void hardKneeOpto (benchmark::State& state) { run (state, 2); }
 void rangesGliding (benchmark::State& state) { run (state, 3); }
 void kneeGliding (benchmark::State& state) { run (state, 4); }
+// The hard-knee case with the left channel all NaN: its cost beside the clean one.
+void hardKneeOptoNanLeft (benchmark::State& state) { run (state, 5); }
 } // namespace
 
 BENCHMARK (defaults);
@@ -61,3 +68,4 @@ BENCHMARK (crossoversGliding);
 BENCHMARK (hardKneeOpto);
 BENCHMARK (rangesGliding);
 BENCHMARK (kneeGliding);
+BENCHMARK (hardKneeOptoNanLeft);

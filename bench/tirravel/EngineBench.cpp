@@ -5,6 +5,9 @@
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -18,11 +21,14 @@ void engineBlock (benchmark::State& state)
     tirravel::dsp::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
+    const bool nanLeft = state.range (2) != 0; // the left channel all NaN
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (nanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         engine.setSettings (settings);
         engine.process (blocks.channels(), blockSize);
     });
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Args ({ 0, 0 })->Args ({ 14, 1 })->Args ({ 36, 0 })->ArgNames ({ "comp", "gate" });
+BENCHMARK (engineBlock)->Args ({ 0, 0, 0 })->Args ({ 14, 1, 0 })->Args ({ 36, 0, 0 })->Args ({ 14, 1, 1 })->ArgNames ({ "comp", "gate", "nan_left" });

@@ -1,11 +1,15 @@
 // Engine cost at 48 kHz stereo in 512-sample blocks on -12 dBFS noise: the defaults, "First
-// Light" and "First Light" with hum; and the time a rate fit takes (32, 50 and 384 kHz). Reports
+// Light", "First Light" with hum and "First Light" switched off (the path runs on beside the dry
+// output, so switching on starts from the running detector); and the time a rate fit takes (32, 50 and 384 kHz). Reports
 // ns per stereo frame and per sample and the share of one core at 48 kHz; nothing here asserts a
 // time.
 #include "effects/werrin/dsp/Engine.h"
 #include "effects/werrin/dsp/RateDesign.h"
 
 #include "bench/EngineBench.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -16,7 +20,9 @@ enum Case
 {
     defaults,
     firstLight,
-    firstLightHum
+    firstLightHum,
+    firstLightOff,
+    firstLightNanLeft // the left channel all NaN: its cost beside the clean case
 };
 
 void engineBlock (benchmark::State& state)
@@ -29,11 +35,14 @@ void engineBlock (benchmark::State& state)
         s.gainDb = 8.6;
         s.emphasis = 50.0;
         s.hum = which == firstLightHum ? 1 : 0;
+        s.power = which != firstLightOff;
     }
     werrin::dsp::Engine engine;
     engine.prepare (sampleRate, 2);
     engine.setSettings (s);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == firstLightNanLeft)
+            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
         engine.setSettings (s);
         engine.process (blocks.channels(), blockSize);
     });
@@ -47,5 +56,5 @@ void rateFit (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (firstLight)->Arg (firstLightHum)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (firstLight)->Arg (firstLightHum)->Arg (firstLightOff)->Arg (firstLightNanLeft)->ArgNames ({ "case" });
 BENCHMARK (rateFit)->Arg (32000)->Arg (50000)->Arg (384000)->Unit (benchmark::kMillisecond)->Iterations (3);

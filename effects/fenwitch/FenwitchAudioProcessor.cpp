@@ -72,8 +72,9 @@ void FenwitchAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
 void FenwitchAudioProcessor::reset()
 {
+    // A transport stop: nothing of the audio before it may ring on after it.
     engine.settings = readSettings();
-    engine.snapPower();
+    engine.reset();
 }
 
 void FenwitchAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -107,6 +108,7 @@ void FenwitchAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         partner.process (buffer, [this] (float* const* channels, int length) { engine.process (channels, length, nullptr, 0); });
 
     fadeLevelDb.exchange (engine.fadedOut ? -300.0f : (float) engine.fadeDb);
+    reductionMeter.raise (engine.gainReductionDb.load());
 
     for (int channel = channelMode; channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);

@@ -6,6 +6,7 @@
 #include "effects/fenwitch/dsp/Engine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
+#include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
 #include "framework/SilentPartner.h"
 
@@ -52,6 +53,8 @@ public:
 
     /** The fade level after the last block in dB; -300 when faded out. */
     std::atomic<float> fadeLevelDb { 0.0f };
+    /** The engine's reduction (dB) raised to each frame's largest (the editor takes it once per frame). */
+    qmfx::PeakHandOver reductionMeter;
 
 protected:
     int factoryPresetCount() const override { return fenwitch::numFactoryPresets; }

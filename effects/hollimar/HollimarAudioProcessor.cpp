@@ -61,8 +61,9 @@ void HollimarAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
 void HollimarAudioProcessor::reset()
 {
+    // A transport stop: nothing of the audio before it may ring on after it.
     engine.setSettings (makeSettings());
-    engine.snapPower();
+    engine.reset();
 }
 
 void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -82,8 +82,9 @@ void IstrovaAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
 
 void IstrovaAudioProcessor::reset()
 {
+    // A transport stop: nothing of the audio before it may ring on after it.
     engine.setSettings (makeSettings());
-    engine.jumpPowerFade();
+    engine.reset();
 }
 
 void IstrovaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -80,9 +80,9 @@ void MerrowkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
 
 void MerrowkAudioProcessor::reset()
 {
-    const auto settings = engineSettings();
-    engine.setSettings (settings);
-    engine.setPowerRamp (settings.power ? 1.0 : 0.0);
+    // A transport stop: nothing of the audio before it may ring on after it.
+    engine.setSettings (engineSettings());
+    engine.reset();
 }
 
 void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

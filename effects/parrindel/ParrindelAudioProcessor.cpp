@@ -71,8 +71,10 @@ double ParrindelAudioProcessor::getTailLengthSeconds() const
 
 void ParrindelAudioProcessor::reset()
 {
+    // A transport stop: nothing of the audio before it (the lookahead's lines least of all) may
+    // come out after it.
     limiter.setSettings (makeSnapshot());
-    limiter.jumpMixToTarget();
+    limiter.reset();
 }
 
 parrindel::dsp::LimiterSettings ParrindelAudioProcessor::makeSnapshot() const noexcept

@@ -55,8 +55,10 @@ void TavrikAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
 
 void TavrikAudioProcessor::reset()
 {
+    // A transport stop: nothing of the audio before it (the crossovers, windows and delays) may
+    // come out after it.
     engine.setSettings (snapshotSettings());
-    engine.jumpMixToPower();
+    engine.reset();
 }
 
 tavrik::dsp::Settings TavrikAudioProcessor::snapshotSettings() const noexcept

@@ -70,9 +70,10 @@ void TirravelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
 void TirravelAudioProcessor::reset()
 {
-    const auto settings = makeSettings();
-    engine.setSettings (settings);
-    engine.setPowerRamp (settings.active ? 1.0 : 0.0);
+    // A transport stop: nothing of the audio before it (the lookahead's delay line least of all)
+    // may come out after it.
+    engine.setSettings (makeSettings());
+    engine.reset();
 }
 
 void TirravelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

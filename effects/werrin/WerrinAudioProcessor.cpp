@@ -76,8 +76,9 @@ void WerrinAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
 
 void WerrinAudioProcessor::reset()
 {
+    // A transport stop: nothing of the audio before it may ring on after it.
+    engine.reset();
     engine.setSettings (readSettings());
-    engine.snapPowerRamp();
 }
 
 void WerrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -91,7 +92,10 @@ void WerrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     gainReductionDb.store (reduction);
     inputLevelDb.store (input);
     outputLevelDb.store (output);
-    meters.raise (input, output, reduction);
+    // The editor's meters take each block's largest values, so that a long block reads as a run
+    // of short ones would.
+    const auto peaks = engine.takeMeterPeaks();
+    meters.raise (levelDb (peaks.input), levelDb (peaks.output), (float) peaks.reduction);
 }
 
 // Presets -------------------------------------------------------------------------------------

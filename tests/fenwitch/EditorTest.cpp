@@ -1,5 +1,7 @@
 #include "effects/fenwitch/ui/FenwitchEditor.h"
 #include "tests/support/EditorCases.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,27 @@ void setPlain (FenwitchAudioProcessor& p, const char* id, float v)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
 }
 } // namespace
+
+// The meter takes the largest reduction since its last frame: on a 25 Hz tone, with the fastest
+// attack and release so the reduction ripples with it, it reads the same from 32- to 4096-sample
+// blocks (the ripple's peak, not wherever a block happened to end).
+TEST (FenwitchEditor, MeterReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -6.0, 25.0);
+    const auto reading = [&] (int, int blockSize) {
+        FenwitchAudioProcessor p (Layout::stereo);
+        setPlain (p, "threshold", 9.0f);
+        setPlain (p, "attack", 0.0f);
+        setPlain (p, "release", 0.0f);
+        auto editor = open (p);
+        const auto mean = qmtest::meanFrameReading (
+            p, tone, blockSize, [&] (float dt) { editor->update (dt, false); }, [&] { return editor->getMeter().target; });
+        p.editorBeingDeleted (editor.get());
+        return mean;
+    };
+    qmtest::expectSameReadingAtEveryBlockSize (reading, { 0 });
+    EXPECT_NEAR (reading (0, 32), reading (0, 4096), 0.3);
+}
 
 TEST (FenwitchEditor, SizeLimitsAndScaleKept)
 {

@@ -2,6 +2,7 @@
 #include "effects/fenwitch/PresetFiles.h"
 #include "tests/support/OctaveBands.h"
 #include "tests/support/ProcessorCases.h"
+#include "tests/support/SwitchChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -469,4 +470,46 @@ TEST (FenwitchProcessor, ResetAlignsThePowerCrossfade)
     EXPECT_EQ (p.getEngine().getPowerMix(), 0.0);
     const auto x = noiseBlock (2048, 1);
     EXPECT_EQ (runBlocks (p, x, 1, 256)[0], x);
+}
+
+namespace
+{
+void squeeze (P& p)
+{
+    setPlain (p, "threshold", -12.0f);
+    setPlain (p, "makeup", 6.0f);
+}
+} // namespace
+
+// A transport stop clears the detector, the reduction and its release stages and the filters:
+// nothing of the phrase before it comes out after it.
+TEST (FenwitchProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    qmtest::expectResetLeavesNothingOfThePhrase<P>();
+    qmtest::expectResetLeavesNothingOfThePhrase<P> ([] (P& p) {
+        squeeze (p);
+        setPlain (p, "ratio", 2.0f);
+        setPlain (p, "release", 4.0f);
+        setPlain (p, "sc_hpf", 3.0f);
+    });
+}
+
+// Power and the host's bypass, off and on again mid-tone: the detector ran on while off, so the
+// makeup never plays unreduced on the way back.
+TEST (FenwitchProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<P> (squeeze);
+    qmtest::expectPowerAndBypassSwitchCleanly<P> ([] (P& p) {
+        squeeze (p);
+        setPlain (p, "attack", 5.0f);
+    });
+}
+
+TEST (FenwitchProcessor, SteppedSwitchesAreCleanOnATone)
+{
+    qmtest::expectSteppedSwitchIsClean<P> ("ratio", 0.0f, 2.0f, squeeze);
+    qmtest::expectSteppedSwitchIsClean<P> ("attack", 0.0f, 5.0f, squeeze);
+    qmtest::expectSteppedSwitchIsClean<P> ("release", 0.0f, 4.0f, squeeze);
+    qmtest::expectSteppedSwitchIsClean<P> ("sc_hpf", 0.0f, 4.0f, squeeze);
+    qmtest::expectSteppedSwitchIsClean<P> ("analog", 0.0f, 1.0f, squeeze);
 }

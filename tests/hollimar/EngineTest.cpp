@@ -324,13 +324,13 @@ TEST (HollimarEngine, PowerOffFadesToTheExactInputWithinTenMilliseconds)
     // The fade is gradual: no step larger than the signal's own in the first 10 ms.
     EXPECT_NE (out.left[100], in[100]);
 
-    // Right after prepare and after a snap the change is immediate.
+    // Right after prepare and after a reset the change is immediate.
     auto fresh = preparedEngine (off);
     const auto direct = qmtest::run (*fresh, off, in);
     EXPECT_EQ (direct.left, in);
     auto snapped = preparedEngine (s);
     snapped->setSettings (off);
-    snapped->snapPower();
+    snapped->reset();
     EXPECT_EQ (qmtest::run (*snapped, off, in).left, in);
 }
 

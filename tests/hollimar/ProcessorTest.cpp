@@ -1,6 +1,7 @@
 #include "effects/hollimar/HollimarAudioProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
 #include "tests/support/ProcessorCases.h"
+#include "tests/support/SwitchChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,34 @@ TEST (HollimarProcessor, BypassFadesToDryAndResetJumps)
     const auto back = runBlocks (p, x, 2, 480);
     for (size_t i = 1; i < 480; ++i)
         ASSERT_LT (std::abs (back[0][i] - back[0][i - 1]), 1.0f);
+}
+
+TEST (HollimarProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    qmtest::expectResetLeavesNothingOfThePhrase<HollimarAudioProcessor>();
+    qmtest::expectResetLeavesNothingOfThePhrase<HollimarAudioProcessor> ([] (HollimarAudioProcessor& p) {
+        setPlain (p, "peak", 8.0f);
+        setPlain (p, "mode", 1.0f);
+        setPlain (p, "mix", 60.0f);
+    });
+}
+
+TEST (HollimarProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<HollimarAudioProcessor>();
+    qmtest::expectPowerAndBypassSwitchCleanly<HollimarAudioProcessor> ([] (HollimarAudioProcessor& p) { setPlain (p, "peak", 8.0f); });
+}
+
+// Power off or the host's bypass: once faded, the meters show no reduction however hard the
+// input drives the detector that runs on.
+TEST (HollimarProcessor, ABypassedProcessorShowsNoReduction)
+{
+    qmtest::expectNoReductionWhenBypassed<HollimarAudioProcessor> ([] (HollimarAudioProcessor& p) { setPlain (p, "peak", 9.0f); });
+}
+
+TEST (HollimarProcessor, ModeSwitchIsCleanOnATone)
+{
+    qmtest::expectSteppedSwitchIsClean<HollimarAudioProcessor> ("mode", 0.0f, 1.0f, [] (HollimarAudioProcessor& p) { setPlain (p, "peak", 8.0f); });
 }
 
 TEST (HollimarProcessor, BlockSizesAndRates)

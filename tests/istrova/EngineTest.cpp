@@ -313,11 +313,11 @@ TEST (IstrovaEngine, PowerFadeReachesTheDryInputIn480SamplesWithoutClicks)
         sineStep = std::max (sineStep, (double) std::abs (in[i] - in[i - 1]));
     }
     EXPECT_LT (largestStep, 3.5 * sineStep);
-    // Power back on fades back in; a jump goes there at once.
+    // Power back on fades back in; a reset goes there at once.
     auto back = run (*engine, s, in, nullptr, 64);
     EXPECT_NE (back.left[100], in[100]);
     engine->setSettings (off);
-    engine->jumpPowerFade();
+    engine->reset();
     float* ch[2] { back.left.data(), back.right.data() };
     back.left = in;
     back.right = in;

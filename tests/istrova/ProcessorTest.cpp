@@ -3,6 +3,7 @@
 #include "effects/istrova/IstrovaAudioProcessor.h"
 #include "effects/istrova/PresetFiles.h"
 #include "tests/support/ProcessorCases.h"
+#include "tests/support/SwitchChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,48 @@ TEST (IstrovaProcessor, StereoBuildFedMonoEqualsStereoWithSilentRight)
 TEST (IstrovaProcessor, BypassFadesToDryAndResetJumps)
 {
     qmtest::expectBypassFadesToDryAndResetJumps<IstrovaAudioProcessor>();
+}
+
+void compressAndLimit (IstrovaAudioProcessor& p)
+{
+    setPlain (p, "input", 6.0f);
+    setPlain (p, "limiter", 1.0f);
+    setPlain (p, "limit_level", 4.0f);
+    setPlain (p, "de_esser", 1.0f);
+}
+
+TEST (IstrovaProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    qmtest::expectResetLeavesNothingOfThePhrase<IstrovaAudioProcessor>();
+    qmtest::expectResetLeavesNothingOfThePhrase<IstrovaAudioProcessor> (compressAndLimit);
+    qmtest::expectResetLeavesNothingOfThePhrase<IstrovaAudioProcessor> ([] (IstrovaAudioProcessor& p) {
+        compressAndLimit (p);
+        setPlain (p, "analog", 3.0f);
+    });
+}
+
+TEST (IstrovaProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<IstrovaAudioProcessor>();
+    qmtest::expectPowerAndBypassSwitchCleanly<IstrovaAudioProcessor> (compressAndLimit);
+}
+
+TEST (IstrovaProcessor, ABypassedProcessorShowsNoReduction)
+{
+    qmtest::expectNoReductionWhenBypassed<IstrovaAudioProcessor> (compressAndLimit);
+}
+
+// The stepped controls that change the path: compressor and limiter in and out, ratio, release,
+// the de-esser, the limiter's attack.
+TEST (IstrovaProcessor, SteppedSwitchesAreCleanOnATone)
+{
+    const std::function<void (IstrovaAudioProcessor&)> drive = [] (IstrovaAudioProcessor& p) { setPlain (p, "input", 6.0f); };
+    qmtest::expectSteppedSwitchIsClean<IstrovaAudioProcessor> ("compress", 1.0f, 0.0f, drive);
+    qmtest::expectSteppedSwitchIsClean<IstrovaAudioProcessor> ("ratio", 0.0f, 4.0f, drive);
+    qmtest::expectSteppedSwitchIsClean<IstrovaAudioProcessor> ("comp_release", 0.0f, 3.0f, drive);
+    qmtest::expectSteppedSwitchIsClean<IstrovaAudioProcessor> ("de_esser", 0.0f, 1.0f, drive);
+    qmtest::expectSteppedSwitchIsClean<IstrovaAudioProcessor> ("limiter", 0.0f, 1.0f, compressAndLimit);
+    qmtest::expectSteppedSwitchIsClean<IstrovaAudioProcessor> ("limit_attack", 0.0f, 1.0f, compressAndLimit);
 }
 
 TEST (IstrovaProcessor, BlockSizesAndRates)

@@ -1,6 +1,7 @@
 #include "effects/merrowk/MerrowkAudioProcessor.h"
 #include "effects/merrowk/PresetFiles.h"
 #include "tests/support/ProcessorCases.h"
+#include "tests/support/SwitchChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,36 @@ TEST (MerrowkProcessor, StereoBuildFedMonoEqualsStereoWithSilentRight)
 TEST (MerrowkProcessor, BypassFadesToDryAndResetJumps)
 {
     qmtest::expectBypassFadesToDryAndResetJumps<MerrowkAudioProcessor>();
+}
+
+TEST (MerrowkProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    qmtest::expectResetLeavesNothingOfThePhrase<MerrowkAudioProcessor>();
+    qmtest::expectResetLeavesNothingOfThePhrase<MerrowkAudioProcessor> ([] (MerrowkAudioProcessor& p) {
+        setPlain (p, "input", -10.0f);
+        setPlain (p, "ratio", 4.0f);
+        setPlain (p, "revision", 0.0f);
+        setPlain (p, "mix", 70.0f);
+    });
+}
+
+TEST (MerrowkProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<MerrowkAudioProcessor>();
+}
+
+TEST (MerrowkProcessor, ABypassedProcessorShowsNoReduction)
+{
+    qmtest::expectNoReductionWhenBypassed<MerrowkAudioProcessor>();
+}
+
+// Ratio, revision and compression change the gain cell's model: each crossfades between the two.
+TEST (MerrowkProcessor, SteppedSwitchesAreCleanOnATone)
+{
+    qmtest::expectSteppedSwitchIsClean<MerrowkAudioProcessor> ("ratio", 0.0f, 4.0f);
+    qmtest::expectSteppedSwitchIsClean<MerrowkAudioProcessor> ("ratio", 1.0f, 3.0f);
+    qmtest::expectSteppedSwitchIsClean<MerrowkAudioProcessor> ("revision", 1.0f, 0.0f);
+    qmtest::expectSteppedSwitchIsClean<MerrowkAudioProcessor> ("compression", 1.0f, 0.0f);
 }
 
 TEST (MerrowkProcessor, BlockSizesAndRates)

@@ -4,6 +4,7 @@
 #include "tests/parrindel/LimiterTestHelpers.h"
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/StateBlocks.h"
+#include "tests/support/SwitchChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,63 @@ TEST (ParrindelProcessor, BypassParameterCrossfadesToTheDelayedDry)
     p.processBlock (buffer, midi);
     for (int i = 480; i < 2048; ++i)
         ASSERT_EQ (buffer.getSample (0, i), in.getSample (0, i - 64)) << i;
+}
+
+// A transport stop empties both lookahead lines, the gain's window and smoother and the word-length
+// reduction's histories: nothing of the phrase before it comes out after it, at every rate.
+TEST (ParrindelProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        qmtest::expectResetLeavesNothingOfThePhrase<ParrindelAudioProcessor> (
+            [] (ParrindelAudioProcessor& p) { p.setPlainValue ("threshold", -12.0f); }, rate);
+        qmtest::expectResetLeavesNothingOfThePhrase<ParrindelAudioProcessor> (
+            [] (ParrindelAudioProcessor& p) {
+                p.setPlainValue ("threshold", -20.0f);
+                p.setPlainValue ("auto_release", 0.0f);
+                p.setPlainValue ("quantize", 4.0f);
+                p.setPlainValue ("dither", 0.0f);
+            },
+            rate);
+    }
+}
+
+TEST (ParrindelProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<ParrindelAudioProcessor> ([] (ParrindelAudioProcessor& p) { p.setPlainValue ("threshold", -12.0f); });
+}
+
+// Word length, dither and noise shaping change the output stage mid-tone without a click.
+TEST (ParrindelProcessor, OutputStageSwitchesAreCleanOnATone)
+{
+    const std::function<void (ParrindelAudioProcessor&)> limit = [] (ParrindelAudioProcessor& p) { p.setPlainValue ("threshold", -12.0f); };
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("quantize", 0.0f, 4.0f, limit);
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("dither", 0.0f, 2.0f, limit);
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("noise_shaping", 0.0f, 3.0f, limit);
+    qmtest::expectSteppedSwitchIsClean<ParrindelAudioProcessor> ("auto_release", 1.0f, 0.0f, limit);
+}
+
+// Power off or the host's bypass: once faded, the meter shows no reduction although the gain runs on.
+TEST (ParrindelProcessor, ABypassedLimiterShowsNoReduction)
+{
+    for (const bool viaPower : { true, false })
+    {
+        ParrindelAudioProcessor p;
+        p.setPlainValue ("threshold", -12.0f);
+        p.prepareToPlay (48000.0, 512);
+        const auto loud = qmtest::sine (24000, 0.0, 1000.0);
+        qmtest::runOnEveryChannel (p, loud, 512);
+        EXPECT_GT (p.getLimiter().takeGainReductionDb(), 6.0f);
+        if (viaPower)
+            p.setPlainValue ("power", 0.0f);
+        else
+            p.getBypass().setValueNotifyingHost (1.0f);
+        qmtest::runOnEveryChannel (p, std::vector<float> (loud.begin(), loud.begin() + 2048), 512);
+        p.getLimiter().takeGainReductionDb();
+        qmtest::runOnEveryChannel (p, loud, 512);
+        EXPECT_EQ (p.getLimiter().takeGainReductionDb(), 0.0f) << (viaPower ? "power" : "bypass");
+    }
 }
 
 TEST (ParrindelProcessor, SnapshotRoundsChoices)

@@ -315,4 +315,28 @@ TEST (TavrikEditor, MetersReadTheSameAtEveryBlockSize)
         EXPECT_NEAR (r.output, reference.output, 0.3) << blockSize;
     }
 }
+
+// The display's band gain change, a reading of the gain after each block followed at the frame
+// rate: on a 40 Hz tone that the low band compresses with its quickest attack and a short release,
+// it reads the same from 32- to 4096-sample blocks (the peak window keeps the gain from rippling).
+TEST (TavrikEditor, BandGainChangeReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -6.0, 40.0);
+    const auto reading = [&] (int blockSize) {
+        Fixture f;
+        f.processor.setPlainValue ("band1_threshold", -30.0f);
+        f.processor.setPlainValue ("band1_range", -18.0f);
+        f.processor.setPlainValue ("band1_attack", 0.5f);
+        f.processor.setPlainValue ("band1_release", 5.0f);
+        return qmtest::meanFrameReading (f.processor, tone, blockSize, [&] (float dt) { f.editor->update (dt, false); },
+                                         [&] { return f.editor->getDisplay().bandReduction[0]; });
+    };
+    const auto reference = reading (512);
+    for (const int blockSize : { 32, 64, 4096 })
+    {
+        const auto r = reading (blockSize);
+        std::printf ("%4d-sample blocks: low band gain change %.2f dB (512: %.2f)\n", blockSize, r, reference);
+        EXPECT_NEAR (r, reference, 0.3) << blockSize;
+    }
+}
 } // namespace tavrik::test

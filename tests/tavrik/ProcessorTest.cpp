@@ -1,5 +1,6 @@
 #include "effects/tavrik/TavrikAudioProcessor.h"
 #include "tests/support/ProcessorCases.h"
+#include "tests/support/SwitchChecks.h"
 #include "tests/tavrik/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,57 @@ TEST (TavrikProcessor, ExtraChannelsAreClearedAndProcessingIsRealtimeSafe)
         EXPECT_EQ (guard.hits(), 0);
     }
     EXPECT_EQ (buffer.getMagnitude (1, 0, 256), 0.0f);
+}
+
+void compressEveryBand (TavrikAudioProcessor& p)
+{
+    for (int b = 1; b <= 4; ++b)
+    {
+        p.setPlainValue (bandParameterId (b, "threshold"), -30.0f);
+        p.setPlainValue (bandParameterId (b, "range"), -12.0f);
+    }
+}
+
+// A transport stop clears the crossovers, the peak windows, the envelopes and every delay line:
+// nothing of the phrase before it comes out after it, at every rate's lookahead.
+TEST (TavrikProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        qmtest::expectResetLeavesNothingOfThePhrase<TavrikAudioProcessor> ({}, rate);
+        qmtest::expectResetLeavesNothingOfThePhrase<TavrikAudioProcessor> (compressEveryBand, rate);
+    }
+}
+
+TEST (TavrikProcessor, PowerBypassAndBandSwitchesAreCleanOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<TavrikAudioProcessor> (compressEveryBand);
+    qmtest::expectSteppedSwitchIsClean<TavrikAudioProcessor> ("band1_in", 1.0f, 0.0f, compressEveryBand);
+    qmtest::expectSteppedSwitchIsClean<TavrikAudioProcessor> ("band1_solo", 0.0f, 1.0f, compressEveryBand);
+    qmtest::expectSteppedSwitchIsClean<TavrikAudioProcessor> ("behavior", 0.0f, 1.0f, compressEveryBand);
+    qmtest::expectSteppedSwitchIsClean<TavrikAudioProcessor> ("release_mode", 0.0f, 1.0f, compressEveryBand);
+}
+
+// Power off or the host's bypass: once faded, no band shows a gain change although the bands run on.
+TEST (TavrikProcessor, ABypassedProcessorShowsNoGainChange)
+{
+    for (const bool viaPower : { true, false })
+    {
+        TavrikAudioProcessor p (qmfx::ChannelLayout::stereo);
+        compressEveryBand (p);
+        p.prepareToPlay (48000.0, 512);
+        const auto loud = qmtest::sine (24000, 0.0, 100.0);
+        qmtest::runOnEveryChannel (p, loud, 512);
+        EXPECT_LT (p.getEngine().bandGainDb[0].load(), -1.0f);
+        if (viaPower)
+            p.setPlainValue ("power", 0.0f);
+        else
+            p.getBypass().setValueNotifyingHost (1.0f);
+        qmtest::runOnEveryChannel (p, loud, 512);
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ (p.getEngine().bandGainDb[(size_t) b].load(), 0.0f) << (viaPower ? "power " : "bypass ") << b;
+    }
 }
 
 TEST (TavrikProcessor, ProgramsFromOtherThreadsWaitForTheTimer)

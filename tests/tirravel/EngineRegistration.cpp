@@ -8,7 +8,7 @@ namespace
 {
 using tirravel::dsp::EngineSettings;
 
-// The engine's own reset keeps the delay line; a prepare clears it too, so runs repeat exactly.
+// A prepare clears every state, so runs repeat exactly.
 class VocalCompressorAdapter : public qmtest::PreparingAdapter<tirravel::dsp::Engine, EngineSettings>
 {
 public:

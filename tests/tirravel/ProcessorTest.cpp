@@ -2,6 +2,7 @@
 #include "effects/tirravel/PresetFiles.h"
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/StateBlocks.h"
+#include "tests/support/SwitchChecks.h"
 #include "tests/tirravel/ProcessorTestHelpers.h"
 
 #include <cmath>
@@ -365,6 +366,29 @@ TEST (TirravelProcessor, BypassFadesToDelayedDryAndResetJumps)
     p.getBypass().setValueNotifyingHost (0.0f);
     p.reset();
     EXPECT_EQ (p.getEngine().getPowerRamp(), 1.0);
+}
+
+// A transport stop empties the lookahead's delay line with the detector: nothing of the phrase
+// before it comes out after it, at every rate's lookahead.
+TEST (TirravelProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        qmtest::expectResetLeavesNothingOfThePhrase<TirravelAudioProcessor> ({}, rate);
+        qmtest::expectResetLeavesNothingOfThePhrase<TirravelAudioProcessor> (
+            [] (TirravelAudioProcessor& p) {
+                setPlain (p, "comp", -24.0f);
+                setPlain (p, "gate", -30.0f);
+                setPlain (p, "gain", -6.0f);
+            },
+            rate);
+    }
+}
+
+TEST (TirravelProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    qmtest::expectPowerAndBypassSwitchCleanly<TirravelAudioProcessor> ([] (TirravelAudioProcessor& p) { setPlain (p, "comp", -24.0f); });
 }
 
 TEST (TirravelProcessor, BlockSizesAndRatesStayFiniteAndBounded)

@@ -3,6 +3,8 @@
 // with power; the needle's step response; the controls' gestures and hit areas.
 #include "effects/werrin/ui/WerrinEditor.h"
 #include "tests/support/EditorCases.h"
+#include "tests/support/MeterFrames.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,42 @@ TEST (WerrinEditor, MeterReadingOfEachChoice)
     setPlain (o.p, "meter", 1.0f);
     o.p.meters.raise (-30.0f, -30.0f, 0.0f);
     EXPECT_FLOAT_EQ (e.meterReading(), 0.0f);
+}
+
+// Each choice takes the largest block value since its last frame: on a steady 50 Hz tone (whose
+// smoothed square ripples at 100 Hz) every choice reads the same from 32- to 4096-sample blocks.
+TEST (WerrinEditor, MeterReadsTheSameAtEveryBlockSize)
+{
+    const auto tone = qmtest::sine (96000, -12.0, 50.0);
+    qmtest::expectSameReadingAtEveryBlockSize (
+        [&] (int mode, int blockSize) {
+            Opened o;
+            setPlain (o.p, "meter", (float) mode);
+            return qmtest::meanFrameReading (
+                o.p, tone, blockSize, [&] (float dt) { o.editor->update (dt, false); }, [&] { return o.editor->getMeter().levelDb; });
+        },
+        { 0, 1, 2 });
+}
+
+// The host's bypass and power off show no reduction once faded, however hard the input drives.
+TEST (WerrinEditor, ABypassedProcessorShowsNoReduction)
+{
+    for (const bool viaPower : { false, true })
+    {
+        Opened o;
+        setPlain (o.p, "meter", 1.0f);
+        if (viaPower)
+            setPlain (o.p, "power", 0.0f);
+        else
+            o.p.getBypass().setValueNotifyingHost (1.0f);
+        float deepest = 0.0f;
+        qmtest::playWithFrames (o.p, qmtest::sine (48000, 0.0, 1000.0), 512, [&] (float dt, double played) {
+            o.editor->update (dt, false);
+            if (played > 0.05)
+                deepest = std::min (deepest, o.editor->getMeter().levelDb);
+        });
+        EXPECT_EQ (deepest, 0.0f) << (viaPower ? "power" : "bypass");
+    }
 }
 
 // Power off: needle to the left stop, backlight and jewel out within 0.18 s; on: lit within 0.4 s.

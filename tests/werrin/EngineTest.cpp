@@ -294,6 +294,34 @@ TEST (WerrinEngine, PowerOffPassesTheInputExactlyAfterTheFade)
     }
 }
 
+// reset takes every filter, detector and the hum back to where prepare left them: a run after it
+// equals a just-prepared engine's, and silence after loud audio is exact silence.
+TEST (WerrinEngine, ResetReturnsToThePreparedState)
+{
+    Settings s = makeSettings (55.0, 12.0, true, 40.0);
+    s.hum = 1;
+    auto played = prepared (48000.0, 2, s);
+    Channels loud { sine (100.0, -3.0, 24000, 48000.0), sine (150.0, -3.0, 24000, 48000.0) };
+    render (played, loud);
+    played.reset();
+    Channels a { sine (440.0, -9.0, 9600, 48000.0), sine (440.0, -9.0, 9600, 48000.0) }, b = a;
+    render (played, a, 0, -1, 512, &s);
+    auto fresh = prepared (48000.0, 2, s);
+    render (fresh, b, 0, -1, 512, &s);
+    EXPECT_EQ (a, b);
+    EXPECT_EQ (played.stage1(), fresh.stage1());
+
+    s.hum = 0;
+    auto quiet = prepared (48000.0, 2, s);
+    render (quiet, loud);
+    quiet.reset();
+    Channels silence { std::vector<float> (48000), std::vector<float> (48000) };
+    render (quiet, silence, 0, -1, 512, &s);
+    for (const auto& c : silence)
+        for (const float v : c)
+            ASSERT_EQ (v, 0.0f);
+}
+
 TEST (WerrinEngine, NonFiniteInputCountsAsSilence)
 {
     auto e = prepared (48000.0, 2, makeSettings (60.0, 12.0, false, 100.0));

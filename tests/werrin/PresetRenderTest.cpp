@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 
 namespace
@@ -22,6 +23,15 @@ std::vector<std::vector<float>> renderProgram (int program, const std::vector<fl
 {
     return qmtest::renderStereoProgram<WerrinAudioProcessor> (program, left, right, fs, block);
 }
+
+// Each program's level on the noise as measured (left channel; both channels alike in brackets),
+// in program order: a program whose row went wrong lands outside its own 1 dB.
+constexpr double measuredRmsDb[][2] {
+    { -13.71, -12.52 }, { -12.32, -12.32 }, { -13.89, -13.07 }, { -14.51, -13.43 }, { -16.38, -15.26 }, { -14.78, -13.61 },
+    { -13.66, -12.65 }, { -15.15, -13.49 }, { -15.20, -14.16 }, { -13.65, -12.61 }, { -13.90, -13.14 }, { -13.81, -12.91 },
+    { -14.41, -13.38 }, { -15.56, -13.87 }, { -13.83, -13.14 }, { -15.39, -14.21 }, { -13.55, -12.91 },
+};
+static_assert (std::size (measuredRmsDb) == werrin::numFactoryPresets);
 
 TEST (WerrinPrograms, NoiseIsLeveledWithoutDcPeaksOrTilt)
 {
@@ -50,6 +60,8 @@ TEST (WerrinPrograms, NoiseIsLeveledWithoutDcPeaksOrTilt)
         }
         EXPECT_GT (alikeDb, -15.4);
         EXPECT_LT (alikeDb, -12.1);
+        EXPECT_NEAR (rmsDb, measuredRmsDb[program][0], 1.0);
+        EXPECT_NEAR (alikeDb, measuredRmsDb[program][1], 1.0);
         std::printf ("%-28s %8.2f (%6.2f) %9.1f |", preset.name, rmsDb, alikeDb, peakDb);
 
         // The balance from 63 Hz to 4 kHz: every octave's change within 1 dB of their mean.

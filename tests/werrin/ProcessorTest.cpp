@@ -7,6 +7,8 @@
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/Signals.h"
+#include "tests/support/SwitchChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +271,121 @@ TEST (WerrinProcessor, MetersReadTheEngine)
     EXPECT_NEAR (p.inputLevelDb.load(), -6.0f, 0.3f);
     EXPECT_GT (p.gainReductionDb.load(), 5.0f);
     EXPECT_NEAR (p.meters.reduction.take(), p.gainReductionDb.load(), 3.0f);
+}
+
+// The factory table as the product's documentation prints it: name, peak, gain, mode (1 Limit)
+// and emphasis of every program, in program order.
+TEST (WerrinProcessor, FactoryProgramsHoldTheirPrintedValues)
+{
+    struct Row
+    {
+        const char* name;
+        float peak, gain;
+        int mode;
+        float emphasis;
+    };
+    const Row printed[] {
+        { "First Light", 47.0f, 8.6f, 0, 50.0f },
+        { "Default", 0.0f, 0.0f, 0, 0.0f },
+        { "Vocal - Gentle Leveling", 42.5f, 3.2f, 0, 0.0f },
+        { "Vocal - Lead Up Front", 46.0f, 6.6f, 0, 15.0f },
+        { "Vocal - Smooth Sibilance", 46.5f, 4.5f, 0, 60.0f },
+        { "Backing Vocals - Tight", 47.0f, 7.6f, 0, 20.0f },
+        { "Bass - Solid", 44.5f, 5.6f, 0, 0.0f },
+        { "Bass - Pinned", 46.0f, 8.8f, 1, 0.0f },
+        { "Acoustic Guitar - Even", 44.5f, 4.0f, 0, 25.0f },
+        { "Electric Guitar - Sustain", 45.0f, 6.2f, 0, 0.0f },
+        { "Piano - Natural", 42.0f, 2.7f, 0, 0.0f },
+        { "Kick - Round", 43.5f, 4.3f, 0, 0.0f },
+        { "Snare - Body", 44.5f, 4.9f, 0, 10.0f },
+        { "Drum Room - Squash", 49.0f, 14.2f, 1, 0.0f },
+        { "Mix Bus - Glue", 41.0f, 1.9f, 0, 0.0f },
+        { "Voice Over - Broadcast", 47.0f, 7.0f, 0, 30.0f },
+        { "Peak Limiter - Safety", 40.0f, 1.6f, 1, 0.0f },
+    };
+    ASSERT_EQ (std::size (printed), werrin::factoryPresets.size());
+    for (size_t i = 0; i < std::size (printed); ++i)
+    {
+        const auto& row = printed[i];
+        const auto& preset = werrin::factoryPresets[i];
+        SCOPED_TRACE (row.name);
+        EXPECT_STREQ (preset.name, row.name);
+        EXPECT_EQ (preset.values.peak, row.peak);
+        EXPECT_EQ (preset.values.gain, row.gain);
+        EXPECT_EQ (preset.values.mode, row.mode);
+        EXPECT_EQ (preset.values.emphasis, row.emphasis);
+    }
+}
+
+// A host's transport stop (reset) leaves nothing of the audio before it: silence after it is
+// exact silence, and a new phrase comes out as from a just-prepared instance.
+TEST (WerrinProcessor, ResetLeavesNothingOfTheAudioBefore)
+{
+    for (const int program : { 0, 13 })
+    {
+        SCOPED_TRACE (program);
+        P played (Layout::stereo), fresh (Layout::stereo);
+        for (auto* p : { &played, &fresh })
+        {
+            p->setCurrentProgram (program);
+            p->prepareToPlay (48000.0, 512);
+        }
+        runBlocks (played, qmtest::sine (24000, -6.0, 100.0), 2, 512);
+        played.reset();
+        const auto silence = runBlocks (played, std::vector<float> (96000, 0.0f), 2, 512);
+        EXPECT_EQ (qmtest::peak (silence[0]), 0.0);
+        played.reset();
+        const auto x = noiseBlock (24000, 4);
+        EXPECT_EQ (runBlocks (played, x, 2, 512)[0], runBlocks (fresh, x, 2, 512)[0]);
+    }
+}
+
+// Power and the host's bypass, off and on again mid-tone: the detector ran on while off, so the
+// makeup gain never plays unreduced, and the fade steps per sample at every block size.
+TEST (WerrinProcessor, PowerAndBypassSwitchCleanlyOnATone)
+{
+    for (const int program : { 0, 13 })
+        for (const bool viaPower : { true, false })
+        {
+            SCOPED_TRACE (juce::String (program) + (viaPower ? " power" : " bypass"));
+            qmtest::expectCleanSwitchesOnATone (
+                [program] {
+                    auto p = std::make_unique<P> (Layout::stereo);
+                    p->setCurrentProgram (program);
+                    return p;
+                },
+                [viaPower] (juce::AudioProcessor& processor, bool on) {
+                    auto& p = static_cast<P&> (processor);
+                    if (viaPower)
+                        setPlain (p, "power", on ? 1.0f : 0.0f);
+                    else
+                        p.getBypass().setValueNotifyingHost (on ? 0.0f : 1.0f);
+                });
+        }
+}
+
+// The mode lever changes the static curve mid-tone: the ballistics carry the reduction across.
+TEST (WerrinProcessor, ModeSwitchIsCleanOnATone)
+{
+    for (const int program : { 0, 16 })
+        qmtest::expectSteppedSwitchIsClean<P> ("mode", 0.0f, 1.0f, [program] (P& p) { p.setCurrentProgram (program); });
+}
+
+// Re-engaged on noise, the level never rises over the louder of dry and settled.
+TEST (WerrinProcessor, ReengagingOnNoiseStartsFromTheRunningDetector)
+{
+    P p (Layout::stereo);
+    p.setCurrentProgram (13);
+    p.prepareToPlay (48000.0, 512);
+    const auto x = qmtest::noise (48000 * 4, 17, -12.0);
+    const auto settled = runBlocks (p, x, 2, 512)[0];
+    setPlain (p, "power", 0.0f);
+    runBlocks (p, x, 2, 512);
+    setPlain (p, "power", 1.0f);
+    const auto out = runBlocks (p, x, 2, 512)[0];
+    const double reference = std::max (qmtest::rms (settled, 96000, settled.size()), qmtest::rms (x, 0, x.size()));
+    for (size_t i = 0; i + 480 <= 48000; i += 120)
+        ASSERT_LT (qmtest::gainToDb (qmtest::rms (out, i, i + 480) / reference), 1.5) << i;
 }
 
 TEST (WerrinProcessor, ProcessBlockIsRealtimeSafe)

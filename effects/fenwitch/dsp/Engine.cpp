@@ -232,6 +232,13 @@ void Engine::prepare (double newSampleRate, int channels)
     noiseNormalise = 1.0 / std::sqrt (1.0 + 372.7689857188323 / (0.5 * fs));
 
     holdSamples = (int) std::lround (0.05 * fs);
+    fadeDb = 0.0;
+    fadedOut = false;
+    reset();
+}
+
+void Engine::reset() noexcept
+{
     holdCounter = 0;
     reduction = 0.0;
     auxiliary = 0.0;
@@ -243,8 +250,6 @@ void Engine::prepare (double newSampleRate, int channels)
     currentThresholdOffset = thresholdOffset (ratio, finiteOr (settings.threshold, 9.0));
     makeupGain = std::pow (10.0, std::clamp (finiteOr (settings.makeup, 3.0), -5.0, 15.0) / 20.0);
     powerMix = settings.power ? 1.0 : 0.0;
-    fadeDb = 0.0;
-    fadedOut = false;
     noiseAmount = 0.0;
 
     for (int slot = 0; slot < 2; ++slot)
@@ -334,9 +339,9 @@ void Engine::process (float* const* channels, int numSamples, const float* const
     const bool analog = settings.analog, autofade = settings.autofade;
     double levelOverFirst[chunk], makeupAt[chunk], inputPeakAt[chunk], powerAt[chunk], reductionAt[chunk];
     double detectedAt[chunk], thresholdAt[chunk], gainAt[chunk];
-    bool resetAt[chunk];
     using qmfx::dsp::Pair;
 
+    double blockReduction = 0.0;
     for (int start = 0; start < numSamples; start += chunk)
     {
         const int count = std::min (chunk, numSamples - start);
@@ -373,7 +378,6 @@ void Engine::process (float* const* channels, int numSamples, const float* const
             else if (powerMix > powerTarget)
                 powerMix = std::max (powerTarget, powerMix - powerStep);
             powerAt[k] = powerMix;
-            resetAt[k] = powerMix <= 0.0 && ! power;
         }
 
         if (pairedDetectors)
@@ -448,13 +452,8 @@ void Engine::process (float* const* channels, int numSamples, const float* const
 
             reductionAt[k] = held;
             appliedHeld = lastHeld;
+            blockReduction = std::max (blockReduction, appliedHeld);
             lastHeld = held;
-            if (resetAt[k])
-            {
-                held = 0.0;
-                aux = 0.0;
-                lastHeld = 0.0;
-            }
         }
         reduction = held;
         auxiliary = aux;
@@ -476,7 +475,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         {
             const int i = start + k;
             const double appliedGain = gainNow;
-            gainNow = resetAt[k] ? 1.0 : gainAt[k];
+            gainNow = gainAt[k];
 
             if (inputPeakAt[k] > 1e-4)
                 hold = holdSamples;
@@ -545,6 +544,7 @@ void Engine::process (float* const* channels, int numSamples, const float* const
         fadedOut = outNow;
     }
 
-    gainReductionDb.exchange (power ? (float) appliedReduction : 0.0f);
+    // The block's largest reduction, so a meter reads the same at every block size.
+    gainReductionDb.exchange (power ? (float) blockReduction : 0.0f);
 }
 } // namespace fenwitch::dsp

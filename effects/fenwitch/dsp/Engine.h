@@ -61,7 +61,13 @@ class Engine
 public:
     Engine();
 
+    /** Coefficients for a rate and channel count, the auto-fade at full level, then reset. */
     void prepare (double sampleRate, int channels);
+    /** Back to the just-prepared state (a host's transport stop): detector filters, the reduction
+        and its release stages, the noise floor and its hold cleared, the smoothed threshold and
+        makeup and the power crossfade at their targets. An auto-fade under way is the user's
+        performance and stays where it is. No allocation. */
+    void reset() noexcept;
 
     /** Processes channelCount channels in place; sidechain may be null. */
     void process (float* const* channels, int numSamples, const float* const* sidechain, int sidechainChannels) noexcept;
@@ -77,8 +83,6 @@ public:
     int getChannelCount() const noexcept { return channelCount; }
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** Puts the power crossfade at once on its target (a host reset skips the 10 ms ramp). */
-    void snapPower() noexcept { powerMix = settings.power ? 1.0 : 0.0; }
     double getPowerMix() const noexcept { return powerMix; }
     double getTargetScale() const noexcept { return targetScale; }
     double getReduction() const noexcept { return reduction; }

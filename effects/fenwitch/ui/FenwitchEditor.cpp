@@ -98,7 +98,9 @@ void FenwitchEditor::tick (float seconds, bool first)
 {
     const bool on = powerSwitch->getValue() > 0.5f;
     meter.powered = on;
-    meter.target = on ? processor.getEngine().gainReductionDb.load() : 0.0f;
+    // The largest reduction since the last frame, taken whether shown or not.
+    const auto reduction = reductionReading.next (processor.reductionMeter, seconds);
+    meter.target = on ? reduction : 0.0f;
     if (first)
         meter.snapTo (meter.target, on ? 1.0f : 0.0f);
     else

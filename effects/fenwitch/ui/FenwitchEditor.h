@@ -4,6 +4,7 @@
 #include "effects/fenwitch/ui/Controls.h"
 #include "effects/fenwitch/ui/Faceplate.h"
 #include "effects/fenwitch/ui/RoundMeter.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/EditorShell.h"
 
 #include <memory>
@@ -47,6 +48,7 @@ private:
     FenwitchAudioProcessor& processor;
     fenwitch::ui::Faceplate faceplate;
     fenwitch::ui::RoundMeter meter;
+    qmfx::PeakReading reductionReading { 0.0f };
     std::unique_ptr<fenwitch::ui::IvoryKnob> thresholdKnob, makeupKnob, fadeRateKnob;
     std::unique_ptr<fenwitch::ui::PointerKnob> ratioKnob, attackKnob, releaseKnob, scHpfKnob;
     std::unique_ptr<fenwitch::ui::ChromeLever> analogLever, extScLever;

@@ -360,14 +360,6 @@ void Engine::prepare (double newSampleRate, int channels)
     rumbleK2 = 1.0 - std::exp (-rumbleRate2 / sampleRate);
     smoothing = 1.0 - std::exp (-1.0 / (sampleRate * smoothingSeconds));
 
-    for (int c = 0; c < 2; ++c)
-    {
-        channelState[c] = Channel {};
-        channelState[c].noise = seeds[c];
-    }
-    for (auto& st : stageState)
-        st = LaneState {};
-    p1 = p2 = previous = Lanes {};
     for (int mode = 0; mode < 2; ++mode)
     {
         const auto& table = tables->tables[(size_t) mode];
@@ -385,8 +377,24 @@ void Engine::prepare (double newSampleRate, int channels)
         silentGoals[mode] = silent.cells;
         silentSlowGoal[mode] = silent.slow;
     }
+    reset();
+}
+
+void Engine::reset() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        channelState[c] = Channel {};
+        channelState[c].noise = seeds[c];
+    }
+    for (auto& st : stageState)
+        st = LaneState {};
+    p1 = p2 = previous = Lanes {};
     chain = GainChain {};
     humPhase = 0.0;
+    inputPeak.store (0.0f);
+    outputPeak.store (0.0f);
+    gainReductionPeak.store (0.0f);
 
     current = target;
     drive = std::pow (10.0, -peakToDecibels (current.peak) / 20.0);
@@ -1026,6 +1034,8 @@ void Engine::process (float* const* channels, int numSamples) noexcept
     flushFilterState();
     inputPeak.exchange ((float) inPeak);
     outputPeak.exchange ((float) outPeak);
-    gainReductionPeak.exchange ((float) (twentyOverLn10 * std::log (largestDivisor)));
+    // Switched off and faded out, the path runs on unheard: no meter shows its reduction.
+    const bool heard = settings.active || powerFade > 0.0;
+    gainReductionPeak.exchange (heard ? (float) (twentyOverLn10 * std::log (largestDivisor)) : 0.0f);
 }
 } // namespace hollimar

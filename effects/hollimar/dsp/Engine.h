@@ -44,8 +44,10 @@ public:
     /** Processes the first channel-count channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
 
-    /** Sets the power crossfade at once to its target (a host reset skips the 10 ms fade). */
-    void snapPower() noexcept { powerFade = settings.active ? 1.0 : 0.0; }
+    /** Back to the just-prepared state for the rate (a host's transport stop): every filter, the
+        detector and its cells, hum and noise cleared, the smoothed values and fades at their
+        targets. No allocation. */
+    void reset() noexcept;
 
     int getNumChannels() const noexcept { return numChannels; }
     double getSampleRate() const noexcept { return sampleRate; }

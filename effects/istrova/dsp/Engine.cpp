@@ -299,6 +299,12 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
         a2 = ((A + 1.0) - (A - 1.0) * cosW - sqrtA2) / a0;
     }
 
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
+    reset();
+}
+
+void Engine::reset() noexcept
+{
     channelState[0] = {};
     channelState[1] = {};
     noise.seed (0x216f3ed463ae99acull, 0xe087f7634683b767ull);
@@ -312,14 +318,23 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     compressFlag = settings.compress ? 1.0 : 0.0;
     limiterFlag = settings.limiter ? 1.0 : 0.0;
     activeRamp = settings.active ? 1.0 : 0.0;
-    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
+    compCurve = previousCompCurve = &(*compressorSet)[(size_t) settings.ratio];
+    curveBlend = 1.0;
+    inputPeak.store (0.0f);
+    outputPeak.store (0.0f);
+    gainReductionDb.store (0.0f);
 }
 
 // The curves and the limiter's target are inlined into each build of the block (the fused one
 // included): out of line they ran in the baseline build, behind a call, on the sample chain.
 [[gnu::always_inline]] inline double Engine::compressorCurve (double x) const noexcept
 {
-    return compCurve->lookup (x);
+    if (curveBlend >= 1.0)
+        return compCurve->lookup (x);
+    // A ratio change moves from the old curve to the new one over the switch fade, so the
+    // reduction glides to its new level instead of jumping at the new ratio's attack.
+    const auto before = previousCompCurve->lookup (x);
+    return before + curveBlend * (compCurve->lookup (x) - before);
 }
 
 [[gnu::always_inline]] inline double Engine::limiterCurve (double x) const noexcept
@@ -359,7 +374,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
         const auto p = ! isAuto ? 1.0 : (above ? 1.0 + autoFeedback : 0.0);
         const auto q = ! isAuto ? 0.0 : (above ? -E * autoFeedback : E);
         g = start;
-        if (! solveAttackByPieces (*compCurve, f, p, q, limFeedback, start, attackC, hi, g))
+        if (curveBlend < 1.0 || ! solveAttackByPieces (*compCurve, f, p, q, limFeedback, start, attackC, hi, g))
             g = risingRoot (g, hi, [&] (double m) noexcept {
                 return m - start - attackC * phi (compressorCurve (f - std::max (feedback (m), limFeedback)) - m);
             });
@@ -434,7 +449,14 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 {
     // Block targets.
     const auto& s = settings;
-    compCurve = &(*compressorSet)[(size_t) s.ratio];
+    const auto* ratioCurve = &(*compressorSet)[(size_t) s.ratio];
+    if (ratioCurve != compCurve)
+    {
+        // Mid-glide, the glide starts again from the old curve (a close enough start).
+        previousCompCurve = compCurve;
+        curveBlend = compCurve != nullptr ? 0.0 : 1.0;
+        compCurve = ratioCurve;
+    }
     attackC = attackCoefficient[s.ratio];
     releaseC = s.compRelease < 3 ? releaseCoefficient[s.ratio][s.compRelease] : 0.0;
     const auto& lim = *limiterSet;
@@ -593,6 +615,16 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
             follow (makeupDb, makeupTarget, switchSmoothing);
             follow (compressFlag, compressTarget, switchSmoothing);
             follow (limiterFlag, limiterTargetFlag, switchSmoothing);
+            if (curveBlend < 1.0)
+                curveBlend = std::min (1.0, curveBlend + powerRampStep);
+            if (s.compress && ! s.limiter && limiterFlag * limTotal > compOut)
+            {
+                // The limiter switched off took the reduction being heard: the compressor, held
+                // back by the limiter's feedback until now, takes over from it and releases to
+                // its own level, instead of attacking up from below (a burst).
+                compOut = compGr = limiterFlag * limTotal;
+                autoEnvelope = std::max (autoEnvelope, compOut);
+            }
             if (s.compress)
                 runCompressor (compressLevel[i], limTotal * limiterFlag);
             if (s.limiter)
@@ -686,7 +718,8 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
 
     inputPeak.exchange ((float) blockInPeak);
     outputPeak.exchange ((float) blockOutPeak);
-    gainReductionDb.exchange ((float) blockGr);
+    // Switched off and faded out, the dynamics run on unheard: the meter shows no reduction.
+    gainReductionDb.exchange (settings.active || activeRamp > 0.0 ? (float) blockGr : 0.0f);
 }
 
 void Engine::process (float* const* channelData, int numSamples) noexcept

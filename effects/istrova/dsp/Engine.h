@@ -25,9 +25,12 @@ public:
     /** Copies the snapshot with its indices and limit level clamped. */
     void setSettings (const EngineSettings& newSettings) noexcept;
 
-    /** Coefficients for a rate and channel count (1..2); clears every state and sets the smoothed
-        controls to their targets. The only reset of the dynamics. */
+    /** Coefficients for a rate and channel count (1..2), then reset. */
     void prepare (double newSampleRate, int channelCount) noexcept;
+    /** Back to the just-prepared state (a host's transport stop): the de-esser's filter, every
+        release, envelope and hold state and the noise floor cleared, the smoothed controls and
+        the power fade at their targets. No allocation. */
+    void reset() noexcept;
 
     void process (float* const* channelData, int numSamples) noexcept;
 
@@ -36,8 +39,6 @@ public:
         build everywhere; read by prepare. */
     void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
 
-    /** Sets the power fade at once to where it is heading (a host reset skips the fade). */
-    void jumpPowerFade() noexcept { activeRamp = settings.active ? 1.0 : 0.0; }
 
     int getNumChannels() const noexcept { return channels; }
 
@@ -104,6 +105,8 @@ private:
 
     // Per-block targets.
     const Curve* compCurve = nullptr;
+    const Curve* previousCompCurve = nullptr; // the curve a ratio change glides from
+    double curveBlend = 1.0;                  // 0 old curve .. 1 new, over the switch fade
     const Curve* limCurveA = nullptr;
     const Curve* limCurveB = nullptr;
     double limOffsetA = 0.0, limOffsetB = 0.0, limWeight = 0.0;

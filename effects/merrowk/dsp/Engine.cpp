@@ -87,7 +87,11 @@ void Engine::prepare (double newSampleRate, int channels) noexcept
     smoothCoefficient = 1.0 - std::exp (-1.0 / (smoothingSeconds * sampleRate));
     fastStep = 1.0 / (crossfadeSeconds * sampleRate);
     slowStep = 1.0 / (humFadeSeconds * sampleRate);
+    reset();
+}
 
+void Engine::reset() noexcept
+{
     for (auto& cell : cells)
         cell.clear();
     cells[0].setModel (settings.ratio, settings.revision, settings.compression);
@@ -100,6 +104,9 @@ void Engine::prepare (double newSampleRate, int channels) noexcept
     }
     humPhase = 0.0;
     gainReduction = 0.0;
+    inputPeak.store (0.0f);
+    outputPeak.store (0.0f);
+    gainReductionPeak.store (0.0f);
     refreshCoefficients();
 }
 
@@ -380,6 +387,7 @@ void Engine::process (float* const* channels, int numSamples) noexcept
 
     inputPeak.exchange (inPeak);
     outputPeak.exchange (outPeak);
-    gainReductionPeak.exchange ((float) reductionPeak);
+    // Switched off and faded out, the cells run on unheard: no meter shows their reduction.
+    gainReductionPeak.exchange (settings.power || powerRamp > 0.0 ? (float) reductionPeak : 0.0f);
 }
 } // namespace merrowk::dsp

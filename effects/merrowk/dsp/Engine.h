@@ -39,8 +39,10 @@ public:
     /** Processes numChannels float channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
 
-    /** Sets the power crossfade at once (0 dry, 1 processed): a host reset skips the 10 ms fade. */
-    void setPowerRamp (double value) noexcept { powerRamp = value; }
+    /** Back to the just-prepared state for the rate (a host's transport stop): every cell's stores
+        and filters, hum and hiss cleared, one cell of the present model, every ramp and smoothed
+        value at its target (power too: a reset never fades). No allocation. */
+    void reset() noexcept;
 
     int getNumChannels() const noexcept { return numChannels; }
     double getSampleRate() const noexcept { return sampleRate; }

@@ -617,6 +617,9 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
     outPeak = qmfx::dsp::max (outPeak, Pair ((double) (float) quantisedPeak.first(), (double) (float) quantisedPeak.second()));
     raisePeak (0, outputPeakDb[0], lastRaise[2], outPeak.first());
     raisePeak (1, outputPeakDb[1], lastRaise[3], outPeak.second());
+    // Switched off and faded out, the gain runs on unheard: the meter shows no reduction.
+    if (! settings.power && mix <= 0.0)
+        minGain = 1.0;
     raise (gainReductionDb, lastRaise[4], -minGain, true, [minGain] { return (float) toDb (minGain); });
 }
 

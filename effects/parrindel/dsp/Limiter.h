@@ -45,8 +45,6 @@ public:
 
     void setSettings (const LimiterSettings& s) noexcept { settings = s; }
     const LimiterSettings& getSettings() const noexcept { return settings; }
-    /** The power crossfade jumps to its target (the processor's reset). */
-    void jumpMixToTarget() noexcept { mix = settings.power ? 1.0 : 0.0; }
 
     /** Where the processor has AVX2, the stereo pass and the runs of exp and log use a build for it
         (the same results). Off keeps the baseline build everywhere; read by prepare. */

@@ -199,11 +199,6 @@ void Engine::jumpToTargets() noexcept
     mix.current = mix.target = powerTarget;
 }
 
-void Engine::jumpMixToPower() noexcept
-{
-    mix.current = mix.target = powerTarget;
-}
-
 void Engine::updateBandDerived (Band& b, int parts) noexcept
 {
     auto& c = b.computer;
@@ -413,11 +408,13 @@ void Engine::process (float* const* io, int numSamples, bool bypassed) noexcept
         heldPeak = 0;
     heldPeak = std::max ({ heldPeak, (float) outPeak[0], channels > 1 ? (float) outPeak[1] : 0.0f });
     heldOutputPeak.store (heldPeak);
+    // Switched off (or bypassed) and faded out, the bands run on unheard: no gain change shows.
+    const bool heard = mix.current > 0.0 || mix.target > 0.0;
     for (int bi = 0; bi < numBands; ++bi)
     {
         bandLevel[(std::size_t) bi].store ((float) levelPeak[(std::size_t) bi]);
         bandGainDb[(std::size_t) bi].store (
-            (float) (20.0 * std::log10 (std::max (1e-9, bands[(std::size_t) bi].factor))));
+            heard ? (float) (20.0 * std::log10 (std::max (1e-9, bands[(std::size_t) bi].factor))) : 0.0f);
     }
 }
 } // namespace tavrik::dsp

@@ -39,8 +39,6 @@ public:
     void process (float* const* channels, int numSamples, bool bypassed) noexcept;
     /** Lands every smoothed value at its target (no ramps). */
     void jumpToTargets() noexcept;
-    /** Lands the power/bypass crossfade at its target (the processor's reset). */
-    void jumpMixToPower() noexcept;
 
     int getLookahead() const noexcept { return lookahead; }
     int getWindow() const noexcept { return window; }

@@ -267,10 +267,15 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     settingSmoothing = 1.0 - std::exp (-1.0 / (settingSmoothingSeconds * sampleRate));
     powerStep = 1.0 / (powerFadeSeconds * sampleRate);
 
+    reset();
+}
+
+void Engine::reset() noexcept
+{
     for (auto& frame : delayLine)
         frame[0] = frame[1] = 0.0;
     delayPosition = 0;
-    reset();
+    clearDetector();
 
     smoothCompDb = compDb;
     smoothGateDb = gateDb;
@@ -282,7 +287,7 @@ void Engine::prepare (double newSampleRate, int channelCount) noexcept
     powerRamp = settings.active ? 1.0 : 0.0;
 }
 
-void Engine::reset() noexcept
+void Engine::clearDetector() noexcept
 {
     for (int c = 0; c < 2; ++c)
         allpass1[c] = allpass2[c] = previousInput[c] = 0.0;

@@ -33,7 +33,9 @@ public:
         the smoothed settings and the power ramp to their targets. Channel count 1..2. */
     void prepare (double newSampleRate, int channelCount) noexcept;
 
-    /** Clears the detector, window, running means and envelope; the delay line is kept. */
+    /** Back to the just-prepared state for the rate (a host's transport stop): the delay line,
+        detector, window, running means and envelope cleared, the smoothed settings and the power
+        ramp at their targets (a reset never fades). The held meter values stay. No allocation. */
     void reset() noexcept;
 
     /** Processes getNumChannels() channels in place. */
@@ -43,8 +45,7 @@ public:
         processor has it (the default); off, the baseline build runs everywhere. */
     void allowFusedKernels (bool allow) noexcept { fusedAllowed = allow; }
 
-    /** The power fade position (0 dry, 1 processed); a host reset sets it without a fade. */
-    void setPowerRamp (double value) noexcept { powerRamp = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+    /** The power fade position (0 dry, 1 processed). */
     double getPowerRamp() const noexcept { return powerRamp; }
 
     /** The delay line's length D in samples: the lookahead, reported as latency. */
@@ -138,6 +139,8 @@ private:
     double movingAverage (double value, double* ring, double& sum, int& position) const noexcept;
     double twoStage (TwoStageMean& mean, double value) const noexcept;
     void smoothSettings() noexcept;
+    /** The detector, window, running means and envelope as prepared. */
+    void clearDetector() noexcept;
     void publishMeters (double blockInputPeak, double blockReduction, const double* blockOutputPeak) noexcept;
 
     EngineSettings settings;

@@ -139,13 +139,17 @@ void Engine::prepare (double rate, int channels)
         polePole[i] = std::exp (-2.0 * pi * design.poleFrequency[i] / fs);
     }
     thresholdPeak = std::numeric_limits<double>::quiet_NaN();
+    reset();
+}
 
+void Engine::reset() noexcept
+{
     clearState();
     gainReduction = inputMeter = outputMeter = 0.0;
+    meterPeaks = {};
     phi = 0.0;
     noise = { noiseSeeds[0], noiseSeeds[1] };
     firstSettings = true;
-    offLatched = false;
 }
 
 void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
@@ -228,26 +232,13 @@ void Engine::setSettings (const Settings& s) noexcept
     gE = std::pow (10.0, gainDb / 20.0);
 }
 
-void Engine::snapPowerRamp() noexcept { power.jump (settings.power ? 1.0 : 0.0); }
-
 void Engine::process (float* const* channels, int numSamples) noexcept
 {
-    int i = 0;
-    while (i < numSamples)
-    {
-        // Once the power ramp has ended at 0 every frame takes the off path; until then the frames
-        // go through in passes, which end where the ramp would.
-        if (power.target <= 0.0 && power.remaining <= 1)
-        {
-            processOff (channels, i++);
-            continue;
-        }
-        int count = std::min (passFrames, numSamples - i);
-        if (power.target <= 0.0)
-            count = std::min (count, power.remaining - 1);
-        processPass (channels, i, count);
-        i += count;
-    }
+    // Switched off, the whole path keeps running on the input beside the dry output, so switching
+    // on again starts from the detector and filters the present input has set, never from cleared
+    // ones (which would play the makeup gain unreduced until the attack caught up).
+    for (int i = 0; i < numSamples; i += passFrames)
+        processPass (channels, i, std::min (passFrames, numSamples - i));
 }
 
 void Engine::processSample (float* const* channels, int index) noexcept
@@ -267,23 +258,8 @@ void Engine::processSample (float* const* channels, int index) noexcept
     const double x0 = finiteOrZero (channels[0][index]);
     const double x1 = channelCount > 1 ? finiteOrZero (channels[1][index]) : x0;
     inputMeter += c10 * (std::max (x0 * x0, x1 * x1) - inputMeter);
+    meterPeaks.input = std::max (meterPeaks.input, inputMeter);
     return { x0, x1 };
-}
-
-void Engine::processOff (float* const* channels, int index) noexcept
-{
-    const Pair x = readFrame (channels, index);
-    if (! offLatched)
-    {
-        clearState();
-        offLatched = true;
-    }
-    outputMeter += c10 * (std::max (x.first() * x.first(), x.second() * x.second()) - outputMeter);
-    gainReduction = 0.0;
-    // The input passes untouched, except that a non-finite sample leaves as silence.
-    for (int c = 0; c < channelCount; ++c)
-        if (! std::isfinite (channels[c][index]))
-            channels[c][index] = 0.0f;
 }
 
 [[gnu::always_inline]] inline double Engine::targetReduction (double peakSetting, double detected, double levelDb) noexcept
@@ -354,7 +330,6 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     ShelfCoefficients cell[passFrames + 1];
     if (count <= 0)
         return;
-    offLatched = false;
 
     // Ramps, input meter and detector: the input through the fixed filter and the emphasis,
     // loudest channel, then the two smoothing stages.
@@ -394,7 +369,11 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         gr[i] = gr2 > gr1 ? gr2 : gr1;
         moved = moved || gr[i] != shelfReduction;
     }
-    gainReduction = gr[count - 1];
+    // Switched off and faded out, the reduction runs on unheard: no meter shows it.
+    const bool heard = power.target > 0.0 || power.current > 0.0;
+    gainReduction = heard ? gr[count - 1] : 0.0;
+    if (heard)
+        meterPeaks.reduction = std::max (meterPeaks.reduction, *std::max_element (gr, gr + count));
 
     // The gain cell's shelf of each frame's reduction (all the same while the reduction rests).
     if (moved)
@@ -450,12 +429,15 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
             s.noiseLow = s.noiseLow + Pair (aN) * (Pair (white[0], stereo ? white[1] : white[0]) - s.noiseLow);
             out = out + (s.noiseLow + Pair (hum)) * Pair (H[i]);
         }
-        if (W[i] < 1.0)
+        if (W[i] <= 0.0)
+            out = x[i]; // the input exactly (a non-finite sample as silence)
+        else if (W[i] < 1.0)
             out = Pair (1.0 - W[i]) * x[i] + Pair (W[i]) * out;
         channels[0][start + i] = (float) out.first();
         if (stereo)
             channels[1][start + i] = (float) out.second();
         outputMeter += c10 * (std::max (out.first() * out.first(), out.second() * out.second()) - outputMeter);
+        meterPeaks.output = std::max (meterPeaks.output, outputMeter);
     }
 }
 } // namespace werrin::dsp

@@ -37,8 +37,10 @@ public:
     /** The block's controls: peak, gain, power and hum ramp to their new values; emphasis and
         mode act from the next sample. */
     void setSettings (const Settings& settings) noexcept;
-    /** The power ramp jumps to its target (a host reset never fades). */
-    void snapPowerRamp() noexcept;
+    /** Back to the just-prepared state for the same rate (a host's transport stop): filters,
+        detector, ballistics, hum phase, hiss and meters cleared; the next setSettings lands
+        without ramps. No allocation. */
+    void reset() noexcept;
 
     /** In place on `getChannelCount()` channels. */
     void process (float* const* channels, int numSamples) noexcept;
@@ -50,10 +52,24 @@ public:
     const RateDesign& getDesign() const noexcept { return design; }
     const Settings& getSettings() const noexcept { return settings; }
 
-    // Meters: smoothed squared samples (10 ms) and the applied reduction in dB.
+    // Meters: smoothed squared samples (10 ms) and the applied reduction in dB (0 while switched
+    // off), as at the last sample.
     double gainReduction = 0.0;
     double inputMeter = 0.0;
     double outputMeter = 0.0;
+
+    /** The largest of each meter since the last take: a host block's peak, whatever its length,
+        so a meter reads the same at every block size. Audio thread. */
+    struct MeterPeaks
+    {
+        double input = 0.0, output = 0.0, reduction = 0.0;
+    };
+    MeterPeaks takeMeterPeaks() noexcept
+    {
+        const auto taken = meterPeaks;
+        meterPeaks = {};
+        return taken;
+    }
 
     /** The threshold in dB of a peak-reduction setting (before the Limit offset). */
     static double thresholdFor (double peak) noexcept;
@@ -109,7 +125,6 @@ private:
 
     void clearState() noexcept;
     Pair readFrame (float* const* channels, int index) noexcept;
-    void processOff (float* const* channels, int index) noexcept;
     void processPass (float* const* channels, int start, int count) noexcept;
     double targetReduction (double peakSetting, double detected, double levelDb) noexcept;
     void advanceBallistics (double target) noexcept;
@@ -139,7 +154,8 @@ private:
     double aN = 0.0, noiseAmplitude = 0.0;
     int rampMain = 960, rampPower = 480, rampHum = 2400;
     Ramp peak, gain, power, humAmount;
-    bool firstSettings = true, offLatched = false;
+    bool firstSettings = true;
+    MeterPeaks meterPeaks;
     double wE = 0.0, gE = 1.0;
     double env1 = 0.0, env2 = 0.0;
     double phi = 0.0, humHz = 50.0;

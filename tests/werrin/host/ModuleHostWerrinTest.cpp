@@ -65,11 +65,33 @@ TEST (ModuleHostWerrin, StateBlockRoundTripsAndRestoreTable)
 }
 
 // Every program on an impulse and on -12 dBFS noise: bounded, finite, leveled within the range
-// the programs span in the product's own render test. The reading starts at the noise's onset,
+// the programs span in the product's own render test, and each at its own measured level (a
+// program whose row went wrong lands outside its 1 dB). The reading starts at the noise's onset,
 // which passes at the makeup gain for the attack's few milliseconds.
 TEST (ModuleHostWerrin, EveryProgramOnImpulseAndNoise)
 {
-    expectEveryProgramOnImpulseAndNoise ("werrin", presetNames (werrin::factoryPresets), { 0.05, 6.0, -16.8, -12.0, 0.6 });
+    const struct
+    {
+        const char* layout;
+        double rmsDb[17];
+    } measured[] {
+        { "Stereo",
+          {
+              -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
+              -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
+              -12.90,
+          } },
+        { "Mono",
+          {
+              -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
+              -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
+              -12.90,
+          } },
+    };
+    expectEveryProgramOnImpulseAndNoise ("werrin", presetNames (werrin::factoryPresets), { 0.05, 6.0, -16.8, -12.0, 0.6 },
+                                         [&] (const ProgramReading& r, int i, const ModuleInfo& info) {
+                                             expectNoiseRmsAsMeasured (measured, r, i, info);
+                                         });
 }
 
 // Power off and the host's bypass: after the 10 ms fade, the input exactly, at every rate.
@@ -94,5 +116,18 @@ TEST (ModuleHostWerrin, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
         expectNewInstanceReadsTheScale (*info, sizes);
         qmtest::pumpMessages (20);
     }
+}
+// A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
+// filters, detectors and lookahead lines start again from silence, at more than one rate.
+TEST (ModuleHostWerrin, AStopAndRestartPlaysNothingOfTheEarlierInput)
+{
+    for (const auto* info : modulesOf ("werrin"))
+        for (const double rate : { 44100.0, 96000.0 })
+        {
+            auto plugin = instantiate (*info, rate, 512);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepareToPlay (rate, 512);
+            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-6.0, (size_t) rate, 5), (size_t) rate * 2, 512), 0.0f) << info->name << " " << rate;
+        }
 }
 } // namespace
