@@ -147,7 +147,7 @@ std::unique_ptr<juce::XmlElement> CobrevinAudioProcessor::createStateElement()
 void CobrevinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (product.stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, product.stateTag))
         return;
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
         qmfx::restoreParameterTree (parameters, *tree, product.notifiedIds);

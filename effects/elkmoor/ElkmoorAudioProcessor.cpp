@@ -89,7 +89,7 @@ void ElkmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void ElkmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
 
     if (const auto* tree = qmfx::findParameterTree (*root, stateTag))

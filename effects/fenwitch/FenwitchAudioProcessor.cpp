@@ -135,7 +135,7 @@ std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::createStateElement()
 void FenwitchAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
         qmfx::restoreParameterTree (parameters, *tree, { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc });

@@ -3,6 +3,7 @@
 #include "effects/gorvath/CreateProcessor.h"
 #include "effects/gorvath/PresetFiles.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
+#include "framework/HostStateXml.h"
 #include "framework/NamedPresetFile.h"
 #include "framework/ValueText.h"
 
@@ -338,7 +339,7 @@ void GorvathAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 void GorvathAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
 
     if (const auto* tree = qmfx::findParameterTree (*root, stateTag))

@@ -215,7 +215,7 @@ void KolvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void KolvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
 
     const auto before = makeEngineSettings();

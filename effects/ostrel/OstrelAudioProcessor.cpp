@@ -4,6 +4,7 @@
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/PresetFiles.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
+#include "framework/HostStateXml.h"
 #include "framework/NamedPresetFile.h"
 
 
@@ -214,7 +215,7 @@ std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::namedPresetFileElement (
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
     if (const auto* tree = qmfx::findParameterTree (*root, stateTag))
         qmfx::restoreParameterTree (parameters, *tree, parameterIds());

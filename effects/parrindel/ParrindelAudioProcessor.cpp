@@ -177,7 +177,7 @@ bool ParrindelAudioProcessor::saveUserPreset (const juce::String& name)
 void ParrindelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || root->getTagName() != stateTag)
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
 
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))

@@ -137,7 +137,7 @@ bool TavrikAudioProcessor::saveUserPreset (const juce::String& name)
 void TavrikAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || root->getTagName() != stateTag)
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
 
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))

@@ -114,7 +114,7 @@ std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::createStateElement()
 void TirravelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto root = qmfx::readStateBlock (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName (stateTag))
+    if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
 
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
