@@ -1,10 +1,12 @@
 // The flanger's own cases in the module test host, over its three bundles (stereo, mono-in/
 // stereo-out, mono): parameters and typed texts, the synced rate text, the rate-depth link and
-// programs as a host drives them, the state block, the host's tempo and the bypassed path.
+// programs as a host drives them, the state block, the host's tempo and the bypassed path, a
+// transport stop, and power and host bypass on a steady tone.
 #include "effects/sabrenne/FactoryPresets.h"
 #include "effects/sabrenne/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/SwitchClicks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -215,6 +217,49 @@ TEST (ModuleHostSabrenne, TheHostsTempoDrivesSyncedRates)
         EXPECT_LT (same, 1e-6);
         EXPECT_GT (differs, 1e-3);
     }
+}
+
+TEST (ModuleHostSabrenne, ATransportStopLeavesNoOldAudio)
+{
+    for (const auto* info : sabrenneModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        // Long delay, full feedback: the loop rings far past the stop unless the lines are cleared.
+        parameter (*plugin, "delay")->setValueNotifyingHost (1.0f);
+        parameter (*plugin, "feedback")->setValueNotifyingHost (1.0f);
+        EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 24000, 3), 24000, 512), 0.0f);
+    }
+}
+
+TEST (ModuleHostSabrenne, PowerAndHostBypassSwitchWithoutClicksOrBursts)
+{
+    for (const auto* info : sabrenneModules())
+        for (const int block : { 32, 512 })
+            for (const bool viaPower : { true, false })
+            {
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + (viaPower ? ", power" : ", host bypass"));
+                auto plugin = instantiate (*info, 48000.0, block);
+                ASSERT_NE (plugin, nullptr);
+                plugin->prepareToPlay (48000.0, block);
+                // The sweep held still, so the settled level is one level.
+                parameter (*plugin, "hold")->setValueNotifyingHost (1.0f);
+                auto* power = parameter (*plugin, "power");
+                auto* bypass = plugin->getBypassParameter();
+                const auto readings = switchOffAndOn (*plugin, 48000.0, block, [&] (bool on) {
+                    if (viaPower)
+                        power->setValueNotifyingHost (on ? 1.0f : 0.0f);
+                    else
+                        bypass->setValueNotifyingHost (on ? 0.0f : 1.0f);
+                });
+                for (const auto& r : readings)
+                {
+                    EXPECT_LT (r.aboveDb, -50.0);
+                    EXPECT_LT (r.overDb, 1.5);
+                }
+            }
 }
 
 TEST (ModuleHostSabrenne, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
