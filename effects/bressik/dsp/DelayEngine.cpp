@@ -16,6 +16,7 @@ constexpr double lineSeconds = 16.5;        // 2 Bars at 30 BPM is 16 s
 constexpr int lineMargin = 64;              // samples kept clear of the write position
 constexpr double limiterReleaseSeconds = 0.0098958333333333329; // 19/1920 s
 constexpr double powerFadeSeconds = 0.01;
+constexpr double lofiFadeSeconds = 0.01;
 constexpr double silenceHoldSeconds = 0.1;  // hiss stops this long after wet and dry went silent
 constexpr double silenceFloor = 1.0e-9;
 constexpr double lowCutOffHz = 19.001, highCutOffHz = 20099.99;
@@ -88,6 +89,7 @@ void DelayEngine::reset() noexcept
     currentDelay[0] = currentDelay[1] = std::floor (0.375 * sampleRate);
     lfoPhase = 0.75;
     powerRamp = current.power ? 1.0 : 0.0;
+    lofiMix = current.lofi ? 1.0 : 0.0;
     clearedWhileOff = ! current.power;
     silenceCountdown = 0;
     wetGain0 = std::sin (std::clamp (current.mix / 100.0, 0.0, 1.0) * pi / 2.0);
@@ -236,6 +238,22 @@ double DelayEngine::readLine (int line, double delay) const noexcept
     return catmullRomRead (lines[line].data(), mask, writeIndex, validStart, delay);
 }
 
+void DelayEngine::primeLofi (std::uint64_t write, std::uint64_t valid, double delayL, double delayR) noexcept
+{
+    // The read j samples ago was j further back from today's write position (at today's delay:
+    // a glide or the modulation moves it far less than a sample over the filter's length).
+    const int history = 2 * colour.latency();
+    const double ahead = (double) colour.latency();
+    double past[RateRecord::maxTaps];
+    for (int c = 0; c < channels; ++c)
+    {
+        const double d = std::max ((c == 0 ? delayL : delayR) - ahead, 1.0);
+        for (int k = 0; k < history; ++k)
+            past[k] = catmullRomRead (lines[c].data(), mask, write, valid, d + (double) (history - k));
+        colour.primeLowPass (c, past);
+    }
+}
+
 void DelayEngine::publish (int leftTarget) noexcept
 {
     published.sampleRate.store (sampleRate, std::memory_order_relaxed);
@@ -267,8 +285,10 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double signLeft = s.phaseLeft ? -1.0 : 1.0;
     const double signRight = s.phaseRight && ! pingPong ? -1.0 : 1.0;
     const int analog = std::clamp (s.analog, 0, 4);
-    const double readAhead = s.lofi ? (double) colour.latency() : 0.0;
+    const double lofiLatency = (double) colour.latency();
     const auto aheadSamples = (std::uint64_t) colour.latency();
+    const double lofiTarget = s.lofi ? 1.0 : 0.0;
+    const double lofiStep = 1.0 / std::max (lofiFadeSeconds * sampleRate, 1.0);
     const int silenceHold = (int) (silenceHoldSeconds * sampleRate);
     // The modulated delay stays within the line as well: past it the ring holds audio of the
     // wrong age.
@@ -296,10 +316,17 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     bool hissAt[run];
     int sampleAt[run];
     double rampAt[run];
+    // Through a lo-fi fade: each sample's amount and its reads without the filter's read-ahead.
+    double lofiAt[run], plain[2][run];
+    int lofiSamples = 0, fullLofiSamples = 0;
     int pending = 0;
     const auto mixPending = [&]() noexcept
     {
-        colour.processBlock (s.lofi, analog, hissAt, wet[0], wet[1], pending, channels);
+        if (lofiSamples == 0 || fullLofiSamples == pending)
+            colour.processBlock (lofiSamples > 0, analog, hissAt, wet[0], wet[1], pending, channels);
+        else
+            colour.processBlockFading (lofiAt, plain[0], plain[1], analog, hissAt, wet[0], wet[1], pending, channels);
+        lofiSamples = fullLofiSamples = 0;
         for (int k = 0; k < pending; ++k)
         {
             const int i = sampleAt[k];
@@ -325,7 +352,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     // The state in locals through the loop (the stores to the buffers would make the compiler
     // read members back every sample); the two channels' limiter and cut filters as pairs.
     using qmfx::dsp::Pair;
-    double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1];
+    double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1], lofi = lofiMix;
     double previousL = lastRead[0], previousR = lastRead[1];
     Pair gain (limiter[0], limiter[1]), peak (filterInputPeak);
     Pair highState0 (highPassState[0][0], highPassState[1][0]), highState1 (highPassState[0][1], highPassState[1][1]);
@@ -416,21 +443,24 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             readR = stereo ? catmullRomRead (lineR, mask, write, valid, delayR) : 0.0;
         }
 
+        // The lines take the input through the power fade as well: after power on the first
+        // echo fades in as the output did, not cut in mid-wave.
+        const double feedL = inL * ramp, feedR = inR * ramp;
         double xL, xR;
         if (! pingPong)
         {
-            xL = previousL * feedback + inL * signLeft;
-            xR = previousR * feedback + inR * signRight;
+            xL = previousL * feedback + feedL * signLeft;
+            xR = previousR * feedback + feedR * signRight;
         }
         else if (! s.bounceFrom)
         {
-            xL = previousR * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            xL = previousR * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
             xR = previousL;
         }
         else
         {
             xL = previousR;
-            xR = previousL * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            xR = previousL * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
         }
         previousL = readL;
         previousR = readR;
@@ -449,6 +479,19 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         lineL[write & mask] = (float) x.first();
         if (stereo)
             lineR[write & mask] = (float) x.second();
+
+        if (lofi != lofiTarget)
+        {
+            if (lofi == 0.0)
+            {
+                // Lo-fi comes in: the samples before go through as they are, then the filter
+                // starts from the history it would have had, so the fade starts from it settled.
+                mixPending();
+                primeLofi (write, valid, delayL, delayR);
+            }
+            lofi = lofiTarget > lofi ? std::min (lofi + lofiStep, 1.0) : std::max (lofi - lofiStep, 0.0);
+        }
+        const double readAhead = lofi > 0.0 ? lofiLatency : 0.0;
 
         double wetL = readL, wetR = readR;
         if (readAhead > 0.0 && pairedReads)
@@ -479,6 +522,11 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         hissAt[pending] = countdown > 0;
         sampleAt[pending] = i;
         rampAt[pending] = ramp;
+        lofiAt[pending] = lofi;
+        plain[0][pending] = readL;
+        plain[1][pending] = readR;
+        lofiSamples += lofi > 0.0 ? 1 : 0;
+        fullLofiSamples += lofi == 1.0 ? 1 : 0;
         if (++pending == run)
             mixPending();
     }
@@ -486,6 +534,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         mixPending();
 
     powerRamp = ramp;
+    lofiMix = lofi;
     lfoPhase = phase;
     currentDelay[0] = delayL;
     currentDelay[1] = delayR;
