@@ -2,6 +2,7 @@
 // blink, resets); meter positions and the needle's spring at short and long ticks; the display's
 // curves and texts; the controls' hit areas and the lever's throw.
 #include "effects/yolvet/ui/YolvetEditor.h"
+#include "framework/ui/render/RenderRegistry.h"
 #include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -338,4 +339,38 @@ TEST (YolvetEditor, FaceplateArtIsKeptAcrossSmallScaleChanges)
     EXPECT_FLOAT_EQ (paintAt (0.255f), 0.25f);
     EXPECT_FLOAT_EQ (paintAt (0.27f), 0.27f);
 }
+/** Mean brightness (0..1) of a component as painted. */
+float brightnessOf (juce::Component& c)
+{
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+    return (float) (sum / juce::jmax (1, image.getWidth() * image.getHeight()));
+}
+
+// The render tool's unpowered pictures show the display as a user sees it with power off: faded
+// out, darker than the powered picture.
+TEST (YolvetEditor, RenderedUnpoweredItemsShowTheDisplayFadedOut)
+{
+    qmtest::clearConfigHome();
+    for (const juce::String build : { "stereo", "mono" })
+    {
+        SCOPED_TRACE (build);
+        auto lit = qmrender::createItem ("yolvet-editor-" + build);
+        auto off = qmrender::createItem ("yolvet-editor-" + build + "-off");
+        ASSERT_NE (lit, nullptr);
+        ASSERT_NE (off, nullptr);
+        auto* litEditor = dynamic_cast<YolvetEditor*> (lit->getChildComponent (0));
+        auto* offEditor = dynamic_cast<YolvetEditor*> (off->getChildComponent (0));
+        ASSERT_NE (litEditor, nullptr);
+        ASSERT_NE (offEditor, nullptr);
+        EXPECT_EQ (offEditor->getDisplay().getFade(), 0.0f);
+        EXPECT_EQ (offEditor->getPowerLamp().level, 0.0f);
+        EXPECT_LT (brightnessOf (offEditor->getDisplay()), 0.8f * brightnessOf (litEditor->getDisplay()));
+    }
+    qmtest::clearConfigHome();
+}
+
 } // namespace

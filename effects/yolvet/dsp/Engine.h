@@ -18,7 +18,8 @@ namespace yolvet::dsp
     detector signal. Output modes and the filter type crossfade over 10 ms; frequency and Q glide.
 
     Audio thread: process. The editor takes peakReduction and outputPeak by exchange with 0 and
-    reads currentReduction and sampleRate; prepare may run on any thread while audio is stopped. */
+    reads currentReduction and sampleRate; prepare may run on any thread while audio is stopped.
+    The reductions are the cut the output gets, so powered off (or bypassed) they read 0. */
 class Engine
 {
 public:
