@@ -345,16 +345,24 @@ TEST (KolvaneEngine, BypassAndPowerOffGiveTheExactDryInputAfterTenMilliseconds)
     }
 }
 
-TEST (KolvaneEngine, OutputPeakMeterHalvesEveryBlockWithoutNewPeaks)
+TEST (KolvaneEngine, OutputPeakIsTheLargestSinceItWasTaken)
 {
+    // Taken after every block: each block's own peak. Taken once after several: the largest of them.
     Rig rig (EngineSettings {});
     std::vector<float> left (512, 0.0f), right (512, 0.0f);
     left[10] = 0.8f;
+    left[300] = 0.3f;
     std::vector<float> peaks;
-    rig.run (left, right, 128, [&] (size_t) { peaks.push_back (rig.engine.outputPeak.load()); });
+    rig.run (left, right, 128, [&] (size_t) { peaks.push_back (rig.engine.outputPeak.take()); });
     EXPECT_FLOAT_EQ (peaks[0], 0.8f);
-    EXPECT_FLOAT_EQ (peaks[1], 0.4f);
-    EXPECT_FLOAT_EQ (peaks[3], 0.1f);
+    EXPECT_FLOAT_EQ (peaks[1], 0.0f);
+    EXPECT_FLOAT_EQ (peaks[2], 0.3f);
+    EXPECT_FLOAT_EQ (peaks[3], 0.0f);
+
+    std::vector<float> again = left, againRight = right;
+    rig.run (again, againRight, 128, [] (size_t) {});
+    EXPECT_FLOAT_EQ (rig.engine.outputPeak.take(), 0.8f);
+    EXPECT_FALSE (rig.engine.outputPeak.takeIfRaised().has_value());
 }
 
 /** RMS gain (dB) of a soloed engine on a sine. */

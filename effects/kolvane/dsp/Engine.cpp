@@ -385,12 +385,10 @@ void Engine::snap() noexcept
 
 void Engine::flushTinyStates() noexcept
 {
-    // The filter states flush themselves; the detector's decay and the peak hold are flushed here.
+    // The filter states flush themselves; the detector's decay is flushed here.
     for (auto& b : bandState)
         if (b.envelope < tinyLevel)
             b.envelope = 0.0;
-    if (peakHold < tinyLevel)
-        peakHold = 0.0;
 }
 
 void Engine::process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept
@@ -407,6 +405,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     const bool twoKeys = hasSidechain && sidechainChannels >= 2 && sidechain[1] != nullptr;
     float* left = channels[0];
     float* right = stereo ? channels[1] : nullptr;
+    double blockPeak = 0.0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -602,7 +601,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         left[i] = toOutput (outL);
         if (stereo)
             right[i] = toOutput (outR);
-        peakHold = std::max ({ peakHold, std::abs (outL), std::abs (outR) });
+        blockPeak = std::max ({ blockPeak, std::abs (outL), std::abs (outR) });
     }
 
     flushTinyStates();
@@ -614,7 +613,6 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         bandGainDb[i].exchange (gainToDb (v));
         bandLevelDb[i].exchange (gainToDb (b.envelope));
     }
-    outputPeak.exchange ((float) peakHold);
-    peakHold *= 0.5;
+    outputPeak.raise (blockPeak < tinyLevel ? 0.0f : (float) blockPeak);
 }
 } // namespace kolvane::dsp

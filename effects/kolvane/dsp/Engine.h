@@ -2,6 +2,7 @@
 
 #include "effects/kolvane/dsp/Design.h"
 #include "effects/kolvane/dsp/EngineSettings.h"
+#include "framework/MeterHandOver.h"
 
 #include <array>
 #include <algorithm>
@@ -152,10 +153,11 @@ public:
     const SectionState& getSectionState (bool highPass) const noexcept { return highPass ? hpfState : lpfState; }
 
     // Meters, written once per block: each band's dynamic gain change (dB), each detector's level
-    // (dB) and the output peak (linear, halved after every block).
+    // (dB); the output peak (linear) is raised to each block's and taken by the editor's frame,
+    // so a frame sees the largest since the last one at any host block size.
     std::array<std::atomic<float>, numBands> bandGainDb {};
     std::array<std::atomic<float>, numBands> bandLevelDb {};
-    std::atomic<float> outputPeak { 0.0f };
+    qmfx::PeakHandOver outputPeak;
 
 private:
     bool effectivelyOn (bool on, int mode) const noexcept { return on && ! (channelCount == 1 && mode == sideMode); }
@@ -180,6 +182,5 @@ private:
     OnePole mix, outputGain;
     LinearRamp soloRamp, activeRamp;
     int soloedSection = -1;
-    double peakHold = 0.0;
 };
 } // namespace kolvane::dsp
