@@ -42,11 +42,12 @@ inline double highPassedPeak (const std::vector<float>& x, size_t from, size_t t
 struct SwitchReading
 {
     double aboveDb = -400.0; // content above 3 kHz around the switch, dB re the dry tone's peak
-    double overDb = -400.0;  // peak around the switch over the louder of dry and settled, dB
+    double overDb = -400.0;  // peak around the switch over the loudest of dry and settled, dB
 };
 
 /** Reads a switch at sample `at` of `out`, the response to `dry`: the window is from 20 ms
-    before the switch to `settle` samples after it, the settled level the peak after that. */
+    before the switch to `settle` samples after it; the settled levels are the peaks after it and
+    over the `settle` samples before it (a switch between two processed sounds may go down). */
 inline SwitchReading readSwitch (const std::vector<float>& out, const std::vector<float>& dry, size_t at, size_t settle, double rate)
 {
     const auto peakOf = [] (const std::vector<float>& v, size_t from, size_t to)
@@ -61,7 +62,8 @@ inline SwitchReading readSwitch (const std::vector<float>& out, const std::vecto
     const double dryPeak = peakOf (dry, 0, dry.size());
     SwitchReading r;
     r.aboveDb = db (highPassedPeak (out, from, to, rate) / dryPeak);
-    r.overDb = db (peakOf (out, from, to) / std::max (dryPeak, peakOf (out, to, out.size())));
+    const double before = peakOf (out, from - std::min (from, settle), from);
+    r.overDb = db (peakOf (out, from, to) / std::max ({ dryPeak, before, peakOf (out, to, out.size()) }));
     return r;
 }
 
