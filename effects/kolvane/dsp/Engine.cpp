@@ -446,6 +446,28 @@ void Engine::snap() noexcept
     activeRamp.current = activeRamp.target;
 }
 
+void Engine::clearStates() noexcept
+{
+    for (auto* st : { &hpfState, &lpfState })
+    {
+        for (auto& c : st->cascades)
+            c.clear();
+        for (auto& c : st->outgoing)
+            c.clear();
+        st->outgoingLive = { false, false };
+        st->pathFade.current = st->pathFade.target = 1.0;
+    }
+    for (auto& b : bandState)
+    {
+        clearBand (b);
+        clearListen (b);
+        for (auto& o : b.outgoing)
+            o.clear();
+        b.outgoingLive = { false, false };
+        b.dynamicsActive = false;
+    }
+}
+
 void Engine::flushTinyStates() noexcept
 {
     // The filter states flush themselves; the detector's decay is flushed here.
@@ -457,6 +479,11 @@ void Engine::flushTinyStates() noexcept
 void Engine::process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept
 {
     activeRamp.target = (settings.active && ! bypassed) ? 1.0 : 0.0;
+    if (clearRequested)
+    {
+        clearRequested = false;
+        clearStates();
+    }
     if (snapRequested)
     {
         snapRequested = false;

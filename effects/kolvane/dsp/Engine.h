@@ -159,6 +159,10 @@ public:
     /** Asks the next process call to snap smoothing to its targets (host reset, state load). */
     void requestSnap() noexcept { snapRequested = true; }
 
+    /** Asks the next process call to clear every filter state, detector and fade first, as a
+        preparation leaves them (a host's transport stop); then it snaps. */
+    void requestClear() noexcept { clearRequested = snapRequested = true; }
+
     /** Processes channel 0 (and 1 with two channels) in place. `sidechain` may be null; a
         sidechain of one or two channels feeds bands set to the external key. Non-finite samples
         enter as 0. */
@@ -194,6 +198,7 @@ private:
     void startSectionCrossfade (SectionState& st) noexcept;
     void stepBand (BandState& b) noexcept;
     void snap() noexcept;
+    void clearStates() noexcept;
     void flushTinyStates() noexcept;
 
     double sampleRate = 48000.0;
@@ -201,6 +206,7 @@ private:
     bool prepared = false;
     bool settingsChanged = true;
     bool snapRequested = false;
+    bool clearRequested = false;
     EngineSettings settings;
     SectionState hpfState, lpfState;
     std::array<BandState, numBands> bandState {};

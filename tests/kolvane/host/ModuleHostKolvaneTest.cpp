@@ -331,6 +331,25 @@ TEST (ModuleHostKolvane, NoBlockAllocatesOrLocksBeyondTheHostsOwnWithTheSidechai
 
 // The editor opens at 0.69 of 1400 x 780 on a fresh config home and resizes within half and twice
 // the design size, keeping the scale.
+TEST (ModuleHostKolvane, ATransportStopLeavesNoRinging)
+{
+    for (const auto* info : kolvaneModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        // A narrow, loud low bell rings for a long time after its input stops.
+        for (const auto& [id, text] : { std::pair { "band1_freq", "40" }, std::pair { "band1_gain", "18" }, std::pair { "band1_q", "10" } })
+        {
+            auto* p = parameter (*plugin, id);
+            ASSERT_NE (p, nullptr) << id;
+            p->setValueNotifyingHost (p->getValueForText (text));
+        }
+        EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 24000, 3), 24000, 512), 0.0f);
+    }
+}
+
 // Power, host bypass and the stepped changes of the signal path (a solo, a band's type and mode,
 // a cut's slope and mode), each made on a steady tone and undone half a second later, at 32- and
 // 512-sample host blocks: no click above 3 kHz, no burst over the levels around the change.
