@@ -345,6 +345,10 @@ TEST (KolvaneEngine, BypassAndPowerOffGiveTheExactDryInputAfterTenMilliseconds)
         EXPECT_NE (left[100], in[100]);
         for (size_t i = 480; i < left.size(); ++i)
             ASSERT_EQ (left[i], in[i]) << i;
+        // The detector runs on (the noise is far over the threshold), but the meter shows the
+        // change the output gets: none.
+        EXPECT_LT (rig.engine.getBandState (3).gain, 0.9);
+        EXPECT_EQ (rig.engine.bandGainDb[3].load(), 0.0f);
     }
 }
 

@@ -762,7 +762,8 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     {
         const auto& b = bandState[i];
         const double v = b.running && b.dynamicsActive ? b.rangeLin.current + (1.0 - b.rangeLin.current) * b.gain : 1.0;
-        bandGainDb[i].exchange (gainToDb (v));
+        // The change the output gets: none while powered off or bypassed (the detectors run on).
+        bandGainDb[i].exchange (gainToDb (v) * (float) activeRamp.current);
         bandLevelDb[i].exchange (gainToDb (b.envelope));
     }
     outputPeak.raise (blockPeak < tinyLevel ? 0.0f : (float) blockPeak);

@@ -178,7 +178,8 @@ public:
     const BandState& getBandState (int band) const noexcept { return bandState[(size_t) band]; }
     const SectionState& getSectionState (bool highPass) const noexcept { return highPass ? hpfState : lpfState; }
 
-    // Meters, written once per block: each band's dynamic gain change (dB), each detector's level
+    // Meters, written once per block: each band's dynamic gain change (dB, the change the output
+    // gets: 0 while powered off or bypassed), each detector's level
     // (dB); the output peak (linear) is raised to each block's and taken by the editor's frame,
     // so a frame sees the largest since the last one at any host block size.
     std::array<std::atomic<float>, numBands> bandGainDb {};
