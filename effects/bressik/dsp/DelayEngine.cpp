@@ -316,17 +316,19 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     bool hissAt[run];
     int sampleAt[run];
     double rampAt[run];
-    // Through a lo-fi fade: each sample's amount and its reads without the filter's read-ahead.
+    // A run in which the lo-fi fades keeps each sample's amount and its reads without the filter's
+    // read-ahead; a fade starts a run of its own, so every other run has one lo-fi state.
     double lofiAt[run], plain[2][run];
-    int lofiSamples = 0, fullLofiSamples = 0;
+    bool fadingRun = false;
     int pending = 0;
+    double lofi = lofiMix;
     const auto mixPending = [&]() noexcept
     {
-        if (lofiSamples == 0 || fullLofiSamples == pending)
-            colour.processBlock (lofiSamples > 0, analog, hissAt, wet[0], wet[1], pending, channels);
-        else
+        if (fadingRun)
             colour.processBlockFading (lofiAt, plain[0], plain[1], analog, hissAt, wet[0], wet[1], pending, channels);
-        lofiSamples = fullLofiSamples = 0;
+        else
+            colour.processBlock (lofi > 0.0, analog, hissAt, wet[0], wet[1], pending, channels);
+        fadingRun = false;
         for (int k = 0; k < pending; ++k)
         {
             const int i = sampleAt[k];
@@ -352,7 +354,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     // The state in locals through the loop (the stores to the buffers would make the compiler
     // read members back every sample); the two channels' limiter and cut filters as pairs.
     using qmfx::dsp::Pair;
-    double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1], lofi = lofiMix;
+    double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1];
     double previousL = lastRead[0], previousR = lastRead[1];
     Pair gain (limiter[0], limiter[1]), peak (filterInputPeak);
     Pair highState0 (highPassState[0][0], highPassState[1][0]), highState1 (highPassState[0][1], highPassState[1][1]);
@@ -482,12 +484,14 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
 
         if (lofi != lofiTarget)
         {
-            if (lofi == 0.0)
+            if (! fadingRun)
             {
-                // Lo-fi comes in: the samples before go through as they are, then the filter
-                // starts from the history it would have had, so the fade starts from it settled.
+                // The samples before go through as they were; coming in, the filter starts from
+                // the history it would have had, so the fade starts from it settled.
                 mixPending();
-                primeLofi (write, valid, delayL, delayR);
+                fadingRun = true;
+                if (lofi == 0.0)
+                    primeLofi (write, valid, delayL, delayR);
             }
             lofi = lofiTarget > lofi ? std::min (lofi + lofiStep, 1.0) : std::max (lofi - lofiStep, 0.0);
         }
@@ -522,11 +526,12 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         hissAt[pending] = countdown > 0;
         sampleAt[pending] = i;
         rampAt[pending] = ramp;
-        lofiAt[pending] = lofi;
-        plain[0][pending] = readL;
-        plain[1][pending] = readR;
-        lofiSamples += lofi > 0.0 ? 1 : 0;
-        fullLofiSamples += lofi == 1.0 ? 1 : 0;
+        if (fadingRun)
+        {
+            lofiAt[pending] = lofi;
+            plain[0][pending] = readL;
+            plain[1][pending] = readR;
+        }
         if (++pending == run)
             mixPending();
     }
