@@ -497,6 +497,14 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     float* right = stereo ? channels[1] : nullptr;
     double blockPeak = 0.0;
 
+    // Solo targets change only between blocks: without a solo held, fading or ringing down, the
+    // block skips the solo work altogether.
+    bool soloWork = false;
+    for (const auto* st : { &hpfState, &lpfState })
+        soloWork = soloWork || st->soloFade.current > 0.0 || st->soloFade.target > 0.0;
+    for (const auto& b : bandState)
+        soloWork = soloWork || b.soloFade.current > 0.0 || b.soloFade.target > 0.0 || b.listenTail > 0;
+
     for (int i = 0; i < n; ++i)
     {
         const double dryL = finite (left[i]);
@@ -515,15 +523,18 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         double slot[2] { 0.0, 0.0 };
         // Every solo fade steps first: together they weigh the solo against the output.
         double soloWeight = 0.0;
-        for (auto* st : { &hpfState, &lpfState })
+        if (soloWork)
         {
-            st->soloFade.advance();
-            soloWeight += st->soloFade.current;
-        }
-        for (auto& b : bandState)
-        {
-            b.soloFade.advance();
-            soloWeight += b.soloFade.current;
+            for (auto* st : { &hpfState, &lpfState })
+            {
+                st->soloFade.advance();
+                soloWeight += st->soloFade.current;
+            }
+            for (auto& b : bandState)
+            {
+                b.soloFade.advance();
+                soloWeight += b.soloFade.current;
+            }
         }
 
         for (auto* st : { &hpfState, &lpfState })
@@ -683,6 +694,8 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         // (whether the band itself still runs or not); then they clear, to start from rest.
         for (auto& b : bandState)
         {
+            if (! soloWork)
+                break;
             const double soloed = b.soloFade.current;
             if (soloed > 0.0)
                 b.listenTail = listenTailSamples;
@@ -730,7 +743,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         // The slots carry each solo already weighed by its fade (and a listen filter's ring-down
         // after one); the output gives way by their sum.
         const double solo = std::min (soloWeight, 1.0);
-        if (solo > 0.0 || slot[0] != 0.0 || slot[1] != 0.0)
+        if (soloWork && (solo > 0.0 || slot[0] != 0.0 || slot[1] != 0.0))
         {
             const double soloL = (stereo ? slot[0] + slot[1] : slot[0]) * g;
             const double soloR = stereo ? (slot[0] - slot[1]) * g : 0.0;
