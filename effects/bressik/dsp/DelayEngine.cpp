@@ -17,6 +17,7 @@ constexpr int lineMargin = 64;              // samples kept clear of the write p
 constexpr double limiterReleaseSeconds = 0.0098958333333333329; // 19/1920 s
 constexpr double powerFadeSeconds = 0.01;
 constexpr double lofiFadeSeconds = 0.01;
+constexpr double switchFadeSeconds = 0.01; // polarity and ping-pong
 constexpr double silenceHoldSeconds = 0.1;  // hiss stops this long after wet and dry went silent
 constexpr double silenceFloor = 1.0e-9;
 constexpr double lowCutOffHz = 19.001, highCutOffHz = 20099.99;
@@ -90,6 +91,10 @@ void DelayEngine::reset() noexcept
     lfoPhase = 0.75;
     powerRamp = current.power ? 1.0 : 0.0;
     lofiMix = current.lofi ? 1.0 : 0.0;
+    const bool pingPong = channels == 2 && current.pingPong;
+    polarity[0] = current.phaseLeft ? -1.0 : 1.0;
+    polarity[1] = current.phaseRight && ! pingPong ? -1.0 : 1.0;
+    pingPongMix = pingPong ? 1.0 : 0.0;
     clearedWhileOff = ! current.power;
     silenceCountdown = 0;
     wetGain0 = std::sin (std::clamp (current.mix / 100.0, 0.0, 1.0) * pi / 2.0);
@@ -282,8 +287,11 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double release = 1.0 - std::exp (-1.0 / (sampleRate * limiterReleaseSeconds));
     const bool stereo = channels == 2;
     const bool pingPong = stereo && s.pingPong;
-    const double signLeft = s.phaseLeft ? -1.0 : 1.0;
-    const double signRight = s.phaseRight && ! pingPong ? -1.0 : 1.0;
+    const double signLeftTarget = s.phaseLeft ? -1.0 : 1.0;
+    const double signRightTarget = s.phaseRight && ! pingPong ? -1.0 : 1.0;
+    const double pingPongTarget = pingPong ? 1.0 : 0.0;
+    // The polarity switches swing through 0 and the routing crossfades, each over 10 ms.
+    const double switchStep = 1.0 / std::max (switchFadeSeconds * sampleRate, 1.0);
     const int analog = std::clamp (s.analog, 0, 4);
     const double lofiLatency = (double) colour.latency();
     const auto aheadSamples = (std::uint64_t) colour.latency();
@@ -355,6 +363,9 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     // read members back every sample); the two channels' limiter and cut filters as pairs.
     using qmfx::dsp::Pair;
     double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1];
+    double signLeft = polarity[0], signRight = polarity[1], routing = pingPongMix;
+    // Settled switches (the usual block) leave their ramps out of the loop.
+    const bool switching = signLeft != signLeftTarget || signRight != signRightTarget || routing != pingPongTarget;
     double previousL = lastRead[0], previousR = lastRead[1];
     Pair gain (limiter[0], limiter[1]), peak (filterInputPeak);
     Pair highState0 (highPassState[0][0], highPassState[1][0]), highState1 (highPassState[0][1], highPassState[1][1]);
@@ -448,21 +459,37 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         // The lines take the input through the power fade as well: after power on the first
         // echo fades in as the output did, not cut in mid-wave.
         const double feedL = inL * ramp, feedR = inR * ramp;
-        double xL, xR;
-        if (! pingPong)
+        if (switching)
+        {
+            if (signLeft != signLeftTarget)
+                signLeft = signLeftTarget > signLeft ? std::min (signLeft + 2.0 * switchStep, 1.0) : std::max (signLeft - 2.0 * switchStep, -1.0);
+            if (signRight != signRightTarget)
+                signRight = signRightTarget > signRight ? std::min (signRight + 2.0 * switchStep, 1.0) : std::max (signRight - 2.0 * switchStep, -1.0);
+            if (routing != pingPongTarget)
+                routing = pingPongTarget > routing ? std::min (routing + switchStep, 1.0) : std::max (routing - switchStep, 0.0);
+        }
+        double xL = 0.0, xR = 0.0;
+        if (routing < 1.0)
         {
             xL = previousL * feedback + feedL * signLeft;
             xR = previousR * feedback + feedR * signRight;
         }
-        else if (! s.bounceFrom)
+        if (routing > 0.0)
         {
-            xL = previousR * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
-            xR = previousL;
-        }
-        else
-        {
-            xL = previousR;
-            xR = previousL * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
+            double pL, pR;
+            if (! s.bounceFrom)
+            {
+                pL = previousR * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
+                pR = previousL;
+            }
+            else
+            {
+                pL = previousR;
+                pR = previousL * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
+            }
+            // Both routings are fed the same reads and input: a linear crossfade between them.
+            xL = routing == 1.0 ? pL : xL + (pL - xL) * routing;
+            xR = routing == 1.0 ? pR : xR + (pR - xR) * routing;
         }
         previousL = readL;
         previousR = readR;
@@ -540,6 +567,9 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
 
     powerRamp = ramp;
     lofiMix = lofi;
+    polarity[0] = signLeft;
+    polarity[1] = signRight;
+    pingPongMix = routing;
     lfoPhase = phase;
     currentDelay[0] = delayL;
     currentDelay[1] = delayR;

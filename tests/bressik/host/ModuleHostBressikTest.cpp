@@ -184,7 +184,7 @@ TEST (ModuleHostBressik, PowerBypassAndLofiSwitchWithoutClicksOrBursts)
 {
     for (const auto* info : delayModules())
         for (const int block : { 32, 512 })
-            for (const char* what : { "power", "bypass", "lofi" })
+            for (const char* what : { "power", "bypass", "lofi", "phase_left", "phase_right", "ping_pong" })
             {
                 SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + what);
                 auto plugin = instantiate (*info, 48000.0, block);
@@ -195,13 +195,20 @@ TEST (ModuleHostBressik, PowerBypassAndLofiSwitchWithoutClicksOrBursts)
                 parameter (*plugin, "analog")->setValueNotifyingHost (0.0f);
                 parameter (*plugin, "mix")->setValueNotifyingHost (0.5f);
                 auto* switched = juce::String (what) == "bypass" ? plugin->getBypassParameter() : parameter (*plugin, what);
+                if (switched == nullptr)
+                    continue; // the mono build has no right phase and no ping-pong
                 const bool onIsOne = juce::String (what) == "power";
-                const auto readings = switchOffAndOn (
-                    *plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on == onIsOne ? 1.0f : 0.0f); }, 1.0);
-                for (const auto& r : readings)
+                for (int channel = 0; channel < plugin->getTotalNumOutputChannels(); ++channel)
                 {
-                    EXPECT_LT (r.aboveDb, -50.0);
-                    EXPECT_LT (r.overDb, 1.5);
+                    switched->setValueNotifyingHost (onIsOne ? 1.0f : 0.0f);
+                    const auto readings = switchOffAndOn (
+                        *plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on == onIsOne ? 1.0f : 0.0f); }, 1.0,
+                        channel);
+                    for (const auto& r : readings)
+                    {
+                        EXPECT_LT (r.aboveDb, -50.0) << "channel " << channel;
+                        EXPECT_LT (r.overDb, 1.5) << "channel " << channel;
+                    }
                 }
             }
 }
