@@ -350,8 +350,8 @@ TEST (ModuleHostKolvane, ATransportStopLeavesNoRinging)
     }
 }
 
-// Power, host bypass and the stepped changes of the signal path (a solo, a band's type and mode,
-// a cut's slope and mode), each made on a steady tone and undone half a second later, at 32- and
+// Power, host bypass and the stepped changes of the signal path (a solo, a band's type, mode and
+// on, a cut's slope, mode and on, a detector's key), each made on a steady tone and undone half a second later, at 32- and
 // 512-sample host blocks: no click above 3 kHz, no burst over the levels around the change.
 TEST (ModuleHostKolvane, SwitchesAndSteppedChangesWithoutClicksOrBursts)
 {
@@ -364,6 +364,7 @@ TEST (ModuleHostKolvane, SwitchesAndSteppedChangesWithoutClicksOrBursts)
     };
     const std::vector<std::pair<const char*, const char*>> boostedBand { { "band2_freq", "150" }, { "band2_gain", "9" }, { "band2_q", "1" } };
     const std::vector<std::pair<const char*, const char*>> highPass { { "hpf_on", "On" }, { "hpf_freq", "150" } };
+    const std::vector<std::pair<const char*, const char*>> dynamicBand { { "band2_freq", "150" }, { "band2_range", "-12" }, { "band2_threshold", "-40" } };
     const Row rows[] = {
         { "power", {}, "power", 1.0f, 0.0f },
         { "host bypass", {}, nullptr, 0.0f, 1.0f },
@@ -373,6 +374,9 @@ TEST (ModuleHostKolvane, SwitchesAndSteppedChangesWithoutClicksOrBursts)
         { "band mode", boostedBand, "band2_mode", 0.0f, 1.0f },
         { "high-pass slope", highPass, "hpf_slope", 0.0f, 1.0f },
         { "high-pass mode", highPass, "hpf_mode", 0.0f, 0.5f },
+        { "band on", boostedBand, "band2_on", 1.0f, 0.0f },
+        { "high-pass on", highPass, "hpf_on", 0.0f, 1.0f },
+        { "key mode", dynamicBand, "band2_sc_mode", 0.0f, 1.0f },
     };
     for (const auto* info : kolvaneModules())
         for (const int block : { 32, 512 })

@@ -234,30 +234,43 @@ TEST (ModuleHostSabrenne, ATransportStopLeavesNoOldAudio)
     }
 }
 
-TEST (ModuleHostSabrenne, PowerAndHostBypassSwitchWithoutClicksOrBursts)
+TEST (ModuleHostSabrenne, SwitchesWithoutClicksOrBursts)
 {
+    // Power and host bypass, and the switches that change the signal path: each turned and turned
+    // back half a second later (`on` is the value the run starts with).
+    struct Row
+    {
+        const char* id; // nullptr: the host's bypass
+        float on, off;
+    };
+    const Row rows[] = { { "power", 1.0f, 0.0f },       { nullptr, 0.0f, 1.0f },       { "tape", 0.0f, 1.0f },
+                         { "filter_on", 0.0f, 1.0f },   { "filter_type", 0.0f, 1.0f }, { "waveform", 0.0f, 1.0f },
+                         { "wet_invert", 0.0f, 1.0f },  { "loop_invert", 0.0f, 1.0f } };
     for (const auto* info : sabrenneModules())
         for (const int block : { 32, 512 })
-            for (const bool viaPower : { true, false })
+            for (const auto& row : rows)
             {
-                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + (viaPower ? ", power" : ", host bypass"));
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + (row.id != nullptr ? row.id : "host bypass"));
                 auto plugin = instantiate (*info, 48000.0, block);
                 ASSERT_NE (plugin, nullptr);
                 plugin->prepareToPlay (48000.0, block);
-                // The sweep held still, so the settled level is one level.
+                // The sweep held still, so the settled level is one level (the sweep itself moves a
+                // 100 Hz tone by 17 dB over its cycle at the defaults).
                 parameter (*plugin, "hold")->setValueNotifyingHost (1.0f);
-                auto* power = parameter (*plugin, "power");
-                auto* bypass = plugin->getBypassParameter();
-                const auto readings = switchOffAndOn (*plugin, 48000.0, block, [&] (bool on) {
-                    if (viaPower)
-                        power->setValueNotifyingHost (on ? 1.0f : 0.0f);
-                    else
-                        bypass->setValueNotifyingHost (on ? 0.0f : 1.0f);
-                });
-                for (const auto& r : readings)
+                if (juce::String (row.id) == "filter_type")
+                    parameter (*plugin, "filter_on")->setValueNotifyingHost (1.0f);
+                auto* switched = row.id != nullptr ? parameter (*plugin, row.id) : plugin->getBypassParameter();
+                ASSERT_NE (switched, nullptr);
+                for (int channel = 0; channel < plugin->getTotalNumOutputChannels(); ++channel)
                 {
-                    EXPECT_LT (r.aboveDb, -50.0);
-                    EXPECT_LT (r.overDb, 1.5);
+                    switched->setValueNotifyingHost (row.on);
+                    const auto readings = switchOffAndOn (
+                        *plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on ? row.on : row.off); }, 0.5, channel);
+                    for (const auto& r : readings)
+                    {
+                        EXPECT_LT (r.aboveDb, -50.0) << "channel " << channel;
+                        EXPECT_LT (r.overDb, 1.5) << "channel " << channel;
+                    }
                 }
             }
 }

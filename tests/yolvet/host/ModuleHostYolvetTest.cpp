@@ -154,24 +154,29 @@ TEST (ModuleHostYolvet, ATransportStopLeavesNothingInTheLookahead)
     }
 }
 
-TEST (ModuleHostYolvet, PowerAndHostBypassSwitchWithoutClicksOrBursts)
+TEST (ModuleHostYolvet, SwitchesWithoutClicksOrBursts)
 {
+    // Power, host bypass, and the switches that change the signal path (filter type, mode,
+    // listen): each turned and turned back half a second later (`on` is the value the run starts
+    // with).
+    struct Row
+    {
+        const char* id; // nullptr: the host's bypass
+        float on, off;
+    };
+    const Row rows[] = { { "power", 1.0f, 0.0f }, { nullptr, 0.0f, 1.0f }, { "filter", 0.0f, 1.0f }, { "mode", 0.0f, 1.0f }, { "listen", 0.0f, 1.0f } };
     for (const auto* info : modulesOf ("yolvet"))
         for (const int block : { 32, 512 })
-            for (const bool viaPower : { true, false })
+            for (const auto& row : rows)
             {
-                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + (viaPower ? ", power" : ", host bypass"));
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + (row.id != nullptr ? row.id : "host bypass"));
                 auto plugin = instantiate (*info, 48000.0, block);
                 ASSERT_NE (plugin, nullptr);
                 plugin->prepareToPlay (48000.0, block);
-                auto* power = parameter (*plugin, "power");
-                auto* bypass = plugin->getBypassParameter();
-                const auto readings = switchOffAndOn (*plugin, 48000.0, block, [&] (bool on) {
-                    if (viaPower)
-                        power->setValueNotifyingHost (on ? 1.0f : 0.0f);
-                    else
-                        bypass->setValueNotifyingHost (on ? 0.0f : 1.0f);
-                });
+                auto* switched = row.id != nullptr ? parameter (*plugin, row.id) : plugin->getBypassParameter();
+                ASSERT_NE (switched, nullptr);
+                switched->setValueNotifyingHost (row.on);
+                const auto readings = switchOffAndOn (*plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on ? row.on : row.off); });
                 for (const auto& r : readings)
                 {
                     EXPECT_LT (r.aboveDb, -50.0);
