@@ -247,7 +247,12 @@ TEST (BressikProcessor, AHostResetLeavesNoEchoAndJumpsToTheTargetDelay)
                     b.setSample (c, i, random.nextFloat() - 0.5f);
             p.processBlock (b, midi);
         }
-        p.reset();
+        {
+            // A transport stop comes on the host's audio path: the reset neither allocates nor locks.
+            qmtest::RealtimeGuard guard;
+            p.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
         const auto& engine = p.getEngine();
         EXPECT_EQ (engine.getCurrentDelay (0), (double) engine.targetDelay (engine.appliedSettings(), false));
         // Three seconds of silence: the 60 % feedback would ring on for all of them.

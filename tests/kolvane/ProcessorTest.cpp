@@ -303,9 +303,14 @@ TEST (KolvaneProcessor, AResetEmptiesTheAnalyzerRingAndTheFilters)
                 buffer.setSample (c, i, (i + block) % 7 == 0 ? 0.5f : -0.1f);
         p.processBlock (buffer, midi);
     }
-    p.reset();
     buffer.clear();
-    p.processBlock (buffer, midi);
+    {
+        // The reset and the block that clears the states neither allocate nor lock.
+        qmtest::RealtimeGuard guard;
+        p.reset();
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (guard.hits(), 0);
+    }
     EXPECT_EQ (buffer.getMagnitude (0, 0, 64), 0.0f);
     EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
     std::vector<float> l (1024), r (1024);

@@ -384,4 +384,33 @@ TEST (SabrenneProcessor, PlayHeadTempoDrivesSyncedRates)
         p.setPlayHead (nullptr);
     }
 }
+// A host's transport stop (reset) empties the lines without allocating: silence after it is
+// silence, however long the loop would have rung.
+TEST (SabrenneProcessor, AResetEmptiesTheLinesWithoutAllocating)
+{
+    for (const auto layout : { Layout::stereo, Layout::monoToStereo, Layout::mono })
+    {
+        P p (layout);
+        p.prepareToPlay (48000.0, 480);
+        setPlain (p, "delay", 50.0f);
+        setPlain (p, "feedback", 100.0f);
+        const int channels = p.getTotalNumOutputChannels();
+        runBlocks (p, noiseBlock (9600, 4), channels, 480);
+        {
+            qmtest::RealtimeGuard guard;
+            p.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
+        const auto after = runBlocks (p, std::vector<float> (9600, 0.0f), channels, 480);
+        for (size_t i = 0; i < after[0].size(); ++i)
+        {
+            ASSERT_EQ (after[0][i], 0.0f) << i;
+            if (layout != Layout::stereo && channels > 1)
+            {
+                ASSERT_EQ (after[1][i], 0.0f) << i;
+            }
+        }
+    }
+}
+
 } // namespace

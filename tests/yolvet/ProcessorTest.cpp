@@ -398,7 +398,11 @@ TEST (YolvetProcessor, AResetLeavesNoOldAudioAndABypassedProcessorShowsNoReducti
             EXPECT_EQ (engine.currentReduction.load(), 0.0f) << path;
         }
 
-        p.reset();
+        {
+            qmtest::RealtimeGuard guard;
+            p.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
         for (int block = 0; block < 4; ++block)
         {
             buffer.clear();
