@@ -385,16 +385,16 @@ TEST (YolvetProcessor, AResetLeavesNoOldAudioAndABypassedProcessorShowsNoReducti
             }
         };
         runLoud (20, 0);
-        engine.peakReduction.exchange (0.0f);
+        engine.peakReduction.take();
         runLoud (20, 20);
         if (path == processed)
         {
-            EXPECT_GT (engine.peakReduction.load(), 10.0f);
+            EXPECT_GT (engine.peakReduction.peek(), 10.0f);
             EXPECT_GT (engine.currentReduction.load(), 10.0f);
         }
         else
         {
-            EXPECT_EQ (engine.peakReduction.load(), 0.0f) << path;
+            EXPECT_EQ (engine.peakReduction.peek(), 0.0f) << path;
             EXPECT_EQ (engine.currentReduction.load(), 0.0f) << path;
         }
 

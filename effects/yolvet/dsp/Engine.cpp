@@ -115,8 +115,8 @@ void Engine::reset() noexcept
     refreshCounter = 0;
     weights = targetsFor (s);
     currentReduction.exchange (0.0f);
-    peakReduction.exchange (0.0f);
-    outputPeak.exchange (0.0f);
+    peakReduction.take();
+    outputPeak.take();
 }
 
 void Engine::snapWeights() noexcept
@@ -334,10 +334,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
 
     const auto reductionOf = [maxCut] (double gain) { return std::min (-20.0 * std::log10 (gain), maxCut); };
     currentReduction.exchange ((float) std::max (0.0, reductionOf (lastGain)));
-    const float blockPeak = (float) std::max (0.0, reductionOf (lowestGain));
-    if (blockPeak > peakReduction.load())
-        peakReduction.store (blockPeak);
-    if (largestOutput > outputPeak.load())
-        outputPeak.store (largestOutput);
+    peakReduction.raise ((float) std::max (0.0, reductionOf (lowestGain)));
+    outputPeak.raise (largestOutput);
 }
 } // namespace yolvet::dsp
