@@ -520,6 +520,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             ch[0] = dryL;
             ch[1] = 0.0;
         }
+        const double listen[2] { ch[0], ch[1] };
         double slot[2] { 0.0, 0.0 };
         // Every solo fade steps first: together they weigh the solo against the output.
         double soloWeight = 0.0;
@@ -593,8 +594,6 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             }
         }
 
-        // The bands' solos listen to the signal after the cut sections.
-        const double listen[2] { ch[0], ch[1] };
         const double midKey = stereo ? ch[0] * sqrt2 : ch[0];
         const double sideKey = stereo ? ch[1] * sqrt2 : 0.0;
         double externalKey = 0.0;
