@@ -467,6 +467,18 @@ double soloGainDb (const EngineSettings& s, double hz, int channels = 2, bool ri
     return db (qmtest::rms (left, 24000, 48000) / qmtest::rms (in, 24000, 48000));
 }
 
+// A band's solo listens to the signal before the cut sections: a high-pass far above the band
+// leaves the soloed band's level as it is.
+TEST (KolvaneEngine, ABandSoloListensBeforeTheCuts)
+{
+    auto s = oneBand (1, 150.0);
+    s.bands[1].solo = true;
+    const double open = soloGainDb (s, 150.0);
+    s.hpf = { true, 3, 2000.0, false, stereoMode };
+    EXPECT_NEAR (soloGainDb (s, 150.0), open, 0.1);
+    EXPECT_GT (open, -6.0);
+}
+
 TEST (KolvaneEngine, SoloedBellPassesItsRegionOnly)
 {
     auto s = oneBand (3, 1000.0);
