@@ -465,6 +465,38 @@ TEST (BressikEngine, LofiSwitchedMidToneFadesWithoutAClick)
     }
 }
 
+TEST (BressikEngine, PingPongSideSwitchedMidToneCrossfades)
+{
+    // Ping-pong on a steady tone, bounced from the right at 0.5 s and from the left again at 1 s:
+    // the routings crossfade, so neither channel clicks.
+    const double rate = 48000.0;
+    auto s = clean();
+    s.mix = 50.0;
+    s.feedback = 60.0;
+    s.sync = 2;
+    s.time = 50.0;
+    s.pingPong = true;
+    auto e = makeEngine (s, rate);
+    const auto tone = qmtest::switchTone ((size_t) (1.5 * rate), rate);
+    std::vector<float> left = tone, right = tone;
+    for (size_t offset = 0; offset < left.size(); offset += 32)
+    {
+        s.bounceFrom = offset >= (size_t) (0.5 * rate) && offset < (size_t) rate;
+        e->setSettings (s);
+        float* channels[2] { left.data() + offset, right.data() + offset };
+        e->process (channels, 32, 0.0);
+    }
+    const auto quarter = (size_t) (0.25 * rate);
+    for (const auto* out : { &left, &right })
+        for (const size_t at : { (size_t) (0.5 * rate), (size_t) rate })
+        {
+            const std::vector<float> around (out->begin() + (std::ptrdiff_t) (at - quarter), out->begin() + (std::ptrdiff_t) (at + quarter));
+            const auto r = qmtest::readSwitch (around, tone, quarter, quarter / 2, rate);
+            EXPECT_LT (r.aboveDb, -50.0) << (out == &left ? "left" : "right") << " at " << at;
+            EXPECT_LT (r.overDb, 1.5) << (out == &left ? "left" : "right") << " at " << at;
+        }
+}
+
 TEST (BressikEngine, ResetEmptiesTheLinesAndStartsAsPrepared)
 {
     DelaySettings s;

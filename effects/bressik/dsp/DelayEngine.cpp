@@ -95,6 +95,7 @@ void DelayEngine::reset() noexcept
     polarity[0] = current.phaseLeft ? -1.0 : 1.0;
     polarity[1] = current.phaseRight && ! pingPong ? -1.0 : 1.0;
     pingPongMix = pingPong ? 1.0 : 0.0;
+    bounceMix = current.bounceFrom ? 1.0 : 0.0;
     clearedWhileOff = ! current.power;
     silenceCountdown = 0;
     wetGain0 = std::sin (std::clamp (current.mix / 100.0, 0.0, 1.0) * pi / 2.0);
@@ -290,6 +291,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double signLeftTarget = s.phaseLeft ? -1.0 : 1.0;
     const double signRightTarget = s.phaseRight && ! pingPong ? -1.0 : 1.0;
     const double pingPongTarget = pingPong ? 1.0 : 0.0;
+    const double bounceTarget = s.bounceFrom ? 1.0 : 0.0;
     // The polarity switches swing through 0 and the routing crossfades, each over 10 ms.
     const double switchStep = 1.0 / std::max (switchFadeSeconds * sampleRate, 1.0);
     const int analog = std::clamp (s.analog, 0, 4);
@@ -363,9 +365,9 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     // read members back every sample); the two channels' limiter and cut filters as pairs.
     using qmfx::dsp::Pair;
     double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1];
-    double signLeft = polarity[0], signRight = polarity[1], routing = pingPongMix;
+    double signLeft = polarity[0], signRight = polarity[1], routing = pingPongMix, bounce = bounceMix;
     // Settled switches (the usual block) leave their ramps out of the loop.
-    const bool switching = signLeft != signLeftTarget || signRight != signRightTarget || routing != pingPongTarget;
+    const bool switching = signLeft != signLeftTarget || signRight != signRightTarget || routing != pingPongTarget || bounce != bounceTarget;
     double previousL = lastRead[0], previousR = lastRead[1];
     Pair gain (limiter[0], limiter[1]), peak (filterInputPeak);
     Pair highState0 (highPassState[0][0], highPassState[1][0]), highState1 (highPassState[0][1], highPassState[1][1]);
@@ -467,6 +469,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
                 signRight = signRightTarget > signRight ? std::min (signRight + 2.0 * switchStep, 1.0) : std::max (signRight - 2.0 * switchStep, -1.0);
             if (routing != pingPongTarget)
                 routing = pingPongTarget > routing ? std::min (routing + switchStep, 1.0) : std::max (routing - switchStep, 0.0);
+            if (bounce != bounceTarget)
+                bounce = bounceTarget > bounce ? std::min (bounce + switchStep, 1.0) : std::max (bounce - switchStep, 0.0);
         }
         double xL = 0.0, xR = 0.0;
         if (routing < 1.0)
@@ -476,16 +480,24 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         }
         if (routing > 0.0)
         {
+            // Bouncing from the left feeds the input and the long return to the left line, from
+            // the right to the right one; a change of side crossfades the two.
+            const double returned = feedback * feedback, fed = (feedL + feedR) * pingPongInputGain * signLeft;
             double pL, pR;
-            if (! s.bounceFrom)
+            if (bounce == 0.0)
             {
-                pL = previousR * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
+                pL = previousR * feedback * feedback + fed;
                 pR = previousL;
+            }
+            else if (bounce == 1.0)
+            {
+                pL = previousR;
+                pR = previousL * feedback * feedback + fed;
             }
             else
             {
-                pL = previousR;
-                pR = previousL * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
+                pL = previousR * (1.0 + (returned - 1.0) * (1.0 - bounce)) + fed * (1.0 - bounce);
+                pR = previousL * (1.0 + (returned - 1.0) * bounce) + fed * bounce;
             }
             // Both routings are fed the same reads and input: a linear crossfade between them.
             xL = routing == 1.0 ? pL : xL + (pL - xL) * routing;
@@ -570,6 +582,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     polarity[0] = signLeft;
     polarity[1] = signRight;
     pingPongMix = routing;
+    bounceMix = bounce;
     lfoPhase = phase;
     currentDelay[0] = delayL;
     currentDelay[1] = delayR;

@@ -22,7 +22,8 @@ Biquad makeBiquad (bool highPass, double hz, double q, double sampleRate) noexce
 
 /** The delay's signal engine: two lines with a glide toward the (tempo-synced or free) target,
     a triangle modulation of the delay, feedback through a soft limiter and the cut filters,
-    ping-pong and dual routing (the polarity switches and the routing crossfade over 10 ms), the
+    ping-pong and dual routing (the polarity switches, the routing and the ping-pong's side
+    crossfade over 10 ms), the
     colour stage on the wet signal (the lo-fi switch crossfades its filter over 10 ms), an
     equal-power mix, the output gain and a 10 ms power fade.
 
@@ -122,6 +123,7 @@ private:
     double lofiMix = 0.0;
     double polarity[2] { 1.0, 1.0 }; // the input's sign into each line, swung through 0 on a switch
     double pingPongMix = 0.0;        // 0 the plain routing, 1 ping-pong
+    double bounceMix = 0.0;          // ping-pong from the left (0) or the right (1)
     bool clearedWhileOff = false;
     int silenceCountdown = 0;
     double wetGain0 = 1.0, outputGain0 = 1.0, feedback0 = 0.6;
