@@ -1,20 +1,27 @@
 // The delay engine's cost in 512-sample blocks of -12 dBFS noise, stereo: the defaults and fully
 // loaded (lo-fi, analog 4, modulation, ping-pong, both cuts) at 48 kHz, the loaded case also at
-// 192 kHz. Reports ns per stereo frame and the share of one core at the rate; nothing here
-// asserts a time.
+// 192 kHz and with the left channel all NaN beside the noise on the right. Reports ns per stereo
+// frame and the share of one core at the rate; nothing here asserts a time.
 #include "effects/bressik/dsp/DelayEngine.h"
 
 #include "bench/EngineBench.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
-void run (benchmark::State& state, const bressik::DelaySettings& settings, double rate)
+void run (benchmark::State& state, const bressik::DelaySettings& settings, double rate, bool nanLeft = false)
 {
     constexpr int block = 512;
     bressik::dsp::DelayEngine engine;
     engine.setSettings (settings);
     engine.prepare (rate, 2);
-    qmbench::runStereoBlocks (state, rate, block, [&] (qmbench::StereoNoiseBlocks& blocks, int) { engine.process (blocks.channels(), block, 120.0); });
+    qmbench::runStereoBlocks (state, rate, block, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (nanLeft)
+            std::fill (blocks.channels()[0], blocks.channels()[0] + block, std::numeric_limits<float>::quiet_NaN());
+        engine.process (blocks.channels(), block, 120.0);
+    });
 }
 
 bressik::DelaySettings loaded()
@@ -34,8 +41,10 @@ bressik::DelaySettings loaded()
 void BM_Defaults48k (benchmark::State& state) { run (state, bressik::DelaySettings {}, 48000.0); }
 void BM_Loaded48k (benchmark::State& state) { run (state, loaded(), 48000.0); }
 void BM_Loaded192k (benchmark::State& state) { run (state, loaded(), 192000.0); }
+void BM_LoadedNanLeft192k (benchmark::State& state) { run (state, loaded(), 192000.0, true); }
 } // namespace
 
 BENCHMARK (BM_Defaults48k);
 BENCHMARK (BM_Loaded48k);
 BENCHMARK (BM_Loaded192k);
+BENCHMARK (BM_LoadedNanLeft192k);

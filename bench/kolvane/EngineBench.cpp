@@ -1,6 +1,7 @@
 // The dynamic equalizer's cost at 48 kHz in 512-sample blocks on -12 dBFS noise: the defaults
 // (six static bands at unity), six dynamic bands (range -12 dB at -40 dB, Auto) with both filters
-// at 24 dB/Oct, one band gliding in frequency and Q, and the mono build; then one spectrum
+// at 24 dB/Oct, one band gliding in frequency and Q, the mono build, and the six dynamic bands
+// with the left channel all NaN beside the noise on the right; then one spectrum
 // analyzer update at 48 and 96 kHz (the editor's tick does one). Asserts nothing.
 #include "bench/EngineBench.h"
 #include "effects/kolvane/KolvaneAudioProcessor.h"
@@ -8,6 +9,9 @@
 #include "effects/kolvane/ui/SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -21,13 +25,14 @@ enum Case
     defaults,
     sixDynamicBands,
     glidingBand,
-    mono
+    mono,
+    sixDynamicBandsNanLeft
 };
 
 EngineSettings settingsFor (Case which)
 {
     EngineSettings s;
-    if (which == sixDynamicBands)
+    if (which == sixDynamicBands || which == sixDynamicBandsNanLeft)
     {
         for (auto& b : s.bands)
         {
@@ -59,6 +64,9 @@ void engineBlock (benchmark::State& state)
                                       b.q = up ? 4.0 : 0.7;
                                       b.gain = up ? 6.0 : -6.0;
                                   }
+                                  if (which == sixDynamicBandsNanLeft)
+                                      std::fill (blocks.channels()[0], blocks.channels()[0] + blocks.size(),
+                                                 std::numeric_limits<float>::quiet_NaN());
                                   engine.setSettings (settings);
                                   engine.process (blocks.channels(), blocks.size(), nullptr, 0, false);
                               });
@@ -99,5 +107,5 @@ void analyzerUpdate (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (sixDynamicBands)->Arg (glidingBand)->Arg (mono)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (sixDynamicBands)->Arg (glidingBand)->Arg (mono)->Arg (sixDynamicBandsNanLeft)->ArgNames ({ "case" });
 BENCHMARK (analyzerUpdate)->Arg (48000)->Arg (96000)->ArgNames ({ "rate" })->Unit (benchmark::kMillisecond);

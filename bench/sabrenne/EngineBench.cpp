@@ -1,7 +1,9 @@
 // The flanger engine's cost in 512-sample blocks on -12 dBFS noise, stereo at 48 kHz: the
 // defaults; tape with the filter, the triangle and a 180 degree offset; the defaults at 192 kHz;
-// and blocks of NaN (every line cleared once, then skipped while nothing is written). Reports ns
-// per stereo frame and the share of one core at the rate; asserts nothing.
+// blocks of NaN (every line cleared once, then skipped while nothing is written); and NaN on the
+// left only beside noise on the right, at 48 and 192 kHz (the bad channel's lines are cleared
+// once, the good one plays on). Reports ns per stereo frame and the share of one core at the
+// rate; asserts nothing.
 #include "effects/sabrenne/dsp/Engine.h"
 
 #include "bench/EngineBench.h"
@@ -18,13 +20,15 @@ enum Case
     defaults,
     tapeFilterTriangle180,
     defaults192k,
-    nanBlocks
+    nanBlocks,
+    nanLeft,
+    nanLeft192k
 };
 
 void engineBlock (benchmark::State& state)
 {
     const auto which = (Case) state.range (0);
-    const double rate = which == defaults192k ? 192000.0 : 48000.0;
+    const double rate = which == defaults192k || which == nanLeft192k ? 192000.0 : 48000.0;
     sabrenne::dsp::Engine engine;
     if (which == tapeFilterTriangle180)
     {
@@ -40,9 +44,11 @@ void engineBlock (benchmark::State& state)
         if (which == nanBlocks)
             for (int c = 0; c < 2; ++c)
                 std::fill (blocks.channels()[c], blocks.channels()[c] + blockSize, std::numeric_limits<float>::quiet_NaN());
+        if (which == nanLeft || which == nanLeft192k)
+            std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
         engine.process (blocks.channels(), blocks.channels(), blockSize);
     });
 }
 } // namespace
 
-BENCHMARK (engineBlock)->ArgName ("case")->DenseRange (defaults, nanBlocks)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineBlock)->ArgName ("case")->DenseRange (defaults, nanLeft192k)->Unit (benchmark::kMicrosecond);

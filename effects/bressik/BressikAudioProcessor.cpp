@@ -88,21 +88,28 @@ void BressikAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     engine.setSettings (makeSettings());
     engine.prepare (sampleRate, channelMode);
     if (preparedOnce)
-    {
-        // A re-preparation jumps to the targets; the first glides from 375 ms.
-        engine.applyCurrentSettings();
-        const auto& s = engine.appliedSettings();
-        const double left = engine.targetDelay (s, false);
-        engine.setCurrentDelay (left, engine.targetDelay (s, true));
-    }
+        jumpToTargetDelays();
     preparedOnce = true;
+}
+
+void BressikAudioProcessor::jumpToTargetDelays() noexcept
+{
+    // A re-preparation (and a transport stop) jumps to the targets; the first preparation
+    // glides from 375 ms.
+    engine.applyCurrentSettings();
+    const auto& s = engine.appliedSettings();
+    const double left = engine.targetDelay (s, false);
+    engine.setCurrentDelay (left, engine.targetDelay (s, true));
 }
 
 void BressikAudioProcessor::reset()
 {
-    const auto s = makeSettings();
-    engine.setSettings (s);
-    engine.setPowerRamp (s.power ? 1.0 : 0.0);
+    // A host's transport stop: the lines, filters, limiter, modulation and colour start over as
+    // prepared (no echo of the audio before the stop), at the delay the settings ask for.
+    engine.setSettings (makeSettings());
+    engine.reset();
+    if (preparedOnce)
+        jumpToTargetDelays();
 }
 
 void BressikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -67,6 +67,7 @@ protected:
 
 private:
     void runEngine (juce::AudioBuffer<float>& buffer, int numChannels, double bpm) noexcept;
+    void jumpToTargetDelays() noexcept;
 
     const int channelMode;
     bressik::dsp::DelayEngine engine;

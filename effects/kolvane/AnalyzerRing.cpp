@@ -51,6 +51,16 @@ void AnalyzerRing::push (const float* l, const float* r, int count) noexcept
     writePosition.store (writePosition.load (std::memory_order_relaxed) + total, std::memory_order_release);
 }
 
+void AnalyzerRing::clear() noexcept
+{
+    for (int i = 0; i < size; ++i)
+    {
+        left[(size_t) i].store (0.0f, std::memory_order_relaxed);
+        right[(size_t) i].store (0.0f, std::memory_order_relaxed);
+    }
+    writePosition.store (writePosition.load (std::memory_order_relaxed), std::memory_order_release);
+}
+
 bool AnalyzerRing::readWindow (int n, float* l, float* r, std::uint64_t& position) const noexcept
 {
     if (n <= 0 || n > size)

@@ -70,6 +70,10 @@ public:
         the window ends at. */
     bool readWindow (int n, float* left, float* right, std::uint64_t& position) const noexcept;
 
+    /** Audio thread (the only writer). Zeroes the ring, so the analyzer shows nothing of the audio
+        before a transport stop; the write position stays. No allocation. */
+    void clear() noexcept;
+
     std::uint64_t getWritePosition() const noexcept { return writePosition.load (std::memory_order_acquire); }
 
     /** The host's rate (48000 when it gave none); stored by prepareToPlay. */

@@ -123,6 +123,9 @@ void KolvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
 
 void KolvaneAudioProcessor::reset()
 {
+    // A host's transport stop: the next block starts from the prepared state (filters,
+    // detectors, listen filters and the analyzer's ring empty), the parameters as they are.
+    clearRequested.store (true);
     resetRequested.store (true);
 }
 
@@ -163,6 +166,11 @@ void KolvaneAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypa
     int tap = -1;
     if (analyzerSettings.get (analyzerOn) != 0 && analyzerUsers.load() > 0)
         tap = analyzerSettings.get (analyzerPoint);
+    if (clearRequested.exchange (false))
+    {
+        analyzerRing.clear();
+        engine.requestClear();
+    }
     const auto pushMain = [&]
     { analyzerRing.push (buffer.getReadPointer (0), c == 2 ? buffer.getReadPointer (1) : nullptr, numSamples); };
     if (tap == 0 || (tap == 2 && sidechainCount == 0))

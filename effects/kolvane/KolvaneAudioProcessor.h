@@ -78,6 +78,7 @@ private:
     kolvane::AnalyzerSettings analyzerSettings;
     std::atomic<int> analyzerUsers { 0 };
     std::atomic<bool> resetRequested { true };
+    std::atomic<bool> clearRequested { false }; // a host's transport stop: states and analyzer empty
     qmfx::SilentPartner partner;
     qmfx::RawValueTable<kolvane::numParameters> rawValues;
 

@@ -94,8 +94,10 @@ void SabrenneAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
 void SabrenneAudioProcessor::reset()
 {
+    // A host's transport stop: the lines, the ring and the sweep start over as prepared, so no
+    // echo of the audio before the stop comes out after it.
     engine.settings = makeEngineSettings();
-    engine.snapFade();
+    engine.reset();
 }
 
 void SabrenneAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer, bool active) noexcept

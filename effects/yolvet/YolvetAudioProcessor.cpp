@@ -93,8 +93,10 @@ void YolvetAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
 
 void YolvetAudioProcessor::reset()
 {
+    // A host's transport stop: the lookahead lines, filters and detectors start over as
+    // prepared, so nothing from before the stop comes out after it.
     engine.settings = effectiveSettings();
-    engine.snapWeights();
+    engine.reset();
 }
 
 void YolvetAudioProcessor::run (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept

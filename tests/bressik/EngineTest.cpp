@@ -1,8 +1,9 @@
 // The delay engine on signals: echo times (free, BPM, host), the limiter's first echo and the
 // decay per repeat, the cut filters as responses, routing, glide and modulation, the colour stage
-// and its hiss, the power fade.
+// and its hiss, the power fade, the lo-fi switch and a reset.
 #include "effects/bressik/dsp/DelayEngine.h"
 #include "effects/bressik/dsp/NoteDivisions.h"
+#include "tests/support/SwitchClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,101 @@ TEST (BressikEngine, LofiEchoPeaksAtTheSetDelayAtEveryRate)
                 at = i;
         EXPECT_EQ ((int) at, d);
     }
+}
+
+TEST (BressikEngine, LofiSwitchedMidToneFadesWithoutAClick)
+{
+    // A steady tone with its echo, lo-fi switched on at 0.5 s and off at 1 s in 32-sample blocks:
+    // the filter fades over 10 ms from the history it would have had, so nothing above 3 kHz
+    // comes near the tone, and the level stays where dry and echo put it.
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto s = clean();
+        s.mix = 50.0;
+        s.feedback = 0.0;
+        s.sync = 2;
+        s.time = 100.0;
+        s.modDepth = 30.0;
+        auto e = makeEngine (s, rate);
+        const auto tone = qmtest::switchTone ((size_t) (1.5 * rate), rate);
+        std::vector<float> left = tone, right = tone;
+        const int block = 32;
+        for (size_t offset = 0; offset < left.size(); offset += (size_t) block)
+        {
+            s.lofi = offset >= (size_t) (0.5 * rate) && offset < (size_t) rate;
+            e->setSettings (s);
+            const int n = (int) std::min ((size_t) block, left.size() - offset);
+            float* channels[2] { left.data() + offset, right.data() + offset };
+            e->process (channels, n, 0.0);
+        }
+        const auto quarter = (size_t) (0.25 * rate);
+        for (const size_t at : { (size_t) (0.5 * rate), (size_t) rate })
+        {
+            const std::vector<float> around (left.begin() + (std::ptrdiff_t) (at - quarter), left.begin() + (std::ptrdiff_t) (at + quarter));
+            const auto r = qmtest::readSwitch (around, tone, quarter, quarter / 2, rate);
+            EXPECT_LT (r.aboveDb, -50.0) << at;
+            EXPECT_LT (r.overDb, 1.5) << at;
+        }
+    }
+}
+
+TEST (BressikEngine, PingPongSideSwitchedMidToneCrossfades)
+{
+    // Ping-pong on a steady tone, bounced from the right at 0.5 s and from the left again at 1 s:
+    // the routings crossfade, so neither channel clicks.
+    const double rate = 48000.0;
+    auto s = clean();
+    s.mix = 50.0;
+    s.feedback = 60.0;
+    s.sync = 2;
+    s.time = 50.0;
+    s.pingPong = true;
+    auto e = makeEngine (s, rate);
+    const auto tone = qmtest::switchTone ((size_t) (1.5 * rate), rate);
+    std::vector<float> left = tone, right = tone;
+    for (size_t offset = 0; offset < left.size(); offset += 32)
+    {
+        s.bounceFrom = offset >= (size_t) (0.5 * rate) && offset < (size_t) rate;
+        e->setSettings (s);
+        float* channels[2] { left.data() + offset, right.data() + offset };
+        e->process (channels, 32, 0.0);
+    }
+    const auto quarter = (size_t) (0.25 * rate);
+    for (const auto* out : { &left, &right })
+        for (const size_t at : { (size_t) (0.5 * rate), (size_t) rate })
+        {
+            const std::vector<float> around (out->begin() + (std::ptrdiff_t) (at - quarter), out->begin() + (std::ptrdiff_t) (at + quarter));
+            const auto r = qmtest::readSwitch (around, tone, quarter, quarter / 2, rate);
+            EXPECT_LT (r.aboveDb, -50.0) << (out == &left ? "left" : "right") << " at " << at;
+            EXPECT_LT (r.overDb, 1.5) << (out == &left ? "left" : "right") << " at " << at;
+        }
+}
+
+TEST (BressikEngine, ResetEmptiesTheLinesAndStartsAsPrepared)
+{
+    DelaySettings s;
+    s.feedback = 90.0;
+    s.modDepth = 40.0;
+    auto e = makeEngine (s);
+    auto fresh = makeEngine (s);
+    e->seedHiss (5, 6);
+    fresh->seedHiss (5, 6);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> u (-0.5f, 0.5f);
+    std::vector<float> noise (48000), noiseR (48000);
+    for (size_t i = 0; i < noise.size(); ++i)
+    {
+        noise[i] = u (rng);
+        noiseR[i] = u (rng);
+    }
+    run (*e, noise, noiseR);
+    e->reset();
+    // After the reset the engine sounds as a freshly prepared one: no echo of the noise.
+    const auto after = run (*e, noise, noiseR);
+    const auto reference = run (*fresh, noise, noiseR);
+    EXPECT_EQ (after.left, reference.left);
+    EXPECT_EQ (after.right, reference.right);
 }
 
 TEST (BressikEngine, RecordChoiceIsNearestInLogDistance)

@@ -230,6 +230,44 @@ TEST (BressikProcessor, BypassFadesLikePowerOffAndProcessingIsRealtimeSafe)
     }
 }
 
+TEST (BressikProcessor, AHostResetLeavesNoEchoAndJumpsToTheTargetDelay)
+{
+    for (const auto layout : { ChannelLayout::stereo, ChannelLayout::mono })
+    {
+        BressikAudioProcessor p (layout);
+        p.prepareToPlay (48000.0, 512);
+        const int channels = p.getTotalNumOutputChannels();
+        juce::AudioBuffer<float> b (channels, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (4);
+        for (int block = 0; block < 60; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 512; ++i)
+                    b.setSample (c, i, random.nextFloat() - 0.5f);
+            p.processBlock (b, midi);
+        }
+        {
+            // A transport stop comes on the host's audio path: the reset neither allocates nor locks.
+            qmtest::RealtimeGuard guard;
+            p.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
+        const auto& engine = p.getEngine();
+        EXPECT_EQ (engine.getCurrentDelay (0), (double) engine.targetDelay (engine.appliedSettings(), false));
+        // Three seconds of silence: the 60 % feedback would ring on for all of them.
+        float loudest = 0.0f;
+        for (int block = 0; block < 280; ++block)
+        {
+            b.clear();
+            p.processBlock (b, midi);
+            for (int c = 0; c < channels; ++c)
+                loudest = std::max (loudest, b.getMagnitude (c, 0, 512));
+        }
+        EXPECT_EQ (loudest, 0.0f);
+    }
+}
+
 TEST (BressikPresets, FactoryRowsEditedTestAndMonoIgnoresStereoFields)
 {
     BressikAudioProcessor p (ChannelLayout::stereo);

@@ -14,7 +14,7 @@ struct MeterReads
 {
     std::optional<double> operator() (Engine& engine) const
     {
-        double sum = engine.outputPeak.load();
+        double sum = engine.outputPeak.peek();
         for (size_t i = 0; i < engine.bandGainDb.size(); ++i)
             sum += engine.bandGainDb[i].load() + engine.bandLevelDb[i].load();
         return sum;

@@ -2,10 +2,13 @@
 // program's bit-exact pass, the detector's static curve and times, glides, crossfades, solo.
 #include "effects/kolvane/dsp/Engine.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SwitchClicks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 #include <limits>
 #include <vector>
 
@@ -342,19 +345,113 @@ TEST (KolvaneEngine, BypassAndPowerOffGiveTheExactDryInputAfterTenMilliseconds)
         EXPECT_NE (left[100], in[100]);
         for (size_t i = 480; i < left.size(); ++i)
             ASSERT_EQ (left[i], in[i]) << i;
+        // The detector runs on (the noise is far over the threshold), but the meter shows the
+        // change the output gets: none.
+        EXPECT_LT (rig.engine.getBandState (3).gain, 0.9);
+        EXPECT_EQ (rig.engine.bandGainDb[3].load(), 0.0f);
     }
 }
 
-TEST (KolvaneEngine, OutputPeakMeterHalvesEveryBlockWithoutNewPeaks)
+TEST (KolvaneEngine, OutputPeakIsTheLargestSinceItWasTaken)
 {
+    // Taken after every block: each block's own peak. Taken once after several: the largest of them.
     Rig rig (EngineSettings {});
     std::vector<float> left (512, 0.0f), right (512, 0.0f);
     left[10] = 0.8f;
+    left[300] = 0.3f;
     std::vector<float> peaks;
-    rig.run (left, right, 128, [&] (size_t) { peaks.push_back (rig.engine.outputPeak.load()); });
+    rig.run (left, right, 128, [&] (size_t) { peaks.push_back (rig.engine.outputPeak.take()); });
     EXPECT_FLOAT_EQ (peaks[0], 0.8f);
-    EXPECT_FLOAT_EQ (peaks[1], 0.4f);
-    EXPECT_FLOAT_EQ (peaks[3], 0.1f);
+    EXPECT_FLOAT_EQ (peaks[1], 0.0f);
+    EXPECT_FLOAT_EQ (peaks[2], 0.3f);
+    EXPECT_FLOAT_EQ (peaks[3], 0.0f);
+
+    std::vector<float> again = left, againRight = right;
+    rig.run (again, againRight, 128, [] (size_t) {});
+    EXPECT_FLOAT_EQ (rig.engine.outputPeak.take(), 0.8f);
+    EXPECT_FALSE (rig.engine.outputPeak.takeIfRaised().has_value());
+}
+
+/** A band at f with a static gain, the others off. */
+EngineSettings boosted (int index, double f, double gainDb, int type = bell)
+{
+    auto s = oneBand (index, f, type);
+    s.bands[(size_t) index].gain = gainDb;
+    return s;
+}
+
+// Stepped changes that alter the signal path, made mid-tone in 32-sample blocks and undone half
+// a second later: a solo (on, off, moved), a band's type and mode, a cut's slope and mode. Each
+// crossfades: nothing above 3 kHz near the tone's level, no burst above dry and settled.
+TEST (KolvaneEngine, SteppedPathChangesCrossfadeWithoutClicks)
+{
+    struct Case
+    {
+        const char* name;
+        EngineSettings from, to;
+    };
+    std::vector<Case> cases;
+    const auto with = [] (EngineSettings s, const std::function<void (EngineSettings&)>& change)
+    {
+        change (s);
+        return s;
+    };
+    for (const auto& [index, f, type] : { std::tuple { 3, 1000.0, bell }, std::tuple { 0, 45.0, lowShelf }, std::tuple { 5, 8000.0, highShelf } })
+    {
+        const auto plain = oneBand (index, f, type);
+        cases.push_back ({ "band solo", plain, with (plain, [i = index] (EngineSettings& s) { s.bands[(size_t) i].solo = true; }) });
+    }
+    {
+        auto s = oneBand (1, 150.0);
+        s.bands[3].on = true;
+        s.bands[3].freq = 1000.0;
+        s.bands[1].solo = true;
+        cases.push_back ({ "solo moved to another band", s, with (s, [] (EngineSettings& t) { t.bands[1].solo = false; t.bands[3].solo = true; }) });
+    }
+    const auto boost = boosted (1, 150.0, 9.0);
+    cases.push_back ({ "band type", boost, with (boost, [] (EngineSettings& s) { s.bands[1].type = lowShelf; }) });
+    cases.push_back ({ "band mode to side", boost, with (boost, [] (EngineSettings& s) { s.bands[1].mode = sideMode; }) });
+    cases.push_back ({ "band mode to mid", boost, with (boost, [] (EngineSettings& s) { s.bands[1].mode = midMode; }) });
+    auto cut = oneBand (3, 1000.0);
+    cut.hpf = { true, 0, 150.0, false, stereoMode };
+    cases.push_back ({ "high-pass slope", cut, with (cut, [] (EngineSettings& s) { s.hpf.slope = 3; }) });
+    cases.push_back ({ "high-pass mode", cut, with (cut, [] (EngineSettings& s) { s.hpf.mode = sideMode; }) });
+    cases.push_back ({ "high-pass solo", cut, with (cut, [] (EngineSettings& s) { s.hpf.solo = true; }) });
+    auto top = oneBand (3, 1000.0);
+    top.lpf = { true, 1, 200.0, false, stereoMode };
+    cases.push_back ({ "low-pass slope", top, with (top, [] (EngineSettings& s) { s.lpf.slope = 2; }) });
+
+    const double rate = 48000.0;
+    const auto half = (size_t) (0.5 * rate);
+    const auto tone = qmtest::switchTone (3 * half, rate);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig (c.from, rate);
+        std::vector<float> left = tone, right (tone.size());
+        for (size_t i = 0; i < right.size(); ++i)
+            right[i] = 0.5f * tone[i]; // a side signal as well as a mid
+        const std::vector<float> dryRight = right;
+        for (size_t start = 0; start < left.size(); start += 32)
+        {
+            rig.settings = start >= half && start < 2 * half ? c.to : c.from;
+            float* ch[2] { left.data() + start, right.data() + start };
+            rig.engine.setSettings (rig.settings);
+            rig.engine.process (ch, 32);
+        }
+        const auto slice = [] (const std::vector<float>& v, size_t from, size_t to)
+        { return std::vector<float> (v.begin() + (std::ptrdiff_t) from, v.begin() + (std::ptrdiff_t) to); };
+        for (const auto* channel : { &left, &right })
+        {
+            const auto& dry = channel == &left ? tone : dryRight;
+            for (const size_t at : { half, 2 * half })
+            {
+                const auto r = qmtest::readSwitch (slice (*channel, at - half / 2, std::min (at + half, channel->size())), dry, half / 2, half / 4, rate);
+                EXPECT_LT (r.aboveDb, -50.0) << (channel == &left ? "left" : "right") << " at " << at;
+                EXPECT_LT (r.overDb, 1.5) << (channel == &left ? "left" : "right") << " at " << at;
+            }
+        }
+    }
 }
 
 /** RMS gain (dB) of a soloed engine on a sine. */
@@ -368,6 +465,18 @@ double soloGainDb (const EngineSettings& s, double hz, int channels = 2, bool ri
         std::fill (right.begin(), right.end(), 0.0f);
     rig.run (left, right);
     return db (qmtest::rms (left, 24000, 48000) / qmtest::rms (in, 24000, 48000));
+}
+
+// A band's solo listens to the signal before the cut sections: a high-pass far above the band
+// leaves the soloed band's level as it is.
+TEST (KolvaneEngine, ABandSoloListensBeforeTheCuts)
+{
+    auto s = oneBand (1, 150.0);
+    s.bands[1].solo = true;
+    const double open = soloGainDb (s, 150.0);
+    s.hpf = { true, 3, 2000.0, false, stereoMode };
+    EXPECT_NEAR (soloGainDb (s, 150.0), open, 0.1);
+    EXPECT_GT (open, -6.0);
 }
 
 TEST (KolvaneEngine, SoloedBellPassesItsRegionOnly)

@@ -4,6 +4,7 @@
 #include "effects/kolvane/ui/KolvaneEditor.h"
 #include "tests/support/EditorCases.h"
 #include "tests/support/ProcessorChecks.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -135,6 +136,46 @@ TEST (KolvanePages, TypedEntryOpensOnTheKnobsWindow)
 
 namespace
 {
+// 2 ms bursts at -6 dBFS every 100 ms, the editor's frame every 1/30 s: the output meter's
+// loudest reading and its held peak are the bursts' level at every host block size (the engine's
+// peak is handed over as the largest since the last frame, not only the last block's).
+TEST (KolvanePages, OutputMeterReadsShortBurstsAlikeAtEveryBlockSize)
+{
+    qmtest::tolerateX11Errors();
+    const double rate = 48000.0;
+    const int frame = 1600;
+    std::vector<float> signal ((size_t) rate, 0.0f);
+    for (size_t start = 2000; start + 96 < signal.size(); start += 4800)
+        for (size_t i = 0; i < 96; ++i)
+            signal[start + i] = 0.5f * (float) std::sin (2.0 * M_PI * 1000.0 * (double) i / rate + 0.3);
+    const float burstDb = 20.0f * std::log10 ((float) qmtest::peak (signal));
+    for (const int block : { 32, 64, 512, 4096 })
+    {
+        SCOPED_TRACE (block);
+        Rig rig;
+        rig.processor.prepareToPlay (rate, block);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        float loudest = -200.0f;
+        int nextFrame = frame;
+        for (int start = 0; start < (int) signal.size(); start += block)
+        {
+            const int n = juce::jmin (block, (int) signal.size() - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, signal.data() + start, n);
+            rig.processor.processBlock (buffer, midi);
+            for (; start + n >= nextFrame; nextFrame += frame)
+            {
+                rig.editor->update (KolvaneEditor::tickSeconds, false);
+                loudest = juce::jmax (loudest, rig.editor->getOutputMeter().getLeft());
+            }
+        }
+        EXPECT_NEAR (loudest, burstDb, 0.3f);
+        EXPECT_NEAR (rig.editor->getOutputMeter().getPeak(), burstDb, 0.3f);
+    }
+}
+
 TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
 {
     Rig rig;
@@ -147,9 +188,9 @@ TEST (KolvanePages, RockersNudgeAndMetersFollowTheEngine)
     EXPECT_FLOAT_EQ (rig.plain ("band5_attack"), 17.95f);
 
     // The meter falls 1.5 dB per tick below a peak and keeps the peak until clicked.
-    rig.processor.getEngine().outputPeak.store (1.0f);
+    rig.processor.getEngine().outputPeak.raise (1.0f);
     rig.editor->update (KolvaneEditor::tickSeconds, false);
-    rig.processor.getEngine().outputPeak.store (0.0f);
+    rig.processor.getEngine().outputPeak.raise (0.0f);
     rig.editor->update (KolvaneEditor::tickSeconds, false);
     rig.editor->update (KolvaneEditor::tickSeconds, false);
     auto& meter = rig.editor->getOutputMeter();

@@ -282,6 +282,47 @@ TEST (KolvaneProcessor, AnalyzerTap)
     EXPECT_EQ (p.getAnalyzerRing().getSampleRate(), 96000.0);
 }
 
+// A host's transport stop (reset) leaves the analyzer's ring and the filters empty: the window
+// after it holds only the audio that came since, and silence after a ringing band is silence.
+TEST (KolvaneProcessor, AResetEmptiesTheAnalyzerRingAndTheFilters)
+{
+    P p (Layout::stereo);
+    p.prepareToPlay (48000.0, 64);
+    setPlain (p, "band1_freq", 40.0f);
+    setPlain (p, "band1_gain", 18.0f);
+    setPlain (p, "band1_q", 10.0f);
+    p.getAnalyzerSettings().set (analyzerOn, 1);
+    p.getAnalyzerSettings().set (analyzerPoint, 0);
+    p.getAnalyzerUsers().store (1);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 50; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (c, i, (i + block) % 7 == 0 ? 0.5f : -0.1f);
+        p.processBlock (buffer, midi);
+    }
+    buffer.clear();
+    {
+        // The reset and the block that clears the states neither allocate nor lock.
+        qmtest::RealtimeGuard guard;
+        p.reset();
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (guard.hits(), 0);
+    }
+    EXPECT_EQ (buffer.getMagnitude (0, 0, 64), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
+    std::vector<float> l (1024), r (1024);
+    std::uint64_t at = 0;
+    ASSERT_TRUE (p.getAnalyzerRing().readWindow (1024, l.data(), r.data(), at));
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        ASSERT_EQ (l[i], 0.0f) << i;
+        ASSERT_EQ (r[i], 0.0f) << i;
+    }
+}
+
 // Every factory program on -12 dBFS white noise (independent channels) and on an impulse: level,
 // peaks and DC as an equalizer should give them, and each octave's change as the design functions
 // give it at the meters' settled dynamic gains.

@@ -365,6 +365,33 @@ TEST (SabrenneEngine, NonFiniteInputIsSilenceAndEmptiesTheLines)
     }
 }
 
+TEST (SabrenneEngine, ANonFiniteChannelLeavesTheOtherOneIntact)
+{
+    // Right carries noise, then a long run of bad samples; the reference carries silence there.
+    // Left sounds the same in both; right's lines are emptied once and it falls silent.
+    Settings s;
+    s.stereo = 90.0;
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        const auto left = qmtest::noise (12000, 7, -12.0);
+        auto right = qmtest::noise (12000, 8, -12.0), silent = right;
+        std::fill (right.begin() + 3000, right.end(), bad);
+        std::fill (silent.begin() + 3000, silent.end(), 0.0f);
+        for (const int chunk : { 1, 512 })
+        {
+            auto damaged = prepared (s, 2, 2);
+            auto clean = prepared (s, 2, 2);
+            const auto out = render (*damaged, { left, right }, 2, chunk);
+            const auto reference = render (*clean, { left, silent }, 2, chunk);
+            EXPECT_EQ (out[0], reference[0]) << "blocks of " << chunk;
+            for (size_t i = 3000; i < right.size(); ++i)
+                ASSERT_EQ (out[1][i], 0.0f) << i;
+            for (const auto v : damaged->channel (1).main.buffer)
+                ASSERT_EQ (v, 0.0);
+        }
+    }
+}
+
 TEST (SabrenneEngine, LinesAndClassesFollowTheRate)
 {
     struct Case

@@ -263,8 +263,9 @@ TEST (SabrenneProcessor, StateRestoreRules)
     qmtest::expectBadStateBlocksIgnored<P> ("mix", 20.0f, "FenwitchState");
 }
 
-/** Processes blocks through processBlockBypassed. */
-std::vector<std::vector<float>> runBypassed (P& p, const std::vector<float>& x, int channels, int block)
+/** Processes blocks through processBlockBypassed (or, for a reference, processBlock on the same
+    input: the signal on channel 0, the others at 0.3). */
+std::vector<std::vector<float>> runBypassed (P& p, const std::vector<float>& x, int channels, int block, bool bypassed = true)
 {
     std::vector<std::vector<float>> out ((size_t) channels);
     juce::AudioBuffer<float> buffer (channels, block);
@@ -275,7 +276,10 @@ std::vector<std::vector<float>> runBypassed (P& p, const std::vector<float>& x, 
         for (int i = 0; i < block; ++i)
             for (int c = 0; c < channels; ++c)
                 buffer.setSample (c, i, c == 0 ? x[start + (size_t) i] : 0.3f);
-        p.processBlockBypassed (buffer, midi);
+        if (bypassed)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < block; ++i)
                 out[(size_t) c].push_back (buffer.getSample (c, i));
@@ -302,9 +306,21 @@ TEST (SabrenneProcessor, BypassedBlocksFadeToTheInputOnEveryOutput)
             }
         }
         // Back from bypass the lines kept running: no stale wet signal, just the fade back in.
-        const auto back = runBlocks (p, x, p.getTotalNumOutputChannels(), 240);
-        for (const auto v : back[0])
-            ASSERT_TRUE (std::isfinite (v));
+        // Once it has run (480 samples) every output is the one of a processor never bypassed.
+        const int channels = p.getTotalNumOutputChannels();
+        const auto back = runBlocks (p, x, channels, 240);
+        P reference (layout);
+        reference.prepareToPlay (48000.0, 240);
+        runBlocks (reference, x, channels, 240);
+        runBypassed (reference, x, channels, 240, false);
+        const auto expected = runBlocks (reference, x, channels, 240);
+        for (int c = 0; c < channels; ++c)
+        {
+            for (size_t i = 0; i < 480; ++i)
+                ASSERT_TRUE (std::isfinite (back[(size_t) c][i]));
+            for (size_t i = 480; i < x.size(); ++i)
+                ASSERT_EQ (back[(size_t) c][i], expected[(size_t) c][i]) << "channel " << c << ", sample " << i;
+        }
     }
     qmtest::expectBypassFadesToDryAndResetJumps<P>();
 }
@@ -368,4 +384,33 @@ TEST (SabrenneProcessor, PlayHeadTempoDrivesSyncedRates)
         p.setPlayHead (nullptr);
     }
 }
+// A host's transport stop (reset) empties the lines without allocating: silence after it is
+// silence, however long the loop would have rung.
+TEST (SabrenneProcessor, AResetEmptiesTheLinesWithoutAllocating)
+{
+    for (const auto layout : { Layout::stereo, Layout::monoToStereo, Layout::mono })
+    {
+        P p (layout);
+        p.prepareToPlay (48000.0, 480);
+        setPlain (p, "delay", 50.0f);
+        setPlain (p, "feedback", 100.0f);
+        const int channels = p.getTotalNumOutputChannels();
+        runBlocks (p, noiseBlock (9600, 4), channels, 480);
+        {
+            qmtest::RealtimeGuard guard;
+            p.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
+        const auto after = runBlocks (p, std::vector<float> (9600, 0.0f), channels, 480);
+        for (size_t i = 0; i < after[0].size(); ++i)
+        {
+            ASSERT_EQ (after[0][i], 0.0f) << i;
+            if (layout != Layout::stereo && channels > 1)
+            {
+                ASSERT_EQ (after[1][i], 0.0f) << i;
+            }
+        }
+    }
+}
+
 } // namespace

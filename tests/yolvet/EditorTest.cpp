@@ -2,6 +2,7 @@
 // blink, resets); meter positions and the needle's spring at short and long ticks; the display's
 // curves and texts; the controls' hit areas and the lever's throw.
 #include "effects/yolvet/ui/YolvetEditor.h"
+#include "framework/ui/render/RenderRegistry.h"
 #include "tests/support/EditorCases.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -80,11 +81,11 @@ TEST (YolvetEditor, FrameMathsFromTheEnginePeaks)
     };
     for (const auto& s : steps)
     {
-        engine.peakReduction.store (s.reduction);
-        engine.outputPeak.store (s.peak);
+        engine.peakReduction.raise (s.reduction);
+        engine.outputPeak.raise (s.peak);
         e.update (s.dt, false);
-        EXPECT_EQ (engine.peakReduction.load(), 0.0f); // taken
-        EXPECT_EQ (engine.outputPeak.load(), 0.0f);
+        EXPECT_FALSE (engine.peakReduction.takeIfRaised().has_value()); // taken
+        EXPECT_FALSE (engine.outputPeak.takeIfRaised().has_value());
         EXPECT_NEAR (e.getReductionFall(), s.fall, 1e-4f);
         EXPECT_NEAR (e.getReductionHold(), s.reductionHold, 1e-4f);
         EXPECT_NEAR (e.getLevelHold(), s.levelHold, 1e-3f);
@@ -111,8 +112,8 @@ TEST (YolvetEditor, FrameMathsFromTheEnginePeaks)
                                 (juce::Component*) &e.getOutputMeter(), (juce::Component*) &e.getClipLamp(),
                                 (juce::Component*) &e.getPeakCounter() })
     {
-        engine.peakReduction.store (4.0f);
-        engine.outputPeak.store (1.0f);
+        engine.peakReduction.raise (4.0f);
+        engine.outputPeak.raise (1.0f);
         e.update (0.033f, false);
         ASSERT_TRUE (e.isClipSeen());
         c->mouseDown (event (*c, { 2.0f, 2.0f }));
@@ -239,7 +240,7 @@ TEST (YolvetEditor, DisplayCurvesAndTexts)
     // Wideband: flat at minus the cut; no band edges; the detector still shows the filter.
     setPlain (o.p, "mode", 1.0f);
     setPlain (o.p, "range", -60.0f);
-    o.p.getEngine().peakReduction.store (30.0f);
+    o.p.getEngine().peakReduction.raise (30.0f);
     e.update (0.033f, false);
     EXPECT_TRUE (d.getBandEdges().empty());
     for (int i = 0; i < Display::points; i += 71)
@@ -338,4 +339,95 @@ TEST (YolvetEditor, FaceplateArtIsKeptAcrossSmallScaleChanges)
     EXPECT_FLOAT_EQ (paintAt (0.255f), 0.25f);
     EXPECT_FLOAT_EQ (paintAt (0.27f), 0.27f);
 }
+/** Mean brightness (0..1) of a component as painted. */
+float brightnessOf (juce::Component& c)
+{
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+    return (float) (sum / juce::jmax (1, image.getWidth() * image.getHeight()));
+}
+
+// The render tool's unpowered pictures show the display as a user sees it with power off: faded
+// out, darker than the powered picture.
+TEST (YolvetEditor, RenderedUnpoweredItemsShowTheDisplayFadedOut)
+{
+    qmtest::clearConfigHome();
+    for (const juce::String build : { "stereo", "mono" })
+    {
+        SCOPED_TRACE (build);
+        auto lit = qmrender::createItem ("yolvet-editor-" + build);
+        auto off = qmrender::createItem ("yolvet-editor-" + build + "-off");
+        ASSERT_NE (lit, nullptr);
+        ASSERT_NE (off, nullptr);
+        auto* litEditor = dynamic_cast<YolvetEditor*> (lit->getChildComponent (0));
+        auto* offEditor = dynamic_cast<YolvetEditor*> (off->getChildComponent (0));
+        ASSERT_NE (litEditor, nullptr);
+        ASSERT_NE (offEditor, nullptr);
+        EXPECT_EQ (offEditor->getDisplay().getFade(), 0.0f);
+        EXPECT_EQ (offEditor->getPowerLamp().level, 0.0f);
+        EXPECT_LT (brightnessOf (offEditor->getDisplay()), 0.8f * brightnessOf (litEditor->getDisplay()));
+    }
+    qmtest::clearConfigHome();
+}
+
+// 2 ms sibilant bursts at -6 dBFS every 100 ms, the editor's frame every 1/30 s: the loudest level
+// and reduction a frame reads, and the holds, are the same at every host block size (each frame
+// takes the largest since the last one; a frame no block came in holds its reading).
+TEST (YolvetEditor, MetersReadShortBurstsAlikeAtEveryBlockSize)
+{
+    qmtest::clearConfigHome();
+    const double rate = 48000.0;
+    const int frame = 1600;
+    std::vector<float> signal ((size_t) rate, 0.0f);
+    for (size_t start = 2000; start + 96 < signal.size(); start += 4800)
+        for (size_t i = 0; i < 96; ++i)
+            signal[start + i] = 0.5f * (float) std::sin (2.0 * M_PI * 7000.0 * (double) i / rate + 0.3);
+    struct Reading
+    {
+        float level, reduction, levelHold, reductionHold;
+    };
+    std::vector<Reading> readings;
+    for (const int block : { 32, 64, 512, 4096 })
+    {
+        Opened o;
+        o.p.prepareToPlay (rate, block);
+        setPlain (o.p, "threshold", -40.0f);
+        auto& e = *o.editor;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        Reading r { -200.0f, 0.0f, 0.0f, 0.0f };
+        int nextFrame = frame;
+        for (int start = 0; start < (int) signal.size(); start += block)
+        {
+            const int n = juce::jmin (block, (int) signal.size() - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, signal.data() + start, n);
+            o.p.processBlock (buffer, midi);
+            for (; start + n >= nextFrame; nextFrame += frame)
+            {
+                e.update (1.0f / 30.0f, false);
+                r.level = juce::jmax (r.level, e.getLevelDb());
+                r.reduction = juce::jmax (r.reduction, e.getReductionMeter().value);
+            }
+        }
+        r.levelHold = e.getLevelHold();
+        r.reductionHold = e.getReductionHold();
+        readings.push_back (r);
+    }
+    EXPECT_GT (readings[0].reduction, 3.0f);
+    for (size_t i = 1; i < readings.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_NEAR (readings[i].level, readings[0].level, 0.3f);
+        EXPECT_NEAR (readings[i].reduction, readings[0].reduction, 0.3f);
+        EXPECT_NEAR (readings[i].levelHold, readings[0].levelHold, 0.3f);
+        EXPECT_NEAR (readings[i].reductionHold, readings[0].reductionHold, 0.3f);
+    }
+    qmtest::clearConfigHome();
+}
+
 } // namespace

@@ -38,7 +38,7 @@ public:
     // The editor takes the two peaks and reads the reduction and the rate.
     std::optional<double> readAsEditor() override
     {
-        return (double) engine.peakReduction.exchange (0.0f) + engine.outputPeak.exchange (0.0f) + engine.currentReduction.load()
+        return (double) engine.peakReduction.take() + engine.outputPeak.take() + engine.currentReduction.load()
                + engine.sampleRate.load();
     }
 

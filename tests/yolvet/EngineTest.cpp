@@ -289,12 +289,12 @@ TEST (YolvetEngine, MetersTrackTheBlockAndAnEmptyBlockKeepsThePeaks)
     Channels io { sine (10000, -20, 24000) };
     render (engine, io);
     EXPECT_NEAR (engine.currentReduction.load(), 16.0f, 0.1f);
-    EXPECT_GE (engine.peakReduction.load(), engine.currentReduction.load());
-    EXPECT_GT (engine.outputPeak.load(), 0.0f);
+    EXPECT_GE (engine.peakReduction.peek(), engine.currentReduction.load());
+    EXPECT_GT (engine.outputPeak.peek(), 0.0f);
     engine.process (nullptr, 0);
     EXPECT_EQ (engine.currentReduction.load(), 0.0f);
-    EXPECT_GT (engine.peakReduction.exchange (0.0f), 15.9f);
-    EXPECT_GT (engine.outputPeak.exchange (0.0f), 0.0f);
+    EXPECT_GT (engine.peakReduction.take(), 15.9f);
+    EXPECT_GT (engine.outputPeak.take(), 0.0f);
 }
 
 TEST (YolvetEngine, NonFiniteInputAndSettingsLeaveTheOutputFinite)

@@ -353,4 +353,64 @@ TEST (YolvetProcessor, ProcessBlockIsRealtimeSafe)
                                                 { "filter", [] (int b) { return (float) ((b / 2) % 2); } },
                                                 { "listen", [] (int b) { return b == 9 ? 1.0f : 0.0f; } } });
 }
+// A host's transport stop (reset) leaves nothing of the audio before it in the lookahead; while
+// bypassed (host bypass or the bypass parameter) the meters show no reduction, though the same
+// signal is cut by 10 dB and more when processed.
+TEST (YolvetProcessor, AResetLeavesNoOldAudioAndABypassedProcessorShowsNoReduction)
+{
+    enum Path { processed, bypassParameter, hostBypassed };
+    for (const auto path : { processed, bypassParameter, hostBypassed })
+    {
+        P p (Layout::stereo);
+        p.prepareToPlay (48000.0, 512);
+        setPlain (p, "threshold", -40.0f);
+        if (path == bypassParameter)
+            p.getBypass().setValueNotifyingHost (1.0f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (9);
+        auto& engine = p.getEngine();
+        const auto runLoud = [&] (int blocks, int offset)
+        {
+            for (int block = 0; block < blocks; ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 0.5f * std::sin (2.0f * 3.14159265f * 7000.0f * (float) ((block + offset) * 512 + i) / 48000.0f)
+                                                   + 0.2f * (random.nextFloat() - 0.5f));
+                if (path == hostBypassed)
+                    p.processBlockBypassed (buffer, midi);
+                else
+                    p.processBlock (buffer, midi);
+            }
+        };
+        runLoud (20, 0);
+        engine.peakReduction.take();
+        runLoud (20, 20);
+        if (path == processed)
+        {
+            EXPECT_GT (engine.peakReduction.peek(), 10.0f);
+            EXPECT_GT (engine.currentReduction.load(), 10.0f);
+        }
+        else
+        {
+            EXPECT_EQ (engine.peakReduction.peek(), 0.0f) << path;
+            EXPECT_EQ (engine.currentReduction.load(), 0.0f) << path;
+        }
+
+        {
+            qmtest::RealtimeGuard guard;
+            p.reset();
+            EXPECT_EQ (guard.hits(), 0);
+        }
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            EXPECT_EQ (buffer.getMagnitude (0, 0, 512), 0.0f) << path << ", block " << block;
+            EXPECT_EQ (buffer.getMagnitude (1, 0, 512), 0.0f) << path << ", block " << block;
+        }
+    }
+}
+
 } // namespace

@@ -206,15 +206,35 @@ void ColourStage::processBlock (bool lofi, int analog, const bool* hissAllowed, 
                     std::min (runRoom, count - start), channels);
 }
 
+void ColourStage::processBlockFading (const double* lofiAmount, const double* plainL, const double* plainR, int analog,
+                                      const bool* hissAllowed, double* wetL, double* wetR, int count, int channels) noexcept
+{
+    const bool two = channels > 1;
+    for (int start = 0; start < count; start += runRoom)
+        processRun (true, analog, hissAllowed + start, wetL + start, two ? wetR + start : nullptr, std::min (runRoom, count - start),
+                    channels, lofiAmount + start, plainL + start, two ? plainR + start : nullptr);
+}
+
+void ColourStage::primeLowPass (int channel, const double* history) noexcept
+{
+    std::copy (history, history + 2 * record->latency, line[channel & 1]);
+}
+
 void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
-                              int channels) noexcept
+                              int channels, const double* lofiAmount, const double* plainL, const double* plainR) noexcept
 {
     double* wet[2] { wetL, wetR };
+    const double* plain[2] { plainL, plainR };
     const int n = channels > 1 ? 2 : 1;
 
     if (lofi)
         for (int c = 0; c < n; ++c)
+        {
             lowPassRun (c, wet[c], count);
+            if (lofiAmount != nullptr)
+                for (int k = 0; k < count; ++k)
+                    wet[c][k] = plain[c][k] + (wet[c][k] - plain[c][k]) * lofiAmount[k];
+        }
 
     const int curve = analog >= 1 && analog <= 4 ? analog : 0;
     if (curve != sounding)

@@ -40,6 +40,14 @@ public:
     /** A run of sample pairs in place, each as process would take it one after the other; the
         hiss plays on sample i where hissAllowed[i] (wetR is not read with one channel). */
     void processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count, int channels) noexcept;
+    /** The same while the lo-fi filter fades in or out: the wet runs through the filter, then
+        each sample goes plain + amount x (filtered - plain) into the curve (the plain reads are
+        the wet's own without the filter's read-ahead, so the two are aligned). */
+    void processBlockFading (const double* lofiAmount, const double* plainL, const double* plainR, int analog, const bool* hissAllowed,
+                             double* wetL, double* wetR, int count, int channels) noexcept;
+    /** Sets the lo-fi filter's history (the 2 x latency samples before the next one, oldest
+        first) of a channel, so that switching it on starts it settled. */
+    void primeLowPass (int channel, const double* history) noexcept;
 
     /** The lo-fi filter's delay in samples at the chosen rate. */
     int latency() const noexcept { return record->latency; }
@@ -61,8 +69,9 @@ private:
     qmfx::dsp::Pair runCurvePair (int analog, qmfx::dsp::Pair x) noexcept;
     template <typename V>
     V runCurveOf (int analog, int channel, V x) noexcept;
-    /** Up to runRoom samples. */
-    void processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count, int channels) noexcept;
+    /** Up to runRoom samples; `lofiAmount` (with the plain reads) only while the lo-fi fades. */
+    void processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count, int channels,
+                     const double* lofiAmount = nullptr, const double* plainL = nullptr, const double* plainR = nullptr) noexcept;
     /** The lo-fi low-pass over a run of one channel, in place. */
     void lowPassRun (int channel, double* wet, int count) noexcept;
     /** A run of both channels through a curve of `sections` sections, its states held in registers. */

@@ -16,6 +16,8 @@ constexpr double lineSeconds = 16.5;        // 2 Bars at 30 BPM is 16 s
 constexpr int lineMargin = 64;              // samples kept clear of the write position
 constexpr double limiterReleaseSeconds = 0.0098958333333333329; // 19/1920 s
 constexpr double powerFadeSeconds = 0.01;
+constexpr double lofiFadeSeconds = 0.01;
+constexpr double switchFadeSeconds = 0.01; // polarity and ping-pong
 constexpr double silenceHoldSeconds = 0.1;  // hiss stops this long after wet and dry went silent
 constexpr double silenceFloor = 1.0e-9;
 constexpr double lowCutOffHz = 19.001, highCutOffHz = 20099.99;
@@ -88,6 +90,12 @@ void DelayEngine::reset() noexcept
     currentDelay[0] = currentDelay[1] = std::floor (0.375 * sampleRate);
     lfoPhase = 0.75;
     powerRamp = current.power ? 1.0 : 0.0;
+    lofiMix = current.lofi ? 1.0 : 0.0;
+    const bool pingPong = channels == 2 && current.pingPong;
+    polarity[0] = current.phaseLeft ? -1.0 : 1.0;
+    polarity[1] = current.phaseRight && ! pingPong ? -1.0 : 1.0;
+    pingPongMix = pingPong ? 1.0 : 0.0;
+    bounceMix = current.bounceFrom ? 1.0 : 0.0;
     clearedWhileOff = ! current.power;
     silenceCountdown = 0;
     wetGain0 = std::sin (std::clamp (current.mix / 100.0, 0.0, 1.0) * pi / 2.0);
@@ -236,6 +244,22 @@ double DelayEngine::readLine (int line, double delay) const noexcept
     return catmullRomRead (lines[line].data(), mask, writeIndex, validStart, delay);
 }
 
+void DelayEngine::primeLofi (std::uint64_t write, std::uint64_t valid, double delayL, double delayR) noexcept
+{
+    // The read j samples ago was j further back from today's write position (at today's delay:
+    // a glide or the modulation moves it far less than a sample over the filter's length).
+    const int history = 2 * colour.latency();
+    const double ahead = (double) colour.latency();
+    double past[RateRecord::maxTaps];
+    for (int c = 0; c < channels; ++c)
+    {
+        const double d = std::max ((c == 0 ? delayL : delayR) - ahead, 1.0);
+        for (int k = 0; k < history; ++k)
+            past[k] = catmullRomRead (lines[c].data(), mask, write, valid, d + (double) (history - k));
+        colour.primeLowPass (c, past);
+    }
+}
+
 void DelayEngine::publish (int leftTarget) noexcept
 {
     published.sampleRate.store (sampleRate, std::memory_order_relaxed);
@@ -264,11 +288,17 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double release = 1.0 - std::exp (-1.0 / (sampleRate * limiterReleaseSeconds));
     const bool stereo = channels == 2;
     const bool pingPong = stereo && s.pingPong;
-    const double signLeft = s.phaseLeft ? -1.0 : 1.0;
-    const double signRight = s.phaseRight && ! pingPong ? -1.0 : 1.0;
+    const double signLeftTarget = s.phaseLeft ? -1.0 : 1.0;
+    const double signRightTarget = s.phaseRight && ! pingPong ? -1.0 : 1.0;
+    const double pingPongTarget = pingPong ? 1.0 : 0.0;
+    const double bounceTarget = s.bounceFrom ? 1.0 : 0.0;
+    // The polarity switches swing through 0 and the routing crossfades, each over 10 ms.
+    const double switchStep = 1.0 / std::max (switchFadeSeconds * sampleRate, 1.0);
     const int analog = std::clamp (s.analog, 0, 4);
-    const double readAhead = s.lofi ? (double) colour.latency() : 0.0;
+    const double lofiLatency = (double) colour.latency();
     const auto aheadSamples = (std::uint64_t) colour.latency();
+    const double lofiTarget = s.lofi ? 1.0 : 0.0;
+    const double lofiStep = 1.0 / std::max (lofiFadeSeconds * sampleRate, 1.0);
     const int silenceHold = (int) (silenceHoldSeconds * sampleRate);
     // The modulated delay stays within the line as well: past it the ring holds audio of the
     // wrong age.
@@ -296,10 +326,19 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     bool hissAt[run];
     int sampleAt[run];
     double rampAt[run];
+    // A run in which the lo-fi fades keeps each sample's amount and its reads without the filter's
+    // read-ahead; a fade starts a run of its own, so every other run has one lo-fi state.
+    double lofiAt[run], plain[2][run];
+    bool fadingRun = false;
     int pending = 0;
+    double lofi = lofiMix;
     const auto mixPending = [&]() noexcept
     {
-        colour.processBlock (s.lofi, analog, hissAt, wet[0], wet[1], pending, channels);
+        if (fadingRun)
+            colour.processBlockFading (lofiAt, plain[0], plain[1], analog, hissAt, wet[0], wet[1], pending, channels);
+        else
+            colour.processBlock (lofi > 0.0, analog, hissAt, wet[0], wet[1], pending, channels);
+        fadingRun = false;
         for (int k = 0; k < pending; ++k)
         {
             const int i = sampleAt[k];
@@ -326,6 +365,9 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     // read members back every sample); the two channels' limiter and cut filters as pairs.
     using qmfx::dsp::Pair;
     double ramp = powerRamp, phase = lfoPhase, delayL = currentDelay[0], delayR = currentDelay[1];
+    double signLeft = polarity[0], signRight = polarity[1], routing = pingPongMix, bounce = bounceMix;
+    // Settled switches (the usual block) leave their ramps out of the loop.
+    const bool switching = signLeft != signLeftTarget || signRight != signRightTarget || routing != pingPongTarget || bounce != bounceTarget;
     double previousL = lastRead[0], previousR = lastRead[1];
     Pair gain (limiter[0], limiter[1]), peak (filterInputPeak);
     Pair highState0 (highPassState[0][0], highPassState[1][0]), highState1 (highPassState[0][1], highPassState[1][1]);
@@ -416,21 +458,50 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             readR = stereo ? catmullRomRead (lineR, mask, write, valid, delayR) : 0.0;
         }
 
-        double xL, xR;
-        if (! pingPong)
+        // The lines take the input through the power fade as well: after power on the first
+        // echo fades in as the output did, not cut in mid-wave.
+        const double feedL = inL * ramp, feedR = inR * ramp;
+        if (switching)
         {
-            xL = previousL * feedback + inL * signLeft;
-            xR = previousR * feedback + inR * signRight;
+            if (signLeft != signLeftTarget)
+                signLeft = signLeftTarget > signLeft ? std::min (signLeft + 2.0 * switchStep, 1.0) : std::max (signLeft - 2.0 * switchStep, -1.0);
+            if (signRight != signRightTarget)
+                signRight = signRightTarget > signRight ? std::min (signRight + 2.0 * switchStep, 1.0) : std::max (signRight - 2.0 * switchStep, -1.0);
+            if (routing != pingPongTarget)
+                routing = pingPongTarget > routing ? std::min (routing + switchStep, 1.0) : std::max (routing - switchStep, 0.0);
+            if (bounce != bounceTarget)
+                bounce = bounceTarget > bounce ? std::min (bounce + switchStep, 1.0) : std::max (bounce - switchStep, 0.0);
         }
-        else if (! s.bounceFrom)
+        double xL = 0.0, xR = 0.0;
+        if (routing < 1.0)
         {
-            xL = previousR * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
-            xR = previousL;
+            xL = previousL * feedback + feedL * signLeft;
+            xR = previousR * feedback + feedR * signRight;
         }
-        else
+        if (routing > 0.0)
         {
-            xL = previousR;
-            xR = previousL * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            // Bouncing from the left feeds the input and the long return to the left line, from
+            // the right to the right one; a change of side crossfades the two.
+            const double returned = feedback * feedback, fed = (feedL + feedR) * pingPongInputGain * signLeft;
+            double pL, pR;
+            if (bounce == 0.0)
+            {
+                pL = previousR * feedback * feedback + fed;
+                pR = previousL;
+            }
+            else if (bounce == 1.0)
+            {
+                pL = previousR;
+                pR = previousL * feedback * feedback + fed;
+            }
+            else
+            {
+                pL = previousR * (1.0 + (returned - 1.0) * (1.0 - bounce)) + fed * (1.0 - bounce);
+                pR = previousL * (1.0 + (returned - 1.0) * bounce) + fed * bounce;
+            }
+            // Both routings are fed the same reads and input: a linear crossfade between them.
+            xL = routing == 1.0 ? pL : xL + (pL - xL) * routing;
+            xR = routing == 1.0 ? pR : xR + (pR - xR) * routing;
         }
         previousL = readL;
         previousR = readR;
@@ -449,6 +520,21 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         lineL[write & mask] = (float) x.first();
         if (stereo)
             lineR[write & mask] = (float) x.second();
+
+        if (lofi != lofiTarget)
+        {
+            if (! fadingRun)
+            {
+                // The samples before go through as they were; coming in, the filter starts from
+                // the history it would have had, so the fade starts from it settled.
+                mixPending();
+                fadingRun = true;
+                if (lofi == 0.0)
+                    primeLofi (write, valid, delayL, delayR);
+            }
+            lofi = lofiTarget > lofi ? std::min (lofi + lofiStep, 1.0) : std::max (lofi - lofiStep, 0.0);
+        }
+        const double readAhead = lofi > 0.0 ? lofiLatency : 0.0;
 
         double wetL = readL, wetR = readR;
         if (readAhead > 0.0 && pairedReads)
@@ -479,6 +565,12 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         hissAt[pending] = countdown > 0;
         sampleAt[pending] = i;
         rampAt[pending] = ramp;
+        if (fadingRun)
+        {
+            lofiAt[pending] = lofi;
+            plain[0][pending] = readL;
+            plain[1][pending] = readR;
+        }
         if (++pending == run)
             mixPending();
     }
@@ -486,6 +578,11 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         mixPending();
 
     powerRamp = ramp;
+    lofiMix = lofi;
+    polarity[0] = signLeft;
+    polarity[1] = signRight;
+    pingPongMix = routing;
+    bounceMix = bounce;
     lfoPhase = phase;
     currentDelay[0] = delayL;
     currentDelay[1] = delayR;

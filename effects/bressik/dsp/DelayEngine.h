@@ -22,8 +22,10 @@ Biquad makeBiquad (bool highPass, double hz, double q, double sampleRate) noexce
 
 /** The delay's signal engine: two lines with a glide toward the (tempo-synced or free) target,
     a triangle modulation of the delay, feedback through a soft limiter and the cut filters,
-    ping-pong and dual routing, the colour stage on the wet signal, an equal-power mix, the output
-    gain and a 10 ms power fade.
+    ping-pong and dual routing (the polarity switches, the routing and the ping-pong's side
+    crossfade over 10 ms), the
+    colour stage on the wet signal (the lo-fi switch crossfades its filter over 10 ms), an
+    equal-power mix, the output gain and a 10 ms power fade.
 
     Threads: prepare and process run on the audio thread (the processor's constructor prepares
     it before it is shared). What the editor and the tail query need is published per block as
@@ -92,8 +94,13 @@ public:
         return p;
     }
 
+    /** How far the lo-fi filter is faded in (0 off, 1 on); it fades over 10 ms. */
+    double lofiAmount() const noexcept { return lofiMix; }
+
 private:
     void publish (int leftTarget) noexcept;
+    /** Fills the lo-fi filter's history from the lines as its reads would have given it. */
+    void primeLofi (std::uint64_t write, std::uint64_t valid, double delayL, double delayR) noexcept;
 
     double sampleRate = 48000.0;
     int channels = 2;
@@ -113,6 +120,10 @@ private:
     ColourStage colour;
     double hostTempo = 120.0;
     double powerRamp = 1.0;
+    double lofiMix = 0.0;
+    double polarity[2] { 1.0, 1.0 }; // the input's sign into each line, swung through 0 on a switch
+    double pingPongMix = 0.0;        // 0 the plain routing, 1 ping-pong
+    double bounceMix = 0.0;          // ping-pong from the left (0) or the right (1)
     bool clearedWhileOff = false;
     int silenceCountdown = 0;
     double wetGain0 = 1.0, outputGain0 = 1.0, feedback0 = 0.6;

@@ -18,6 +18,9 @@ constexpr double slowFallMs = 200.9125900953641;
 constexpr double envelopeDecaySeconds = 0.02;
 // The knee of the gain computer: a threshold h maps to x = (1 − h)/(k·h) of the envelope.
 constexpr double kneeScale = 0.78126;
+// A band's listen filters ring down this long after its solo has faded out (the lowest band's
+// third-order filters at 45 Hz settle well within it).
+constexpr double listenTailSeconds = 0.1;
 
 double onePoleCoefficient (double seconds, double fs) noexcept
 {
@@ -56,7 +59,7 @@ Engine::Engine()
 {
     for (auto* st : { &hpfState, &lpfState })
         st->onRamp.step = 1.0 / 480.0;
-    soloRamp.step = activeRamp.step = 1.0 / 480.0;
+    activeRamp.step = 1.0 / 480.0;
     settings.bands[0].freq = 45.0;
     settings.bands[1].freq = 125.0;
     settings.bands[2].freq = 353.0;
@@ -103,8 +106,10 @@ void Engine::updateSection (SectionState& st, const FilterSettings& s, bool high
             c.clear();
         }
         st.redesignPending = false;
+        st.pathFade.current = st.pathFade.target = 1.0;
         return;
     }
+    st.pathFade.step = 1.0 / (rampSeconds * sampleRate);
     if (on && ! st.latched)
     {
         for (auto& c : st.cascades)
@@ -112,6 +117,11 @@ void Engine::updateSection (SectionState& st, const FilterSettings& s, bool high
         st.freq.jump (s.freq);
         st.latched = true;
         st.redesignPending = true;
+        st.pathFade.current = st.pathFade.target = 1.0;
+    }
+    else if (st.latched && (s.slope != st.copy.slope || s.mode != st.copy.mode))
+    {
+        startSectionCrossfade (st);
     }
     if (s.slope != st.copy.slope || s.mode != st.copy.mode)
         st.redesignPending = true;
@@ -119,6 +129,32 @@ void Engine::updateSection (SectionState& st, const FilterSettings& s, bool high
     st.copy.on = on;
     st.freq.setTarget (s.freq);
     st.onRamp.target = on ? 1.0 : 0.0;
+}
+
+void Engine::startSectionCrossfade (SectionState& st) noexcept
+{
+    // Called before the new settings are copied in: st.copy is the outgoing path.
+    for (size_t c = 0; c < 2; ++c)
+    {
+        st.outgoingLive[c] = (int) c < channelCount && processesChannel (st.copy.mode, (int) c);
+        st.outgoing[c] = st.cascades[c];
+        st.cascades[c].clear();
+    }
+    st.pathFade.current = 0.0;
+    st.pathFade.target = 1.0;
+}
+
+void Engine::startBandCrossfade (BandState& b) noexcept
+{
+    // Called before the new settings are copied in: b.copy is the outgoing path.
+    for (size_t c = 0; c < 2; ++c)
+    {
+        b.outgoingLive[c] = (int) c < channelCount && processesChannel (b.copy.mode, (int) c);
+        b.outgoing[c] = b.band[c];
+        b.band[c].clear();
+    }
+    b.pathFade.current = 0.0;
+    b.pathFade.target = 1.0;
 }
 
 void Engine::designBand (BandState& b, bool force) noexcept
@@ -184,19 +220,29 @@ void Engine::clearBand (BandState& b) noexcept
     for (auto& s : b.band)
         s.clear();
     b.keyFilter.clear();
+    b.resetDetector();
+    b.pathFade.current = b.pathFade.target = 1.0;
+}
+
+void Engine::clearListen (BandState& b) noexcept
+{
     for (size_t c = 0; c < 2; ++c)
     {
         b.listenLow[c].clear();
         b.listenHigh[c].clear();
         b.listenEq[c].clear();
     }
-    b.resetDetector();
+    b.listenTail = 0;
 }
 
 void Engine::updateBand (BandState& b, const BandSettings& s, bool force) noexcept
 {
     const bool on = effectivelyOn (s.on, s.mode);
     const bool typeOrGainChanged = s.type != b.copy.type || s.gain != b.copy.gain;
+    // Taken before the new type's coefficients go in: the old path fades out as it sounds now.
+    if (! force && b.running && (s.type != b.copy.type || s.mode != b.copy.mode))
+        startBandCrossfade (b);
+    b.pathFade.step = 1.0 / (rampSeconds * sampleRate);
     b.copy = s;
     b.copy.on = on;
 
@@ -228,6 +274,7 @@ void Engine::updateBand (BandState& b, const BandSettings& s, bool force) noexce
         b.freq.jump (s.freq);
         clearBand (b);
         b.running = on;
+        b.pathFade.current = b.pathFade.target = 1.0;
         b.a = std::sqrt (b.gainLin.current);
         b.redesignCounter = 0;
         designBand (b, true);
@@ -268,28 +315,35 @@ void Engine::updateCoefficients (bool force) noexcept
         soloed = lpfSection;
     if (soloed < 0 && hpfState.copy.on && settings.hpf.solo)
         soloed = hpfSection;
-    if (soloed != soloedSection && soloed >= 0 && soloed < numBands)
-    {
-        auto& b = bandState[(size_t) soloed];
-        for (size_t c = 0; c < 2; ++c)
-        {
-            b.listenLow[c].clear();
-            b.listenHigh[c].clear();
-            b.listenEq[c].clear();
-        }
-    }
     soloedSection = soloed;
 
+    const double rampStep = 1.0 / (rampSeconds * sampleRate);
+    listenTailSamples = (int) std::ceil (listenTailSeconds * sampleRate);
+    for (size_t i = 0; i < bandState.size(); ++i)
+    {
+        auto& fade = bandState[i].soloFade;
+        fade.step = rampStep;
+        fade.target = soloedSection == (int) i ? 1.0 : 0.0;
+    }
+    hpfState.soloFade.step = lpfState.soloFade.step = rampStep;
+    hpfState.soloFade.target = soloedSection == hpfSection ? 1.0 : 0.0;
+    lpfState.soloFade.target = soloedSection == lpfSection ? 1.0 : 0.0;
+
     mix.k = outputGain.k = onePoleCoefficient (gainSmoothingSeconds, sampleRate);
-    soloRamp.step = activeRamp.step = 1.0 / (rampSeconds * sampleRate);
+    activeRamp.step = rampStep;
     mix.setTarget (settings.mixPercent / 100.0);
     outputGain.setTarget (dbToGain (settings.outputGainDb));
-    soloRamp.target = soloedSection != -1 ? 1.0 : 0.0;
     if (force)
     {
         mix.jumpToTarget();
         outputGain.jumpToTarget();
-        soloRamp.current = soloRamp.target;
+        hpfState.soloFade.current = hpfState.soloFade.target;
+        lpfState.soloFade.current = lpfState.soloFade.target;
+        for (auto& b : bandState)
+        {
+            b.soloFade.current = b.soloFade.target;
+            clearListen (b);
+        }
         activeRamp.current = activeRamp.target = settings.active ? 1.0 : 0.0;
     }
 }
@@ -343,6 +397,7 @@ void Engine::snap() noexcept
         for (auto& c : st->cascades)
             c.assign (design);
         st->redesignPending = false;
+        st->pathFade.current = st->pathFade.target = 1.0;
         if (st->onRamp.current == 0.0)
         {
             st->latched = false;
@@ -361,6 +416,7 @@ void Engine::snap() noexcept
         b.coefficientsDirty = false;
         if (b.copy.on || b.gainLin.current != 1.0 || b.rangeLin.current != 1.0)
         {
+            b.pathFade.current = b.pathFade.target = 1.0;
             b.a = std::sqrt (b.gainLin.current);
             designBand (b, true);
             b.dynamicsActive = dynamicsTest (b);
@@ -379,23 +435,55 @@ void Engine::snap() noexcept
     }
     mix.jumpToTarget();
     outputGain.jumpToTarget();
-    soloRamp.current = soloRamp.target;
+    hpfState.soloFade.current = hpfState.soloFade.target;
+    lpfState.soloFade.current = lpfState.soloFade.target;
+    for (auto& b : bandState)
+    {
+        b.soloFade.current = b.soloFade.target;
+        if (b.soloFade.current == 0.0)
+            clearListen (b);
+    }
     activeRamp.current = activeRamp.target;
+}
+
+void Engine::clearStates() noexcept
+{
+    for (auto* st : { &hpfState, &lpfState })
+    {
+        for (auto& c : st->cascades)
+            c.clear();
+        for (auto& c : st->outgoing)
+            c.clear();
+        st->outgoingLive = { false, false };
+        st->pathFade.current = st->pathFade.target = 1.0;
+    }
+    for (auto& b : bandState)
+    {
+        clearBand (b);
+        clearListen (b);
+        for (auto& o : b.outgoing)
+            o.clear();
+        b.outgoingLive = { false, false };
+        b.dynamicsActive = false;
+    }
 }
 
 void Engine::flushTinyStates() noexcept
 {
-    // The filter states flush themselves; the detector's decay and the peak hold are flushed here.
+    // The filter states flush themselves; the detector's decay is flushed here.
     for (auto& b : bandState)
         if (b.envelope < tinyLevel)
             b.envelope = 0.0;
-    if (peakHold < tinyLevel)
-        peakHold = 0.0;
 }
 
 void Engine::process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept
 {
     activeRamp.target = (settings.active && ! bypassed) ? 1.0 : 0.0;
+    if (clearRequested)
+    {
+        clearRequested = false;
+        clearStates();
+    }
     if (snapRequested)
     {
         snapRequested = false;
@@ -407,6 +495,15 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     const bool twoKeys = hasSidechain && sidechainChannels >= 2 && sidechain[1] != nullptr;
     float* left = channels[0];
     float* right = stereo ? channels[1] : nullptr;
+    double blockPeak = 0.0;
+
+    // Solo targets change only between blocks: without a solo held, fading or ringing down, the
+    // block skips the solo work altogether.
+    bool soloWork = false;
+    for (const auto* st : { &hpfState, &lpfState })
+        soloWork = soloWork || st->soloFade.current > 0.0 || st->soloFade.target > 0.0;
+    for (const auto& b : bandState)
+        soloWork = soloWork || b.soloFade.current > 0.0 || b.soloFade.target > 0.0 || b.listenTail > 0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -425,7 +522,21 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         }
         const double listen[2] { ch[0], ch[1] };
         double slot[2] { 0.0, 0.0 };
-        bool soloPresent = false;
+        // Every solo fade steps first: together they weigh the solo against the output.
+        double soloWeight = 0.0;
+        if (soloWork)
+        {
+            for (auto* st : { &hpfState, &lpfState })
+            {
+                st->soloFade.advance();
+                soloWeight += st->soloFade.current;
+            }
+            for (auto& b : bandState)
+            {
+                b.soloFade.advance();
+                soloWeight += b.soloFade.current;
+            }
+        }
 
         for (auto* st : { &hpfState, &lpfState })
         {
@@ -441,24 +552,43 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
                 for (auto& c : st->cascades)
                     c.assign (design);
             }
-            const bool soloed = soloedSection == (highPass ? hpfSection : lpfSection);
+            const bool crossfading = st->pathFade.current < 1.0;
+            if (crossfading)
+                st->pathFade.advance();
+            const double fade = st->pathFade.current;
+            const double soloed = st->soloFade.current;
             const double ramp = st->onRamp.current;
             for (int c = 0; c < channelCount; ++c)
             {
-                if (! processesChannel (st->copy.mode, c))
+                const bool processes = processesChannel (st->copy.mode, c);
+                if (! processes && ! crossfading)
                     continue;
                 const double x = ch[c];
-                const double y = st->cascades[(size_t) c].process (x);
-                if (soloed)
+                double y;
+                if (! crossfading)
                 {
-                    slot[st->copy.mode == stereoMode ? c : 0] = y - x;
-                    soloPresent = true;
+                    y = st->cascades[(size_t) c].process (x);
                 }
+                else
+                {
+                    const double outgoing = st->outgoingLive[(size_t) c] ? st->outgoing[(size_t) c].process (x) : x;
+                    y = (1.0 - fade) * outgoing + (processes ? st->cascades[(size_t) c].process (fade * x) : fade * x);
+                }
+                if (soloed > 0.0)
+                    slot[st->copy.mode == stereoMode ? c : 0] += soloed * (y - x);
                 ch[c] = ramp == 1.0 ? y : (ramp == 0.0 ? x : x + ramp * (y - x));
             }
+            if (crossfading && fade == 1.0)
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    st->outgoing[c].clear();
+                    st->outgoingLive[c] = false;
+                }
             if (st->onRamp.current == 0.0 && st->onRamp.target == 0.0)
             {
                 st->latched = false;
+                st->soloFade.current = 0.0;
+                st->pathFade.current = st->pathFade.target = 1.0;
                 for (auto& c : st->cascades)
                     c.clear();
             }
@@ -477,10 +607,10 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
                 continue;
             stepBand (b);
 
-            const bool soloed = soloedSection == bi;
+            const double soloed = b.soloFade.current;
             const bool useExternal = b.copy.externalKey && hasSidechain;
             double detectorIn = 0.0;
-            if (b.dynamicsActive || (soloed && b.copy.externalKey))
+            if (b.dynamicsActive || (soloed > 0.0 && b.copy.externalKey))
             {
                 detectorIn = useExternal ? externalKey : (b.copy.mode == sideMode ? sideKey : midKey);
                 if (! b.copy.wideKey)
@@ -523,31 +653,33 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
                 b.band[0].setCoefficients (c);
                 b.band[1].setCoefficients (c);
             }
-            for (int c = 0; c < channelCount; ++c)
-                if (processesChannel (b.copy.mode, c))
-                    ch[c] = b.band[(size_t) c].process (ch[c]);
-
-            if (soloed)
+            if (b.pathFade.current < 1.0)
             {
-                soloPresent = true;
-                if (b.copy.externalKey)
+                b.pathFade.advance();
+                const double fade = b.pathFade.current;
+                for (int c = 0; c < channelCount; ++c)
                 {
-                    slot[0] = stereo ? detectorIn / sqrt2 : detectorIn;
+                    const double x = ch[c];
+                    const double outgoing = b.outgoingLive[(size_t) c] ? b.outgoing[(size_t) c].process (x) : x;
+                    const double incoming = processesChannel (b.copy.mode, c) ? b.band[(size_t) c].process (fade * x) : fade * x;
+                    ch[c] = (1.0 - fade) * outgoing + incoming;
                 }
-                else
-                {
-                    for (int c = 0; c < channelCount; ++c)
+                if (fade == 1.0)
+                    for (size_t c = 0; c < 2; ++c)
                     {
-                        if (! processesChannel (b.copy.mode, c))
-                            continue;
-                        const size_t s = b.copy.mode == stereoMode ? (size_t) c : 0;
-                        double v = listen[c];
-                        if (! b.copy.wideKey)
-                            v = b.listenHigh[s].process (b.listenLow[s].process (v));
-                        slot[s] = b.listenEq[s].process (v);
+                        b.outgoing[c].clear();
+                        b.outgoingLive[c] = false;
                     }
-                }
             }
+            else
+            {
+                for (int c = 0; c < channelCount; ++c)
+                    if (processesChannel (b.copy.mode, c))
+                        ch[c] = b.band[(size_t) c].process (ch[c]);
+            }
+
+            if (soloed > 0.0 && b.copy.externalKey)
+                slot[0] += soloed * (stereo ? detectorIn / sqrt2 : detectorIn);
 
             if (! b.copy.on && ! b.gainLin.moving && ! b.rangeLin.moving && b.gainLin.current == 1.0 && b.rangeLin.current == 1.0)
             {
@@ -557,11 +689,40 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             }
         }
 
+        // A band's listen filters run while its solo fades in, holds or out, and ring down after
+        // (whether the band itself still runs or not); then they clear, to start from rest.
+        for (auto& b : bandState)
+        {
+            if (! soloWork)
+                break;
+            const double soloed = b.soloFade.current;
+            if (soloed > 0.0)
+                b.listenTail = listenTailSamples;
+            else if (b.listenTail == 0)
+                continue;
+            else if (--b.listenTail == 0)
+            {
+                clearListen (b);
+                continue;
+            }
+            if (b.copy.externalKey)
+                continue;
+            for (int c = 0; c < channelCount; ++c)
+            {
+                if (! processesChannel (b.copy.mode, c))
+                    continue;
+                const size_t s = b.copy.mode == stereoMode ? (size_t) c : 0;
+                double v = soloed * listen[c];
+                if (! b.copy.wideKey)
+                    v = b.listenHigh[s].process (b.listenLow[s].process (v));
+                slot[s] += b.listenEq[s].process (v);
+            }
+        }
+
         if (mix.moving)
             mix.step();
         if (outputGain.moving)
             outputGain.step();
-        soloRamp.advance();
         activeRamp.advance();
 
         const double g = outputGain.current;
@@ -578,13 +739,15 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             outR = 0.0;
         }
 
-        const double solo = soloRamp.current;
-        if (solo > 0.0)
+        // The slots carry each solo already weighed by its fade (and a listen filter's ring-down
+        // after one); the output gives way by their sum.
+        const double solo = std::min (soloWeight, 1.0);
+        if (soloWork && (solo > 0.0 || slot[0] != 0.0 || slot[1] != 0.0))
         {
-            const double soloL = soloPresent ? (stereo ? slot[0] + slot[1] : slot[0]) * g : 0.0;
-            const double soloR = soloPresent && stereo ? (slot[0] - slot[1]) * g : 0.0;
-            outL = solo == 1.0 ? soloL : outL + (soloL - outL) * solo;
-            outR = solo == 1.0 ? soloR : outR + (soloR - outR) * solo;
+            const double soloL = (stereo ? slot[0] + slot[1] : slot[0]) * g;
+            const double soloR = stereo ? (slot[0] - slot[1]) * g : 0.0;
+            outL = solo == 1.0 ? soloL : outL * (1.0 - solo) + soloL;
+            outR = solo == 1.0 ? soloR : outR * (1.0 - solo) + soloR;
         }
 
         const double a = activeRamp.current;
@@ -602,7 +765,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         left[i] = toOutput (outL);
         if (stereo)
             right[i] = toOutput (outR);
-        peakHold = std::max ({ peakHold, std::abs (outL), std::abs (outR) });
+        blockPeak = std::max ({ blockPeak, std::abs (outL), std::abs (outR) });
     }
 
     flushTinyStates();
@@ -611,10 +774,10 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     {
         const auto& b = bandState[i];
         const double v = b.running && b.dynamicsActive ? b.rangeLin.current + (1.0 - b.rangeLin.current) * b.gain : 1.0;
-        bandGainDb[i].exchange (gainToDb (v));
+        // The change the output gets: none while powered off or bypassed (the detectors run on).
+        bandGainDb[i].exchange (gainToDb (v) * (float) activeRamp.current);
         bandLevelDb[i].exchange (gainToDb (b.envelope));
     }
-    outputPeak.exchange ((float) peakHold);
-    peakHold *= 0.5;
+    outputPeak.raise (blockPeak < tinyLevel ? 0.0f : (float) blockPeak);
 }
 } // namespace kolvane::dsp

@@ -2,6 +2,7 @@
 
 #include "effects/kolvane/dsp/Design.h"
 #include "effects/kolvane/dsp/EngineSettings.h"
+#include "framework/MeterHandOver.h"
 
 #include <array>
 #include <algorithm>
@@ -61,6 +62,13 @@ struct SectionState
     std::array<BiquadCascade, 2> cascades {};
     bool latched = false;
     bool redesignPending = false;
+    LinearRamp soloFade { 0.0, 0.0 }; // how far the solo shows what this section takes away
+    // A change of slope or mode crossfades over pathFade from the outgoing cascades (the old
+    // path running on as it was) to the new ones, which start from rest and take the input
+    // through the fade, so they come in without a jump.
+    LinearRamp pathFade { 1.0, 1.0 };
+    std::array<BiquadCascade, 2> outgoing {};
+    std::array<bool, 2> outgoingLive { false, false };
 };
 
 /** The state of one band. `copy.on` holds the effective on. */
@@ -83,6 +91,16 @@ struct BandState
     bool running = false, dynamicsActive = false, coefficientsDirty = false;
     int redesignCounter = 0;
 
+    // Solo: the listen filters take the band's input faded in and out by soloFade, so they start
+    // from rest without a jump; after a fade out they ring down for listenTail samples, then clear.
+    LinearRamp soloFade { 0.0, 0.0 };
+    int listenTail = 0;
+
+    // A change of type or mode crossfades in the same way from the outgoing sections.
+    LinearRamp pathFade { 1.0, 1.0 };
+    std::array<Biquad, 2> outgoing {};
+    std::array<bool, 2> outgoingLive { false, false };
+
     void resetDetector() noexcept
     {
         envelope = 0.0;
@@ -97,10 +115,15 @@ struct BandState
     Stereo material is processed as mid m = (L + R)/2 and side s = (L − R)/2. A high-pass and a
     low-pass section (Butterworth, 6..24 dB/Oct, 10 ms on/off crossfade) come first, then six
     bands in series: each a low shelf, bell or high shelf whose gain a peak detector moves between
-    the static gain and static gain + range. A detector reads the band's own region of the mid or
+    the static gain and static gain + range. A change of a band's type or mode, or of a section's
+    slope or mode, crossfades linearly over 10 ms from the old path, running on, to the new one,
+    which starts from rest and takes the input through the same fade (so it comes in without a
+    jump and nothing old is replayed). A detector reads the band's own region of the mid or
     side (Split: a sixth-order band-pass or Butterworth key filter), the whole signal (Wide) or an
-    external sidechain. One section or band may be soloed; a mix, an output gain and a 10 ms ramp
-    to the dry signal (power off or bypass) follow.
+    external sidechain. One section or band may be soloed (the solo and a move of it to another
+    section crossfade over 10 ms: a band's listen filters take its input through the fade, so
+    they start from rest without a jump); a mix, an output gain and a 10 ms ramp to the dry
+    signal (power off or bypass) follow.
 
     All smoothing, detection and filtering run per sample in double precision. Gains, ranges and Q
     glide over 100 ms, frequencies over 78 ms; a gliding band redesigns its key and listen filters
@@ -136,6 +159,10 @@ public:
     /** Asks the next process call to snap smoothing to its targets (host reset, state load). */
     void requestSnap() noexcept { snapRequested = true; }
 
+    /** Asks the next process call to clear every filter state, detector and fade first, as a
+        preparation leaves them (a host's transport stop); then it snaps. */
+    void requestClear() noexcept { clearRequested = snapRequested = true; }
+
     /** Processes channel 0 (and 1 with two channels) in place. `sidechain` may be null; a
         sidechain of one or two channels feeds bands set to the external key. Non-finite samples
         enter as 0. */
@@ -151,11 +178,13 @@ public:
     const BandState& getBandState (int band) const noexcept { return bandState[(size_t) band]; }
     const SectionState& getSectionState (bool highPass) const noexcept { return highPass ? hpfState : lpfState; }
 
-    // Meters, written once per block: each band's dynamic gain change (dB), each detector's level
-    // (dB) and the output peak (linear, halved after every block).
+    // Meters, written once per block: each band's dynamic gain change (dB, the change the output
+    // gets: 0 while powered off or bypassed), each detector's level
+    // (dB); the output peak (linear) is raised to each block's and taken by the editor's frame,
+    // so a frame sees the largest since the last one at any host block size.
     std::array<std::atomic<float>, numBands> bandGainDb {};
     std::array<std::atomic<float>, numBands> bandLevelDb {};
-    std::atomic<float> outputPeak { 0.0f };
+    qmfx::PeakHandOver outputPeak;
 
 private:
     bool effectivelyOn (bool on, int mode) const noexcept { return on && ! (channelCount == 1 && mode == sideMode); }
@@ -165,8 +194,12 @@ private:
     void setStaticCoefficients (BandState& b) noexcept;
     bool dynamicsTest (const BandState& b) const noexcept;
     void clearBand (BandState& b) noexcept;
+    static void clearListen (BandState& b) noexcept;
+    void startBandCrossfade (BandState& b) noexcept;
+    void startSectionCrossfade (SectionState& st) noexcept;
     void stepBand (BandState& b) noexcept;
     void snap() noexcept;
+    void clearStates() noexcept;
     void flushTinyStates() noexcept;
 
     double sampleRate = 48000.0;
@@ -174,12 +207,13 @@ private:
     bool prepared = false;
     bool settingsChanged = true;
     bool snapRequested = false;
+    bool clearRequested = false;
     EngineSettings settings;
     SectionState hpfState, lpfState;
     std::array<BandState, numBands> bandState {};
     OnePole mix, outputGain;
-    LinearRamp soloRamp, activeRamp;
+    LinearRamp activeRamp;
+    int listenTailSamples = 4800;
     int soloedSection = -1;
-    double peakHold = 0.0;
 };
 } // namespace kolvane::dsp

@@ -295,7 +295,7 @@ juce::Point<float> KolvaneEditor::entryAnchorFor (const juce::String& id) const
     return {};
 }
 
-void KolvaneEditor::tick (float, bool)
+void KolvaneEditor::tick (float elapsedSeconds, bool)
 {
     const auto* power = processor.getParameters().getRawParameterValue ("power");
     const bool powered = power != nullptr && power->load() > 0.5f;
@@ -325,7 +325,8 @@ void KolvaneEditor::tick (float, bool)
     auto& engine = processor.getEngine();
     if (selectedPage < 6)
         bandLevelDb = engine.bandLevelDb[(size_t) selectedPage].load();
-    const float peak = engine.outputPeak.load();
+    // The largest output since the last frame, whatever the host's block size.
+    const float peak = outputReading.next (engine.outputPeak, elapsedSeconds);
     const float level = peak > 1.0e-7f ? 20.0f * std::log10 (peak) : -120.0f;
     outputLevelDb = level > outputLevelDb ? level : outputLevelDb - 1.5f;
     outputHoldDb = std::max (outputHoldDb, level);

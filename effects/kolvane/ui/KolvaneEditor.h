@@ -6,6 +6,7 @@
 #include "effects/kolvane/ui/KolvaneLookAndFeel.h"
 #include "effects/kolvane/ui/Meters.h"
 #include "effects/kolvane/ui/PresetBar.h"
+#include "framework/MeterHandOver.h"
 #include "framework/ui/BarTheme.h"
 #include "framework/ui/EditorShell.h"
 
@@ -106,6 +107,7 @@ private:
     std::vector<kolvane::ui::ValueWindow*> valueWindows;
     int selectedPage = 0;
     float bandLevelDb = 0.0f, outputLevelDb = -120.0f, outputHoldDb = -120.0f;
+    qmfx::PeakReading outputReading;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvaneEditor)
 };

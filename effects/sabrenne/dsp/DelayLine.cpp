@@ -27,5 +27,6 @@ void ChannelState::clearSignal() noexcept
     dry.clear();
     std::fill (std::begin (ring), std::end (ring), 0.0);
     ringIndex = 0;
+    written = false;
 }
 } // namespace sabrenne::dsp

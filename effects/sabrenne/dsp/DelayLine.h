@@ -47,8 +47,17 @@ struct ChannelState
     int ringIndex = 0;
     double currentDelay = 1.0;
     double lfo = 0.0;
+    // Anything but silence written into the lines since the last clear: a run of non-finite
+    // input then clears once, not on every sample.
+    bool written = false;
 
     /** Empties the lines and the filter ring (the sweep position and LFO value stay). */
     void clearSignal() noexcept;
+    /** clearSignal, unless nothing was written since the last one. */
+    void clearIfWritten() noexcept
+    {
+        if (written)
+            clearSignal();
+    }
 };
 } // namespace sabrenne::dsp

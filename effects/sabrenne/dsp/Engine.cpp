@@ -114,13 +114,6 @@ void Engine::clearAll() noexcept
 {
     for (auto& c : channels)
         c.clearSignal();
-    writtenSinceClear = false;
-}
-
-void Engine::clearIfWritten() noexcept
-{
-    if (writtenSinceClear)
-        clearAll();
 }
 
 void Engine::reset() noexcept
@@ -276,7 +269,7 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
             double sIn = ch > 0 ? in1 : in0;
             if (! std::isfinite (sIn))
             {
-                clearIfWritten();
+                state.clearIfWritten();
                 sIn = 0.0;
             }
             const double gx = sIn * g;
@@ -299,11 +292,11 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
             double v = e * loopFactor + gx;
             if (! std::isfinite (v))
             {
-                clearIfWritten();
+                state.clearIfWritten();
                 v = gx;
             }
             state.main.push (v);
-            writtenSinceClear = writtenSinceClear || v != 0.0 || gx != 0.0;
+            state.written = state.written || v != 0.0 || gx != 0.0;
 
             state.ringIndex = (state.ringIndex + 1) & 15;
             state.ring[state.ringIndex] = e * comp;

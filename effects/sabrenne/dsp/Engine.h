@@ -13,7 +13,9 @@ namespace sabrenne::dsp
     a modulated fractional delay in a feedback loop; in tape (through-zero) mode a second line
     delays the dry signal to the middle of the sweep; an optional nine-tap linear-phase filter on
     the wet signal from the rate-class tables; equal-power dry/wet mix with polarity switches; an
-    input gain; a 10 ms fade for power and bypass; protection against non-finite samples; meters.
+    input gain; a 10 ms fade for power and bypass; protection against non-finite samples (a bad
+    sample empties its own channel's lines and counts as silence; the other channel plays on);
+    meters.
 
     The LFO (sine, triangle, or a blend while switching) runs free in Hz or, synced and given a
     tempo, in cycles per beat. Its phase is computed from the start of the current segment (a
@@ -70,7 +72,6 @@ public:
 
 private:
     void clearAll() noexcept;
-    void clearIfWritten() noexcept;
     void advancePhase (double frequency) noexcept;
 
     double sampleRate = 48000.0;
@@ -91,10 +92,6 @@ private:
     double phaseBase = 0.0;
     double phase = 0.0;
     std::int64_t phaseCounter = 0;
-
-    // Anything but silence written into a line since the last clear: a run of non-finite input
-    // then clears once, not on every sample.
-    bool writtenSinceClear = false;
 
     Smoothed inputGain, mixFraction, feedbackFactor, wetCompensation, loopSign, wetSign;
     Smoothed centre, amplitude, dryOffset, phaseOffset, waveformBlend;

@@ -115,8 +115,8 @@ void Engine::reset() noexcept
     refreshCounter = 0;
     weights = targetsFor (s);
     currentReduction.exchange (0.0f);
-    peakReduction.exchange (0.0f);
-    outputPeak.exchange (0.0f);
+    peakReduction.take();
+    outputPeak.take();
 }
 
 void Engine::snapWeights() noexcept
@@ -299,10 +299,13 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
             depth = t + (depth - t) * (t > depth ? gainAttack : gainRelease);
             // The reduction is -20 log10 (1 - depth) limited to maxCut: in gain terms a floor.
             const double gain = std::max (std::max (1e-9, 1.0 - depth), minGain);
-            lowestGain = std::min (lowestGain, gain);
-            lastGain = gain;
-
             const auto& wt = sampleWeights[i];
+            // The meters show the cut the output gets: none while powered off or bypassed (the
+            // detector runs on, so coming back finds it where the signal has it).
+            const double shown = 1.0 - (1.0 - gain) * (1.0 - wt.dry);
+            lowestGain = std::min (lowestGain, shown);
+            lastGain = shown;
+
             for (int ch = 0; ch < channels; ++ch)
             {
                 const double y = delayedIn[ch][i] * wt.dry + (gain * delayedBand[ch][i] + delayedRest[ch][i]) * wt.split
@@ -331,10 +334,7 @@ void Engine::process (float* const* channelData, int numSamples) noexcept
 
     const auto reductionOf = [maxCut] (double gain) { return std::min (-20.0 * std::log10 (gain), maxCut); };
     currentReduction.exchange ((float) std::max (0.0, reductionOf (lastGain)));
-    const float blockPeak = (float) std::max (0.0, reductionOf (lowestGain));
-    if (blockPeak > peakReduction.load())
-        peakReduction.store (blockPeak);
-    if (largestOutput > outputPeak.load())
-        outputPeak.store (largestOutput);
+    peakReduction.raise ((float) std::max (0.0, reductionOf (lowestGain)));
+    outputPeak.raise (largestOutput);
 }
 } // namespace yolvet::dsp

@@ -2,6 +2,7 @@
 
 #include "effects/yolvet/dsp/FilterDesign.h"
 #include "effects/yolvet/dsp/Settings.h"
+#include "framework/MeterHandOver.h"
 #include "framework/dsp/Biquad.h"
 
 #include <array>
@@ -17,8 +18,10 @@ namespace yolvet::dsp
     delay: to the band alone (Split) or to the whole input (Wideband). Listen outputs the delayed
     detector signal. Output modes and the filter type crossfade over 10 ms; frequency and Q glide.
 
-    Audio thread: process. The editor takes peakReduction and outputPeak by exchange with 0 and
-    reads currentReduction and sampleRate; prepare may run on any thread while audio is stopped. */
+    Audio thread: process. The editor takes peakReduction and outputPeak (raised to each block's
+    value, so a frame gets the largest since the last one, or nothing when no block came) and
+    reads currentReduction and sampleRate; prepare may run on any thread while audio is stopped.
+    The reductions are the cut the output gets, so powered off (or bypassed) they read 0. */
 class Engine
 {
 public:
@@ -39,8 +42,8 @@ public:
     static int lookaheadFor (double sampleRate) noexcept;
 
     std::atomic<float> currentReduction { 0.0f }; // dB, >= 0, of the last sample processed
-    std::atomic<float> peakReduction { 0.0f };    // dB, largest since the editor took it
-    std::atomic<float> outputPeak { 0.0f };       // linear, largest |output| since taken
+    qmfx::PeakHandOver peakReduction;              // dB, largest since the editor took it
+    qmfx::PeakHandOver outputPeak;                 // linear, largest |output| since taken
     Settings settings;
     std::atomic<double> sampleRate { 48000.0 };
 

@@ -1,5 +1,6 @@
-// The de-esser's editor as qm_render items: both builds, powered and not, and the stereo build
-// after a second of loud sibilant noise (meters, holds, counter and curves moving).
+// The de-esser's editor as qm_render items: both builds, powered and not (the unpowered ones
+// once the display has faded out, as a user sees them), and the stereo build after a second of
+// loud sibilant noise (meters, holds, counter and curves moving).
 
 #include "effects/yolvet/YolvetAudioProcessor.h"
 #include "effects/yolvet/ui/YolvetEditor.h"
@@ -29,6 +30,24 @@ public:
     }
 };
 
-const Item::Registrations editors { "yolvet-editor" };
+/** A build with power off, its editor ticked until the display's fade has run out. */
+class OffItem : public Item
+{
+public:
+    explicit OffItem (qmfx::ChannelLayout layout) : Item (OpenLater {}, layout)
+    {
+        if (auto* power = processor.getParameters().getParameter ("power"))
+            power->setValueNotifyingHost (0.0f);
+        openEditor();
+        // The fade takes 0.35 s, about a dozen frames; the bound only stops a fade that never ends.
+        for (int frame = 0; frame < 300 && editor->getDisplay().getFade() > 0.0f; ++frame)
+            editor->update (0.033f, false);
+    }
+};
+
+const qmrender::Registration stereo { "yolvet-editor-stereo", [] { return std::make_unique<Item> (qmfx::ChannelLayout::stereo, true); } };
+const qmrender::Registration mono { "yolvet-editor-mono", [] { return std::make_unique<Item> (qmfx::ChannelLayout::mono, true); } };
+const qmrender::Registration stereoOff { "yolvet-editor-stereo-off", [] { return std::make_unique<OffItem> (qmfx::ChannelLayout::stereo); } };
+const qmrender::Registration monoOff { "yolvet-editor-mono-off", [] { return std::make_unique<OffItem> (qmfx::ChannelLayout::mono); } };
 const qmrender::Registration playing { "yolvet-editor-stereo-playing", [] { return std::make_unique<PlayingItem>(); } };
 } // namespace

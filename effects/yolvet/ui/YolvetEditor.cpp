@@ -91,6 +91,9 @@ void YolvetEditor::resetPeakHolds()
     levelHold = -150.0f;
     signalSeen = false;
     clipSeen = false;
+    // What the last frame took is held no longer: the next frame starts from silence.
+    reductionReading = qmfx::PeakReading {};
+    outputReading = qmfx::PeakReading {};
 }
 
 void YolvetEditor::tick (float dt, bool)
@@ -100,8 +103,9 @@ void YolvetEditor::tick (float dt, bool)
     reductionMeter.rangeDb = processor.getParameters().getRawParameterValue (yolvet::ids::range)->load();
 
     auto& engine = processor.getEngine();
-    const float reduction = engine.peakReduction.exchange (0.0f);
-    const float peak = engine.outputPeak.exchange (0.0f);
+    // The largest since the last frame at any host block size; a frame no block came in holds.
+    const float reduction = reductionReading.next (engine.peakReduction, dt);
+    const float peak = outputReading.next (engine.outputPeak, dt);
     levelDb = peak > 1e-8f ? 20.0f * std::log10 (peak) : -160.0f;
     if (peak > 1e-6f)
         signalSeen = true;

@@ -70,6 +70,7 @@ private:
     yolvet::ui::Lamp powerLamp, clipLamp;
     yolvet::ui::ReelCounter peakCounter;
 
+    qmfx::PeakReading reductionReading, outputReading;
     float reductionFall = 0.0f;
     float levelDb = -150.0f;
     float reductionHold = 0.0f;

@@ -1,11 +1,13 @@
 // The delay's own cases in the module test host: parameters and their texts, programs (never
 // power or the filter link), the state block and its restore table, the tail, and every program
-// on signals. (A one-channel block in the stereo build is covered by the processor's tests.)
+// on signals, a transport stop, and power, host bypass and lo-fi switched on a steady tone. (A
+// one-channel block in the stereo build is covered by the processor's tests.)
 #include "effects/bressik/FactoryPresets.h"
 #include "effects/bressik/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/SwitchClicks.h"
 #include "tests/support/X11Errors.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -165,6 +167,52 @@ TEST (ModuleHostBressik, EveryProgramOnImpulseAndNoise)
 // The editor opens at 0.92 of 1160 x 430 with a fresh config home, resizes within half and twice
 // the design, and takes its scale from the instance, the state and the user's Editor.xml; fifty
 // opens and closes leave no thread behind.
+TEST (ModuleHostBressik, ATransportStopLeavesNoOldEchoes)
+{
+    for (const auto* info : delayModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        // The default 375 ms at 60 % feedback: echoes for seconds after the phrase.
+        EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 48000, 3), 96000, 512), 0.0f);
+    }
+}
+
+TEST (ModuleHostBressik, PowerBypassAndLofiSwitchWithoutClicksOrBursts)
+{
+    for (const auto* info : delayModules())
+        for (const int block : { 32, 512 })
+            for (const char* what : { "power", "bypass", "lofi", "phase_left", "phase_right", "ping_pong" })
+            {
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + what);
+                auto plugin = instantiate (*info, 48000.0, block);
+                ASSERT_NE (plugin, nullptr);
+                plugin->prepareToPlay (48000.0, block);
+                // One echo and no hiss: the settled level is that echo from 375 ms after a change.
+                parameter (*plugin, "feedback")->setValueNotifyingHost (0.0f);
+                parameter (*plugin, "analog")->setValueNotifyingHost (0.0f);
+                parameter (*plugin, "mix")->setValueNotifyingHost (0.5f);
+                auto* switched = juce::String (what) == "bypass" ? plugin->getBypassParameter() : parameter (*plugin, what);
+                if (switched == nullptr)
+                    continue; // the mono build has no right phase and no ping-pong
+                const bool onIsOne = juce::String (what) == "power";
+                for (int channel = 0; channel < plugin->getTotalNumOutputChannels(); ++channel)
+                {
+                    switched->setValueNotifyingHost (onIsOne ? 1.0f : 0.0f);
+                    const auto readings = switchOffAndOn (
+                        *plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on == onIsOne ? 1.0f : 0.0f); }, 1.0,
+                        channel);
+                    for (const auto& r : readings)
+                    {
+                        EXPECT_LT (r.aboveDb, -50.0) << "channel " << channel;
+                        EXPECT_LT (r.overDb, 1.5) << "channel " << channel;
+                    }
+                }
+            }
+}
+
 TEST (ModuleHostBressik, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
     qmtest::tolerateX11Errors();

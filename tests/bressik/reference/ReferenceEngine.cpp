@@ -70,12 +70,30 @@ double ColourStage::runCurve (int analog, int channel, double x) noexcept
     return x;
 }
 
+void ColourStage::primeLowPass (int channel, const double* history) noexcept
+{
+    const int taps = 2 * record->latency + 1;
+    auto* r = ring[channel & 1];
+    for (int k = 1; k < taps; ++k)
+    {
+        const int at = (ringIndex + taps - k) % taps;
+        r[at] = r[at + taps] = history[taps - 1 - k];
+    }
+}
+
 void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept
 {
+    process (lofi ? 1.0 : 0.0, wetL, wetR, analog, hissAllowed, wetL, wetR, channels);
+}
+
+void ColourStage::process (double lofiAmount, double plainL, double plainR, int analog, bool hissAllowed, double& wetL, double& wetR,
+                           int channels) noexcept
+{
     double* wet[2] { &wetL, &wetR };
+    const double plain[2] { plainL, plainR };
     const int n = channels > 1 ? 2 : 1;
 
-    if (lofi)
+    if (lofiAmount > 0.0)
     {
         const int taps = 2 * record->latency + 1;
         for (int c = 0; c < n; ++c)
@@ -87,7 +105,7 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
             double sum = 0.0;
             for (int k = 0; k < taps; ++k)
                 sum += record->taps[k] * history[k];
-            *wet[c] = sum;
+            *wet[c] = lofiAmount < 1.0 ? plain[c] + (sum - plain[c]) * lofiAmount : sum;
         }
         if (++ringIndex >= taps)
             ringIndex = 0;
@@ -220,6 +238,7 @@ void DelayEngine::reset() noexcept
     currentDelay[0] = currentDelay[1] = std::floor (0.375 * sampleRate);
     lfoPhase = 0.75;
     powerRamp = current.power ? 1.0 : 0.0;
+    lofiMix = current.lofi ? 1.0 : 0.0;
     clearedWhileOff = ! current.power;
     silenceCountdown = 0;
     wetGain0 = std::sin (std::clamp (current.mix / 100.0, 0.0, 1.0) * pi / 2.0);
@@ -335,7 +354,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double signLeft = s.phaseLeft ? -1.0 : 1.0;
     const double signRight = s.phaseRight && ! pingPong ? -1.0 : 1.0;
     const int analog = std::clamp (s.analog, 0, 4);
-    const double readAhead = s.lofi ? (double) colour.latency() : 0.0;
+    const double lofiTarget = s.lofi ? 1.0 : 0.0;
+    const double lofiStep = 1.0 / std::max (0.01 * sampleRate, 1.0);
     const int silenceHold = (int) (silenceHoldSeconds * sampleRate);
     // The modulated delay stays within the line as well: past it the ring holds audio of the
     // wrong age.
@@ -403,21 +423,23 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         const double readL = readLine (0, currentDelay[0]);
         const double readR = stereo ? readLine (1, currentDelay[1]) : 0.0;
 
+        // The lines take the input through the power fade as well.
+        const double feedL = inL * powerRamp, feedR = inR * powerRamp;
         double xL, xR;
         if (! pingPong)
         {
-            xL = lastRead[0] * feedback + inL * signLeft;
-            xR = lastRead[1] * feedback + inR * signRight;
+            xL = lastRead[0] * feedback + feedL * signLeft;
+            xR = lastRead[1] * feedback + feedR * signRight;
         }
         else if (! s.bounceFrom)
         {
-            xL = lastRead[1] * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            xL = lastRead[1] * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
             xR = lastRead[0];
         }
         else
         {
             xL = lastRead[1];
-            xR = lastRead[0] * feedback * feedback + (inL + inR) * pingPongInputGain * signLeft;
+            xR = lastRead[0] * feedback * feedback + (feedL + feedR) * pingPongInputGain * signLeft;
         }
         lastRead[0] = readL;
         lastRead[1] = readR;
@@ -450,6 +472,25 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             lineR[writeIndex & mask] = (float) xR;
         }
 
+        if (lofiMix != lofiTarget)
+        {
+            if (lofiMix == 0.0)
+            {
+                // The filter's history as its reads would have given it, at today's delay.
+                const int history = 2 * colour.latency();
+                for (int c = 0; c < channels; ++c)
+                {
+                    double past[RateRecord::maxTaps];
+                    const double d = std::max (currentDelay[c] - (double) colour.latency(), 1.0);
+                    for (int k = 0; k < history; ++k)
+                        past[k] = readLine (c, d + (double) (history - k));
+                    colour.primeLowPass (c, past);
+                }
+            }
+            lofiMix = lofiTarget > lofiMix ? std::min (lofiMix + lofiStep, 1.0) : std::max (lofiMix - lofiStep, 0.0);
+        }
+        const double readAhead = lofiMix > 0.0 ? (double) colour.latency() : 0.0;
+
         double wetL = readL, wetR = readR;
         if (readAhead > 0.0)
         {
@@ -463,7 +504,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         else if (silenceCountdown > 0)
             --silenceCountdown;
 
-        colour.process (s.lofi, analog, silenceCountdown > 0, wetL, wetR, channels);
+        colour.process (lofiMix, readL, readR, analog, silenceCountdown > 0, wetL, wetR, channels);
 
         const double dry = steadyWet ? steadyDry : std::sqrt (std::max (1.0 - wetGain * wetGain, 0.0));
         left[i] = (float) (((wetL * wetGain + dry * inL) * outputGain - inL) * powerRamp + inL);

@@ -39,6 +39,12 @@ public:
 
     /** One sample pair in place (wetR stays 0 with one channel). */
     void process (bool lofi, int analog, bool hissAllowed, double& wetL, double& wetR, int channels) noexcept;
+    /** The same with the lo-fi filter faded in by `lofiAmount`: the filtered wet, blended with
+        the plain reads below 1. */
+    void process (double lofiAmount, double plainL, double plainR, int analog, bool hissAllowed, double& wetL, double& wetR,
+                  int channels) noexcept;
+    /** The lo-fi filter's history of a channel (2 x latency samples, oldest first). */
+    void primeLowPass (int channel, const double* history) noexcept;
 
     /** The lo-fi filter's delay in samples at the chosen rate. */
     int latency() const noexcept { return record->latency; }
@@ -81,8 +87,9 @@ Biquad makeBiquad (bool highPass, double hz, double q, double sampleRate) noexce
 
 /** The delay's signal engine: two lines with a glide toward the (tempo-synced or free) target,
     a triangle modulation of the delay, feedback through a soft limiter and the cut filters,
-    ping-pong and dual routing, the colour stage on the wet signal, an equal-power mix, the output
-    gain and a 10 ms power fade.
+    ping-pong and dual routing, the colour stage on the wet signal (the lo-fi switch crossfades
+    its filter over 10 ms, the filter started from the history it would have had), an
+    equal-power mix, the output gain and a 10 ms power fade.
 
     Threads: prepare and process run on the audio thread (the processor's constructor prepares
     it before it is shared). What the editor and the tail query need is published per block as
@@ -179,6 +186,7 @@ private:
     ColourStage colour;
     double hostTempo = 120.0;
     double powerRamp = 1.0;
+    double lofiMix = 0.0;
     bool clearedWhileOff = false;
     int silenceCountdown = 0;
     double wetGain0 = 1.0, outputGain0 = 1.0, feedback0 = 0.6;

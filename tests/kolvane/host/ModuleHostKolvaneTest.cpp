@@ -7,6 +7,7 @@
 #include "framework/ChannelLayout.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/SwitchClicks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -330,6 +331,81 @@ TEST (ModuleHostKolvane, NoBlockAllocatesOrLocksBeyondTheHostsOwnWithTheSidechai
 
 // The editor opens at 0.69 of 1400 x 780 on a fresh config home and resizes within half and twice
 // the design size, keeping the scale.
+TEST (ModuleHostKolvane, ATransportStopLeavesNoRinging)
+{
+    for (const auto* info : kolvaneModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        // A narrow, loud low bell rings for a long time after its input stops.
+        for (const auto& [id, text] : { std::pair { "band1_freq", "40" }, std::pair { "band1_gain", "18" }, std::pair { "band1_q", "10" } })
+        {
+            auto* p = parameter (*plugin, id);
+            ASSERT_NE (p, nullptr) << id;
+            p->setValueNotifyingHost (p->getValueForText (text));
+        }
+        EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 24000, 3), 24000, 512), 0.0f);
+    }
+}
+
+// Power, host bypass and the stepped changes of the signal path (a solo, a band's type, mode and
+// on, a cut's slope, mode and on, a detector's key), each made on a steady tone and undone half a second later, at 32- and
+// 512-sample host blocks: no click above 3 kHz, no burst over the levels around the change.
+TEST (ModuleHostKolvane, SwitchesAndSteppedChangesWithoutClicksOrBursts)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> setUp; // typed texts before the run
+        const char* id;                                          // nullptr: the host's bypass
+        float before, after;                                     // normalised values
+    };
+    const std::vector<std::pair<const char*, const char*>> boostedBand { { "band2_freq", "150" }, { "band2_gain", "9" }, { "band2_q", "1" } };
+    const std::vector<std::pair<const char*, const char*>> highPass { { "hpf_on", "On" }, { "hpf_freq", "150" } };
+    const std::vector<std::pair<const char*, const char*>> dynamicBand { { "band2_freq", "150" }, { "band2_range", "-12" }, { "band2_threshold", "-40" } };
+    const Row rows[] = {
+        { "power", {}, "power", 1.0f, 0.0f },
+        { "host bypass", {}, nullptr, 0.0f, 1.0f },
+        { "band solo", {}, "band4_solo", 0.0f, 1.0f },
+        { "high-pass solo", highPass, "hpf_solo", 0.0f, 1.0f },
+        { "band type", boostedBand, "band2_type", 0.5f, 0.0f },
+        { "band mode", boostedBand, "band2_mode", 0.0f, 1.0f },
+        { "high-pass slope", highPass, "hpf_slope", 0.0f, 1.0f },
+        { "high-pass mode", highPass, "hpf_mode", 0.0f, 0.5f },
+        { "band on", boostedBand, "band2_on", 1.0f, 0.0f },
+        { "high-pass on", highPass, "hpf_on", 0.0f, 1.0f },
+        { "key mode", dynamicBand, "band2_sc_mode", 0.0f, 1.0f },
+    };
+    for (const auto* info : kolvaneModules())
+        for (const int block : { 32, 512 })
+            for (const auto& row : rows)
+            {
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + row.name);
+                auto plugin = instantiate (*info, 48000.0, block);
+                ASSERT_NE (plugin, nullptr);
+                plugin->prepareToPlay (48000.0, block);
+                for (const auto& [id, text] : row.setUp)
+                {
+                    auto* p = parameter (*plugin, id);
+                    ASSERT_NE (p, nullptr) << id;
+                    p->setValueNotifyingHost (p->getValueForText (text));
+                }
+                auto* switched = row.id != nullptr ? parameter (*plugin, row.id) : plugin->getBypassParameter();
+                if (switched == nullptr)
+                    continue; // the mono build has no mode parameters
+                switched->setValueNotifyingHost (row.before);
+                const auto readings = switchOffAndOn (*plugin, 48000.0, block,
+                                                      [&] (bool on) { switched->setValueNotifyingHost (on ? row.before : row.after); });
+                for (const auto& r : readings)
+                {
+                    EXPECT_LT (r.aboveDb, -50.0);
+                    EXPECT_LT (r.overDb, 1.5);
+                }
+            }
+}
+
 TEST (ModuleHostKolvane, EditorOpensAtTheDefaultScaleAndResizesWithinItsLimits)
 {
     qmtest::tolerateX11Errors();

@@ -1,10 +1,12 @@
 // The flanger's own cases in the module test host, over its three bundles (stereo, mono-in/
 // stereo-out, mono): parameters and typed texts, the synced rate text, the rate-depth link and
-// programs as a host drives them, the state block, the host's tempo and the bypassed path.
+// programs as a host drives them, the state block, the host's tempo and the bypassed path, a
+// transport stop, and power and host bypass on a steady tone.
 #include "effects/sabrenne/FactoryPresets.h"
 #include "effects/sabrenne/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/SwitchClicks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -215,6 +217,62 @@ TEST (ModuleHostSabrenne, TheHostsTempoDrivesSyncedRates)
         EXPECT_LT (same, 1e-6);
         EXPECT_GT (differs, 1e-3);
     }
+}
+
+TEST (ModuleHostSabrenne, ATransportStopLeavesNoOldAudio)
+{
+    for (const auto* info : sabrenneModules())
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        // Long delay, full feedback: the loop rings far past the stop unless the lines are cleared.
+        parameter (*plugin, "delay")->setValueNotifyingHost (1.0f);
+        parameter (*plugin, "feedback")->setValueNotifyingHost (1.0f);
+        EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 24000, 3), 24000, 512), 0.0f);
+    }
+}
+
+TEST (ModuleHostSabrenne, SwitchesWithoutClicksOrBursts)
+{
+    // Power and host bypass, and the switches that change the signal path: each turned and turned
+    // back half a second later (`on` is the value the run starts with).
+    struct Row
+    {
+        const char* id; // nullptr: the host's bypass
+        float on, off;
+    };
+    const Row rows[] = { { "power", 1.0f, 0.0f },       { nullptr, 0.0f, 1.0f },       { "tape", 0.0f, 1.0f },
+                         { "filter_on", 0.0f, 1.0f },   { "filter_type", 0.0f, 1.0f }, { "waveform", 0.0f, 1.0f },
+                         { "wet_invert", 0.0f, 1.0f },  { "loop_invert", 0.0f, 1.0f } };
+    for (const auto* info : sabrenneModules())
+        for (const int block : { 32, 512 })
+            for (const auto& row : rows)
+            {
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + (row.id != nullptr ? row.id : "host bypass"));
+                auto plugin = instantiate (*info, 48000.0, block);
+                ASSERT_NE (plugin, nullptr);
+                plugin->prepareToPlay (48000.0, block);
+                // The sweep held still, so the settled level is one level (the sweep itself moves a
+                // 100 Hz tone by 17 dB over its cycle at the defaults).
+                parameter (*plugin, "hold")->setValueNotifyingHost (1.0f);
+                if (juce::String (row.id) == "filter_type")
+                    parameter (*plugin, "filter_on")->setValueNotifyingHost (1.0f);
+                auto* switched = row.id != nullptr ? parameter (*plugin, row.id) : plugin->getBypassParameter();
+                ASSERT_NE (switched, nullptr);
+                for (int channel = 0; channel < plugin->getTotalNumOutputChannels(); ++channel)
+                {
+                    switched->setValueNotifyingHost (row.on);
+                    const auto readings = switchOffAndOn (
+                        *plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on ? row.on : row.off); }, 0.5, channel);
+                    for (const auto& r : readings)
+                    {
+                        EXPECT_LT (r.aboveDb, -50.0) << "channel " << channel;
+                        EXPECT_LT (r.overDb, 1.5) << "channel " << channel;
+                    }
+                }
+            }
 }
 
 TEST (ModuleHostSabrenne, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)

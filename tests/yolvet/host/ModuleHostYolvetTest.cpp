@@ -1,8 +1,10 @@
 // The de-esser's own cases in the module test host, on both bundles: parameters and typed texts,
 // programs from a host thread, the state block and its restore rules, every program on an impulse
-// and on noise, the same delay on every path at every rate, and the editor's size.
+// and on noise, the same delay on every path at every rate, a transport stop, power and host
+// bypass switched on a steady tone, and the editor's size.
 #include "effects/yolvet/Presets.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/SwitchClicks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -137,6 +139,49 @@ TEST (ModuleHostYolvet, EveryPathCarriesTheReportedLatency)
                 for (int ch = 0; ch < channels; ++ch)
                     for (size_t i = settled; i < out[(size_t) ch].size(); ++i)
                         ASSERT_EQ (out[(size_t) ch][i], in[(size_t) ch][i - (size_t) latency]) << ch << " at " << i;
+            }
+}
+
+TEST (ModuleHostYolvet, ATransportStopLeavesNothingInTheLookahead)
+{
+    for (const auto* info : modulesOf ("yolvet"))
+    {
+        SCOPED_TRACE (info->name);
+        auto plugin = instantiate (*info);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-12.0, 24000, 3), 4800, 512), 0.0f);
+    }
+}
+
+TEST (ModuleHostYolvet, SwitchesWithoutClicksOrBursts)
+{
+    // Power, host bypass, and the switches that change the signal path (filter type, mode,
+    // listen): each turned and turned back half a second later (`on` is the value the run starts
+    // with).
+    struct Row
+    {
+        const char* id; // nullptr: the host's bypass
+        float on, off;
+    };
+    const Row rows[] = { { "power", 1.0f, 0.0f }, { nullptr, 0.0f, 1.0f }, { "filter", 0.0f, 1.0f }, { "mode", 0.0f, 1.0f }, { "listen", 0.0f, 1.0f } };
+    for (const auto* info : modulesOf ("yolvet"))
+        for (const int block : { 32, 512 })
+            for (const auto& row : rows)
+            {
+                SCOPED_TRACE (juce::String (info->name) + ", blocks of " + juce::String (block) + ", " + (row.id != nullptr ? row.id : "host bypass"));
+                auto plugin = instantiate (*info, 48000.0, block);
+                ASSERT_NE (plugin, nullptr);
+                plugin->prepareToPlay (48000.0, block);
+                auto* switched = row.id != nullptr ? parameter (*plugin, row.id) : plugin->getBypassParameter();
+                ASSERT_NE (switched, nullptr);
+                switched->setValueNotifyingHost (row.on);
+                const auto readings = switchOffAndOn (*plugin, 48000.0, block, [&] (bool on) { switched->setValueNotifyingHost (on ? row.on : row.off); });
+                for (const auto& r : readings)
+                {
+                    EXPECT_LT (r.aboveDb, -50.0);
+                    EXPECT_LT (r.overDb, 1.5);
+                }
             }
 }
 
