@@ -71,16 +71,8 @@ const std::vector<RuleRow> exceptions = {
 
 // Faults measured on the modules as built, whose mends are on their way on the products' branches.
 const std::vector<RuleRow> pendingMends = {
-    { "bressik", "stop", "", "-8.7 dBFS of echoes after the stop" },
     { "dremmet", "stop", "", "-6.0 dBFS after the stop" },
-    { "yolvet", "stop", "", "-6.0 dBFS after the stop (lookahead)" },
-    { "sabrenne", "stop", "", "-10.0 dBFS after the stop" },
-    { "bressik", "power", "power.click", "click -28.6 dB: the echo of the tone starts abruptly one delay time after switching on" },
-    { "bressik", "hostBypass", "hostBypass.click", "click -28.6 dB: the echo of the tone starts abruptly one delay time after switching on" },
-    { "kolvane", "stepped", "", "band Solo: click -35.4 dB (band 1), -26.4 dB (band 2)" },
-    { "bressik", "stepped", "lofi", "click -46.4 dB" },
     { "elkmoor", "stepped", "monitor", "click -21.8 dB" },
-    { "sabrenne", "badChannel", "", "the healthy channel off by -3.4 dBFS (its wet path lost)" },
 };
 
 /** The row for a finding `what` (a hosted parameter id, or a check's name such as "power.end"):
