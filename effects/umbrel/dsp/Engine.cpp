@@ -102,6 +102,16 @@ struct ToneSpec
 };
 
 inline double finiteOrZero (float x) noexcept { return std::isfinite (x) ? (double) x : 0.0; }
+
+// The voicing high-pass is a first-order design in a second-order section (b2 = a2 = 0): its
+// second state stays 0, so the step needs the first state only (flushed as the section's is).
+inline double firstOrderSection (Section& f, double x) noexcept
+{
+    const double y = f.c.b0 * x + f.state.s1;
+    const double n1 = f.c.b1 * x - f.c.a1 * y;
+    f.state.s1 = std::abs (n1) < 1e-30 ? 0.0 : n1;
+    return y;
+}
 } // namespace
 
 Engine::Engine()
@@ -406,60 +416,77 @@ void Engine::switchModes() noexcept
 // One stage at a time over a chunk: each stage's loop carries only its own short recurrences (a
 // filter's state, the detector), so consecutive samples overlap in the processor, and the
 // logarithms and exponentials run back to back.
-int Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
+QMFX_AVX2_CLONES int Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
 {
     const int n = channelCount;
     auto& w = work;
 
     // Stage 1: the mode fade and the on/off crossfade, sample by sample. A mode switch lands on
-    // the first sample of a chunk: the chunk before it stops short.
-    for (int i = 0; i < count; ++i)
+    // the first sample of a chunk: the chunk before it stops short. With no switch under way and
+    // the crossfade at rest, both stand still for the whole chunk.
+    const bool switchPending = n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor);
+    if (! switchPending && modeFade == 1.0 && activeFade.isSettled())
     {
-        if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
+        std::fill (w.fade.begin(), w.fade.begin() + count, 1.0);
+        std::fill (w.ramp.begin(), w.ramp.begin() + count, activeFade.get());
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
         {
-            const double next = modeFade - rampStep;
-            if (next <= 0.0)
+            if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
             {
-                if (i > 0)
+                const double next = modeFade - rampStep;
+                if (next <= 0.0)
                 {
-                    count = i;
-                    break;
+                    if (i > 0)
+                    {
+                        count = i;
+                        break;
+                    }
+                    modeFade = 0.0;
+                    switchModes();
                 }
-                modeFade = 0.0;
-                switchModes();
+                else
+                {
+                    modeFade = next;
+                }
             }
-            else
+            else if (modeFade < 1.0)
             {
-                modeFade = next;
+                modeFade = std::min (modeFade + rampStep, 1.0);
             }
+            w.fade[(size_t) i] = modeFade;
+            w.ramp[(size_t) i] = activeFade.next();
         }
-        else if (modeFade < 1.0)
-        {
-            modeFade = std::min (modeFade + rampStep, 1.0);
-        }
-        w.fade[(size_t) i] = modeFade;
-        w.ramp[(size_t) i] = activeFade.next();
     }
     const int stereoMode = appliedStereoMode;
 
     // Stage 2: input (non-finite samples read as 0), mid/side, hum and the hiss draws (in channel
     // order per sample, as one generator).
     const double c = floor.humLevel, e = floor.hissScale;
-    for (int i = 0; i < count; ++i)
+    for (int ci = 0; ci < n; ++ci)
     {
-        double x0 = finiteOrZero (channels[0][i]);
-        double x1 = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
-        w.dry[0][(size_t) i] = x0;
-        w.dry[1][(size_t) i] = x1;
-        if (n == 2 && stereoMode == stereoMidSide)
+        const float* in = channels[ci];
+        auto& dry = w.dry[(size_t) ci];
+        for (int i = 0; i < count; ++i)
+            dry[(size_t) i] = finiteOrZero (in[i]);
+    }
+    // The processed path's input: the dry input, or mid and side.
+    const bool midSideInput = n == 2 && stereoMode == stereoMidSide;
+    if (midSideInput)
+    {
+        for (int i = 0; i < count; ++i)
         {
-            const double m = (x0 + x1) * 0.5, sd = (x0 - x1) * 0.5;
-            x0 = m;
-            x1 = sd;
+            const double x0 = w.dry[0][(size_t) i], x1 = w.dry[1][(size_t) i];
+            w.x[0][(size_t) i] = (x0 + x1) * 0.5;
+            w.x[1][(size_t) i] = (x0 - x1) * 0.5;
         }
-        w.x[0][(size_t) i] = x0;
-        w.x[1][(size_t) i] = x1;
-        if (c > 0.0)
+    }
+    const auto& input = midSideInput ? w.x : w.dry;
+    if (c > 0.0)
+    {
+        for (int i = 0; i < count; ++i)
         {
             w.hum[(size_t) i] = c * nextHum();
             for (int ci = 0; ci < n; ++ci)
@@ -476,18 +503,18 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
     // Stage 3, per channel: gain, floor, peak, voicing and the detector chain (both channels as
     // one pair in stereo).
     if (n == 2)
-        runInputStagesAsPair (count, c > 0.0, e, meters);
+        runInputStagesAsPair (input, count, c > 0.0, e, meters);
     for (int ci = 0; ci < n && n == 1; ++ci)
     {
         auto& ch = state[(size_t) ci];
         double peak = meters.inPeak[ci];
         for (int i = 0; i < count; ++i)
         {
-            double a = ch.inputGain.step() * w.x[ci][(size_t) i];
+            double a = ch.inputGain.step() * input[(size_t) ci][(size_t) i];
             if (c > 0.0)
                 a += e * ch.hissFilter.process (w.hiss[ci][(size_t) i]) + w.hum[(size_t) i];
             peak = std::max (peak, std::abs (a));
-            w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
+            w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (firstOrderSection (ch.voicingHighPass, a)));
             const double lp = ch.detectorLowPass.process (ch.detectorHighPass.process (a));
             const double f = ch.sidechainShelf.process (lp);
             w.detected[ci][(size_t) i] = ch.scFilter ? f : lp;
@@ -625,18 +652,18 @@ void store (Pair p, Smoother& l, Smoother& r) noexcept
     r.current = p.second();
 }
 
-/** Both channels' first-order sections (one design) as a pair. */
+/** Both channels' first-order sections (one design) as a pair; the coefficients are held here,
+    so the loops that run it need not read them again after every store. */
 struct FirstOrderPair
 {
-    const FirstOrder& c;
-    Pair s;
+    Pair b0, b1, a1, s;
 
-    FirstOrderPair (const FirstOrder& l, const FirstOrder& r) noexcept : c (l), s (l.s, r.s) {}
+    FirstOrderPair (const FirstOrder& l, const FirstOrder& r) noexcept : b0 (l.b0), b1 (l.b1), a1 (l.a1), s (l.s, r.s) {}
 
     Pair process (Pair x) noexcept
     {
-        const Pair y = Pair (c.b0) * x + s;
-        s = Pair (c.b1) * x - Pair (c.a1) * y;
+        const Pair y = b0 * x + s;
+        s = b1 * x - a1 * y;
         return y;
     }
     void storeTo (FirstOrder& l, FirstOrder& r) const noexcept
@@ -646,27 +673,61 @@ struct FirstOrderPair
     }
 };
 
-qmfx::dsp::BiquadPairState pairOf (const Section& l, const Section& r) noexcept
+/** A state under 1e-30 set to 0, as the framework's sections do (for the finite states here,
+    keeping what is at least 1e-30 is the same as clearing what is below it). */
+inline Pair flushed (Pair v) noexcept
 {
-    return { { l.state.s1, r.state.s1 }, { l.state.s2, r.state.s2 } };
+#if QMFX_PAIR_SSE2
+    return _mm_and_pd (v.v, _mm_cmpge_pd (qmfx::dsp::abs (v).v, _mm_set1_pd (1e-30)));
+#else
+    return qmfx::dsp::select (qmfx::dsp::abs (v) < Pair (1e-30), Pair (0.0), v);
+#endif
 }
 
-void store (const qmfx::dsp::BiquadPairState& p, Section& l, Section& r) noexcept
+/** Both channels' second-order sections (one design) as a pair: the framework's transposed
+    direct form II step, lane by lane, with the coefficients held here. */
+struct SectionPair
 {
-    l.state = p.lane (0);
-    r.state = p.lane (1);
-}
+    Pair b0, b1, b2, a1, a2, s1, s2;
+
+    SectionPair (const Section& l, const Section& r) noexcept
+        : b0 (l.c.b0), b1 (l.c.b1), b2 (l.c.b2), a1 (l.c.a1), a2 (l.c.a2), s1 (l.state.s1, r.state.s1), s2 (l.state.s2, r.state.s2)
+    {
+    }
+
+    Pair process (Pair x) noexcept
+    {
+        const Pair y = b0 * x + s1;
+        const Pair n1 = b1 * x - a1 * y + s2;
+        const Pair n2 = b2 * x - a2 * y;
+        s1 = flushed (n1);
+        s2 = flushed (n2);
+        return y;
+    }
+    /** The same step for a first-order design (b2 = a2 = 0), whose second state stays 0. */
+    Pair processFirstOrder (Pair x) noexcept
+    {
+        const Pair y = b0 * x + s1;
+        s1 = flushed (b1 * x - a1 * y);
+        return y;
+    }
+    void storeTo (Section& l, Section& r) const noexcept
+    {
+        l.state = { s1.first(), s2.first() };
+        r.state = { s1.second(), s2.second() };
+    }
+};
+
 } // namespace
 
 // Stage 3 for a stereo pair: the same steps as the one-channel loop, lane 0 left, lane 1 right
 // (every channel has the same designs and smoothing; only the states and targets differ).
-void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept
+QMFX_AVX2_CLONES void Engine::runInputStagesAsPair (const std::array<Work::Line, 2>& input, int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept
 {
     auto& w = work;
     auto& l = state[0];
     auto& r = state[1];
-    auto highPass = pairOf (l.voicingHighPass, r.voicingHighPass), peakSection = pairOf (l.voicingPeak, r.voicingPeak),
-         shelf = pairOf (l.voicingShelf, r.voicingShelf);
+    SectionPair highPass (l.voicingHighPass, r.voicingHighPass), peakSection (l.voicingPeak, r.voicingPeak), shelf (l.voicingShelf, r.voicingShelf);
     FirstOrderPair detectorHighPass (l.detectorHighPass, r.detectorHighPass), detectorLowPass (l.detectorLowPass, r.detectorLowPass),
         sidechainShelf (l.sidechainShelf, r.sidechainShelf), hiss (l.hissFilter, r.hissFilter);
     Pair gain = pairOf (l.inputGain, r.inputGain, &Smoother::current);
@@ -674,26 +735,27 @@ void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, 
     const bool gainSteady = l.inputGain.settled() && r.inputGain.settled();
     Pair peak (meters.inPeak[0], meters.inPeak[1]);
     const Pair voicing (voicingGain), e (hissScale);
+    const auto shelved = Pair (l.scFilter ? 1.0 : 0.0, r.scFilter ? 1.0 : 0.0) > Pair (0.0);
     for (int i = 0; i < count; ++i)
     {
         const auto k = (size_t) i;
         if (! gainSteady)
             gain = gain + (gainTarget - gain) * gainCoefficient;
-        Pair a = gain * Pair (w.x[0][k], w.x[1][k]);
+        Pair a = gain * Pair (input[0][k], input[1][k]);
         if (withFloor)
             a = a + (e * hiss.process (Pair (w.hiss[0][k], w.hiss[1][k])) + Pair (w.hum[k]));
         peak = qmfx::dsp::max (peak, qmfx::dsp::abs (a));
-        const Pair colour = voicing * shelf.process (l.voicingShelf.c, peakSection.process (l.voicingPeak.c, highPass.process (l.voicingHighPass.c, a)));
+        const Pair colour = voicing * shelf.process (peakSection.process (highPass.processFirstOrder (a)));
         w.colour[0][k] = colour.first();
         w.colour[1][k] = colour.second();
         const Pair lp = detectorLowPass.process (detectorHighPass.process (a));
-        const Pair f = sidechainShelf.process (lp);
-        w.detected[0][k] = l.scFilter ? f.first() : lp.first();
-        w.detected[1][k] = r.scFilter ? f.second() : lp.second();
+        const Pair detected = qmfx::dsp::select (shelved, sidechainShelf.process (lp), lp);
+        w.detected[0][k] = detected.first();
+        w.detected[1][k] = detected.second();
     }
-    store (highPass, l.voicingHighPass, r.voicingHighPass);
-    store (peakSection, l.voicingPeak, r.voicingPeak);
-    store (shelf, l.voicingShelf, r.voicingShelf);
+    highPass.storeTo (l.voicingHighPass, r.voicingHighPass);
+    peakSection.storeTo (l.voicingPeak, r.voicingPeak);
+    shelf.storeTo (l.voicingShelf, r.voicingShelf);
     detectorHighPass.storeTo (l.detectorHighPass, r.detectorHighPass);
     detectorLowPass.storeTo (l.detectorLowPass, r.detectorLowPass);
     sidechainShelf.storeTo (l.sidechainShelf, r.sidechainShelf);
@@ -705,7 +767,7 @@ void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, 
 
 // The detectors for a stereo pair: the channels' own as one pair, the cross product's and the
 // linked one as another (lane by lane the one-channel steps).
-void Engine::runDetectorsAsPairs (int count, bool linked, bool midSide) noexcept
+QMFX_AVX2_CLONES void Engine::runDetectorsAsPairs (int count, bool linked, bool midSide) noexcept
 {
     auto& w = work;
     auto& l = state[0];
@@ -745,7 +807,7 @@ void Engine::runDetectorsAsPairs (int count, bool linked, bool midSide) noexcept
 
 // The gain computer and its delay for a stereo pair: the reduction delayed into level, the
 // meters' largest reduction heard and whether the threshold was crossed while heard.
-void Engine::runReductionAsPair (int count, BlockMeters& meters) noexcept
+QMFX_AVX2_CLONES void Engine::runReductionAsPair (int count, BlockMeters& meters) noexcept
 {
     auto& w = work;
     auto& l = state[0];
@@ -789,7 +851,7 @@ void Engine::runReductionAsPair (int count, BlockMeters& meters) noexcept
 }
 
 // The VCA gains, the harmonic term and the mix for a stereo pair.
-void Engine::runOutputStagesAsPair (int count) noexcept
+QMFX_AVX2_CLONES void Engine::runOutputStagesAsPair (int count) noexcept
 {
     auto& w = work;
     auto& l = state[0];
@@ -866,7 +928,7 @@ Pair routed (Pair y) noexcept
 
 // The monitor and its fade, the latency lines and the on/off crossfade for a stereo pair, into
 // the host's channels.
-void Engine::runMonitorAndLatencyAsPair (float* const* channels, int count, BlockMeters& meters) noexcept
+QMFX_AVX2_CLONES void Engine::runMonitorAndLatencyAsPair (float* const* channels, int count, BlockMeters& meters) noexcept
 {
     auto run = [&] (auto routeTag)
     {

@@ -161,7 +161,7 @@ private:
         smoothed controls their targets; the states cross between left/right and mid/side when
         the switch does. */
     void switchModes() noexcept;
-    void runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
+    void runInputStagesAsPair (const std::array<Work::Line, 2>& input, int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
     void runDetectorsAsPairs (int count, bool linked, bool midSide) noexcept;
     void runReductionAsPair (int count, BlockMeters& meters) noexcept;
     void runOutputStagesAsPair (int count) noexcept;
