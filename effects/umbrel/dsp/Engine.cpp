@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace umbrel::dsp
 {
@@ -266,31 +267,70 @@ void Engine::updateTargets() noexcept
     }
 }
 
-double Engine::nextHum() noexcept
+QMFX_AVX2_CLONES void Engine::humOfChunk (int count, double level) noexcept
 {
-    // Every phasor turns one sample; the lines are summed in four interleaved partial sums (the
-    // lines past toneCount, up to a multiple of four, have amplitude 0). Two lines at a time as a
-    // pair: lanes (0, 1) of a group of four feed partial sums 0 and 1, lanes (2, 3) sums 2 and 3.
+    // Every phasor turns one sample at a time; each sample's lines are summed in four interleaved
+    // partial sums (the lines past toneCount, up to a multiple of four, have amplitude 0). Two
+    // lines at a time as a pair: lanes (0, 1) of a group of four feed partial sums 0 and 1, lanes
+    // (2, 3) sums 2 and 3, the groups in order. Two groups run side by side over the chunk, so
+    // their phasors' chains overlap; the sums take the lines in the same order all the same.
     using qmfx::dsp::Pair;
-    const auto count = (size_t) ((toneCount + 3) & ~3);
-    Pair low (0.0), high (0.0);
-    for (size_t t = 0; t < count; t += 2)
+    using qmfx::dsp::loadPair;
+    using qmfx::dsp::storePair;
+    auto& w = work;
+    const auto lines = (size_t) ((toneCount + 3) & ~3);
+    std::fill (w.humLow.begin(), w.humLow.begin() + 2 * count, 0.0);
+    std::fill (w.humHigh.begin(), w.humHigh.begin() + 2 * count, 0.0);
+    // Inlined, so that the AVX2 build of this function builds it too.
+    auto run = [&] (size_t t, auto groupsTag) __attribute__ ((always_inline))
     {
-        const Pair c (tones.c[t], tones.c[t + 1]), sn (tones.s[t], tones.s[t + 1]);
-        const Pair cosStep (tones.cosStep[t], tones.cosStep[t + 1]), sinStep (tones.sinStep[t], tones.sinStep[t + 1]);
-        const Pair nc = c * cosStep - sn * sinStep;
-        const Pair ns = sn * cosStep + c * sinStep;
-        tones.c[t] = nc.first();
-        tones.c[t + 1] = nc.second();
-        tones.s[t] = ns.first();
-        tones.s[t + 1] = ns.second();
-        const Pair line = ns * Pair (tones.amplitude[t], tones.amplitude[t + 1]);
-        if ((t & 2) == 0)
-            low = low + line;
-        else
-            high = high + line;
+        constexpr size_t groups = decltype (groupsTag)::value;
+        Pair c[2 * groups], sn[2 * groups], cosStep[2 * groups], sinStep[2 * groups], amplitude[2 * groups];
+        for (size_t j = 0; j < 2 * groups; ++j)
+        {
+            const size_t u = t + 2 * j;
+            c[j] = loadPair (tones.c.data() + u);
+            sn[j] = loadPair (tones.s.data() + u);
+            cosStep[j] = loadPair (tones.cosStep.data() + u);
+            sinStep[j] = loadPair (tones.sinStep.data() + u);
+            amplitude[j] = loadPair (tones.amplitude.data() + u);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            double* lowAt = w.humLow.data() + 2 * i;
+            double* highAt = w.humHigh.data() + 2 * i;
+            Pair low = loadPair (lowAt), high = loadPair (highAt);
+            for (size_t j = 0; j < 2 * groups; ++j)
+            {
+                const Pair nc = c[j] * cosStep[j] - sn[j] * sinStep[j];
+                const Pair ns = sn[j] * cosStep[j] + c[j] * sinStep[j];
+                c[j] = nc;
+                sn[j] = ns;
+                const Pair line = ns * amplitude[j];
+                if (j % 2 == 0)
+                    low = low + line;
+                else
+                    high = high + line;
+            }
+            storePair (lowAt, low);
+            storePair (highAt, high);
+        }
+        for (size_t j = 0; j < 2 * groups; ++j)
+        {
+            storePair (tones.c.data() + t + 2 * j, c[j]);
+            storePair (tones.s.data() + t + 2 * j, sn[j]);
+        }
+    };
+    size_t t = 0;
+    for (; t + 8 <= lines; t += 8)
+        run (t, std::integral_constant<size_t, 2>());
+    if (t < lines)
+        run (t, std::integral_constant<size_t, 1>());
+    for (int i = 0; i < count; ++i)
+    {
+        const Pair low = loadPair (w.humLow.data() + 2 * i), high = loadPair (w.humHigh.data() + 2 * i);
+        w.hum[(size_t) i] = level * ((low.first() + low.second()) + (high.first() + high.second()));
     }
-    return (low.first() + low.second()) + (high.first() + high.second());
 }
 
 Engine::Floor Engine::beginBlock() noexcept
@@ -486,9 +526,9 @@ QMFX_AVX2_CLONES int Engine::processChunk (float* const* channels, int count, co
     const auto& input = midSideInput ? w.x : w.dry;
     if (c > 0.0)
     {
+        humOfChunk (count, c);
         for (int i = 0; i < count; ++i)
         {
-            w.hum[(size_t) i] = c * nextHum();
             for (int ci = 0; ci < n; ++ci)
             {
                 noiseState ^= noiseState << 13;
@@ -930,7 +970,7 @@ Pair routed (Pair y) noexcept
 // the host's channels.
 QMFX_AVX2_CLONES void Engine::runMonitorAndLatencyAsPair (float* const* channels, int count, BlockMeters& meters) noexcept
 {
-    auto run = [&] (auto routeTag)
+    auto run = [&] (auto routeTag) __attribute__ ((always_inline))
     {
         constexpr int route = decltype (routeTag)::value;
         auto& w = work;

@@ -149,6 +149,8 @@ private:
     {
         using Line = std::array<double, chunkSize>;
         Line fade, ramp, hum;
+        // The hum's two partial sums (each a pair of lanes) per sample.
+        std::array<double, 2 * chunkSize> humLow, humHigh;
         std::array<Line, 2> dry, x, hiss, colour, detected, ms, level, gain, y;
     };
 
@@ -174,8 +176,9 @@ private:
         std::array<double, maxTones> c, s, cosStep, sinStep, amplitude;
     };
 
-    /** Turns every hum phasor one sample on and sums the lines. */
-    double nextHum() noexcept;
+    /** Turns every hum phasor `count` samples on, the lines' sum of each sample times `level`
+        into work.hum. */
+    void humOfChunk (int count, double level) noexcept;
 
     void clearDetectors() noexcept;
 
