@@ -1,6 +1,7 @@
 // Engine cost at 48 kHz stereo in 512-sample blocks on -12 dBFS noise: the defaults (linked
 // Stereo), the hum-and-hiss floor at 100, mid/side, and Duo with every left sample a NaN (the
-// right channel clean), to set beside the defaults. Reports ns per stereo frame and per sample and
+// right channel clean), to set beside the defaults; and the mono build's engine at its defaults
+// (the right channel left untouched). Reports ns per stereo frame and per sample and
 // the share of one core at 48 kHz; nothing here asserts a time.
 #include "effects/umbrel/dsp/Engine.h"
 
@@ -19,7 +20,8 @@ enum Case
     defaults,
     noise100,
     midSide,
-    leftNaN
+    leftNaN,
+    mono
 };
 
 void engineBlock (benchmark::State& state)
@@ -32,7 +34,7 @@ void engineBlock (benchmark::State& state)
         engine.settings.stereoMode = umbrel::dsp::stereoMidSide;
     if (which == leftNaN)
         engine.settings.stereoMode = umbrel::dsp::stereoDuo;
-    engine.prepare (sampleRate, 2);
+    engine.prepare (sampleRate, which == mono ? 1 : 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
         if (which == leftNaN)
             std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
@@ -41,4 +43,4 @@ void engineBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (noise100)->Arg (midSide)->Arg (leftNaN)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (noise100)->Arg (midSide)->Arg (leftNaN)->Arg (mono)->ArgNames ({ "case" });

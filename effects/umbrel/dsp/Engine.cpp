@@ -1,10 +1,13 @@
 #include "effects/umbrel/dsp/Engine.h"
 
 #include "effects/umbrel/Tapers.h"
+#include "framework/dsp/CpuFeatures.h"
+#include "framework/dsp/FastMathBlocks.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace umbrel::dsp
 {
@@ -100,6 +103,16 @@ struct ToneSpec
 };
 
 inline double finiteOrZero (float x) noexcept { return std::isfinite (x) ? (double) x : 0.0; }
+
+// The voicing high-pass is a first-order design in a second-order section (b2 = a2 = 0): its
+// second state stays 0, so the step needs the first state only (flushed as the section's is).
+inline double firstOrderSection (Section& f, double x) noexcept
+{
+    const double y = f.c.b0 * x + f.state.s1;
+    const double n1 = f.c.b1 * x - f.c.a1 * y;
+    f.state.s1 = std::abs (n1) < 1e-30 ? 0.0 : n1;
+    return y;
+}
 } // namespace
 
 Engine::Engine()
@@ -173,6 +186,7 @@ void Engine::prepare (double newSampleRate, int channelMode)
     latencySamples = fs < 80000.0 ? lowRateLatency : 0;
     rampStep = 1.0 / std::max (fs * modeFadeMs / 1000.0, 1.0);
     activeFade.prepare (fs, onOffFadeMs);
+    wideMaths = qmfx::dsp::cpuHasAvx2();
 
     const auto& hiss = state[0].hissFilter;
     hissPowerGain = hiss.b0 * hiss.b0 + std::pow (hiss.b1 - hiss.a1 * hiss.b0, 2.0) / (1.0 - hiss.a1 * hiss.a1);
@@ -217,12 +231,12 @@ void Engine::reset() noexcept
             b->clear();
         for (auto* f : { &ch.detectorHighPass, &ch.detectorLowPass, &ch.sidechainShelf, &ch.harmonicHighPass, &ch.hissFilter })
             f->clear();
-        ch.grRing.fill (0.0);
-        ch.grWrite = 0;
-        ch.wetRing.fill (0.0f);
-        ch.dryRing.fill (0.0f);
-        ch.latencyIndex = 0;
     }
+    grRing.fill (0.0);
+    grWrite = 0;
+    wetRing.fill (0.0f);
+    dryRing.fill (0.0f);
+    latencyIndex = 0;
     clearDetectors();
     updateTargets();
     for (auto& ch : state)
@@ -253,31 +267,70 @@ void Engine::updateTargets() noexcept
     }
 }
 
-double Engine::nextHum() noexcept
+QMFX_AVX2_CLONES void Engine::humOfChunk (int count, double level) noexcept
 {
-    // Every phasor turns one sample; the lines are summed in four interleaved partial sums (the
-    // lines past toneCount, up to a multiple of four, have amplitude 0). Two lines at a time as a
-    // pair: lanes (0, 1) of a group of four feed partial sums 0 and 1, lanes (2, 3) sums 2 and 3.
+    // Every phasor turns one sample at a time; each sample's lines are summed in four interleaved
+    // partial sums (the lines past toneCount, up to a multiple of four, have amplitude 0). Two
+    // lines at a time as a pair: lanes (0, 1) of a group of four feed partial sums 0 and 1, lanes
+    // (2, 3) sums 2 and 3, the groups in order. Two groups run side by side over the chunk, so
+    // their phasors' chains overlap; the sums take the lines in the same order all the same.
     using qmfx::dsp::Pair;
-    const auto count = (size_t) ((toneCount + 3) & ~3);
-    Pair low (0.0), high (0.0);
-    for (size_t t = 0; t < count; t += 2)
+    using qmfx::dsp::loadPair;
+    using qmfx::dsp::storePair;
+    auto& w = work;
+    const auto lines = (size_t) ((toneCount + 3) & ~3);
+    std::fill (w.humLow.begin(), w.humLow.begin() + 2 * count, 0.0);
+    std::fill (w.humHigh.begin(), w.humHigh.begin() + 2 * count, 0.0);
+    // Inlined, so that the AVX2 build of this function builds it too.
+    auto run = [&] (size_t t, auto groupsTag) __attribute__ ((always_inline))
     {
-        const Pair c (tones.c[t], tones.c[t + 1]), sn (tones.s[t], tones.s[t + 1]);
-        const Pair cosStep (tones.cosStep[t], tones.cosStep[t + 1]), sinStep (tones.sinStep[t], tones.sinStep[t + 1]);
-        const Pair nc = c * cosStep - sn * sinStep;
-        const Pair ns = sn * cosStep + c * sinStep;
-        tones.c[t] = nc.first();
-        tones.c[t + 1] = nc.second();
-        tones.s[t] = ns.first();
-        tones.s[t + 1] = ns.second();
-        const Pair line = ns * Pair (tones.amplitude[t], tones.amplitude[t + 1]);
-        if ((t & 2) == 0)
-            low = low + line;
-        else
-            high = high + line;
+        constexpr size_t groups = decltype (groupsTag)::value;
+        Pair c[2 * groups], sn[2 * groups], cosStep[2 * groups], sinStep[2 * groups], amplitude[2 * groups];
+        for (size_t j = 0; j < 2 * groups; ++j)
+        {
+            const size_t u = t + 2 * j;
+            c[j] = loadPair (tones.c.data() + u);
+            sn[j] = loadPair (tones.s.data() + u);
+            cosStep[j] = loadPair (tones.cosStep.data() + u);
+            sinStep[j] = loadPair (tones.sinStep.data() + u);
+            amplitude[j] = loadPair (tones.amplitude.data() + u);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            double* lowAt = w.humLow.data() + 2 * i;
+            double* highAt = w.humHigh.data() + 2 * i;
+            Pair low = loadPair (lowAt), high = loadPair (highAt);
+            for (size_t j = 0; j < 2 * groups; ++j)
+            {
+                const Pair nc = c[j] * cosStep[j] - sn[j] * sinStep[j];
+                const Pair ns = sn[j] * cosStep[j] + c[j] * sinStep[j];
+                c[j] = nc;
+                sn[j] = ns;
+                const Pair line = ns * amplitude[j];
+                if (j % 2 == 0)
+                    low = low + line;
+                else
+                    high = high + line;
+            }
+            storePair (lowAt, low);
+            storePair (highAt, high);
+        }
+        for (size_t j = 0; j < 2 * groups; ++j)
+        {
+            storePair (tones.c.data() + t + 2 * j, c[j]);
+            storePair (tones.s.data() + t + 2 * j, sn[j]);
+        }
+    };
+    size_t t = 0;
+    for (; t + 8 <= lines; t += 8)
+        run (t, std::integral_constant<size_t, 2>());
+    if (t < lines)
+        run (t, std::integral_constant<size_t, 1>());
+    for (int i = 0; i < count; ++i)
+    {
+        const Pair low = loadPair (w.humLow.data() + 2 * i), high = loadPair (w.humHigh.data() + 2 * i);
+        w.hum[(size_t) i] = level * ((low.first() + low.second()) + (high.first() + high.second()));
     }
-    return (low.first() + low.second()) + (high.first() + high.second());
 }
 
 Engine::Floor Engine::beginBlock() noexcept
@@ -403,62 +456,79 @@ void Engine::switchModes() noexcept
 // One stage at a time over a chunk: each stage's loop carries only its own short recurrences (a
 // filter's state, the detector), so consecutive samples overlap in the processor, and the
 // logarithms and exponentials run back to back.
-int Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
+QMFX_AVX2_CLONES int Engine::processChunk (float* const* channels, int count, const Floor& floor, BlockMeters& meters) noexcept
 {
     const int n = channelCount;
     auto& w = work;
 
     // Stage 1: the mode fade and the on/off crossfade, sample by sample. A mode switch lands on
-    // the first sample of a chunk: the chunk before it stops short.
-    for (int i = 0; i < count; ++i)
+    // the first sample of a chunk: the chunk before it stops short. With no switch under way and
+    // the crossfade at rest, both stand still for the whole chunk.
+    const bool switchPending = n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor);
+    if (! switchPending && modeFade == 1.0 && activeFade.isSettled())
     {
-        if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
-        {
-            const double next = modeFade - rampStep;
-            if (next <= 0.0)
-            {
-                if (i > 0)
-                {
-                    count = i;
-                    break;
-                }
-                modeFade = 0.0;
-                switchModes();
-            }
-            else
-            {
-                modeFade = next;
-            }
-        }
-        else if (modeFade < 1.0)
-        {
-            modeFade = std::min (modeFade + rampStep, 1.0);
-        }
-        w.fade[(size_t) i] = modeFade;
-        w.ramp[(size_t) i] = activeFade.next();
+        std::fill (w.fade.begin(), w.fade.begin() + count, 1.0);
+        std::fill (w.ramp.begin(), w.ramp.begin() + count, activeFade.get());
     }
-    const int stereoMode = appliedStereoMode, monitor = appliedMonitor;
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (n == 2 && (settings.stereoMode != appliedStereoMode || settings.monitor != appliedMonitor))
+            {
+                const double next = modeFade - rampStep;
+                if (next <= 0.0)
+                {
+                    if (i > 0)
+                    {
+                        count = i;
+                        break;
+                    }
+                    modeFade = 0.0;
+                    switchModes();
+                }
+                else
+                {
+                    modeFade = next;
+                }
+            }
+            else if (modeFade < 1.0)
+            {
+                modeFade = std::min (modeFade + rampStep, 1.0);
+            }
+            w.fade[(size_t) i] = modeFade;
+            w.ramp[(size_t) i] = activeFade.next();
+        }
+    }
+    const int stereoMode = appliedStereoMode;
 
     // Stage 2: input (non-finite samples read as 0), mid/side, hum and the hiss draws (in channel
     // order per sample, as one generator).
     const double c = floor.humLevel, e = floor.hissScale;
-    for (int i = 0; i < count; ++i)
+    for (int ci = 0; ci < n; ++ci)
     {
-        double x0 = finiteOrZero (channels[0][i]);
-        double x1 = n == 2 ? finiteOrZero (channels[1][i]) : 0.0;
-        w.dry[0][(size_t) i] = x0;
-        w.dry[1][(size_t) i] = x1;
-        if (n == 2 && stereoMode == stereoMidSide)
+        const float* in = channels[ci];
+        auto& dry = w.dry[(size_t) ci];
+        for (int i = 0; i < count; ++i)
+            dry[(size_t) i] = finiteOrZero (in[i]);
+    }
+    // The processed path's input: the dry input, or mid and side.
+    const bool midSideInput = n == 2 && stereoMode == stereoMidSide;
+    if (midSideInput)
+    {
+        for (int i = 0; i < count; ++i)
         {
-            const double m = (x0 + x1) * 0.5, sd = (x0 - x1) * 0.5;
-            x0 = m;
-            x1 = sd;
+            const double x0 = w.dry[0][(size_t) i], x1 = w.dry[1][(size_t) i];
+            w.x[0][(size_t) i] = (x0 + x1) * 0.5;
+            w.x[1][(size_t) i] = (x0 - x1) * 0.5;
         }
-        w.x[0][(size_t) i] = x0;
-        w.x[1][(size_t) i] = x1;
-        if (c > 0.0)
+    }
+    const auto& input = midSideInput ? w.x : w.dry;
+    if (c > 0.0)
+    {
+        humOfChunk (count, c);
+        for (int i = 0; i < count; ++i)
         {
-            w.hum[(size_t) i] = c * nextHum();
             for (int ci = 0; ci < n; ++ci)
             {
                 noiseState ^= noiseState << 13;
@@ -473,18 +543,18 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
     // Stage 3, per channel: gain, floor, peak, voicing and the detector chain (both channels as
     // one pair in stereo).
     if (n == 2)
-        runInputStagesAsPair (count, c > 0.0, e, meters);
+        runInputStagesAsPair (input, count, c > 0.0, e, meters);
     for (int ci = 0; ci < n && n == 1; ++ci)
     {
         auto& ch = state[(size_t) ci];
         double peak = meters.inPeak[ci];
         for (int i = 0; i < count; ++i)
         {
-            double a = ch.inputGain.step() * w.x[ci][(size_t) i];
+            double a = ch.inputGain.step() * input[(size_t) ci][(size_t) i];
             if (c > 0.0)
                 a += e * ch.hissFilter.process (w.hiss[ci][(size_t) i]) + w.hum[(size_t) i];
             peak = std::max (peak, std::abs (a));
-            w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (ch.voicingHighPass.process (a)));
+            w.colour[ci][(size_t) i] = voicingGain * ch.voicingShelf.process (ch.voicingPeak.process (firstOrderSection (ch.voicingHighPass, a)));
             const double lp = ch.detectorLowPass.process (ch.detectorHighPass.process (a));
             const double f = ch.sidechainShelf.process (lp);
             w.detected[ci][(size_t) i] = ch.scFilter ? f : lp;
@@ -496,6 +566,7 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
     // runs in every mode, and in stereo the cross product's and the linked one on the louder of
     // left and right (in MS taken back from mid and side: the detector chain is linear); in
     // Stereo mode the linked one is the one used.
+    const bool linked = n == 2 && stereoMode == stereoLinked;
     if (n == 1)
     {
         auto& ch = state[0];
@@ -509,154 +580,103 @@ int Engine::processChunk (float* const* channels, int count, const Floor& floor,
     }
     else
     {
-        auto& l = state[0];
-        auto& r = state[1];
-        const bool linked = stereoMode == stereoLinked, midSide = stereoMode == stereoMidSide;
-        for (int i = 0; i < count; ++i)
-        {
-            const double v0 = w.detected[0][(size_t) i], v1 = w.detected[1][(size_t) i];
-            const double q0 = v0 * v0, q1 = v1 * v1;
-            l.ms1 += (q0 - l.ms1) * k1;
-            l.ms2 += (l.ms1 - l.ms2) * k2;
-            r.ms1 += (q1 - r.ms1) * k1;
-            r.ms2 += (r.ms1 - r.ms2) * k2;
-            crossMs1 += (v0 * v1 - crossMs1) * k1;
-            crossMs2 += (crossMs1 - crossMs2) * k2;
-            const double ql = midSide ? (v0 + v1) * (v0 + v1) : q0, qr = midSide ? (v0 - v1) * (v0 - v1) : q1;
-            linkedMs1 += ((qr > ql ? qr : ql) - linkedMs1) * k1;
-            linkedMs2 += (linkedMs1 - linkedMs2) * k2;
-            if (linked)
-            {
-                w.ms[0][(size_t) i] = w.ms[1][(size_t) i] = linkedMs2;
-            }
-            else
-            {
-                w.ms[0][(size_t) i] = l.ms2;
-                w.ms[1][(size_t) i] = r.ms2;
-            }
-        }
+        runDetectorsAsPairs (count, linked, stereoMode == stereoMidSide);
     }
 
-    // Stage 5: the detector level in dB (once for linked channels), then per channel the gain
-    // computer and its delay, the VCA gain, the harmonic term and the mix. While a channel's
-    // threshold stands still, a detector clearly below it needs no logarithm: its level only has
-    // to read as below (-1 dB under the threshold is as good as any), so quiet passages cost less.
-    double belowPower[2] = { 0.0, 0.0 }, belowLevel[2] = { 0.0, 0.0 };
-    for (int ci = 0; ci < n; ++ci)
+    // Stage 5: the detector levels in dB (once for linked channels, which share one detector),
+    // a chunk of logarithms at a time.
+    for (int ci = 0; ci < (linked ? 1 : n); ++ci)
     {
-        // Settled within a hair (a one-pole glide can stop an ulp short of its target).
-        const auto& thr = state[(size_t) ci].thresholdDb;
-        if (std::abs (thr.current - thr.target) <= 1e-9)
-        {
-            belowPower[ci] = std::exp (thr.target / dbPerNeper) * (1.0 - 1e-6);
-            belowLevel[ci] = thr.target - 1.0;
-        }
+        auto& level = w.level[(size_t) ci];
+        const auto& ms = w.ms[(size_t) ci];
+        for (int i = 0; i < count; ++i)
+            level[(size_t) i] = 2.0 * ms[(size_t) i] + 1e-30;
+        qmfx::dsp::quickLogs (level.data(), level.data(), count, wideMaths);
+        for (int i = 0; i < count; ++i)
+            level[(size_t) i] *= dbPerNeper;
     }
-    auto levelOf = [&] (int ci, double ms)
+    if (linked)
+        w.level[1] = w.level[0];
+
+    // Stage 6: the gain computer and its delay (the delayed reduction in dB into level), then
+    // the VCA gains, a chunk of exponentials at a time.
+    if (n == 2)
     {
-        const double power = 2.0 * ms + 1e-30;
-        return power < belowPower[ci] ? belowLevel[ci] : dbPerNeper * std::log (power);
-    };
-    for (int i = 0; i < count; ++i)
-    {
-        const double ms0 = w.ms[0][(size_t) i];
-        w.level[0][(size_t) i] = levelOf (0, ms0);
-        if (n == 2)
-        {
-            const double ms1 = w.ms[1][(size_t) i];
-            w.level[1][(size_t) i] = ms1 == ms0 && belowPower[1] == belowPower[0] ? w.level[0][(size_t) i] : levelOf (1, ms1);
-        }
+        runReductionAsPair (count, meters);
     }
-    for (int ci = 0; ci < n; ++ci)
+    else
     {
-        auto& ch = state[(size_t) ci];
-        auto& level = w.level[ci];
-        constexpr int ringMask = ChannelState::grRingSize - 1;
+        auto& ch = state[0];
+        auto& level = w.level[0];
+        constexpr int ringMask = grRingSize - 1;
         for (int i = 0; i < count; ++i)
         {
             const double overshoot = level[(size_t) i] - ch.thresholdDb.step();
             const double slope = ch.slope.step();
             const double heard = w.ramp[(size_t) i];
-            meters.over[ci] = meters.over[ci] || (overshoot > 0.0 && heard > 0.0);
-            const int wi = ch.grWrite;
-            ch.grRing[(size_t) wi] = overshoot > 0.0 ? slope * overshoot : 0.0;
+            meters.over[0] = meters.over[0] || (overshoot > 0.0 && heard > 0.0);
+            const int wi = grWrite;
+            grRing[(size_t) (2 * wi)] = overshoot > 0.0 ? slope * overshoot : 0.0;
             const int ri = (wi - grDelayWhole) & ringMask;
-            const double grD = (1.0 - grDelayFraction) * ch.grRing[(size_t) ri] + grDelayFraction * ch.grRing[(size_t) ((ri - 1) & ringMask)];
-            ch.grWrite = (wi + 1) & ringMask;
-            meters.grPeak[ci] = std::max (meters.grPeak[ci], grD * heard);
+            const double grD = (1.0 - grDelayFraction) * grRing[(size_t) (2 * ri)] + grDelayFraction * grRing[(size_t) (2 * ((ri - 1) & ringMask))];
+            grWrite = (wi + 1) & ringMask;
+            meters.grPeak[0] = std::max (meters.grPeak[0], grD * heard);
             level[(size_t) i] = grD;
         }
-        if (n == 2)
-            continue; // both channels' gains and outputs follow as one pair
+    }
+    for (int ci = 0; ci < n; ++ci)
+    {
+        const auto& reduction = w.level[(size_t) ci];
+        auto& gain = w.gain[(size_t) ci];
         for (int i = 0; i < count; ++i)
-            level[(size_t) i] = level[(size_t) i] == 0.0 ? 1.0 : std::exp (-level[(size_t) i] * nepersPerDb);
+            gain[(size_t) i] = -reduction[(size_t) i] * nepersPerDb;
+        qmfx::dsp::quickExps (gain.data(), gain.data(), count, wideMaths);
         for (int i = 0; i < count; ++i)
-        {
-            const double mix = ch.mix.step();
-            const double gOut = ch.outputGain.step();
-            const double colour = w.colour[ci][(size_t) i];
-            const double wet = level[(size_t) i] * colour;
-            const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
-            w.y[ci][(size_t) i] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour);
-        }
+            gain[(size_t) i] = reduction[(size_t) i] == 0.0 ? 1.0 : gain[(size_t) i];
     }
 
+    // Stage 7: the VCA, the harmonic term and the mix; then the mid/side decode, monitor and
+    // fade, latency and the on/off crossfade.
     if (n == 2)
+    {
         runOutputStagesAsPair (count);
+        runMonitorAndLatencyAsPair (channels, count, meters);
+        return count;
+    }
 
-    // Stage 6: mid/side decode, monitor and fade, latency and the on/off crossfade.
+    auto& ch = state[0];
     for (int i = 0; i < count; ++i)
     {
-        double y[2] = { w.y[0][(size_t) i], n == 2 ? w.y[1][(size_t) i] : 0.0 };
-        if (n == 2)
-        {
-            const int mode = stereoMode;
-            if (mode == stereoMidSide)
-            {
-                const double l = y[0] + y[1], r = y[0] - y[1];
-                y[0] = l;
-                y[1] = r;
-            }
-            const double mono = (y[0] + y[1]) * 0.5, side = (y[0] - y[1]) * 0.5;
-            if (mode == stereoMidSide)
-            {
-                if (monitor == monitorLeft || monitor == monitorMono)
-                    y[0] = y[1] = mono;
-                else if (monitor == monitorRight)
-                    y[0] = y[1] = side;
-            }
-            else if (monitor == monitorLeft)
-                y[1] = 0.0;
-            else if (monitor == monitorRight)
-                y[0] = 0.0;
-            else if (monitor == monitorMono)
-                y[0] = y[1] = mono;
-            y[0] *= w.fade[(size_t) i];
-            y[1] *= w.fade[(size_t) i];
-        }
-        const double ramp = w.ramp[(size_t) i];
-        for (int ci = 0; ci < n; ++ci)
-        {
-            auto& ch = state[(size_t) ci];
-            double wet = y[ci], d = w.dry[ci][(size_t) i];
-            if (latencySamples > 0)
-            {
-                const auto k = (size_t) ch.latencyIndex;
-                const float delayedWet = ch.wetRing[k], delayedDry = ch.dryRing[k];
-                ch.wetRing[k] = (float) wet;
-                ch.dryRing[k] = (float) d;
-                if (++ch.latencyIndex >= latencySamples)
-                    ch.latencyIndex = 0;
-                wet = delayedWet;
-                d = delayedDry;
-            }
-            const double out = ramp * wet + (1.0 - ramp) * d;
-            meters.outPeak[ci] = std::max (meters.outPeak[ci], std::abs (out));
-            if (meters.outPeak[ci] >= 1.0 || meters.inPeak[ci] >= 1.0)
-                meters.clip = true;
-            channels[ci][i] = (float) out;
-        }
+        const double mix = ch.mix.step();
+        const double gOut = ch.outputGain.step();
+        const double colour = w.colour[0][(size_t) i];
+        const double wet = w.gain[0][(size_t) i] * colour;
+        const double h = ch.harmonicHighPass.process ((std::sqrt (wet * wet + 2.5e-5) - 0.005) * 0.00075);
+        w.y[0][(size_t) i] = gOut * (mix * (wet + h) + (1.0 - mix) * 0.9535 * colour);
     }
+    double outPeak = meters.outPeak[0];
+    for (int i = 0; i < count; ++i)
+    {
+        const double ramp = w.ramp[(size_t) i];
+        double wet = w.y[0][(size_t) i], d = w.dry[0][(size_t) i];
+        if (latencySamples > 0)
+        {
+            const auto k = (size_t) (2 * latencyIndex);
+            const float delayedWet = wetRing[k], delayedDry = dryRing[k];
+            wetRing[k] = (float) wet;
+            dryRing[k] = (float) d;
+            if (++latencyIndex >= latencySamples)
+                latencyIndex = 0;
+            wet = delayedWet;
+            d = delayedDry;
+        }
+        const double out = ramp * wet + (1.0 - ramp) * d;
+        outPeak = std::max (outPeak, std::abs (out));
+        channels[0][i] = (float) out;
+    }
+    meters.outPeak[0] = outPeak;
+    if (outPeak >= 1.0 || meters.inPeak[0] >= 1.0)
+        meters.clip = true;
     return count;
 }
 
@@ -672,18 +692,18 @@ void store (Pair p, Smoother& l, Smoother& r) noexcept
     r.current = p.second();
 }
 
-/** Both channels' first-order sections (one design) as a pair. */
+/** Both channels' first-order sections (one design) as a pair; the coefficients are held here,
+    so the loops that run it need not read them again after every store. */
 struct FirstOrderPair
 {
-    const FirstOrder& c;
-    Pair s;
+    Pair b0, b1, a1, s;
 
-    FirstOrderPair (const FirstOrder& l, const FirstOrder& r) noexcept : c (l), s (l.s, r.s) {}
+    FirstOrderPair (const FirstOrder& l, const FirstOrder& r) noexcept : b0 (l.b0), b1 (l.b1), a1 (l.a1), s (l.s, r.s) {}
 
     Pair process (Pair x) noexcept
     {
-        const Pair y = Pair (c.b0) * x + s;
-        s = Pair (c.b1) * x - Pair (c.a1) * y;
+        const Pair y = b0 * x + s;
+        s = b1 * x - a1 * y;
         return y;
     }
     void storeTo (FirstOrder& l, FirstOrder& r) const noexcept
@@ -693,27 +713,61 @@ struct FirstOrderPair
     }
 };
 
-qmfx::dsp::BiquadPairState pairOf (const Section& l, const Section& r) noexcept
+/** A state under 1e-30 set to 0, as the framework's sections do (for the finite states here,
+    keeping what is at least 1e-30 is the same as clearing what is below it). */
+inline Pair flushed (Pair v) noexcept
 {
-    return { { l.state.s1, r.state.s1 }, { l.state.s2, r.state.s2 } };
+#if QMFX_PAIR_SSE2
+    return _mm_and_pd (v.v, _mm_cmpge_pd (qmfx::dsp::abs (v).v, _mm_set1_pd (1e-30)));
+#else
+    return qmfx::dsp::select (qmfx::dsp::abs (v) < Pair (1e-30), Pair (0.0), v);
+#endif
 }
 
-void store (const qmfx::dsp::BiquadPairState& p, Section& l, Section& r) noexcept
+/** Both channels' second-order sections (one design) as a pair: the framework's transposed
+    direct form II step, lane by lane, with the coefficients held here. */
+struct SectionPair
 {
-    l.state = p.lane (0);
-    r.state = p.lane (1);
-}
+    Pair b0, b1, b2, a1, a2, s1, s2;
+
+    SectionPair (const Section& l, const Section& r) noexcept
+        : b0 (l.c.b0), b1 (l.c.b1), b2 (l.c.b2), a1 (l.c.a1), a2 (l.c.a2), s1 (l.state.s1, r.state.s1), s2 (l.state.s2, r.state.s2)
+    {
+    }
+
+    Pair process (Pair x) noexcept
+    {
+        const Pair y = b0 * x + s1;
+        const Pair n1 = b1 * x - a1 * y + s2;
+        const Pair n2 = b2 * x - a2 * y;
+        s1 = flushed (n1);
+        s2 = flushed (n2);
+        return y;
+    }
+    /** The same step for a first-order design (b2 = a2 = 0), whose second state stays 0. */
+    Pair processFirstOrder (Pair x) noexcept
+    {
+        const Pair y = b0 * x + s1;
+        s1 = flushed (b1 * x - a1 * y);
+        return y;
+    }
+    void storeTo (Section& l, Section& r) const noexcept
+    {
+        l.state = { s1.first(), s2.first() };
+        r.state = { s1.second(), s2.second() };
+    }
+};
+
 } // namespace
 
 // Stage 3 for a stereo pair: the same steps as the one-channel loop, lane 0 left, lane 1 right
 // (every channel has the same designs and smoothing; only the states and targets differ).
-void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept
+QMFX_AVX2_CLONES void Engine::runInputStagesAsPair (const std::array<Work::Line, 2>& input, int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept
 {
     auto& w = work;
     auto& l = state[0];
     auto& r = state[1];
-    auto highPass = pairOf (l.voicingHighPass, r.voicingHighPass), peakSection = pairOf (l.voicingPeak, r.voicingPeak),
-         shelf = pairOf (l.voicingShelf, r.voicingShelf);
+    SectionPair highPass (l.voicingHighPass, r.voicingHighPass), peakSection (l.voicingPeak, r.voicingPeak), shelf (l.voicingShelf, r.voicingShelf);
     FirstOrderPair detectorHighPass (l.detectorHighPass, r.detectorHighPass), detectorLowPass (l.detectorLowPass, r.detectorLowPass),
         sidechainShelf (l.sidechainShelf, r.sidechainShelf), hiss (l.hissFilter, r.hissFilter);
     Pair gain = pairOf (l.inputGain, r.inputGain, &Smoother::current);
@@ -721,26 +775,27 @@ void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, 
     const bool gainSteady = l.inputGain.settled() && r.inputGain.settled();
     Pair peak (meters.inPeak[0], meters.inPeak[1]);
     const Pair voicing (voicingGain), e (hissScale);
+    const auto shelved = Pair (l.scFilter ? 1.0 : 0.0, r.scFilter ? 1.0 : 0.0) > Pair (0.0);
     for (int i = 0; i < count; ++i)
     {
         const auto k = (size_t) i;
         if (! gainSteady)
             gain = gain + (gainTarget - gain) * gainCoefficient;
-        Pair a = gain * Pair (w.x[0][k], w.x[1][k]);
+        Pair a = gain * Pair (input[0][k], input[1][k]);
         if (withFloor)
             a = a + (e * hiss.process (Pair (w.hiss[0][k], w.hiss[1][k])) + Pair (w.hum[k]));
         peak = qmfx::dsp::max (peak, qmfx::dsp::abs (a));
-        const Pair colour = voicing * shelf.process (l.voicingShelf.c, peakSection.process (l.voicingPeak.c, highPass.process (l.voicingHighPass.c, a)));
+        const Pair colour = voicing * shelf.process (peakSection.process (highPass.processFirstOrder (a)));
         w.colour[0][k] = colour.first();
         w.colour[1][k] = colour.second();
         const Pair lp = detectorLowPass.process (detectorHighPass.process (a));
-        const Pair f = sidechainShelf.process (lp);
-        w.detected[0][k] = l.scFilter ? f.first() : lp.first();
-        w.detected[1][k] = r.scFilter ? f.second() : lp.second();
+        const Pair detected = qmfx::dsp::select (shelved, sidechainShelf.process (lp), lp);
+        w.detected[0][k] = detected.first();
+        w.detected[1][k] = detected.second();
     }
-    store (highPass, l.voicingHighPass, r.voicingHighPass);
-    store (peakSection, l.voicingPeak, r.voicingPeak);
-    store (shelf, l.voicingShelf, r.voicingShelf);
+    highPass.storeTo (l.voicingHighPass, r.voicingHighPass);
+    peakSection.storeTo (l.voicingPeak, r.voicingPeak);
+    shelf.storeTo (l.voicingShelf, r.voicingShelf);
     detectorHighPass.storeTo (l.detectorHighPass, r.detectorHighPass);
     detectorLowPass.storeTo (l.detectorLowPass, r.detectorLowPass);
     sidechainShelf.storeTo (l.sidechainShelf, r.sidechainShelf);
@@ -750,21 +805,97 @@ void Engine::runInputStagesAsPair (int count, bool withFloor, double hissScale, 
     meters.inPeak[1] = peak.second();
 }
 
-// The VCA gains, the harmonic term and the mix for a stereo pair. Linked channels with the same
-// settings carry the same delayed reduction, so its exponential is taken once.
-void Engine::runOutputStagesAsPair (int count) noexcept
+// The detectors for a stereo pair: the channels' own as one pair, the cross product's and the
+// linked one as another (lane by lane the one-channel steps).
+QMFX_AVX2_CLONES void Engine::runDetectorsAsPairs (int count, bool linked, bool midSide) noexcept
 {
     auto& w = work;
     auto& l = state[0];
     auto& r = state[1];
+    Pair own1 (l.ms1, r.ms1), own2 (l.ms2, r.ms2), both1 (crossMs1, linkedMs1), both2 (crossMs2, linkedMs2);
+    const Pair c1 (k1), c2 (k2);
     for (int i = 0; i < count; ++i)
     {
         const auto k = (size_t) i;
-        const double g0 = w.level[0][k], g1 = w.level[1][k];
-        const double gain0 = g0 == 0.0 ? 1.0 : std::exp (-g0 * nepersPerDb);
-        w.level[0][k] = gain0;
-        w.level[1][k] = g1 == g0 ? gain0 : (g1 == 0.0 ? 1.0 : std::exp (-g1 * nepersPerDb));
+        const double v0 = w.detected[0][k], v1 = w.detected[1][k];
+        const Pair v (v0, v1);
+        const Pair q = v * v;
+        own1 = own1 + (q - own1) * c1;
+        own2 = own2 + (own1 - own2) * c2;
+        const double ql = midSide ? (v0 + v1) * (v0 + v1) : q.first(), qr = midSide ? (v0 - v1) * (v0 - v1) : q.second();
+        both1 = both1 + (Pair (v0 * v1, qr > ql ? qr : ql) - both1) * c1;
+        both2 = both2 + (both1 - both2) * c2;
+        if (linked)
+        {
+            w.ms[0][k] = both2.second();
+        }
+        else
+        {
+            w.ms[0][k] = own2.first();
+            w.ms[1][k] = own2.second();
+        }
     }
+    l.ms1 = own1.first();
+    r.ms1 = own1.second();
+    l.ms2 = own2.first();
+    r.ms2 = own2.second();
+    crossMs1 = both1.first();
+    linkedMs1 = both1.second();
+    crossMs2 = both2.first();
+    linkedMs2 = both2.second();
+}
+
+// The gain computer and its delay for a stereo pair: the reduction delayed into level, the
+// meters' largest reduction heard and whether the threshold was crossed while heard.
+QMFX_AVX2_CLONES void Engine::runReductionAsPair (int count, BlockMeters& meters) noexcept
+{
+    auto& w = work;
+    auto& l = state[0];
+    auto& r = state[1];
+    constexpr int ringMask = grRingSize - 1;
+    Pair threshold = pairOf (l.thresholdDb, r.thresholdDb, &Smoother::current), slope = pairOf (l.slope, r.slope, &Smoother::current);
+    const Pair thresholdTarget = pairOf (l.thresholdDb, r.thresholdDb, &Smoother::target),
+               slopeTarget = pairOf (l.slope, r.slope, &Smoother::target), coefficient (l.thresholdDb.coefficient);
+    const bool thresholdSteady = l.thresholdDb.settled() && r.thresholdDb.settled();
+    const bool slopeSteady = l.slope.settled() && r.slope.settled();
+    const Pair zero (0.0), one (1.0), later (1.0 - grDelayFraction), earlier (grDelayFraction);
+    Pair over (meters.over[0] ? 1.0 : 0.0, meters.over[1] ? 1.0 : 0.0), grPeak (meters.grPeak[0], meters.grPeak[1]);
+    int wi = grWrite;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto k = (size_t) i;
+        // As Smoother::step, lane by lane: a settled lane stays exactly where it is.
+        if (! thresholdSteady)
+            threshold = select (threshold == thresholdTarget, threshold, threshold + (thresholdTarget - threshold) * coefficient);
+        if (! slopeSteady)
+            slope = select (slope == slopeTarget, slope, slope + (slopeTarget - slope) * coefficient);
+        const Pair overshoot = Pair (w.level[0][k], w.level[1][k]) - threshold;
+        const Pair heard (w.ramp[k]);
+        const auto above = overshoot > zero;
+        over = qmfx::dsp::max (over, select (above && (heard > zero), one, zero));
+        qmfx::dsp::storePair (grRing.data() + 2 * wi, select (above, slope * overshoot, zero));
+        const int ri = (wi - grDelayWhole) & ringMask;
+        const Pair grD = later * qmfx::dsp::loadPair (grRing.data() + 2 * ri) + earlier * qmfx::dsp::loadPair (grRing.data() + 2 * ((ri - 1) & ringMask));
+        wi = (wi + 1) & ringMask;
+        grPeak = qmfx::dsp::max (grPeak, grD * heard);
+        w.level[0][k] = grD.first();
+        w.level[1][k] = grD.second();
+    }
+    grWrite = wi;
+    store (threshold, l.thresholdDb, r.thresholdDb);
+    store (slope, l.slope, r.slope);
+    meters.over[0] = over.first() > 0.0;
+    meters.over[1] = over.second() > 0.0;
+    meters.grPeak[0] = grPeak.first();
+    meters.grPeak[1] = grPeak.second();
+}
+
+// The VCA gains, the harmonic term and the mix for a stereo pair.
+QMFX_AVX2_CLONES void Engine::runOutputStagesAsPair (int count) noexcept
+{
+    auto& w = work;
+    auto& l = state[0];
+    auto& r = state[1];
     Pair mix = pairOf (l.mix, r.mix, &Smoother::current), out = pairOf (l.outputGain, r.outputGain, &Smoother::current);
     const Pair mixTarget = pairOf (l.mix, r.mix, &Smoother::target), outTarget = pairOf (l.outputGain, r.outputGain, &Smoother::target);
     const Pair mixCoefficient (l.mix.coefficient), outCoefficient (l.outputGain.coefficient);
@@ -779,7 +910,7 @@ void Engine::runOutputStagesAsPair (int count) noexcept
             out = out + (outTarget - out) * outCoefficient;
         }
         const Pair colour (w.colour[0][k], w.colour[1][k]);
-        const Pair wet = Pair (w.level[0][k], w.level[1][k]) * colour;
+        const Pair wet = Pair (w.gain[0][k], w.gain[1][k]) * colour;
         const Pair h = harmonic.process ((qmfx::dsp::sqrt (wet * wet + Pair (2.5e-5)) - Pair (0.005)) * Pair (0.00075));
         const Pair y = out * (mix * (wet + h) + (Pair (1.0) - mix) * Pair (0.9535) * colour);
         w.y[0][k] = y.first();
@@ -788,6 +919,105 @@ void Engine::runOutputStagesAsPair (int count) noexcept
     store (mix, l.mix, r.mix);
     store (out, l.outputGain, r.outputGain);
     harmonic.storeTo (l.harmonicHighPass, r.harmonicHighPass);
+}
+
+namespace
+{
+// The monitor routings of a stereo pair (after the mid/side decode where the mode has one).
+enum Route
+{
+    routeBoth,
+    routeLeft,
+    routeRight,
+    routeMono,
+    routeMidSide,
+    routeMidSideSum,
+    routeMidSideDifference
+};
+
+Route routeOf (int mode, int monitor) noexcept
+{
+    if (mode == stereoMidSide)
+        return monitor == monitorLeft || monitor == monitorMono ? routeMidSideSum : (monitor == monitorRight ? routeMidSideDifference : routeMidSide);
+    return monitor == monitorLeft ? routeLeft : (monitor == monitorRight ? routeRight : (monitor == monitorMono ? routeMono : routeBoth));
+}
+
+template <int route>
+Pair routed (Pair y) noexcept
+{
+    double a = y.first(), b = y.second();
+    if constexpr (route >= routeMidSide)
+    {
+        const double l = a + b, r = a - b;
+        a = l;
+        b = r;
+    }
+    if constexpr (route == routeLeft)
+        b = 0.0;
+    if constexpr (route == routeRight)
+        a = 0.0;
+    if constexpr (route == routeMono || route == routeMidSideSum)
+        a = b = (a + b) * 0.5;
+    if constexpr (route == routeMidSideDifference)
+        a = b = (a - b) * 0.5;
+    if constexpr (route == routeBoth)
+        return y;
+    return Pair (a, b);
+}
+} // namespace
+
+// The monitor and its fade, the latency lines and the on/off crossfade for a stereo pair, into
+// the host's channels.
+QMFX_AVX2_CLONES void Engine::runMonitorAndLatencyAsPair (float* const* channels, int count, BlockMeters& meters) noexcept
+{
+    auto run = [&] (auto routeTag) __attribute__ ((always_inline))
+    {
+        constexpr int route = decltype (routeTag)::value;
+        auto& w = work;
+        Pair outPeak (meters.outPeak[0], meters.outPeak[1]);
+        const Pair one (1.0);
+        int at = latencyIndex;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto k = (size_t) i;
+            Pair wet = routed<route> (Pair (w.y[0][k], w.y[1][k])) * Pair (w.fade[k]);
+            Pair d (w.dry[0][k], w.dry[1][k]);
+            if (latencySamples > 0)
+            {
+                const auto j = (size_t) (2 * at);
+                const Pair delayedWet (wetRing[j], wetRing[j + 1]), delayedDry (dryRing[j], dryRing[j + 1]);
+                wetRing[j] = (float) wet.first();
+                wetRing[j + 1] = (float) wet.second();
+                dryRing[j] = (float) d.first();
+                dryRing[j + 1] = (float) d.second();
+                if (++at >= latencySamples)
+                    at = 0;
+                wet = delayedWet;
+                d = delayedDry;
+            }
+            const Pair ramp (w.ramp[k]);
+            const Pair out = ramp * wet + (one - ramp) * d;
+            outPeak = qmfx::dsp::max (outPeak, qmfx::dsp::abs (out));
+            channels[0][i] = (float) out.first();
+            channels[1][i] = (float) out.second();
+        }
+        latencyIndex = at;
+        meters.outPeak[0] = outPeak.first();
+        meters.outPeak[1] = outPeak.second();
+    };
+    switch (routeOf (appliedStereoMode, appliedMonitor))
+    {
+        case routeBoth: run (std::integral_constant<int, routeBoth>()); break;
+        case routeLeft: run (std::integral_constant<int, routeLeft>()); break;
+        case routeRight: run (std::integral_constant<int, routeRight>()); break;
+        case routeMono: run (std::integral_constant<int, routeMono>()); break;
+        case routeMidSide: run (std::integral_constant<int, routeMidSide>()); break;
+        case routeMidSideSum: run (std::integral_constant<int, routeMidSideSum>()); break;
+        case routeMidSideDifference: run (std::integral_constant<int, routeMidSideDifference>()); break;
+    }
+    for (int ci = 0; ci < 2; ++ci)
+        if (meters.outPeak[ci] >= 1.0 || meters.inPeak[ci] >= 1.0)
+            meters.clip = true;
 }
 
 } // namespace umbrel::dsp

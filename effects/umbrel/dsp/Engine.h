@@ -53,9 +53,6 @@ struct Smoother
 /** Everything one channel keeps between samples. */
 struct ChannelState
 {
-    static constexpr int grRingSize = 32;
-    static constexpr int latencyRingSize = 128;
-
     // voicing: high-pass (first order in biquad form), peak, high shelf
     Section voicingHighPass, voicingPeak, voicingShelf;
     // detector: high-pass, low-pass, sidechain shelf
@@ -66,10 +63,6 @@ struct ChannelState
     // This channel's own detector; in Stereo mode it runs beside the linked one, so a switch to
     // Duo or MS starts from where this channel's detector stands.
     double ms1 = 0.0, ms2 = 0.0;
-    std::array<double, grRingSize> grRing {};
-    int grWrite = 0;
-    std::array<float, latencyRingSize> wetRing {}, dryRing {};
-    int latencyIndex = 0;
 };
 
 /** The VCA compressor's signal engine: a hard-knee compressor on a two-stage RMS detector whose
@@ -138,6 +131,8 @@ public:
 
 private:
     static constexpr int chunkSize = 64;
+    static constexpr int grRingSize = 32;
+    static constexpr int latencyRingSize = 128;
 
     struct Floor
     {
@@ -154,7 +149,9 @@ private:
     {
         using Line = std::array<double, chunkSize>;
         Line fade, ramp, hum;
-        std::array<Line, 2> dry, x, hiss, colour, detected, ms, level, y;
+        // The hum's two partial sums (each a pair of lanes) per sample.
+        std::array<double, 2 * chunkSize> humLow, humHigh;
+        std::array<Line, 2> dry, x, hiss, colour, detected, ms, level, gain, y;
     };
 
     Floor beginBlock() noexcept;
@@ -166,8 +163,11 @@ private:
         smoothed controls their targets; the states cross between left/right and mid/side when
         the switch does. */
     void switchModes() noexcept;
-    void runInputStagesAsPair (int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
+    void runInputStagesAsPair (const std::array<Work::Line, 2>& input, int count, bool withFloor, double hissScale, BlockMeters& meters) noexcept;
+    void runDetectorsAsPairs (int count, bool linked, bool midSide) noexcept;
+    void runReductionAsPair (int count, BlockMeters& meters) noexcept;
     void runOutputStagesAsPair (int count) noexcept;
+    void runMonitorAndLatencyAsPair (float* const* channels, int count, BlockMeters& meters) noexcept;
 
     /** The hum lines as phasors (c, s) turning by (cosStep, sinStep) per sample; unused lines
         keep amplitude 0 and add nothing. */
@@ -176,8 +176,9 @@ private:
         std::array<double, maxTones> c, s, cosStep, sinStep, amplitude;
     };
 
-    /** Turns every hum phasor one sample on and sums the lines. */
-    double nextHum() noexcept;
+    /** Turns every hum phasor `count` samples on, the lines' sum of each sample times `level`
+        into work.hum. */
+    void humOfChunk (int count, double level) noexcept;
 
     void clearDetectors() noexcept;
 
@@ -189,6 +190,14 @@ private:
     int grDelayWhole = 0;
     double grDelayFraction = 0.0;
     int latencySamples = 0;
+    // The gain-reduction delay and the latency lines, the channels interleaved (left, right) so a
+    // stereo pair reads and writes both at once; the mono build uses the even places.
+    std::array<double, 2 * grRingSize> grRing {};
+    int grWrite = 0;
+    std::array<float, 2 * latencyRingSize> wetRing {}, dryRing {};
+    int latencyIndex = 0;
+    // Four lanes at a time for the levels' logarithms and the gains' exponentials (asked once in prepare).
+    bool wideMaths = false;
     double linkedMs1 = 0.0, linkedMs2 = 0.0;
     // The detector of the product of the two channels' detector signals (for the mid/side cross).
     double crossMs1 = 0.0, crossMs2 = 0.0;
