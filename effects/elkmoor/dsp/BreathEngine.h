@@ -4,6 +4,7 @@
 #include "effects/elkmoor/dsp/Fft.h"
 #include "effects/elkmoor/dsp/ResampleKernel.h"
 #include "effects/elkmoor/dsp/ScoreNetwork.h"
+#include "framework/dsp/LinearFade.h"
 
 #include <array>
 #include <atomic>
@@ -256,6 +257,9 @@ public:
     int delayAt = 0; // where the next input sample goes: inputCount mod the line's length
     double gain = 1.0;
     double mix = 1.0;
+    // 0: the result, 1: the part taken away; both come from the same delayed input, so the
+    // switch between them is a linear crossfade.
+    qmfx::dsp::LinearFade monitorFade;
     uint32_t noiseState = 20261118u;
     float shownScore = -1.0f, shownLevel = 0.0f;
     bool shownPresent = false;
