@@ -86,6 +86,7 @@ public:
         float level = 0.0f;
         float upper = 0.0f; // its level above 150 Hz (dB), against the room's floor
         int upperFrames = 0; // how many frames that level is the mean of
+        bool speech = false; // part of a word against voiced speech: never lowered
     };
 
     /** A classified head of a region, kept so a long quiet stretch is classified once. */
@@ -131,6 +132,7 @@ public:
         float score2 = -1.0f, level2 = 0.0f;
         float upper1 = 0.0f, upper2 = 0.0f; // the regions' levels above 150 Hz
         int upperFrames1 = 0, upperFrames2 = 0;
+        bool speech1 = false, speech2 = false; // the pair's region is part of a word
         bool decided = false;
         bool cutSpeech = false; // part of the voiced speech a breath was cut for: never lowered
     };
@@ -167,6 +169,9 @@ public:
     bool gainRange (BreathEvent& ev, int64_t b, int64_t c, bool final) noexcept;
     void writeRegion (int64_t endFrame, const Region& r) noexcept;
     bool classifyRegion (Region& r, bool final, int64_t searchFrom = -1, RegionMemo* memo = nullptr) noexcept;
+    /** Whether the final region [s, e), its first sound frame and level given, adjoins voiced
+        speech and is too short or too close to that speech's level to be a breath beside it. */
+    bool adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, double level) const noexcept;
     void markDecided() noexcept;
     bool decideFrame (int64_t f) noexcept;
 

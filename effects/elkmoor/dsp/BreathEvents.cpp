@@ -34,6 +34,14 @@ constexpr double speechLevelDb = -50.0;   // speech, not the room
 bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
 constexpr int64_t longestBreathFrames = 345; // one second
 constexpr int64_t shortRegionFrames = 52; // the fewest frames that are not a short region
+// Voiced speech beside a region: a run of this many voiced frames (about 15 ms) that ends or
+// begins within adjoinGapFrames (about 12 ms) of the region's edge.
+constexpr int64_t adjoinRunFrames = 5;
+constexpr int64_t adjoinGapFrames = 4;
+constexpr double besideSpeechDb = 6.0; // a region this close under the speech beside it is part of the word
+constexpr int64_t closureFrames = 25; // about 70 ms: the silent closure of a final stop before its release
+constexpr int64_t wordTailFrames = 70; // about 0.2 s: the unvoiced end of a word (/sts/, /fts/) after its vowel
+constexpr double closureBelowDb = 10.0; // a closure is this far under the release that follows it
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -484,6 +492,7 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
             s.level1 = r.level;
             s.upper1 = r.upper;
             s.upperFrames1 = r.upperFrames;
+            s.speech1 = r.speech;
         }
         else
         {
@@ -491,6 +500,7 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
             s.level2 = r.level;
             s.upper2 = r.upper;
             s.upperFrames2 = r.upperFrames;
+            s.speech2 = r.speech;
         }
         if (gainCursor >= gainFrontier)
             gainFrontier = gainCursor + 1;
@@ -531,6 +541,9 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
         return false;
     if (shortFromStart && ! final)
         return false;
+    // Whether voiced speech begins right after a final region needs those frames.
+    if (final && e + adjoinGapFrames + adjoinRunFrames > framesAnalysed)
+        return false;
 
     // No rule on the region's neighbours applies: the result depends only on [sound, lim).
     const bool memoUsable = memo != nullptr && ! shortFromSound && ! shortFromStart && ! (final && consonantLength);
@@ -540,6 +553,7 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
         r.level = memo->level;
         r.upper = memo->upper;
         r.upperFrames = memo->upperFrames;
+        r.speech = final && adjoinsVoicedSpeech (s, sound, e, (double) r.level);
         return true;
     }
 
@@ -653,7 +667,57 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
     r.upperFrames = n;
     if (memoUsable)
         *memo = { sound, lim, r.score, r.level, r.upper, r.upperFrames };
+    r.speech = final && adjoinsVoicedSpeech (s, sound, e, level);
     return true;
+}
+
+bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, double level) const noexcept
+{
+    // A word's last consonant (the release of a /t/, a final /s/ or /ft/) follows its vowel
+    // directly and fades into the pause: nothing louder comes after it, so the rules on speech
+    // after a region do not see it. A breath beside speech is longer than the shortest breath an
+    // event can hold and lies well under the speech it touches; a stretch shorter than that, or as
+    // loud as the voiced frames it touches, is part of the word.
+    const auto isVoiced = [this] (int64_t k) { return k >= 0 && k < framesAnalysed && voiced[(size_t) ring (k)] > 0.5; };
+    const bool isShortRegion = e - sound < shortRegionFrames || e - s < shortRegionFrames;
+    double speechLevel = -1e300;
+    bool adjoins = false;
+    // Voiced speech ending just before the region; before a short one, the word's unvoiced end
+    // may lie between: frication and the silent closure of a stop, but no pause longer than a
+    // closure.
+    int64_t quiet = 0;
+    for (int64_t end = sound, gap = 0; end >= adjoinRunFrames && gap <= (isShortRegion ? wordTailFrames : adjoinGapFrames); --end, ++gap)
+    {
+        if (end < sound && level20Db[(size_t) ring (end)] < level - closureBelowDb && ++quiet > closureFrames)
+            break;
+        bool run = true;
+        for (int64_t k = end - adjoinRunFrames; k < end && run; ++k)
+            run = isVoiced (k);
+        if (run)
+        {
+            adjoins = true;
+            for (int64_t k = end - adjoinRunFrames; k < end; ++k)
+                speechLevel = std::max (speechLevel, level20Db[(size_t) ring (k)]);
+            break;
+        }
+    }
+    // Voiced speech beginning just after it.
+    for (int64_t start = e; start <= e + adjoinGapFrames; ++start)
+    {
+        bool run = true;
+        for (int64_t k = start; k < start + adjoinRunFrames && run; ++k)
+            run = isVoiced (k);
+        if (run)
+        {
+            adjoins = true;
+            for (int64_t k = start; k < start + adjoinRunFrames; ++k)
+                speechLevel = std::max (speechLevel, level20Db[(size_t) ring (k)]);
+            break;
+        }
+    }
+    if (! adjoins)
+        return false;
+    return isShortRegion || level > speechLevel - besideSpeechDb;
 }
 
 void BreathEngine::markDecided() noexcept
@@ -711,9 +775,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // the room, whatever it scores: steady noise alone is never lowered.
     const double roomFloor = roomFloorAt (f);
     const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold
-                   && (double) s.upper1 > roomFloor + roomReachAt (f, s.upperFrames1);
+                   && (double) s.upper1 > roomFloor + roomReachAt (f, s.upperFrames1) && ! s.speech1;
     const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold
-                   && (double) s.upper2 > roomFloor + roomReachAt (f, s.upperFrames2);
+                   && (double) s.upper2 > roomFloor + roomReachAt (f, s.upperFrames2) && ! s.speech2;
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
