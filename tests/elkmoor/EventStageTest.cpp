@@ -355,6 +355,56 @@ TEST (BreathEvents, ARegionAgainstVoicedSpeechShorterThanABreathOrAtItsLevelIsKe
     }
 }
 
+// Inside a region that would lower it, a frame of a word's unvoiced end (frication, a stop's
+// closure and release, up to 0.2 s after the vowel with no pause longer than a closure in between)
+// is kept where it is louder than the speech floor, when the sound after the vowel stops sooner
+// than the shortest breath lasts or the frame lies within 12 dB of the vowel. A breath right after
+// a word goes on for longer and lies further under it.
+TEST (BreathEvents, AWordsUnvoicedEndAfterItsVowelIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int framesAfterVowel; // from the vowel's last frame to the frame asked about
+        int quietFrames;      // of them, a silence right after the vowel
+        double frameDb;
+        bool lowered;
+    } cases[] = {
+        { "frication right after the vowel", 10, 0, -40.0, false },
+        { "0.14 s after the vowel, then the pause", 48, 0, -40.0, false },
+        { "a longer stretch well under the vowel", 65, 0, -40.0, true },
+        { "a longer stretch near the vowel's level", 65, 0, -32.0, false },
+        { "0.25 s after the vowel", 85, 0, -32.0, true },
+        { "a release after a closure", 30, 20, -40.0, false },
+        { "after a pause longer than a closure", 40, 30, -40.0, true },
+        { "quieter than the speech floor", 10, 0, -55.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (1000);
+        const int vowelEnd = 390, f = vowelEnd + c.framesAfterVowel;
+        for (int k = vowelEnd - 10; k < vowelEnd; ++k)
+        {
+            s.e().voiced[(size_t) k] = 1.0;
+            s.e().aperiodicity[(size_t) k] = 0.1;
+            s.set (k, -25.0, -25.0);
+        }
+        for (int k = vowelEnd; k <= f; ++k)
+            s.set (k, c.frameDb, c.frameDb);
+        for (int k = vowelEnd; k < vowelEnd + c.quietFrames; ++k)
+            s.set (k, -80.0, -80.0);
+        s.e().framesAnalysed = 1000;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = (float) c.frameDb - 3.0f;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
 {
     Script s (1000);

@@ -136,7 +136,7 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
 // bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down: its mouth breaths, near-white
 // turbulence with a hump at 2-5 kHz, score as the white rooms and hiss the fit holds low. Keeping
 // regions against voiced speech that are shorter than a breath or at that speech's level: 0.046 s
-// per minute, every breath as before.
+// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
@@ -367,8 +367,8 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // minute; keeping frames louder than the energy threshold, 0.58 s per minute, and periodic, voiced
 // frames above the speech floor, 0.57 s per minute; keeping regions against voiced speech, or
 // against a word's unvoiced end after its vowel, that are shorter than a breath or at that
-// speech's level, 0.43 s per minute, every breath as before); the aim is 95 % and under 0.1 s per
-// minute. espeak-ng is a test-time dependency (scripts/deps.sh).
+// speech's level, 0.43 s per minute, every breath as before; keeping the frames of a word's
+// unvoiced end after its vowel, 0.29 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* const kinds[] = { "mouth", "nose", "tilted" };
@@ -377,7 +377,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.44);
+    EXPECT_LT (v.speechCutPerMinute(), 0.30);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -386,8 +386,9 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // breaths of each kind that come down by more than 10 dB and how long speech is cut. The bounds are
 // the committed weights' measured figures (mouth 15 of 62, nose 21 of 44, dark 12 of 30, 0.78 s per minute;
 // keeping regions against voiced speech that are shorter than a breath or at its level, 0.73 s per
-// minute: most of what is left is whispered and breathy speech with no voiced frame near it); the
-// aim is 95 % of every kind and under 0.1 s per minute.
+// minute, and with the frames of a word's unvoiced end after its vowel kept, 0.54 s per minute:
+// most of what is left is whispered and breathy speech with no voiced frame near it); the aim is
+// 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -405,14 +406,14 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.73);
+    EXPECT_LT (total.speechCutPerMinute(), 0.54);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
 // independent synthesiser's. The bounds are the committed weights' measured figures (10 of 18
 // breaths: mouth 3, nose 4, dark 3; speech cut 0.58 s per minute, 0.38 s per minute once regions
-// against voiced speech that are shorter than a breath or at its level are kept); the aim is 95 %
-// and under 0.1 s per minute.
+// against voiced speech that are shorter than a breath or at its level are kept, 0.34 s per minute
+// with a word's unvoiced end after its vowel kept too); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -434,7 +435,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.39);
+    EXPECT_LT (v.speechCutPerMinute(), 0.35);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -468,8 +469,8 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.25 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.36 },     { Floor::brown, "brown", -70.0, false, 6, 0.38 },
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.62 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.31 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
                    { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
     for (const auto& f : floors)
     {
@@ -604,7 +605,8 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // over pink, white and brown floors (and digital silence). The bounds are the measured figures: with
 // regions that begin against voiced speech, or against a word's unvoiced end after its vowel, kept
 // when shorter than a breath (before: 1.14 s per minute, 1.17 s of 6.6 s of last consonants cut),
-// 0.94 s per minute and 0.82 s, most of it over room floors, where a word's last consonant runs
+// 0.94 s per minute and 0.82 s; with the frames of a word's unvoiced end after its vowel kept,
+// 0.67 s per minute and 0.53 s, most of it over room floors, where a word's last consonant runs
 // on into the room noise of the pause as one long region. The aim is under 0.05 s per minute and
 // no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
@@ -676,6 +678,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.95);
-    EXPECT_LT (total.endingCutSeconds, 0.85);
+    EXPECT_LT (total.speechCutPerMinute(), 0.68);
+    EXPECT_LT (total.endingCutSeconds, 0.54);
 }

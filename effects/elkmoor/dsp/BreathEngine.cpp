@@ -142,6 +142,8 @@ void BreathEngine::reset() noexcept
     tail = BreathEvent {};
     tailOf = -1;
     cutSpeechEnd = -1;
+    tailTestedFrame = -1;
+    tailTested = false;
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;

@@ -42,6 +42,8 @@ constexpr double besideSpeechDb = 6.0; // a region this close under the speech b
 constexpr int64_t closureFrames = 25; // about 70 ms: the silent closure of a final stop before its release
 constexpr int64_t wordTailFrames = 70; // about 0.2 s: the unvoiced end of a word (/sts/, /fts/) after its vowel
 constexpr double closureBelowDb = 10.0; // a closure is this far under the release that follows it
+constexpr int64_t vowelFrames = 20; // the end of a vowel a word's consonants are measured against (about 60 ms)
+constexpr double consonantUnderVowelDb = 12.0; // a word's consonants lie no further under its vowel
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -671,6 +673,53 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
     return true;
 }
 
+bool BreathEngine::inWordTail (int64_t f) const noexcept
+{
+    // A word's unvoiced end (/s/, /ft/, a stop's closure and release) follows its vowel and stops
+    // within 0.2 s; a breath taken right after a word goes on for longer than that.
+    const double pause = level20Db[(size_t) ring (f)] - closureBelowDb;
+    const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < pause; };
+    const auto isVoiced = [this] (int64_t k) { return voiced[(size_t) ring (k)] > 0.5; };
+    int64_t vowelEnd = -1;
+    int64_t quiet = 0, run = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - wordTailFrames - adjoinRunFrames); --k)
+    {
+        if (isVoiced (k))
+        {
+            if (++run >= adjoinRunFrames)
+            {
+                vowelEnd = k + run;
+                break;
+            }
+            continue;
+        }
+        run = 0;
+        if (f - k > wordTailFrames || (isQuiet (k) && ++quiet > closureFrames))
+            return false;
+    }
+    if (vowelEnd < 0)
+        return false;
+    // Consonants of a word stay within a few dB of its vowel; a breath after the word lies further under.
+    double vowelLevel = -1e300;
+    for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
+        if (isVoiced (k))
+            vowelLevel = std::max (vowelLevel, level20Db[(size_t) ring (k)]);
+    if (level20Db[(size_t) ring (f)] > vowelLevel - consonantUnderVowelDb)
+        return true;
+    // Where the sound after the vowel stops (a pause longer than a closure, or the next word):
+    // sooner than the shortest breath lasts.
+    quiet = 0;
+    for (int64_t k = vowelEnd; k < std::min (framesAnalysed, vowelEnd + shortRegionFrames + closureFrames); ++k)
+    {
+        if (isVoiced (k) && k > f)
+            return k - quiet < vowelEnd + shortRegionFrames;
+        quiet = isQuiet (k) ? quiet + 1 : 0;
+        if (quiet > closureFrames)
+            return k - quiet < vowelEnd + shortRegionFrames - 1 && k - quiet >= f;
+    }
+    return false;
+}
+
 bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, double level) const noexcept
 {
     // A word's last consonant (the release of a /t/, a final /s/ or /ft/) follows its vowel
@@ -758,6 +807,16 @@ void BreathEngine::markDecided() noexcept
     decidedFrontier = std::max (decidedFrontier, stop);
 }
 
+bool BreathEngine::wordTailAt (int64_t f) noexcept
+{
+    if (tailTestedFrame != f)
+    {
+        tailTestedFrame = f;
+        tailTested = inWordTail (f);
+    }
+    return tailTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -797,7 +856,7 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || frameLevel > regionLevel + riseAboveRegionDb
                           || frameLevel > (double) energyThreshold
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
-                          || s.cutSpeech);
+                          || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
