@@ -356,7 +356,7 @@ TEST (BreathEvents, ARegionAgainstVoicedSpeechShorterThanABreathOrAtItsLevelIsKe
 }
 
 // Inside a region that would lower it, a frame of a word's unvoiced end (frication, a stop's
-// closure and release, up to 0.2 s after the vowel with no pause longer than a closure in between)
+// closure and release, up to 0.3 s after the vowel with no pause longer than a closure in between)
 // is kept where it is louder than the speech floor, when the sound after the vowel stops sooner
 // than the shortest breath lasts or the frame lies within 12 dB of the vowel. A breath right after
 // a word goes on for longer and lies further under it.
@@ -374,7 +374,8 @@ TEST (BreathEvents, AWordsUnvoicedEndAfterItsVowelIsKept)
         { "0.14 s after the vowel, then the pause", 48, 0, -40.0, false },
         { "a longer stretch well under the vowel", 65, 0, -40.0, true },
         { "a longer stretch near the vowel's level", 65, 0, -32.0, false },
-        { "0.25 s after the vowel", 85, 0, -32.0, true },
+        { "0.28 s after the vowel, near its level", 97, 0, -32.0, false },
+        { "0.35 s after the vowel", 120, 0, -32.0, true },
         { "a release after a closure", 30, 20, -40.0, false },
         { "after a pause longer than a closure", 40, 30, -40.0, true },
         { "quieter than the speech floor", 10, 0, -55.0, true },

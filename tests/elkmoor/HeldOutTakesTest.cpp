@@ -368,7 +368,8 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // frames above the speech floor, 0.57 s per minute; keeping regions against voiced speech, or
 // against a word's unvoiced end after its vowel, that are shorter than a breath or at that
 // speech's level, 0.43 s per minute, every breath as before; keeping the frames of a word's
-// unvoiced end after its vowel, 0.29 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency (scripts/deps.sh).
+// unvoiced end after its vowel, 0.29 s per minute, and up to 0.3 s after the vowel where it stays
+// near the vowel's level, 0.27 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* const kinds[] = { "mouth", "nose", "tilted" };
@@ -377,7 +378,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.30);
+    EXPECT_LT (v.speechCutPerMinute(), 0.28);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -386,7 +387,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // breaths of each kind that come down by more than 10 dB and how long speech is cut. The bounds are
 // the committed weights' measured figures (mouth 15 of 62, nose 21 of 44, dark 12 of 30, 0.78 s per minute;
 // keeping regions against voiced speech that are shorter than a breath or at its level, 0.73 s per
-// minute, and with the frames of a word's unvoiced end after its vowel kept, 0.54 s per minute:
+// minute, and with the frames of a word's unvoiced end after its vowel kept, 0.49 s per minute:
 // most of what is left is whispered and breathy speech with no voiced frame near it); the aim is
 // 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
@@ -406,13 +407,13 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.54);
+    EXPECT_LT (total.speechCutPerMinute(), 0.50);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
 // independent synthesiser's. The bounds are the committed weights' measured figures (10 of 18
 // breaths: mouth 3, nose 4, dark 3; speech cut 0.58 s per minute, 0.38 s per minute once regions
-// against voiced speech that are shorter than a breath or at its level are kept, 0.34 s per minute
+// against voiced speech that are shorter than a breath or at its level are kept, 0.32 s per minute
 // with a word's unvoiced end after its vowel kept too); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
@@ -435,7 +436,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.35);
+    EXPECT_LT (v.speechCutPerMinute(), 0.33);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -469,8 +470,8 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.62 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.31 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.19 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
                    { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
     for (const auto& f : floors)
     {

@@ -172,9 +172,10 @@ public:
     /** Whether the final region [s, e), its first sound frame and level given, adjoins voiced
         speech and is too short or too close to that speech's level to be a breath beside it. */
     bool adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, double level) const noexcept;
-    /** Whether frame f lies in the unvoiced end of a word: voiced frames end at most 0.2 s before
-        it, with no pause longer than a stop's closure in between, and the sound after them stops
-        (a pause or the next word) within those 0.2 s. Reads up to 0.3 s past f. */
+    /** Whether frame f lies in the unvoiced end of a word: voiced frames end at most 0.3 s before
+        it, with no pause longer than a stop's closure in between, and either f lies within 12 dB
+        of them or the sound after them stops (a pause or the next word) sooner than the shortest
+        breath lasts. Reads up to 0.3 s past f. */
     bool inWordTail (int64_t f) const noexcept;
     /** inWordTail, asked once per frame. */
     bool wordTailAt (int64_t f) noexcept;

@@ -44,6 +44,7 @@ constexpr int64_t wordTailFrames = 70; // about 0.2 s: the unvoiced end of a wor
 constexpr double closureBelowDb = 10.0; // a closure is this far under the release that follows it
 constexpr int64_t vowelFrames = 20; // the end of a vowel a word's consonants are measured against (about 60 ms)
 constexpr double consonantUnderVowelDb = 12.0; // a word's consonants lie no further under its vowel
+constexpr int64_t consonantReachFrames = 100; // about 0.3 s: the longest unvoiced end of a word (/ksts/)
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -675,14 +676,15 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
 
 bool BreathEngine::inWordTail (int64_t f) const noexcept
 {
-    // A word's unvoiced end (/s/, /ft/, a stop's closure and release) follows its vowel and stops
-    // within 0.2 s; a breath taken right after a word goes on for longer than that.
+    // A word's unvoiced end (/s/, /ft/, a stop's closure and release) follows its vowel, stays
+    // near the vowel's level or stops soon; a breath taken right after a word goes on for longer
+    // than the shortest breath and lies further under the vowel.
     const double pause = level20Db[(size_t) ring (f)] - closureBelowDb;
     const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < pause; };
     const auto isVoiced = [this] (int64_t k) { return voiced[(size_t) ring (k)] > 0.5; };
     int64_t vowelEnd = -1;
     int64_t quiet = 0, run = 0;
-    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - wordTailFrames - adjoinRunFrames); --k)
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames - adjoinRunFrames); --k)
     {
         if (isVoiced (k))
         {
@@ -694,7 +696,7 @@ bool BreathEngine::inWordTail (int64_t f) const noexcept
             continue;
         }
         run = 0;
-        if (f - k > wordTailFrames || (isQuiet (k) && ++quiet > closureFrames))
+        if (f - k > consonantReachFrames || (isQuiet (k) && ++quiet > closureFrames))
             return false;
     }
     if (vowelEnd < 0)
@@ -846,7 +848,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // well: the region's level is measured on its first frames only, and nothing louder than the
     // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
     // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
-    // and so is the speech a breath was cut for (the rise from the cut into the voiced run).
+    // and so is the speech a breath was cut for (the rise from the cut into the voiced run), and a
+    // word's unvoiced end after its vowel above the speech floor.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
