@@ -283,6 +283,129 @@ TEST (BreathEvents, RegionScoresAndCaps)
     }
 }
 
+// A word's last consonant (the release of a /t/, a final /s/) follows its vowel and fades into the
+// pause, with nothing louder after it. A region against voiced speech that is shorter than the
+// shortest breath, or as loud as the speech it touches, is part of the word and never lowered,
+// at any breath setting; a breath against speech is longer and lies well under it.
+TEST (BreathEvents, ARegionAgainstVoicedSpeechShorterThanABreathOrAtItsLevelIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int start, end;
+        int vowelGapBefore; // frames between the end of 10 voiced frames and the region; -1: none
+        int vowelGapAfter;  // frames between the region's end and 10 voiced frames; -1: none
+        int vowelFrames;
+        double regionDb;
+        bool kept;
+        double gapDb = -80.0; // between the vowel and the region
+    } cases[] = {
+        { "short, right after its vowel", 400, 430, 0, -1, 10, -45.0, true },
+        { "short, three frames after its vowel", 400, 440, 3, -1, 10, -45.0, true },
+        { "short, right before a vowel", 400, 440, -1, 0, 10, -45.0, true },
+        { "short, after the silent closure of a stop", 400, 430, 20, -1, 10, -45.0, true },
+        { "short, after frication from the vowel on", 400, 430, 60, -1, 10, -45.0, true, -40.0 },
+        { "short, after frication too long for a word's end", 400, 430, 80, -1, 10, -45.0, false, -40.0 },
+        { "short, a pause away from the vowel", 400, 430, 30, -1, 10, -45.0, false },
+        { "short, a pause before the next vowel", 400, 430, -1, 12, 10, -45.0, false },
+        { "short, after a vowel of three frames", 400, 430, 0, -1, 3, -45.0, false },
+        { "short, alone", 400, 430, -1, -1, 10, -45.0, false },
+        { "long, right after the vowel, at its level", 400, 520, 0, -1, 10, -33.0, true },
+        { "long, right after the vowel, well under it", 400, 520, 0, -1, 10, -45.0, false },
+        { "long, right before a phrase, well under it", 400, 520, -1, 0, 10, -45.0, false },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (1000);
+        for (int k = 0; k < 1000; ++k)
+            s.set (k, -80.0, -80.0);
+        for (int k = c.start - 100; k < c.end + 40; ++k)
+            s.set (k, c.gapDb, c.gapDb);
+        for (int k = c.start; k < c.end; ++k)
+        {
+            s.set (k, c.regionDb, c.regionDb);
+            s.e().frameScore[(size_t) k] = 70.0;
+        }
+        const auto vowel = [&] (int from) {
+            for (int k = from; k < from + c.vowelFrames; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, -30.0, -30.0);
+            }
+        };
+        if (c.vowelGapBefore >= 0)
+            vowel (c.start - c.vowelGapBefore - c.vowelFrames);
+        if (c.vowelGapAfter >= 0)
+            vowel (c.end + c.vowelGapAfter);
+        s.e().framesAnalysed = 1000;
+        s.e().scoredCount = 900;
+        BreathEngine::Region r { c.start, c.end };
+        ASSERT_TRUE (s.e().classifyRegion (r, true)) << c.name;
+        EXPECT_EQ (r.speech, c.kept) << c.name;
+
+        // At the most sensitive settings a kept region's frames stay; the others come down.
+        s.e().settings.breath = 0.0;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = c.start;
+        s.e().writeRegion (c.end, r);
+        const int64_t f = (c.start + c.end) / 2;
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), ! c.kept) << c.name;
+    }
+}
+
+// Inside a region that would lower it, a frame of a word's unvoiced end (frication, a stop's
+// closure and release, up to 0.3 s after the vowel with no pause longer than a closure in between)
+// is kept where it is louder than the speech floor, when the sound after the vowel stops sooner
+// than the shortest breath lasts or the frame lies within 12 dB of the vowel. A breath right after
+// a word goes on for longer and lies further under it.
+TEST (BreathEvents, AWordsUnvoicedEndAfterItsVowelIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int framesAfterVowel; // from the vowel's last frame to the frame asked about
+        int quietFrames;      // of them, a silence right after the vowel
+        double frameDb;
+        bool lowered;
+    } cases[] = {
+        { "frication right after the vowel", 10, 0, -40.0, false },
+        { "0.14 s after the vowel, then the pause", 48, 0, -40.0, false },
+        { "a longer stretch well under the vowel", 65, 0, -40.0, true },
+        { "a longer stretch near the vowel's level", 65, 0, -32.0, false },
+        { "0.28 s after the vowel, near its level", 97, 0, -32.0, false },
+        { "0.35 s after the vowel", 120, 0, -32.0, true },
+        { "a release after a closure", 30, 20, -40.0, false },
+        { "after a pause longer than a closure", 40, 30, -40.0, true },
+        { "quieter than the speech floor", 10, 0, -55.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (1000);
+        const int vowelEnd = 390, f = vowelEnd + c.framesAfterVowel;
+        for (int k = vowelEnd - 10; k < vowelEnd; ++k)
+        {
+            s.e().voiced[(size_t) k] = 1.0;
+            s.e().aperiodicity[(size_t) k] = 0.1;
+            s.set (k, -25.0, -25.0);
+        }
+        for (int k = vowelEnd; k <= f; ++k)
+            s.set (k, c.frameDb, c.frameDb);
+        for (int k = vowelEnd; k < vowelEnd + c.quietFrames; ++k)
+            s.set (k, -80.0, -80.0);
+        s.e().framesAnalysed = 1000;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = (float) c.frameDb - 3.0f;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
 {
     Script s (1000);

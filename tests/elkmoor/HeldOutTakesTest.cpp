@@ -134,7 +134,9 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
 // undecided), 0.129 s per minute. All of that was on the synthesiser's buried vowels (see the test
 // above); now that its phrases are voiced, the committed weights cut speech 0.05 s per minute and
 // bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down: its mouth breaths, near-white
-// turbulence with a hump at 2-5 kHz, score as the white rooms and hiss the fit holds low.
+// turbulence with a hump at 2-5 kHz, score as the white rooms and hiss the fit holds low. Keeping
+// regions against voiced speech that are shorter than a breath or at that speech's level: 0.046 s
+// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
@@ -152,7 +154,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.06);
+    EXPECT_LT (total.speechCutPerMinute(), 0.05);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -250,13 +252,16 @@ TEST (HeldOutTakes, SteadyRoomNoiseAloneIsLeftAloneAtEveryBreathSetting)
 namespace
 {
 /** What espeak-ng (a formant speech synthesiser) says, at 44100 Hz, or empty when it cannot run. */
-std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMinute, const juce::String& text)
+std::vector<float> spoken (const juce::String& voice, int pitch, int wordsPerMinute, const juce::String& text, int wordGap = 0)
 {
     const auto wav = juce::File::createTempFile (".wav");
     juce::ChildProcess espeak;
     // An argument list, never a shell: the text is only ever one argument.
-    const juce::StringArray args { "espeak-ng", "-v", voice, "-p", juce::String (pitch), "-s", juce::String (wordsPerMinute), "-w",
-                                   wav.getFullPathName(), text };
+    juce::StringArray args { "espeak-ng", "-v", voice, "-p", juce::String (pitch), "-s", juce::String (wordsPerMinute), "-w",
+                             wav.getFullPathName() };
+    if (wordGap > 0) // pauses between words, in 10 ms units
+        args.addArray ({ "-g", juce::String (wordGap) });
+    args.add (text);
     if (! espeak.start (args) || ! espeak.waitForProcessToFinish (30000) || espeak.getExitCode() != 0)
         return {};
     juce::WavAudioFormat format;
@@ -360,8 +365,11 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // with it, 11 of 18 and 0.87 s per minute; the rule for consonants inside a phrase, whose stretches
 // here often follow the synthesiser's short silences between words, brought speech to 0.62 s per
 // minute; keeping frames louder than the energy threshold, 0.58 s per minute, and periodic, voiced
-// frames above the speech floor, 0.57 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
-// (scripts/deps.sh).
+// frames above the speech floor, 0.57 s per minute; keeping regions against voiced speech, or
+// against a word's unvoiced end after its vowel, that are shorter than a breath or at that
+// speech's level, 0.43 s per minute, every breath as before; keeping the frames of a word's
+// unvoiced end after its vowel, 0.29 s per minute, and up to 0.3 s after the vowel where it stays
+// near the vowel's level, 0.27 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* const kinds[] = { "mouth", "nose", "tilted" };
@@ -370,15 +378,18 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.58);
+    EXPECT_LT (v.speechCutPerMinute(), 0.28);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
 // Takes of the tube voice (tools/elkmoor_weights/TractCorpus, written apart from the independent
 // synthesiser above; the committed weights are fitted on neither): ten minutes, the share of the
 // breaths of each kind that come down by more than 10 dB and how long speech is cut. The bounds are
-// the committed weights' measured figures (mouth 15 of 62, nose 21 of 44, dark 12 of 30, 0.78 s per minute);
-// the aim is 95 % of every kind and under 0.1 s per minute.
+// the committed weights' measured figures (mouth 15 of 62, nose 21 of 44, dark 12 of 30, 0.78 s per minute;
+// keeping regions against voiced speech that are shorter than a breath or at its level, 0.73 s per
+// minute, and with the frames of a word's unvoiced end after its vowel kept, 0.49 s per minute:
+// most of what is left is whispered and breathy speech with no voiced frame near it); the aim is
+// 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -396,12 +407,14 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.78);
+    EXPECT_LT (total.speechCutPerMinute(), 0.50);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
 // independent synthesiser's. The bounds are the committed weights' measured figures (10 of 18
-// breaths: mouth 3, nose 4, dark 3; speech cut 0.58 s per minute); the aim is 95 % and under 0.1 s per minute.
+// breaths: mouth 3, nose 4, dark 3; speech cut 0.58 s per minute, 0.38 s per minute once regions
+// against voiced speech that are shorter than a breath or at its level are kept, 0.32 s per minute
+// with a word's unvoiced end after its vowel kept too); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -423,7 +436,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.58);
+    EXPECT_LT (v.speechCutPerMinute(), 0.33);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -457,9 +470,9 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 1.25 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.57 },     { Floor::brown, "brown", -70.0, false, 6, 0.69 },
-                   { Floor::brown, "brown", -58.0, false, 3, 0.69 } };
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.19 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
+                   { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
     for (const auto& f : floors)
     {
         std::vector<float> audio;
@@ -499,4 +512,173 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         EXPECT_GE (v.breathsLowered(), f.lowered) << f.name << " " << f.db;
         EXPECT_LT (v.speechCutPerMinute(), f.cutPerMinute) << f.name << " " << f.db;
     }
+}
+
+// Words that end as spoken words do, with no breath anywhere: the independent synthesiser's words
+// whose last consonant (/t/, /k/, /p/, /s/, /f/, /ft/, /st/) follows the vowel and fades into a gap
+// or the pause after the phrase, at phrase peaks of -20 to -4 dBFS over pink, white and brown
+// floors from -75 to -60 dBFS and over digital silence. Speech is cut for under 0.05 s per minute
+// and words' last consonants above -45 dBFS hardly ever by more than 6 dB (the aim is never).
+TEST (HeldOutTakes, WordEndingsAfterVowelsStay)
+{
+    weights::Verdict total;
+    uint32_t seed = 1;
+    for (double peak : { -20.0, -12.0, -5.0 })
+        for (auto floor : { takes::Floor::pink, takes::Floor::white, takes::Floor::brown })
+            for (double floorDb : { -200.0, -75.0, -60.0 })
+            {
+                const auto take = takes::synthesiseWordEndings (seed++, 30.0, peak, floorDb, floor);
+                const auto v = weights::judge (take.audio, weights::spansOf (take), weightsUnderTest());
+                total.seconds += v.seconds;
+                total.speechCutSeconds += v.speechCutSeconds;
+                total.endingSeconds += v.endingSeconds;
+                total.endingCutSeconds += v.endingCutSeconds;
+                std::printf ("  peak %.0f, floor %d at %.0f dBFS: %s\n", peak, (int) floor, floorDb, v.summary().c_str());
+            }
+    std::printf ("  word endings: %s\n", total.summary().c_str());
+    EXPECT_GT (total.endingSeconds, 20.0);
+    EXPECT_LT (total.speechCutPerMinute(), 0.05);
+    // The aim is none; measured 0.03 s (three windows of one /st/ over a brown floor at -60 dBFS).
+    EXPECT_LT (total.endingCutSeconds, 0.04);
+}
+
+namespace
+{
+/** Where the words of a spoken phrase end in an unvoiced consonant: for each stretch of sound between
+    pauses of 110 ms or more, the part after its last periodic 20 ms window (normalised
+    autocorrelation above 0.7 at a pitch of 70-400 Hz, within 35 dB of the phrase's peak), when that
+    part is at least 20 ms long. */
+std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<float>& x)
+{
+    float peak = 1.0e-9f;
+    for (float v : x)
+        peak = std::max (peak, std::abs (v));
+    const double quiet = peak * 1.0e-3;
+    const int window = 882, hop = 220, shortestPause = (int) (0.11 * 44100), shortestEnd = 882;
+    const auto periodic = [&] (int64_t from) {
+        double e0 = 0.0;
+        for (int i = 0; i < window; ++i)
+            e0 += (double) x[(size_t) (from + i)] * x[(size_t) (from + i)];
+        if (e0 / window < (double) peak * peak * std::pow (10.0, -35.0 / 10.0))
+            return false;
+        double best = 0.0;
+        for (int lag = 110; lag <= 630; ++lag)
+        {
+            double r = 0.0, e1 = 0.0;
+            for (int i = 0; i + lag < window; ++i)
+            {
+                r += (double) x[(size_t) (from + i)] * x[(size_t) (from + i + lag)];
+                e1 += (double) x[(size_t) (from + i + lag)] * x[(size_t) (from + i + lag)];
+            }
+            best = std::max (best, r / std::sqrt (std::max (1e-30, e0 * e1)));
+        }
+        return best > 0.7;
+    };
+    std::vector<std::pair<int64_t, int64_t>> ends;
+    const auto n = (int64_t) x.size();
+    int64_t t = 0;
+    while (t < n)
+    {
+        while (t < n && std::abs (x[(size_t) t]) < quiet)
+            ++t;
+        const int64_t start = t;
+        int64_t last = t, silent = 0;
+        for (; t < n && silent < shortestPause; ++t)
+        {
+            silent = std::abs (x[(size_t) t]) < quiet ? silent + 1 : 0;
+            if (silent == 0)
+                last = t;
+        }
+        const int64_t end = last + 1;
+        int64_t voicedEnd = -1;
+        for (int64_t w = start; w + window <= end; w += hop)
+            if (periodic (w))
+                voicedEnd = w + window / 2 + hop;
+        if (voicedEnd >= 0 && end - voicedEnd >= shortestEnd)
+            ends.push_back ({ voicedEnd, end });
+    }
+    return ends;
+}
+} // namespace
+
+// espeak-ng's speech with pauses between its words (-g) and at its phrase ends, no breaths: words
+// ending in /t/, /k/, /p/, /s/, /f/, /ft/ and /st/, several voices, phrase peaks of -20 to -4 dBFS
+// over pink, white and brown floors (and digital silence). The bounds are the measured figures: with
+// regions that begin against voiced speech, or against a word's unvoiced end after its vowel, kept
+// when shorter than a breath (before: 1.14 s per minute, 1.17 s of 6.6 s of last consonants cut),
+// 0.94 s per minute and 0.82 s; with the frames of a word's unvoiced end after its vowel kept,
+// 0.67 s per minute and 0.53 s, most of it over room floors, where a word's last consonant runs
+// on into the room noise of the pause as one long region. The aim is under 0.05 s per minute and
+// no window of a last consonant cut.
+TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
+{
+    const char* lines[] = {
+        "Matt left the soft gift at the last stop.",
+        "Pick the black sack up and keep it.",
+        "The chef lost his fast boat at the coast.",
+        "Kate sat and wrote a short note, then slept.",
+        "A tough cliff, a rough gust, a brisk test.",
+        "Hope kept the ship afloat past the reef.",
+    };
+    const struct
+    {
+        const char* voice;
+        int pitch;
+    } voices[] = { { "en-us", 35 }, { "en+f3", 70 }, { "en-gb", 50 }, { "en+m3", 20 }, { "en+f2", 85 }, { "en-us+m7", 45 } };
+    const struct
+    {
+        takes::Floor colour;
+        double db;
+    } floors[] = { { takes::Floor::pink, -200.0 }, { takes::Floor::pink, -68.0 }, { takes::Floor::white, -72.0 }, { takes::Floor::brown, -62.0 } };
+
+    using What = weights::LabelledSpan::What;
+    weights::Verdict total;
+    int round = 0;
+    for (const auto& f : floors)
+    {
+        std::vector<float> audio (44100 / 2, 0.0f);
+        std::vector<weights::LabelledSpan> spans { { 0, (int64_t) audio.size(), What::other, {} } };
+        for (size_t i = 0; i < std::size (lines); ++i)
+        {
+            const auto& v = voices[(i + (size_t) round) % std::size (voices)];
+            auto speech = spoken (v.voice, v.pitch, 150 + 15 * round, lines[i], 15 + 15 * (int) ((i + (size_t) round) % 3));
+            ASSERT_FALSE (speech.empty()) << "espeak-ng did not run (scripts/deps.sh installs it)";
+            float peak = 1.0e-9f;
+            for (float x : speech)
+                peak = std::max (peak, std::abs (x));
+            const double peakDb = -4.0 - (double) ((i * 5 + (size_t) round * 3) % 17);
+            for (auto& x : speech)
+                x *= (float) std::pow (10.0, peakDb / 20.0) / peak;
+            const auto at = (int64_t) audio.size();
+            int64_t cursor = 0;
+            for (const auto& [a, b] : unvoicedWordEnds (speech))
+            {
+                spans.push_back ({ at + cursor, at + a, What::speech, {} });
+                spans.push_back ({ at + a, at + b, What::speech, weights::wordEndingKind });
+                cursor = b;
+            }
+            spans.push_back ({ at + cursor, at + (int64_t) speech.size(), What::speech, {} });
+            audio.insert (audio.end(), speech.begin(), speech.end());
+            const auto pause = (size_t) ((0.5 + 0.2 * (double) (i % 4)) * 44100);
+            spans.push_back ({ (int64_t) audio.size(), (int64_t) (audio.size() + pause), What::other, {} });
+            audio.insert (audio.end(), pause, 0.0f);
+        }
+        if (f.db > -150.0)
+        {
+            const auto room = takes::roomOnly (41 + (uint32_t) round, (double) audio.size() / 44100.0 + 1.0, f.db, false, f.colour);
+            for (size_t i = 0; i < audio.size(); ++i)
+                audio[i] += room[i];
+        }
+        const auto v = weights::judge (audio, spans, weightsUnderTest());
+        std::printf ("  espeak-ng words, floor %d at %.0f dBFS: %s\n", (int) f.colour, f.db, v.summary().c_str());
+        total.seconds += v.seconds;
+        total.speechCutSeconds += v.speechCutSeconds;
+        total.endingSeconds += v.endingSeconds;
+        total.endingCutSeconds += v.endingCutSeconds;
+        ++round;
+    }
+    std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
+    EXPECT_GT (total.endingSeconds, 2.0);
+    EXPECT_LT (total.speechCutPerMinute(), 0.68);
+    EXPECT_LT (total.endingCutSeconds, 0.54);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using elkmoor::dsp::BreathEngine;
 using namespace elkmoortest;
@@ -335,4 +336,102 @@ TEST (BreathEngineLongQuiet, RoomNoiseLongerThanTheRingsIsLeftAloneAndBreathsAft
         EXPECT_LT (worstWindowChangeDb (x, out, latency, rate, offset + scene.phrase1Start, offset + scene.phrase1End), 0.1)
             << noiseDb;
     }
+}
+
+namespace
+{
+/** Fourth-order Butterworth high-pass (two cookbook sections), for the clicks of a switch. */
+std::vector<double> highPassed (const std::vector<float>& x, double rate, double hz)
+{
+    std::vector<double> y (x.begin(), x.end());
+    for (double q : { 0.5411961, 1.3065630 })
+    {
+        const double w = 2.0 * M_PI * hz / rate, alpha = std::sin (w) / (2.0 * q), c = std::cos (w);
+        const double a0 = 1.0 + alpha;
+        const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (auto& v : y)
+        {
+            const double out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    }
+    return y;
+}
+} // namespace
+
+// The monitor switch, thrown mid-tone at 32-sample blocks in either direction, slides between the
+// result and the part taken away: no click above 3 kHz louder than -50 dB under the tone.
+TEST (BreathEngineMonitor, SwitchingCrossfadesWithoutAClick)
+{
+    const double rate = 48000.0;
+    const int block = 32;
+    const double toneDb = -6.0;
+    for (bool to : { true, false })
+    {
+        auto engine = preparedEngine (rate, 64);
+        engine->settings.monitor = ! to;
+        engine->reset();
+        auto x = sine (rate, 100.0, toneDb, 3.0);
+        const size_t switchAt = (size_t) (2.0 * rate) + 7 * block;
+        for (size_t pos = 0; pos < x.size(); pos += block)
+        {
+            if (pos == switchAt)
+                engine->settings.monitor = to;
+            engine->process (x.data() + pos, (int) std::min<size_t> (block, x.size() - pos));
+        }
+        const auto high = highPassed (x, rate, 3000.0);
+        double click = 0.0;
+        for (size_t i = (size_t) (1.5 * rate); i < x.size(); ++i)
+            click = std::max (click, std::abs (high[i]));
+        const double clickDb = 20.0 * std::log10 (std::max (click, 1e-12)) - toneDb;
+        EXPECT_LT (clickDb, -50.0) << (to ? "to the breaths" : "back to the voice");
+        // And the switch does land: the tone alone, or nothing of it.
+        const double settled = rmsDb (x, (int64_t) switchAt + (int64_t) (0.05 * rate), (int64_t) x.size());
+        if (to)
+            EXPECT_LT (settled, -100.0);
+        else
+            EXPECT_NEAR (settled, toneDb - 3.01, 0.05);
+    }
+}
+
+// A host stop: reset puts every ring of measurements, events and decisions back as prepare left
+// them, whatever was under way, and what follows sounds as from a fresh engine.
+TEST (BreathEngineReset, LeavesNothingOfWhatCameBefore)
+{
+    const double rate = 48000.0;
+    const auto first = ratedScene (rate, 61, -40.0);
+    const auto second = ratedScene (rate, 62, -36.0);
+    auto fresh = preparedEngine (rate);
+    auto used = preparedEngine (rate);
+    auto part = std::vector<float> (first.x.begin(), first.x.begin() + (std::ptrdiff_t) (first.breathStart + first.breathEnd) / 2);
+    run (*used, part);
+    used->reset();
+
+    const auto sameSeries = [&] (const std::vector<double>& a, const std::vector<double>& b) { return a == b; };
+    EXPECT_TRUE (sameSeries (used->aperiodicity, fresh->aperiodicity));
+    EXPECT_TRUE (sameSeries (used->level20Db, fresh->level20Db));
+    EXPECT_TRUE (sameSeries (used->frameScore, fresh->frameScore));
+    EXPECT_TRUE (sameSeries (used->smoothedScore, fresh->smoothedScore));
+    EXPECT_TRUE (sameSeries (used->floorDb, fresh->floorDb));
+    EXPECT_TRUE (used->features == fresh->features);
+    EXPECT_TRUE (used->bandDb == fresh->bandDb);
+    EXPECT_TRUE (used->floorStep == fresh->floorStep);
+    bool slotsEmpty = true, eventsFresh = true;
+    for (const auto& s : used->gainRing)
+        slotsEmpty = slotsEmpty && s.frame == -1 && ! s.decided && s.score1 < 0.0f && s.score2 < 0.0f && ! s.cutSpeech;
+    for (const auto& e : used->events)
+        eventsFresh = eventsFresh && e.end == 0 && ! e.finalised && e.cut == -1 && e.voicedStart == -1;
+    EXPECT_TRUE (slotsEmpty);
+    EXPECT_TRUE (eventsFresh);
+    EXPECT_EQ (used->chartCount.load(), 0);
+
+    // Nothing of the first scene comes out after the stop, and the next one sounds the same.
+    const auto a = run (*used, second.x);
+    const auto b = run (*fresh, second.x);
+    EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (float)), 0);
 }

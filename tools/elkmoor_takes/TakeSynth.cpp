@@ -357,6 +357,151 @@ Take synthesiseTake (uint32_t seed, double seconds)
     return take;
 }
 
+namespace
+{
+/** A word's last consonant, `vowelPeak` the level of the vowel before it; its samples follow the
+    vowel directly. */
+std::vector<double> ending (Pcg& rng, int which, double vowelPeak)
+{
+    std::vector<double> y;
+    const auto frication = [&] (double lowHz, double highHz, double seconds, double db) {
+        BandPass lo, hi;
+        lo.set (lowHz, 1.2);
+        hi.set (highHz, 1.5);
+        const auto n = (size_t) (seconds * kRate);
+        const double g = vowelPeak * dbToGain (db);
+        const double rise = rng.between (0.15, 0.4);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = (double) i / (double) n;
+            const double shape = t < rise ? t / rise : std::pow (1.0 - (t - rise) / (1.0 - rise), 1.3);
+            const double w = rng.white();
+            y.push_back (g * shape * (lo.run (w) + hi.run (w)));
+        }
+    };
+    const auto release = [&] (double burstHz, double db) {
+        y.insert (y.end(), (size_t) (rng.between (0.02, 0.06) * kRate), 0.0); // the closure
+        BandPass burst, breathy;
+        burst.set (burstHz, 1.0);
+        breathy.set (rng.between (1200.0, 2500.0), 0.5);
+        // A released final stop is aspirated for up to a fifth of a second: turbulence much like
+        // a breath's, which fades into the pause.
+        const auto n = (size_t) (rng.between (0.05, 0.2) * kRate);
+        const double g = vowelPeak * dbToGain (db);
+        const double burstLength = rng.between (0.005, 0.015) * kRate;
+        const double aspiration = rng.between (0.3, 1.0);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = (double) i;
+            const double w = rng.white();
+            const double fade = std::pow (1.0 - t / (double) n, 1.5);
+            const double b = t < burstLength ? 2.0 * burst.run (w) : burst.run (w) * fade * 0.5;
+            y.push_back (g * (b + aspiration * breathy.run (w) * fade));
+        }
+    };
+    switch (which)
+    {
+        case 0: release (rng.between (3500.0, 6000.0), -rng.between (6.0, 18.0)); break;  // t
+        case 1: release (rng.between (1500.0, 3000.0), -rng.between (6.0, 18.0)); break;  // k
+        case 2: release (rng.between (600.0, 1500.0), -rng.between (10.0, 22.0)); break;  // p
+        case 3: frication (rng.between (4000.0, 5500.0), rng.between (6500.0, 9000.0), rng.between (0.08, 0.25), -rng.between (6.0, 16.0)); break; // s
+        case 4: frication (rng.between (1500.0, 3000.0), rng.between (5000.0, 8000.0), rng.between (0.08, 0.22), -rng.between (10.0, 20.0)); break; // f
+        case 5: // ft
+            frication (rng.between (1500.0, 3000.0), rng.between (5000.0, 8000.0), rng.between (0.05, 0.12), -rng.between (14.0, 24.0));
+            release (rng.between (3500.0, 6000.0), -rng.between (8.0, 20.0));
+            break;
+        default: // st
+            frication (rng.between (4000.0, 5500.0), rng.between (6500.0, 9000.0), rng.between (0.06, 0.15), -rng.between (6.0, 16.0));
+            release (rng.between (3500.0, 6000.0), -rng.between (8.0, 20.0));
+            break;
+    }
+    return y;
+}
+} // namespace
+
+Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, double floorDb, Floor floor)
+{
+    Pcg rng (seed * 7919u + 17u);
+    Take take;
+    std::vector<double> mix;
+    const auto gap = [&] (double s) {
+        const auto begin = (int64_t) mix.size();
+        mix.insert (mix.end(), (size_t) (s * kRate), 0.0);
+        take.spans.push_back ({ begin, (int64_t) mix.size(), Span::Type::gap, {} });
+    };
+    const uint32_t roomSeed = rng.step();
+    Voice voice;
+    gap (0.5);
+    while ((double) mix.size() < seconds * kRate)
+    {
+        if (take.spans.size() < 2 || rng.coin (0.3))
+        {
+            voice.pitch = rng.coin (0.5) ? rng.between (80.0, 170.0) : rng.between (170.0, 320.0);
+            voice.formantShift = voice.pitch > 170.0 ? rng.between (1.05, 1.2) : rng.between (0.9, 1.05);
+            voice.breathiness = rng.coin (0.25) ? rng.between (0.1, 0.3) : rng.between (0.0, 0.05);
+            voice.openQuotient = rng.between (0.5, 0.7);
+        }
+        // The phrase's words, each a part of its own; the endings are placed as they come.
+        std::vector<double> phrase;
+        std::vector<std::pair<int64_t, int64_t>> endings, words;
+        const int wordCount = 2 + (int) (rng.step() % 4);
+        for (int w = 0; w < wordCount; ++w)
+        {
+            const auto wordStart = (int64_t) phrase.size();
+            auto body = speak (rng, voice, rng.between (0.12, 0.5));
+            double peak = 1e-30;
+            for (double v : body)
+                peak = std::max (peak, std::abs (v));
+            phrase.insert (phrase.end(), body.begin(), body.end());
+            const bool last = w == wordCount - 1;
+            if (last || rng.coin (0.6))
+            {
+                const auto from = (int64_t) phrase.size();
+                const auto tail = ending (rng, (int) (rng.step() % 7), peak);
+                phrase.insert (phrase.end(), tail.begin(), tail.end());
+                endings.push_back ({ from, (int64_t) phrase.size() });
+            }
+            words.push_back ({ wordStart, (int64_t) phrase.size() });
+            if (! last)
+                phrase.insert (phrase.end(), (size_t) (rng.between (0.0, 0.25) * kRate), 0.0);
+        }
+        normalisePeak (phrase, std::min (-4.0, phrasePeakDb + rng.between (-4.0, 4.0)));
+
+        // Spans: the words' speech (their endings apart) and the gaps between them.
+        const auto at = (int64_t) mix.size();
+        mix.insert (mix.end(), phrase.begin(), phrase.end());
+        int64_t cursor = 0;
+        size_t e = 0;
+        for (const auto& [ws, we] : words)
+        {
+            if (ws > cursor)
+                take.spans.push_back ({ at + cursor, at + ws, Span::Type::gap, {} });
+            cursor = ws;
+            for (; e < endings.size() && endings[e].first < we; ++e)
+            {
+                take.spans.push_back ({ at + cursor, at + endings[e].first, Span::Type::speech, {} });
+                take.spans.push_back ({ at + endings[e].first, at + endings[e].second, Span::Type::speech, {}, true });
+                cursor = endings[e].second;
+            }
+            if (we > cursor)
+                take.spans.push_back ({ at + cursor, at + we, Span::Type::speech, {} });
+            cursor = we;
+        }
+        gap (rng.between (0.4, 1.5));
+    }
+
+    if (floorDb > -150.0)
+    {
+        Room room (roomSeed, floorDb, false, floor);
+        for (double& v : mix)
+            v += room.next();
+    }
+    take.audio.assign (mix.begin(), mix.end());
+    take.spans.erase (std::remove_if (take.spans.begin(), take.spans.end(), [] (const Span& s) { return s.end <= s.begin; }),
+                      take.spans.end());
+    return take;
+}
+
 std::vector<float> breathOnly (uint32_t seed, const std::string& kind, double seconds, double peakDb)
 {
     Pcg rng (seed);

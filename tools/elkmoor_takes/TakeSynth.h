@@ -32,6 +32,7 @@ struct Span
     int64_t begin = 0, end = 0;
     Type type = Type::gap;
     std::string breathKind; // "mouth", "nose" or "tilted" (-9 to -12 dB per octave)
+    bool wordEnding = false; // speech: a word's last, unvoiced consonant after its vowel
 };
 
 struct Take
@@ -53,6 +54,14 @@ enum class Floor
     pink,
     brown
 };
+
+/** Speech with no breaths at all, made of words that end as spoken words do: after the last vowel
+    an unvoiced release, /t/, /k/, /p/ (a closure, a burst and its aspiration), /s/, /f/ (frication)
+    or /ft/, /st/ (frication, a closure, a release), then a gap between words or the pause after
+    the phrase. Phrases of 2-5 words peak at `phrasePeakDb` +- 4 dB (clamped to -4 dBFS); the room
+    (`floor` at `floorDb` RMS, none below -150) lies under everything. Each ending is a speech span
+    of its own with `wordEnding` set. */
+Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, double floorDb, Floor floor = Floor::pink);
 
 /** The room alone (noise of a colour at `levelDb` RMS, hum when asked) for `seconds`. */
 std::vector<float> roomOnly (uint32_t seed, double seconds, double levelDb, bool hum, Floor colour = Floor::pink);

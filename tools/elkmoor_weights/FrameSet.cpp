@@ -142,7 +142,7 @@ std::vector<LabelledSpan> spansOf (const takes::Take& take)
     {
         using What = LabelledSpan::What;
         const auto what = s.type == takes::Span::Type::speech ? What::speech : s.type == takes::Span::Type::breath ? What::breath : What::other;
-        spans.push_back ({ s.begin, s.end, what, s.breathKind });
+        spans.push_back ({ s.begin, s.end, what, s.wordEnding ? std::string (wordEndingKind) : s.breathKind });
     }
     return spans;
 }

@@ -56,7 +56,13 @@ std::string Verdict::summary() const
     }
     std::snprintf (line, sizeof (line), "speech cut > 6 dB: %.2f s in %.0f s (%.3f s per minute); pauses and room cut: %.2f s",
                    speechCutSeconds, seconds, speechCutPerMinute(), otherCutSeconds);
-    return s + line;
+    s += line;
+    if (endingSeconds > 0.0)
+    {
+        std::snprintf (line, sizeof (line), "; word endings above -45 dBFS cut: %.2f s of %.2f s", endingCutSeconds, endingSeconds);
+        s += line;
+    }
+    return s;
 }
 
 Verdict judge (const std::vector<float>& samples, const std::vector<LabelledSpan>& spans, const dsp::ScoreWeights& w)
@@ -76,6 +82,7 @@ Verdict judge (const std::vector<float>& samples, const std::vector<LabelledSpan
     v.seconds = (double) samples.size() / rate;
     const double speechFloor = std::pow (10.0, -50.0 / 10.0) * window; // -50 dBFS RMS over 10 ms
     const double roomFloor = std::pow (10.0, -80.0 / 10.0) * window;
+    const double endingFloor = std::pow (10.0, -45.0 / 10.0) * window;
     const double cut = std::pow (10.0, -6.0 / 10.0);
     for (const auto& s : spans)
     {
@@ -92,8 +99,14 @@ Verdict judge (const std::vector<float>& samples, const std::vector<LabelledSpan
             const double in = energy (samples, t, t + window);
             if (in < (s.what == LabelledSpan::What::speech ? speechFloor : roomFloor))
                 continue;
-            if (energy (out, t, t + window) < in * cut)
+            const bool isCut = energy (out, t, t + window) < in * cut;
+            if (isCut)
                 (s.what == LabelledSpan::What::speech ? v.speechCutSeconds : v.otherCutSeconds) += (double) window / rate;
+            if (s.what == LabelledSpan::What::speech && s.kind == wordEndingKind && in >= endingFloor)
+            {
+                v.endingSeconds += (double) window / rate;
+                v.endingCutSeconds += isCut ? (double) window / rate : 0.0;
+            }
         }
     }
     return v;

@@ -20,8 +20,12 @@ struct LabelledSpan
     };
     int64_t start = 0, end = 0; // samples, end exclusive
     What what = What::other;
-    std::string kind; // for breaths: what kind ("mouth", "nose", "dark" ...), reported apart
+    std::string kind; // for breaths: what kind ("mouth", "nose", "dark" ...), reported apart;
+                      // for speech: wordEndingKind on a word's last consonant
 };
+
+/** The kind of a speech span that is a word's last, unvoiced consonant. */
+constexpr const char* wordEndingKind = "ending";
 
 /** What a listener hears when the engine at its default settings (or the given breath threshold)
     runs over a recording: each breath's drop, speech cut, and room noise that is touched. */
@@ -35,6 +39,8 @@ struct Verdict
     double seconds = 0.0;
     double speechCutSeconds = 0.0; // 10 ms windows of speech above -50 dBFS cut by more than 6 dB
     double otherCutSeconds = 0.0;  // 10 ms windows of pauses and room above -80 dBFS cut by more than 6 dB
+    double endingSeconds = 0.0;    // 10 ms windows of words' last consonants above -45 dBFS
+    double endingCutSeconds = 0.0; // those of them cut by more than 6 dB
 
     int breathCount() const;
     int breathsLowered() const;

@@ -12,6 +12,7 @@ namespace
 constexpr uint32_t noiseSeed = 20261118u;
 constexpr double roomToneLevel = 1.0e-4; // -80 dBFS peak at full reduction
 constexpr double crossfadeSeconds = 0.01;
+constexpr double monitorFadeMs = 10.0;
 constexpr double fullReductionDb = -79.999999;
 constexpr double minFadeMs = 0.1;
 constexpr double settledGain = 1.0e-12;
@@ -41,6 +42,7 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     rateRatio = analysisRate / rate;
 
     delayLine.assign ((size_t) latencySamples + 2, 0.0f);
+    monitorFade.prepare (rate, monitorFadeMs);
 
     historyReach = kernel->isIdentity() ? 16 : std::max (16, 2 * kernel->halfLength / kernel->up + 8);
     historyRing = historyReach + maxBlock;
@@ -107,6 +109,21 @@ void BreathEngine::reset() noexcept
     delayAt = 0;
     std::fill (history.begin(), history.end(), 0.0);
     std::fill (analysisRing.begin(), analysisRing.end(), 0.0);
+    // Every ring of measurements and decisions goes back to its just-prepared state too, so no
+    // reader can meet a value from before the stop.
+    for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
+                          &relativeEnergyDb, &frameScore, &smoothedScore, &upperPower, &upperConcentration, &floorDb, &floorSwing,
+                          &pendingValue, &scratch, &frameSamples, &shortPadded, &lagWork })
+        std::fill (series->begin(), series->end(), 0.0);
+    std::fill (pendingAfter.begin(), pendingAfter.end(), 0);
+    std::fill (bandDb.begin(), bandDb.end(), std::array<double, bandCount> {});
+    std::fill (features.begin(), features.end(), std::array<double, featureCount> {});
+    std::fill (floorStep.begin(), floorStep.end(), 0);
+    std::fill (spectrum.begin(), spectrum.end(), std::complex<double> {});
+    std::fill (corrLong.begin(), corrLong.end(), std::complex<double> {});
+    std::fill (corrShort.begin(), corrShort.end(), std::complex<double> {});
+    std::fill (segments.begin(), segments.end(), Segment {});
+    std::fill (events.begin(), events.end(), BreathEvent {});
 
     inputCount = analysisCount = framesAnalysed = 0;
     nextNewest = kernel != nullptr ? kernel->halfLength / kernel->up : 0;
@@ -125,11 +142,15 @@ void BreathEngine::reset() noexcept
     tail = BreathEvent {};
     tailOf = -1;
     cutSpeechEnd = -1;
+    tailTestedFrame = -1;
+    tailTested = false;
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;
     noiseState = noiseSeed;
     mix = settings.active ? 1.0 : 0.0;
+    monitorFade.setTarget (settings.monitor);
+    monitorFade.snap();
     shownScore = -1.0f;
     shownLevel = 0.0f;
     shownPresent = false;
@@ -170,6 +191,7 @@ void BreathEngine::process (float* samples, int count) noexcept
     const double step = 1.0 / (sampleRate * crossfadeSeconds);
     const int delayLength = latencySamples + 2;
     const bool converting = ! kernel->isIdentity();
+    monitorFade.setTarget (settings.monitor);
     if (converting)
         convertBlock (samples, count);
     int pushed = 0;
@@ -225,8 +247,12 @@ void BreathEngine::process (float* samples, int count) noexcept
         if (mix != target)
             mix = target > mix ? std::min (target, mix + step) : std::max (target, mix - step);
 
-        if (settings.monitor)
+        // The monitor switch slides between the result and the part taken away (d - y).
+        const double heard = monitorFade.next();
+        if (heard >= 1.0)
             y = d - y;
+        else if (heard > 0.0)
+            y = (float) ((double) y + ((double) d - 2.0 * (double) y) * heard);
 
         if (mix >= 1.0)
             samples[i] = y;

@@ -4,6 +4,7 @@
 #include "effects/elkmoor/dsp/Fft.h"
 #include "effects/elkmoor/dsp/ResampleKernel.h"
 #include "effects/elkmoor/dsp/ScoreNetwork.h"
+#include "framework/dsp/LinearFade.h"
 
 #include <array>
 #include <atomic>
@@ -85,6 +86,7 @@ public:
         float level = 0.0f;
         float upper = 0.0f; // its level above 150 Hz (dB), against the room's floor
         int upperFrames = 0; // how many frames that level is the mean of
+        bool speech = false; // part of a word against voiced speech: never lowered
     };
 
     /** A classified head of a region, kept so a long quiet stretch is classified once. */
@@ -130,6 +132,7 @@ public:
         float score2 = -1.0f, level2 = 0.0f;
         float upper1 = 0.0f, upper2 = 0.0f; // the regions' levels above 150 Hz
         int upperFrames1 = 0, upperFrames2 = 0;
+        bool speech1 = false, speech2 = false; // the pair's region is part of a word
         bool decided = false;
         bool cutSpeech = false; // part of the voiced speech a breath was cut for: never lowered
     };
@@ -166,6 +169,16 @@ public:
     bool gainRange (BreathEvent& ev, int64_t b, int64_t c, bool final) noexcept;
     void writeRegion (int64_t endFrame, const Region& r) noexcept;
     bool classifyRegion (Region& r, bool final, int64_t searchFrom = -1, RegionMemo* memo = nullptr) noexcept;
+    /** Whether the final region [s, e), its first sound frame and level given, adjoins voiced
+        speech and is too short or too close to that speech's level to be a breath beside it. */
+    bool adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, double level) const noexcept;
+    /** Whether frame f lies in the unvoiced end of a word: voiced frames end at most 0.3 s before
+        it, with no pause longer than a stop's closure in between, and either f lies within 12 dB
+        of them or the sound after them stops (a pause or the next word) sooner than the shortest
+        breath lasts. Reads up to 0.3 s past f. */
+    bool inWordTail (int64_t f) const noexcept;
+    /** inWordTail, asked once per frame. */
+    bool wordTailAt (int64_t f) noexcept;
     void markDecided() noexcept;
     bool decideFrame (int64_t f) noexcept;
 
@@ -256,7 +269,13 @@ public:
     int delayAt = 0; // where the next input sample goes: inputCount mod the line's length
     double gain = 1.0;
     double mix = 1.0;
+    // 0: the result, 1: the part taken away; both come from the same delayed input, so the
+    // switch between them is a linear crossfade.
+    qmfx::dsp::LinearFade monitorFade;
     uint32_t noiseState = 20261118u;
+    // The frame the word-end test last ran for, and its answer (the sample path asks per sample).
+    int64_t tailTestedFrame = -1;
+    bool tailTested = false;
     float shownScore = -1.0f, shownLevel = 0.0f;
     bool shownPresent = false;
     int samplesPerColumn = 400;

@@ -34,6 +34,17 @@ constexpr double speechLevelDb = -50.0;   // speech, not the room
 bool isShort (int64_t frames) noexcept { return (double) frames * frameSeconds < shortRegionSeconds; }
 constexpr int64_t longestBreathFrames = 345; // one second
 constexpr int64_t shortRegionFrames = 52; // the fewest frames that are not a short region
+// Voiced speech beside a region: a run of this many voiced frames (about 15 ms) that ends or
+// begins within adjoinGapFrames (about 12 ms) of the region's edge.
+constexpr int64_t adjoinRunFrames = 5;
+constexpr int64_t adjoinGapFrames = 4;
+constexpr double besideSpeechDb = 6.0; // a region this close under the speech beside it is part of the word
+constexpr int64_t closureFrames = 25; // about 70 ms: the silent closure of a final stop before its release
+constexpr int64_t wordTailFrames = 70; // about 0.2 s: the unvoiced end of a word (/sts/, /fts/) after its vowel
+constexpr double closureBelowDb = 10.0; // a closure is this far under the release that follows it
+constexpr int64_t vowelFrames = 20; // the end of a vowel a word's consonants are measured against (about 60 ms)
+constexpr double consonantUnderVowelDb = 12.0; // a word's consonants lie no further under its vowel
+constexpr int64_t consonantReachFrames = 100; // about 0.3 s: the longest unvoiced end of a word (/ksts/)
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -484,6 +495,7 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
             s.level1 = r.level;
             s.upper1 = r.upper;
             s.upperFrames1 = r.upperFrames;
+            s.speech1 = r.speech;
         }
         else
         {
@@ -491,6 +503,7 @@ void BreathEngine::writeRegion (int64_t endFrame, const Region& r) noexcept
             s.level2 = r.level;
             s.upper2 = r.upper;
             s.upperFrames2 = r.upperFrames;
+            s.speech2 = r.speech;
         }
         if (gainCursor >= gainFrontier)
             gainFrontier = gainCursor + 1;
@@ -531,6 +544,9 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
         return false;
     if (shortFromStart && ! final)
         return false;
+    // Whether voiced speech begins right after a final region needs those frames.
+    if (final && e + adjoinGapFrames + adjoinRunFrames > framesAnalysed)
+        return false;
 
     // No rule on the region's neighbours applies: the result depends only on [sound, lim).
     const bool memoUsable = memo != nullptr && ! shortFromSound && ! shortFromStart && ! (final && consonantLength);
@@ -540,6 +556,7 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
         r.level = memo->level;
         r.upper = memo->upper;
         r.upperFrames = memo->upperFrames;
+        r.speech = final && adjoinsVoicedSpeech (s, sound, e, (double) r.level);
         return true;
     }
 
@@ -653,7 +670,105 @@ bool BreathEngine::classifyRegion (Region& r, bool final, int64_t searchFrom, Re
     r.upperFrames = n;
     if (memoUsable)
         *memo = { sound, lim, r.score, r.level, r.upper, r.upperFrames };
+    r.speech = final && adjoinsVoicedSpeech (s, sound, e, level);
     return true;
+}
+
+bool BreathEngine::inWordTail (int64_t f) const noexcept
+{
+    // A word's unvoiced end (/s/, /ft/, a stop's closure and release) follows its vowel, stays
+    // near the vowel's level or stops soon; a breath taken right after a word goes on for longer
+    // than the shortest breath and lies further under the vowel.
+    const double pause = level20Db[(size_t) ring (f)] - closureBelowDb;
+    const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < pause; };
+    const auto isVoiced = [this] (int64_t k) { return voiced[(size_t) ring (k)] > 0.5; };
+    int64_t vowelEnd = -1;
+    int64_t quiet = 0, run = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames - adjoinRunFrames); --k)
+    {
+        if (isVoiced (k))
+        {
+            if (++run >= adjoinRunFrames)
+            {
+                vowelEnd = k + run;
+                break;
+            }
+            continue;
+        }
+        run = 0;
+        if (f - k > consonantReachFrames || (isQuiet (k) && ++quiet > closureFrames))
+            return false;
+    }
+    if (vowelEnd < 0)
+        return false;
+    // Consonants of a word stay within a few dB of its vowel; a breath after the word lies further under.
+    double vowelLevel = -1e300;
+    for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
+        if (isVoiced (k))
+            vowelLevel = std::max (vowelLevel, level20Db[(size_t) ring (k)]);
+    if (level20Db[(size_t) ring (f)] > vowelLevel - consonantUnderVowelDb)
+        return true;
+    // Where the sound after the vowel stops (a pause longer than a closure, or the next word):
+    // sooner than the shortest breath lasts.
+    quiet = 0;
+    for (int64_t k = vowelEnd; k < std::min (framesAnalysed, vowelEnd + shortRegionFrames + closureFrames); ++k)
+    {
+        if (isVoiced (k) && k > f)
+            return k - quiet < vowelEnd + shortRegionFrames;
+        quiet = isQuiet (k) ? quiet + 1 : 0;
+        if (quiet > closureFrames)
+            return k - quiet < vowelEnd + shortRegionFrames - 1 && k - quiet >= f;
+    }
+    return false;
+}
+
+bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, double level) const noexcept
+{
+    // A word's last consonant (the release of a /t/, a final /s/ or /ft/) follows its vowel
+    // directly and fades into the pause: nothing louder comes after it, so the rules on speech
+    // after a region do not see it. A breath beside speech is longer than the shortest breath an
+    // event can hold and lies well under the speech it touches; a stretch shorter than that, or as
+    // loud as the voiced frames it touches, is part of the word.
+    const auto isVoiced = [this] (int64_t k) { return k >= 0 && k < framesAnalysed && voiced[(size_t) ring (k)] > 0.5; };
+    const bool isShortRegion = e - sound < shortRegionFrames || e - s < shortRegionFrames;
+    double speechLevel = -1e300;
+    bool adjoins = false;
+    // Voiced speech ending just before the region; before a short one, the word's unvoiced end
+    // may lie between: frication and the silent closure of a stop, but no pause longer than a
+    // closure.
+    int64_t quiet = 0;
+    for (int64_t end = sound, gap = 0; end >= adjoinRunFrames && gap <= (isShortRegion ? wordTailFrames : adjoinGapFrames); --end, ++gap)
+    {
+        if (end < sound && level20Db[(size_t) ring (end)] < level - closureBelowDb && ++quiet > closureFrames)
+            break;
+        bool run = true;
+        for (int64_t k = end - adjoinRunFrames; k < end && run; ++k)
+            run = isVoiced (k);
+        if (run)
+        {
+            adjoins = true;
+            for (int64_t k = end - adjoinRunFrames; k < end; ++k)
+                speechLevel = std::max (speechLevel, level20Db[(size_t) ring (k)]);
+            break;
+        }
+    }
+    // Voiced speech beginning just after it.
+    for (int64_t start = e; start <= e + adjoinGapFrames; ++start)
+    {
+        bool run = true;
+        for (int64_t k = start; k < start + adjoinRunFrames && run; ++k)
+            run = isVoiced (k);
+        if (run)
+        {
+            adjoins = true;
+            for (int64_t k = start; k < start + adjoinRunFrames; ++k)
+                speechLevel = std::max (speechLevel, level20Db[(size_t) ring (k)]);
+            break;
+        }
+    }
+    if (! adjoins)
+        return false;
+    return isShortRegion || level > speechLevel - besideSpeechDb;
 }
 
 void BreathEngine::markDecided() noexcept
@@ -694,6 +809,16 @@ void BreathEngine::markDecided() noexcept
     decidedFrontier = std::max (decidedFrontier, stop);
 }
 
+bool BreathEngine::wordTailAt (int64_t f) noexcept
+{
+    if (tailTestedFrame != f)
+    {
+        tailTestedFrame = f;
+        tailTested = inWordTail (f);
+    }
+    return tailTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -711,9 +836,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // the room, whatever it scores: steady noise alone is never lowered.
     const double roomFloor = roomFloorAt (f);
     const bool a = s.score1 >= 0.0f && s.score1 >= breathThreshold && s.level1 <= energyThreshold
-                   && (double) s.upper1 > roomFloor + roomReachAt (f, s.upperFrames1);
+                   && (double) s.upper1 > roomFloor + roomReachAt (f, s.upperFrames1) && ! s.speech1;
     const bool b = s.score2 >= 0.0f && s.score2 >= breathThreshold && s.level2 <= energyThreshold
-                   && (double) s.upper2 > roomFloor + roomReachAt (f, s.upperFrames2);
+                   && (double) s.upper2 > roomFloor + roomReachAt (f, s.upperFrames2) && ! s.speech2;
     // A clearly voiced frame is never lowered when it is loud, nor when it stands far above the
     // level of the region that would lower it (a syllable after the pause the region began with).
     // Far above its region, a frame that does not itself sound breathy is kept too: a breathy or
@@ -723,7 +848,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // well: the region's level is measured on its first frames only, and nothing louder than the
     // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
     // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
-    // and so is the speech a breath was cut for (the rise from the cut into the voiced run).
+    // and so is the speech a breath was cut for (the rise from the cut into the voiced run), and a
+    // word's unvoiced end after its vowel above the speech floor.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -733,7 +859,7 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || frameLevel > regionLevel + riseAboveRegionDb
                           || frameLevel > (double) energyThreshold
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
-                          || s.cutSpeech);
+                          || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
