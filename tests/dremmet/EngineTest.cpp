@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace
@@ -24,7 +26,7 @@ EngineSettings reducing()
     return s;
 }
 
-TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAtEveryChoiceAndRate)
+TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAndItsHopAtEveryChoiceAndRate)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int choice = 0; choice < 3; ++choice)
@@ -38,8 +40,9 @@ TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAtEveryChoic
             s.bands[2].gain = 12.0;
             engine.setSettings (s);
             engine.prepare (rate, 2);
-            const int m = Engine::maxFftSizeFor (rate);
+            const int m = Engine::maxFftSizeFor (rate) * 5 / 4;
             EXPECT_EQ (engine.getLatencySamples(), m);
+            EXPECT_EQ (Engine::latencyFor (rate), m);
             const auto in = qmtest::noise ((size_t) (3 * m), 7u, -12.0);
             const auto out = runEngine (engine, s, in, 500);
             EXPECT_LT (qmtest::gainToDb (delayedError (out.left, in, (size_t) m, 0)), -100.0);
@@ -117,6 +120,63 @@ TEST (DremmetEngine, ASpreadFrameGivesTheSameOutputOneHopLater)
     }
 }
 
+TEST (DremmetEngine, EveryChoiceGivesItsUnitsFramesDoneAtOnceDelayedToTheLatency)
+{
+    // The engine spreads every frame over its hop; its output must be what the frame rule gives
+    // when each frame is done in the sample that completes it, only later.
+    using dremmet::dsp::ProfileLearner;
+    using dremmet::dsp::SpectralUnit;
+    using dremmet::dsp::TransientDetector;
+    for (const double rate : { 48000.0, 192000.0 })
+        for (int choice = 0; choice < 3; ++choice)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, choice " << choice);
+            auto s = reducing();
+            s.optimize = choice;
+            s.adaptive = choice == 1;
+            Engine engine;
+            engine.setSettings (s);
+            engine.prepare (rate, 1);
+            const int k = rate < 60000.0 ? 1 : 4;
+            const int n = (2048 << choice) * k;
+
+            SpectralUnit plain;
+            TransientDetector detector;
+            ProfileLearner learner;
+            plain.prepare (n, rate, choice, false);
+            detector.prepare (256 * k, std::exp (-1.0 / 32.0));
+            learner.prepare (Engine::maxFftSizeFor (rate) / 2 + 1);
+            plain.restart (engine.getGrid (0).data(), s, detector, learner);
+
+            auto x = qmtest::noise ((size_t) (6 * engine.getLatencySamples()), 23u, -30.0);
+            for (size_t i = 5000; i < x.size(); i += 7919)
+                x[i] += 0.7f; // transients
+            constexpr int block = 500;
+            std::vector<float> out = x, reference;
+            bool changed = false;
+            for (size_t start = 0; start < x.size(); start += block)
+            {
+                const auto b = start / block;
+                s.learn = b >= 20 && b < 60; // a learning run ends on the way
+                s.bands[2] = { b > 70, 2, 900.0, (double) (b % 13) - 6.0, 1.2 }; // and the curve moves
+                const int count = (int) std::min<size_t> (block, x.size() - start);
+                float* ch[1] { out.data() + start };
+                engine.setSettings (s);
+                engine.process (ch, count);
+                for (size_t i = start; i < start + (size_t) count; ++i)
+                {
+                    detector.push (x[i]);
+                    reference.push_back (plain.push (x[i], (std::int64_t) i + 1, s, detector, learner, changed));
+                }
+            }
+            EXPECT_TRUE (changed);
+            EXPECT_FALSE (engine.isGridDefault());
+            const auto delay = (size_t) (engine.getLatencySamples() - n);
+            for (size_t i = delay; i < out.size(); ++i)
+                ASSERT_EQ (out[i], reference[i - delay]) << i;
+        }
+}
+
 TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
 {
     Engine engine;
@@ -130,9 +190,9 @@ TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
     s.active = false;
     const auto b = runEngine (engine, s, tail, 256);
     for (size_t i = 481; i < tail.size(); ++i)
-        ASSERT_EQ (b.left[i], in[switchAt + i - 8192]) << i;
+        ASSERT_EQ (b.left[i], in[switchAt + i - 10240]) << i;
     // The fade itself moves by at most one ramp step per sample towards the dry signal.
-    EXPECT_NE (b.left[100], in[switchAt + 100 - 8192]);
+    EXPECT_NE (b.left[100], in[switchAt + 100 - 10240]);
     juce::ignoreUnused (a);
 }
 
@@ -147,7 +207,7 @@ TEST (DremmetEngine, DifferenceAtReductionZeroIsSilentAndASilentBlockMetersMinus
     const auto out = runEngine (engine, s, in);
     EXPECT_LT (qmtest::gainToDb (qmtest::peak (out.left)), -100.0);
 
-    runEngine (engine, s, std::vector<float> (8192 + 4096 + 512, 0.0f)); // the last frames holding noise run out
+    runEngine (engine, s, std::vector<float> (10240 + 4096 + 512, 0.0f)); // the last frames holding noise run out
     engine.takeRemovedLevelDb();
     engine.takeOutputPeak (0);
     runEngine (engine, s, std::vector<float> (512, 0.0f));
@@ -190,11 +250,11 @@ TEST (DremmetEngine, NormToSmoothFillsTheNewUnitThenFadesOver960SamplesAndAFurth
             ASSERT_EQ (engine.getPendingUnit(), 2);
         }
     }
-    EXPECT_NEAR (switchedAfter, 8192 + 960, 1) << "8192 samples of filling, then 960 of fading";
+    EXPECT_NEAR (switchedAfter, 10240 + 960, 1) << "10240 samples (the latency) of filling, then 960 of fading";
     step (1);
     EXPECT_EQ (engine.getPendingUnit(), 0);
     step ((int) (out.size() - i));
-    EXPECT_LT (qmtest::gainToDb (delayedError (out, in, 8192, 0)), -100.0);
+    EXPECT_LT (qmtest::gainToDb (delayedError (out, in, 10240, 0)), -100.0);
 }
 
 TEST (DremmetEngine, APostedProfileUnderAHeldLockIsAppliedTheBlockAfterAndABlockedPublishRetries)

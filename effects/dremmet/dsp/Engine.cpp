@@ -33,6 +33,12 @@ int Engine::maxFftSizeFor (double fs) noexcept
     return 8192 * rateFactor (fs);
 }
 
+int Engine::latencyFor (double fs) noexcept
+{
+    const int m = maxFftSizeFor (fs);
+    return m + m / 4;
+}
+
 void Engine::prepare (double fs, int channels)
 {
     // A rate that is not above 0 would fill the default profile with infinities.
@@ -41,18 +47,20 @@ void Engine::prepare (double fs, int channels)
     channelCount = std::clamp (channels, 1, 2);
     const int k = rateFactor (sampleRate);
     maxFftSize = 8192 * k;
+    latency = latencyFor (sampleRate);
 
     for (size_t c = 0; c < 2; ++c)
     {
         for (int m = 0; m < 3; ++m)
         {
-            // Units with room under the latency spread each frame's work over the next hop.
+            // Every unit spreads each frame's work over the next hop, so no host block carries a
+            // whole frame; the latency leaves room for the largest one's hop.
             const int n = (2048 << m) * k;
             auto& unit = units[c][(size_t) m];
-            unit.prepare (n, sampleRate, m, n + n / 4 <= maxFftSize);
-            unitDelay[c][(size_t) m].prepare (maxFftSize - unit.getLatency());
+            unit.prepare (n, sampleRate, m, true);
+            unitDelay[c][(size_t) m].prepare (latency - unit.getLatency());
         }
-        dryDelay[c].prepare (maxFftSize);
+        dryDelay[c].prepare (latency);
         detectors[c].prepare (detectorBlock * k, std::exp (-1.0 / 32.0));
         learners[c].prepare (maxFftSize / 2 + 1);
 
@@ -99,11 +107,6 @@ void Engine::resetUnits() noexcept
     removedLevel.take();
     for (auto& p : outputPeak)
         p.take();
-}
-
-void Engine::snapRamps() noexcept
-{
-    activeRamp = settings.active ? 1.0 : 0.0;
 }
 
 void Engine::fillGrid (int channel, const double* source, bool isDefault) noexcept
@@ -234,7 +237,7 @@ void Engine::process (float* const* channels, int n) noexcept
             units[(size_t) c][(size_t) choice].takeOver (running);
             unitDelay[(size_t) c][(size_t) choice].clear();
         }
-        switchWait = maxFftSize;
+        switchWait = latency;
         switchFade = 0.0;
     }
 

@@ -10,6 +10,9 @@ namespace
 {
 constexpr double adaptiveMeanFactor = 5.2; // a minimum of smoothed powers to a mean
 constexpr double silentFrameEnergy = 1e-10;
+// Bins whose gains one step of a spread frame computes: about 15 us, so that a 64-sample block at
+// 192 kHz carries a few steps of each channel at most.
+constexpr int binsPerGainSlice = 64;
 
 /** Integer division rounding towards minus infinity. */
 std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
@@ -28,14 +31,15 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
     sampleRate = sampleRateIn;
     modeIndex = modeIndexIn;
 
-    int order = 0;
-    while ((1 << order) < fftSize)
-        ++order;
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fft.prepare (fftSize);
     window.resize ((size_t) fftSize);
-    for (int n = 0; n < fftSize; ++n)
-        window[(size_t) n] = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * n / fftSize);
+    synthesisWindow.resize ((size_t) fftSize);
     olaScale = 3.0 * fftSize / 8.0 / hop;
+    for (int n = 0; n < fftSize; ++n)
+    {
+        window[(size_t) n] = 0.5 - 0.5 * std::cos (2.0 * M_PI * n / fftSize);
+        synthesisWindow[(size_t) n] = window[(size_t) n] / olaScale / fftSize;
+    }
 
     inputFifo.assign ((size_t) fftSize, 0.0f);
     accumulator.assign ((size_t) fftSize, 0.0);
@@ -56,12 +60,13 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
     outputPos = 0;
     primed = false;
 
-    // Steps: forward FFT, analysis, the gain slices, inverse FFT, overlap-add. A spread frame
-    // finishes within three quarters of its hop; whatever is left runs when the next one starts.
-    gainSlices = std::max (1, bins / 256);
+    // Steps: the forward FFT's parts, the power, analysis, the gain slices, the inverse
+    // spectrum, the inverse FFT's parts, overlap-add. A spread frame finishes within its hop;
+    // whatever is left (a host block that ends the hop) runs when the next one starts.
+    gainSlices = std::max (1, bins / binsPerGainSlice);
     numSteps = 0;
     nextStep = 0;
-    spreadSpan = std::max (1, hop * 3 / 4);
+    spreadSpan = std::max (1, hop - 1);
     finishedFrames = 0;
 }
 
@@ -273,7 +278,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameEndsRun = false;
     frameCurveChanged = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
-    numSteps = 4 + gainSlices;
+    numSteps = 2 * fft.getNumSteps() + 4 + gainSlices;
     nextStep = 0;
     samplesIntoFrame = 0;
 }
@@ -294,10 +299,15 @@ void SpectralUnit::finishFrame (bool& profileChanged) noexcept
 
 void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
 {
-    const int inverse = 2 + gainSlices;
-    if (step == 0)
+    const int fftSteps = fft.getNumSteps();
+    const int powerStep = fftSteps, analysisStep = fftSteps + 1, firstGainStep = fftSteps + 2;
+    const int inverseSpectrumStep = firstGainStep + gainSlices, firstInverseStep = inverseSpectrumStep + 1;
+    if (step < powerStep)
     {
-        fft->perform (timeBuffer.data(), spectrum.data(), false);
+        fft.runStep (step, timeBuffer.data(), spectrum.data(), false);
+    }
+    else if (step == powerStep)
+    {
         for (int j = 0; j < bins; ++j)
             power[(size_t) j] = std::norm (std::complex<double> (spectrum[(size_t) j]));
         smoothedPower[0] = power[0];
@@ -305,30 +315,33 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
         for (int j = 1; j < bins - 1; ++j)
             smoothedPower[(size_t) j] = (power[(size_t) j - 1] + power[(size_t) j] + power[(size_t) j + 1]) / 3.0;
     }
-    else if (step == 1)
+    else if (step == analysisStep)
     {
         if (frameCount <= warmupFrames)
-            nextStep = inverse; // the gains stay as they are
+            nextStep = inverseSpectrumStep; // the gains stay as they are
         else
             analyseSpectrum (profileChanged);
     }
-    else if (step < inverse)
+    else if (step < inverseSpectrumStep)
     {
-        const int slice = step - 2;
+        const int slice = step - firstGainStep;
         applyGainRule (bins * slice / gainSlices, bins * (slice + 1) / gainSlices, profileChanged);
     }
-    else if (step == inverse)
+    else if (step == inverseSpectrumStep)
     {
         for (int j = 0; j < bins; ++j)
             timeBuffer[(size_t) j] = spectrum[(size_t) j] * (float) finalGain[(size_t) j];
         for (int j = 1; j < bins - 1; ++j)
             timeBuffer[(size_t) (fftSize - j)] = std::conj (timeBuffer[(size_t) j]);
-        fft->perform (timeBuffer.data(), spectrum.data(), true);
+    }
+    else if (step < firstInverseStep + fftSteps)
+    {
+        fft.runStep (step - firstInverseStep, timeBuffer.data(), spectrum.data(), true);
     }
     else
     {
         for (int n = 0; n < fftSize; ++n)
-            accumulator[(size_t) n] += spectrum[(size_t) n].real() * window[(size_t) n] / olaScale;
+            accumulator[(size_t) n] += spectrum[(size_t) n].real() * synthesisWindow[(size_t) n];
         ++finishedFrames;
     }
 }

@@ -2,14 +2,12 @@
 
 #include "effects/dremmet/dsp/EngineSettings.h"
 #include "effects/dremmet/dsp/NoiseProfile.h"
+#include "effects/dremmet/dsp/SteppedFft.h"
 #include "effects/dremmet/dsp/TransientDetector.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <complex>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace dremmet::dsp
@@ -20,10 +18,10 @@ namespace dremmet::dsp
     hold, and windowed overlap-add. The output lags the input by exactly N samples.
 
     A unit prepared with `spreadFrames` does each frame's work in steps over the hop after the
-    frame (forward FFT, analysis, the gains in slices of bins, inverse FFT, overlap-add) instead
-    of all in the sample that completes it, so no host block carries a whole frame; its output
-    then lags by N + N/4, and the engine shortens its delay line by N/4. The arithmetic is the
-    same in both forms, so is the output.
+    frame (the forward FFT in parts, the power, analysis, the gains in slices of bins, the inverse
+    FFT in parts, overlap-add) instead of all in the sample that completes it, so no host block
+    carries a whole frame; its output then lags by N + N/4. The arithmetic is the same in both
+    forms, so is the output.
 
     Everything is sized in prepare; the per-sample push and the frame work never allocate. */
 class SpectralUnit
@@ -115,8 +113,8 @@ private:
     bool frameLearning = false, frameEndsRun = false, frameCurveChanged = false;
     ProfileEq profileEq;
     std::int64_t finishedFrames = 0;
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<double> window;
+    SteppedFft fft;
+    std::vector<double> window, synthesisWindow; // synthesis: window / olaScale / N (the inverse is unscaled)
     std::vector<float> inputFifo, outputFifo;
     int inputPos = 0, outputPos = 0;
     std::vector<double> accumulator;
