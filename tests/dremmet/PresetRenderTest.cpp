@@ -51,6 +51,11 @@ TEST (DremmetListening, EveryProgramOnNoiseWithTheDefaultProfile)
     const auto x = qmtest::uniformNoise (n, 5u, -12.0);
     const auto inDb = gainToDb (qmtest::rms (x, from - latency, n - latency));
     const auto inBands = qmtest::octaveEnergies (x, from - latency, 48000.0);
+    // The output RMS dBFS each program measures here, in program order, held to 1 dB.
+    const double measuredDb[dremmet::numFactoryPresets] = {
+        -11.99, -12.30, -12.43, -12.53, -12.85, -13.16, -12.29, -12.27,
+        -12.16, -13.97, -13.13, -12.39, -22.31, -20.64, -12.41, -11.99,
+    };
     for (int program = 0; program < dremmet::numFactoryPresets; ++program)
     {
         const auto& preset = dremmet::factoryPresets()[(size_t) program];
@@ -58,6 +63,7 @@ TEST (DremmetListening, EveryProgramOnNoiseWithTheDefaultProfile)
         const auto out = qmtest::renderStereoProgram<P> (program, x, x)[0];
         const double rmsDb = gainToDb (qmtest::rms (out, from, n));
         EXPECT_LE (rmsDb, inDb + 0.01);
+        EXPECT_NEAR (rmsDb, measuredDb[program], 1.0);
         // The default profile sits 12 dB under this noise: fixed profiles take off little; the
         // adaptive programs track the steady noise as noise and take off much more.
         if (preset.settings.adaptive)
