@@ -7,8 +7,9 @@ namespace dremmet::dsp
 {
 namespace
 {
-// Points a step transforms: a few tens of microseconds, small beside a 64-sample block at 192 kHz.
-constexpr int pointsPerStep = 2048;
+// Points a step transforms: about 15 us, small beside a 64-sample block at 192 kHz. The column
+// pass reads and writes with a stride, so its steps take half as many.
+constexpr int pointsPerRowStep = 2048, pointsPerColumnStep = 1024;
 } // namespace
 
 void SteppedFft::prepare (int n)
@@ -22,17 +23,18 @@ void SteppedFft::prepare (int n)
     columnFft.prepare (std::max (2, rows));
     rowFft.prepare (std::max (2, columns));
 
-    twiddles.resize ((size_t) n);
-    for (int k = 0; k < n; ++k)
+    // Each column's twiddles are powers of one root, stepped by products in double (a drift
+    // of about R rounding steps, far below float): a table of all N would be read from memory.
+    columnRoots.resize ((size_t) columns);
+    for (int n2 = 0; n2 < columns; ++n2)
     {
-        const double angle = -2.0 * M_PI * (double) k / (double) n;
-        twiddles[(size_t) k] = { std::cos (angle), std::sin (angle) };
+        const double angle = -2.0 * M_PI * (double) n2 / (double) n;
+        columnRoots[(size_t) n2] = { std::cos (angle), std::sin (angle) };
     }
     matrix.assign ((size_t) n, {});
-    line.assign ((size_t) std::max (2, rows), {});
-
-    columnsPerStep = std::clamp (pointsPerStep / rows, 1, columns);
-    rowsPerStep = std::clamp (pointsPerStep / columns, 1, rows);
+    columnsPerStep = std::clamp (pointsPerColumnStep / rows, 1, columns);
+    line.assign ((size_t) (columnsPerStep * std::max (2, rows)), {});
+    rowsPerStep = std::clamp (pointsPerRowStep / columns, 1, rows);
     columnSteps = (columns + columnsPerStep - 1) / columnsPerStep;
     rowSteps = (rows + rowsPerStep - 1) / rowsPerStep;
 }
@@ -42,23 +44,35 @@ void SteppedFft::runStep (int step, const std::complex<float>* in, std::complex<
     // Index n = columns * n1 + n2, k = k1 + rows * k2.
     if (step < columnSteps)
     {
-        const int first = step * columnsPerStep, end = std::min (columns, first + columnsPerStep);
-        for (int n2 = first; n2 < end; ++n2)
-        {
-            for (int n1 = 0; n1 < rows; ++n1)
-                line[(size_t) n1] = in[(size_t) (columns * n1 + n2)];
+        // The step's columns are gathered and scattered row by row: walking one column at a time
+        // would touch a cache line per value, all of them in the same few cache sets.
+        const int first = step * columnsPerStep, width = std::min (columns, first + columnsPerStep) - first;
+        for (int n1 = 0; n1 < rows; ++n1)
+            for (int c = 0; c < width; ++c)
+                line[(size_t) (c * rows + n1)] = in[(size_t) (columns * n1 + first + c)];
+        for (int c = 0; c < width; ++c)
             if (rows > 1)
-                columnFft.transform (line.data(), inverse);
-            // Plain products: the library's complex multiplication checks for NaNs on every call.
-            const double sign = inverse ? -1.0 : 1.0;
+                columnFft.transform (line.data() + (size_t) (c * rows), inverse);
+        // Plain products: the library's complex multiplication checks for NaNs on every call.
+        const double sign = inverse ? -1.0 : 1.0;
+        for (int c = 0; c < width; ++c)
+        {
+            const auto root = columnRoots[(size_t) (first + c)];
+            const double rr = root.real(), ri = sign * root.imag();
+            double wr = 1.0, wi = 0.0;
+            auto* column = line.data() + (size_t) (c * rows);
             for (int k1 = 0; k1 < rows; ++k1)
             {
-                const auto w = twiddles[(size_t) (n2 * k1)];
-                const double wr = w.real(), wi = sign * w.imag();
-                const auto x = line[(size_t) k1];
-                matrix[(size_t) (k1 * columns + n2)] = { wr * x.real() - wi * x.imag(), wr * x.imag() + wi * x.real() };
+                const auto x = column[k1];
+                column[k1] = { wr * x.real() - wi * x.imag(), wr * x.imag() + wi * x.real() };
+                const double nr = wr * rr - wi * ri;
+                wi = wr * ri + wi * rr;
+                wr = nr;
             }
         }
+        for (int k1 = 0; k1 < rows; ++k1)
+            for (int c = 0; c < width; ++c)
+                matrix[(size_t) (k1 * columns + first + c)] = line[(size_t) (c * rows + k1)];
         return;
     }
     const int first = (step - columnSteps) * rowsPerStep, end = std::min (rows, first + rowsPerStep);

@@ -33,8 +33,8 @@ public:
 private:
     int size = 0, rows = 1, columns = 1, columnsPerStep = 1, rowsPerStep = 1, columnSteps = 0, rowSteps = 0;
     qmfx::dsp::Fft<double> columnFft, rowFft;
-    std::vector<std::complex<double>> twiddles; // e^(-2 pi i k / N)
+    std::vector<std::complex<double>> columnRoots; // entry n2: e^(-2 pi i n2 / N)
     std::vector<std::complex<double>> matrix;   // rows x columns between the two passes
-    std::vector<std::complex<double>> line;     // one column
+    std::vector<std::complex<double>> line;     // the columns of one step, one after the other
 };
 } // namespace dremmet::dsp
