@@ -13,6 +13,8 @@ constexpr double silentFrameEnergy = 1e-10;
 // Bins whose gains one step of a spread frame computes: about 15 us, so that a 64-sample block at
 // 192 kHz carries a few steps of each channel at most.
 constexpr int binsPerGainSlice = 64;
+// Samples one overlap-add step adds.
+constexpr int samplesPerOverlapSlice = 4096;
 
 /** Integer division rounding towards minus infinity. */
 std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
@@ -61,12 +63,15 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
     primed = false;
 
     // Steps: the forward FFT's parts, the power, analysis, the gain slices, the inverse
-    // spectrum, the inverse FFT's parts, overlap-add. A spread frame finishes within its hop;
-    // whatever is left (a host block that ends the hop) runs when the next one starts.
+    // spectrum, the inverse FFT's parts, overlap-add in slices. A spread frame finishes within
+    // seven eighths of its hop, so its last steps (and the display reading the finished frame)
+    // stay out of the block that starts the next frame; whatever is left (a host block longer
+    // than that) runs when the next one starts.
     gainSlices = std::max (1, bins / binsPerGainSlice);
+    overlapSlices = std::max (1, fftSize / samplesPerOverlapSlice);
     numSteps = 0;
     nextStep = 0;
-    spreadSpan = std::max (1, hop - 1);
+    spreadSpan = std::max (1, hop - hop / 8);
     finishedFrames = 0;
 }
 
@@ -278,7 +283,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameEndsRun = false;
     frameCurveChanged = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
-    numSteps = 2 * fft.getNumSteps() + 4 + gainSlices;
+    numSteps = 2 * fft.getNumSteps() + 3 + gainSlices + overlapSlices;
     nextStep = 0;
     samplesIntoFrame = 0;
 }
@@ -340,9 +345,12 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
     }
     else
     {
-        for (int n = 0; n < fftSize; ++n)
+        const int slice = step - firstInverseStep - fftSteps;
+        const int end = fftSize * (slice + 1) / overlapSlices;
+        for (int n = fftSize * slice / overlapSlices; n < end; ++n)
             accumulator[(size_t) n] += spectrum[(size_t) n].real() * synthesisWindow[(size_t) n];
-        ++finishedFrames;
+        if (slice == overlapSlices - 1)
+            ++finishedFrames;
     }
 }
 

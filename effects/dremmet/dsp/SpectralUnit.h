@@ -106,7 +106,7 @@ private:
 
     // The frame in progress: what it was started with and which of its steps are done.
     bool spread = false;
-    int gainSlices = 1, numSteps = 0, nextStep = 0, samplesIntoFrame = 0, spreadSpan = 1;
+    int gainSlices = 1, overlapSlices = 1, numSteps = 0, nextStep = 0, samplesIntoFrame = 0, spreadSpan = 1;
     EngineSettings frameSettings;
     ProfileLearner* frameLearner = nullptr;
     double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
