@@ -73,19 +73,19 @@ void blockTimes (benchmark::State& state)
     times.report (state, blockSize, rate);
 }
 
-/** The longest block at 192 kHz (512 samples) around an event: the end of a learn or extract run,
-    or a change of FFT size (and the crossfade after it). */
+/** The longest block at 192 kHz (512 or 64 samples) around an event: the end of a learn or
+    extract run, or a change of FFT size (and the crossfade after it). */
 void eventBlocks (benchmark::State& state)
 {
-    const auto event = state.range (0); // 0 learn ends, 1 extract ends, 2 Norm to Smooth
+    const auto event = state.range (0); // 0 learn ends, 1 extract ends, 2 Norm to Smooth, 3 Smooth to Punch
     constexpr double rate = 192000.0;
-    constexpr int blockSize = 512;
+    const auto blockSize = (int) state.range (1);
     qmbench::BlockTimes times;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
-        auto s = settingsFor (norm);
+        auto s = settingsFor (event == 3 ? smooth : norm);
         s.learn = event == 0;
         s.extract = event == 1;
         engine->settings = s;
@@ -97,12 +97,13 @@ void eventBlocks (benchmark::State& state)
             engine->process (blocks.channels(), blockSize);
         }
         s.learn = s.extract = false;
-        if (event == 2)
-            s.optimize = 2;
+        if (event >= 2)
+            s.optimize = event == 2 ? 2 : 0;
         engine->settings = s;
         state.ResumeTiming();
-        // 8192 x 4 samples of filling plus the fade after a change; a frame or two after a run.
-        for (int k = 0; k < (event == 2 ? 80 : 10); ++k)
+        // The same stretch at either block size: 40960 samples of filling plus the fade after a
+        // change; a frame or two after a run.
+        for (int k = 0; k < (event >= 2 ? 80 : 10) * 512 / blockSize; ++k)
         {
             blocks.next();
             times.time ([&] { engine->process (blocks.channels(), blockSize); });
@@ -197,7 +198,11 @@ BENCHMARK (blockTimes)
     ->ArgsProduct ({ { 64, 128, 256, 512 }, { norm, smooth, movingBand } })
     ->ArgNames ({ "block", "case" })
     ->Iterations (3);
-BENCHMARK (eventBlocks)->Arg (0)->Arg (1)->Arg (2)->ArgNames ({ "event" })->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (eventBlocks)
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 512, 64 } })
+    ->ArgNames ({ "event", "block" })
+    ->Iterations (3)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (modeBlockTimes)
     ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 64, 128, 256, 512, 1024, 4096 }, { punch, norm, smooth } })
     ->ArgNames ({ "rate", "block", "mode" })

@@ -177,6 +177,70 @@ TEST (DremmetEngine, EveryChoiceGivesItsUnitsFramesDoneAtOnceDelayedToTheLatency
         }
 }
 
+TEST (DremmetEngine, ATakeOverCompletedWhenTheRunningFrameIsDoneEqualsOneAfterFinishingItAtOnce)
+{
+    // A choice change lets a frame in progress finish on its schedule and takes the unit over
+    // then; that must give the new unit exactly what finishing the frame at the change gives.
+    using dremmet::dsp::ProfileLearner;
+    using dremmet::dsp::SpectralUnit;
+    using dremmet::dsp::TransientDetector;
+    auto s = reducing();
+    s.adaptive = true;
+    std::vector<double> grid ((size_t) dremmet::dsp::gridPoints);
+    dremmet::dsp::fillDefaultProfile (grid.data(), 48000.0);
+    SpectralUnit runningA, runningB, nextA, nextB;
+    TransientDetector detectors[2];
+    ProfileLearner learners[2];
+    for (auto* u : { &runningA, &runningB })
+        u->prepare (4096, 48000.0, 1, true);
+    for (auto* u : { &nextA, &nextB })
+        u->prepare (8192, 48000.0, 2, true);
+    for (int k = 0; k < 2; ++k)
+    {
+        detectors[k].prepare (256, std::exp (-1.0 / 32.0));
+        learners[k].prepare (4097);
+    }
+    runningA.restart (grid.data(), s, detectors[0], learners[0]);
+    runningB.restart (grid.data(), s, detectors[1], learners[1]);
+    const auto x = qmtest::noise (40000, 17u, -26.0);
+    bool changed = false, pending = false;
+    std::int64_t framesAtSwitch = 0;
+    std::vector<float> a, b;
+    constexpr size_t switchAt = 20000 + 100; // 100 samples into a Norm frame's steps
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        if (i == switchAt)
+        {
+            ASSERT_TRUE (runningB.isFrameInProgress());
+            runningA.finishFrame (changed);
+            nextA.takeOver (runningA);
+            nextB.beginTakeOver();
+            pending = true;
+            framesAtSwitch = runningB.getFrameCount();
+        }
+        const auto position = (std::int64_t) i + 1;
+        for (int k = 0; k < 2; ++k)
+            detectors[k].push (x[i]);
+        runningA.push (x[i], position, s, detectors[0], learners[0], changed);
+        runningB.push (x[i], position, s, detectors[1], learners[1], changed);
+        if (i < switchAt)
+            continue;
+        if (pending && (runningB.getFrameCount() != framesAtSwitch || nextB.startsFrameOnNextPush()))
+        {
+            EXPECT_NE (runningB.getFrameCount(), framesAtSwitch) << "a Norm frame finishes before the first Smooth frame";
+            nextB.completeTakeOver (runningB);
+            pending = false;
+        }
+        a.push_back (nextA.push (x[i], position, s, detectors[0], learners[0], changed));
+        b.push_back (nextB.push (x[i], position, s, detectors[1], learners[1], changed));
+    }
+    EXPECT_FALSE (pending);
+    EXPECT_GT (qmtest::rms (a, 0, a.size()), 0.0);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ (a[i], b[i]) << i;
+    EXPECT_EQ (nextA.getProfile(), nextB.getProfile());
+}
+
 TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
 {
     Engine engine;

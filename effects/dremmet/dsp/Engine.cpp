@@ -87,6 +87,7 @@ void Engine::resetUnits() noexcept
     pendingUnit = -1;
     switchWait = 0;
     switchFade = 0.0;
+    takeOverPending = { false, false };
     for (size_t c = 0; c < 2; ++c)
     {
         detectors[c].clear();
@@ -226,7 +227,19 @@ void Engine::process (float* const* channels, int n) noexcept
         for (int c = 0; c < channelCount; ++c)
         {
             auto& running = units[(size_t) c][(size_t) activeUnit];
-            // The new unit starts from the running one's finished gains and profile.
+            auto& next = units[(size_t) c][(size_t) choice];
+            unitDelay[(size_t) c][(size_t) choice].clear();
+            // The new unit starts from the running one's finished gains and profile. A frame in
+            // progress is left to finish on its own schedule and taken over then, so the switch
+            // costs no frame in this block; a learning run is finished at once (its end changes
+            // the profile).
+            if (running.isFrameInProgress() && ! running.isLearning() && ! settings.learn && ! settings.extract)
+            {
+                next.beginTakeOver();
+                takeOverPending[(size_t) c] = true;
+                framesAtSwitch[(size_t) c] = running.getFrameCount();
+                continue;
+            }
             bool runEnded = false;
             running.finishFrame (runEnded);
             if (runEnded)
@@ -234,8 +247,7 @@ void Engine::process (float* const* channels, int n) noexcept
                 running.profileToGrid (grid[(size_t) c].data());
                 profileChanged = true;
             }
-            units[(size_t) c][(size_t) choice].takeOver (running);
-            unitDelay[(size_t) c][(size_t) choice].clear();
+            next.takeOver (running);
         }
         switchWait = latency;
         switchFade = 0.0;
@@ -275,6 +287,17 @@ void Engine::process (float* const* channels, int n) noexcept
                 units[ch][(size_t) activeUnit].push (x, position, settingsA, detectors[ch], learners[ch], frameFlag));
             if (pendingUnit >= 0)
             {
+                auto& running = units[ch][(size_t) activeUnit];
+                auto& next = units[ch][(size_t) pendingUnit];
+                if (takeOverPending[ch]
+                    && (running.getFrameCount() != framesAtSwitch[ch] || next.startsFrameOnNextPush()))
+                {
+                    // The running frame is done (or the new unit's first frame is due): take it over.
+                    bool noRunEnds = false;
+                    running.finishFrame (noRunEnds);
+                    next.completeTakeOver (running);
+                    takeOverPending[ch] = false;
+                }
                 bool ignored = false;
                 const double z = unitDelay[ch][(size_t) pendingUnit].push (
                     units[ch][(size_t) pendingUnit].push (x, position, settingsB, detectors[ch], learners[ch], ignored));

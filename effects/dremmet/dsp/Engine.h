@@ -112,6 +112,9 @@ private:
     int activeUnit = 1, pendingUnit = -1, switchWait = 0;
     double switchFade = 0.0, rampStep = 0.01, fadeStep = 0.01, activeRamp = 1.0, monitorRamp = 0.0;
     std::int64_t sampleCounter = 0;
+    // A choice change whose running frame was still in progress: taken over when it is done.
+    std::array<bool, 2> takeOverPending { false, false };
+    std::array<std::int64_t, 2> framesAtSwitch { 0, 0 };
 
     std::array<std::array<SpectralUnit, 3>, 2> units;
     std::array<std::array<DelayLine, 3>, 2> unitDelay;

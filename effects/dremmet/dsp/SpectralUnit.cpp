@@ -112,9 +112,27 @@ void SpectralUnit::restart (const double* grid, const EngineSettings& settings, 
 
 void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
 {
+    beginTakeOver();
+    completeTakeOver (running);
+}
+
+void SpectralUnit::beginTakeOver() noexcept
+{
     clearBuffers();
     numSteps = nextStep = 0;
     finishedFrames = 0;
+    std::fill (transientHold.begin(), transientHold.end(), 0.0);
+    learningPrev = false;
+    primed = true;
+    cache.valid = false;
+    inputPos = fftSize - hop;
+    frameCount = 0;
+    warmupFrames = fftSize / hop - 1;
+    outputPos = 0;
+}
+
+void SpectralUnit::completeTakeOver (const SpectralUnit& running) noexcept
+{
     binsToGrid (running.profile.data(), running.fftSize, sampleRate, gridScratch.data());
     gridToBins (gridScratch.data(), fftSize, sampleRate, profile.data());
 
@@ -129,7 +147,6 @@ void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
         gainState[(size_t) j] = f[(size_t) i] + (f[(size_t) i2] - f[(size_t) i]) * (x - i);
     }
     finalGain = gainState;
-    std::fill (transientHold.begin(), transientHold.end(), 0.0);
 
     // Seeded as full, so tracking carries on at once.
     for (int j = 0; j < bins; ++j)
@@ -139,14 +156,6 @@ void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
         std::copy (adaptiveSmoothed.begin(), adaptiveSmoothed.end(), minima.begin() + (std::ptrdiff_t) r * bins);
     segmentCount = 0;
     framesTracked = 8 * (std::int64_t) segmentLength;
-
-    learningPrev = false;
-    primed = true;
-    cache.valid = false;
-    inputPos = fftSize - hop;
-    frameCount = 0;
-    warmupFrames = fftSize / hop - 1;
-    outputPos = 0;
 }
 
 void SpectralUnit::setProfileFromGrid (const double* grid) noexcept

@@ -39,6 +39,15 @@ public:
     /** Prepares this unit to replace `running` at a choice change: its profile (through the grid),
         its gains resampled to this size, the adaptive tracker seeded as full. */
     void takeOver (const SpectralUnit& running) noexcept;
+    /** The same in two parts, for a running unit whose frame is still in progress: the pipeline
+        restarts now, and the profile, gains and tracker are taken once that frame is done
+        (before this unit's first frame starts: warm-up frames read only the gains). */
+    void beginTakeOver() noexcept;
+    void completeTakeOver (const SpectralUnit& running) noexcept;
+    /** A spread frame has steps left. */
+    bool isFrameInProgress() const noexcept { return nextStep < numSteps; }
+    /** The next push completes the input FIFO and starts a frame. */
+    bool startsFrameOnNextPush() const noexcept { return inputPos + 1 == fftSize; }
 
     /** One input sample in, one output sample (from getLatency() samples earlier) out; starts a
         frame when the input FIFO is full, and runs the steps of a spread frame as they fall due.
