@@ -150,6 +150,15 @@ void modeBlockTimes (benchmark::State& state)
     timeTwoSeconds (state, (double) state.range (0), (int) state.range (1), s);
 }
 
+/** Smooth with the adaptive tracker on (no program has both): its per-bin update is the
+    heaviest part of a frame's analysis. */
+void adaptiveSmoothBlockTimes (benchmark::State& state)
+{
+    auto s = settingsFor (smooth);
+    s.adaptive = true;
+    timeTwoSeconds (state, (double) state.range (0), (int) state.range (1), s);
+}
+
 /** Per factory program, rate and host block. */
 void programBlockTimes (benchmark::State& state)
 {
@@ -206,6 +215,11 @@ BENCHMARK (eventBlocks)
 BENCHMARK (modeBlockTimes)
     ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 64, 128, 256, 512, 1024, 4096 }, { punch, norm, smooth } })
     ->ArgNames ({ "rate", "block", "mode" })
+    ->Iterations (3)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (adaptiveSmoothBlockTimes)
+    ->ArgsProduct ({ { 48000, 192000 }, { 64, 512 } })
+    ->ArgNames ({ "rate", "block" })
     ->Iterations (3)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (programBlockTimes)

@@ -204,34 +204,46 @@ void SpectralUnit::computeThresholdCurve (int firstBin, int endBin) noexcept
     }
 }
 
-void SpectralUnit::trackAdaptive() noexcept
+void SpectralUnit::beginAdaptiveFrame() noexcept
 {
-    if (frameEnergy / fftSize <= silentFrameEnergy)
+    // The frame's counters move now; each bin's update follows with its gains (it reads and
+    // writes only its own bin), in the order a whole-frame update would do it.
+    frameTracks = frameEnergy / fftSize > silentFrameEnergy;
+    frameRotatesMinima = frameAdapts = false;
+    if (! frameTracks)
         return;
-
-    const double c = adaptiveCoefficient;
-    for (int j = 0; j < bins; ++j)
-    {
-        auto& s = adaptiveSmoothed[(size_t) j];
-        s = (1.0 - c) * power[(size_t) j] + c * s;
-        runningMinimum[(size_t) j] = std::min (runningMinimum[(size_t) j], s);
-    }
     ++segmentCount;
     ++framesTracked;
     if (segmentCount == segmentLength)
     {
-        std::copy_backward (minima.begin(), minima.end() - bins, minima.end());
-        std::copy (runningMinimum.begin(), runningMinimum.end(), minima.begin());
-        std::fill (runningMinimum.begin(), runningMinimum.end(), 1e300);
+        frameRotatesMinima = true;
         segmentCount = 0;
     }
-    if (framesTracked >= 8 * (std::int64_t) segmentLength)
+    frameAdapts = framesTracked >= 8 * (std::int64_t) segmentLength;
+}
+
+void SpectralUnit::trackAdaptive (int firstBin, int endBin) noexcept
+{
+    const double c = adaptiveCoefficient;
+    const auto row = [this] (int r, int j) -> double& { return minima[(size_t) r * (size_t) bins + (size_t) j]; };
+    for (int j = firstBin; j < endBin; ++j)
     {
-        for (int j = 0; j < bins; ++j)
+        auto& s = adaptiveSmoothed[(size_t) j];
+        s = (1.0 - c) * power[(size_t) j] + c * s;
+        auto& least = runningMinimum[(size_t) j];
+        least = std::min (least, s);
+        if (frameRotatesMinima)
         {
-            double m = runningMinimum[(size_t) j];
+            for (int r = numMinimaRows - 1; r > 0; --r)
+                row (r, j) = row (r - 1, j);
+            row (0, j) = least;
+            least = 1e300;
+        }
+        if (frameAdapts)
+        {
+            double m = least;
             for (int r = 0; r < numMinimaRows; ++r)
-                m = std::min (m, minima[(size_t) r * (size_t) bins + (size_t) j]);
+                m = std::min (m, row (r, j));
             profile[(size_t) j] = 0.1 * adaptiveMeanFactor * m + 0.9 * profile[(size_t) j];
         }
     }
@@ -290,6 +302,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameLearner = &learner;
     frameLearning = settings.learn || settings.extract;
     frameEndsRun = false;
+    frameTracks = false;
     frameCurveChanged = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
     numSteps = 2 * fft.getNumSteps() + 3 + gainSlices + overlapSlices;
@@ -334,7 +347,7 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
         if (frameCount <= warmupFrames)
             nextStep = inverseSpectrumStep; // the gains stay as they are
         else
-            analyseSpectrum (profileChanged);
+            analyseSpectrum();
     }
     else if (step < inverseSpectrumStep)
     {
@@ -363,7 +376,7 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
     }
 }
 
-void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
+void SpectralUnit::analyseSpectrum() noexcept
 {
     const auto& settings = frameSettings;
     auto& learner = *frameLearner;
@@ -379,15 +392,14 @@ void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
     else if (learningPrev)
     {
         // The run's result goes into the profile slice by slice with the gains (each bin's gain
-        // reads only its own bin), unless the tracker below needs it whole first.
+        // and tracker read only their own bin).
         frameEndsRun = true;
-        if (settings.adaptive)
-            finishRun (0, bins, profileChanged);
     }
     learningPrev = frameLearning;
 
+    frameTracks = false;
     if (settings.adaptive && ! frameLearning)
-        trackAdaptive();
+        beginAdaptiveFrame();
 
     // A changed curve is computed slice by slice with the gains, which read it bin by bin.
     frameCurveChanged = takeCurveInputs (settings);
@@ -412,6 +424,8 @@ void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged
 {
     if (frameEndsRun)
         finishRun (firstBin, endBin, profileChanged);
+    if (frameTracks)
+        trackAdaptive (firstBin, endBin);
     if (frameCurveChanged)
         computeThresholdCurve (firstBin, endBin);
     const auto& settings = frameSettings;

@@ -99,7 +99,7 @@ private:
                        ProfileLearner& learner) noexcept;
     void runDueSteps (bool& profileChanged) noexcept;
     void runStep (int step, bool& profileChanged) noexcept;
-    void analyseSpectrum (bool& profileChanged) noexcept;
+    void analyseSpectrum() noexcept;
     void applyGainRule (int firstBin, int endBin, bool& profileChanged) noexcept;
     void finishRun (int firstBin, int endBin, bool& profileChanged) noexcept;
     void emitOutput() noexcept;
@@ -107,7 +107,8 @@ private:
     /** Whether the curve's inputs changed since it was last computed (then they are taken). */
     bool takeCurveInputs (const EngineSettings& settings) noexcept;
     void computeThresholdCurve (int firstBin, int endBin) noexcept;
-    void trackAdaptive() noexcept;
+    void beginAdaptiveFrame() noexcept;
+    void trackAdaptive (int firstBin, int endBin) noexcept;
     double transientStrength (std::int64_t position, const EngineSettings& settings, const TransientDetector& detector) const noexcept;
 
     int fftSize = 0, hop = 0, bins = 0, modeIndex = 1;
@@ -120,6 +121,7 @@ private:
     ProfileLearner* frameLearner = nullptr;
     double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
     bool frameLearning = false, frameEndsRun = false, frameCurveChanged = false;
+    bool frameTracks = false, frameRotatesMinima = false, frameAdapts = false; // the adaptive tracker's frame
     ProfileEq profileEq;
     std::int64_t finishedFrames = 0;
     SteppedFft fft;
