@@ -380,14 +380,18 @@ void SpectralUnit::analyseSpectrum() noexcept
 {
     const auto& settings = frameSettings;
     auto& learner = *frameLearner;
+    frameStartsRun = false;
     if (frameLearning)
     {
-        if (! learningPrev)
-            learner.reset (bins);
+        // The frame's bins are added slice by slice with the gains (a run's first frame clears
+        // each slice first); only the counts move here.
+        frameStartsRun = ! learningPrev;
+        if (frameStartsRun)
+            learner.beginRun (bins);
         if (settings.extract)
-            learner.addExtractFrame (smoothedPower.data());
+            learner.beginExtractFrame();
         else
-            learner.addLearnFrame (power.data());
+            learner.beginLearnFrame();
     }
     else if (learningPrev)
     {
@@ -422,6 +426,15 @@ void SpectralUnit::finishRun (int firstBin, int endBin, bool& profileChanged) no
 
 void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged) noexcept
 {
+    if (frameLearning)
+    {
+        if (frameStartsRun)
+            frameLearner->clearBins (firstBin, endBin);
+        if (frameSettings.extract)
+            frameLearner->addExtractBins (smoothedPower.data(), firstBin, endBin);
+        else
+            frameLearner->addLearnBins (power.data(), firstBin, endBin);
+    }
     if (frameEndsRun)
         finishRun (firstBin, endBin, profileChanged);
     if (frameTracks)

@@ -120,7 +120,7 @@ private:
     EngineSettings frameSettings;
     ProfileLearner* frameLearner = nullptr;
     double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
-    bool frameLearning = false, frameEndsRun = false, frameCurveChanged = false;
+    bool frameLearning = false, frameStartsRun = false, frameEndsRun = false, frameCurveChanged = false;
     bool frameTracks = false, frameRotatesMinima = false, frameAdapts = false; // the adaptive tracker's frame
     ProfileEq profileEq;
     std::int64_t finishedFrames = 0;
