@@ -241,6 +241,44 @@ TEST (DremmetEngine, ATakeOverCompletedWhenTheRunningFrameIsDoneEqualsOneAfterFi
     EXPECT_EQ (nextA.getProfile(), nextB.getProfile());
 }
 
+TEST (DremmetEngine, AChoiceChangeWhileReducingSoundsTheSameAtEveryHostBlockSize)
+{
+    // The running frame is taken over when it is done (one channel per block, sooner when the new
+    // unit's shorter hop needs it): when that happens must not change what comes out.
+    const std::pair<int, int> changes[] = { { 1, 2 }, { 2, 0 }, { 0, 1 } };
+    for (const auto& [from, to] : changes)
+    {
+        SCOPED_TRACE (testing::Message() << from << " to " << to);
+        auto s = reducing();
+        s.adaptive = true;
+        const auto left = qmtest::noise (60000, 31u, -24.0), right = qmtest::noise (60000, 32u, -30.0);
+        constexpr size_t switchAt = 4096 * 6; // a frame of every size has just started
+        std::vector<std::vector<float>> outs;
+        for (const int block : { 1, 64, 4096 })
+        {
+            Engine engine;
+            s.optimize = from;
+            engine.setSettings (s);
+            engine.prepare (48000.0, 2);
+            std::vector<float> l = left, r = right;
+            for (size_t start = 0; start < l.size(); start += (size_t) block)
+            {
+                s.optimize = start < switchAt ? from : to;
+                const int n = (int) std::min<size_t> ((size_t) block, l.size() - start);
+                float* ch[2] { l.data() + start, r.data() + start };
+                engine.setSettings (s);
+                engine.process (ch, n);
+            }
+            EXPECT_EQ (engine.getActiveUnit(), to);
+            l.insert (l.end(), r.begin(), r.end());
+            outs.push_back (l);
+        }
+        for (size_t k = 1; k < outs.size(); ++k)
+            for (size_t i = 0; i < outs[0].size(); ++i)
+                ASSERT_EQ (outs[k][i], outs[0][i]) << k << " " << i;
+    }
+}
+
 TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
 {
     Engine engine;

@@ -219,7 +219,7 @@ void Engine::process (float* const* channels, int n) noexcept
     EngineSettings settingsB = settings;
     settingsB.learn = settingsB.extract = false;
 
-    bool profileChanged = false;
+    bool profileChanged = false, tookOverThisBlock = false;
     const int choice = clampChoice (settings.optimize);
     if (pendingUnit < 0 && choice != activeUnit)
     {
@@ -238,6 +238,9 @@ void Engine::process (float* const* channels, int n) noexcept
                 next.beginTakeOver();
                 takeOverPending[(size_t) c] = true;
                 framesAtSwitch[(size_t) c] = running.getFrameCount();
+                // A new unit with a shorter hop needs the gains before the running frame's own
+                // schedule ends: its remaining steps are spread over the time there is.
+                running.finishWithin (next.pushesBeforeFrame() - 1);
                 continue;
             }
             bool runEnded = false;
@@ -289,14 +292,20 @@ void Engine::process (float* const* channels, int n) noexcept
             {
                 auto& running = units[ch][(size_t) activeUnit];
                 auto& next = units[ch][(size_t) pendingUnit];
-                if (takeOverPending[ch]
-                    && (running.getFrameCount() != framesAtSwitch[ch] || next.startsFrameOnNextPush()))
+                if (takeOverPending[ch])
                 {
-                    // The running frame is done (or the new unit's first frame is due): take it over.
-                    bool noRunEnds = false;
-                    running.finishFrame (noRunEnds);
-                    next.completeTakeOver (running);
-                    takeOverPending[ch] = false;
+                    // Taken over once the running frame is done, one channel per block while the
+                    // gains stand still (until the running unit's next frame or the new unit's
+                    // first one), at the latest just before either.
+                    const bool due = next.startsFrameOnNextPush() || running.startsFrameOnNextPush();
+                    if ((running.getFrameCount() != framesAtSwitch[ch] && ! tookOverThisBlock) || due)
+                    {
+                        bool noRunEnds = false;
+                        running.finishFrame (noRunEnds);
+                        next.completeTakeOver (running);
+                        takeOverPending[ch] = false;
+                        tookOverThisBlock = true;
+                    }
                 }
                 bool ignored = false;
                 const double z = unitDelay[ch][(size_t) pendingUnit].push (

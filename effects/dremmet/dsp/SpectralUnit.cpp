@@ -307,15 +307,30 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
     numSteps = 2 * fft.getNumSteps() + 3 + gainSlices + overlapSlices;
     nextStep = 0;
+    hurrySpan = 0;
     samplesIntoFrame = 0;
 }
 
 void SpectralUnit::runDueSteps (bool& profileChanged) noexcept
 {
     ++samplesIntoFrame;
-    const int due = std::min (numSteps, (samplesIntoFrame * numSteps + spreadSpan - 1) / spreadSpan);
+    int due = std::min (numSteps, (samplesIntoFrame * numSteps + spreadSpan - 1) / spreadSpan);
+    if (hurrySpan > 0)
+    {
+        const int elapsed = samplesIntoFrame - hurryAt;
+        due = std::max (due, std::min (numSteps, hurryFrom + (elapsed * (numSteps - hurryFrom) + hurrySpan - 1) / hurrySpan));
+    }
     while (nextStep < due)
         runStep (nextStep++, profileChanged);
+}
+
+void SpectralUnit::finishWithin (int pushes) noexcept
+{
+    if (nextStep >= numSteps)
+        return;
+    hurryFrom = nextStep;
+    hurryAt = samplesIntoFrame;
+    hurrySpan = std::max (1, pushes);
 }
 
 void SpectralUnit::finishFrame (bool& profileChanged) noexcept

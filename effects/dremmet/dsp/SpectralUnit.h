@@ -48,6 +48,13 @@ public:
     bool isFrameInProgress() const noexcept { return nextStep < numSteps; }
     /** The next push completes the input FIFO and starts a frame. */
     bool startsFrameOnNextPush() const noexcept { return inputPos + 1 == fftSize; }
+    /** Pushes before the one that starts the next frame. */
+    int pushesBeforeFrame() const noexcept { return fftSize - inputPos - 1; }
+    /** The frame in progress finishes within `pushes` more pushes, its remaining steps spread
+        evenly over them when its own schedule would end later (a unit being taken over whose
+        successor needs its gains sooner). When steps run makes no difference to what they
+        compute. */
+    void finishWithin (int pushes) noexcept;
 
     /** One input sample in, one output sample (from getLatency() samples earlier) out; starts a
         frame when the input FIFO is full, and runs the steps of a spread frame as they fall due.
@@ -117,6 +124,7 @@ private:
     // The frame in progress: what it was started with and which of its steps are done.
     bool spread = false;
     int gainSlices = 1, overlapSlices = 1, numSteps = 0, nextStep = 0, samplesIntoFrame = 0, spreadSpan = 1;
+    int hurryFrom = 0, hurryAt = 0, hurrySpan = 0; // a sooner schedule for the steps from hurryFrom (span 0: none)
     EngineSettings frameSettings;
     ProfileLearner* frameLearner = nullptr;
     double frameEnergy = 0.0, frameTransient = 0.0, frameAttack = 0.0, frameRelease = 0.0, frameModeOffset = 0.0;
