@@ -13,8 +13,8 @@ constexpr double silentFrameEnergy = 1e-10;
 // Bins whose gains one step of a spread frame computes: about 15 us, so that a 64-sample block at
 // 192 kHz carries a few steps of each channel at most.
 constexpr int binsPerGainSlice = 64;
-// Samples one overlap-add step adds.
-constexpr int samplesPerOverlapSlice = 4096;
+// Samples one overlap-add step adds, and one windowing step takes in.
+constexpr int samplesPerOverlapSlice = 4096, samplesPerWindowSlice = 8192;
 
 /** Integer division rounding towards minus infinity. */
 std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
@@ -43,7 +43,10 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
         synthesisWindow[(size_t) n] = window[(size_t) n] / olaScale / fftSize;
     }
 
-    inputFifo.assign ((size_t) fftSize, 0.0f);
+    inputFifo.assign ((size_t) fftSize * 2, 0.0f);
+    inputMask = 2 * fftSize - 1;
+    writePos = 0;
+    accumulatorBase = 0;
     accumulator.assign ((size_t) fftSize, 0.0);
     outputFifo.assign ((size_t) hop, 0.0f);
     timeBuffer.assign ((size_t) fftSize, {});
@@ -69,6 +72,7 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
     // than that) runs when the next one starts.
     gainSlices = std::max (1, bins / binsPerGainSlice);
     overlapSlices = std::max (1, fftSize / samplesPerOverlapSlice);
+    windowSlices = std::max (1, fftSize / samplesPerWindowSlice);
     numSteps = 0;
     nextStep = 0;
     spreadSpan = std::max (1, hop - hop / 8);
@@ -80,6 +84,8 @@ void SpectralUnit::clearBuffers() noexcept
     std::fill (inputFifo.begin(), inputFifo.end(), 0.0f);
     std::fill (accumulator.begin(), accumulator.end(), 0.0);
     std::fill (outputFifo.begin(), outputFifo.end(), 0.0f);
+    writePos = 0;
+    accumulatorBase = 0;
 }
 
 void SpectralUnit::restart (const double* grid, const EngineSettings& settings, const TransientDetector& detector,
@@ -289,13 +295,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
 {
     ++frameCount;
     frameEnergy = 0.0;
-    for (int n = 0; n < fftSize; ++n)
-    {
-        const float x = inputFifo[(size_t) n];
-        frameEnergy += (double) x * x;
-        timeBuffer[(size_t) n] = { (float) (x * window[(size_t) n]), 0.0f };
-    }
-    std::copy (inputFifo.begin() + hop, inputFifo.end(), inputFifo.begin());
+    frameStart = (writePos - fftSize) & inputMask; // windowed by the first steps
 
     // Everything the frame depends on is taken now, so when its steps run does not matter.
     frameSettings = settings;
@@ -305,7 +305,7 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
     frameTracks = false;
     frameCurveChanged = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
-    numSteps = 2 * fft.getNumSteps() + 3 + gainSlices + overlapSlices;
+    numSteps = windowSlices + 2 * fft.getNumSteps() + 3 + gainSlices + overlapSlices;
     nextStep = 0;
     hurrySpan = 0;
     samplesIntoFrame = 0;
@@ -342,11 +342,21 @@ void SpectralUnit::finishFrame (bool& profileChanged) noexcept
 void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
 {
     const int fftSteps = fft.getNumSteps();
-    const int powerStep = fftSteps, analysisStep = fftSteps + 1, firstGainStep = fftSteps + 2;
+    const int powerStep = windowSlices + fftSteps, analysisStep = powerStep + 1, firstGainStep = powerStep + 2;
     const int inverseSpectrumStep = firstGainStep + gainSlices, firstInverseStep = inverseSpectrumStep + 1;
-    if (step < powerStep)
+    if (step < windowSlices)
     {
-        fft.runStep (step, timeBuffer.data(), spectrum.data(), false);
+        const int end = fftSize * (step + 1) / windowSlices;
+        for (int n = fftSize * step / windowSlices; n < end; ++n)
+        {
+            const float x = inputFifo[(size_t) ((frameStart + n) & inputMask)];
+            frameEnergy += (double) x * x;
+            timeBuffer[(size_t) n] = { (float) (x * window[(size_t) n]), 0.0f };
+        }
+    }
+    else if (step < powerStep)
+    {
+        fft.runStep (step - windowSlices, timeBuffer.data(), spectrum.data(), false);
     }
     else if (step == powerStep)
     {
@@ -384,8 +394,9 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
     {
         const int slice = step - firstInverseStep - fftSteps;
         const int end = fftSize * (slice + 1) / overlapSlices;
+        const int mask = fftSize - 1;
         for (int n = fftSize * slice / overlapSlices; n < end; ++n)
-            accumulator[(size_t) n] += spectrum[(size_t) n].real() * synthesisWindow[(size_t) n];
+            accumulator[(size_t) ((accumulatorBase + n) & mask)] += spectrum[(size_t) n].real() * synthesisWindow[(size_t) n];
         if (slice == overlapSlices - 1)
             ++finishedFrames;
     }
@@ -482,9 +493,14 @@ void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged
 
 void SpectralUnit::emitOutput() noexcept
 {
+    // The emitted hop's places become the newest end of the ring.
+    const int mask = fftSize - 1;
     for (int n = 0; n < hop; ++n)
-        outputFifo[(size_t) n] = (float) accumulator[(size_t) n];
-    std::copy (accumulator.begin() + hop, accumulator.end(), accumulator.begin());
-    std::fill (accumulator.end() - hop, accumulator.end(), 0.0);
+    {
+        auto& a = accumulator[(size_t) ((accumulatorBase + n) & mask)];
+        outputFifo[(size_t) n] = (float) a;
+        a = 0.0;
+    }
+    accumulatorBase = (accumulatorBase + hop) & mask;
 }
 } // namespace dremmet::dsp

@@ -62,9 +62,10 @@ public:
     float push (float x, std::int64_t position, const EngineSettings& settings, const TransientDetector& detector,
                 ProfileLearner& learner, bool& profileChanged) noexcept
     {
-        inputFifo[(size_t) inputPos++] = x;
+        inputFifo[(size_t) writePos] = x;
+        writePos = (writePos + 1) & inputMask;
         const float y = outputFifo[(size_t) outputPos++];
-        if (inputPos == fftSize)
+        if (++inputPos == fftSize)
             startFrame (position, settings, detector, learner, profileChanged);
         else if (nextStep < numSteps)
             runDueSteps (profileChanged);
@@ -134,9 +135,13 @@ private:
     std::int64_t finishedFrames = 0;
     SteppedFft fft;
     std::vector<double> window, synthesisWindow; // synthesis: window / olaScale / N (the inverse is unscaled)
+    // The input is a ring of 2N samples, so a frame's N samples stay in place while the next hop
+    // arrives and its windowing can be a step of its own; inputPos counts towards the next
+    // frame (at N). The overlap-add accumulator is a ring of N starting at accumulatorBase.
     std::vector<float> inputFifo, outputFifo;
-    int inputPos = 0, outputPos = 0;
+    int inputPos = 0, outputPos = 0, writePos = 0, inputMask = 0, frameStart = 0, windowSlices = 1;
     std::vector<double> accumulator;
+    int accumulatorBase = 0;
     std::vector<std::complex<float>> timeBuffer, spectrum;
     std::vector<double> power, smoothedPower, profile, thresholdCurve, thresholdFactor, gainState, transientHold, finalGain;
 
