@@ -150,8 +150,12 @@ void DremmetAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 
 void DremmetAudioProcessor::reset()
 {
+    // A transport stop: nothing played before it may come out again, so the whole pipeline
+    // restarts as prepared (without allocating); the learned profile stays.
     engine.settings = makeProcessingSettings();
-    engine.snapRamps();
+    engine.resetUnits();
+    bypassDelay.clear();
+    bypassPosition = 0;
 }
 
 std::unique_ptr<juce::XmlElement> DremmetAudioProcessor::createStateElement()

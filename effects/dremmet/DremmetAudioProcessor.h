@@ -16,8 +16,8 @@
     framework's, the preset record, its files ("DremmetPreset") and the host state
     ("DremmetState", with the profile) this product's.
 
-    The engine's latency is its largest FFT size (8192 samples at 44.1/48 kHz, 16384 at 88.2/96,
-    32768 above); it is reported at construction and whenever a prepare changes it, and kept
+    The engine's latency is its largest FFT size plus that frame's hop, the same in every mode
+    (10240 samples at 44.1/48 kHz, 20480 at 88.2/96, 40960 above); it is reported at construction and whenever a prepare changes it, and kept
     while off or bypassed (the engine then fades to the equally delayed dry signal).
 
     Audio thread: processBlock reads the raw values into a settings snapshot and runs the engine

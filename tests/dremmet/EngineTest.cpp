@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace
@@ -24,7 +26,7 @@ EngineSettings reducing()
     return s;
 }
 
-TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAtEveryChoiceAndRate)
+TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAndItsHopAtEveryChoiceAndRate)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int choice = 0; choice < 3; ++choice)
@@ -38,8 +40,9 @@ TEST (DremmetEngine, ReductionZeroIsTheInputDelayedByTheLargestFrameAtEveryChoic
             s.bands[2].gain = 12.0;
             engine.setSettings (s);
             engine.prepare (rate, 2);
-            const int m = Engine::maxFftSizeFor (rate);
+            const int m = Engine::maxFftSizeFor (rate) * 5 / 4;
             EXPECT_EQ (engine.getLatencySamples(), m);
+            EXPECT_EQ (Engine::latencyFor (rate), m);
             const auto in = qmtest::noise ((size_t) (3 * m), 7u, -12.0);
             const auto out = runEngine (engine, s, in, 500);
             EXPECT_LT (qmtest::gainToDb (delayedError (out.left, in, (size_t) m, 0)), -100.0);
@@ -117,6 +120,165 @@ TEST (DremmetEngine, ASpreadFrameGivesTheSameOutputOneHopLater)
     }
 }
 
+TEST (DremmetEngine, EveryChoiceGivesItsUnitsFramesDoneAtOnceDelayedToTheLatency)
+{
+    // The engine spreads every frame over its hop; its output must be what the frame rule gives
+    // when each frame is done in the sample that completes it, only later.
+    using dremmet::dsp::ProfileLearner;
+    using dremmet::dsp::SpectralUnit;
+    using dremmet::dsp::TransientDetector;
+    for (const double rate : { 48000.0, 192000.0 })
+        for (int choice = 0; choice < 3; ++choice)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, choice " << choice);
+            auto s = reducing();
+            s.optimize = choice;
+            s.adaptive = choice == 1;
+            Engine engine;
+            engine.setSettings (s);
+            engine.prepare (rate, 1);
+            const int k = rate < 60000.0 ? 1 : 4;
+            const int n = (2048 << choice) * k;
+
+            SpectralUnit plain;
+            TransientDetector detector;
+            ProfileLearner learner;
+            plain.prepare (n, rate, choice, false);
+            detector.prepare (256 * k, std::exp (-1.0 / 32.0));
+            learner.prepare (Engine::maxFftSizeFor (rate) / 2 + 1);
+            plain.restart (engine.getGrid (0).data(), s, detector, learner);
+
+            auto x = qmtest::noise ((size_t) (6 * engine.getLatencySamples()), 23u, -30.0);
+            for (size_t i = 5000; i < x.size(); i += 7919)
+                x[i] += 0.7f; // transients
+            constexpr int block = 500;
+            std::vector<float> out = x, reference;
+            bool changed = false;
+            for (size_t start = 0; start < x.size(); start += block)
+            {
+                const auto b = start / block;
+                s.learn = b >= 20 && b < 60; // a learning run ends on the way
+                s.bands[2] = { b > 70, 2, 900.0, (double) (b % 13) - 6.0, 1.2 }; // and the curve moves
+                const int count = (int) std::min<size_t> (block, x.size() - start);
+                float* ch[1] { out.data() + start };
+                engine.setSettings (s);
+                engine.process (ch, count);
+                for (size_t i = start; i < start + (size_t) count; ++i)
+                {
+                    detector.push (x[i]);
+                    reference.push_back (plain.push (x[i], (std::int64_t) i + 1, s, detector, learner, changed));
+                }
+            }
+            EXPECT_TRUE (changed);
+            EXPECT_FALSE (engine.isGridDefault());
+            const auto delay = (size_t) (engine.getLatencySamples() - n);
+            for (size_t i = delay; i < out.size(); ++i)
+                ASSERT_EQ (out[i], reference[i - delay]) << i;
+        }
+}
+
+TEST (DremmetEngine, ATakeOverCompletedWhenTheRunningFrameIsDoneEqualsOneAfterFinishingItAtOnce)
+{
+    // A choice change lets a frame in progress finish on its schedule and takes the unit over
+    // then; that must give the new unit exactly what finishing the frame at the change gives.
+    using dremmet::dsp::ProfileLearner;
+    using dremmet::dsp::SpectralUnit;
+    using dremmet::dsp::TransientDetector;
+    auto s = reducing();
+    s.adaptive = true;
+    std::vector<double> grid ((size_t) dremmet::dsp::gridPoints);
+    dremmet::dsp::fillDefaultProfile (grid.data(), 48000.0);
+    SpectralUnit runningA, runningB, nextA, nextB;
+    TransientDetector detectors[2];
+    ProfileLearner learners[2];
+    for (auto* u : { &runningA, &runningB })
+        u->prepare (4096, 48000.0, 1, true);
+    for (auto* u : { &nextA, &nextB })
+        u->prepare (8192, 48000.0, 2, true);
+    for (int k = 0; k < 2; ++k)
+    {
+        detectors[k].prepare (256, std::exp (-1.0 / 32.0));
+        learners[k].prepare (4097);
+    }
+    runningA.restart (grid.data(), s, detectors[0], learners[0]);
+    runningB.restart (grid.data(), s, detectors[1], learners[1]);
+    const auto x = qmtest::noise (40000, 17u, -26.0);
+    bool changed = false, pending = false;
+    std::int64_t framesAtSwitch = 0;
+    std::vector<float> a, b;
+    constexpr size_t switchAt = 20000 + 100; // 100 samples into a Norm frame's steps
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        if (i == switchAt)
+        {
+            ASSERT_TRUE (runningB.isFrameInProgress());
+            runningA.finishFrame (changed);
+            nextA.takeOver (runningA);
+            nextB.beginTakeOver();
+            pending = true;
+            framesAtSwitch = runningB.getFrameCount();
+        }
+        const auto position = (std::int64_t) i + 1;
+        for (int k = 0; k < 2; ++k)
+            detectors[k].push (x[i]);
+        runningA.push (x[i], position, s, detectors[0], learners[0], changed);
+        runningB.push (x[i], position, s, detectors[1], learners[1], changed);
+        if (i < switchAt)
+            continue;
+        if (pending && (runningB.getFrameCount() != framesAtSwitch || nextB.startsFrameOnNextPush()))
+        {
+            EXPECT_NE (runningB.getFrameCount(), framesAtSwitch) << "a Norm frame finishes before the first Smooth frame";
+            nextB.completeTakeOver (runningB);
+            pending = false;
+        }
+        a.push_back (nextA.push (x[i], position, s, detectors[0], learners[0], changed));
+        b.push_back (nextB.push (x[i], position, s, detectors[1], learners[1], changed));
+    }
+    EXPECT_FALSE (pending);
+    EXPECT_GT (qmtest::rms (a, 0, a.size()), 0.0);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ (a[i], b[i]) << i;
+    EXPECT_EQ (nextA.getProfile(), nextB.getProfile());
+}
+
+TEST (DremmetEngine, AChoiceChangeWhileReducingSoundsTheSameAtEveryHostBlockSize)
+{
+    // The running frame is taken over when it is done (one channel per block, sooner when the new
+    // unit's shorter hop needs it): when that happens must not change what comes out.
+    const std::pair<int, int> changes[] = { { 1, 2 }, { 2, 0 }, { 0, 1 } };
+    for (const auto& [from, to] : changes)
+    {
+        SCOPED_TRACE (testing::Message() << from << " to " << to);
+        auto s = reducing();
+        s.adaptive = true;
+        const auto left = qmtest::noise (60000, 31u, -24.0), right = qmtest::noise (60000, 32u, -30.0);
+        constexpr size_t switchAt = 4096 * 6; // a frame of every size has just started
+        std::vector<std::vector<float>> outs;
+        for (const int block : { 1, 64, 4096 })
+        {
+            Engine engine;
+            s.optimize = from;
+            engine.setSettings (s);
+            engine.prepare (48000.0, 2);
+            std::vector<float> l = left, r = right;
+            for (size_t start = 0; start < l.size(); start += (size_t) block)
+            {
+                s.optimize = start < switchAt ? from : to;
+                const int n = (int) std::min<size_t> ((size_t) block, l.size() - start);
+                float* ch[2] { l.data() + start, r.data() + start };
+                engine.setSettings (s);
+                engine.process (ch, n);
+            }
+            EXPECT_EQ (engine.getActiveUnit(), to);
+            l.insert (l.end(), r.begin(), r.end());
+            outs.push_back (l);
+        }
+        for (size_t k = 1; k < outs.size(); ++k)
+            for (size_t i = 0; i < outs[0].size(); ++i)
+                ASSERT_EQ (outs[k][i], outs[0][i]) << k << " " << i;
+    }
+}
+
 TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
 {
     Engine engine;
@@ -130,9 +292,9 @@ TEST (DremmetEngine, PowerOffFadesToTheExactDelayedInputWithin481Samples)
     s.active = false;
     const auto b = runEngine (engine, s, tail, 256);
     for (size_t i = 481; i < tail.size(); ++i)
-        ASSERT_EQ (b.left[i], in[switchAt + i - 8192]) << i;
+        ASSERT_EQ (b.left[i], in[switchAt + i - 10240]) << i;
     // The fade itself moves by at most one ramp step per sample towards the dry signal.
-    EXPECT_NE (b.left[100], in[switchAt + 100 - 8192]);
+    EXPECT_NE (b.left[100], in[switchAt + 100 - 10240]);
     juce::ignoreUnused (a);
 }
 
@@ -147,7 +309,7 @@ TEST (DremmetEngine, DifferenceAtReductionZeroIsSilentAndASilentBlockMetersMinus
     const auto out = runEngine (engine, s, in);
     EXPECT_LT (qmtest::gainToDb (qmtest::peak (out.left)), -100.0);
 
-    runEngine (engine, s, std::vector<float> (8192 + 4096 + 512, 0.0f)); // the last frames holding noise run out
+    runEngine (engine, s, std::vector<float> (10240 + 4096 + 512, 0.0f)); // the last frames holding noise run out
     engine.takeRemovedLevelDb();
     engine.takeOutputPeak (0);
     runEngine (engine, s, std::vector<float> (512, 0.0f));
@@ -190,11 +352,11 @@ TEST (DremmetEngine, NormToSmoothFillsTheNewUnitThenFadesOver960SamplesAndAFurth
             ASSERT_EQ (engine.getPendingUnit(), 2);
         }
     }
-    EXPECT_NEAR (switchedAfter, 8192 + 960, 1) << "8192 samples of filling, then 960 of fading";
+    EXPECT_NEAR (switchedAfter, 10240 + 960, 1) << "10240 samples (the latency) of filling, then 960 of fading";
     step (1);
     EXPECT_EQ (engine.getPendingUnit(), 0);
     step ((int) (out.size() - i));
-    EXPECT_LT (qmtest::gainToDb (delayedError (out, in, 8192, 0)), -100.0);
+    EXPECT_LT (qmtest::gainToDb (delayedError (out, in, 10240, 0)), -100.0);
 }
 
 TEST (DremmetEngine, APostedProfileUnderAHeldLockIsAppliedTheBlockAfterAndABlockedPublishRetries)

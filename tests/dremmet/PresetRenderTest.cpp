@@ -17,6 +17,8 @@ namespace
 using P = DremmetAudioProcessor;
 using qmtest::gainToDb;
 
+constexpr size_t latency = 10240; // at 48 kHz
+
 TEST (DremmetListening, ALearnedNoiseFloorDropsWhileAToneOverItKeepsItsLevel)
 {
     P p (qmfx::ChannelLayout::stereo);
@@ -26,10 +28,10 @@ TEST (DremmetListening, ALearnedNoiseFloorDropsWhileAToneOverItKeepsItsLevel)
     qmtest::runBlocks (p, qmtest::noise (48000, 31u, -40.0), 2, 512);
     qmtest::setPlain (p, "learn", 0.0f);
 
-    const size_t n = 48000 * 3, from = 48000 + 8192;
+    const size_t n = 48000 * 3, from = 48000 + latency;
     const auto fresh = qmtest::noise (n, 32u, -40.0);
     const auto quiet = qmtest::runBlocks (p, fresh, 2, 512)[0];
-    const double dropDb = gainToDb (qmtest::rms (fresh, from - 8192, n - 8192)) - gainToDb (qmtest::rms (quiet, from, n));
+    const double dropDb = gainToDb (qmtest::rms (fresh, from - latency, n - latency)) - gainToDb (qmtest::rms (quiet, from, n));
     EXPECT_GT (dropDb, 12.0);
     EXPECT_LT (dropDb, 15.0);
 
@@ -37,7 +39,7 @@ TEST (DremmetListening, ALearnedNoiseFloorDropsWhileAToneOverItKeepsItsLevel)
     for (size_t i = 0; i < n; ++i)
         tone[i] += fresh[i];
     const auto out = qmtest::runBlocks (p, tone, 2, 512)[0];
-    const double inDb = gainToDb (qmtest::toneRms (tone, from - 8192, n - 8192, 1000.0, 48000.0));
+    const double inDb = gainToDb (qmtest::toneRms (tone, from - latency, n - latency, 1000.0, 48000.0));
     const double outDb = gainToDb (qmtest::toneRms (out, from, n, 1000.0, 48000.0));
     EXPECT_NEAR (outDb, inDb, 0.05);
 }
@@ -45,10 +47,15 @@ TEST (DremmetListening, ALearnedNoiseFloorDropsWhileAToneOverItKeepsItsLevel)
 TEST (DremmetListening, EveryProgramOnNoiseWithTheDefaultProfile)
 {
     // Long enough for the adaptive programs' tracker to settle (its first update after about 2 s).
-    const size_t n = 48000 * 6 + 8192, from = 8192 + 48000 * 4;
+    const size_t n = 48000 * 6 + latency, from = latency + 48000 * 4;
     const auto x = qmtest::uniformNoise (n, 5u, -12.0);
-    const auto inDb = gainToDb (qmtest::rms (x, from - 8192, n - 8192));
-    const auto inBands = qmtest::octaveEnergies (x, from - 8192, 48000.0);
+    const auto inDb = gainToDb (qmtest::rms (x, from - latency, n - latency));
+    const auto inBands = qmtest::octaveEnergies (x, from - latency, 48000.0);
+    // The output RMS dBFS each program measures here, in program order, held to 1 dB.
+    const double measuredDb[dremmet::numFactoryPresets] = {
+        -11.99, -12.30, -12.43, -12.53, -12.85, -13.16, -12.29, -12.27,
+        -12.16, -13.97, -13.13, -12.39, -22.31, -20.64, -12.41, -11.99,
+    };
     for (int program = 0; program < dremmet::numFactoryPresets; ++program)
     {
         const auto& preset = dremmet::factoryPresets()[(size_t) program];
@@ -56,6 +63,7 @@ TEST (DremmetListening, EveryProgramOnNoiseWithTheDefaultProfile)
         const auto out = qmtest::renderStereoProgram<P> (program, x, x)[0];
         const double rmsDb = gainToDb (qmtest::rms (out, from, n));
         EXPECT_LE (rmsDb, inDb + 0.01);
+        EXPECT_NEAR (rmsDb, measuredDb[program], 1.0);
         // The default profile sits 12 dB under this noise: fixed profiles take off little; the
         // adaptive programs track the steady noise as noise and take off much more.
         if (preset.settings.adaptive)

@@ -59,7 +59,7 @@ TEST (DremmetProcessor, IdentityLatencyPerRateAndLayouts)
 {
     qmtest::expectIdentityBusesLatencyAndTail<P> ({ "QM Dremmet Noise Reducer Stereo", "QM Dremmet Noise Reducer Mono", 16 },
                                                   { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 },
-                                                  [] (double rate) { return rate < 60000.0 ? 8192 : (rate < 120000.0 ? 16384 : 32768); });
+                                                  [] (double rate) { return rate < 60000.0 ? 10240 : (rate < 120000.0 ? 20480 : 40960); });
     EXPECT_FLOAT_EQ (P (Layout::mono).getEditorScale().defaultScale, 0.86f);
 }
 
@@ -87,8 +87,8 @@ TEST (DremmetProcessor, LatencyIsTheMeasuredDelayAndBypassKeepsIt)
         for (int i = 0; i < 500; ++i)
             bypassed.push_back (buffer.getSample (0, i));
     }
-    for (size_t i = 8192; i < x.size(); ++i)
-        ASSERT_EQ (bypassed[i], x[i - 8192]) << i;
+    for (size_t i = 10240; i < x.size(); ++i)
+        ASSERT_EQ (bypassed[i], x[i - 10240]) << i;
 
     // The bypass parameter reaches the engine as power off: the delayed dry signal after the fade.
     P q (Layout::stereo);
@@ -96,8 +96,8 @@ TEST (DremmetProcessor, LatencyIsTheMeasuredDelayAndBypassKeepsIt)
     q.prepareToPlay (48000.0, 512);
     q.getBypass().setValueNotifyingHost (1.0f);
     const auto dry = runBlocks (q, x, 2, 512);
-    for (size_t i = 8192; i < x.size(); ++i)
-        ASSERT_EQ (dry[0][i], x[i - 8192]) << i;
+    for (size_t i = 10240; i < x.size(); ++i)
+        ASSERT_EQ (dry[0][i], x[i - 10240]) << i;
 }
 
 TEST (DremmetProcessor, StereoBuildFedOneChannelAndExtraChannelsSilent)
@@ -441,6 +441,58 @@ TEST (DremmetProcessor, ProfilesPostedAndSyncedEveryMillisecondAgainst64SampleBl
     p.getStoredProfile().syncFromEngine();
     EXPECT_EQ (p.getEngine().getGrid (0), learned[0]) << "the last post wins";
     EXPECT_EQ (p.getStoredProfile().copyGrids(), learned);
+}
+
+TEST (DremmetProcessor, ATransportStopLeavesNoOldAudioAndKeepsTheLearnedProfile)
+{
+    for (const double rate : { 48000.0, 192000.0 })
+        for (const bool bypassed : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz" << (bypassed ? ", bypassed" : ""));
+            P p (Layout::stereo);
+            p.prepareToPlay (rate, 512);
+            learnNoise (p);
+            for (int k = 0; k < 64; ++k) // the run's last frame at the highest rate
+                processSilence (p);
+            setPlain (p, "reduction", 24.0f);
+            const auto learned = p.getEngine().getGrid (0);
+            ASSERT_FALSE (p.getEngine().isGridDefault());
+
+            // Loud noise fills the FIFOs, overlap-add, delay lines and the bypass delay.
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            const auto x = qmtest::noiseBlock (512 * 20, 5);
+            for (int k = 0; k < 20; ++k)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, x[(size_t) (k * 512 + i)]);
+                if (bypassed)
+                    p.processBlockBypassed (buffer, midi);
+                else
+                    p.processBlock (buffer, midi);
+            }
+            {
+                qmtest::RealtimeGuard guard;
+                p.reset();
+                EXPECT_EQ (guard.hits(), 0);
+            }
+
+            float peak = 0.0f;
+            const int latency = p.getLatencySamples();
+            for (int k = 0; k < latency / 512 + 4; ++k)
+            {
+                buffer.clear();
+                if (bypassed)
+                    p.processBlockBypassed (buffer, midi);
+                else
+                    p.processBlock (buffer, midi);
+                peak = std::max ({ peak, buffer.getMagnitude (0, 0, 512), buffer.getMagnitude (1, 0, 512) });
+            }
+            EXPECT_EQ (peak, 0.0f);
+            EXPECT_EQ (p.getEngine().getGrid (0), learned);
+            EXPECT_FALSE (p.getEngine().isGridDefault());
+        }
 }
 
 TEST (DremmetProcessor, ProcessBlockKeepsTheAudioThreadRulesAcrossARunsEndAChoiceChangeAndAPostedProfile)

@@ -33,6 +33,12 @@ int Engine::maxFftSizeFor (double fs) noexcept
     return 8192 * rateFactor (fs);
 }
 
+int Engine::latencyFor (double fs) noexcept
+{
+    const int m = maxFftSizeFor (fs);
+    return m + m / 4;
+}
+
 void Engine::prepare (double fs, int channels)
 {
     // A rate that is not above 0 would fill the default profile with infinities.
@@ -41,18 +47,20 @@ void Engine::prepare (double fs, int channels)
     channelCount = std::clamp (channels, 1, 2);
     const int k = rateFactor (sampleRate);
     maxFftSize = 8192 * k;
+    latency = latencyFor (sampleRate);
 
     for (size_t c = 0; c < 2; ++c)
     {
         for (int m = 0; m < 3; ++m)
         {
-            // Units with room under the latency spread each frame's work over the next hop.
+            // Every unit spreads each frame's work over the next hop, so no host block carries a
+            // whole frame; the latency leaves room for the largest one's hop.
             const int n = (2048 << m) * k;
             auto& unit = units[c][(size_t) m];
-            unit.prepare (n, sampleRate, m, n + n / 4 <= maxFftSize);
-            unitDelay[c][(size_t) m].prepare (maxFftSize - unit.getLatency());
+            unit.prepare (n, sampleRate, m, true);
+            unitDelay[c][(size_t) m].prepare (latency - unit.getLatency());
         }
-        dryDelay[c].prepare (maxFftSize);
+        dryDelay[c].prepare (latency);
         detectors[c].prepare (detectorBlock * k, std::exp (-1.0 / 32.0));
         learners[c].prepare (maxFftSize / 2 + 1);
 
@@ -79,6 +87,7 @@ void Engine::resetUnits() noexcept
     pendingUnit = -1;
     switchWait = 0;
     switchFade = 0.0;
+    takeOverPending = { false, false };
     for (size_t c = 0; c < 2; ++c)
     {
         detectors[c].clear();
@@ -99,11 +108,6 @@ void Engine::resetUnits() noexcept
     removedLevel.take();
     for (auto& p : outputPeak)
         p.take();
-}
-
-void Engine::snapRamps() noexcept
-{
-    activeRamp = settings.active ? 1.0 : 0.0;
 }
 
 void Engine::fillGrid (int channel, const double* source, bool isDefault) noexcept
@@ -215,7 +219,7 @@ void Engine::process (float* const* channels, int n) noexcept
     EngineSettings settingsB = settings;
     settingsB.learn = settingsB.extract = false;
 
-    bool profileChanged = false;
+    bool profileChanged = false, tookOverThisBlock = false;
     const int choice = clampChoice (settings.optimize);
     if (pendingUnit < 0 && choice != activeUnit)
     {
@@ -223,7 +227,22 @@ void Engine::process (float* const* channels, int n) noexcept
         for (int c = 0; c < channelCount; ++c)
         {
             auto& running = units[(size_t) c][(size_t) activeUnit];
-            // The new unit starts from the running one's finished gains and profile.
+            auto& next = units[(size_t) c][(size_t) choice];
+            unitDelay[(size_t) c][(size_t) choice].clear();
+            // The new unit starts from the running one's finished gains and profile. A frame in
+            // progress is left to finish on its own schedule and taken over then, so the switch
+            // costs no frame in this block; a learning run is finished at once (its end changes
+            // the profile).
+            if (running.isFrameInProgress() && ! running.isLearning() && ! settings.learn && ! settings.extract)
+            {
+                next.beginTakeOver();
+                takeOverPending[(size_t) c] = true;
+                framesAtSwitch[(size_t) c] = running.getFrameCount();
+                // A new unit with a shorter hop needs the gains before the running frame's own
+                // schedule ends: its remaining steps are spread over the time there is.
+                running.finishWithin (next.pushesBeforeFrame() - 1);
+                continue;
+            }
             bool runEnded = false;
             running.finishFrame (runEnded);
             if (runEnded)
@@ -231,10 +250,9 @@ void Engine::process (float* const* channels, int n) noexcept
                 running.profileToGrid (grid[(size_t) c].data());
                 profileChanged = true;
             }
-            units[(size_t) c][(size_t) choice].takeOver (running);
-            unitDelay[(size_t) c][(size_t) choice].clear();
+            next.takeOver (running);
         }
-        switchWait = maxFftSize;
+        switchWait = latency;
         switchFade = 0.0;
     }
 
@@ -272,6 +290,23 @@ void Engine::process (float* const* channels, int n) noexcept
                 units[ch][(size_t) activeUnit].push (x, position, settingsA, detectors[ch], learners[ch], frameFlag));
             if (pendingUnit >= 0)
             {
+                auto& running = units[ch][(size_t) activeUnit];
+                auto& next = units[ch][(size_t) pendingUnit];
+                if (takeOverPending[ch])
+                {
+                    // Taken over once the running frame is done, one channel per block while the
+                    // gains stand still (until the running unit's next frame or the new unit's
+                    // first one), at the latest just before either.
+                    const bool due = next.startsFrameOnNextPush() || running.startsFrameOnNextPush();
+                    if ((running.getFrameCount() != framesAtSwitch[ch] && ! tookOverThisBlock) || due)
+                    {
+                        bool noRunEnds = false;
+                        running.finishFrame (noRunEnds);
+                        next.completeTakeOver (running);
+                        takeOverPending[ch] = false;
+                        tookOverThisBlock = true;
+                    }
+                }
                 bool ignored = false;
                 const double z = unitDelay[ch][(size_t) pendingUnit].push (
                     units[ch][(size_t) pendingUnit].push (x, position, settingsB, detectors[ch], learners[ch], ignored));

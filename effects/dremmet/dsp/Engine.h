@@ -17,8 +17,9 @@ namespace dremmet::dsp
 {
 /** The noise reducer's engine: per channel three spectral units (Punch, Norm, Smooth: FFT sizes
     2048, 4096, 8192 times the rate factor), of which one runs; a choice change fills the new
-    unit's pipeline and then crossfades over 20 ms. Every path (each unit, the dry signal) is
-    delayed to the largest FFT size M, which is the latency, so power, the difference monitor and
+    unit's pipeline and then crossfades over 20 ms. Every unit spreads a frame's work over the hop
+    after it, so every path (each unit, the dry signal) is delayed to the largest FFT size M plus
+    its hop M/4, which is the latency, the same in every mode; power, the difference monitor and
     the crossfade mix aligned signals.
 
     Threads. process runs on the audio thread and never allocates, locks or waits. The message
@@ -44,7 +45,10 @@ public:
     /** Allocates everything for rate fs (48 kHz when fs is not above 0) and 1 or 2 channels, then
         restarts the units. Not on the audio thread. */
     void prepare (double fs, int channels);
-    /** Restarts the active units and clears delays, detectors, learners and meters. */
+    /** Back to the just-prepared state: the active units restarted from the profile grids,
+        every delay line, FIFO and overlap-add cleared, detectors, learners, a choice change and
+        meters dropped, the ramps at their targets. The grids (the learned profile) stay. Never
+        allocates; also a host stop. */
     void resetUnits() noexcept;
     /** Processes getChannelCount() channels of n samples in place. Audio thread. */
     void process (float* const* channels, int n) noexcept;
@@ -52,8 +56,6 @@ public:
     /** The snapshot used by the next block; written by the processor on the audio thread. */
     EngineSettings settings;
     void setSettings (const EngineSettings& s) noexcept { settings = s; }
-    /** Output ramps jump to their targets (a host reset). */
-    void snapRamps() noexcept;
 
     // Profile handover, message thread
     /** Posts a profile (both grids of 8193 points) or, with isDefault, a default request; the
@@ -84,7 +86,7 @@ public:
 
     int getChannelCount() const noexcept { return channelCount; }
     int getMaxFftSize() const noexcept { return maxFftSize; }
-    int getLatencySamples() const noexcept { return maxFftSize; }
+    int getLatencySamples() const noexcept { return latency; }
     int getActiveUnit() const noexcept { return activeUnit; }
     int getPendingUnit() const noexcept { return pendingUnit; }
     const SpectralUnit& getUnit (int channel, int choice) const noexcept { return units[(size_t) channel][(size_t) choice]; }
@@ -93,6 +95,8 @@ public:
 
     /** The largest FFT size at a rate: 8192, 16384 from 60 kHz, 32768 from 120 kHz. */
     static int maxFftSizeFor (double fs) noexcept;
+    /** The latency at a rate: the largest FFT size and its hop, 10240 samples below 60 kHz. */
+    static int latencyFor (double fs) noexcept;
 
 private:
     void applyPendingProfile() noexcept;
@@ -104,10 +108,13 @@ private:
     std::array<qmfx::PeakHandOver, 2> outputPeak;
 
     double sampleRate = 48000.0;
-    int channelCount = 1, maxFftSize = 8192;
+    int channelCount = 1, maxFftSize = 8192, latency = 10240;
     int activeUnit = 1, pendingUnit = -1, switchWait = 0;
     double switchFade = 0.0, rampStep = 0.01, fadeStep = 0.01, activeRamp = 1.0, monitorRamp = 0.0;
     std::int64_t sampleCounter = 0;
+    // A choice change whose running frame was still in progress: taken over when it is done.
+    std::array<bool, 2> takeOverPending { false, false };
+    std::array<std::int64_t, 2> framesAtSwitch { 0, 0 };
 
     std::array<std::array<SpectralUnit, 3>, 2> units;
     std::array<std::array<DelayLine, 3>, 2> unitDelay;

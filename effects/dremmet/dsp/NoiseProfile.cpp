@@ -141,20 +141,42 @@ void ProfileLearner::clearBins (int first, int end) noexcept
     std::fill (histogram.begin() + (std::ptrdiff_t) first * cells, histogram.begin() + (std::ptrdiff_t) end * cells, (std::uint16_t) 0);
 }
 
+void ProfileLearner::beginRun (int binCount) noexcept
+{
+    bins = std::clamp (binCount, 0, capacity);
+    learnCount = extractCount = 0;
+}
+
 void ProfileLearner::addLearnFrame (const double* power) noexcept
 {
-    for (int j = 0; j < bins; ++j)
+    beginLearnFrame();
+    addLearnBins (power, 0, bins);
+}
+
+void ProfileLearner::addLearnBins (const double* power, int first, int end) noexcept
+{
+    for (int j = first; j < end; ++j)
         sum[(size_t) j] += power[j];
-    ++learnCount;
 }
 
 void ProfileLearner::addExtractFrame (const double* smoothed) noexcept
 {
-    double* row = recent.data() + (size_t) (extractCount % rows) * (size_t) bins;
-    std::copy (smoothed, smoothed + bins, row);
+    beginExtractFrame();
+    addExtractBins (smoothed, 0, bins);
+}
+
+void ProfileLearner::beginExtractFrame() noexcept
+{
+    extractRow = (int) (extractCount % rows);
     ++extractCount;
+}
+
+void ProfileLearner::addExtractBins (const double* smoothed, int first, int end) noexcept
+{
+    double* row = recent.data() + (size_t) extractRow * (size_t) bins;
+    std::copy (smoothed + first, smoothed + end, row + first);
     const int n = (int) std::min<std::int64_t> (extractCount, rows);
-    for (int j = 0; j < bins; ++j)
+    for (int j = first; j < end; ++j)
     {
         double m = 0.0;
         for (int k = 0; k < n; ++k)

@@ -88,6 +88,15 @@ public:
     void addLearnFrame (const double* power) noexcept;
     /** One frame of an extract run: `smoothed` is the 3-bin smoothed power. */
     void addExtractFrame (const double* smoothed) noexcept;
+
+    // The same in slices of bins, so that a frame's work can be spread: a run starts with
+    // beginRun (each slice then clearBins before its first frame adds to it), a frame with
+    // beginLearnFrame or beginExtractFrame, and every slice of it is added once, in any order.
+    void beginRun (int binCount) noexcept;
+    void beginLearnFrame() noexcept { ++learnCount; }
+    void addLearnBins (const double* power, int first, int end) noexcept;
+    void beginExtractFrame() noexcept;
+    void addExtractBins (const double* smoothed, int first, int end) noexcept;
     /** Writes the run's result into `profile` (unchanged when nothing was accumulated); true when
         a result was written. */
     bool finish (double* profile) const noexcept { return finishBins (profile, 0, bins); }
@@ -107,5 +116,6 @@ private:
     std::vector<double> sum, recent;
     std::vector<std::uint16_t> histogram; // [bin][cell]
     std::int64_t learnCount = 0, extractCount = 0;
+    int extractRow = 0; // the row of `recent` the frame being added fills
 };
 } // namespace dremmet::dsp

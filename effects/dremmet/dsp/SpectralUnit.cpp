@@ -10,6 +10,11 @@ namespace
 {
 constexpr double adaptiveMeanFactor = 5.2; // a minimum of smoothed powers to a mean
 constexpr double silentFrameEnergy = 1e-10;
+// Bins whose gains one step of a spread frame computes: about 15 us, so that a 64-sample block at
+// 192 kHz carries a few steps of each channel at most.
+constexpr int binsPerGainSlice = 64;
+// Samples one overlap-add step adds, and one windowing step takes in.
+constexpr int samplesPerOverlapSlice = 4096, samplesPerWindowSlice = 8192;
 
 /** Integer division rounding towards minus infinity. */
 std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
@@ -28,16 +33,20 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
     sampleRate = sampleRateIn;
     modeIndex = modeIndexIn;
 
-    int order = 0;
-    while ((1 << order) < fftSize)
-        ++order;
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fft.prepare (fftSize);
     window.resize ((size_t) fftSize);
-    for (int n = 0; n < fftSize; ++n)
-        window[(size_t) n] = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * n / fftSize);
+    synthesisWindow.resize ((size_t) fftSize);
     olaScale = 3.0 * fftSize / 8.0 / hop;
+    for (int n = 0; n < fftSize; ++n)
+    {
+        window[(size_t) n] = 0.5 - 0.5 * std::cos (2.0 * M_PI * n / fftSize);
+        synthesisWindow[(size_t) n] = window[(size_t) n] / olaScale / fftSize;
+    }
 
-    inputFifo.assign ((size_t) fftSize, 0.0f);
+    inputFifo.assign ((size_t) fftSize * 2, 0.0f);
+    inputMask = 2 * fftSize - 1;
+    writePos = 0;
+    accumulatorBase = 0;
     accumulator.assign ((size_t) fftSize, 0.0);
     outputFifo.assign ((size_t) hop, 0.0f);
     timeBuffer.assign ((size_t) fftSize, {});
@@ -56,12 +65,17 @@ void SpectralUnit::prepare (int fftSizeIn, double sampleRateIn, int modeIndexIn,
     outputPos = 0;
     primed = false;
 
-    // Steps: forward FFT, analysis, the gain slices, inverse FFT, overlap-add. A spread frame
-    // finishes within three quarters of its hop; whatever is left runs when the next one starts.
-    gainSlices = std::max (1, bins / 256);
+    // Steps: the forward FFT's parts, the power, analysis, the gain slices, the inverse
+    // spectrum, the inverse FFT's parts, overlap-add in slices. A spread frame finishes within
+    // seven eighths of its hop, so its last steps (and the display reading the finished frame)
+    // stay out of the block that starts the next frame; whatever is left (a host block longer
+    // than that) runs when the next one starts.
+    gainSlices = std::max (1, bins / binsPerGainSlice);
+    overlapSlices = std::max (1, fftSize / samplesPerOverlapSlice);
+    windowSlices = std::max (1, fftSize / samplesPerWindowSlice);
     numSteps = 0;
     nextStep = 0;
-    spreadSpan = std::max (1, hop * 3 / 4);
+    spreadSpan = std::max (1, hop - hop / 8);
     finishedFrames = 0;
 }
 
@@ -70,6 +84,8 @@ void SpectralUnit::clearBuffers() noexcept
     std::fill (inputFifo.begin(), inputFifo.end(), 0.0f);
     std::fill (accumulator.begin(), accumulator.end(), 0.0);
     std::fill (outputFifo.begin(), outputFifo.end(), 0.0f);
+    writePos = 0;
+    accumulatorBase = 0;
 }
 
 void SpectralUnit::restart (const double* grid, const EngineSettings& settings, const TransientDetector& detector,
@@ -102,9 +118,27 @@ void SpectralUnit::restart (const double* grid, const EngineSettings& settings, 
 
 void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
 {
+    beginTakeOver();
+    completeTakeOver (running);
+}
+
+void SpectralUnit::beginTakeOver() noexcept
+{
     clearBuffers();
     numSteps = nextStep = 0;
     finishedFrames = 0;
+    std::fill (transientHold.begin(), transientHold.end(), 0.0);
+    learningPrev = false;
+    primed = true;
+    cache.valid = false;
+    inputPos = fftSize - hop;
+    frameCount = 0;
+    warmupFrames = fftSize / hop - 1;
+    outputPos = 0;
+}
+
+void SpectralUnit::completeTakeOver (const SpectralUnit& running) noexcept
+{
     binsToGrid (running.profile.data(), running.fftSize, sampleRate, gridScratch.data());
     gridToBins (gridScratch.data(), fftSize, sampleRate, profile.data());
 
@@ -119,7 +153,6 @@ void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
         gainState[(size_t) j] = f[(size_t) i] + (f[(size_t) i2] - f[(size_t) i]) * (x - i);
     }
     finalGain = gainState;
-    std::fill (transientHold.begin(), transientHold.end(), 0.0);
 
     // Seeded as full, so tracking carries on at once.
     for (int j = 0; j < bins; ++j)
@@ -129,14 +162,6 @@ void SpectralUnit::takeOver (const SpectralUnit& running) noexcept
         std::copy (adaptiveSmoothed.begin(), adaptiveSmoothed.end(), minima.begin() + (std::ptrdiff_t) r * bins);
     segmentCount = 0;
     framesTracked = 8 * (std::int64_t) segmentLength;
-
-    learningPrev = false;
-    primed = true;
-    cache.valid = false;
-    inputPos = fftSize - hop;
-    frameCount = 0;
-    warmupFrames = fftSize / hop - 1;
-    outputPos = 0;
 }
 
 void SpectralUnit::setProfileFromGrid (const double* grid) noexcept
@@ -185,34 +210,46 @@ void SpectralUnit::computeThresholdCurve (int firstBin, int endBin) noexcept
     }
 }
 
-void SpectralUnit::trackAdaptive() noexcept
+void SpectralUnit::beginAdaptiveFrame() noexcept
 {
-    if (frameEnergy / fftSize <= silentFrameEnergy)
+    // The frame's counters move now; each bin's update follows with its gains (it reads and
+    // writes only its own bin), in the order a whole-frame update would do it.
+    frameTracks = frameEnergy / fftSize > silentFrameEnergy;
+    frameRotatesMinima = frameAdapts = false;
+    if (! frameTracks)
         return;
-
-    const double c = adaptiveCoefficient;
-    for (int j = 0; j < bins; ++j)
-    {
-        auto& s = adaptiveSmoothed[(size_t) j];
-        s = (1.0 - c) * power[(size_t) j] + c * s;
-        runningMinimum[(size_t) j] = std::min (runningMinimum[(size_t) j], s);
-    }
     ++segmentCount;
     ++framesTracked;
     if (segmentCount == segmentLength)
     {
-        std::copy_backward (minima.begin(), minima.end() - bins, minima.end());
-        std::copy (runningMinimum.begin(), runningMinimum.end(), minima.begin());
-        std::fill (runningMinimum.begin(), runningMinimum.end(), 1e300);
+        frameRotatesMinima = true;
         segmentCount = 0;
     }
-    if (framesTracked >= 8 * (std::int64_t) segmentLength)
+    frameAdapts = framesTracked >= 8 * (std::int64_t) segmentLength;
+}
+
+void SpectralUnit::trackAdaptive (int firstBin, int endBin) noexcept
+{
+    const double c = adaptiveCoefficient;
+    const auto row = [this] (int r, int j) -> double& { return minima[(size_t) r * (size_t) bins + (size_t) j]; };
+    for (int j = firstBin; j < endBin; ++j)
     {
-        for (int j = 0; j < bins; ++j)
+        auto& s = adaptiveSmoothed[(size_t) j];
+        s = (1.0 - c) * power[(size_t) j] + c * s;
+        auto& least = runningMinimum[(size_t) j];
+        least = std::min (least, s);
+        if (frameRotatesMinima)
         {
-            double m = runningMinimum[(size_t) j];
+            for (int r = numMinimaRows - 1; r > 0; --r)
+                row (r, j) = row (r - 1, j);
+            row (0, j) = least;
+            least = 1e300;
+        }
+        if (frameAdapts)
+        {
+            double m = least;
             for (int r = 0; r < numMinimaRows; ++r)
-                m = std::min (m, minima[(size_t) r * (size_t) bins + (size_t) j]);
+                m = std::min (m, row (r, j));
             profile[(size_t) j] = 0.1 * adaptiveMeanFactor * m + 0.9 * profile[(size_t) j];
         }
     }
@@ -258,32 +295,42 @@ void SpectralUnit::captureFrame (std::int64_t position, const EngineSettings& se
 {
     ++frameCount;
     frameEnergy = 0.0;
-    for (int n = 0; n < fftSize; ++n)
-    {
-        const float x = inputFifo[(size_t) n];
-        frameEnergy += (double) x * x;
-        timeBuffer[(size_t) n] = { (float) (x * window[(size_t) n]), 0.0f };
-    }
-    std::copy (inputFifo.begin() + hop, inputFifo.end(), inputFifo.begin());
+    frameStart = (writePos - fftSize) & inputMask; // windowed by the first steps
 
     // Everything the frame depends on is taken now, so when its steps run does not matter.
     frameSettings = settings;
     frameLearner = &learner;
     frameLearning = settings.learn || settings.extract;
     frameEndsRun = false;
+    frameTracks = false;
     frameCurveChanged = false;
     frameTransient = frameLearning ? 0.0 : transientStrength (position, settings, detector);
-    numSteps = 4 + gainSlices;
+    numSteps = windowSlices + 2 * fft.getNumSteps() + 3 + gainSlices + overlapSlices;
     nextStep = 0;
+    hurrySpan = 0;
     samplesIntoFrame = 0;
 }
 
 void SpectralUnit::runDueSteps (bool& profileChanged) noexcept
 {
     ++samplesIntoFrame;
-    const int due = std::min (numSteps, (samplesIntoFrame * numSteps + spreadSpan - 1) / spreadSpan);
+    int due = std::min (numSteps, (samplesIntoFrame * numSteps + spreadSpan - 1) / spreadSpan);
+    if (hurrySpan > 0)
+    {
+        const int elapsed = samplesIntoFrame - hurryAt;
+        due = std::max (due, std::min (numSteps, hurryFrom + (elapsed * (numSteps - hurryFrom) + hurrySpan - 1) / hurrySpan));
+    }
     while (nextStep < due)
         runStep (nextStep++, profileChanged);
+}
+
+void SpectralUnit::finishWithin (int pushes) noexcept
+{
+    if (nextStep >= numSteps)
+        return;
+    hurryFrom = nextStep;
+    hurryAt = samplesIntoFrame;
+    hurrySpan = std::max (1, pushes);
 }
 
 void SpectralUnit::finishFrame (bool& profileChanged) noexcept
@@ -294,10 +341,25 @@ void SpectralUnit::finishFrame (bool& profileChanged) noexcept
 
 void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
 {
-    const int inverse = 2 + gainSlices;
-    if (step == 0)
+    const int fftSteps = fft.getNumSteps();
+    const int powerStep = windowSlices + fftSteps, analysisStep = powerStep + 1, firstGainStep = powerStep + 2;
+    const int inverseSpectrumStep = firstGainStep + gainSlices, firstInverseStep = inverseSpectrumStep + 1;
+    if (step < windowSlices)
     {
-        fft->perform (timeBuffer.data(), spectrum.data(), false);
+        const int end = fftSize * (step + 1) / windowSlices;
+        for (int n = fftSize * step / windowSlices; n < end; ++n)
+        {
+            const float x = inputFifo[(size_t) ((frameStart + n) & inputMask)];
+            frameEnergy += (double) x * x;
+            timeBuffer[(size_t) n] = { (float) (x * window[(size_t) n]), 0.0f };
+        }
+    }
+    else if (step < powerStep)
+    {
+        fft.runStep (step - windowSlices, timeBuffer.data(), spectrum.data(), false);
+    }
+    else if (step == powerStep)
+    {
         for (int j = 0; j < bins; ++j)
             power[(size_t) j] = std::norm (std::complex<double> (spectrum[(size_t) j]));
         smoothedPower[0] = power[0];
@@ -305,59 +367,69 @@ void SpectralUnit::runStep (int step, bool& profileChanged) noexcept
         for (int j = 1; j < bins - 1; ++j)
             smoothedPower[(size_t) j] = (power[(size_t) j - 1] + power[(size_t) j] + power[(size_t) j + 1]) / 3.0;
     }
-    else if (step == 1)
+    else if (step == analysisStep)
     {
         if (frameCount <= warmupFrames)
-            nextStep = inverse; // the gains stay as they are
+            nextStep = inverseSpectrumStep; // the gains stay as they are
         else
-            analyseSpectrum (profileChanged);
+            analyseSpectrum();
     }
-    else if (step < inverse)
+    else if (step < inverseSpectrumStep)
     {
-        const int slice = step - 2;
+        const int slice = step - firstGainStep;
         applyGainRule (bins * slice / gainSlices, bins * (slice + 1) / gainSlices, profileChanged);
     }
-    else if (step == inverse)
+    else if (step == inverseSpectrumStep)
     {
         for (int j = 0; j < bins; ++j)
             timeBuffer[(size_t) j] = spectrum[(size_t) j] * (float) finalGain[(size_t) j];
         for (int j = 1; j < bins - 1; ++j)
             timeBuffer[(size_t) (fftSize - j)] = std::conj (timeBuffer[(size_t) j]);
-        fft->perform (timeBuffer.data(), spectrum.data(), true);
+    }
+    else if (step < firstInverseStep + fftSteps)
+    {
+        fft.runStep (step - firstInverseStep, timeBuffer.data(), spectrum.data(), true);
     }
     else
     {
-        for (int n = 0; n < fftSize; ++n)
-            accumulator[(size_t) n] += spectrum[(size_t) n].real() * window[(size_t) n] / olaScale;
-        ++finishedFrames;
+        const int slice = step - firstInverseStep - fftSteps;
+        const int end = fftSize * (slice + 1) / overlapSlices;
+        const int mask = fftSize - 1;
+        for (int n = fftSize * slice / overlapSlices; n < end; ++n)
+            accumulator[(size_t) ((accumulatorBase + n) & mask)] += spectrum[(size_t) n].real() * synthesisWindow[(size_t) n];
+        if (slice == overlapSlices - 1)
+            ++finishedFrames;
     }
 }
 
-void SpectralUnit::analyseSpectrum (bool& profileChanged) noexcept
+void SpectralUnit::analyseSpectrum() noexcept
 {
     const auto& settings = frameSettings;
     auto& learner = *frameLearner;
+    frameStartsRun = false;
     if (frameLearning)
     {
-        if (! learningPrev)
-            learner.reset (bins);
+        // The frame's bins are added slice by slice with the gains (a run's first frame clears
+        // each slice first); only the counts move here.
+        frameStartsRun = ! learningPrev;
+        if (frameStartsRun)
+            learner.beginRun (bins);
         if (settings.extract)
-            learner.addExtractFrame (smoothedPower.data());
+            learner.beginExtractFrame();
         else
-            learner.addLearnFrame (power.data());
+            learner.beginLearnFrame();
     }
     else if (learningPrev)
     {
         // The run's result goes into the profile slice by slice with the gains (each bin's gain
-        // reads only its own bin), unless the tracker below needs it whole first.
+        // and tracker read only their own bin).
         frameEndsRun = true;
-        if (settings.adaptive)
-            finishRun (0, bins, profileChanged);
     }
     learningPrev = frameLearning;
 
+    frameTracks = false;
     if (settings.adaptive && ! frameLearning)
-        trackAdaptive();
+        beginAdaptiveFrame();
 
     // A changed curve is computed slice by slice with the gains, which read it bin by bin.
     frameCurveChanged = takeCurveInputs (settings);
@@ -380,8 +452,19 @@ void SpectralUnit::finishRun (int firstBin, int endBin, bool& profileChanged) no
 
 void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged) noexcept
 {
+    if (frameLearning)
+    {
+        if (frameStartsRun)
+            frameLearner->clearBins (firstBin, endBin);
+        if (frameSettings.extract)
+            frameLearner->addExtractBins (smoothedPower.data(), firstBin, endBin);
+        else
+            frameLearner->addLearnBins (power.data(), firstBin, endBin);
+    }
     if (frameEndsRun)
         finishRun (firstBin, endBin, profileChanged);
+    if (frameTracks)
+        trackAdaptive (firstBin, endBin);
     if (frameCurveChanged)
         computeThresholdCurve (firstBin, endBin);
     const auto& settings = frameSettings;
@@ -410,9 +493,14 @@ void SpectralUnit::applyGainRule (int firstBin, int endBin, bool& profileChanged
 
 void SpectralUnit::emitOutput() noexcept
 {
+    // The emitted hop's places become the newest end of the ring.
+    const int mask = fftSize - 1;
     for (int n = 0; n < hop; ++n)
-        outputFifo[(size_t) n] = (float) accumulator[(size_t) n];
-    std::copy (accumulator.begin() + hop, accumulator.end(), accumulator.begin());
-    std::fill (accumulator.end() - hop, accumulator.end(), 0.0);
+    {
+        auto& a = accumulator[(size_t) ((accumulatorBase + n) & mask)];
+        outputFifo[(size_t) n] = (float) a;
+        a = 0.0;
+    }
+    accumulatorBase = (accumulatorBase + hop) & mask;
 }
 } // namespace dremmet::dsp

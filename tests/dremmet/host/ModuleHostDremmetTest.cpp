@@ -5,6 +5,7 @@
 #include "effects/dremmet/FactoryPresets.h"
 #include "effects/dremmet/Parameters.h"
 #include "tests/host/ModuleHost.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,22 @@ TEST (ModuleHostDremmet, PowerOffAndBypassGiveTheInputDelayedByTheLatency)
     {
         SCOPED_TRACE (info->name);
         // The 10 ms fade ends within the first block after the latency.
-        expectPowerAndBypassGiveTheDelayedInput (*info, 48000.0, 512, 8192, 8192 / 512 + 2);
+        expectPowerAndBypassGiveTheDelayedInput (*info, 48000.0, 512, 10240, 10240 / 512 + 2);
     }
+}
+
+TEST (ModuleHostDremmet, ATransportStopPlaysNothingOfTheAudioBeforeIt)
+{
+    for (const auto* info : modulesOf ("dremmet"))
+        for (int program : { 2, 3 }) // Norm and Smooth
+        {
+            auto plugin = instantiate (*info);
+            ASSERT_NE (plugin, nullptr);
+            plugin->setCurrentProgram (program);
+            pumpMessages (60);
+            plugin->prepareToPlay (48000, 512);
+            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-6.0, 12000, 3), 24000, 512), 0.0f) << info->name << " program " << program;
+        }
 }
 
 TEST (ModuleHostDremmet, EveryProgramOnAnImpulseAndOnNoise)
@@ -142,8 +157,27 @@ TEST (ModuleHostDremmet, EveryProgramOnAnImpulseAndOnNoise)
     ProgramSignals signals;
     signals.impulseAt = 10;
     signals.noiseLength = 48000;
-    signals.from = 24000 + 8192;
+    signals.from = 24000 + 10240;
+    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
+    // 1 dB. "Reset Profile" keeps the settings of the program before it.
+    const struct
+    {
+        const char* layout;
+        double rmsDb[16];
+    } measured[] {
+        { "Stereo",
+          {
+              -12.02, -12.33, -12.47, -12.56, -12.89, -13.20, -12.32, -12.30,
+              -12.18, -13.99, -13.17, -12.43, -12.47, -12.31, -12.44, -12.44,
+          } },
+        { "Mono",
+          {
+              -12.02, -12.33, -12.47, -12.56, -12.89, -13.20, -12.32, -12.30,
+              -12.18, -13.99, -13.17, -12.43, -12.47, -12.31, -12.44, -12.44,
+          } },
+    };
     expectEveryProgramOnImpulseAndNoise ("dremmet", presetNames (dremmet::factoryPresets()), { 0.3, 1.5, -16.0, -11.9, 1.5 },
-                                         {}, signals);
+                                         [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); },
+                                         signals);
 }
 } // namespace
