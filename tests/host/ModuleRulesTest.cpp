@@ -71,8 +71,6 @@ const std::vector<RuleRow> exceptions = {
 
 // Faults measured on the modules as built, whose mends are on their way on the products' branches.
 const std::vector<RuleRow> pendingMends = {
-    { "dremmet", "stop", "", "-6.0 dBFS after the stop" },
-    { "elkmoor", "stepped", "monitor", "click -21.8 dB" },
 };
 
 /** The row for a finding `what` (a hosted parameter id, or a check's name such as "power.end"):

@@ -18,9 +18,6 @@ constexpr double slowFallMs = 200.9125900953641;
 constexpr double envelopeDecaySeconds = 0.02;
 // The knee of the gain computer: a threshold h maps to x = (1 − h)/(k·h) of the envelope.
 constexpr double kneeScale = 0.78126;
-// A band's listen filters ring down this long after its solo has faded out (the lowest band's
-// third-order filters at 45 Hz settle well within it).
-constexpr double listenTailSeconds = 0.1;
 
 double onePoleCoefficient (double seconds, double fs) noexcept
 {
@@ -232,7 +229,7 @@ void Engine::clearListen (BandState& b) noexcept
         b.listenHigh[c].clear();
         b.listenEq[c].clear();
     }
-    b.listenTail = 0;
+    b.listenIn = 0.0;
 }
 
 void Engine::updateBand (BandState& b, const BandSettings& s, bool force) noexcept
@@ -318,7 +315,6 @@ void Engine::updateCoefficients (bool force) noexcept
     soloedSection = soloed;
 
     const double rampStep = 1.0 / (rampSeconds * sampleRate);
-    listenTailSamples = (int) std::ceil (listenTailSeconds * sampleRate);
     for (size_t i = 0; i < bandState.size(); ++i)
     {
         auto& fade = bandState[i].soloFade;
@@ -503,7 +499,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     for (const auto* st : { &hpfState, &lpfState })
         soloWork = soloWork || st->soloFade.current > 0.0 || st->soloFade.target > 0.0;
     for (const auto& b : bandState)
-        soloWork = soloWork || b.soloFade.current > 0.0 || b.soloFade.target > 0.0 || b.listenTail > 0;
+        soloWork = soloWork || b.soloFade.current > 0.0 || b.soloFade.target > 0.0 || b.listenIn > 0.0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -689,22 +685,22 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             }
         }
 
-        // A band's listen filters run while its solo fades in, holds or out, and ring down after
-        // (whether the band itself still runs or not); then they clear, to start from rest.
+        // A band's listen filters run while its solo fades in, holds or out (whether the band
+        // itself still runs or not), then clear, to start from rest. Their input rises with the
+        // fade in and holds; the fade weighs their output, so a fade out is a plain crossfade (a
+        // filter fed a fading input rings on past its fade and adds to the returning output).
         for (auto& b : bandState)
         {
             if (! soloWork)
                 break;
             const double soloed = b.soloFade.current;
-            if (soloed > 0.0)
-                b.listenTail = listenTailSamples;
-            else if (b.listenTail == 0)
-                continue;
-            else if (--b.listenTail == 0)
+            if (soloed == 0.0)
             {
-                clearListen (b);
+                if (b.listenIn > 0.0)
+                    clearListen (b);
                 continue;
             }
+            b.listenIn = std::max (b.listenIn, soloed);
             if (b.copy.externalKey)
                 continue;
             for (int c = 0; c < channelCount; ++c)
@@ -712,10 +708,10 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
                 if (! processesChannel (b.copy.mode, c))
                     continue;
                 const size_t s = b.copy.mode == stereoMode ? (size_t) c : 0;
-                double v = soloed * listen[c];
+                double v = b.listenIn * listen[c];
                 if (! b.copy.wideKey)
                     v = b.listenHigh[s].process (b.listenLow[s].process (v));
-                slot[s] += b.listenEq[s].process (v);
+                slot[s] += soloed * b.listenEq[s].process (v);
             }
         }
 

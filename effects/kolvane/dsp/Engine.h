@@ -91,10 +91,10 @@ struct BandState
     bool running = false, dynamicsActive = false, coefficientsDirty = false;
     int redesignCounter = 0;
 
-    // Solo: the listen filters take the band's input faded in and out by soloFade, so they start
-    // from rest without a jump; after a fade out they ring down for listenTail samples, then clear.
+    // Solo: the listen filters take the band's input faded in by soloFade (listenIn, which holds
+    // through a fade out), so they start from rest without a jump; soloFade weighs their output.
     LinearRamp soloFade { 0.0, 0.0 };
-    int listenTail = 0;
+    double listenIn = 0.0;
 
     // A change of type or mode crossfades in the same way from the outgoing sections.
     LinearRamp pathFade { 1.0, 1.0 };
@@ -213,7 +213,6 @@ private:
     std::array<BandState, numBands> bandState {};
     OnePole mix, outputGain;
     LinearRamp activeRamp;
-    int listenTailSamples = 4800;
     int soloedSection = -1;
 };
 } // namespace kolvane::dsp
