@@ -225,6 +225,21 @@ float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>
     return peak;
 }
 
+void expectStopPlaysNothing (const juce::String& product, std::initializer_list<double> rates,
+                             const std::function<void (juce::AudioPluginInstance&)>& setUp)
+{
+    for (const auto* info : modulesOf (product))
+        for (const double rate : rates)
+        {
+            auto plugin = instantiate (*info, rate, 512);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepareToPlay (rate, 512);
+            if (setUp)
+                setUp (*plugin);
+            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-6.0, (size_t) rate, 5), (size_t) rate * 2, 512), 0.0f) << info->name << " " << rate;
+        }
+}
+
 double energy (const std::vector<float>& x, size_t from, size_t to)
 {
     double sum = 0.0;

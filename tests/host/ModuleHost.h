@@ -94,6 +94,11 @@ bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin);
     comes out again. */
 float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase, size_t silence, int block);
 
+/** On every module of the product at each rate (after `setUp`, when given): after a second of
+    -6 dBFS noise, a transport stop and restart and two seconds of silence, nothing at all comes out. */
+void expectStopPlaysNothing (const juce::String& product, std::initializer_list<double> rates,
+                             const std::function<void (juce::AudioPluginInstance&)>& setUp = {});
+
 /** Sum of squares of x[from, to). */
 double energy (const std::vector<float>& x, size_t from, size_t to);
 

@@ -248,15 +248,8 @@ TEST (ModuleHostParrindel, EditorOpensAtTheDefaultScale)
 // filters, detectors and lookahead lines start again from silence, at more than one rate.
 TEST (ModuleHostParrindel, AStopAndRestartPlaysNothingOfTheEarlierInput)
 {
-    for (const auto* info : modulesOf ("parrindel"))
-        for (const double rate : { 44100.0, 96000.0 })
-        {
-            auto plugin = instantiate (*info, rate, 512);
-            ASSERT_NE (plugin, nullptr);
-            plugin->prepareToPlay (rate, 512);
-            // Without dither, silence after the stop is exact silence.
-            parameter (*plugin, "dither")->setValueNotifyingHost (0.0f);
-            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-6.0, (size_t) rate, 5), (size_t) rate * 2, 512), 0.0f) << info->name << " " << rate;
-        }
+    // Without dither, silence after the stop is exact silence.
+    expectStopPlaysNothing ("parrindel", { 44100.0, 96000.0 },
+                            [] (juce::AudioPluginInstance& plugin) { parameter (plugin, "dither")->setValueNotifyingHost (0.0f); });
 }
 } // namespace

@@ -208,13 +208,6 @@ TEST (ModuleHostTirravel, EditorOpensAt96PercentAndResizesWithinItsLimits)
 // filters, detectors and lookahead lines start again from silence, at more than one rate.
 TEST (ModuleHostTirravel, AStopAndRestartPlaysNothingOfTheEarlierInput)
 {
-    for (const auto* info : modulesOf ("tirravel"))
-        for (const double rate : { 44100.0, 96000.0 })
-        {
-            auto plugin = instantiate (*info, rate, 512);
-            ASSERT_NE (plugin, nullptr);
-            plugin->prepareToPlay (rate, 512);
-            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-6.0, (size_t) rate, 5), (size_t) rate * 2, 512), 0.0f) << info->name << " " << rate;
-        }
+    expectStopPlaysNothing ("tirravel", { 44100.0, 96000.0 });
 }
 } // namespace

@@ -121,13 +121,6 @@ TEST (ModuleHostWerrin, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
 // filters, detectors and lookahead lines start again from silence, at more than one rate.
 TEST (ModuleHostWerrin, AStopAndRestartPlaysNothingOfTheEarlierInput)
 {
-    for (const auto* info : modulesOf ("werrin"))
-        for (const double rate : { 44100.0, 96000.0 })
-        {
-            auto plugin = instantiate (*info, rate, 512);
-            ASSERT_NE (plugin, nullptr);
-            plugin->prepareToPlay (rate, 512);
-            EXPECT_EQ (peakAfterStop (*plugin, noiseAt (-6.0, (size_t) rate, 5), (size_t) rate * 2, 512), 0.0f) << info->name << " " << rate;
-        }
+    expectStopPlaysNothing ("werrin", { 44100.0, 96000.0 });
 }
 } // namespace
