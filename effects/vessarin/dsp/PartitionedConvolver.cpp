@@ -3,6 +3,7 @@
 #include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vessarin::dsp
 {
@@ -10,6 +11,11 @@ namespace
 {
 constexpr int accumulatorOffset = PartitionedConvolver::fftSize;
 constexpr int workSize = PartitionedConvolver::fftSize + PartitionedConvolver::spectrumSize; // 1032
+
+// Trailing partitions whose taps sum in magnitude to no more than this share of the responses'
+// RMS norm are left out of the products: whatever the input, they change the output by at most
+// 140 dB under the responses' own level. The reflection filters ring on in taps far under that.
+constexpr double negligibleTailShare = 1.0e-7;
 
 void scaleAll (std::vector<float>& v, float s) noexcept
 {
@@ -76,6 +82,27 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
                 activePartitions = std::max (activePartitions, (int) ((i - 1) / partitionSize));
                 break;
             }
+    }
+
+    {
+        double energy = 0.0;
+        std::vector<double> magnitude ((size_t) activePartitions + 1, 0.0);
+        for (size_t k = 0; k < (stereo ? 4u : 1u); ++k)
+        {
+            const auto& response = *responses[k];
+            const auto end = std::min (response.size(), (size_t) blockCount * partitionSize);
+            for (size_t i = 0; i < end; ++i)
+            {
+                const auto x = (double) response[i];
+                energy += x * x;
+                if (i / partitionSize <= (size_t) activePartitions)
+                    magnitude[i / partitionSize] += std::abs (x);
+            }
+        }
+        const auto allowed = negligibleTailShare * std::sqrt (energy);
+        double dropped = 0.0;
+        while (activePartitions > 0 && dropped + magnitude[(size_t) activePartitions] <= allowed)
+            dropped += magnitude[(size_t) activePartitions--];
     }
 
     for (size_t k = 0; k < 4; ++k)

@@ -21,7 +21,8 @@ namespace vessarin::dsp
 
     Cost: the partition spectra are transformed once at load; per block each channel costs one
     forward and one inverse real transform (each a 256-point complex one, see convolverKernels)
-    and the spectrum products, which stop after the last partition with a tap; equal cross
+    and the spectrum products, which stop after the last partition that adds more than 140 dB
+    under the responses' level (the reflection filters ring on far under it); equal cross
     responses share their spectra. The head skips the eight-tap groups that are zero in every
     response. The products are bound by memory traffic, the head by
     multiply-adds.
@@ -57,6 +58,9 @@ public:
 
     bool isStereo() const noexcept { return stereo; }
     int getBlockCount() const noexcept { return blockCount; }
+
+    /** Partitions after the head that the products run over. */
+    int getActivePartitions() const noexcept { return activePartitions; }
 
 private:
     enum Path { LL = 0, LR = 1, RL = 2, RR = 3 };
