@@ -103,11 +103,12 @@ TEST (PartitionedConvolver, EqualsDirectConvolutionWithoutLatency)
         for (const bool stereo : { false, true })
             for (const int block : { 1, 7, 256, 512 })
                 for (const bool inPlace : { false, true })
+                for (const bool fused : { true, false }) // fused multiply-adds where the processor has them
                 {
                     SCOPED_TRACE (testing::Message() << "length " << length << (stereo ? " stereo" : " mono")
-                                                     << " block " << block << (inPlace ? " in place" : ""));
+                                                     << " block " << block << (inPlace ? " in place" : "") << (fused ? " fused" : " plain"));
                     PartitionedConvolver c;
-                    c.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo);
+                    c.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo, fused);
                     EXPECT_EQ (c.getBlockCount(), (int) ((length + 255) / 256));
 
                     std::vector<float> outL, outR;
@@ -216,7 +217,9 @@ TEST (PartitionedConvolver, NegligibleRingingTailsAreLeftOutWithoutChangingTheSo
             };
             EXPECT_LE (differenceDb (outL, stereo ? stereoL : monoL), -100.0);
             if (stereo)
+            {
                 EXPECT_LE (differenceDb (outR, stereoR), -100.0);
+            }
         }
     }
 }
