@@ -14,8 +14,10 @@ namespace
 constexpr int lanes = 4;
 constexpr int halfSize = transformSize / 2;
 
+#define QMV_ALWAYS_INLINE inline __attribute__ ((always_inline))
+
 /** re + i·im += x·h for four bins of split spectra. */
-inline void productInto (const float* x, const float* h, Float4& re, Float4& im) noexcept
+QMV_ALWAYS_INLINE void productInto (const float* x, const float* h, Float4& re, Float4& im) noexcept
 {
     const auto xr = load4 (x), xi = load4 (x + spectrumHalf);
     const auto hr = load4 (h), hi = load4 (h + spectrumHalf);
@@ -24,7 +26,7 @@ inline void productInto (const float* x, const float* h, Float4& re, Float4& im)
 }
 
 /** re + i·im += x·h for eight bins of split spectra: productInto lane for lane. */
-inline void productInto8 (const float* x, const float* h, Float8& re, Float8& im) noexcept
+QMV_ALWAYS_INLINE void productInto8 (const float* x, const float* h, Float8& re, Float8& im) noexcept
 {
     Float8 xr, xi, hr, hi;
     load8 (xr, x);
@@ -39,9 +41,7 @@ constexpr int wide = 8;
 constexpr int wideEnd = spectrumHalf / wide * wide; // 256: the last four bins go four-wide
 } // namespace
 
-// With AVX2 eight bins take one register.
-QMFX_AVX2_CLONES
-void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
+QMV_ALWAYS_INLINE void monoProducts (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
 {
     std::fill (acc, acc + spectrumSize, 0.0f);
     int r = newest;
@@ -70,11 +70,9 @@ void accumulateMono (const float* ring, const float* partitions, int count, int 
     }
 }
 
-// With AVX2 eight bins take one register.
-QMFX_AVX2_CLONES
-void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
-                       const float* rl, const float* rr, int count, int ringSize, int newest,
-                       float* accL, float* accR) noexcept
+QMV_ALWAYS_INLINE void stereoProducts (const float* ringL, const float* ringR, const float* ll, const float* lr,
+                                       const float* rl, const float* rr, int count, int ringSize, int newest,
+                                       float* accL, float* accR) noexcept
 {
     std::fill (accL, accL + spectrumSize, 0.0f);
     std::fill (accR, accR + spectrumSize, 0.0f);
@@ -118,6 +116,51 @@ void accumulateStereo (const float* ringL, const float* ringR, const float* ll, 
             r = 0;
     }
 }
+
+// With AVX2 eight bins take one register.
+QMFX_AVX2_CLONES
+void accumulateMono (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
+{
+    monoProducts (ring, partitions, count, ringSize, newest, acc);
+}
+
+// With AVX2 eight bins take one register.
+QMFX_AVX2_CLONES
+void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
+                       const float* rl, const float* rr, int count, int ringSize, int newest,
+                       float* accL, float* accR) noexcept
+{
+    stereoProducts (ringL, ringR, ll, lr, rl, rr, count, ringSize, newest, accL, accR);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same products with fused multiply-adds: the last bits differ from the plain ones.
+QM_AVX2_FMA_KERNEL
+void accumulateMonoFused (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
+{
+    monoProducts (ring, partitions, count, ringSize, newest, acc);
+}
+
+QM_AVX2_FMA_KERNEL
+void accumulateStereoFused (const float* ringL, const float* ringR, const float* ll, const float* lr,
+                            const float* rl, const float* rr, int count, int ringSize, int newest,
+                            float* accL, float* accR) noexcept
+{
+    stereoProducts (ringL, ringR, ll, lr, rl, rr, count, ringSize, newest, accL, accR);
+}
+#else
+void accumulateMonoFused (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept
+{
+    accumulateMono (ring, partitions, count, ringSize, newest, acc);
+}
+
+void accumulateStereoFused (const float* ringL, const float* ringR, const float* ll, const float* lr,
+                            const float* rl, const float* rr, int count, int ringSize, int newest,
+                            float* accL, float* accR) noexcept
+{
+    accumulateStereo (ringL, ringR, ll, lr, rl, rr, count, ringSize, newest, accL, accR);
+}
+#endif
 
 namespace
 {

@@ -25,24 +25,24 @@ constexpr int spectrumSize = 2 * spectrumHalf;
     extension: left to itself the compiler spills the many running sums below. */
 using Float4 = float __attribute__ ((vector_size (16)));
 
-inline Float4 load4 (const float* p) noexcept
+inline __attribute__ ((always_inline)) Float4 load4 (const float* p) noexcept
 {
     Float4 v;
     std::memcpy (&v, p, sizeof v); // unaligned: the history windows start at any sample
     return v;
 }
 
-inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+inline __attribute__ ((always_inline)) void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
 /** Eight floats: two Float4 side by side, one 256-bit register where the build has AVX. Lane
     for lane the same operations as a pair of Float4, so the results are the same bits. */
 using Float8 = float __attribute__ ((vector_size (32)));
 
 // Passed by reference: a 256-bit vector by value has a different calling convention with AVX.
-inline void load8 (Float8& v, const float* p) noexcept { std::memcpy (&v, p, sizeof v); }
+inline __attribute__ ((always_inline)) void load8 (Float8& v, const float* p) noexcept { std::memcpy (&v, p, sizeof v); }
 
 /** ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)) of the eight lanes. */
-inline float sumLanes (const Float8& v) noexcept
+inline __attribute__ ((always_inline)) float sumLanes (const Float8& v) noexcept
 {
     return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
 }
@@ -50,7 +50,7 @@ inline float sumLanes (const Float8& v) noexcept
 /** Σ kernel[m]·history[m] over the head taps m in [begin, end) (multiples of 8; the taps outside
     are zero, so the full 256 give the same sum) as eight interleaved partial sums (lane j takes
     the taps m ≡ j mod 8), so the adds form eight independent chains. */
-inline float headDot (const float* kernel, const float* history, int begin = 0, int end = headLength) noexcept
+inline __attribute__ ((always_inline)) float headDot (const float* kernel, const float* history, int begin = 0, int end = headLength) noexcept
 {
     Float8 sum {};
     for (int m = begin; m < end; m += 8)
@@ -68,7 +68,7 @@ inline float headDot (const float* kernel, const float* history, int begin = 0, 
     taps m ≡ j mod 8) give the adds enough independent chains to run at throughput rather than
     latency. Each dot sums exactly as `headDot` does.
     yL = LL·hL + RL·hR, yR = LR·hL + RR·hR. */
-inline void headDotsStereo (const float* ll, const float* lr, const float* rl, const float* rr,
+inline __attribute__ ((always_inline)) void headDotsStereo (const float* ll, const float* lr, const float* rl, const float* rr,
                             const float* hL, const float* hR, float& yL, float& yR,
                             int begin = 0, int end = headLength) noexcept
 {
@@ -102,6 +102,14 @@ void accumulateMono (const float* ring, const float* partitions, int count, int 
 void accumulateStereo (const float* ringL, const float* ringR, const float* ll, const float* lr,
                        const float* rl, const float* rr, int count, int ringSize, int newest,
                        float* accL, float* accR) noexcept;
+
+/** accumulateMono and accumulateStereo with fused multiply-adds (AVX2 with FMA; the plain ones
+    elsewhere): the same sums, each product-add rounded once, so the last bits differ. The caller
+    asks qmfx::dsp::cpuHasAvx2Fma() while preparing. */
+void accumulateMonoFused (const float* ring, const float* partitions, int count, int ringSize, int newest, float* acc) noexcept;
+void accumulateStereoFused (const float* ringL, const float* ringR, const float* ll, const float* lr,
+                            const float* rl, const float* rr, int count, int ringSize, int newest,
+                            float* accL, float* accR) noexcept;
 
 /** A 256-point complex transform on split real and imaginary parts: iterative radix 2 with the
     stages of eight and more points four butterflies at a time. Forward is e^(-2πikn/256), inverse

@@ -58,6 +58,19 @@ const TailRow* chooseTailRow (const std::vector<TailRow>& rows, double size, int
     return best;
 }
 
+/** The tail's gain curves hold its level for a feed of energy k^1.5: between the dry input alone
+    (diffusion 0) and the early field at gain k (diffusion 100). The tail hears (1 - f) + f k^2 of
+    it, so without this the tail sits 4.5 dB under its level at diffusion 0, the early field takes
+    most of the first 10 dB of the decay, and the early decay runs at a third of the time set. */
+double feedLevelDb (double feedbackK, double diffusionPercent)
+{
+    const auto f = std::clamp (diffusionPercent / 100.0, 0.0, 1.0);
+    const auto feed = (1.0 - f) + f * feedbackK * feedbackK;
+    if (! (feedbackK > 0.0) || ! std::isfinite (feedbackK) || ! (feed > 0.0) || ! std::isfinite (f))
+        return 0.0;
+    return 15.0 * std::log10 (feedbackK) - 10.0 * std::log10 (feed);
+}
+
 void designNetwork (const ReverbSettings& s, Design& d, const DataPack& pack)
 {
     const auto rows = tailRows (d.typeName, pack);
@@ -72,6 +85,7 @@ void designNetwork (const ReverbSettings& s, Design& d, const DataPack& pack)
 
     d.tailKind = 0;
     d.feedbackK = metaNumber (metaMember (metaMember (pack.meta, "k_feed"), d.typeName), 2.0);
+    d.tailNet.gainDb += feedLevelDb (d.feedbackK, d.diffusion);
     d.erSeconds = 0.5;
     if (d.typeName == "ResoVerb")
     {

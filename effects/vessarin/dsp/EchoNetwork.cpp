@@ -1,12 +1,20 @@
 #include "effects/vessarin/dsp/EchoNetwork.h"
 
+#include "framework/dsp/CpuFeatures.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace vessarin::dsp
 {
 namespace
 {
 constexpr uint32_t counterMask = 0x7fffffffu;
+
+// Vectors of the compiler's extension: one 256-bit and one 128-bit register with AVX2, pairs of
+// 128-bit ones without; lane for lane the same operations either way.
+using Double4 = double __attribute__ ((vector_size (32)));
+using Double2 = double __attribute__ ((vector_size (16)));
 
 template <typename Fn>
 void forEachRing (std::vector<double>& l, std::vector<double>& r,
@@ -54,6 +62,10 @@ void EchoNetwork::prepare (const EchoVoicing& newVoicing)
     bufferMask = size - 1;
     forEachRing (inputRingL, inputRingR, stageInputs, loopLines, dampedLines,
                  [size] (std::vector<double>& ring) { ring.assign (size, 0.0); });
+    for (size_t stage = 0; stage < (size_t) echoStageCount; ++stage)
+        for (size_t r = 0; r < (size_t) echoLineCount; ++r)
+            for (size_t k = 0; k < (size_t) echoLineCount; ++k)
+                stageColumns[stage][k][r] = voicing.stageMatrix[stage][r][k];
     clear();
 }
 
@@ -77,6 +89,8 @@ void EchoNetwork::scaleState (double s) noexcept
         }
 }
 
+// With AVX2 the per-line steps over six doubles take one 256-bit and one 128-bit step.
+QMFX_AVX2_CLONES
 void EchoNetwork::process (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -93,6 +107,19 @@ void EchoNetwork::process (const double* inL, const double* inR, double* outL, d
     const auto& v = voicing;
     const auto mask = bufferMask;
     const auto loopDelay = (uint32_t) v.loopDelay;
+    constexpr auto lines = (size_t) echoLineCount;
+    static_assert (echoLineCount == 6, "the rows split as four and two");
+
+    // The section states live in registers for the block; each lane computes exactly what
+    // SectionState::process does.
+    PerLine lowX1, lowY1, highX1, highY1;
+    for (size_t j = 0; j < lines; ++j)
+    {
+        lowX1[j] = lowState[j].x1;
+        lowY1[j] = lowState[j].y1;
+        highX1[j] = highState[j].x1;
+        highY1[j] = highState[j].y1;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -100,34 +127,58 @@ void EchoNetwork::process (const double* inL, const double* inR, double* outL, d
         inputRingL[n & mask] = inL[i];
         inputRingR[n & mask] = inR != nullptr ? inR[i] : 0.0;
 
-        for (size_t j = 0; j < (size_t) echoLineCount; ++j)
+        PerLine p;
+        for (size_t j = 0; j < lines; ++j)
+            p[j] = loopLines[j][(n - loopDelay) & mask] * v.loopGain;
+        for (size_t j = 0; j < lines; ++j)
         {
-            auto p = loopLines[j][(n - loopDelay) & mask] * v.loopGain;
-            p = lowState[j].process (v.loopLow, p);
-            p = highState[j].process (v.loopHigh, p);
-            dampedLines[j][n & mask] = p;
+            const auto y = v.loopLow.b0 * p[j] + (v.loopLow.b1 * lowX1[j] - v.loopLow.a1 * lowY1[j]);
+            lowX1[j] = p[j];
+            lowY1[j] = y;
+            p[j] = y;
+        }
+        for (size_t j = 0; j < lines; ++j)
+        {
+            const auto y = v.loopHigh.b0 * p[j] + (v.loopHigh.b1 * highX1[j] - v.loopHigh.a1 * highY1[j]);
+            highX1[j] = p[j];
+            highY1[j] = y;
+            p[j] = y;
+        }
+        for (size_t j = 0; j < lines; ++j)
+        {
+            dampedLines[j][n & mask] = p[j];
             const auto in = (n - (uint32_t) v.inputDelay[j]) & mask;
-            stageInputs[0][j][n & mask] = p + inputRingL[in] * v.lineInputGain[j][0] + inputRingR[in] * v.lineInputGain[j][1];
+            stageInputs[0][j][n & mask] = p[j] + inputRingL[in] * v.lineInputGain[j][0] + inputRingR[in] * v.lineInputGain[j][1];
         }
 
         for (size_t s = 0; s < (size_t) echoStageCount; ++s)
         {
-            std::array<double, echoLineCount> x;
-            for (size_t k = 0; k < (size_t) echoLineCount; ++k)
+            PerLine x;
+            for (size_t k = 0; k < lines; ++k)
                 x[k] = stageInputs[s][k][(n - (uint32_t) v.stageDelay[s][k]) & mask];
-            auto& target = s + 1 < (size_t) echoStageCount ? stageInputs[s + 1] : loopLines;
-            for (size_t r = 0; r < (size_t) echoLineCount; ++r)
+
+            // Every row's sum runs over the columns in order, as a dot product per row would; the
+            // rows advance together, rows 0-3 and 4-5 as two vectors held in registers.
+            Double4 rowsLow {};
+            Double2 rowsHigh {};
+            for (size_t k = 0; k < lines; ++k)
             {
-                const auto& row = v.stageMatrix[s][r];
-                double y = 0.0;
-                for (size_t k = 0; k < (size_t) echoLineCount; ++k)
-                    y += row[k] * x[k];
-                target[r][n & mask] = y;
+                Double4 columnLow;
+                Double2 columnHigh;
+                std::memcpy (&columnLow, stageColumns[s][k].data(), sizeof columnLow);
+                std::memcpy (&columnHigh, stageColumns[s][k].data() + 4, sizeof columnHigh);
+                rowsLow += columnLow * x[k];
+                rowsHigh += columnHigh * x[k];
             }
+            auto& target = s + 1 < (size_t) echoStageCount ? stageInputs[s + 1] : loopLines;
+            for (size_t r = 0; r < 4; ++r)
+                target[r][n & mask] = rowsLow[r];
+            for (size_t r = 4; r < lines; ++r)
+                target[r][n & mask] = rowsHigh[r - 4];
         }
 
         double left = 0.0, right = 0.0;
-        for (size_t j = 0; j < (size_t) echoLineCount; ++j)
+        for (size_t j = 0; j < lines; ++j)
         {
             const auto d = dampedLines[j][(n - (uint32_t) v.outputDelay[j]) & mask];
             left += v.outputGainL[j] * d * v.echoLevel;
@@ -138,6 +189,14 @@ void EchoNetwork::process (const double* inL, const double* inR, double* outL, d
             outR[i] = right;
 
         ++sampleCounter;
+    }
+
+    for (size_t j = 0; j < lines; ++j)
+    {
+        lowState[j].x1 = lowX1[j];
+        lowState[j].y1 = lowY1[j];
+        highState[j].x1 = highX1[j];
+        highState[j].y1 = highY1[j];
     }
 }
 } // namespace vessarin::dsp

@@ -38,6 +38,7 @@ public:
 private:
     using Ring = std::vector<double>;
     using Lines = std::array<Ring, echoLineCount>;
+    using PerLine = std::array<double, echoLineCount>;
 
     EchoVoicing voicing;
     uint32_t bufferSize = 0;
@@ -45,6 +46,7 @@ private:
     Ring inputRingL, inputRingR;
     std::array<Lines, echoStageCount> stageInputs;
     Lines loopLines, dampedLines;
+    std::array<std::array<PerLine, echoLineCount>, echoStageCount> stageColumns {}; // [stage][column][row]
     std::array<SectionState, echoLineCount> lowState {}, highState {};
     int64_t sampleCounter = 0;
 };

@@ -3,6 +3,7 @@
 #include "framework/dsp/CpuFeatures.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vessarin::dsp
 {
@@ -10,6 +11,11 @@ namespace
 {
 constexpr int accumulatorOffset = PartitionedConvolver::fftSize;
 constexpr int workSize = PartitionedConvolver::fftSize + PartitionedConvolver::spectrumSize; // 1032
+
+// Trailing partitions whose taps sum in magnitude to no more than this share of the responses'
+// RMS norm are left out of the products: whatever the input, they change the output by at most
+// 140 dB under the responses' own level. The reflection filters ring on in taps far under that.
+constexpr double negligibleTailShare = 1.0e-7;
 
 void scaleAll (std::vector<float>& v, float s) noexcept
 {
@@ -22,9 +28,10 @@ PartitionedConvolver::PartitionedConvolver() = default;
 PartitionedConvolver::~PartitionedConvolver() = default;
 
 void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector<float>& lr,
-                                 const std::vector<float>& rl, const std::vector<float>& rr, bool isStereo)
+                                 const std::vector<float>& rl, const std::vector<float>& rr, bool isStereo, bool fusedAllowed)
 {
     stereo = isStereo;
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     blockCount = (int) ((ll.size() + partitionSize - 1) / partitionSize);
     if (blockCount == 0)
         return;
@@ -76,6 +83,27 @@ void PartitionedConvolver::load (const std::vector<float>& ll, const std::vector
                 activePartitions = std::max (activePartitions, (int) ((i - 1) / partitionSize));
                 break;
             }
+    }
+
+    {
+        double energy = 0.0;
+        std::vector<double> magnitude ((size_t) activePartitions + 1, 0.0);
+        for (size_t k = 0; k < (stereo ? 4u : 1u); ++k)
+        {
+            const auto& response = *responses[k];
+            const auto end = std::min (response.size(), (size_t) blockCount * partitionSize);
+            for (size_t i = 0; i < end; ++i)
+            {
+                const auto x = (double) response[i];
+                energy += x * x;
+                if (i / partitionSize <= (size_t) activePartitions)
+                    magnitude[i / partitionSize] += std::abs (x);
+            }
+        }
+        const auto allowed = negligibleTailShare * std::sqrt (energy);
+        double dropped = 0.0;
+        while (activePartitions > 0 && dropped + magnitude[(size_t) activePartitions] <= allowed)
+            dropped += magnitude[(size_t) activePartitions--];
     }
 
     for (size_t k = 0; k < 4; ++k)
@@ -131,8 +159,6 @@ void PartitionedConvolver::scaleState (double s) noexcept
         scaleAll (*v, (float) s);
 }
 
-// With AVX2 the head's eight-lane sums take one register each.
-QMFX_AVX2_CLONES
 void PartitionedConvolver::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     if (n <= 0)
@@ -146,6 +172,35 @@ void PartitionedConvolver::process (const float* inL, const float* inR, float* o
         return;
     }
 
+#if QM_HAS_AVX2_KERNELS
+    if (fusedKernel)
+    {
+        processFused (inL, inR, outL, outR, n);
+        return;
+    }
+#endif
+    processPlain (inL, inR, outL, outR, n);
+}
+
+// With AVX2 the head's eight-lane sums take one register each; no build rounds differently.
+QMFX_AVX2_CLONES
+void PartitionedConvolver::processPlain (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    run (inL, inR, outL, outR, n);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same with fused multiply-adds in the head: the last bits differ from the plain build.
+QM_AVX2_FMA_KERNEL
+void PartitionedConvolver::processFused (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    run (inL, inR, outL, outR, n);
+}
+#endif
+
+inline __attribute__ ((always_inline)) void PartitionedConvolver::run (const float* inL, const float* inR, float* outL,
+                                                                       float* outR, int n) noexcept
+{
     const bool twoChannels = stereo && inR != nullptr && outR != nullptr;
     // A stereo convolver handed no right channel reads silence on the right and writes nothing there.
     const bool rightInput = stereo && inR != nullptr;
@@ -211,14 +266,15 @@ void PartitionedConvolver::runPartitions() noexcept
     if (stereo)
     {
         fft->forward (inputBlockR.data(), spectrumRingR.data() + newest);
-        convolverKernels::accumulateStereo (spectrumRingL.data(), spectrumRingR.data(), partitions[LL].data(),
-                                            partitions[LR].data(), partitions[sharedCross ? LR : RL].data(), partitions[RR].data(),
-                                            activePartitions, spectra, ringPosition, accL, workR.data() + accumulatorOffset);
+        (fusedKernel ? convolverKernels::accumulateStereoFused : convolverKernels::accumulateStereo) (
+            spectrumRingL.data(), spectrumRingR.data(), partitions[LL].data(), partitions[LR].data(),
+            partitions[sharedCross ? LR : RL].data(), partitions[RR].data(), activePartitions, spectra, ringPosition, accL,
+            workR.data() + accumulatorOffset);
     }
     else
     {
-        convolverKernels::accumulateMono (spectrumRingL.data(), partitions[LL].data(), activePartitions, spectra,
-                                          ringPosition, accL);
+        (fusedKernel ? convolverKernels::accumulateMonoFused : convolverKernels::accumulateMono) (
+            spectrumRingL.data(), partitions[LL].data(), activePartitions, spectra, ringPosition, accL);
     }
 
     inverseToOverlap (workL, overlapL);

@@ -21,7 +21,8 @@ namespace vessarin::dsp
 
     Cost: the partition spectra are transformed once at load; per block each channel costs one
     forward and one inverse real transform (each a 256-point complex one, see convolverKernels)
-    and the spectrum products, which stop after the last partition with a tap; equal cross
+    and the spectrum products, which stop after the last partition that adds more than 140 dB
+    under the responses' level (the reflection filters ring on far under it); equal cross
     responses share their spectra. The head skips the eight-tap groups that are zero in every
     response. The products are bound by memory traffic, the head by
     multiply-adds.
@@ -41,9 +42,11 @@ public:
     ~PartitionedConvolver();
 
     /** Loads the responses (only `ll` when mono). All share the partition count of `ll`: shorter
-        ones are padded with zeros, longer ones cut. An empty `ll` loads nothing. */
+        ones are padded with zeros, longer ones cut. An empty `ll` loads nothing. Where the
+        processor has them and `fusedAllowed`, the head and the products use fused multiply-adds
+        (the last bits differ from the plain build). */
     void load (const std::vector<float>& ll, const std::vector<float>& lr,
-               const std::vector<float>& rl, const std::vector<float>& rr, bool stereo);
+               const std::vector<float>& rl, const std::vector<float>& rr, bool stereo, bool fusedAllowed = true);
 
     /** n samples; inR/outR are used only when stereo; out may equal in. With nothing loaded the
         outputs are silence. */
@@ -58,13 +61,20 @@ public:
     bool isStereo() const noexcept { return stereo; }
     int getBlockCount() const noexcept { return blockCount; }
 
+    /** Partitions after the head that the products run over. */
+    int getActivePartitions() const noexcept { return activePartitions; }
+
 private:
     enum Path { LL = 0, LR = 1, RL = 2, RR = 3 };
 
+    void processPlain (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void processFused (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void runPartitions() noexcept;
     void inverseToOverlap (std::vector<float>& work, std::vector<float>& overlap) noexcept;
 
     bool stereo = true;
+    bool fusedKernel = false;
     int blockCount = 0;
     int activePartitions = 0;                          // partitions up to the last non-zero one (<= P - 1)
     bool sharedCross = false;                          // RL equals LR: its spectra are LR's

@@ -57,8 +57,9 @@ void TailNetwork::SectionBank::scale (double s) noexcept
     }
 }
 
-void TailNetwork::prepare (const TailVoicing& newVoicing)
+void TailNetwork::prepare (const TailVoicing& newVoicing, bool fusedAllowed)
 {
+    fusedKernel = fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     voicing = newVoicing;
     auto nonNegative = [] (int32_t& d) { d = std::max (d, 0); };
     for (auto& d : voicing.lineDelay)
@@ -181,9 +182,6 @@ void TailNetwork::scaleState (double s) noexcept
     }
 }
 
-// With AVX2 the per-line loops over six doubles take one 256-bit and one 128-bit step instead of
-// three 128-bit ones.
-QMFX_AVX2_CLONES
 void TailNetwork::process (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -197,6 +195,37 @@ void TailNetwork::process (const double* inL, const double* inR, double* outL, d
         return;
     }
 
+#if QM_HAS_AVX2_KERNELS
+    if (fusedKernel)
+    {
+        processFused (inL, inR, outL, outR, numSamples);
+        return;
+    }
+#endif
+    processPlain (inL, inR, outL, outR, numSamples);
+}
+
+// With AVX2 the per-line loops over six doubles take one 256-bit and one 128-bit step instead of
+// three 128-bit ones; neither rounds differently from the baseline.
+QMFX_AVX2_CLONES
+void TailNetwork::processPlain (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
+{
+    run (inL, inR, outL, outR, numSamples);
+}
+
+#if QM_HAS_AVX2_KERNELS
+// The same network with fused multiply-adds: each a * b + c rounds once, so it differs from the
+// plain build in the last bits only.
+QM_AVX2_FMA_KERNEL
+void TailNetwork::processFused (const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
+{
+    run (inL, inR, outL, outR, numSamples);
+}
+#endif
+
+inline __attribute__ ((always_inline)) void TailNetwork::run (const double* inL, const double* inR, double* outL, double* outR,
+                                                              int numSamples) noexcept
+{
     const auto& v = voicing;
     const auto onsetL = (uint32_t) (v.onsetDelay + v.leftInputDelay);
     const auto onsetR = (uint32_t) v.onsetDelay;

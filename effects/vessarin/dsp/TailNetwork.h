@@ -25,8 +25,9 @@ class TailNetwork
 {
 public:
     /** Copies the voicing, sizes every buffer and clears. Never on the audio thread. Negative
-        delays in a voicing count as 0. */
-    void prepare (const TailVoicing& voicing);
+        delays in a voicing count as 0. Where the processor has them and `fusedAllowed`, the
+        network runs with fused multiply-adds (the last bits differ from the plain build). */
+    void prepare (const TailVoicing& voicing, bool fusedAllowed = true);
 
     /** n samples; inR may be null (right input silent), outR may be null (right output not
         written, although the right-fed lines still run). */
@@ -75,7 +76,12 @@ private:
         size_t slot; // input taps: 0..5 before the line, 6..11 after the diffusion; output taps: unused
     };
 
+    void processPlain (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
+    void processFused (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
+    void run (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
+
     TailVoicing voicing;
+    bool fusedKernel = false;
 
     std::array<Ring, tailLineCount> lineBuffers, dampedBuffers;
     uint32_t lineMask = 0;

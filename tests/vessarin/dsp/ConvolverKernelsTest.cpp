@@ -100,10 +100,13 @@ TEST (ConvolverKernels, MultiplyAccumulateEqualsPlainComplexSum)
         const auto size = (size_t) (ringSize * kernels::spectrumSize);
         const auto ringL = noise (size, 11), ringR = noise (size, 12);
         const auto ll = noise (size, 13), lr = noise (size, 14), rl = noise (size, 15), rr = noise (size, 16);
+        for (const bool fused : { false, true })
+        {
+        SCOPED_TRACE (fused ? "fused" : "plain");
         std::vector<float> mono (kernels::spectrumSize, 9.0f), accL (kernels::spectrumSize, 9.0f), accR (kernels::spectrumSize, 9.0f);
-        kernels::accumulateMono (ringL.data(), ll.data(), count, ringSize, newest, mono.data());
-        kernels::accumulateStereo (ringL.data(), ringR.data(), ll.data(), lr.data(), rl.data(), rr.data(), count, ringSize,
-                                   newest, accL.data(), accR.data());
+        (fused ? kernels::accumulateMonoFused : kernels::accumulateMono) (ringL.data(), ll.data(), count, ringSize, newest, mono.data());
+        (fused ? kernels::accumulateStereoFused : kernels::accumulateStereo) (ringL.data(), ringR.data(), ll.data(), lr.data(), rl.data(),
+                                                                             rr.data(), count, ringSize, newest, accL.data(), accR.data());
 
         for (int k = 0; k < kernels::spectrumHalf; ++k)
         {
@@ -120,6 +123,7 @@ TEST (ConvolverKernels, MultiplyAccumulateEqualsPlainComplexSum)
             ASSERT_LT (std::abs (bin (mono.data(), k) - sumMono), 1e-4) << k;
             ASSERT_LT (std::abs (bin (accL.data(), k) - sumL), 1e-4) << k;
             ASSERT_LT (std::abs (bin (accR.data(), k) - sumR), 1e-4) << k;
+        }
         }
     }
 }

@@ -88,10 +88,22 @@ TEST (DesignFromSettings, NetworkRows)
             const auto d = designFromSettings (typed (c.type, c.size, time, c.decorrelation));
             EXPECT_EQ (d.tailNet.irName, c.ir) << c.type << " " << c.size;
             EXPECT_TRUE (d.tailNet.curveName.empty());
-            EXPECT_EQ (d.tailNet.gainDb, gainAtTime (c.curve, time));
+            EXPECT_NEAR (d.tailNet.gainDb, gainAtTime (c.curve, time) + 15.0 * std::log10 (d.feedbackK), 1e-9);
             EXPECT_EQ (d.tailKind, 0);
             EXPECT_EQ (d.erSeconds, 0.5);
             EXPECT_EQ (d.erKind, c.type == resoVerb ? 1 : 2);
+        }
+
+    // The curves hold the tail's level for a feed of energy k^1.5; the design evens out the feed
+    // the diffusion gives, (1 - f) + f k^2, so that diffusion moves the tail's source, not its level.
+    for (const double diffusion : { 0.0, 25.0, 61.0, 100.0 })
+        for (const int type : { hall2, room, plate1, resoVerb })
+        {
+            const auto d = designFromSettings (typed (type, 100.0, 2.4, 0, diffusion));
+            const auto f = diffusion / 100.0, k = d.feedbackK;
+            const auto plain = designFromSettings (typed (type, 100.0, 2.4, 0, 0.0)).tailNet.gainDb - 15.0 * std::log10 (k);
+            EXPECT_NEAR (d.tailNet.gainDb, plain + 15.0 * std::log10 (k) - 10.0 * std::log10 ((1.0 - f) + f * k * k), 1e-9)
+                << type << " " << diffusion;
         }
 
     // Time curves are held at their ends.

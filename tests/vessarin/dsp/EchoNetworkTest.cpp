@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace vessarin::dsp;
 
@@ -134,4 +135,147 @@ TEST (EchoNetwork, DesignFromThePack)
     untouched.loopDelay = 77;
     EXPECT_FALSE (designEcho (design, 48000.0, untouched, DataPack {}));
     EXPECT_EQ (untouched.loopDelay, 77) << "no \"echo\".\"rnd\": no voicing";
+}
+
+namespace
+{
+/** The echo network the plain way, one line at a time: what EchoNetwork::process computes. */
+struct PlainEcho
+{
+    EchoVoicing v;
+    size_t size = 1;
+    std::vector<double> inL, inR;
+    std::array<std::array<std::vector<double>, 6>, 3> stages;
+    std::array<std::vector<double>, 6> loop, damped;
+    std::array<SectionState, 6> low {}, high {};
+    size_t n = 0;
+
+    explicit PlainEcho (const EchoVoicing& voicing, size_t ringSize) : v (voicing), size (ringSize)
+    {
+        inL.assign (size, 0.0);
+        inR.assign (size, 0.0);
+        for (auto& stage : stages)
+            for (auto& ring : stage)
+                ring.assign (size, 0.0);
+        for (auto* rings : { &loop, &damped })
+            for (auto& ring : *rings)
+                ring.assign (size, 0.0);
+    }
+
+    double& at (std::vector<double>& ring, size_t back) { return ring[(n + size - back) % size]; }
+
+    std::pair<double, double> step (double left, double right)
+    {
+        at (inL, 0) = left;
+        at (inR, 0) = right;
+        for (size_t j = 0; j < 6; ++j)
+        {
+            auto p = at (loop[j], (size_t) v.loopDelay) * v.loopGain;
+            p = low[j].process (v.loopLow, p);
+            p = high[j].process (v.loopHigh, p);
+            at (damped[j], 0) = p;
+            const auto d = (size_t) v.inputDelay[j];
+            at (stages[0][j], 0) = p + at (inL, d) * v.lineInputGain[j][0] + at (inR, d) * v.lineInputGain[j][1];
+        }
+        for (size_t s = 0; s < 3; ++s)
+        {
+            std::array<double, 6> x;
+            for (size_t k = 0; k < 6; ++k)
+                x[k] = at (stages[s][k], (size_t) v.stageDelay[s][k]);
+            for (size_t r = 0; r < 6; ++r)
+            {
+                double y = 0.0;
+                for (size_t k = 0; k < 6; ++k)
+                    y += v.stageMatrix[s][r][k] * x[k];
+                at (s < 2 ? stages[s + 1][r] : loop[r], 0) = y;
+            }
+        }
+        double outL = 0.0, outR = 0.0;
+        for (size_t j = 0; j < 6; ++j)
+        {
+            const auto d = at (damped[j], (size_t) v.outputDelay[j]);
+            outL += v.outputGainL[j] * d * v.echoLevel;
+            outR += v.outputGainR[j] * d * v.echoLevel;
+        }
+        ++n;
+        return { outL, outR };
+    }
+};
+} // namespace
+
+// The network, vectorised over its lines, against the plain one: the pack's voicing at two rates
+// and a dense random one with zero delays, noise in 97- and 512-sample blocks, stereo and mono.
+TEST (EchoNetwork, MatchesThePlainNetwork)
+{
+    std::vector<EchoVoicing> voicings;
+    for (const double rate : { 44100.0, 192000.0 })
+    {
+        ReverbSettings s;
+        s.type = 10;
+        EchoVoicing v;
+        ASSERT_TRUE (designEcho (makeDesign (s), rate, v));
+        voicings.push_back (v);
+    }
+    {
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<double> u (-0.45, 0.45);
+        std::uniform_int_distribution<int> d (0, 40);
+        auto v = singleLineVoicing();
+        v.loopDelay = 57;
+        for (auto& stage : v.stageMatrix)
+            for (auto& row : stage)
+                for (auto& x : row)
+                    x = u (rng);
+        for (auto& stage : v.stageDelay)
+            for (auto& x : stage)
+                x = d (rng) < 8 ? 0 : d (rng);
+        for (size_t j = 0; j < 6; ++j)
+        {
+            v.inputDelay[j] = d (rng);
+            v.outputDelay[j] = d (rng);
+            v.lineInputGain[j] = { u (rng), u (rng) };
+            v.outputGainL[j] = u (rng);
+            v.outputGainR[j] = u (rng);
+        }
+        v.loopGain = 0.9;
+        v.loopLow = { 0.9, -0.5, -0.6 };
+        v.loopHigh = { 0.7, 0.1, -0.2 };
+        voicings.push_back (v);
+    }
+
+    constexpr size_t length = 80000;
+    std::mt19937 rng (9);
+    std::normal_distribution<double> g (0.0, 0.25);
+    std::vector<double> inL (length), inR (length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        inL[i] = g (rng);
+        inR[i] = g (rng);
+    }
+    for (size_t k = 0; k < voicings.size(); ++k)
+        for (const int block : { 97, 512 })
+            for (const bool stereo : { true, false })
+            {
+                SCOPED_TRACE (testing::Message() << "voicing " << k << " block " << block << (stereo ? " stereo" : " mono"));
+                EchoNetwork net;
+                net.prepare (voicings[k]);
+                PlainEcho plain (net.getVoicing(), (size_t) net.getBufferSize());
+                std::vector<double> outL (length), outR (length, 0.0);
+                for (size_t o = 0; o < length; o += (size_t) block)
+                {
+                    const auto m = (int) std::min ((size_t) block, length - o);
+                    net.process (inL.data() + o, stereo ? inR.data() + o : nullptr, outL.data() + o, stereo ? outR.data() + o : nullptr, m);
+                }
+                double difference = 0.0, energy = 0.0;
+                for (size_t i = 0; i < length; ++i)
+                {
+                    const auto [l, r] = plain.step (inL[i], stereo ? inR[i] : 0.0);
+                    difference += (outL[i] - l) * (outL[i] - l) + (stereo ? (outR[i] - r) * (outR[i] - r) : 0.0);
+                    energy += l * l + (stereo ? r * r : 0.0);
+                    if (! stereo)
+                        ASSERT_EQ (outR[i], 0.0);
+                }
+                ASSERT_GT (energy, 0.0);
+                EXPECT_LE (10.0 * std::log10 (difference / energy + 1e-300), -200.0);
+            }
 }

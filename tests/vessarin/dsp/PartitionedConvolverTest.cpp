@@ -1,3 +1,4 @@
+#include "effects/vessarin/dsp/EarlyReflections.h"
 #include "effects/vessarin/dsp/PartitionedConvolver.h"
 #include "tests/vessarin/dsp/DspTestHelpers.h"
 
@@ -102,11 +103,12 @@ TEST (PartitionedConvolver, EqualsDirectConvolutionWithoutLatency)
         for (const bool stereo : { false, true })
             for (const int block : { 1, 7, 256, 512 })
                 for (const bool inPlace : { false, true })
+                for (const bool fused : { true, false }) // fused multiply-adds where the processor has them
                 {
                     SCOPED_TRACE (testing::Message() << "length " << length << (stereo ? " stereo" : " mono")
-                                                     << " block " << block << (inPlace ? " in place" : ""));
+                                                     << " block " << block << (inPlace ? " in place" : "") << (fused ? " fused" : " plain"));
                     PartitionedConvolver c;
-                    c.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo);
+                    c.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo, fused);
                     EXPECT_EQ (c.getBlockCount(), (int) ((length + 255) / 256));
 
                     std::vector<float> outL, outR;
@@ -169,6 +171,54 @@ TEST (PartitionedConvolver, PaddedOrSymmetricResponsesStillGiveTheDirectConvolut
             if (stereo && peak (stereoR) > 0.0)
             {
                 EXPECT_LE (relativeError (outR, stereoR), 1.0e-5);
+            }
+        }
+    }
+}
+
+// Reflection filters ring on in taps far under the response's level: the products leave out the
+// trailing partitions that together stay under 140 dB below it, and the output keeps the whole
+// response's sound within -100 dB. A tail that matters is kept.
+TEST (PartitionedConvolver, NegligibleRingingTailsAreLeftOutWithoutChangingTheSound)
+{
+    struct Case
+    {
+        double tailLevel; // of the ringing taps after sample 3000, re the body's taps
+        int expectedActive;
+    };
+    for (const auto& c : { Case { 1.0e-12, 11 }, Case { 1.0e-4, 31 } })
+    {
+        constexpr size_t length = 8000;
+        auto responses = makeResponses (length);
+        for (auto* r : { &responses.ll, &responses.lr, &responses.rl, &responses.rr })
+            for (size_t i = 3000; i < length; ++i)
+                (*r)[i] *= (float) (c.tailLevel * std::exp (-(double) (i - 3000) / 1500.0));
+        const auto samples = length + 1300;
+        const auto inL = noise (samples, 21), inR = noise (samples, 22);
+        const auto [monoL, stereoL, stereoR] = directOutputs (responses, inL, inR, samples);
+
+        for (const bool stereo : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "tail " << c.tailLevel << (stereo ? " stereo" : " mono"));
+            PartitionedConvolver conv;
+            conv.load (responses.ll, responses.lr, responses.rl, responses.rr, stereo);
+            EXPECT_EQ (conv.getActivePartitions(), c.expectedActive);
+            std::vector<float> outL, outR;
+            run (conv, inL, inR, outL, outR, 97, false);
+            const auto differenceDb = [] (const std::vector<float>& y, const std::vector<double>& reference)
+            {
+                double d = 0.0, e = 0.0;
+                for (size_t i = 0; i < reference.size(); ++i)
+                {
+                    d += ((double) y[i] - reference[i]) * ((double) y[i] - reference[i]);
+                    e += reference[i] * reference[i];
+                }
+                return 10.0 * std::log10 (d / e);
+            };
+            EXPECT_LE (differenceDb (outL, stereo ? stereoL : monoL), -100.0);
+            if (stereo)
+            {
+                EXPECT_LE (differenceDb (outR, stereoR), -100.0);
             }
         }
     }
@@ -303,4 +353,32 @@ TEST (PartitionedConvolver, ScaleStateScalesWhatIsStillToCome)
     a.reset();
     a.process (silence.data(), silence.data(), aL.data(), aR.data(), 3500);
     EXPECT_TRUE (std::all_of (aL.begin(), aL.end(), [] (float v) { return v == 0.0f; }));
+}
+
+// The reflections the engine loads, at the lowest and highest rates: what the products leave out
+// of them is far under the -100 dB that keeps the sound, and they do leave out the filters' ringing.
+TEST (PartitionedConvolver, ReflectionSetsKeepTheirSoundWhereTheirRingingIsLeftOut)
+{
+    for (const auto* set : { "erg_Hall2_S100_Dc0_T2.4_D0", "erg_Plate2_S10_Dc0_T2.4_D0", "erg_Room_S40_Dc3_T2.4_D0" })
+        for (const double rate : { 44100.0, 192000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << set << " at " << rate);
+            std::vector<double> ll, lr, rl, rr;
+            ASSERT_TRUE (vessarin::dsp::buildEarlyReflections (set, "Hall2", 6000.0, false, rate, (int) (0.5 * rate), ll, lr, rl, rr));
+            const auto toFloat = [] (const std::vector<double>& v) { return std::vector<float> (v.begin(), v.end()); };
+            PartitionedConvolver conv;
+            conv.load (toFloat (ll), toFloat (lr), toFloat (rl), toFloat (rr), true);
+            EXPECT_LT (conv.getActivePartitions(), conv.getBlockCount() - 1);
+
+            std::vector<float> inL (ll.size(), 0.0f), inR (ll.size(), 0.0f), outL, outR;
+            inL[0] = 1.0f;
+            run (conv, inL, inR, outL, outR, 512, false);
+            double difference = 0.0, energy = 0.0;
+            for (size_t i = 0; i < ll.size(); ++i)
+            {
+                difference += std::pow (outL[i] - ll[i], 2.0) + std::pow (outR[i] - lr[i], 2.0);
+                energy += ll[i] * ll[i] + lr[i] * lr[i];
+            }
+            EXPECT_LE (10.0 * std::log10 (difference / energy), -100.0);
+        }
 }

@@ -140,8 +140,11 @@ std::vector<Case> sweep()
 TEST (SoundSweep, CalibratedLevelsBalanceAndDecay)
 {
     // The tail hears the dry input and, with the diffusion's share, the early field at the type's
-    // feed gain k: its energy follows the feed, (1 - f) + f k^2, around the pack's level for k^1.5.
+    // feed gain k. The network types' designs even out the feed, so their tails keep unit energy at
+    // every diffusion; the echo's follows the feed, (1 - f) + f k^2, around the pack's level for k^1.5.
     // The steps are not asked of the reverse, gated and echo types, whose envelopes are their own.
+    // The rest keep the goal except the measured early sets' own fall from their first reflections,
+    // which drops up to 5.1 dB between two 10 ms windows at diffusion 0; the guard holds that figure.
     auto all = [] (double lo, double hi)
     {
         std::map<int, std::pair<double, double>> m;
@@ -154,13 +157,13 @@ TEST (SoundSweep, CalibratedLevelsBalanceAndDecay)
         m[type] = { lo, hi };
         return m;
     };
-    Worst early { "early field energy, dB", -1.5, 1.5 }, tail { "tail energy, dB", -1.5, 1.5, all (-7.5, 5.0) },
+    Worst early { "early field energy, dB", -1.5, 1.5 }, tail { "tail energy, dB", -1.5, 1.5, with (all (-2.5, 2.5), echoVerb, -7.5, 5.0) },
         tailFeed { "tail energy re its feed, dB", -1.5, 1.5, with (all (-2.5, 2.5), echoVerb, -4.0, 4.0) },
         dc { "DC gain, dB", -1e9, 0.0, with ({}, resoVerb, -1e9, 4.0) },
         octave { "octave re 1 kHz, dB", -6.0, 6.0, with (all (-8.0, 8.0), resoVerb, -12.0, 8.0) },
-        step0 { "10 ms step, tail 0 dB", 0.0, 3.0, all (0.0, 7.0) }, step12 { "10 ms step, tail -12 dB", 0.0, 3.0, with (all (0.0, 7.0), resoVerb, 0.0, 10.0) },
-        fade { "early fade before its end, dB", 40.0, 1e9 }, edt { "EDT / Time", 0.85, 1.15, all (0.1, 2.5) },
-        t30 { "T30 / Time", 0.85, 1.15, all (0.8, 1.15) }, swell { "Resonant swell over 100 ms, dB", -1e9, 3.0 },
+        step0 { "10 ms step, tail 0 dB", 0.0, 3.0, all (0.0, 5.5) }, step12 { "10 ms step, tail -12 dB", 0.0, 3.0, with (all (0.0, 5.0), resoVerb, 0.0, 10.0) },
+        fade { "early fade before its end, dB", 40.0, 1e9 }, edt { "EDT / Time", 0.85, 1.15, all (0.55, 2.1) },
+        t30 { "T30 / Time", 0.85, 1.15, all (0.9, 1.12) }, swell { "Resonant swell over 100 ms, dB", -1e9, 3.0 },
         periodic { "Resonant autocorrelation at its period", -1.0, 0.5 },
         width { "reverse/gated head L/R correlation", -1.0, 0.5 };
     std::vector<Worst*> rules { &early, &tail, &tailFeed, &dc, &octave, &step0, &step12, &fade, &edt, &t30, &swell, &periodic, &width };
@@ -232,7 +235,7 @@ TEST (SoundSweep, CalibratedLevelsBalanceAndDecay)
                 octave.take (o, at, c.type);
             const auto design = vessarin::dsp::makeDesign (settingsFor (c, 0.0, 0.0));
             const auto f = design.diffusion / 100.0, feed = design.feedbackK;
-            const auto feedDb = feed > 0.0 ? toDb (((1.0 - f) + f * feed * feed) / std::pow (feed, 1.5)) : 0.0;
+            const auto feedDb = feed > 0.0 && c.type == echoVerb ? toDb (((1.0 - f) + f * feed * feed) / std::pow (feed, 1.5)) : 0.0;
             tailFeed.take (toDb (energy (t.l) + energy (t.r)) - feedDb, at, c.type);
             if (c.type != reverse && c.type != gated && c.type != echoVerb)
             {

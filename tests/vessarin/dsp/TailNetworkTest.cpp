@@ -385,11 +385,12 @@ TEST (TailNetwork, EqualsThePlainPerLineNetwork)
         tap.source = tap.delay % 2;
 
     for (const bool colour : { true, false })
+    for (const bool fused : { true, false }) // with fused multiply-adds where the processor has them
     {
-        SCOPED_TRACE (colour ? "input colour" : "no input colour");
+        SCOPED_TRACE (testing::Message() << (colour ? "input colour" : "no input colour") << (fused ? ", fused" : ", plain"));
         v.inputColourOn = colour ? 1 : 0;
         TailNetwork net;
-        net.prepare (v);
+        net.prepare (v, fused);
         PlainTailNetwork plain (v);
 
         const auto inL = noise (6000, 21), inR = noise (6000, 22);
