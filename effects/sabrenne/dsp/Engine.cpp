@@ -221,6 +221,18 @@ void Engine::advancePhase (double frequency) noexcept
     }
 }
 
+bool Engine::settled() const noexcept
+{
+    for (const auto* s : { &inputGain, &mixFraction, &feedbackFactor, &wetCompensation, &loopSign, &wetSign, &centre, &amplitude,
+                           &dryOffset, &phaseOffset, &waveformBlend })
+        if (! s->settled)
+            return false;
+    for (const auto& t : taps)
+        if (! t.settled)
+            return false;
+    return fade == (active ? 1.0 : 0.0);
+}
+
 void Engine::process (const float* const* in, float* const* out, int numSamples) noexcept
 {
     update (false);
@@ -229,6 +241,124 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
     const double frequency = sync && tempoKnown ? tempo / 60.0 * rate : rate;
     double blockPeak[2] { 0.0, 0.0 };
 
+    if (steadyBlocks && numSamples > 0 && settled())
+        processSteady (in, out, numSamples, frequency, blockPeak);
+    else
+        processMoving (in, out, numSamples, frequency, blockPeak);
+
+    publishMeters (blockPeak);
+}
+
+void Engine::processSteady (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept
+{
+    // Nothing moves in this block: the smoothers sit on their targets and the fade on its end, so
+    // every per-sample product of them is taken once. The arithmetic per sample is the moving
+    // path's, term for term, so the output is the same to the bit.
+    const double g = inputGain.get();
+    const double mix = mixFraction.get();
+    const double comp = wetCompensation.get();
+    const double wetS = wetSign.get();
+    const double c = centre.get();
+    const double a = amplitude.get();
+    const double off = dryOffset.get();
+    const double ph = phaseOffset.get();
+    const double blend = waveformBlend.get();
+    double h[9];
+    bool filtering = false;
+    for (size_t k = 0; k < 9; ++k)
+    {
+        h[k] = taps[k].get();
+        filtering = filtering || (k > 0 && h[k] != 0.0);
+    }
+    const double dryGain = std::sqrt (std::max (0.0, 1.0 - mix));
+    const double wetGain = std::sqrt (std::max (0.0, mix)) * wetS;
+    const double loopFactor = feedbackFactor.get() * loopSign.get();
+    const double fadeNow = fade;
+    const bool fading = fadeNow < 1.0;
+    const bool dryDelayed = off != 0.0;
+    const bool ownSweep = ph != 0.0;
+    const double maxDelay = (double) capacity;
+
+    // The segment can only start at the first sample: frequency and hold are fixed for the block.
+    advancePhase (frequency);
+
+    const auto wave = [blend] (double p) noexcept
+    {
+        if (blend <= 0.0)
+            return sineOfCycles (p);
+        if (blend >= 1.0)
+            return triangle (p);
+        return (1.0 - blend) * sineOfCycles (p) + blend * triangle (p);
+    };
+
+    double lfo = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (i > 0)
+        {
+            if (phaseCounter > segmentLimit)
+                advancePhase (frequency);
+            else if (! hold)
+            {
+                phase = frac ((double) phaseCounter * segmentStep + phaseBase);
+                ++phaseCounter;
+            }
+        }
+
+        const double in0 = (double) in[0][i];
+        const double in1 = inputs > 1 ? (double) in[1][i] : in0;
+
+        for (int ch = 0; ch < outputs; ++ch)
+        {
+            auto& state = channels[(size_t) ch];
+            double sIn = ch > 0 ? in1 : in0;
+            if (! std::isfinite (sIn))
+            {
+                state.clearIfWritten();
+                sIn = 0.0;
+            }
+            const double gx = sIn * g;
+
+            if (ch == 0 || ownSweep)
+                lfo = wave (ch == 1 ? phase + ph : phase);
+
+            const double d = std::clamp (c + a * lfo, 1.0, maxDelay);
+            const double e = state.main.readBehind (d);
+
+            double v = e * loopFactor + gx;
+            if (! std::isfinite (v))
+            {
+                state.clearIfWritten();
+                v = gx;
+            }
+            state.main.push (v);
+            state.written = state.written || v != 0.0 || gx != 0.0;
+
+            state.ringIndex = (state.ringIndex + 1) & 15;
+            state.ring[state.ringIndex] = e * comp;
+            double y = h[0] * state.ring[state.ringIndex];
+            if (filtering)
+                for (int k = 1; k < 9; ++k)
+                    y += h[k] * state.ring[(state.ringIndex - k) & 15];
+
+            // Without the tape offset the dry read is one behind the write: the sample just pushed.
+            state.dry.push (gx);
+            const double dry = dryDelayed ? state.dry.readBehind (off + 1.0) : gx;
+
+            double o = dry * dryGain + y * wetGain;
+            if (fading)
+                o = (1.0 - fadeNow) * sIn + fadeNow * o;
+
+            out[ch][i] = (float) o;
+            state.currentDelay = d;
+            state.lfo = lfo;
+            blockPeak[ch] = std::max (blockPeak[ch], std::abs (o));
+        }
+    }
+}
+
+void Engine::processMoving (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         const double g = inputGain.step();
@@ -319,6 +449,10 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
         }
     }
 
+}
+
+void Engine::publishMeters (double* blockPeak) noexcept
+{
     if (outputs == 1)
         blockPeak[1] = blockPeak[0];
     for (size_t c = 0; c < 2; ++c)
