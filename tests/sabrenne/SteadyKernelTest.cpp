@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -237,6 +238,26 @@ TEST (SabrenneSteadyKernel, SteadyBlocksSoundAsThePerSampleLoopOnEveryProgram)
                 };
             };
             qmtest::expectSameSound (run (true), run (false), label, rate);
+        }
+}
+} // namespace
+
+namespace
+{
+TEST (SabrenneSteadyKernel, NonFiniteRunsEmptyTheSameLinesAsThePerSampleLoop)
+{
+    // NaN for 0.1 s on the left, one infinity on the right: each empties its own channel's lines
+    // in steady and in moving blocks alike.
+    constexpr double rate = 48000.0;
+    auto signal = qmtest::sameSoundSignals (rate, 2.0)[0];
+    std::fill (signal.left.begin() + 24000, signal.left.begin() + 28800, std::numeric_limits<float>::quiet_NaN());
+    signal.right[62000] = std::numeric_limits<float>::infinity();
+    for (int program : { 0, 5, 11 })
+        for (int block : { 512, 97 })
+        {
+            const auto steady = renderMoving (program, true, 2, 2, signal, block, rate);
+            const auto moving = renderMoving (program, false, 2, 2, signal, block, rate);
+            EXPECT_LT (qmtest::stereoDifferenceDb (steady, moving), -100.0) << "program " << program << ", blocks of " << block;
         }
 }
 } // namespace

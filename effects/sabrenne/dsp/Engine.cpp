@@ -249,38 +249,137 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
     publishMeters (blockPeak);
 }
 
+namespace
+{
+// Frames per pass of the steady loop: its LFO values and input copies live on the stack.
+constexpr int steadyChunk = 64;
+
+/** What a steady block holds fixed, taken once. */
+struct SteadyTerms
+{
+    double g, comp, loopFactor, dryGain, wetGain, fade, maxDelay;
+    double h[9];
+    int dryWhole;
+    double dryFraction;
+    bool filtering, fading, dryDelayed;
+};
+
+/** One channel through a chunk of a steady block: the moving loop's arithmetic, term for term,
+    with the line and ring indices held in registers. A non-finite sample empties the channel as
+    there. Returns the larger of `peak` and the chunk's output peak. */
+double runSteadyChannel (ChannelState& state, const float* x, const double* lfo, float* y, int n, const SteadyTerms& k, double c, double a,
+                         double peak) noexcept
+{
+    double* const line = state.main.buffer.data();
+    double* const dryLine = state.dry.buffer.data();
+    double* const ring = state.ring;
+    const int mask = state.main.mask, dryMask = state.dry.mask;
+    int w = state.main.write, dw = state.dry.write, ri = state.ringIndex;
+    bool written = state.written;
+    double d = state.currentDelay;
+
+    const auto clear = [&]() noexcept
+    {
+        state.written = written;
+        state.clearIfWritten();
+        w = state.main.write;
+        dw = state.dry.write;
+        ri = state.ringIndex;
+        written = state.written;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        double sIn = (double) x[i];
+        if (! std::isfinite (sIn))
+        {
+            clear();
+            sIn = 0.0;
+        }
+        const double gx = sIn * k.g;
+
+        d = std::clamp (c + a * lfo[i], 1.0, k.maxDelay);
+        const int whole = (int) d;
+        const double t = d - (double) whole;
+        const int at = (w - whole) & mask;
+        const double e = t == 0.0 ? line[at] : t * line[(at - 1) & mask] + (1.0 - t) * line[at];
+
+        double v = e * k.loopFactor + gx;
+        if (! std::isfinite (v))
+        {
+            clear();
+            v = gx;
+        }
+        line[w] = v;
+        w = (w + 1) & mask;
+        written = written || v != 0.0 || gx != 0.0;
+
+        ri = (ri + 1) & 15;
+        ring[ri] = e * k.comp;
+        double wet = k.h[0] * ring[ri];
+        if (k.filtering)
+            for (int j = 1; j < 9; ++j)
+                wet += k.h[j] * ring[(ri - j) & 15];
+
+        dryLine[dw] = gx;
+        dw = (dw + 1) & dryMask;
+        double dry = gx;
+        if (k.dryDelayed)
+        {
+            const int dat = (dw - k.dryWhole) & dryMask;
+            dry = k.dryFraction == 0.0 ? dryLine[dat] : k.dryFraction * dryLine[(dat - 1) & dryMask] + (1.0 - k.dryFraction) * dryLine[dat];
+        }
+
+        double o = dry * k.dryGain + wet * k.wetGain;
+        if (k.fading)
+            o = (1.0 - k.fade) * sIn + k.fade * o;
+
+        y[i] = (float) o;
+        peak = std::max (peak, std::abs (o));
+    }
+
+    state.main.write = w;
+    state.dry.write = dw;
+    state.ringIndex = ri;
+    state.written = written;
+    state.currentDelay = d;
+    if (n > 0)
+        state.lfo = lfo[n - 1];
+    return peak;
+}
+} // namespace
+
 void Engine::processSteady (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept
 {
     // Nothing moves in this block: the smoothers sit on their targets and the fade on its end, so
-    // every per-sample product of them is taken once. The arithmetic per sample is the moving
-    // path's, term for term, so the output is the same to the bit.
-    const double g = inputGain.get();
+    // every per-sample product of them is taken once, and each channel runs through a chunk on
+    // its own. The arithmetic per sample is the moving loop's, so the output is the same.
+    SteadyTerms k {};
+    k.g = inputGain.get();
     const double mix = mixFraction.get();
-    const double comp = wetCompensation.get();
-    const double wetS = wetSign.get();
+    k.comp = wetCompensation.get();
     const double c = centre.get();
     const double a = amplitude.get();
     const double off = dryOffset.get();
     const double ph = phaseOffset.get();
     const double blend = waveformBlend.get();
-    double h[9];
-    bool filtering = false;
-    for (size_t k = 0; k < 9; ++k)
+    k.filtering = false;
+    for (size_t j = 0; j < 9; ++j)
     {
-        h[k] = taps[k].get();
-        filtering = filtering || (k > 0 && h[k] != 0.0);
+        k.h[j] = taps[j].get();
+        k.filtering = k.filtering || (j > 0 && k.h[j] != 0.0);
     }
-    const double dryGain = std::sqrt (std::max (0.0, 1.0 - mix));
-    const double wetGain = std::sqrt (std::max (0.0, mix)) * wetS;
-    const double loopFactor = feedbackFactor.get() * loopSign.get();
-    const double fadeNow = fade;
-    const bool fading = fadeNow < 1.0;
-    const bool dryDelayed = off != 0.0;
-    const bool ownSweep = ph != 0.0;
-    const double maxDelay = (double) capacity;
-
-    // The segment can only start at the first sample: frequency and hold are fixed for the block.
-    advancePhase (frequency);
+    k.dryGain = std::sqrt (std::max (0.0, 1.0 - mix));
+    k.wetGain = std::sqrt (std::max (0.0, mix)) * wetSign.get();
+    k.loopFactor = feedbackFactor.get() * loopSign.get();
+    k.fade = fade;
+    k.fading = fade < 1.0;
+    k.maxDelay = (double) capacity;
+    // Without the tape offset the dry read is one behind the write: the sample just written.
+    k.dryDelayed = off != 0.0;
+    k.dryWhole = (int) (off + 1.0);
+    k.dryFraction = (off + 1.0) - (double) k.dryWhole;
+    const bool ownSweep = outputs > 1 && ph != 0.0;
 
     const auto wave = [blend] (double p) noexcept
     {
@@ -291,69 +390,35 @@ void Engine::processSteady (const float* const* in, float* const* out, int numSa
         return (1.0 - blend) * sineOfCycles (p) + blend * triangle (p);
     };
 
-    double lfo = 0.0;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += steadyChunk)
     {
-        if (i > 0)
+        const int n = std::min (steadyChunk, numSamples - start);
+        double lfo0[steadyChunk], lfo1[steadyChunk];
+        for (int i = 0; i < n; ++i)
         {
-            if (phaseCounter > segmentLimit)
+            // The segment can only start at the block's first sample: frequency and hold are
+            // fixed for the block.
+            if (start + i == 0 || phaseCounter > segmentLimit)
                 advancePhase (frequency);
             else if (! hold)
             {
                 phase = frac ((double) phaseCounter * segmentStep + phaseBase);
                 ++phaseCounter;
             }
+            lfo0[i] = wave (phase);
+            if (ownSweep)
+                lfo1[i] = wave (phase + ph);
         }
 
-        const double in0 = (double) in[0][i];
-        const double in1 = inputs > 1 ? (double) in[1][i] : in0;
+        // Both inputs are read before any output is written (the buffers may be the same).
+        float x0[steadyChunk], x1[steadyChunk];
+        std::copy (in[0] + start, in[0] + start + n, x0);
+        if (outputs > 1)
+            std::copy (in[inputs > 1 ? 1 : 0] + start, in[inputs > 1 ? 1 : 0] + start + n, x1);
 
-        for (int ch = 0; ch < outputs; ++ch)
-        {
-            auto& state = channels[(size_t) ch];
-            double sIn = ch > 0 ? in1 : in0;
-            if (! std::isfinite (sIn))
-            {
-                state.clearIfWritten();
-                sIn = 0.0;
-            }
-            const double gx = sIn * g;
-
-            if (ch == 0 || ownSweep)
-                lfo = wave (ch == 1 ? phase + ph : phase);
-
-            const double d = std::clamp (c + a * lfo, 1.0, maxDelay);
-            const double e = state.main.readBehind (d);
-
-            double v = e * loopFactor + gx;
-            if (! std::isfinite (v))
-            {
-                state.clearIfWritten();
-                v = gx;
-            }
-            state.main.push (v);
-            state.written = state.written || v != 0.0 || gx != 0.0;
-
-            state.ringIndex = (state.ringIndex + 1) & 15;
-            state.ring[state.ringIndex] = e * comp;
-            double y = h[0] * state.ring[state.ringIndex];
-            if (filtering)
-                for (int k = 1; k < 9; ++k)
-                    y += h[k] * state.ring[(state.ringIndex - k) & 15];
-
-            // Without the tape offset the dry read is one behind the write: the sample just pushed.
-            state.dry.push (gx);
-            const double dry = dryDelayed ? state.dry.readBehind (off + 1.0) : gx;
-
-            double o = dry * dryGain + y * wetGain;
-            if (fading)
-                o = (1.0 - fadeNow) * sIn + fadeNow * o;
-
-            out[ch][i] = (float) o;
-            state.currentDelay = d;
-            state.lfo = lfo;
-            blockPeak[ch] = std::max (blockPeak[ch], std::abs (o));
-        }
+        blockPeak[0] = runSteadyChannel (channels[0], x0, lfo0, out[0] + start, n, k, c, a, blockPeak[0]);
+        if (outputs > 1)
+            blockPeak[1] = runSteadyChannel (channels[1], x1, ownSweep ? lfo1 : lfo0, out[1] + start, n, k, c, a, blockPeak[1]);
     }
 }
 
