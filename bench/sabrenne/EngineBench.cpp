@@ -2,8 +2,9 @@
 // defaults; tape with the filter, the triangle and a 180 degree offset; the defaults at 192 kHz;
 // blocks of NaN (every line cleared once, then skipped while nothing is written); and NaN on the
 // left only beside noise on the right, at 48 and 192 kHz (the bad channel's lines are cleared
-// once, the good one plays on). Reports ns per stereo frame and the share of one core at the
-// rate; asserts nothing.
+// once, the good one plays on); and the mix moved every block, so every block steps the
+// smoothers per sample. Reports ns per stereo frame and the share of one core at the rate;
+// asserts nothing.
 #include "effects/sabrenne/dsp/Engine.h"
 
 #include "bench/EngineBench.h"
@@ -22,7 +23,8 @@ enum Case
     defaults192k,
     nanBlocks,
     nanLeft,
-    nanLeft192k
+    nanLeft192k,
+    movingMix
 };
 
 void engineBlock (benchmark::State& state)
@@ -40,7 +42,10 @@ void engineBlock (benchmark::State& state)
         engine.settings.stereo = 180.0;
     }
     engine.prepare (rate, 2, 2);
+    int blocksDone = 0;
     qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
+        if (which == movingMix)
+            engine.settings.mix = ++blocksDone % 2 == 0 ? 40.0 : 60.0;
         if (which == nanBlocks)
             for (int c = 0; c < 2; ++c)
                 std::fill (blocks.channels()[c], blocks.channels()[c] + blockSize, std::numeric_limits<float>::quiet_NaN());
@@ -51,4 +56,4 @@ void engineBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->ArgName ("case")->DenseRange (defaults, nanLeft192k)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineBlock)->ArgName ("case")->DenseRange (defaults, movingMix)->Unit (benchmark::kMicrosecond);

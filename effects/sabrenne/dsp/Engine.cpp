@@ -221,6 +221,18 @@ void Engine::advancePhase (double frequency) noexcept
     }
 }
 
+bool Engine::settled() const noexcept
+{
+    for (const auto* s : { &inputGain, &mixFraction, &feedbackFactor, &wetCompensation, &loopSign, &wetSign, &centre, &amplitude,
+                           &dryOffset, &phaseOffset, &waveformBlend })
+        if (! s->settled)
+            return false;
+    for (const auto& t : taps)
+        if (! t.settled)
+            return false;
+    return fade == (active ? 1.0 : 0.0);
+}
+
 void Engine::process (const float* const* in, float* const* out, int numSamples) noexcept
 {
     update (false);
@@ -229,6 +241,189 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
     const double frequency = sync && tempoKnown ? tempo / 60.0 * rate : rate;
     double blockPeak[2] { 0.0, 0.0 };
 
+    if (steadyBlocks && numSamples > 0 && settled())
+        processSteady (in, out, numSamples, frequency, blockPeak);
+    else
+        processMoving (in, out, numSamples, frequency, blockPeak);
+
+    publishMeters (blockPeak);
+}
+
+namespace
+{
+// Frames per pass of the steady loop: its LFO values and input copies live on the stack.
+constexpr int steadyChunk = 64;
+
+/** What a steady block holds fixed, taken once. */
+struct SteadyTerms
+{
+    double g, comp, loopFactor, dryGain, wetGain, fade, maxDelay;
+    double h[9];
+    int dryWhole;
+    double dryFraction;
+    bool filtering, fading, dryDelayed;
+};
+
+/** One channel through a chunk of a steady block: the moving loop's arithmetic, term for term,
+    with the line and ring indices held in registers. A non-finite sample empties the channel as
+    there. Returns the larger of `peak` and the chunk's output peak. */
+double runSteadyChannel (ChannelState& state, const float* x, const double* lfo, float* y, int n, const SteadyTerms& k, double c, double a,
+                         double peak) noexcept
+{
+    double* const line = state.main.buffer.data();
+    double* const dryLine = state.dry.buffer.data();
+    double* const ring = state.ring;
+    const int mask = state.main.mask, dryMask = state.dry.mask;
+    int w = state.main.write, dw = state.dry.write, ri = state.ringIndex;
+    bool written = state.written;
+    double d = state.currentDelay;
+
+    const auto clear = [&]() noexcept
+    {
+        state.written = written;
+        state.clearIfWritten();
+        w = state.main.write;
+        dw = state.dry.write;
+        ri = state.ringIndex;
+        written = state.written;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        double sIn = (double) x[i];
+        if (! std::isfinite (sIn))
+        {
+            clear();
+            sIn = 0.0;
+        }
+        const double gx = sIn * k.g;
+
+        d = std::clamp (c + a * lfo[i], 1.0, k.maxDelay);
+        const int whole = (int) d;
+        const double t = d - (double) whole;
+        const int at = (w - whole) & mask;
+        const double e = t == 0.0 ? line[at] : t * line[(at - 1) & mask] + (1.0 - t) * line[at];
+
+        double v = e * k.loopFactor + gx;
+        if (! std::isfinite (v))
+        {
+            clear();
+            v = gx;
+        }
+        line[w] = v;
+        w = (w + 1) & mask;
+        written = written || v != 0.0 || gx != 0.0;
+
+        ri = (ri + 1) & 15;
+        ring[ri] = e * k.comp;
+        double wet = k.h[0] * ring[ri];
+        if (k.filtering)
+            for (int j = 1; j < 9; ++j)
+                wet += k.h[j] * ring[(ri - j) & 15];
+
+        dryLine[dw] = gx;
+        dw = (dw + 1) & dryMask;
+        double dry = gx;
+        if (k.dryDelayed)
+        {
+            const int dat = (dw - k.dryWhole) & dryMask;
+            dry = k.dryFraction == 0.0 ? dryLine[dat] : k.dryFraction * dryLine[(dat - 1) & dryMask] + (1.0 - k.dryFraction) * dryLine[dat];
+        }
+
+        double o = dry * k.dryGain + wet * k.wetGain;
+        if (k.fading)
+            o = (1.0 - k.fade) * sIn + k.fade * o;
+
+        y[i] = (float) o;
+        peak = std::max (peak, std::abs (o));
+    }
+
+    state.main.write = w;
+    state.dry.write = dw;
+    state.ringIndex = ri;
+    state.written = written;
+    state.currentDelay = d;
+    if (n > 0)
+        state.lfo = lfo[n - 1];
+    return peak;
+}
+} // namespace
+
+void Engine::processSteady (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept
+{
+    // Nothing moves in this block: the smoothers sit on their targets and the fade on its end, so
+    // every per-sample product of them is taken once, and each channel runs through a chunk on
+    // its own. The arithmetic per sample is the moving loop's, so the output is the same.
+    SteadyTerms k {};
+    k.g = inputGain.get();
+    const double mix = mixFraction.get();
+    k.comp = wetCompensation.get();
+    const double c = centre.get();
+    const double a = amplitude.get();
+    const double off = dryOffset.get();
+    const double ph = phaseOffset.get();
+    const double blend = waveformBlend.get();
+    k.filtering = false;
+    for (size_t j = 0; j < 9; ++j)
+    {
+        k.h[j] = taps[j].get();
+        k.filtering = k.filtering || (j > 0 && k.h[j] != 0.0);
+    }
+    k.dryGain = std::sqrt (std::max (0.0, 1.0 - mix));
+    k.wetGain = std::sqrt (std::max (0.0, mix)) * wetSign.get();
+    k.loopFactor = feedbackFactor.get() * loopSign.get();
+    k.fade = fade;
+    k.fading = fade < 1.0;
+    k.maxDelay = (double) capacity;
+    // Without the tape offset the dry read is one behind the write: the sample just written.
+    k.dryDelayed = off != 0.0;
+    k.dryWhole = (int) (off + 1.0);
+    k.dryFraction = (off + 1.0) - (double) k.dryWhole;
+    const bool ownSweep = outputs > 1 && ph != 0.0;
+
+    const auto wave = [blend] (double p) noexcept
+    {
+        if (blend <= 0.0)
+            return sineOfCycles (p);
+        if (blend >= 1.0)
+            return triangle (p);
+        return (1.0 - blend) * sineOfCycles (p) + blend * triangle (p);
+    };
+
+    for (int start = 0; start < numSamples; start += steadyChunk)
+    {
+        const int n = std::min (steadyChunk, numSamples - start);
+        double lfo0[steadyChunk], lfo1[steadyChunk];
+        for (int i = 0; i < n; ++i)
+        {
+            // The segment can only start at the block's first sample: frequency and hold are
+            // fixed for the block.
+            if (start + i == 0 || phaseCounter > segmentLimit)
+                advancePhase (frequency);
+            else if (! hold)
+            {
+                phase = frac ((double) phaseCounter * segmentStep + phaseBase);
+                ++phaseCounter;
+            }
+            lfo0[i] = wave (phase);
+            if (ownSweep)
+                lfo1[i] = wave (phase + ph);
+        }
+
+        // Both inputs are read before any output is written (the buffers may be the same).
+        float x0[steadyChunk], x1[steadyChunk];
+        std::copy (in[0] + start, in[0] + start + n, x0);
+        if (outputs > 1)
+            std::copy (in[inputs > 1 ? 1 : 0] + start, in[inputs > 1 ? 1 : 0] + start + n, x1);
+
+        blockPeak[0] = runSteadyChannel (channels[0], x0, lfo0, out[0] + start, n, k, c, a, blockPeak[0]);
+        if (outputs > 1)
+            blockPeak[1] = runSteadyChannel (channels[1], x1, ownSweep ? lfo1 : lfo0, out[1] + start, n, k, c, a, blockPeak[1]);
+    }
+}
+
+void Engine::processMoving (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         const double g = inputGain.step();
@@ -319,6 +514,10 @@ void Engine::process (const float* const* in, float* const* out, int numSamples)
         }
     }
 
+}
+
+void Engine::publishMeters (double* blockPeak) noexcept
+{
     if (outputs == 1)
         blockPeak[1] = blockPeak[0];
     for (size_t c = 0; c < 2; ++c)

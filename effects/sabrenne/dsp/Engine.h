@@ -59,6 +59,11 @@ public:
 
     Meters meters;
 
+    /** Blocks in which nothing moves (every smoother on its target, the fade at its end) take a
+        path with the settings' products hoisted out of the sample loop; off, every block steps
+        the smoothers per sample. The output is the same either way. */
+    bool steadyBlocks = true;
+
     // Read by tests and the editor's owner.
     double getSampleRate() const noexcept { return sampleRate; }
     int getCapacity() const noexcept { return capacity; }
@@ -73,6 +78,10 @@ public:
 private:
     void clearAll() noexcept;
     void advancePhase (double frequency) noexcept;
+    bool settled() const noexcept;
+    void processSteady (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept;
+    void processMoving (const float* const* in, float* const* out, int numSamples, double frequency, double* blockPeak) noexcept;
+    void publishMeters (double* blockPeak) noexcept;
 
     double sampleRate = 48000.0;
     int inputs = 1;
