@@ -385,6 +385,30 @@ void Engine::stepBand (BandState& b) noexcept
     b.dynamicsActive = test;
 }
 
+bool Engine::isSettled (const BandState& b) const noexcept
+{
+    // Nothing of the band can change within the block: its step would do nothing and only its
+    // filters run. Turning off still takes the full step, which stops the band.
+    return b.running && b.copy.on && ! b.gainLin.moving && ! b.rangeLin.moving && ! b.invQ.moving && ! b.freq.moving
+           && ! b.coefficientsDirty && ! b.dynamicsActive && ! dynamicsTest (b) && b.pathFade.current >= 1.0
+           && b.soloFade.current == 0.0 && b.soloFade.target == 0.0;
+}
+
+bool Engine::isTransparent (const BandState& b) const noexcept
+{
+    // A section with b0 = 1, b1 = a1, b2 = a2 from rest gives y = x exactly and its state stays
+    // zero, so skipping it changes no sample (a band at 0 dB; one ringing down still runs).
+    for (int c = 0; c < channelCount; ++c)
+    {
+        if (! processesChannel (b.copy.mode, c))
+            continue;
+        const auto& s = b.band[(size_t) c];
+        if (s.b0 != 1.0 || s.b1 != s.a1 || s.b2 != s.a2 || s.state.s1 != 0.0 || s.state.s2 != 0.0)
+            return false;
+    }
+    return true;
+}
+
 void Engine::snap() noexcept
 {
     for (auto* st : { &hpfState, &lpfState })
@@ -505,6 +529,14 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     for (const auto& b : bandState)
         soloWork = soloWork || b.soloFade.current > 0.0 || b.soloFade.target > 0.0 || b.listenTail > 0;
 
+    // Bands that cannot change within the block skip their step; a transparent one is skipped.
+    std::array<bool, numBands> settled {}, skipped {};
+    for (size_t bi = 0; bi < bandState.size(); ++bi)
+    {
+        settled[bi] = settledShortcut && isSettled (bandState[bi]);
+        skipped[bi] = settled[bi] && isTransparent (bandState[bi]);
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const double dryL = finite (left[i]);
@@ -603,8 +635,15 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         for (int bi = 0; bi < numBands; ++bi)
         {
             auto& b = bandState[(size_t) bi];
-            if (! b.running)
+            if (! b.running || skipped[(size_t) bi])
                 continue;
+            if (settled[(size_t) bi])
+            {
+                for (int c = 0; c < channelCount; ++c)
+                    if (processesChannel (b.copy.mode, c))
+                        ch[c] = b.band[(size_t) c].process (ch[c]);
+                continue;
+            }
             stepBand (b);
 
             const double soloed = b.soloFade.current;

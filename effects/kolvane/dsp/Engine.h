@@ -168,6 +168,10 @@ public:
         enter as 0. */
     void process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept;
 
+    /** With false, every running band takes its full per-sample step even when nothing of it
+        moves (the tests compare both ways); true by default. */
+    void allowSettledBandShortcut (bool allow) noexcept { settledShortcut = allow; }
+
     /** Processing without a sidechain, not bypassed. */
     void process (float* const* channels, int n) noexcept { process (channels, n, nullptr, 0, false); }
 
@@ -198,6 +202,8 @@ private:
     void startBandCrossfade (BandState& b) noexcept;
     void startSectionCrossfade (SectionState& st) noexcept;
     void stepBand (BandState& b) noexcept;
+    bool isSettled (const BandState& b) const noexcept;
+    bool isTransparent (const BandState& b) const noexcept;
     void snap() noexcept;
     void clearStates() noexcept;
     void flushTinyStates() noexcept;
@@ -215,5 +221,6 @@ private:
     LinearRamp activeRamp;
     int listenTailSamples = 4800;
     int soloedSection = -1;
+    bool settledShortcut = true;
 };
 } // namespace kolvane::dsp
