@@ -1,5 +1,6 @@
-// The dynamic equalizer's settled-band shortcut: a band that cannot change within a block runs
-// only its filters, and one at 0 dB from rest is skipped. Against a plain per-sample chain of the
+// The dynamic equalizer's shortcuts: a band that cannot change within a block runs only its
+// filters (one at 0 dB from rest is skipped), a steady dynamic band skips its step, and the
+// detector's slow stage is not evaluated where it cannot win. Against a plain per-sample chain of the
 // static bands (the kernel the shortcut stands in for) the output stays 100 dB under the signal;
 // against the engine with the shortcut off, every factory program with settings moved between
 // blocks gives the same samples, mono and stereo, in 512- and 97-sample blocks.
@@ -112,7 +113,7 @@ qmtest::StereoSignal renderEngine (EngineSettings settings, const qmtest::Stereo
                                    bool shortcut, const std::function<void (EngineSettings&, size_t)>& move)
 {
     Engine engine;
-    engine.allowSettledBandShortcut (shortcut);
+    engine.allowExactShortcuts (shortcut);
     engine.setSettings (settings);
     engine.prepare (rate, channels);
     size_t done = 0;
@@ -186,7 +187,7 @@ TEST (KolvaneSameSound, StaticBandsMatchAPlainChainOfSections)
         }
 }
 
-TEST (KolvaneSameSound, EveryProgramGivesTheSameSamplesWithTheShortcut)
+TEST (KolvaneSameSound, EveryProgramGivesTheSameSamplesWithTheShortcuts)
 {
     for (const auto& preset : kolvane::factoryPresets())
     {

@@ -168,9 +168,10 @@ public:
         enter as 0. */
     void process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept;
 
-    /** With false, every running band takes its full per-sample step even when nothing of it
-        moves (the tests compare both ways); true by default. */
-    void allowSettledBandShortcut (bool allow) noexcept { settledShortcut = allow; }
+    /** With false, the work that cannot change a sample is done all the same: every running band
+        takes its full per-sample step when nothing of it moves, and the detector's slow stage is
+        evaluated when it cannot win (the tests compare both ways); true by default. */
+    void allowExactShortcuts (bool allow) noexcept { shortcuts = allow; }
 
     /** Processing without a sidechain, not bypassed. */
     void process (float* const* channels, int n) noexcept { process (channels, n, nullptr, 0, false); }
@@ -204,6 +205,7 @@ private:
     void stepBand (BandState& b) noexcept;
     bool isSettled (const BandState& b) const noexcept;
     bool isTransparent (const BandState& b) const noexcept;
+    bool hasSteadyDetector (const BandState& b) const noexcept;
     void snap() noexcept;
     void clearStates() noexcept;
     void flushTinyStates() noexcept;
@@ -221,6 +223,6 @@ private:
     LinearRamp activeRamp;
     int listenTailSamples = 4800;
     int soloedSection = -1;
-    bool settledShortcut = true;
+    bool shortcuts = true;
 };
 } // namespace kolvane::dsp
