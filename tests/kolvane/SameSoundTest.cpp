@@ -3,7 +3,9 @@
 // detector's slow stage is not evaluated where it cannot win. Against a plain per-sample chain of the
 // static bands (the kernel the shortcut stands in for) the output stays 100 dB under the signal;
 // against the engine with the shortcut off, every factory program with settings moved between
-// blocks gives the same samples, mono and stereo, in 512- and 97-sample blocks.
+// blocks gives the same samples, mono and stereo, in 512- and 97-sample blocks. The per-sample
+// coefficients of a dynamic band in their one-division form agree with the cookbook's within
+// rounding, and the engine with them stays 100 dB under the signal from the engine without.
 #include "effects/kolvane/FactoryPresets.h"
 #include "effects/kolvane/dsp/Engine.h"
 #include "tests/support/SameSound.h"
@@ -110,10 +112,12 @@ EngineSettings engineSettingsOf (const kolvane::PresetSettings& p)
     before each block; a host reset comes at 1.05 s, while a band glides back (it lands on its
     static gain with its filters still ringing). */
 qmtest::StereoSignal renderEngine (EngineSettings settings, const qmtest::StereoSignal& signal, int block, int channels,
-                                   bool shortcut, const std::function<void (EngineSettings&, size_t)>& move)
+                                   bool shortcut, const std::function<void (EngineSettings&, size_t)>& move,
+                                   bool quickCoefficients = true)
 {
     Engine engine;
     engine.allowExactShortcuts (shortcut);
+    engine.allowQuickCoefficients (quickCoefficients);
     engine.setSettings (settings);
     engine.prepare (rate, channels);
     size_t done = 0;
@@ -216,4 +220,47 @@ TEST (KolvaneSameSound, StaticCurveAndLatencyUnchanged)
     qmtest::expectSameStaticCurve (render (true), render (false), kolvane::factoryPresets()[1].name.toStdString(), rate);
     s = EngineSettings {};
     qmtest::expectNoLatency (render (true), "defaults");
+}
+
+TEST (KolvaneSameSound, PerSampleCoefficientsAgreeWithTheCookbook)
+{
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int type : { lowShelf, bell, highShelf })
+            for (double f : { 20.0, 45.0, 1000.0, 8000.0, 20000.0 })
+                for (double q : { 0.1, 0.7, 4.0, 30.0 })
+                    for (double gainDb : { -36.0, -12.0, -0.5, 0.0, 3.0, 18.0 })
+                    {
+                        const double a = std::sqrt (std::pow (10.0, gainDb / 20.0));
+                        const double c = std::cos (2.0 * pi * limitedFrequency (f, fs) / fs);
+                        const double alpha = edgeMatchedAlpha (f, q, fs);
+                        const auto plain = rbjCoefficients (type, a, c, alpha);
+                        const auto quick = rbjCoefficientsPerSample (type, a, c, alpha);
+                        const double pairs[5][2] { { plain.b0, quick.b0 }, { plain.b1, quick.b1 }, { plain.b2, quick.b2 },
+                                                   { plain.a1, quick.a1 }, { plain.a2, quick.a2 } };
+                        for (const auto& p : pairs)
+                            EXPECT_NEAR (p[1], p[0], 1.0e-14 * std::max (1.0, std::abs (p[0])))
+                                << "type " << type << ", " << f << " Hz, Q " << q << ", " << gainDb << " dB at " << fs;
+                    }
+}
+
+TEST (KolvaneSameSound, EveryProgramSoundsTheSameWithQuickCoefficients)
+{
+    for (const auto& preset : kolvane::factoryPresets())
+    {
+        const auto start = engineSettingsOf (preset.settings);
+        const auto move = [&start] (EngineSettings& s, size_t done) { moveSettings (s, done, start); };
+        for (int channels : { 2, 1 })
+            qmtest::expectSameSound (
+                [&] (const qmtest::StereoSignal& signal, int block) { return renderEngine (start, signal, block, channels, true, move); },
+                [&] (const qmtest::StereoSignal& signal, int block) {
+                    return renderEngine (start, signal, block, channels, false, move, false);
+                },
+                preset.name.toStdString() + (channels == 1 ? ", mono" : ", stereo"), rate);
+        const auto still = [&start] (bool quick) {
+            return [&start, quick] (const qmtest::StereoSignal& signal, int block) {
+                return renderEngine (start, signal, block, 2, quick, [] (EngineSettings&, size_t) {}, quick);
+            };
+        };
+        qmtest::expectSameStaticCurve (still (true), still (false), preset.name.toStdString(), rate);
+    }
 }

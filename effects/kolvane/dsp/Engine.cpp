@@ -717,7 +717,8 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             }
             if (b.dynamicsActive || b.coefficientsDirty)
             {
-                const auto c = rbjCoefficients (b.copy.type, effectiveA, b.cosW0, b.alpha);
+                const auto c = quickCoefficients ? rbjCoefficientsPerSample (b.copy.type, effectiveA, b.cosW0, b.alpha)
+                                                 : rbjCoefficients (b.copy.type, effectiveA, b.cosW0, b.alpha);
                 b.band[0].setCoefficients (c);
                 b.band[1].setCoefficients (c);
             }

@@ -173,6 +173,10 @@ public:
         evaluated when it cannot win (the tests compare both ways); true by default. */
     void allowExactShortcuts (bool allow) noexcept { shortcuts = allow; }
 
+    /** With false, a dynamic or gliding band's per-sample coefficients come from rbjCoefficients
+        rather than its one-division form (the tests compare both ways); true by default. */
+    void allowQuickCoefficients (bool allow) noexcept { quickCoefficients = allow; }
+
     /** Processing without a sidechain, not bypassed. */
     void process (float* const* channels, int n) noexcept { process (channels, n, nullptr, 0, false); }
 
@@ -224,5 +228,6 @@ private:
     int listenTailSamples = 4800;
     int soloedSection = -1;
     bool shortcuts = true;
+    bool quickCoefficients = true;
 };
 } // namespace kolvane::dsp
