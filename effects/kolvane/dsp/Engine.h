@@ -127,7 +127,9 @@ struct BandState
 
     All smoothing, detection and filtering run per sample in double precision. Gains, ranges and Q
     glide over 100 ms, frequencies over 78 ms; a gliding band redesigns its key and listen filters
-    every 32nd sample only. Idle bands and unlatched sections cost nothing.
+    every 32nd sample only. Idle bands and unlatched sections cost nothing; a band that nothing
+    moves within a block runs only its filters (none from rest at 0 dB), a steady dynamic band only
+    its detector and filters.
 
     Threads: everything runs on the audio thread (the processor's constructor and prepareToPlay
     excepted, which hosts never overlap with processing); the meters are the only values read
