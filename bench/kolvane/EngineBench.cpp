@@ -1,8 +1,9 @@
 // The dynamic equalizer's cost at 48 kHz in 512-sample blocks on -12 dBFS noise: the defaults
 // (six static bands at unity), six dynamic bands (range -12 dB at -40 dB, Auto) with both filters
-// at 24 dB/Oct, one band gliding in frequency and Q, the mono build, and the six dynamic bands
-// with the left channel all NaN beside the noise on the right; then one spectrum
-// analyzer update at 48 and 96 kHz (the editor's tick does one). Asserts nothing.
+// at 24 dB/Oct, one band gliding in frequency and Q, the mono build, the six dynamic bands with
+// the left channel all NaN beside the noise on the right, and six static bands cutting and
+// boosting 3 dB; then one spectrum analyzer update at 48 and 96 kHz (the editor's tick does one).
+// Asserts nothing.
 #include "bench/EngineBench.h"
 #include "effects/kolvane/KolvaneAudioProcessor.h"
 #include "effects/kolvane/dsp/Engine.h"
@@ -26,7 +27,8 @@ enum Case
     sixDynamicBands,
     glidingBand,
     mono,
-    sixDynamicBandsNanLeft
+    sixDynamicBandsNanLeft,
+    sixStaticBands
 };
 
 EngineSettings settingsFor (Case which)
@@ -42,6 +44,9 @@ EngineSettings settingsFor (Case which)
         s.hpf = { true, 3, 30.0, false, stereoMode };
         s.lpf = { true, 3, 16000.0, false, stereoMode };
     }
+    if (which == sixStaticBands)
+        for (size_t i = 0; i < s.bands.size(); ++i)
+            s.bands[i].gain = i % 2 == 0 ? 3.0 : -3.0;
     return s;
 }
 
@@ -107,5 +112,5 @@ void analyzerUpdate (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineBlock)->Arg (defaults)->Arg (sixDynamicBands)->Arg (glidingBand)->Arg (mono)->Arg (sixDynamicBandsNanLeft)->ArgNames ({ "case" });
+BENCHMARK (engineBlock)->Arg (defaults)->Arg (sixDynamicBands)->Arg (glidingBand)->Arg (mono)->Arg (sixDynamicBandsNanLeft)->Arg (sixStaticBands)->ArgNames ({ "case" });
 BENCHMARK (analyzerUpdate)->Arg (48000)->Arg (96000)->ArgNames ({ "rate" })->Unit (benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "effects/kolvane/dsp/EngineSettings.h"
 #include "framework/dsp/Biquad.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 /** The filter designs of the dynamic equalizer, shared by the engine and the display's response
@@ -66,6 +68,35 @@ double edgeMatchedAlpha (double f, double q, double fs) noexcept;
 /** Low shelf (0), bell (1) or high shelf (2) of the audio-EQ cookbook, normalised by a0; A is the
     square root of the linear gain, c = cos ω0, alpha from edgeMatchedAlpha. */
 Biquad rbjCoefficients (int type, double a, double c, double alpha) noexcept;
+
+/** rbjCoefficients with one division for the normalisation (and one more for a bell): the same
+    within rounding, for the per-sample update of a dynamic band. */
+inline Biquad rbjCoefficientsPerSample (int type, double a, double c, double alpha) noexcept
+{
+    Biquad s;
+    if (type == lowShelf || type == highShelf)
+    {
+        // The high shelf is the low shelf with the sign of c and of the odd terms turned.
+        const double sign = type == lowShelf ? 1.0 : -1.0;
+        const double sc = sign * c;
+        const double t = 2.0 * std::sqrt (a) * alpha;
+        const double ap = a + 1.0, am = a - 1.0;
+        const double inv = 1.0 / (ap + am * sc + t);
+        s.b0 = a * (ap - am * sc + t) * inv;
+        s.b1 = sign * 2.0 * a * (am - ap * sc) * inv;
+        s.b2 = a * (ap - am * sc - t) * inv;
+        s.a1 = sign * -2.0 * (am + ap * sc) * inv;
+        s.a2 = (ap + am * sc - t) * inv;
+        return s;
+    }
+    const double t = alpha / a;
+    const double inv = 1.0 / (1.0 + t);
+    s.b0 = (1.0 + alpha * a) * inv;
+    s.b1 = s.a1 = -2.0 * c * inv;
+    s.b2 = (1.0 - alpha * a) * inv;
+    s.a2 = (1.0 - t) * inv;
+    return s;
+}
 
 /** Butterworth high- or low-pass of order 1..6 as ⌈order/2⌉ sections (a first-order section last
     for odd orders); fc limited to fs / 2.1. */

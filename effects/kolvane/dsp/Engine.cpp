@@ -16,6 +16,9 @@ constexpr double autoFastOffset = 1.811223339205217e-15;
 constexpr double slowFallExponent = 7.079953408026234e-6;
 constexpr double slowFallMs = 200.9125900953641;
 constexpr double envelopeDecaySeconds = 0.02;
+// How far (nepers) the slow stage must lie above the fast one for the fast one to be the gain
+// without comparing: far beyond the rounding of log and exp.
+constexpr double slowStageMargin = 1.0e-9;
 // The knee of the gain computer: a threshold h maps to x = (1 − h)/(k·h) of the envelope.
 constexpr double kneeScale = 0.78126;
 
@@ -381,6 +384,38 @@ void Engine::stepBand (BandState& b) noexcept
     b.dynamicsActive = test;
 }
 
+bool Engine::isSettled (const BandState& b) const noexcept
+{
+    // Nothing of the band can change within the block: its step would do nothing and only its
+    // filters run. Turning off still takes the full step, which stops the band.
+    return b.running && b.copy.on && ! b.gainLin.moving && ! b.rangeLin.moving && ! b.invQ.moving && ! b.freq.moving
+           && ! b.coefficientsDirty && ! b.dynamicsActive && ! dynamicsTest (b) && b.pathFade.current >= 1.0
+           && b.soloFade.current == 0.0 && b.soloFade.target == 0.0;
+}
+
+bool Engine::hasSteadyDetector (const BandState& b) const noexcept
+{
+    // Nothing moves and the dynamics test holds whatever the detector does: the step would only
+    // find it still on.
+    return b.running && b.dynamicsActive && ! b.gainLin.moving && ! b.rangeLin.moving && ! b.invQ.moving && ! b.freq.moving
+           && ! b.coefficientsDirty && b.rangeLin.current != 1.0 && b.thresholdCoef > 0.0;
+}
+
+bool Engine::isTransparent (const BandState& b) const noexcept
+{
+    // A section with b0 = 1, b1 = a1, b2 = a2 from rest gives y = x exactly and its state stays
+    // zero, so skipping it changes no sample (a band at 0 dB; one ringing down still runs).
+    for (int c = 0; c < channelCount; ++c)
+    {
+        if (! processesChannel (b.copy.mode, c))
+            continue;
+        const auto& s = b.band[(size_t) c];
+        if (s.b0 != 1.0 || s.b1 != s.a1 || s.b2 != s.a2 || s.state.s1 != 0.0 || s.state.s2 != 0.0)
+            return false;
+    }
+    return true;
+}
+
 void Engine::snap() noexcept
 {
     for (auto* st : { &hpfState, &lpfState })
@@ -501,6 +536,29 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
     for (const auto& b : bandState)
         soloWork = soloWork || b.soloFade.current > 0.0 || b.soloFade.target > 0.0 || b.listenIn > 0.0;
 
+    // Bands that cannot change within the block skip their step; a transparent one is skipped.
+    // A dynamic band whose shape stands still and whose detector stays on only runs its detector
+    // and filters.
+    enum BandWork : unsigned char
+    {
+        fullStep,
+        detectorAndFilters,
+        filtersOnly,
+        none
+    };
+    // A band that stops within the block does no more work in it.
+    std::array<BandWork, numBands> work {};
+    for (size_t bi = 0; bi < bandState.size(); ++bi)
+    {
+        const auto& b = bandState[bi];
+        if (! b.running)
+            work[bi] = none;
+        else if (shortcuts && isSettled (b))
+            work[bi] = isTransparent (b) ? none : filtersOnly;
+        else if (shortcuts && hasSteadyDetector (b))
+            work[bi] = detectorAndFilters;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const double dryL = finite (left[i]);
@@ -599,9 +657,17 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
         for (int bi = 0; bi < numBands; ++bi)
         {
             auto& b = bandState[(size_t) bi];
-            if (! b.running)
+            const auto w = work[(size_t) bi];
+            if (w >= filtersOnly)
+            {
+                if (w == filtersOnly)
+                    for (int c = 0; c < channelCount; ++c)
+                        if (processesChannel (b.copy.mode, c))
+                            ch[c] = b.band[(size_t) c].process (ch[c]);
                 continue;
-            stepBand (b);
+            }
+            if (w == fullStep)
+                stepBand (b);
 
             const double soloed = b.soloFade.current;
             const bool useExternal = b.copy.externalKey && hasSidechain;
@@ -635,7 +701,9 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
                         b.slowLogGain = std::min (l, b.slowLogGain + b.slowRiseStep);
                     else
                         b.slowLogGain += (l - b.slowLogGain) * b.slowFallCoef;
-                    b.gain = std::min (b.fastGain, std::exp (b.slowLogGain));
+                    // A slow stage clearly above the fast one cannot win the minimum: its exp
+                    // (at least fastGain · (1 + 1e-9) whatever the rounding of log) is not needed.
+                    b.gain = shortcuts && b.slowLogGain > l + slowStageMargin ? b.fastGain : std::min (b.fastGain, std::exp (b.slowLogGain));
                 }
                 else
                 {
@@ -645,7 +713,8 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
             }
             if (b.dynamicsActive || b.coefficientsDirty)
             {
-                const auto c = rbjCoefficients (b.copy.type, effectiveA, b.cosW0, b.alpha);
+                const auto c = quickCoefficients ? rbjCoefficientsPerSample (b.copy.type, effectiveA, b.cosW0, b.alpha)
+                                                 : rbjCoefficients (b.copy.type, effectiveA, b.cosW0, b.alpha);
                 b.band[0].setCoefficients (c);
                 b.band[1].setCoefficients (c);
             }
@@ -682,6 +751,7 @@ void Engine::process (float* const* channels, int n, const float* const* sidecha
                 b.running = false;
                 b.dynamicsActive = false;
                 clearBand (b);
+                work[(size_t) bi] = none;
             }
         }
 

@@ -127,7 +127,9 @@ struct BandState
 
     All smoothing, detection and filtering run per sample in double precision. Gains, ranges and Q
     glide over 100 ms, frequencies over 78 ms; a gliding band redesigns its key and listen filters
-    every 32nd sample only. Idle bands and unlatched sections cost nothing.
+    every 32nd sample only. Idle bands and unlatched sections cost nothing; a band that nothing
+    moves within a block runs only its filters (none from rest at 0 dB), a steady dynamic band only
+    its detector and filters.
 
     Threads: everything runs on the audio thread (the processor's constructor and prepareToPlay
     excepted, which hosts never overlap with processing); the meters are the only values read
@@ -168,6 +170,15 @@ public:
         enter as 0. */
     void process (float* const* channels, int n, const float* const* sidechain, int sidechainChannels, bool bypassed) noexcept;
 
+    /** With false, the work that cannot change a sample is done all the same: every running band
+        takes its full per-sample step when nothing of it moves, and the detector's slow stage is
+        evaluated when it cannot win (the tests compare both ways); true by default. */
+    void allowExactShortcuts (bool allow) noexcept { shortcuts = allow; }
+
+    /** With false, a dynamic or gliding band's per-sample coefficients come from rbjCoefficients
+        rather than its one-division form (the tests compare both ways); true by default. */
+    void allowQuickCoefficients (bool allow) noexcept { quickCoefficients = allow; }
+
     /** Processing without a sidechain, not bypassed. */
     void process (float* const* channels, int n) noexcept { process (channels, n, nullptr, 0, false); }
 
@@ -198,6 +209,9 @@ private:
     void startBandCrossfade (BandState& b) noexcept;
     void startSectionCrossfade (SectionState& st) noexcept;
     void stepBand (BandState& b) noexcept;
+    bool isSettled (const BandState& b) const noexcept;
+    bool isTransparent (const BandState& b) const noexcept;
+    bool hasSteadyDetector (const BandState& b) const noexcept;
     void snap() noexcept;
     void clearStates() noexcept;
     void flushTinyStates() noexcept;
@@ -214,5 +228,7 @@ private:
     OnePole mix, outputGain;
     LinearRamp activeRamp;
     int soloedSection = -1;
+    bool shortcuts = true;
+    bool quickCoefficients = true;
 };
 } // namespace kolvane::dsp
