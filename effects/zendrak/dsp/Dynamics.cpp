@@ -1,6 +1,6 @@
 #include "effects/zendrak/dsp/Dynamics.h"
 
-#include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathAvx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,26 +14,95 @@ double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
 using qmfx::dsp::Pair;
 
-// x^y for x >= 0 and y > 0 as one exponential and one logarithm (0 for x <= 0): the inline forms,
-// since the audio path takes a dozen of them per frame.
-inline double powerOf (double x, double y) noexcept
+// x^y for x >= 0 and y > 0 as one exponential and one logarithm (0 for x <= 0), through the
+// table-read quick forms: no divide, and their error (below 1e-13) lies far under what any output
+// shows. One value or a pair, the same steps.
+template <typename T>
+inline T powerOf (T x, double y) noexcept
 {
-    return x > 0.0 ? qmfx::dsp::fastExp (y * qmfx::dsp::fastLog (x)) : 0.0;
+    const auto positive = x > T (0.0);
+    return qmfx::dsp::select (positive, qmfx::dsp::quickExp (T (y) * qmfx::dsp::quickLog (qmfx::dsp::select (positive, x, T (1.0)))),
+                              T (0.0));
 }
 
-inline Pair powerOf (Pair x, double y) noexcept
+// x (1 + |x|^p)^(-1/p): the soft curve and (on a level) the envelope limit's gain.
+template <typename T>
+inline T softGain (T x, double p, double inverseP) noexcept
 {
-    const auto positive = x > Pair (0.0);
-    return qmfx::dsp::select (positive, qmfx::dsp::fastExp (Pair (y) * qmfx::dsp::fastLog (qmfx::dsp::select (positive, x, Pair (1.0)))),
-                              Pair (0.0));
+    return qmfx::dsp::quickExp ((T (0.0) - qmfx::dsp::quickLog (T (1.0) + powerOf (qmfx::dsp::abs (x), p))) * T (inverseP));
 }
 
-// The shaper's curve w / (1 + |w|^p)^(1/p) at the bias, with the same steps as Shaper::curves,
-// so the bias offset cancels exactly at zero input.
-inline double softCurve (double w, double p) noexcept
+template <typename T>
+inline T curveOf (T u, T level, const ShaperCurve& k) noexcept
 {
-    return w * qmfx::dsp::fastExp ((0.0 - qmfx::dsp::fastLog (1.0 + powerOf (std::abs (w), p))) * (1.0 / p));
+    if (k.envelope)
+        u = u * softGain (level * T (k.inverseThreshold), k.envelopeExponent, k.inverseEnvelopeExponent);
+    const T w = u + T (k.bias);
+    return w * softGain (w, k.exponent, k.inverseExponent) - T (k.biasOffset);
 }
+
+// The levels are read only where the envelope limit runs.
+inline Pair levelAt (const double* level, int i, bool envelope) noexcept
+{
+    return envelope ? qmfx::dsp::loadPair (level + i) : Pair (0.0);
+}
+
+#if QM_HAS_AVX2_KERNELS
+namespace wide
+{
+using namespace qmfx::dsp::avx2;
+
+// The steps of powerOf and softGain on four lanes; `inRange` turns false where a lane would leave
+// the quick forms' range (the caller then takes the pair forms, which hand such lanes on to the
+// library).
+QM_AVX2_KERNEL inline __m256d powerOf (__m256d x, double y, bool& inRange) noexcept
+{
+    const __m256d positive = _mm256_cmp_pd (x, c (0.0), _CMP_GT_OQ);
+    const __m256d safe = _mm256_blendv_pd (c (1.0), x, positive);
+    inRange = inRange && allWithin (safe, DBL_MIN, DBL_MAX);
+    const __m256d e = mul (c (y), quickLog (safe));
+    inRange = inRange && allWithin (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh);
+    return _mm256_blendv_pd (c (0.0), quickExp (e), positive);
+}
+
+QM_AVX2_KERNEL inline __m256d softGain (__m256d x, double p, double inverseP, bool& inRange) noexcept
+{
+    const __m256d a = _mm256_andnot_pd (c (-0.0), x);
+    const __m256d s = add (c (1.0), powerOf (a, p, inRange));
+    inRange = inRange && allWithin (s, DBL_MIN, DBL_MAX);
+    const __m256d e = mul (sub (c (0.0), quickLog (s)), c (inverseP));
+    inRange = inRange && allWithin (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh);
+    return quickExp (e);
+}
+
+// Four values at a time where every step stays in range; each lane as the one-value form.
+QM_AVX2_KERNEL void curves (double* u, const double* level, int n, const ShaperCurve& k) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        bool inRange = true;
+        __m256d x = _mm256_loadu_pd (u + i);
+        if (k.envelope)
+            x = mul (x, softGain (mul (_mm256_loadu_pd (level + i), c (k.inverseThreshold)), k.envelopeExponent,
+                                  k.inverseEnvelopeExponent, inRange));
+        const __m256d w = add (x, c (k.bias));
+        const __m256d y = sub (mul (w, softGain (w, k.exponent, k.inverseExponent, inRange)), c (k.biasOffset));
+        if (inRange)
+        {
+            _mm256_storeu_pd (u + i, y);
+        }
+        else
+        {
+            for (int j = i; j < i + 4; j += 2)
+                qmfx::dsp::storePair (u + j, curveOf (qmfx::dsp::loadPair (u + j), levelAt (level, j, k.envelope), k));
+        }
+    }
+    for (; i < n; ++i)
+        u[i] = curveOf (u[i], k.envelope ? level[i] : 0.0, k);
+}
+} // namespace wide
+#endif
 
 const CompressorSpec compressorSpecs[3] {
     // Smooth
@@ -155,11 +224,12 @@ double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
     else
         s.peak *= peakRelease;
     s.meanSquare = (1.0 - meanSquare) * x * x + meanSquare * s.meanSquare;
-    // 20 log10 and 10 log10 through the inline natural logarithm.
+    // 20 log10 and 10 log10 through the table-read natural logarithm (no divide; its error,
+    // below 1e-13, is some 1e-12 dB).
     constexpr double dbPerNeper = 8.6858896380650366;
-    double d = dbPerNeper * qmfx::dsp::fastLog (s.peak + 1e-12) * peakWeight;
+    double d = dbPerNeper * qmfx::dsp::quickLog (s.peak + 1e-12) * peakWeight;
     if (peakWeight != 1.0)
-        d += 0.5 * dbPerNeper * qmfx::dsp::fastLog (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
+        d += 0.5 * dbPerNeper * qmfx::dsp::quickLog (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
     const double l = staticReductionDb (d);
     const double g = s.gainReduction;
     double step;
@@ -206,12 +276,24 @@ void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
     outputSign = spec.outputSign;
     exponent = spec.exponent;
     bias = spec.bias;
-    biasOffset = softCurve (bias, exponent);
     envelope = spec.envelope;
     envelopeThreshold = dbToGain (spec.envelopeThresholdDb);
     envelopeExponent = spec.envelopeExponent;
     envelopeAttack = timeCoefficient (spec.envelopeAttackMs, fs);
     envelopeRelease = timeCoefficient (spec.envelopeReleaseMs, fs);
+    curve.envelope = envelope;
+    curve.inverseThreshold = 1.0 / envelopeThreshold;
+    curve.envelopeExponent = envelopeExponent;
+    curve.inverseEnvelopeExponent = 1.0 / envelopeExponent;
+    curve.bias = bias;
+    curve.exponent = exponent;
+    curve.inverseExponent = 1.0 / exponent;
+    // The same steps as the curve itself, so the offset cancels exactly at zero input.
+    curve.biasOffset = 0.0;
+    curve.biasOffset = curveOf (0.0, 0.0, ShaperCurve { curve.inverseThreshold, curve.envelopeExponent, curve.inverseEnvelopeExponent,
+                                                        bias, exponent, curve.inverseExponent, 0.0, false });
+    biasOffset = curve.biasOffset;
+    wideCurves = qmfx::dsp::cpuHasAvx2();
     sideFilter = spec.sideFilter;
     if (sideFilter)
     {
@@ -231,35 +313,22 @@ void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
         filters[shaperAllPass] = designBiquad ({ dsp::allPass, spec.allPassHz, spec.allPassQ, 0.0 }, fs);
 }
 
-// The envelope limit and the soft curve over a chunk of pairs, one step at a time: every step's
-// iterations are independent, so their logarithms and exponentials overlap in the processor
-// instead of waiting on each other within a sample.
-void Shaper::curves (Pair* u, const Pair* level, int count) const noexcept
+// The envelope limit and the soft curve carry nothing from sample to sample: over a whole chunk,
+// so the logarithms and exponentials of neighbouring samples overlap in the processor.
+void Shaper::curves (double* u, double* level, int n) const noexcept
 {
-    using qmfx::dsp::fastExp;
-    using qmfx::dsp::fastLog;
-    Pair r[maxChunk];
-    if (envelope)
+#if QM_HAS_AVX2_KERNELS
+    if (wideCurves)
     {
-        const double q = envelopeExponent;
-        // Divisions by constants as products with their inverses (a division costs several products).
-        const Pair inverseThreshold (1.0 / envelopeThreshold), inverseQ (1.0 / q);
-        for (int i = 0; i < count; ++i)
-            r[i] = powerOf (level[i] * inverseThreshold, q);
-        for (int i = 0; i < count; ++i)
-            r[i] = fastLog (Pair (1.0) + r[i]);
-        for (int i = 0; i < count; ++i)
-            u[i] = u[i] * fastExp ((Pair (0.0) - r[i]) * inverseQ);
+        wide::curves (u, level, n, curve);
+        return;
     }
-    // w / (1 + |w|^p)^(1/p) - offset, w = u + bias
-    const double p = exponent;
-    for (int i = 0; i < count; ++i)
-        r[i] = powerOf (qmfx::dsp::abs (u[i] + Pair (bias)), p);
-    for (int i = 0; i < count; ++i)
-        r[i] = fastLog (Pair (1.0) + r[i]);
-    const Pair inverseP (1.0 / p);
-    for (int i = 0; i < count; ++i)
-        u[i] = (u[i] + Pair (bias)) * fastExp ((Pair (0.0) - r[i]) * inverseP) - Pair (biasOffset);
+#endif
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        qmfx::dsp::storePair (u + i, curveOf (qmfx::dsp::loadPair (u + i), levelAt (level, i, curve.envelope), curve));
+    for (; i < n; ++i)
+        u[i] = curveOf (u[i], curve.envelope ? level[i] : 0.0, curve);
 }
 
 template <typename Value, typename Stage>
@@ -288,29 +357,22 @@ void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, i
         level[i] = st.envelope;
     }
 
-    // The curves carry nothing from sample to sample: one channel takes two samples as a pair
-    // (an odd last sample rides in both lanes).
     if constexpr (std::is_same_v<Value, double>)
     {
-        const int pairs = (count + 1) / 2;
-        Pair pu[maxChunk / 2], pl[maxChunk / 2];
-        for (int k = 0; k < pairs; ++k)
-        {
-            const int second = std::min (2 * k + 1, count - 1);
-            pu[k] = Pair (u[2 * k], u[second]);
-            pl[k] = Pair (level[2 * k], level[second]);
-        }
-        curves (pu, pl, pairs);
-        for (int k = 0; k < pairs; ++k)
-        {
-            u[2 * k] = pu[k].first();
-            if (2 * k + 1 < count)
-                u[2 * k + 1] = pu[k].second();
-        }
+        curves (u, level, count);
     }
     else
     {
-        curves (u, level, count);
+        // The two channels side by side, as one run of values.
+        double flatU[2 * maxChunk], flatLevel[2 * maxChunk];
+        for (int i = 0; i < count; ++i)
+        {
+            qmfx::dsp::storePair (flatU + 2 * i, u[i]);
+            qmfx::dsp::storePair (flatLevel + 2 * i, level[i]);
+        }
+        curves (flatU, flatLevel, 2 * count);
+        for (int i = 0; i < count; ++i)
+            u[i] = qmfx::dsp::loadPair (flatU + 2 * i);
     }
 
     // The output filters, sample by sample.

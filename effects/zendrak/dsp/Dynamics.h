@@ -116,6 +116,14 @@ struct ShaperStateOf
 using ShaperState = ShaperStateOf<double, BiquadStage>;
 using ShaperPairState = ShaperStateOf<qmfx::dsp::Pair, qmfx::dsp::BiquadPairState>;
 
+/** The constants of a shaper's curves. */
+struct ShaperCurve
+{
+    double inverseThreshold = 1.0, envelopeExponent = 1.0, inverseEnvelopeExponent = 1.0, bias = 0.0, exponent = 2.0,
+           inverseExponent = 0.5, biasOffset = 0.0;
+    bool envelope = false;
+};
+
 /** A prepared waveshaper: band-limited drive into a soft curve, with an envelope limit ahead of it. */
 struct Shaper
 {
@@ -124,6 +132,9 @@ struct Shaper
     double envelopeThreshold = 1.0, envelopeExponent = 1.0, envelopeAttack = 0.0, envelopeRelease = 0.0;
     double parallelGain = 0.0;
     bool envelope = false, sideFilter = false, parallel = false, allPass = false;
+    ShaperCurve curve;
+    /** Four lanes at a time for the curves (cpuHasAvx2(), asked in prepare); the same bits either way. */
+    bool wideCurves = false;
 
     /** The most samples one chunk call takes. */
     static constexpr int maxChunk = 64;
@@ -140,7 +151,7 @@ struct Shaper
 private:
     template <typename Value, typename Stage>
     void run (ShaperStateOf<Value, Stage>& state, const Value* x, Value* out, int count) const noexcept;
-    void curves (qmfx::dsp::Pair* u, const qmfx::dsp::Pair* level, int count) const noexcept;
+    void curves (double* u, double* level, int n) const noexcept;
 };
 
 } // namespace zendrak::dsp

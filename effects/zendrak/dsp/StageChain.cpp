@@ -284,8 +284,9 @@ double StageChain::voiceOutput (int h, int voice) noexcept
     const auto& v = voiceSpec (h);
     const int k = 2 * (h - 1) + voice;
     const double phi = phases[k];
+    // sin 2 pi phi as the inline cosine a quarter turn back (within 1e-15 of the library's).
     if (v.drifting == 0)
-        return readDelayMs (voice, v.baseDelayMs[voice] + v.sineDepthMs[voice] * std::sin (twoPi * phi));
+        return readDelayMs (voice, v.baseDelayMs[voice] + v.sineDepthMs[voice] * qmfx::dsp::fastCosTwoPi (phi - 0.25));
     auto& r = drift[k];
     const double e = triangle (phi) * v.driftSlope[voice] * 1000.0 / sampleRate;
     r.delayMs += e;
@@ -353,7 +354,7 @@ void StageChain::processChunk (const double* inLeft, const double* inRight, doub
             const double level = std::max (std::abs (s.first()), std::abs (s.second())) * g.compressDrive;
             const double gr = comp.gainReductionDb (detector, level);
             // 10^(-gr/20)
-            const double gain = qmfx::dsp::fastExp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
+            const double gain = qmfx::dsp::quickExp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
             Pair v = y * Pair (gain);
             for (int t = 0; t < comp.toneCount; ++t)
                 v = compressorTones[t].process (comp.tones[t], v);
