@@ -395,8 +395,9 @@ double Shaper::process (ShaperState& st, double x) const noexcept
     return y;
 }
 
-void Shaper::processChunk (ShaperState& st, const double* x, double* out, int count) const noexcept { run (st, x, out, count); }
+// Built for AVX2 beside the baseline (the same bits; the three-operand forms save the copies).
+QMFX_AVX2_CLONES void Shaper::processChunk (ShaperState& st, const double* x, double* out, int count) const noexcept { run (st, x, out, count); }
 
-void Shaper::processChunk (ShaperPairState& st, const Pair* x, Pair* out, int count) const noexcept { run (st, x, out, count); }
+QMFX_AVX2_CLONES void Shaper::processChunk (ShaperPairState& st, const Pair* x, Pair* out, int count) const noexcept { run (st, x, out, count); }
 
 } // namespace zendrak::dsp

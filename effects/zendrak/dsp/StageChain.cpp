@@ -1,6 +1,7 @@
 #include "effects/zendrak/dsp/StageChain.h"
 
 #include "effects/zendrak/dsp/ToneTables.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
@@ -55,6 +56,13 @@ double wrapPhase (double p) noexcept
 double triangle (double phase) noexcept
 {
     return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+}
+
+// A section whose numerator equals its denominator (the 0 dB design), holding no state: its
+// output is its input, and its state stays zero.
+bool passesThrough (const BiquadCoefficients& c, const qmfx::dsp::BiquadPairState& s) noexcept
+{
+    return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && ((s.s1 == qmfx::dsp::Pair (0.0)) && (s.s2 == qmfx::dsp::Pair (0.0))).all();
 }
 
 double cleanOutput (double o) noexcept
@@ -284,9 +292,6 @@ double StageChain::voiceOutput (int h, int voice) noexcept
     const auto& v = voiceSpec (h);
     const int k = 2 * (h - 1) + voice;
     const double phi = phases[k];
-    // sin 2 pi phi as the inline cosine a quarter turn back (within 1e-15 of the library's).
-    if (v.drifting == 0)
-        return readDelayMs (voice, v.baseDelayMs[voice] + v.sineDepthMs[voice] * qmfx::dsp::fastCosTwoPi (phi - 0.25));
     auto& r = drift[k];
     const double e = triangle (phi) * v.driftSlope[voice] * 1000.0 / sampleRate;
     r.delayMs += e;
@@ -319,7 +324,8 @@ void StageChain::processFrame (double inLeft, double inRight, double& outLeft, d
     processChunk (&inLeft, &inRight, &outLeft, &outRight, &g, nullptr, nullptr, 1);
 }
 
-void StageChain::processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* gains,
+// Built for AVX2 beside the baseline (the same bits; the three-operand forms save the copies).
+QMFX_AVX2_CLONES void StageChain::processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* gains,
                                const double* bassValues, const double* trebleValues, int count) noexcept
 {
     // Both channels run the same designs, so every stage takes them as one pair (lane 0 left).
@@ -337,9 +343,11 @@ void StageChain::processChunk (const double* inLeft, const double* inRight, doub
         y = y * Pair (voicingTrim);
         // A knob at 0 runs the 0 dB design, an exact identity, so the state left by the last
         // setting drains through it instead of waiting to come back when the knob moves on.
-        if (colours[bassColour] > 0)
+        // The 0 dB design on a zero state (the knob at 0 since the chain started clean) gives
+        // its input back exactly and keeps the state at zero: then it is skipped.
+        if (colours[bassColour] > 0 && ! passesThrough (bassCoefficients, toneStages[0]))
             y = toneStages[0].process (bassCoefficients, y);
-        if (colours[trebleColour] > 0)
+        if (colours[trebleColour] > 0 && ! passesThrough (trebleCoefficients, toneStages[1]))
             y = toneStages[1].process (trebleCoefficients, y);
 
         c[i] = y;
@@ -399,7 +407,22 @@ void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameG
             x = x * Pair (voiceEntry.next());
         lines[0][(size_t) writeIndex] = x.first();
         lines[1][(size_t) writeIndex] = x.second();
-        m = m + Pair (voiceOutput (pc, 0), voiceOutput (pc, 1)) * Pair (g.pitch);
+        const auto& v = voiceSpec (pc);
+        Pair voices;
+        if (v.drifting == 0)
+        {
+            // Both voices' sines at once: sin 2 pi phi as the inline cosine a quarter turn back
+            // (within 1e-15 of the library's).
+            const int k = 2 * (pc - 1);
+            const Pair sines = qmfx::dsp::fastCosTwoPi (Pair (phases[k], phases[k + 1]) - Pair (0.25));
+            voices = Pair (readDelayMs (0, v.baseDelayMs[0] + v.sineDepthMs[0] * sines.first()),
+                           readDelayMs (1, v.baseDelayMs[1] + v.sineDepthMs[1] * sines.second()));
+        }
+        else
+        {
+            voices = Pair (voiceOutput (pc, 0), voiceOutput (pc, 1));
+        }
+        m = m + voices * Pair (g.pitch);
     }
     else
     {

@@ -87,6 +87,7 @@ public:
     double readDelayMs (int voice, double ms) const noexcept;
 
 private:
+    /** A drifting voice's output (the sine voices run in pairs in finishFrame). */
     double voiceOutput (int colour, int voice) noexcept;
     /** The pitch voices, the soft clip and limiter and the side gains of one frame. */
     void finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept;
