@@ -52,26 +52,31 @@ namespace wide
 {
 using namespace qmfx::dsp::avx2;
 
-// The steps of powerOf and softGain on four lanes; `inRange` turns false where a lane would leave
-// the quick forms' range (the caller then takes the pair forms, which hand such lanes on to the
-// library).
-QM_AVX2_KERNEL inline __m256d powerOf (__m256d x, double y, bool& inRange) noexcept
+// The steps of powerOf and softGain on four lanes. `inRange` keeps, lane by lane, whether every
+// argument lay in the quick forms' range; where one did not, the caller takes the pair forms,
+// which hand such lanes on to the library.
+QM_AVX2_KERNEL inline __m256d within (__m256d x, double low, double high) noexcept
+{
+    return _mm256_and_pd (_mm256_cmp_pd (x, c (low), _CMP_GE_OQ), _mm256_cmp_pd (x, c (high), _CMP_LE_OQ));
+}
+
+QM_AVX2_KERNEL inline __m256d powerOf (__m256d x, double y, __m256d& inRange) noexcept
 {
     const __m256d positive = _mm256_cmp_pd (x, c (0.0), _CMP_GT_OQ);
     const __m256d safe = _mm256_blendv_pd (c (1.0), x, positive);
-    inRange = inRange && allWithin (safe, DBL_MIN, DBL_MAX);
     const __m256d e = mul (c (y), quickLog (safe));
-    inRange = inRange && allWithin (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh);
+    inRange = _mm256_and_pd (inRange, _mm256_and_pd (within (safe, DBL_MIN, DBL_MAX),
+                                                     within (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh)));
     return _mm256_blendv_pd (c (0.0), quickExp (e), positive);
 }
 
-QM_AVX2_KERNEL inline __m256d softGain (__m256d x, double p, double inverseP, bool& inRange) noexcept
+QM_AVX2_KERNEL inline __m256d softGain (__m256d x, double p, double inverseP, __m256d& inRange) noexcept
 {
     const __m256d a = _mm256_andnot_pd (c (-0.0), x);
     const __m256d s = add (c (1.0), powerOf (a, p, inRange));
-    inRange = inRange && allWithin (s, DBL_MIN, DBL_MAX);
     const __m256d e = mul (sub (c (0.0), quickLog (s)), c (inverseP));
-    inRange = inRange && allWithin (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh);
+    inRange = _mm256_and_pd (inRange, _mm256_and_pd (within (s, DBL_MIN, DBL_MAX),
+                                                     within (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh)));
     return quickExp (e);
 }
 
@@ -81,14 +86,14 @@ QM_AVX2_KERNEL void curves (double* u, const double* level, int n, const ShaperC
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        bool inRange = true;
+        __m256d inRange = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
         __m256d x = _mm256_loadu_pd (u + i);
         if (k.envelope)
             x = mul (x, softGain (mul (_mm256_loadu_pd (level + i), c (k.inverseThreshold)), k.envelopeExponent,
                                   k.inverseEnvelopeExponent, inRange));
         const __m256d w = add (x, c (k.bias));
         const __m256d y = sub (mul (w, softGain (w, k.exponent, k.inverseExponent, inRange)), c (k.biasOffset));
-        if (inRange)
+        if (_mm256_movemask_pd (inRange) == 0xF)
         {
             _mm256_storeu_pd (u + i, y);
         }
@@ -214,43 +219,6 @@ double Compressor::staticReductionDb (double d) const noexcept
     return e * e * m / (2.0 * knee);
 }
 
-double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
-{
-    // A level beyond any the input stage can make from a full-scale signal is a fault (a stray
-    // huge sample); taken at face value it would hold the reduction down for seconds.
-    x = std::min (x, maxDetectorLevel);
-    if (x > s.peak)
-        s.peak = (1.0 - peakAttack) * x + peakAttack * s.peak;
-    else
-        s.peak *= peakRelease;
-    s.meanSquare = (1.0 - meanSquare) * x * x + meanSquare * s.meanSquare;
-    // 20 log10 and 10 log10 through the table-read natural logarithm (no divide; its error,
-    // below 1e-13, is some 1e-12 dB).
-    constexpr double dbPerNeper = 8.6858896380650366;
-    double d = dbPerNeper * qmfx::dsp::quickLog (s.peak + 1e-12) * peakWeight;
-    if (peakWeight != 1.0)
-        d += 0.5 * dbPerNeper * qmfx::dsp::quickLog (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
-    const double l = staticReductionDb (d);
-    const double g = s.gainReduction;
-    double step;
-    if (l > g)
-    {
-        const double r = (l - g) / 10.0;
-        step = std::min ((1.0 - attackSmoothing) * (attackCurve * r * r + 1.0), 1.0) * (l - g);
-    }
-    else
-    {
-        step = (l - g) / ((releaseExtraMs * s.slow + releaseBaseMs) * 0.001 * sampleRate);
-    }
-    s.gainReduction = g + step;
-    const double t = std::max (l - s.gainReduction, 0.0);
-    const double cf = t > s.fast ? fastRise : fastFall;
-    s.fast = (1.0 - cf) * t + cf * s.fast;
-    const double cs = s.gainReduction > s.slow ? slowRise : slowFall;
-    s.slow = (1.0 - cs) * s.gainReduction + cs * s.slow;
-    return s.gainReduction + s.fast;
-}
-
 const ShaperSpec& subShaperSpec() noexcept { return subSpec; }
 
 const ShaperSpec& distortionShaperSpec (int colour) noexcept
@@ -331,8 +299,9 @@ void Shaper::curves (double* u, double* level, int n) const noexcept
         u[i] = curveOf (u[i], curve.envelope ? level[i] : 0.0, curve);
 }
 
+// Forced inline, so that the AVX2 build of processChunk holds it.
 template <typename Value, typename Stage>
-void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, int count) const noexcept
+__attribute__ ((always_inline)) inline void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, int count) const noexcept
 {
     using qmfx::dsp::abs;
     using qmfx::dsp::runBiquad;

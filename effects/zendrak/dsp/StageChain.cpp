@@ -5,6 +5,7 @@
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace zendrak::dsp
@@ -65,10 +66,6 @@ bool passesThrough (const BiquadCoefficients& c, const qmfx::dsp::BiquadPairStat
     return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && ((s.s1 == qmfx::dsp::Pair (0.0)) && (s.s2 == qmfx::dsp::Pair (0.0))).all();
 }
 
-double cleanOutput (double o) noexcept
-{
-    return std::isfinite (o) && std::abs (o) > 1e-30 ? o : 0.0;
-}
 } // namespace
 
 const VoiceSpec& voiceSpec (int colour) noexcept
@@ -393,7 +390,8 @@ QMFX_AVX2_CLONES void StageChain::processChunk (const double* inLeft, const doub
         finishFrame (c[i], m[i], gains[i], outLeft[i], outRight[i]);
 }
 
-void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept
+// Forced inline, so that the AVX2 build of processChunk holds it.
+__attribute__ ((always_inline)) inline void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept
 {
     using qmfx::dsp::Pair;
     const int pc = colours[pitchColour];
@@ -443,24 +441,26 @@ void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameG
             phases[k] -= 1.0;
     }
 
-    double out[2];
-    const double sideGain[2] { g.left, g.right };
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const double mc = m[ch];
-        // A sum that is not finite stays so, and its sample becomes 0 below.
-        const double z = std::abs (mc) <= softClipKnee ? mc - softClipCube * mc * mc * mc
-                                                       : std::isfinite (mc) ? std::copysign (softClipPeak, mc) : mc;
-        const double az = std::abs (z);
-        const double target = ceiling >= az ? 1.0 : ceiling / az;
-        double& gain = limiterGain[ch];
-        // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
-        if (std::isfinite (target))
-            gain = gain > target ? target + (gain - target) * attackCoefficient : target + (gain - target) * releaseCoefficient;
-        out[ch] = cleanOutput (gain * z) * g.output * sideGain[ch];
-    }
-    outLeft = out[0];
-    outRight = out[1];
+    // The soft clip, the limiter and the side gains of both channels at once, each lane as the
+    // one-channel steps.
+    using qmfx::dsp::abs;
+    using qmfx::dsp::select;
+    const auto finite = [] (Pair x) noexcept { return abs (x) <= Pair (DBL_MAX); };
+    // A sum that is not finite stays so, and its sample becomes 0 below.
+    const Pair z = select (abs (m) <= Pair (softClipKnee), m - Pair (softClipCube) * m * m * m,
+                           select (finite (m), select (m < Pair (0.0), Pair (-softClipPeak), Pair (softClipPeak)), m));
+    const Pair az = abs (z);
+    const Pair target = select (Pair (ceiling) >= az, Pair (1.0), Pair (ceiling) / az);
+    const Pair gain (limiterGain[0], limiterGain[1]);
+    const Pair coefficient = select (gain > target, Pair (attackCoefficient), Pair (releaseCoefficient));
+    // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
+    const Pair held = select (finite (target), target + (gain - target) * coefficient, gain);
+    limiterGain[0] = held.first();
+    limiterGain[1] = held.second();
+    const Pair o = held * z;
+    const Pair out = select (finite (o) && abs (o) > Pair (1e-30), o, Pair (0.0)) * Pair (g.output) * Pair (g.left, g.right);
+    outLeft = out.first();
+    outRight = out.second();
 }
 
 } // namespace zendrak::dsp
