@@ -52,50 +52,74 @@ namespace wide
 {
 using namespace qmfx::dsp::avx2;
 
-// The steps of powerOf and softGain on four lanes. `inRange` keeps, lane by lane, whether every
-// argument lay in the quick forms' range; where one did not, the caller takes the pair forms,
-// which hand such lanes on to the library.
 QM_AVX2_KERNEL inline __m256d within (__m256d x, double low, double high) noexcept
 {
     return _mm256_and_pd (_mm256_cmp_pd (x, c (low), _CMP_GE_OQ), _mm256_cmp_pd (x, c (high), _CMP_LE_OQ));
 }
 
-QM_AVX2_KERNEL inline __m256d powerOf (__m256d x, double y, __m256d& inRange) noexcept
-{
-    const __m256d positive = _mm256_cmp_pd (x, c (0.0), _CMP_GT_OQ);
-    const __m256d safe = _mm256_blendv_pd (c (1.0), x, positive);
-    const __m256d e = mul (c (y), quickLog (safe));
-    inRange = _mm256_and_pd (inRange, _mm256_and_pd (within (safe, DBL_MIN, DBL_MAX),
-                                                     within (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh)));
-    return _mm256_blendv_pd (c (0.0), quickExp (e), positive);
-}
+constexpr int maxGroups = 2 * Shaper::maxChunk / 4;
 
-QM_AVX2_KERNEL inline __m256d softGain (__m256d x, double p, double inverseP, __m256d& inRange) noexcept
+// softGain's steps on `groups` fours of values, one step over all of them before the next: the
+// fours are independent, so each step's logarithms or exponentials overlap in the processor where
+// one four's chain of eight would wait on itself. `inRange` keeps, lane by lane, whether every
+// argument lay in the quick forms' range; where one did not, the caller takes the pair forms,
+// which hand such lanes on to the library.
+QM_AVX2_KERNEL void softGains (__m256d* x, int groups, double p, double inverseP, __m256d* inRange) noexcept
 {
-    const __m256d a = _mm256_andnot_pd (c (-0.0), x);
-    const __m256d s = add (c (1.0), powerOf (a, p, inRange));
-    const __m256d e = mul (sub (c (0.0), quickLog (s)), c (inverseP));
-    inRange = _mm256_and_pd (inRange, _mm256_and_pd (within (s, DBL_MIN, DBL_MAX),
-                                                     within (e, qmfx::dsp::fastmath::quickExpLow, qmfx::dsp::fastmath::quickExpHigh)));
-    return quickExp (e);
+    using qmfx::dsp::fastmath::quickExpHigh;
+    using qmfx::dsp::fastmath::quickExpLow;
+    __m256d positive[maxGroups];
+    for (int g = 0; g < groups; ++g)
+    {
+        const __m256d a = _mm256_andnot_pd (c (-0.0), x[g]);
+        positive[g] = _mm256_cmp_pd (a, c (0.0), _CMP_GT_OQ);
+        const __m256d safe = _mm256_blendv_pd (c (1.0), a, positive[g]);
+        x[g] = mul (c (p), quickLog (safe));
+        inRange[g] = _mm256_and_pd (inRange[g], _mm256_and_pd (within (safe, DBL_MIN, DBL_MAX), within (x[g], quickExpLow, quickExpHigh)));
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        x[g] = add (c (1.0), _mm256_blendv_pd (c (0.0), quickExp (x[g]), positive[g]));
+        inRange[g] = _mm256_and_pd (inRange[g], within (x[g], DBL_MIN, DBL_MAX));
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        x[g] = mul (sub (c (0.0), quickLog (x[g])), c (inverseP));
+        inRange[g] = _mm256_and_pd (inRange[g], within (x[g], quickExpLow, quickExpHigh));
+    }
+    for (int g = 0; g < groups; ++g)
+        x[g] = quickExp (x[g]);
 }
 
 // Four values at a time where every step stays in range; each lane as the one-value form.
 QM_AVX2_KERNEL void curves (double* u, const double* level, int n, const ShaperCurve& k) noexcept
 {
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    const int groups = n / 4;
+    __m256d x[maxGroups], gain[maxGroups], inRange[maxGroups];
+    for (int g = 0; g < groups; ++g)
+        inRange[g] = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    if (k.envelope)
     {
-        __m256d inRange = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-        __m256d x = _mm256_loadu_pd (u + i);
-        if (k.envelope)
-            x = mul (x, softGain (mul (_mm256_loadu_pd (level + i), c (k.inverseThreshold)), k.envelopeExponent,
-                                  k.inverseEnvelopeExponent, inRange));
-        const __m256d w = add (x, c (k.bias));
-        const __m256d y = sub (mul (w, softGain (w, k.exponent, k.inverseExponent, inRange)), c (k.biasOffset));
-        if (_mm256_movemask_pd (inRange) == 0xF)
+        for (int g = 0; g < groups; ++g)
+            gain[g] = mul (_mm256_loadu_pd (level + 4 * g), c (k.inverseThreshold));
+        softGains (gain, groups, k.envelopeExponent, k.inverseEnvelopeExponent, inRange);
+        for (int g = 0; g < groups; ++g)
+            x[g] = add (mul (_mm256_loadu_pd (u + 4 * g), gain[g]), c (k.bias));
+    }
+    else
+    {
+        for (int g = 0; g < groups; ++g)
+            x[g] = add (_mm256_loadu_pd (u + 4 * g), c (k.bias));
+    }
+    for (int g = 0; g < groups; ++g)
+        gain[g] = x[g];
+    softGains (gain, groups, k.exponent, k.inverseExponent, inRange);
+    for (int g = 0; g < groups; ++g)
+    {
+        const int i = 4 * g;
+        if (_mm256_movemask_pd (inRange[g]) == 0xF)
         {
-            _mm256_storeu_pd (u + i, y);
+            _mm256_storeu_pd (u + i, sub (mul (x[g], gain[g]), c (k.biasOffset)));
         }
         else
         {
@@ -103,7 +127,7 @@ QM_AVX2_KERNEL void curves (double* u, const double* level, int n, const ShaperC
                 qmfx::dsp::storePair (u + j, curveOf (qmfx::dsp::loadPair (u + j), levelAt (level, j, k.envelope), k));
         }
     }
-    for (; i < n; ++i)
+    for (int i = 4 * groups; i < n; ++i)
         u[i] = curveOf (u[i], k.envelope ? level[i] : 0.0, k);
 }
 } // namespace wide
