@@ -41,6 +41,38 @@ inline T curveOf (T u, T level, const ShaperCurve& k) noexcept
     return w * softGain (w, k.exponent, k.inverseExponent) - T (k.biasOffset);
 }
 
+// Two one-channel sections of different designs that run side by side in the lanes of a pair,
+// each lane as BiquadState::process would give it, bit for bit.
+struct TwoSections
+{
+    Pair b0, b1, b2, a1, a2, s1, s2;
+
+    TwoSections (const BiquadCoefficients& first, const BiquadCoefficients& second, const BiquadStage& one, const BiquadStage& two) noexcept
+        : b0 (first.b0, second.b0), b1 (first.b1, second.b1), b2 (first.b2, second.b2), a1 (first.a1, second.a1),
+          a2 (first.a2, second.a2), s1 (one.s1, two.s1), s2 (one.s2, two.s2)
+    {
+    }
+
+    Pair process (Pair x) noexcept
+    {
+        const Pair y = b0 * x + s1;
+        const Pair n1 = b1 * x - a1 * y + s2;
+        const Pair n2 = b2 * x - a2 * y;
+        const Pair tiny (1e-30);
+        s1 = qmfx::dsp::select (qmfx::dsp::abs (n1) < tiny, Pair (0.0), n1);
+        s2 = qmfx::dsp::select (qmfx::dsp::abs (n2) < tiny, Pair (0.0), n2);
+        return y;
+    }
+
+    void storeInto (BiquadStage& one, BiquadStage& two) const noexcept
+    {
+        one.s1 = s1.first();
+        one.s2 = s2.first();
+        two.s1 = s1.second();
+        two.s2 = s2.second();
+    }
+};
+
 // The levels are read only where the envelope limit runs.
 inline Pair levelAt (const double* level, int i, bool envelope) noexcept
 {
@@ -332,12 +364,11 @@ __attribute__ ((always_inline)) inline void Shaper::run (ShaperStateOf<Value, St
     auto& s = st.stages;
     Value u[maxChunk], level[maxChunk];
 
-    // The drive filters and the envelope: short recurrences, sample by sample.
-    for (int i = 0; i < count; ++i)
-    {
-        u[i] = runBiquad (s[inputLowPass2], filters[inputLowPass2],
-                          runBiquad (s[inputLowPass1], filters[inputLowPass1], runBiquad (s[inputHighPass], filters[inputHighPass], x[i])))
-               * Value (preGain);
+    // The drive filters and the envelope: short recurrences, sample by sample. One channel runs
+    // the input high-pass and the dry band (both on the input) side by side.
+    Value dry[maxChunk];
+    const auto driveAndEnvelope = [&] (int i, Value h) noexcept __attribute__ ((always_inline)) {
+        u[i] = runBiquad (s[inputLowPass2], filters[inputLowPass2], runBiquad (s[inputLowPass1], filters[inputLowPass1], h)) * Value (preGain);
         if (envelope)
         {
             const Value v = sideFilter ? runBiquad (s[sideLowPass], filters[sideLowPass], runBiquad (s[sideHighPass], filters[sideHighPass], x[i]))
@@ -348,6 +379,22 @@ __attribute__ ((always_inline)) inline void Shaper::run (ShaperStateOf<Value, St
             st.envelope = (Value (1.0) - c) * a + c * st.envelope;
         }
         level[i] = st.envelope;
+    };
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        TwoSections inputAndDry (filters[inputHighPass], filters[dryBand], s[inputHighPass], s[dryBand]);
+        for (int i = 0; i < count; ++i)
+        {
+            const Pair r = inputAndDry.process (Pair (x[i]));
+            dry[i] = r.second();
+            driveAndEnvelope (i, r.first());
+        }
+        inputAndDry.storeInto (s[inputHighPass], s[dryBand]);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            driveAndEnvelope (i, runBiquad (s[inputHighPass], filters[inputHighPass], x[i]));
     }
 
     if constexpr (std::is_same_v<Value, double>)
@@ -368,7 +415,27 @@ __attribute__ ((always_inline)) inline void Shaper::run (ShaperStateOf<Value, St
             u[i] = qmfx::dsp::loadPair (flatU + 2 * i);
     }
 
-    // The output filters, sample by sample.
+    // The output filters, sample by sample; one channel runs the output and parallel bands side
+    // by side.
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        if (parallel)
+        {
+            TwoSections highs (filters[outputHighPass], filters[parallelHighPass], s[outputHighPass], s[parallelHighPass]);
+            TwoSections lows (filters[outputLowPass], filters[parallelLowPass], s[outputLowPass], s[parallelLowPass]);
+            for (int i = 0; i < count; ++i)
+            {
+                const Pair bands = lows.process (highs.process (Pair (u[i])));
+                double j = bands.first() + bands.second() * parallelGain;
+                if (allPass)
+                    j = runBiquad (s[shaperAllPass], filters[shaperAllPass], j);
+                out[i] = j * outputSign * postGain + dry[i];
+            }
+            highs.storeInto (s[outputHighPass], s[parallelHighPass]);
+            lows.storeInto (s[outputLowPass], s[parallelLowPass]);
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         const Value y = u[i];
@@ -377,7 +444,10 @@ __attribute__ ((always_inline)) inline void Shaper::run (ShaperStateOf<Value, St
             j = j + runBiquad (s[parallelLowPass], filters[parallelLowPass], runBiquad (s[parallelHighPass], filters[parallelHighPass], y)) * Value (parallelGain);
         if (allPass)
             j = runBiquad (s[shaperAllPass], filters[shaperAllPass], j);
-        out[i] = j * Value (outputSign) * Value (postGain) + runBiquad (s[dryBand], filters[dryBand], x[i]);
+        if constexpr (std::is_same_v<Value, double>)
+            out[i] = j * Value (outputSign) * Value (postGain) + dry[i];
+        else
+            out[i] = j * Value (outputSign) * Value (postGain) + runBiquad (s[dryBand], filters[dryBand], x[i]);
     }
 }
 

@@ -348,25 +348,40 @@ QMFX_AVX2_CLONES void StageChain::processChunk (const double* inLeft, const doub
             y = toneStages[1].process (trebleCoefficients, y);
 
         c[i] = y;
-        const int cc = colours[compressColour];
-        if (cc >= 1 && cc <= 3)
+    }
+
+    // The compressor in three passes over the chunk: the detector's recurrence alone, then its
+    // gains, then the tone sections, so that no frame's long chain (a logarithm, the static
+    // curve, an exponential) holds up the next frame's filters.
+    const int cc = colours[compressColour];
+    if (cc >= 1 && cc <= 3)
+    {
+        const auto& comp = compressors[cc - 1];
+        double reduction[maxChunk];
+        for (int i = 0; i < count; ++i)
         {
-            const auto& comp = compressors[cc - 1];
-            Pair s = y;
+            Pair s = c[i];
             if (comp.detectorHighPass)
-                s = Pair (1.0 - comp.detectorHighPassMix) * y
-                    + Pair (comp.detectorHighPassMix) * detectorHighPass.process (comp.detectorHighPassCoefficients, y);
-            const double level = std::max (std::abs (s.first()), std::abs (s.second())) * g.compressDrive;
-            const double gr = comp.gainReductionDb (detector, level);
+                s = Pair (1.0 - comp.detectorHighPassMix) * c[i]
+                    + Pair (comp.detectorHighPassMix) * detectorHighPass.process (comp.detectorHighPassCoefficients, c[i]);
+            const double level = std::max (std::abs (s.first()), std::abs (s.second())) * gains[i].compressDrive;
+            reduction[i] = comp.gainReductionDb (detector, level);
+        }
+        for (int i = 0; i < count; ++i)
+        {
             // 10^(-gr/20)
-            const double gain = qmfx::dsp::quickExp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
-            Pair v = y * Pair (gain);
+            reduction[i] = qmfx::dsp::quickExp (-reduction[i] * 0.11512925464970228) * gains[i].unity * gains[i].compressDrive;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            Pair v = c[i] * Pair (reduction[i]);
             for (int t = 0; t < comp.toneCount; ++t)
                 v = compressorTones[t].process (comp.tones[t], v);
             c[i] = v * Pair (comp.makeupGain);
         }
-        m[i] = c[i];
     }
+    for (int i = 0; i < count; ++i)
+        m[i] = c[i];
 
     if (colours[subColour] != 0)
     {
