@@ -1,8 +1,10 @@
 // The shapers' chunked, paired curves and the compressor's detector against plain per-sample
 // references written with the library's exp, log and log10, on noise, a sweep and a burst at
-// every rate; the curves' four-lane form against the pair form; the voices' inline sine and the
-// 0 dB tone section that the chain skips while it holds no state.
+// every rate; the curves' four-lane form against the pair form; the output clip and limiter of
+// both channels against the one-channel steps; the voices' inline sine and the 0 dB tone section
+// that the chain skips while it holds no state.
 #include "effects/zendrak/dsp/Dynamics.h"
+#include "effects/zendrak/dsp/StageChain.h"
 #include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 #include "tests/support/Signals.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -183,6 +186,58 @@ TEST (ZendrakKernels, FourLaneCurvesEqualThePairForm)
         // Silence from a clean state comes out as exact zeros: the bias offset cancels.
         for (size_t i = 0; i < 256; ++i)
             ASSERT_EQ (gotWide[i], 0.0) << "sample " << i;
+    }
+}
+
+/** The output soft clip and limiter of one channel, as first written. */
+double referenceClipAndLimit (double mc, double& gain, double attack, double release, double ceiling)
+{
+    constexpr double cube = 0.00158;
+    const double knee = 1.0 / std::sqrt (3.0 * cube), peak = knee * 2.0 / 3.0;
+    const double z = std::abs (mc) <= knee ? mc - cube * mc * mc * mc : std::isfinite (mc) ? std::copysign (peak, mc) : mc;
+    const double az = std::abs (z);
+    const double target = ceiling >= az ? 1.0 : ceiling / az;
+    if (std::isfinite (target))
+        gain = gain > target ? target + (gain - target) * attack : target + (gain - target) * release;
+    const double o = gain * z;
+    return std::isfinite (o) && std::abs (o) > 1e-30 ? o : 0.0;
+}
+
+TEST (ZendrakKernels, PairedClipAndLimiterEqualTheOneChannelSteps)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        dsp::StageChain chain;
+        chain.prepare (rate, 64);
+        const double ceiling = chain.getLimiterCeiling(), release = chain.getLimiterRelease();
+        // Sums from quiet to far past the clip's peak, with stray non-finite and tiny ones.
+        std::vector<double> left, right;
+        const auto a = qmtest::noise (30000, 95, -12.0), b = qmtest::noise (30000, 96, -12.0);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const double level = std::pow (10.0, (double) (i % 10000) / 10000.0 * 2.5); // 1 to 316
+            left.push_back (a[i] * level);
+            right.push_back (b[i] * level * 0.5);
+        }
+        const double odd[] { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), 1e-31, -0.0, 14.5, -14.6, 1e300 };
+        for (size_t i = 0; i < left.size(); i += 997)
+            left[i] = odd[(i / 997) % 8];
+        for (size_t i = 500; i < right.size(); i += 1009)
+            right[i] = odd[(i / 1009 + 3) % 8];
+
+        Pair gain (1.0);
+        double gainLeft = 1.0, gainRight = 1.0;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const Pair got = dsp::StageChain::clipAndLimit (Pair (left[i], right[i]), gain, 0.0, release, ceiling);
+            const double wantLeft = referenceClipAndLimit (left[i], gainLeft, 0.0, release, ceiling);
+            const double wantRight = referenceClipAndLimit (right[i], gainRight, 0.0, release, ceiling);
+            ASSERT_EQ (got.first(), wantLeft) << rate << " Hz, frame " << i;
+            ASSERT_EQ (got.second(), wantRight) << rate << " Hz, frame " << i;
+            ASSERT_EQ (gain.first(), gainLeft) << rate << " Hz, frame " << i;
+            ASSERT_EQ (gain.second(), gainRight) << rate << " Hz, frame " << i;
+        }
     }
 }
 

@@ -59,6 +59,27 @@ double triangle (double phase) noexcept
     return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
 }
 
+// StageChain::clipAndLimit: both channels at once, each lane as the one-channel steps; forced
+// inline into the frame.
+__attribute__ ((always_inline)) inline qmfx::dsp::Pair clipAndLimitPair (qmfx::dsp::Pair m, qmfx::dsp::Pair& gain, double attack, double release,
+                                                                         double ceiling) noexcept
+{
+    using qmfx::dsp::abs;
+    using qmfx::dsp::Pair;
+    using qmfx::dsp::select;
+    const auto finite = [] (Pair x) noexcept __attribute__ ((always_inline)) { return abs (x) <= Pair (DBL_MAX); };
+    // A sum that is not finite stays so, and its sample becomes 0 below.
+    const Pair z = select (abs (m) <= Pair (softClipKnee), m - Pair (softClipCube) * m * m * m,
+                           select (finite (m), select (m < Pair (0.0), Pair (-softClipPeak), Pair (softClipPeak)), m));
+    const Pair az = abs (z);
+    const Pair target = select (Pair (ceiling) >= az, Pair (1.0), Pair (ceiling) / az);
+    const Pair coefficient = select (gain > target, Pair (attack), Pair (release));
+    // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
+    gain = select (finite (target), target + (gain - target) * coefficient, gain);
+    const Pair o = gain * z;
+    return select (finite (o) && abs (o) > Pair (1e-30), o, Pair (0.0));
+}
+
 // A section whose numerator equals its denominator (the 0 dB design), holding no state: its
 // output is its input, and its state stays zero.
 bool passesThrough (const BiquadCoefficients& c, const qmfx::dsp::BiquadPairState& s) noexcept
@@ -456,26 +477,17 @@ __attribute__ ((always_inline)) inline void StageChain::finishFrame (qmfx::dsp::
             phases[k] -= 1.0;
     }
 
-    // The soft clip, the limiter and the side gains of both channels at once, each lane as the
-    // one-channel steps.
-    using qmfx::dsp::abs;
-    using qmfx::dsp::select;
-    const auto finite = [] (Pair x) noexcept { return abs (x) <= Pair (DBL_MAX); };
-    // A sum that is not finite stays so, and its sample becomes 0 below.
-    const Pair z = select (abs (m) <= Pair (softClipKnee), m - Pair (softClipCube) * m * m * m,
-                           select (finite (m), select (m < Pair (0.0), Pair (-softClipPeak), Pair (softClipPeak)), m));
-    const Pair az = abs (z);
-    const Pair target = select (Pair (ceiling) >= az, Pair (1.0), Pair (ceiling) / az);
-    const Pair gain (limiterGain[0], limiterGain[1]);
-    const Pair coefficient = select (gain > target, Pair (attackCoefficient), Pair (releaseCoefficient));
-    // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
-    const Pair held = select (finite (target), target + (gain - target) * coefficient, gain);
-    limiterGain[0] = held.first();
-    limiterGain[1] = held.second();
-    const Pair o = held * z;
-    const Pair out = select (finite (o) && abs (o) > Pair (1e-30), o, Pair (0.0)) * Pair (g.output) * Pair (g.left, g.right);
+    Pair gain (limiterGain[0], limiterGain[1]);
+    const Pair out = clipAndLimitPair (m, gain, attackCoefficient, releaseCoefficient, ceiling) * Pair (g.output) * Pair (g.left, g.right);
+    limiterGain[0] = gain.first();
+    limiterGain[1] = gain.second();
     outLeft = out.first();
     outRight = out.second();
+}
+
+qmfx::dsp::Pair StageChain::clipAndLimit (qmfx::dsp::Pair m, qmfx::dsp::Pair& gain, double attack, double release, double ceiling) noexcept
+{
+    return clipAndLimitPair (m, gain, attack, release, ceiling);
 }
 
 } // namespace zendrak::dsp
