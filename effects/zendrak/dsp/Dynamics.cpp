@@ -25,7 +25,7 @@ inline T powerOf (T x, double y) noexcept
                               T (0.0));
 }
 
-// x (1 + |x|^p)^(-1/p): the soft curve and (on a level) the envelope limit's gain.
+// (1 + |x|^p)^(-1/p): times w = u + bias, the soft curve; on a level, the envelope limit's gain.
 template <typename T>
 inline T softGain (T x, double p, double inverseP) noexcept
 {

@@ -192,6 +192,7 @@ struct Shaper
 private:
     template <typename Value, typename Stage>
     void run (ShaperStateOf<Value, Stage>& state, const Value* x, Value* out, int count) const noexcept;
+    // `level` is only read; not const, since the compiler cannot see that the caller wrote every value read.
     void curves (double* u, double* level, int n) const noexcept;
 };
 
