@@ -1,6 +1,6 @@
 #include "effects/zendrak/dsp/Dynamics.h"
 
-#include "framework/dsp/FastMath.h"
+#include "framework/dsp/FastMathAvx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,26 +14,156 @@ double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
 using qmfx::dsp::Pair;
 
-// x^y for x >= 0 and y > 0 as one exponential and one logarithm (0 for x <= 0): the inline forms,
-// since the audio path takes a dozen of them per frame.
-inline double powerOf (double x, double y) noexcept
+// x^y for x >= 0 and y > 0 as one exponential and one logarithm (0 for x <= 0), through the
+// table-read quick forms: no divide, and their error (below 1e-13) lies far under what any output
+// shows. One value or a pair, the same steps.
+template <typename T>
+inline T powerOf (T x, double y) noexcept
 {
-    return x > 0.0 ? qmfx::dsp::fastExp (y * qmfx::dsp::fastLog (x)) : 0.0;
+    const auto positive = x > T (0.0);
+    return qmfx::dsp::select (positive, qmfx::dsp::quickExp (T (y) * qmfx::dsp::quickLog (qmfx::dsp::select (positive, x, T (1.0)))),
+                              T (0.0));
 }
 
-inline Pair powerOf (Pair x, double y) noexcept
+// (1 + |x|^p)^(-1/p): times w = u + bias, the soft curve; on a level, the envelope limit's gain.
+template <typename T>
+inline T softGain (T x, double p, double inverseP) noexcept
 {
-    const auto positive = x > Pair (0.0);
-    return qmfx::dsp::select (positive, qmfx::dsp::fastExp (Pair (y) * qmfx::dsp::fastLog (qmfx::dsp::select (positive, x, Pair (1.0)))),
-                              Pair (0.0));
+    return qmfx::dsp::quickExp ((T (0.0) - qmfx::dsp::quickLog (T (1.0) + powerOf (qmfx::dsp::abs (x), p))) * T (inverseP));
 }
 
-// The shaper's curve w / (1 + |w|^p)^(1/p) at the bias, with the same steps as Shaper::curves,
-// so the bias offset cancels exactly at zero input.
-inline double softCurve (double w, double p) noexcept
+template <typename T>
+inline T curveOf (T u, T level, const ShaperCurve& k) noexcept
 {
-    return w * qmfx::dsp::fastExp ((0.0 - qmfx::dsp::fastLog (1.0 + powerOf (std::abs (w), p))) * (1.0 / p));
+    if (k.envelope)
+        u = u * softGain (level * T (k.inverseThreshold), k.envelopeExponent, k.inverseEnvelopeExponent);
+    const T w = u + T (k.bias);
+    return w * softGain (w, k.exponent, k.inverseExponent) - T (k.biasOffset);
 }
+
+// Two one-channel sections of different designs that run side by side in the lanes of a pair,
+// each lane as BiquadState::process would give it, bit for bit.
+struct TwoSections
+{
+    Pair b0, b1, b2, a1, a2, s1, s2;
+
+    TwoSections (const BiquadCoefficients& first, const BiquadCoefficients& second, const BiquadStage& one, const BiquadStage& two) noexcept
+        : b0 (first.b0, second.b0), b1 (first.b1, second.b1), b2 (first.b2, second.b2), a1 (first.a1, second.a1),
+          a2 (first.a2, second.a2), s1 (one.s1, two.s1), s2 (one.s2, two.s2)
+    {
+    }
+
+    Pair process (Pair x) noexcept
+    {
+        const Pair y = b0 * x + s1;
+        const Pair n1 = b1 * x - a1 * y + s2;
+        const Pair n2 = b2 * x - a2 * y;
+        const Pair tiny (1e-30);
+        s1 = qmfx::dsp::select (qmfx::dsp::abs (n1) < tiny, Pair (0.0), n1);
+        s2 = qmfx::dsp::select (qmfx::dsp::abs (n2) < tiny, Pair (0.0), n2);
+        return y;
+    }
+
+    void storeInto (BiquadStage& one, BiquadStage& two) const noexcept
+    {
+        one.s1 = s1.first();
+        one.s2 = s2.first();
+        two.s1 = s1.second();
+        two.s2 = s2.second();
+    }
+};
+
+// The levels are read only where the envelope limit runs.
+inline Pair levelAt (const double* level, int i, bool envelope) noexcept
+{
+    return envelope ? qmfx::dsp::loadPair (level + i) : Pair (0.0);
+}
+
+#if QM_HAS_AVX2_KERNELS
+namespace wide
+{
+using namespace qmfx::dsp::avx2;
+
+QM_AVX2_KERNEL inline __m256d within (__m256d x, double low, double high) noexcept
+{
+    return _mm256_and_pd (_mm256_cmp_pd (x, c (low), _CMP_GE_OQ), _mm256_cmp_pd (x, c (high), _CMP_LE_OQ));
+}
+
+constexpr int maxGroups = 2 * Shaper::maxChunk / 4;
+
+// softGain's steps on `groups` fours of values, one step over all of them before the next: the
+// fours are independent, so each step's logarithms or exponentials overlap in the processor where
+// one four's chain of eight would wait on itself. `inRange` keeps, lane by lane, whether every
+// argument lay in the quick forms' range; where one did not, the caller takes the pair forms,
+// which hand such lanes on to the library.
+QM_AVX2_KERNEL void softGains (__m256d* x, int groups, double p, double inverseP, __m256d* inRange) noexcept
+{
+    using qmfx::dsp::fastmath::quickExpHigh;
+    using qmfx::dsp::fastmath::quickExpLow;
+    __m256d positive[maxGroups];
+    for (int g = 0; g < groups; ++g)
+    {
+        const __m256d a = _mm256_andnot_pd (c (-0.0), x[g]);
+        positive[g] = _mm256_cmp_pd (a, c (0.0), _CMP_GT_OQ);
+        const __m256d safe = _mm256_blendv_pd (c (1.0), a, positive[g]);
+        x[g] = mul (c (p), quickLog (safe));
+        inRange[g] = _mm256_and_pd (inRange[g], _mm256_and_pd (within (safe, DBL_MIN, DBL_MAX), within (x[g], quickExpLow, quickExpHigh)));
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        x[g] = add (c (1.0), _mm256_blendv_pd (c (0.0), quickExp (x[g]), positive[g]));
+        inRange[g] = _mm256_and_pd (inRange[g], within (x[g], DBL_MIN, DBL_MAX));
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        x[g] = mul (sub (c (0.0), quickLog (x[g])), c (inverseP));
+        inRange[g] = _mm256_and_pd (inRange[g], within (x[g], quickExpLow, quickExpHigh));
+    }
+    for (int g = 0; g < groups; ++g)
+        x[g] = quickExp (x[g]);
+}
+
+// Four values at a time where every step stays in range; each lane as the one-value form.
+QM_AVX2_KERNEL void curves (double* u, const double* level, int n, const ShaperCurve& k) noexcept
+{
+    const int groups = n / 4;
+    __m256d x[maxGroups], gain[maxGroups], inRange[maxGroups];
+    for (int g = 0; g < groups; ++g)
+        inRange[g] = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    if (k.envelope)
+    {
+        for (int g = 0; g < groups; ++g)
+            gain[g] = mul (_mm256_loadu_pd (level + 4 * g), c (k.inverseThreshold));
+        softGains (gain, groups, k.envelopeExponent, k.inverseEnvelopeExponent, inRange);
+        for (int g = 0; g < groups; ++g)
+            x[g] = add (mul (_mm256_loadu_pd (u + 4 * g), gain[g]), c (k.bias));
+    }
+    else
+    {
+        for (int g = 0; g < groups; ++g)
+            x[g] = add (_mm256_loadu_pd (u + 4 * g), c (k.bias));
+    }
+    for (int g = 0; g < groups; ++g)
+        gain[g] = x[g];
+    softGains (gain, groups, k.exponent, k.inverseExponent, inRange);
+    for (int g = 0; g < groups; ++g)
+    {
+        const int i = 4 * g;
+        if (_mm256_movemask_pd (inRange[g]) == 0xF)
+        {
+            _mm256_storeu_pd (u + i, sub (mul (x[g], gain[g]), c (k.biasOffset)));
+        }
+        else
+        {
+            for (int j = i; j < i + 4; j += 2)
+                qmfx::dsp::storePair (u + j, curveOf (qmfx::dsp::loadPair (u + j), levelAt (level, j, k.envelope), k));
+        }
+    }
+    for (int i = 4 * groups; i < n; ++i)
+        u[i] = curveOf (u[i], k.envelope ? level[i] : 0.0, k);
+}
+} // namespace wide
+#endif
 
 const CompressorSpec compressorSpecs[3] {
     // Smooth
@@ -145,42 +275,6 @@ double Compressor::staticReductionDb (double d) const noexcept
     return e * e * m / (2.0 * knee);
 }
 
-double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
-{
-    // A level beyond any the input stage can make from a full-scale signal is a fault (a stray
-    // huge sample); taken at face value it would hold the reduction down for seconds.
-    x = std::min (x, maxDetectorLevel);
-    if (x > s.peak)
-        s.peak = (1.0 - peakAttack) * x + peakAttack * s.peak;
-    else
-        s.peak *= peakRelease;
-    s.meanSquare = (1.0 - meanSquare) * x * x + meanSquare * s.meanSquare;
-    // 20 log10 and 10 log10 through the inline natural logarithm.
-    constexpr double dbPerNeper = 8.6858896380650366;
-    double d = dbPerNeper * qmfx::dsp::fastLog (s.peak + 1e-12) * peakWeight;
-    if (peakWeight != 1.0)
-        d += 0.5 * dbPerNeper * qmfx::dsp::fastLog (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
-    const double l = staticReductionDb (d);
-    const double g = s.gainReduction;
-    double step;
-    if (l > g)
-    {
-        const double r = (l - g) / 10.0;
-        step = std::min ((1.0 - attackSmoothing) * (attackCurve * r * r + 1.0), 1.0) * (l - g);
-    }
-    else
-    {
-        step = (l - g) / ((releaseExtraMs * s.slow + releaseBaseMs) * 0.001 * sampleRate);
-    }
-    s.gainReduction = g + step;
-    const double t = std::max (l - s.gainReduction, 0.0);
-    const double cf = t > s.fast ? fastRise : fastFall;
-    s.fast = (1.0 - cf) * t + cf * s.fast;
-    const double cs = s.gainReduction > s.slow ? slowRise : slowFall;
-    s.slow = (1.0 - cs) * s.gainReduction + cs * s.slow;
-    return s.gainReduction + s.fast;
-}
-
 const ShaperSpec& subShaperSpec() noexcept { return subSpec; }
 
 const ShaperSpec& distortionShaperSpec (int colour) noexcept
@@ -206,12 +300,24 @@ void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
     outputSign = spec.outputSign;
     exponent = spec.exponent;
     bias = spec.bias;
-    biasOffset = softCurve (bias, exponent);
     envelope = spec.envelope;
     envelopeThreshold = dbToGain (spec.envelopeThresholdDb);
     envelopeExponent = spec.envelopeExponent;
     envelopeAttack = timeCoefficient (spec.envelopeAttackMs, fs);
     envelopeRelease = timeCoefficient (spec.envelopeReleaseMs, fs);
+    curve.envelope = envelope;
+    curve.inverseThreshold = 1.0 / envelopeThreshold;
+    curve.envelopeExponent = envelopeExponent;
+    curve.inverseEnvelopeExponent = 1.0 / envelopeExponent;
+    curve.bias = bias;
+    curve.exponent = exponent;
+    curve.inverseExponent = 1.0 / exponent;
+    // The same steps as the curve itself, so the offset cancels exactly at zero input.
+    curve.biasOffset = 0.0;
+    curve.biasOffset = curveOf (0.0, 0.0, ShaperCurve { curve.inverseThreshold, curve.envelopeExponent, curve.inverseEnvelopeExponent,
+                                                        bias, exponent, curve.inverseExponent, 0.0, false });
+    biasOffset = curve.biasOffset;
+    wideCurves = qmfx::dsp::cpuHasAvx2();
     sideFilter = spec.sideFilter;
     if (sideFilter)
     {
@@ -231,51 +337,38 @@ void Shaper::prepare (const ShaperSpec& spec, double fs) noexcept
         filters[shaperAllPass] = designBiquad ({ dsp::allPass, spec.allPassHz, spec.allPassQ, 0.0 }, fs);
 }
 
-// The envelope limit and the soft curve over a chunk of pairs, one step at a time: every step's
-// iterations are independent, so their logarithms and exponentials overlap in the processor
-// instead of waiting on each other within a sample.
-void Shaper::curves (Pair* u, const Pair* level, int count) const noexcept
+// The envelope limit and the soft curve carry nothing from sample to sample: over a whole chunk,
+// so the logarithms and exponentials of neighbouring samples overlap in the processor.
+void Shaper::curves (double* u, double* level, int n) const noexcept
 {
-    using qmfx::dsp::fastExp;
-    using qmfx::dsp::fastLog;
-    Pair r[maxChunk];
-    if (envelope)
+#if QM_HAS_AVX2_KERNELS
+    if (wideCurves)
     {
-        const double q = envelopeExponent;
-        // Divisions by constants as products with their inverses (a division costs several products).
-        const Pair inverseThreshold (1.0 / envelopeThreshold), inverseQ (1.0 / q);
-        for (int i = 0; i < count; ++i)
-            r[i] = powerOf (level[i] * inverseThreshold, q);
-        for (int i = 0; i < count; ++i)
-            r[i] = fastLog (Pair (1.0) + r[i]);
-        for (int i = 0; i < count; ++i)
-            u[i] = u[i] * fastExp ((Pair (0.0) - r[i]) * inverseQ);
+        wide::curves (u, level, n, curve);
+        return;
     }
-    // w / (1 + |w|^p)^(1/p) - offset, w = u + bias
-    const double p = exponent;
-    for (int i = 0; i < count; ++i)
-        r[i] = powerOf (qmfx::dsp::abs (u[i] + Pair (bias)), p);
-    for (int i = 0; i < count; ++i)
-        r[i] = fastLog (Pair (1.0) + r[i]);
-    const Pair inverseP (1.0 / p);
-    for (int i = 0; i < count; ++i)
-        u[i] = (u[i] + Pair (bias)) * fastExp ((Pair (0.0) - r[i]) * inverseP) - Pair (biasOffset);
+#endif
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        qmfx::dsp::storePair (u + i, curveOf (qmfx::dsp::loadPair (u + i), levelAt (level, i, curve.envelope), curve));
+    for (; i < n; ++i)
+        u[i] = curveOf (u[i], curve.envelope ? level[i] : 0.0, curve);
 }
 
+// Forced inline, so that the AVX2 build of processChunk holds it.
 template <typename Value, typename Stage>
-void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, int count) const noexcept
+__attribute__ ((always_inline)) inline void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, int count) const noexcept
 {
     using qmfx::dsp::abs;
     using qmfx::dsp::runBiquad;
     auto& s = st.stages;
     Value u[maxChunk], level[maxChunk];
 
-    // The drive filters and the envelope: short recurrences, sample by sample.
-    for (int i = 0; i < count; ++i)
-    {
-        u[i] = runBiquad (s[inputLowPass2], filters[inputLowPass2],
-                          runBiquad (s[inputLowPass1], filters[inputLowPass1], runBiquad (s[inputHighPass], filters[inputHighPass], x[i])))
-               * Value (preGain);
+    // The drive filters and the envelope: short recurrences, sample by sample. One channel runs
+    // the input high-pass and the dry band (both on the input) side by side.
+    Value dry[maxChunk];
+    const auto driveAndEnvelope = [&] (int i, Value h) noexcept __attribute__ ((always_inline)) {
+        u[i] = runBiquad (s[inputLowPass2], filters[inputLowPass2], runBiquad (s[inputLowPass1], filters[inputLowPass1], h)) * Value (preGain);
         if (envelope)
         {
             const Value v = sideFilter ? runBiquad (s[sideLowPass], filters[sideLowPass], runBiquad (s[sideHighPass], filters[sideHighPass], x[i]))
@@ -286,34 +379,63 @@ void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, i
             st.envelope = (Value (1.0) - c) * a + c * st.envelope;
         }
         level[i] = st.envelope;
-    }
-
-    // The curves carry nothing from sample to sample: one channel takes two samples as a pair
-    // (an odd last sample rides in both lanes).
+    };
     if constexpr (std::is_same_v<Value, double>)
     {
-        const int pairs = (count + 1) / 2;
-        Pair pu[maxChunk / 2], pl[maxChunk / 2];
-        for (int k = 0; k < pairs; ++k)
+        TwoSections inputAndDry (filters[inputHighPass], filters[dryBand], s[inputHighPass], s[dryBand]);
+        for (int i = 0; i < count; ++i)
         {
-            const int second = std::min (2 * k + 1, count - 1);
-            pu[k] = Pair (u[2 * k], u[second]);
-            pl[k] = Pair (level[2 * k], level[second]);
+            const Pair r = inputAndDry.process (Pair (x[i]));
+            dry[i] = r.second();
+            driveAndEnvelope (i, r.first());
         }
-        curves (pu, pl, pairs);
-        for (int k = 0; k < pairs; ++k)
-        {
-            u[2 * k] = pu[k].first();
-            if (2 * k + 1 < count)
-                u[2 * k + 1] = pu[k].second();
-        }
+        inputAndDry.storeInto (s[inputHighPass], s[dryBand]);
     }
     else
     {
-        curves (u, level, count);
+        for (int i = 0; i < count; ++i)
+            driveAndEnvelope (i, runBiquad (s[inputHighPass], filters[inputHighPass], x[i]));
     }
 
-    // The output filters, sample by sample.
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        curves (u, level, count);
+    }
+    else
+    {
+        // The two channels side by side, as one run of values.
+        double flatU[2 * maxChunk], flatLevel[2 * maxChunk];
+        for (int i = 0; i < count; ++i)
+        {
+            qmfx::dsp::storePair (flatU + 2 * i, u[i]);
+            qmfx::dsp::storePair (flatLevel + 2 * i, level[i]);
+        }
+        curves (flatU, flatLevel, 2 * count);
+        for (int i = 0; i < count; ++i)
+            u[i] = qmfx::dsp::loadPair (flatU + 2 * i);
+    }
+
+    // The output filters, sample by sample; one channel runs the output and parallel bands side
+    // by side.
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        if (parallel)
+        {
+            TwoSections highs (filters[outputHighPass], filters[parallelHighPass], s[outputHighPass], s[parallelHighPass]);
+            TwoSections lows (filters[outputLowPass], filters[parallelLowPass], s[outputLowPass], s[parallelLowPass]);
+            for (int i = 0; i < count; ++i)
+            {
+                const Pair bands = lows.process (highs.process (Pair (u[i])));
+                double j = bands.first() + bands.second() * parallelGain;
+                if (allPass)
+                    j = runBiquad (s[shaperAllPass], filters[shaperAllPass], j);
+                out[i] = j * outputSign * postGain + dry[i];
+            }
+            highs.storeInto (s[outputHighPass], s[parallelHighPass]);
+            lows.storeInto (s[outputLowPass], s[parallelLowPass]);
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         const Value y = u[i];
@@ -322,7 +444,10 @@ void Shaper::run (ShaperStateOf<Value, Stage>& st, const Value* x, Value* out, i
             j = j + runBiquad (s[parallelLowPass], filters[parallelLowPass], runBiquad (s[parallelHighPass], filters[parallelHighPass], y)) * Value (parallelGain);
         if (allPass)
             j = runBiquad (s[shaperAllPass], filters[shaperAllPass], j);
-        out[i] = j * Value (outputSign) * Value (postGain) + runBiquad (s[dryBand], filters[dryBand], x[i]);
+        if constexpr (std::is_same_v<Value, double>)
+            out[i] = j * Value (outputSign) * Value (postGain) + dry[i];
+        else
+            out[i] = j * Value (outputSign) * Value (postGain) + runBiquad (s[dryBand], filters[dryBand], x[i]);
     }
 }
 
@@ -333,8 +458,9 @@ double Shaper::process (ShaperState& st, double x) const noexcept
     return y;
 }
 
-void Shaper::processChunk (ShaperState& st, const double* x, double* out, int count) const noexcept { run (st, x, out, count); }
+// Built for AVX2 beside the baseline (the same bits; the three-operand forms save the copies).
+QMFX_AVX2_CLONES void Shaper::processChunk (ShaperState& st, const double* x, double* out, int count) const noexcept { run (st, x, out, count); }
 
-void Shaper::processChunk (ShaperPairState& st, const Pair* x, Pair* out, int count) const noexcept { run (st, x, out, count); }
+QMFX_AVX2_CLONES void Shaper::processChunk (ShaperPairState& st, const Pair* x, Pair* out, int count) const noexcept { run (st, x, out, count); }
 
 } // namespace zendrak::dsp

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "effects/zendrak/dsp/Biquad.h"
+#include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
+
+#include <algorithm>
 
 namespace zendrak::dsp
 {
@@ -60,6 +63,44 @@ struct Compressor
     double gainReductionDb (DetectorState& state, double level) const noexcept;
 };
 
+// Inline: the chain takes it every frame.
+inline double Compressor::gainReductionDb (DetectorState& s, double x) const noexcept
+{
+    // A level beyond any the input stage can make from a full-scale signal is a fault (a stray
+    // huge sample); taken at face value it would hold the reduction down for seconds.
+    x = std::min (x, maxDetectorLevel);
+    if (x > s.peak)
+        s.peak = (1.0 - peakAttack) * x + peakAttack * s.peak;
+    else
+        s.peak *= peakRelease;
+    s.meanSquare = (1.0 - meanSquare) * x * x + meanSquare * s.meanSquare;
+    // 20 log10 and 10 log10 through the table-read natural logarithm (no divide; its error,
+    // below 1e-13, is some 1e-12 dB).
+    constexpr double dbPerNeper = 8.6858896380650366;
+    double d = dbPerNeper * qmfx::dsp::quickLog (s.peak + 1e-12) * peakWeight;
+    if (peakWeight != 1.0)
+        d += 0.5 * dbPerNeper * qmfx::dsp::quickLog (2.0 * s.meanSquare + 1e-24) * (1.0 - peakWeight);
+    const double l = staticReductionDb (d);
+    const double g = s.gainReduction;
+    double step;
+    if (l > g)
+    {
+        const double r = (l - g) / 10.0;
+        step = std::min ((1.0 - attackSmoothing) * (attackCurve * r * r + 1.0), 1.0) * (l - g);
+    }
+    else
+    {
+        step = (l - g) / ((releaseExtraMs * s.slow + releaseBaseMs) * 0.001 * sampleRate);
+    }
+    s.gainReduction = g + step;
+    const double t = std::max (l - s.gainReduction, 0.0);
+    const double cf = t > s.fast ? fastRise : fastFall;
+    s.fast = (1.0 - cf) * t + cf * s.fast;
+    const double cs = s.gainReduction > s.slow ? slowRise : slowFall;
+    s.slow = (1.0 - cs) * s.gainReduction + cs * s.slow;
+    return s.gainReduction + s.fast;
+}
+
 struct ShaperSpec
 {
     int inputHighPassSecondOrder, outputHighPassSecondOrder;
@@ -116,6 +157,14 @@ struct ShaperStateOf
 using ShaperState = ShaperStateOf<double, BiquadStage>;
 using ShaperPairState = ShaperStateOf<qmfx::dsp::Pair, qmfx::dsp::BiquadPairState>;
 
+/** The constants of a shaper's curves. */
+struct ShaperCurve
+{
+    double inverseThreshold = 1.0, envelopeExponent = 1.0, inverseEnvelopeExponent = 1.0, bias = 0.0, exponent = 2.0,
+           inverseExponent = 0.5, biasOffset = 0.0;
+    bool envelope = false;
+};
+
 /** A prepared waveshaper: band-limited drive into a soft curve, with an envelope limit ahead of it. */
 struct Shaper
 {
@@ -124,6 +173,9 @@ struct Shaper
     double envelopeThreshold = 1.0, envelopeExponent = 1.0, envelopeAttack = 0.0, envelopeRelease = 0.0;
     double parallelGain = 0.0;
     bool envelope = false, sideFilter = false, parallel = false, allPass = false;
+    ShaperCurve curve;
+    /** Four lanes at a time for the curves (cpuHasAvx2(), asked in prepare); the same bits either way. */
+    bool wideCurves = false;
 
     /** The most samples one chunk call takes. */
     static constexpr int maxChunk = 64;
@@ -140,7 +192,8 @@ struct Shaper
 private:
     template <typename Value, typename Stage>
     void run (ShaperStateOf<Value, Stage>& state, const Value* x, Value* out, int count) const noexcept;
-    void curves (qmfx::dsp::Pair* u, const qmfx::dsp::Pair* level, int count) const noexcept;
+    // `level` is only read; not const, since the compiler cannot see that the caller wrote every value read.
+    void curves (double* u, double* level, int n) const noexcept;
 };
 
 } // namespace zendrak::dsp

@@ -1,9 +1,11 @@
 #include "effects/zendrak/dsp/StageChain.h"
 
 #include "effects/zendrak/dsp/ToneTables.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace zendrak::dsp
@@ -57,10 +59,34 @@ double triangle (double phase) noexcept
     return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
 }
 
-double cleanOutput (double o) noexcept
+// StageChain::clipAndLimit: both channels at once, each lane as the one-channel steps; forced
+// inline into the frame.
+__attribute__ ((always_inline)) inline qmfx::dsp::Pair clipAndLimitPair (qmfx::dsp::Pair m, qmfx::dsp::Pair& gain, double attack, double release,
+                                                                         double ceiling) noexcept
 {
-    return std::isfinite (o) && std::abs (o) > 1e-30 ? o : 0.0;
+    using qmfx::dsp::abs;
+    using qmfx::dsp::Pair;
+    using qmfx::dsp::select;
+    const auto finite = [] (Pair x) noexcept __attribute__ ((always_inline)) { return abs (x) <= Pair (DBL_MAX); };
+    // A sum that is not finite stays so, and its sample becomes 0 below.
+    const Pair z = select (abs (m) <= Pair (softClipKnee), m - Pair (softClipCube) * m * m * m,
+                           select (finite (m), select (m < Pair (0.0), Pair (-softClipPeak), Pair (softClipPeak)), m));
+    const Pair az = abs (z);
+    const Pair target = select (Pair (ceiling) >= az, Pair (1.0), Pair (ceiling) / az);
+    const Pair coefficient = select (gain > target, Pair (attack), Pair (release));
+    // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
+    gain = select (finite (target), target + (gain - target) * coefficient, gain);
+    const Pair o = gain * z;
+    return select (finite (o) && abs (o) > Pair (1e-30), o, Pair (0.0));
 }
+
+// A section whose numerator equals its denominator (the 0 dB design), holding no state: its
+// output is its input, and its state stays zero.
+bool passesThrough (const BiquadCoefficients& c, const qmfx::dsp::BiquadPairState& s) noexcept
+{
+    return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && ((s.s1 == qmfx::dsp::Pair (0.0)) && (s.s2 == qmfx::dsp::Pair (0.0))).all();
+}
+
 } // namespace
 
 const VoiceSpec& voiceSpec (int colour) noexcept
@@ -284,8 +310,6 @@ double StageChain::voiceOutput (int h, int voice) noexcept
     const auto& v = voiceSpec (h);
     const int k = 2 * (h - 1) + voice;
     const double phi = phases[k];
-    if (v.drifting == 0)
-        return readDelayMs (voice, v.baseDelayMs[voice] + v.sineDepthMs[voice] * std::sin (twoPi * phi));
     auto& r = drift[k];
     const double e = triangle (phi) * v.driftSlope[voice] * 1000.0 / sampleRate;
     r.delayMs += e;
@@ -318,7 +342,8 @@ void StageChain::processFrame (double inLeft, double inRight, double& outLeft, d
     processChunk (&inLeft, &inRight, &outLeft, &outRight, &g, nullptr, nullptr, 1);
 }
 
-void StageChain::processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* gains,
+// Built for AVX2 beside the baseline (the same bits; the three-operand forms save the copies).
+QMFX_AVX2_CLONES void StageChain::processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* gains,
                                const double* bassValues, const double* trebleValues, int count) noexcept
 {
     // Both channels run the same designs, so every stage takes them as one pair (lane 0 left).
@@ -336,31 +361,48 @@ void StageChain::processChunk (const double* inLeft, const double* inRight, doub
         y = y * Pair (voicingTrim);
         // A knob at 0 runs the 0 dB design, an exact identity, so the state left by the last
         // setting drains through it instead of waiting to come back when the knob moves on.
-        if (colours[bassColour] > 0)
+        // The 0 dB design on a zero state (the knob at 0 since the chain started clean) gives
+        // its input back exactly and keeps the state at zero: then it is skipped.
+        if (colours[bassColour] > 0 && ! passesThrough (bassCoefficients, toneStages[0]))
             y = toneStages[0].process (bassCoefficients, y);
-        if (colours[trebleColour] > 0)
+        if (colours[trebleColour] > 0 && ! passesThrough (trebleCoefficients, toneStages[1]))
             y = toneStages[1].process (trebleCoefficients, y);
 
         c[i] = y;
-        const int cc = colours[compressColour];
-        if (cc >= 1 && cc <= 3)
+    }
+
+    // The compressor in three passes over the chunk: the detector's recurrence alone, then its
+    // gains, then the tone sections, so that no frame's long chain (a logarithm, the static
+    // curve, an exponential) holds up the next frame's filters.
+    const int cc = colours[compressColour];
+    if (cc >= 1 && cc <= 3)
+    {
+        const auto& comp = compressors[cc - 1];
+        double reduction[maxChunk];
+        for (int i = 0; i < count; ++i)
         {
-            const auto& comp = compressors[cc - 1];
-            Pair s = y;
+            Pair s = c[i];
             if (comp.detectorHighPass)
-                s = Pair (1.0 - comp.detectorHighPassMix) * y
-                    + Pair (comp.detectorHighPassMix) * detectorHighPass.process (comp.detectorHighPassCoefficients, y);
-            const double level = std::max (std::abs (s.first()), std::abs (s.second())) * g.compressDrive;
-            const double gr = comp.gainReductionDb (detector, level);
+                s = Pair (1.0 - comp.detectorHighPassMix) * c[i]
+                    + Pair (comp.detectorHighPassMix) * detectorHighPass.process (comp.detectorHighPassCoefficients, c[i]);
+            const double level = std::max (std::abs (s.first()), std::abs (s.second())) * gains[i].compressDrive;
+            reduction[i] = comp.gainReductionDb (detector, level);
+        }
+        for (int i = 0; i < count; ++i)
+        {
             // 10^(-gr/20)
-            const double gain = qmfx::dsp::fastExp (-gr * 0.11512925464970228) * g.unity * g.compressDrive;
-            Pair v = y * Pair (gain);
+            reduction[i] = qmfx::dsp::quickExp (-reduction[i] * 0.11512925464970228) * gains[i].unity * gains[i].compressDrive;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            Pair v = c[i] * Pair (reduction[i]);
             for (int t = 0; t < comp.toneCount; ++t)
                 v = compressorTones[t].process (comp.tones[t], v);
             c[i] = v * Pair (comp.makeupGain);
         }
-        m[i] = c[i];
     }
+    for (int i = 0; i < count; ++i)
+        m[i] = c[i];
 
     if (colours[subColour] != 0)
     {
@@ -384,7 +426,8 @@ void StageChain::processChunk (const double* inLeft, const double* inRight, doub
         finishFrame (c[i], m[i], gains[i], outLeft[i], outRight[i]);
 }
 
-void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept
+// Forced inline, so that the AVX2 build of processChunk holds it.
+__attribute__ ((always_inline)) inline void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept
 {
     using qmfx::dsp::Pair;
     const int pc = colours[pitchColour];
@@ -398,7 +441,22 @@ void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameG
             x = x * Pair (voiceEntry.next());
         lines[0][(size_t) writeIndex] = x.first();
         lines[1][(size_t) writeIndex] = x.second();
-        m = m + Pair (voiceOutput (pc, 0), voiceOutput (pc, 1)) * Pair (g.pitch);
+        const auto& v = voiceSpec (pc);
+        Pair voices;
+        if (v.drifting == 0)
+        {
+            // Both voices' sines at once: sin 2 pi phi as the inline cosine a quarter turn back
+            // (within 1e-15 of the library's).
+            const int k = 2 * (pc - 1);
+            const Pair sines = qmfx::dsp::fastCosTwoPi (Pair (phases[k], phases[k + 1]) - Pair (0.25));
+            voices = Pair (readDelayMs (0, v.baseDelayMs[0] + v.sineDepthMs[0] * sines.first()),
+                           readDelayMs (1, v.baseDelayMs[1] + v.sineDepthMs[1] * sines.second()));
+        }
+        else
+        {
+            voices = Pair (voiceOutput (pc, 0), voiceOutput (pc, 1));
+        }
+        m = m + voices * Pair (g.pitch);
     }
     else
     {
@@ -419,24 +477,17 @@ void StageChain::finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameG
             phases[k] -= 1.0;
     }
 
-    double out[2];
-    const double sideGain[2] { g.left, g.right };
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const double mc = m[ch];
-        // A sum that is not finite stays so, and its sample becomes 0 below.
-        const double z = std::abs (mc) <= softClipKnee ? mc - softClipCube * mc * mc * mc
-                                                       : std::isfinite (mc) ? std::copysign (softClipPeak, mc) : mc;
-        const double az = std::abs (z);
-        const double target = ceiling >= az ? 1.0 : ceiling / az;
-        double& gain = limiterGain[ch];
-        // A non-finite sum must not poison the limiter's memory; the sample itself becomes 0 below.
-        if (std::isfinite (target))
-            gain = gain > target ? target + (gain - target) * attackCoefficient : target + (gain - target) * releaseCoefficient;
-        out[ch] = cleanOutput (gain * z) * g.output * sideGain[ch];
-    }
-    outLeft = out[0];
-    outRight = out[1];
+    Pair gain (limiterGain[0], limiterGain[1]);
+    const Pair out = clipAndLimitPair (m, gain, attackCoefficient, releaseCoefficient, ceiling) * Pair (g.output) * Pair (g.left, g.right);
+    limiterGain[0] = gain.first();
+    limiterGain[1] = gain.second();
+    outLeft = out.first();
+    outRight = out.second();
+}
+
+qmfx::dsp::Pair StageChain::clipAndLimit (qmfx::dsp::Pair m, qmfx::dsp::Pair& gain, double attack, double release, double ceiling) noexcept
+{
+    return clipAndLimitPair (m, gain, attack, release, ceiling);
 }
 
 } // namespace zendrak::dsp

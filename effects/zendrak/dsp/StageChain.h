@@ -77,6 +77,13 @@ public:
     void processChunk (const double* inLeft, const double* inRight, double* outLeft, double* outRight, const FrameGains* g,
                        const double* bassValues, const double* trebleValues, int count) noexcept;
 
+    /** The output soft clip m - k m^3 (held at its peak beyond it) into the limiter whose gains
+        `gain` carries, for both channels. A sample that is not finite, or below 1e-30, comes out
+        as 0; not-a-number leaves the limiter's gain as it was. */
+    static qmfx::dsp::Pair clipAndLimit (qmfx::dsp::Pair m, qmfx::dsp::Pair& gain, double attack, double release, double ceiling) noexcept;
+    double getLimiterCeiling() const noexcept { return ceiling; }
+    double getLimiterRelease() const noexcept { return releaseCoefficient; }
+
     int getRateIndex() const noexcept { return rateIndex; }
     int getRedesignCount() const noexcept { return redesignCount; }
     const DriftVoice& driftVoice (int index) const noexcept { return drift[index]; }
@@ -87,6 +94,7 @@ public:
     double readDelayMs (int voice, double ms) const noexcept;
 
 private:
+    /** A drifting voice's output (the sine voices run in pairs in finishFrame). */
     double voiceOutput (int colour, int voice) noexcept;
     /** The pitch voices, the soft clip and limiter and the side gains of one frame. */
     void finishFrame (qmfx::dsp::Pair c, qmfx::dsp::Pair m, const FrameGains& g, double& outLeft, double& outRight) noexcept;
