@@ -194,7 +194,10 @@ std::vector<std::vector<float>> renderChannels (juce::AudioPluginInstance& plugi
     return out;
 }
 
-bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
+namespace
+{
+/** The module's VST3 audio processor interface (released by the caller), or null. */
+Steinberg::Vst::IAudioProcessor* audioProcessorOf (juce::AudioPluginInstance& plugin)
 {
     using namespace Steinberg;
     struct ComponentOf final : juce::ExtensionsVisitor
@@ -203,15 +206,33 @@ bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
         Vst::IComponent* component = nullptr;
     } visitor;
     plugin.getExtensions (visitor);
-    auto* component = visitor.component;
     Vst::IAudioProcessor* processor = nullptr;
-    if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk
-        || processor == nullptr)
+    if (visitor.component == nullptr
+        || visitor.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
+        return nullptr;
+    return processor;
+}
+} // namespace
+
+bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
+{
+    auto* processor = audioProcessorOf (plugin);
+    if (processor == nullptr)
         return false;
     processor->setProcessing (false);
     processor->setProcessing (true);
     processor->release();
     return true;
+}
+
+int reportedLatency (juce::AudioPluginInstance& plugin)
+{
+    auto* processor = audioProcessorOf (plugin);
+    if (processor == nullptr)
+        return plugin.getLatencySamples();
+    const auto latency = (int) processor->getLatencySamples();
+    processor->release();
+    return latency;
 }
 
 float peakAfterStop (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase, size_t silence, int block)

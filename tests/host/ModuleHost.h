@@ -89,6 +89,10 @@ std::vector<std::vector<float>> renderChannels (juce::AudioPluginInstance& plugi
     processor interface. */
 bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin);
 
+/** The latency the module's processor reports now, asked through its VST3 interface: the hosting
+    side's own figure follows a change only once the message thread has passed it on. */
+int reportedLatency (juce::AudioPluginInstance& plugin);
+
 /** Largest magnitude of the output channel 0 while `silence` samples of silence are played after
     `phrase` was cut off mid-way by a transport stop and restart: 0 when nothing of the phrase
     comes out again. */

@@ -182,8 +182,7 @@ std::vector<float> steadyTone (size_t n, double peakDbfs, double hz, double samp
 int latencyOf (juce::AudioPluginInstance& plugin, int block)
 {
     render (plugin, std::vector<float> (512, 0.0f), block);
-    drainMessages();
-    return plugin.getLatencySamples();
+    return reportedLatency (plugin);
 }
 
 /** Samples of silence a module's latency takes before its output means anything, in whole
