@@ -1,5 +1,6 @@
 #include "effects/werrin/dsp/Engine.h"
 
+#include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
 #include "framework/dsp/FastMath.h"
 
@@ -53,6 +54,7 @@ double finiteOrZero (float sample) noexcept
     const double x = sample;
     return std::isfinite (x) ? x : 0.0;
 }
+
 } // namespace
 
 void Engine::Ramp::retarget (double value, int length) noexcept
@@ -173,7 +175,7 @@ void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const n
         fixedTerm[k] = poleTerm[i];
     }
     const Pair one (1.0), zr = Pair (halfRate) / Pair (zero[0], zero[1]);
-    const Pair dcGain = qmfx::dsp::fastExp (-Pair (reduction[0], reduction[1]) * Pair (decibelsToNeper));
+    const Pair dcGain = reductionGain (-Pair (reduction[0], reduction[1]) * Pair (decibelsToNeper));
     Pair p (fixedPole[0], fixedPole[1]), term (fixedTerm[0], fixedTerm[1]);
     if (moving[0] || moving[1])
     {
@@ -322,8 +324,6 @@ void Engine::processSample (float* const* channels, int index) noexcept
 
 void Engine::processPass (float* const* channels, int start, int count) noexcept
 {
-    using qmfx::dsp::fastLog;
-    constexpr double decibelsPerNeper = 4.3429448190325182; // 10 / ln 10
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
     double detected[passFrames + 1], levelDb[passFrames + 1], gr[passFrames + 1];
     Pair x[passFrames], u[passFrames], index[passFrames];
@@ -356,7 +356,7 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     const bool reducing = std::any_of (P, P + count, [] (double p) { return p >= peakFloor; });
     for (int i = 0; reducing && i < count; i += 2)
     {
-        const Pair l = Pair (decibelsPerNeper) * fastLog (Pair (detected[i], detected[i + 1]));
+        const Pair l = levelDbOfPower (Pair (detected[i], detected[i + 1]));
         levelDb[i] = l.first();
         levelDb[i + 1] = l.second();
     }

@@ -43,7 +43,7 @@ inline T saturationIndex (T u) noexcept
     using qmfx::dsp::sqrt;
     using std::sqrt;
     const T x = T (500.0) * u, ax = abs (x);
-    const T h = qmfx::dsp::fastLog (ax + sqrt (ax * ax + T (1.0)));
+    const T h = qmfx::dsp::roughLog (ax + sqrt (ax * ax + T (1.0)));
     return (select (x < T (0.0), -h, h) + T (a)) * T (indexScale);
 }
 

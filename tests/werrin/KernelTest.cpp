@@ -1,0 +1,89 @@
+// The gain computer's per-frame kernels against plain library formulas: the saturation's table
+// position (asinh), the detector level (log10) and the shelf's DC gain (exp), for single values
+// and stereo pairs, over every value the engine can hand them.
+#include "effects/werrin/dsp/CurveMath.h"
+#include "effects/werrin/dsp/Saturation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace werrin::dsp;
+using qmfx::dsp::Pair;
+
+double plainIndex (double u) { return (std::asinh (500.0 * u) + saturation::a) * saturation::indexScale; }
+
+// Log-spaced magnitudes from `from` to `to`, both signs, and zero.
+std::vector<double> signedSweep (double from, double to, int perDecade)
+{
+    std::vector<double> v { 0.0 };
+    const int n = (int) std::lround (std::log10 (to / from) * perDecade);
+    for (int k = 0; k <= n; ++k)
+    {
+        const double x = from * std::pow (10.0, (double) k / perDecade);
+        v.push_back (x);
+        v.push_back (-x);
+    }
+    return v;
+}
+
+TEST (WerrinKernels, SaturationPositionAndResidualMatchTheLibraryAsinh)
+{
+    // u from a millionth to beyond the table's end (64), where the residual runs on as a line.
+    const auto us = signedSweep (1e-6, 100.0, 997);
+    double worstIndex = 0.0, worstResidual = 0.0;
+    for (size_t k = 0; k + 1 < us.size(); ++k)
+    {
+        const double u = us[k], v = us[k + 1];
+        const double m = saturationIndex (u);
+        const Pair both = saturationIndex (Pair (u, v));
+        ASSERT_EQ (both.first(), m) << u;
+        ASSERT_EQ (both.second(), saturationIndex (v)) << v;
+        worstIndex = std::max (worstIndex, std::abs (m - plainIndex (u)));
+        // The residual's error beside the sample it is added to.
+        const double residual = saturationResidualAt (saturationTable, u, m);
+        const double plain = saturationResidualAt (saturationTable, u, plainIndex (u));
+        worstResidual = std::max (worstResidual, std::abs (residual - plain) / std::max (std::abs (u), 1e-6));
+        const Pair pairResidual = saturationResidualAt (saturationTable, Pair (u, v), both);
+        ASSERT_EQ (pairResidual.first(), residual) << u;
+    }
+    EXPECT_EQ (saturationIndex (0.0), 256.0);
+    EXPECT_LT (worstIndex, 1e-7);
+    EXPECT_LT (worstResidual, 1e-10);
+}
+
+TEST (WerrinKernels, DetectorLevelMatchesTheLibraryLog10)
+{
+    // The detector's power runs from its 1e-12 floor to the loudest a float input can make.
+    double worst = 0.0;
+    for (double p = 1e-12; p < 1e12; p *= 1.0137)
+    {
+        const Pair both = levelDbOfPower (Pair (p, p * 1.003));
+        worst = std::max ({ worst, std::abs (both.first() - 10.0 * std::log10 (p)),
+                            std::abs (both.second() - 10.0 * std::log10 (p * 1.003)) });
+    }
+    EXPECT_LT (worst, 1e-8);
+}
+
+TEST (WerrinKernels, ShelfGainMatchesTheLibraryExp)
+{
+    // Reductions of 0 to 60 dB (the curve stops at 34.34) in nepers, then values past the short
+    // form's range, which take the full one.
+    double worst = 0.0;
+    for (double db = 0.0; db <= 60.0; db += 0.00731)
+    {
+        const double x = -db * 0.11512925464970229, y = -(db + 0.5) * 0.11512925464970229;
+        const Pair both = reductionGain (Pair (x, y));
+        worst = std::max ({ worst, std::abs (both.first() / std::exp (x) - 1.0), std::abs (both.second() / std::exp (y) - 1.0) });
+    }
+    EXPECT_LT (worst, 1e-11);
+    EXPECT_EQ (reductionGain (Pair (0.0)).first(), 1.0);
+    for (double x : { 0.5, -750.0 })
+        EXPECT_EQ (reductionGain (Pair (x, -1.0)).first(), qmfx::dsp::fastExp (x)) << x;
+    EXPECT_TRUE (std::isnan (reductionGain (Pair (std::nan (""), -1.0)).first()));
+}
+} // namespace
