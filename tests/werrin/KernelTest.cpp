@@ -1,6 +1,7 @@
 // The gain computer's per-frame kernels against plain library formulas: the saturation's table
-// position (asinh), the detector level (log10) and the shelf's DC gain (exp), for single values
-// and stereo pairs, over every value the engine can hand them.
+// position (asinh) and its segment cubics (the table's Catmull-Rom), the detector level (log10)
+// and the shelf's DC gain (exp), for single values and stereo pairs, over every value the engine
+// can hand them.
 #include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
 
@@ -54,6 +55,27 @@ TEST (WerrinKernels, SaturationPositionAndResidualMatchTheLibraryAsinh)
     EXPECT_EQ (saturationIndex (0.0), 256.0);
     EXPECT_LT (worstIndex, 1e-7);
     EXPECT_LT (worstResidual, 1e-10);
+}
+
+TEST (WerrinKernels, SaturationSegmentsFollowTheTablesCatmullRom)
+{
+    // Every segment at many fractions, and the outer lines, beside the table's own interpolation.
+    const auto& segments = saturationSegments();
+    const auto us = signedSweep (1e-6, 100.0, 1999);
+    double worst = 0.0;
+    for (size_t k = 0; k + 1 < us.size(); ++k)
+    {
+        const Pair u (us[k], us[k + 1]);
+        const Pair m = saturationIndex (u);
+        const Pair now = saturationResidualAt (segments, saturationTable, u, m);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const double plain = saturationResidualAt (saturationTable, u[lane], m[lane]);
+            worst = std::max (worst, std::abs (now[lane] - plain) / std::max (std::abs (u[lane]), 1e-6));
+        }
+    }
+    EXPECT_EQ (saturationResidualAt (segments, saturationTable, Pair (0.0), saturationIndex (Pair (0.0))).first(), 0.0);
+    EXPECT_LT (worst, 1e-14);
 }
 
 TEST (WerrinKernels, DetectorLevelMatchesTheLibraryLog10)

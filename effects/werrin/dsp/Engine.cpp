@@ -66,7 +66,7 @@ void Engine::Ramp::retarget (double value, int length) noexcept
     step = (target - current) / remaining;
 }
 
-Engine::Engine()
+Engine::Engine() : segments (&saturationSegments())
 {
     // Usable at once: the 48 kHz voicing needs no fit.
     prepare (48000.0, maxChannels);
@@ -403,7 +403,7 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     const bool stereo = channelCount > 1;
     for (int i = 0; i < count; ++i)
     {
-        const Pair saturated = u[i] + saturationResidualAt (saturationTable, u[i], index[i]);
+        const Pair saturated = u[i] + saturationResidualAt (*segments, saturationTable, u[i], index[i]);
         s.dcOutput = Pair (dcR) * (s.dcOutput + saturated - s.saturatedPrevious);
         s.saturatedPrevious = saturated;
         s.outputLow = s.outputLow + Pair (aO) * (s.dcOutput - s.outputLow);

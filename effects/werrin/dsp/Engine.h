@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/werrin/dsp/RateDesign.h"
+#include "effects/werrin/dsp/Saturation.h"
 #include "effects/werrin/dsp/Settings.h"
 #include "framework/dsp/Pair.h"
 
@@ -160,6 +161,7 @@ private:
     double env1 = 0.0, env2 = 0.0;
     double phi = 0.0, humHz = 50.0;
     ChannelPair state {};
+    const SaturationSegments* segments;
     std::array<std::uint32_t, maxChannels> noise {};
 };
 } // namespace werrin::dsp

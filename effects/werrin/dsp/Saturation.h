@@ -73,6 +73,33 @@ inline qmfx::dsp::Pair saturationResidualAt (const SaturationTable& t, qmfx::dsp
     return y1 + Pair (0.5) * f * ((y2 - y0) + f * ((Pair (2.0) * y0 - Pair (5.0) * y1 + Pair (4.0) * y2 - y3) + f * (Pair (3.0) * (y1 - y2) + y3 - y0)));
 }
 
+/** The Catmull-Rom cubic of each inner segment o (1..510) as y1 + f (c1 + f (c2 + f c3)), f the
+    fraction past entry o: the same curve as saturationResidualAt with fewer steps per sample. */
+struct SaturationSegment
+{
+    double y1 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+};
+using SaturationSegments = std::array<SaturationSegment, saturationSize>;
+
+/** The segments of the generated table, built once on first use (never first on the audio thread:
+    the engine fetches them when it is made). */
+const SaturationSegments& saturationSegments();
+
+/** Both lanes' residuals from the segments; a lane beyond the outer entries sends both to the
+    table's single form. */
+inline qmfx::dsp::Pair saturationResidualAt (const SaturationSegments& s, const SaturationTable& t, qmfx::dsp::Pair u,
+                                             qmfx::dsp::Pair m) noexcept
+{
+    using qmfx::dsp::Pair;
+    if (! ((m < Pair (511.0)) && (m > Pair (1.0))).all())
+        return { saturationResidualAt (t, u.first(), m.first()), saturationResidualAt (t, u.second(), m.second()) };
+    const auto o0 = (size_t) m.first(), o1 = (size_t) m.second();
+    const Pair f = m - Pair ((double) o0, (double) o1);
+    const auto& a = s[o0];
+    const auto& b = s[o1];
+    return Pair (a.y1, b.y1) + f * (Pair (a.c1, b.c1) + f * (Pair (a.c2, b.c2) + f * Pair (a.c3, b.c3)));
+}
+
 /** The residual at u (finite u). At u = 0 the index is exactly 256 and the residual exactly 0. */
 inline double saturationResidual (const SaturationTable& t, double u) noexcept
 {
