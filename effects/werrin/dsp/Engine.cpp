@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace werrin::dsp
@@ -140,6 +141,7 @@ void Engine::prepare (double rate, int channels)
         poleTerm[i] = 1.0 / (pr * pr + 1.0);
         polePole[i] = std::exp (-2.0 * pi * design.poleFrequency[i] / fs);
     }
+    polesMove = std::adjacent_find (design.poleFrequency.begin(), design.poleFrequency.end(), std::not_equal_to<>()) != design.poleFrequency.end();
     thresholdPeak = std::numeric_limits<double>::quiet_NaN();
     reset();
 }
@@ -154,7 +156,7 @@ void Engine::reset() noexcept
     firstSettings = true;
 }
 
-void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
+[[gnu::always_inline]] inline void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
 {
     // Two frames' shelves at once: the level tables read per frame, the exponentials and roots as
     // a pair. Where the pole stays put between the two entries its coefficient and half-rate term
@@ -169,8 +171,8 @@ void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const n
         const auto i = (size_t) std::min ((int) level, levelEntries - 2);
         const double f = level - (double) i;
         zero[k] = zeros[i] + f * (zeros[i + 1] - zeros[i]);
-        pole[k] = poles[i] + f * (poles[i + 1] - poles[i]);
-        moving[k] = poles[i] != poles[i + 1];
+        moving[k] = polesMove && poles[i] != poles[i + 1];
+        pole[k] = moving[k] ? poles[i] + f * (poles[i + 1] - poles[i]) : poles[i];
         fixedPole[k] = polePole[i];
         fixedTerm[k] = poleTerm[i];
     }

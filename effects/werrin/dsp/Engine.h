@@ -144,6 +144,7 @@ private:
     // Per level entry: the shelf pole's coefficient and 1 / ((rate/2 / pole)^2 + 1), used where the
     // pole stays put between two entries.
     std::array<double, levelEntries> polePole {}, poleTerm {};
+    bool polesMove = false; // the design's pole leaves its 0 dB place somewhere in the tables
     // The shelf of the last reduction, and the threshold of the last peak setting.
     ShelfCoefficients shelf;
     double shelfReduction = 0.0;
