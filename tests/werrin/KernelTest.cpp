@@ -1,5 +1,5 @@
 // The gain computer's per-frame kernels against plain library formulas: the saturation's table
-// position (asinh) and its segment cubics (the table's Catmull-Rom), the detector level (log10)
+// position (asinh, also four lanes at once) and its segment cubics (the table's Catmull-Rom), the detector level (log10)
 // and the shelf's DC gain (exp), for single values and stereo pairs, over every value the engine
 // can hand them.
 #include "effects/werrin/dsp/CurveMath.h"
@@ -55,6 +55,42 @@ TEST (WerrinKernels, SaturationPositionAndResidualMatchTheLibraryAsinh)
     EXPECT_EQ (saturationIndex (0.0), 256.0);
     EXPECT_LT (worstIndex, 1e-7);
     EXPECT_LT (worstResidual, 1e-10);
+}
+
+TEST (WerrinKernels, TwoFramePositionsStayCloseToTheLibraryAsinh)
+{
+    // Four lanes at once, each lane its own value; then values past float's range, which take the
+    // double form.
+    const auto us = signedSweep (1e-7, 1000.0, 1499);
+    double worstIndex = 0.0, worstResidual = 0.0;
+    for (size_t k = 0; k + 3 < us.size(); ++k)
+    {
+        const Pair u0 (us[k], us[k + 1]), u1 (us[k + 2], us[k + 3]);
+        Pair m0, m1;
+        saturationIndexTwoFrames (u0, u1, m0, m1);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double u = us[k + (size_t) lane], m = (lane < 2 ? m0 : m1)[lane % 2];
+            worstIndex = std::max (worstIndex, std::abs (m - plainIndex (u)));
+            const double residual = saturationResidualAt (saturationTable, u, m);
+            const double plain = saturationResidualAt (saturationTable, u, plainIndex (u));
+            worstResidual = std::max (worstResidual, std::abs (residual - plain) / std::max (std::abs (u), 1e-7));
+        }
+    }
+    EXPECT_LT (worstIndex, 1e-5);
+    EXPECT_LT (worstResidual, 1e-8);
+
+    Pair zero0, zero1;
+    saturationIndexTwoFrames (Pair (0.0, -0.0), Pair (0.0), zero0, zero1);
+    EXPECT_EQ (zero0.first(), 256.0);
+    EXPECT_EQ (zero0.second(), 256.0);
+    for (double huge : { 1e31, -3e38, 1e300 })
+    {
+        Pair m0, m1;
+        saturationIndexTwoFrames (Pair (huge, 0.5), Pair (0.25), m0, m1);
+        EXPECT_EQ (m0.first(), saturationIndex (huge)) << huge;
+        EXPECT_EQ (m1.first(), saturationIndex (0.25)) << huge;
+    }
 }
 
 TEST (WerrinKernels, SaturationSegmentsFollowTheTablesCatmullRom)

@@ -328,7 +328,7 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
 {
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
     double detected[passFrames + 1], levelDb[passFrames + 1], gr[passFrames + 1];
-    Pair x[passFrames], u[passFrames], index[passFrames];
+    Pair x[passFrames], u[passFrames + 1], index[passFrames + 1];
     ShelfCoefficients cell[passFrames + 1];
     if (count <= 0)
         return;
@@ -398,8 +398,10 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         s.shelfInput = x[i];
         s.shelfOutput = y;
         u[i] = y * Pair (G[i]);
-        index[i] = saturationIndex (u[i]);
     }
+    u[count] = Pair (0.0);
+    for (int i = 0; i < count; i += 2)
+        saturationIndexTwoFrames (u[i], u[i + 1], index[i], index[i + 1]);
 
     // Saturation, DC blocker, output shelf, hum and hiss, dry crossfade.
     const bool stereo = channelCount > 1;
