@@ -1,7 +1,7 @@
 // The gain computer's per-frame kernels against plain library formulas: the saturation's table
-// position (asinh, also four lanes at once) and its segment cubics (the table's Catmull-Rom), the detector level (log10)
-// and the shelf's DC gain (exp), for single values and stereo pairs, over every value the engine
-// can hand them.
+// position (asinh, also four lanes at once) and its segment cubics (the table's Catmull-Rom), the
+// detector level (log10, also four frames at once) and the shelf's DC gain (exp), over every value
+// the engine can hand them.
 #include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
 
@@ -125,6 +125,24 @@ TEST (WerrinKernels, DetectorLevelMatchesTheLibraryLog10)
                             std::abs (both.second() - 10.0 * std::log10 (p * 1.003)) });
     }
     EXPECT_LT (worst, 1e-8);
+
+    // Four frames at once, each lane its own power; powers past float's comfort take the pair form.
+    double worstFour = 0.0;
+    for (double p = 1e-12; p < 1e12; p *= 1.0137)
+    {
+        const double powers[4] { p, p * 1.001, p * 1.002, p * 1.003 };
+        double levels[4];
+        levelDbOfPowerFourFrames (powers, levels);
+        for (int lane = 0; lane < 4; ++lane)
+            worstFour = std::max (worstFour, std::abs (levels[lane] - 10.0 * std::log10 (powers[lane])));
+    }
+    EXPECT_LT (worstFour, 1e-6);
+    const double outside[4] { 1e-40, 1.0, 1e40, 0.5 };
+    double levels[4];
+    levelDbOfPowerFourFrames (outside, levels);
+    EXPECT_EQ (levels[0], levelDbOfPower (Pair (1e-40, 1.0)).first());
+    EXPECT_EQ (levels[2], levelDbOfPower (Pair (1e40, 0.5)).first());
+    EXPECT_EQ (levels[1], 0.0);
 }
 
 TEST (WerrinKernels, ShelfGainMatchesTheLibraryExp)

@@ -327,7 +327,7 @@ void Engine::processSample (float* const* channels, int index) noexcept
 void Engine::processPass (float* const* channels, int start, int count) noexcept
 {
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
-    double detected[passFrames + 1], levelDb[passFrames + 1], gr[passFrames + 1];
+    double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 1];
     Pair x[passFrames], u[passFrames + 1], index[passFrames + 1];
     ShelfCoefficients cell[passFrames + 1];
     if (count <= 0)
@@ -353,15 +353,11 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         detected[i] = 2.0 * env2 + 1e-12;
     }
 
-    // Levels in dB, two frames at a time (not needed while the peak setting asks for none).
-    detected[count] = 1.0;
+    // Levels in dB, four frames at a time (not needed while the peak setting asks for none).
+    std::fill_n (detected + count, 3, 1.0);
     const bool reducing = std::any_of (P, P + count, [] (double p) { return p >= peakFloor; });
-    for (int i = 0; reducing && i < count; i += 2)
-    {
-        const Pair l = levelDbOfPower (Pair (detected[i], detected[i + 1]));
-        levelDb[i] = l.first();
-        levelDb[i + 1] = l.second();
-    }
+    for (int i = 0; reducing && i < count; i += 4)
+        levelDbOfPowerFourFrames (detected + i, levelDb + i);
 
     // Static curve and ballistics, frame by frame.
     bool moved = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/werrin/dsp/CurveMath.h"
 #include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
@@ -62,23 +63,8 @@ inline void saturationIndexTwoFrames (qmfx::dsp::Pair u0, qmfx::dsp::Pair u1, qm
         const __m128 x = _mm_mul_ps (_mm_movelh_ps (_mm_cvtpd_ps (u0.v), _mm_cvtpd_ps (u1.v)), _mm_set1_ps (500.0f));
         const __m128 ax = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
         const __m128 t = _mm_add_ps (ax, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (ax, ax), _mm_set1_ps (1.0f)))); // >= 1
-        // t = 2^e m, m in [sqrt(1/2), sqrt(2)).
-        const __m128i bits = _mm_castps_si128 (t);
-        const __m128 unit = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007FFFFF)), _mm_set1_epi32 (0x3F800000)));
-        const __m128 high = _mm_cmpgt_ps (unit, _mm_set1_ps (1.41421356f));
-        const __m128 mantissa = _mm_or_ps (_mm_and_ps (high, _mm_mul_ps (unit, _mm_set1_ps (0.5f))), _mm_andnot_ps (high, unit));
-        const __m128i exponent = _mm_sub_epi32 (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127)), _mm_castps_si128 (high));
-        // log (m) = 2 atanh (s), s = (m - 1) / (m + 1), |s| < 0.1716: the series to s^7 (next term below 4e-8 of s).
-        const __m128 f = _mm_sub_ps (mantissa, _mm_set1_ps (1.0f));
-        const __m128 sv = _mm_div_ps (f, _mm_add_ps (f, _mm_set1_ps (2.0f)));
-        const __m128 z = _mm_mul_ps (sv, sv);
-        __m128 poly = _mm_add_ps (_mm_mul_ps (z, _mm_set1_ps (1.0f / 7.0f)), _mm_set1_ps (1.0f / 5.0f));
-        poly = _mm_add_ps (_mm_mul_ps (z, poly), _mm_set1_ps (1.0f / 3.0f));
-        poly = _mm_add_ps (_mm_mul_ps (z, poly), _mm_set1_ps (1.0f));
-        const __m128 logMantissa = _mm_mul_ps (_mm_add_ps (sv, sv), poly);
-        const Pair e0 (_mm_cvtepi32_pd (exponent)), e1 (_mm_cvtepi32_pd (_mm_shuffle_epi32 (exponent, 0xEE)));
-        const Pair h0 = e0 * Pair (qmfx::dsp::fastmath::ln2) + Pair (_mm_cvtps_pd (logMantissa));
-        const Pair h1 = e1 * Pair (qmfx::dsp::fastmath::ln2) + Pair (_mm_cvtps_pd (_mm_movehl_ps (logMantissa, logMantissa)));
+        Pair h0, h1;
+        logFourLanes (t, h0, h1);
         m0 = (qmfx::dsp::select (u0 < Pair (0.0), -h0, h0) + Pair (a)) * Pair (indexScale);
         m1 = (qmfx::dsp::select (u1 < Pair (0.0), -h1, h1) + Pair (a)) * Pair (indexScale);
         return;
