@@ -1,10 +1,12 @@
 #include "effects/werrin/dsp/Engine.h"
 
+#include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace werrin::dsp
@@ -53,6 +55,7 @@ double finiteOrZero (float sample) noexcept
     const double x = sample;
     return std::isfinite (x) ? x : 0.0;
 }
+
 } // namespace
 
 void Engine::Ramp::retarget (double value, int length) noexcept
@@ -64,7 +67,7 @@ void Engine::Ramp::retarget (double value, int length) noexcept
     step = (target - current) / remaining;
 }
 
-Engine::Engine()
+Engine::Engine() : segments (&saturationSegments())
 {
     // Usable at once: the 48 kHz voicing needs no fit.
     prepare (48000.0, maxChannels);
@@ -138,6 +141,7 @@ void Engine::prepare (double rate, int channels)
         poleTerm[i] = 1.0 / (pr * pr + 1.0);
         polePole[i] = std::exp (-2.0 * pi * design.poleFrequency[i] / fs);
     }
+    polesMove = std::adjacent_find (design.poleFrequency.begin(), design.poleFrequency.end(), std::not_equal_to<>()) != design.poleFrequency.end();
     thresholdPeak = std::numeric_limits<double>::quiet_NaN();
     reset();
 }
@@ -152,7 +156,7 @@ void Engine::reset() noexcept
     firstSettings = true;
 }
 
-void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
+[[gnu::always_inline]] inline void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept
 {
     // Two frames' shelves at once: the level tables read per frame, the exponentials and roots as
     // a pair. Where the pole stays put between the two entries its coefficient and half-rate term
@@ -167,13 +171,13 @@ void Engine::shelfPair (const double* reduction, ShelfCoefficients* out) const n
         const auto i = (size_t) std::min ((int) level, levelEntries - 2);
         const double f = level - (double) i;
         zero[k] = zeros[i] + f * (zeros[i + 1] - zeros[i]);
-        pole[k] = poles[i] + f * (poles[i + 1] - poles[i]);
-        moving[k] = poles[i] != poles[i + 1];
+        moving[k] = polesMove && poles[i] != poles[i + 1];
+        pole[k] = moving[k] ? poles[i] + f * (poles[i + 1] - poles[i]) : poles[i];
         fixedPole[k] = polePole[i];
         fixedTerm[k] = poleTerm[i];
     }
     const Pair one (1.0), zr = Pair (halfRate) / Pair (zero[0], zero[1]);
-    const Pair dcGain = qmfx::dsp::fastExp (-Pair (reduction[0], reduction[1]) * Pair (decibelsToNeper));
+    const Pair dcGain = reductionGain (-Pair (reduction[0], reduction[1]) * Pair (decibelsToNeper));
     Pair p (fixedPole[0], fixedPole[1]), term (fixedTerm[0], fixedTerm[1]);
     if (moving[0] || moving[1])
     {
@@ -322,11 +326,9 @@ void Engine::processSample (float* const* channels, int index) noexcept
 
 void Engine::processPass (float* const* channels, int start, int count) noexcept
 {
-    using qmfx::dsp::fastLog;
-    constexpr double decibelsPerNeper = 4.3429448190325182; // 10 / ln 10
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
-    double detected[passFrames + 1], levelDb[passFrames + 1], gr[passFrames + 1];
-    Pair x[passFrames], u[passFrames], index[passFrames];
+    double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 1];
+    Pair x[passFrames], u[passFrames + 1], index[passFrames + 1];
     ShelfCoefficients cell[passFrames + 1];
     if (count <= 0)
         return;
@@ -351,15 +353,11 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         detected[i] = 2.0 * env2 + 1e-12;
     }
 
-    // Levels in dB, two frames at a time (not needed while the peak setting asks for none).
-    detected[count] = 1.0;
+    // Levels in dB, four frames at a time (not needed while the peak setting asks for none).
+    std::fill_n (detected + count, 3, 1.0);
     const bool reducing = std::any_of (P, P + count, [] (double p) { return p >= peakFloor; });
-    for (int i = 0; reducing && i < count; i += 2)
-    {
-        const Pair l = Pair (decibelsPerNeper) * fastLog (Pair (detected[i], detected[i + 1]));
-        levelDb[i] = l.first();
-        levelDb[i + 1] = l.second();
-    }
+    for (int i = 0; reducing && i < count; i += 4)
+        levelDbOfPowerFourFrames (detected + i, levelDb + i);
 
     // Static curve and ballistics, frame by frame.
     bool moved = false;
@@ -396,14 +394,16 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
         s.shelfInput = x[i];
         s.shelfOutput = y;
         u[i] = y * Pair (G[i]);
-        index[i] = saturationIndex (u[i]);
     }
+    u[count] = Pair (0.0);
+    for (int i = 0; i < count; i += 2)
+        saturationIndexTwoFrames (u[i], u[i + 1], index[i], index[i + 1]);
 
     // Saturation, DC blocker, output shelf, hum and hiss, dry crossfade.
     const bool stereo = channelCount > 1;
     for (int i = 0; i < count; ++i)
     {
-        const Pair saturated = u[i] + saturationResidualAt (saturationTable, u[i], index[i]);
+        const Pair saturated = u[i] + saturationResidualAt (*segments, saturationTable, u[i], index[i]);
         s.dcOutput = Pair (dcR) * (s.dcOutput + saturated - s.saturatedPrevious);
         s.saturatedPrevious = saturated;
         s.outputLow = s.outputLow + Pair (aO) * (s.dcOutput - s.outputLow);

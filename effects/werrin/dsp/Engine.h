@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/werrin/dsp/RateDesign.h"
+#include "effects/werrin/dsp/Saturation.h"
 #include "effects/werrin/dsp/Settings.h"
 #include "framework/dsp/Pair.h"
 
@@ -143,6 +144,7 @@ private:
     // Per level entry: the shelf pole's coefficient and 1 / ((rate/2 / pole)^2 + 1), used where the
     // pole stays put between two entries.
     std::array<double, levelEntries> polePole {}, poleTerm {};
+    bool polesMove = false; // the design's pole leaves its 0 dB place somewhere in the tables
     // The shelf of the last reduction, and the threshold of the last peak setting.
     ShelfCoefficients shelf;
     double shelfReduction = 0.0;
@@ -160,6 +162,7 @@ private:
     double env1 = 0.0, env2 = 0.0;
     double phi = 0.0, humHz = 50.0;
     ChannelPair state {};
+    const SaturationSegments* segments;
     std::array<std::uint32_t, maxChannels> noise {};
 };
 } // namespace werrin::dsp

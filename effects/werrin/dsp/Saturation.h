@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/werrin/dsp/CurveMath.h"
 #include "framework/dsp/FastMath.h"
 #include "framework/dsp/Pair.h"
 
@@ -43,8 +44,34 @@ inline T saturationIndex (T u) noexcept
     using qmfx::dsp::sqrt;
     using std::sqrt;
     const T x = T (500.0) * u, ax = abs (x);
-    const T h = qmfx::dsp::fastLog (ax + sqrt (ax * ax + T (1.0)));
+    const T h = qmfx::dsp::roughLog (ax + sqrt (ax * ax + T (1.0)));
     return (select (x < T (0.0), -h, h) + T (a)) * T (indexScale);
+}
+
+/** The table positions of two frames' pairs at once (m0 of u0, m1 of u1), the asinh's argument and
+    the mantissa's log taken in single precision, four lanes together, the exponent's part in
+    double: within 1e-5 of the exact position, which moves the residual by under 1e-8 of the sample
+    it is added to. |u| beyond 1e30 (past float's comfort) takes saturationIndex. */
+inline void saturationIndexTwoFrames (qmfx::dsp::Pair u0, qmfx::dsp::Pair u1, qmfx::dsp::Pair& m0, qmfx::dsp::Pair& m1) noexcept
+{
+    using namespace saturation;
+    using qmfx::dsp::Pair;
+#if QMFX_PAIR_SSE2
+    const Pair limit (1e30);
+    if ((qmfx::dsp::abs (u0) < limit && qmfx::dsp::abs (u1) < limit).all())
+    {
+        const __m128 x = _mm_mul_ps (_mm_movelh_ps (_mm_cvtpd_ps (u0.v), _mm_cvtpd_ps (u1.v)), _mm_set1_ps (500.0f));
+        const __m128 ax = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
+        const __m128 t = _mm_add_ps (ax, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (ax, ax), _mm_set1_ps (1.0f)))); // >= 1
+        Pair h0, h1;
+        logFourLanes (t, h0, h1);
+        m0 = (qmfx::dsp::select (u0 < Pair (0.0), -h0, h0) + Pair (a)) * Pair (indexScale);
+        m1 = (qmfx::dsp::select (u1 < Pair (0.0), -h1, h1) + Pair (a)) * Pair (indexScale);
+        return;
+    }
+#endif
+    m0 = saturationIndex (u0);
+    m1 = saturationIndex (u1);
 }
 
 /** The residual at u, given its table position m. */
@@ -71,6 +98,33 @@ inline qmfx::dsp::Pair saturationResidualAt (const SaturationTable& t, qmfx::dsp
     const Pair f = m - Pair ((double) o0, (double) o1);
     const Pair y0 (t[o0 - 1], t[o1 - 1]), y1 (t[o0], t[o1]), y2 (t[o0 + 1], t[o1 + 1]), y3 (t[o0 + 2], t[o1 + 2]);
     return y1 + Pair (0.5) * f * ((y2 - y0) + f * ((Pair (2.0) * y0 - Pair (5.0) * y1 + Pair (4.0) * y2 - y3) + f * (Pair (3.0) * (y1 - y2) + y3 - y0)));
+}
+
+/** The Catmull-Rom cubic of each inner segment o (1..510) as y1 + f (c1 + f (c2 + f c3)), f the
+    fraction past entry o: the same curve as saturationResidualAt with fewer steps per sample. */
+struct SaturationSegment
+{
+    double y1 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+};
+using SaturationSegments = std::array<SaturationSegment, saturationSize>;
+
+/** The segments of the generated table, built once on first use (never first on the audio thread:
+    the engine fetches them when it is made). */
+const SaturationSegments& saturationSegments();
+
+/** Both lanes' residuals from the segments; a lane beyond the outer entries sends both to the
+    table's single form. */
+inline qmfx::dsp::Pair saturationResidualAt (const SaturationSegments& s, const SaturationTable& t, qmfx::dsp::Pair u,
+                                             qmfx::dsp::Pair m) noexcept
+{
+    using qmfx::dsp::Pair;
+    if (! ((m < Pair (511.0)) && (m > Pair (1.0))).all())
+        return { saturationResidualAt (t, u.first(), m.first()), saturationResidualAt (t, u.second(), m.second()) };
+    const auto o0 = (size_t) m.first(), o1 = (size_t) m.second();
+    const Pair f = m - Pair ((double) o0, (double) o1);
+    const auto& a = s[o0];
+    const auto& b = s[o1];
+    return Pair (a.y1, b.y1) + f * (Pair (a.c1, b.c1) + f * (Pair (a.c2, b.c2) + f * Pair (a.c3, b.c3)));
 }
 
 /** The residual at u (finite u). At u = 0 the index is exactly 256 and the residual exactly 0. */
