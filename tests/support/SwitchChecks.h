@@ -142,8 +142,12 @@ inline std::vector<SwitchReading> expectCleanSwitchesOnATone (const std::functio
         readings.push_back (off);
         readings.push_back (on);
         for (size_t k = 0; k < 2; ++k)
+        {
             if (std::max (readings[k].highDb, readings[readings.size() - 2 + k].highDb) > -100.0)
+            {
                 EXPECT_NEAR (readings[readings.size() - 2 + k].highDb, readings[k].highDb, 2.0) << (k == 0 ? "switching off" : "switching on");
+            }
+        }
     }
     return readings;
 }
