@@ -27,7 +27,63 @@ constexpr int longRun = 64;          // exceedance runs past max(gap, 64) are no
 constexpr int outputLead = 250;      // late candidate to output position, at 44.1/48 kHz
 constexpr int scaledOutputLead = 200; // the same, per rate multiple, at the higher classes
 constexpr int earlyMarkLead = 98;    // early candidate to the late window's leading edge
+
+// Above 48 kHz the early noise is also taken as the mean of the window without its loudest
+// positions, as many as cover about 1 ms (a tenth of the window at 88.2/96 kHz, a fifth at
+// 176.4/192 kHz), scaled so that for Gaussian noise it equals the plain mean (the mean of x^2 over
+// |x| below the cut is 0.623 and 0.438 of the variance), and the lower of the two is used: a
+// cluster raises only the plain mean, while a tone or a sustained burst keeps the trimmed one at
+// or above it.
+constexpr double earlyTrimSharePerRate = 0.05;
+constexpr double earlyTrimScale[] = { 1.0 / 0.6230, 1.0 / 0.4377 }; // rate multiplier 2, 4
+constexpr double lowestLevel = -60.0; // log2 of the energy of the lowest bin's top
 } // namespace
+
+int ClickDetector::levelBin (double e) noexcept
+{
+    if (! (e > 0.0))
+        return 0;
+    const double b = 2.0 * (std::log2 (e) - lowestLevel);
+    return b < 0.0 ? 0 : (b >= double (levelBins - 1) ? levelBins - 1 : (int) b + 1);
+}
+
+double ClickDetector::trimmedEarlyNoise() const noexcept
+{
+    // Energy of the loudest earlyTrimCount positions, the bin at the cut taken in proportion.
+    double top = 0.0;
+    int left = earlyTrimCount;
+    for (int b = levelBins - 1; b >= 0 && left > 0; --b)
+    {
+        const int c = earlyBinCount[(size_t) b];
+        if (c <= 0)
+            continue;
+        if (c <= left)
+        {
+            top += earlyBinSum[(size_t) b];
+            left -= c;
+        }
+        else
+        {
+            top += earlyBinSum[(size_t) b] * double (left) / double (c);
+            left = 0;
+        }
+    }
+    return earlyTrimScaleNow * std::max (earlySum - top, 0.0) / double (earlySpan - earlyTrimCount);
+}
+
+void ClickDetector::rebuildLevels() noexcept
+{
+    earlyBinCount.fill (0);
+    earlyBinSum.fill (0.0);
+    if (rate == 1)
+        return;
+    for (int64_t p = position - earlySpan + 1; p <= position; ++p)
+    {
+        const auto b = (size_t) binRing[slot (p)];
+        earlyBinCount[b] += 1;
+        earlyBinSum[b] += energy (p);
+    }
+}
 
 void ClickDetector::setRateMultiplier (int m) noexcept
 {
@@ -47,6 +103,8 @@ void ClickDetector::setRateMultiplier (int m) noexcept
     holdClosedNow = 5 * rate;
     widenStepsNow = 4 * rate;
     marginNow = rate;
+    earlyTrimCount = rate == 1 ? 0 : (int) (earlyTrimSharePerRate * rate * double (earlySpan));
+    earlyTrimScaleNow = rate == 4 ? earlyTrimScale[1] : earlyTrimScale[0];
 }
 
 void ClickDetector::init() noexcept
@@ -81,6 +139,10 @@ void ClickDetector::reset() noexcept
     earlySum = 0.0;
     lateSum = 0.0;
     lateCount = double (lateWindow);
+    binRing.fill (0);
+    earlyBinCount.fill (0);
+    earlyBinSum.fill (0.0);
+    earlyBinCount[0] = rate == 1 ? 0 : (int) earlySpan;
     earlyTracker.clear();
     lateTracker.clear();
 }
@@ -99,6 +161,7 @@ void ClickDetector::recomputeSums() noexcept
             lateSum += energy (p);
             lateCount += 1.0;
         }
+    rebuildLevels();
 }
 
 ClickDetector::Output ClickDetector::processSample (float x) noexcept
@@ -120,6 +183,16 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     noiseFlags[s] = 1;
 
     earlySum += energyRing[s] - energy (n - earlySpan);
+    if (rate != 1)
+    {
+        const auto gone = (size_t) binRing[slot (n - earlySpan)];
+        earlyBinCount[gone] -= 1;
+        earlyBinSum[gone] -= energy (n - earlySpan);
+        const auto b = (uint8_t) levelBin (energyRing[s]);
+        binRing[s] = b;
+        earlyBinCount[b] += 1;
+        earlyBinSum[b] += energyRing[s];
+    }
 
     {
         const int64_t p = n - lateLeadNow;
@@ -141,7 +214,9 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
             double local = 0.0;
             for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 local += energy (p);
-            const double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
+            double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
+            if (rate != 1)
+                noise = std::max (std::min (noise, trimmedEarlyNoise()), noiseFloor);
             stat = std::abs (diffRing[slot (c)]) / std::sqrt (noise);
         }
         earlyStatRing[slot (c)] = stat;
