@@ -36,6 +36,7 @@ constexpr int earlyMarkLead = 98;    // early candidate to the late window's lea
 // or above it.
 constexpr double earlyTrimSharePerRate = 0.05;
 constexpr double earlyTrimScale[] = { 1.0 / 0.6230, 1.0 / 0.4377 }; // rate multiplier 2, 4
+constexpr double denseLevel = 2.0; // energy over the trimmed noise that counts a position as loud
 constexpr double lowestLevel = -60.0; // log2 of the energy of the lowest bin's top
 } // namespace
 
@@ -68,7 +69,16 @@ double ClickDetector::trimmedEarlyNoise() const noexcept
             left = 0;
         }
     }
-    return earlyTrimScaleNow * std::max (earlySum - top, 0.0) / double (earlySpan - earlyTrimCount);
+    const double trimmed = earlyTrimScaleNow * std::max (earlySum - top, 0.0) / double (earlySpan - earlyTrimCount);
+
+    // Only sparse loud positions are left out: when more positions stand above the trimmed level
+    // than were trimmed, the window holds a burst (the onset of a sustained sound), whose loudest
+    // part is no outlier, and the plain mean stands.
+    const int cut = levelBin (denseLevel * trimmed);
+    int loud = 0;
+    for (int b = levelBins - 1; b > cut && loud <= earlyTrimCount; --b)
+        loud += earlyBinCount[(size_t) b];
+    return loud > earlyTrimCount ? 0.0 : trimmed;
 }
 
 void ClickDetector::rebuildLevels() noexcept
@@ -216,7 +226,8 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
                 local += energy (p);
             double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
             if (rate != 1)
-                noise = std::max (std::min (noise, trimmedEarlyNoise()), noiseFloor);
+                if (const double trimmed = trimmedEarlyNoise(); trimmed > 0.0)
+                    noise = std::max (std::min (noise, trimmed), noiseFloor);
             stat = std::abs (diffRing[slot (c)]) / std::sqrt (noise);
         }
         earlyStatRing[slot (c)] = stat;

@@ -117,6 +117,7 @@ private:
     // window there and would otherwise hide its own clicks.
     static constexpr int levelBins = 128;
     static int levelBin (double e) noexcept;
+    // The trimmed noise, or 0 where the window's loud positions are too many to be outliers.
     double trimmedEarlyNoise() const noexcept;
     void rebuildLevels() noexcept;
     std::array<uint8_t, ringSize> binRing {};
