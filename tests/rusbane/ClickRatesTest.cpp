@@ -191,3 +191,36 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
         }
     }
 }
+
+TEST (RusbaneRates, ClickClustersOnANoiseBedAreRemovedAsWellAsIsolatedClicks)
+{
+    // The same clusters on -50 dBFS noise alone, where the early window's loudest positions are
+    // not all clicks: each cluster within 6 dB of the isolated click's reduction at every rate.
+    struct Shape
+    {
+        int count, spacing;
+    };
+    const Shape shapes[] = { { 1, 0 }, { 2, 12 }, { 4, 14 }, { 8, 12 }, { 8, 20 } };
+    for (const double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        const int m = fs < 60000.0 ? 1 : (fs < 120000.0 ? 2 : 4);
+        double isolated = 0.0;
+        for (const auto& shape : shapes)
+        {
+            const int n = (int) fs;
+            const auto clean = toneOverNoise (n, fs, 1000.0, -120.0, -50.0);
+            std::vector<Click> clicks;
+            for (int p = 6000; p < n - 6000; p += (int) (0.1 * fs))
+                for (int k = 0; k < shape.count; ++k)
+                    clicks.push_back ({ p + k * shape.spacing * m, (k % 3 + 1) * m });
+            const auto x = withClicks (clean, clicks, 0.3);
+            const auto y = render (fs, 50.0, 50.0, x);
+            const double down = db (energy (x, clean) / energy (y, clean));
+            std::printf ("[ measure ] %.0f Hz, noise bed, %d clicks %d apart: click energy down %.1f dB\n", fs, shape.count,
+                         shape.spacing, down);
+            if (shape.count == 1)
+                isolated = down;
+            EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacing << " apart";
+        }
+    }
+}

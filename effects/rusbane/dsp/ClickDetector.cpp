@@ -32,11 +32,15 @@ constexpr int earlyMarkLead = 98;    // early candidate to the late window's lea
 // positions, as many as cover about 1 ms (a tenth of the window at 88.2/96 kHz, a fifth at
 // 176.4/192 kHz), scaled so that for Gaussian noise it equals the plain mean (the mean of x^2 over
 // |x| below the cut is 0.623 and 0.438 of the variance), and the lower of the two is used: a
-// cluster raises only the plain mean, while a tone or a sustained burst keeps the trimmed one at
-// or above it.
+// cluster raises only the plain mean, while a tone keeps the trimmed one at or above it. A burst's
+// onset ahead of the candidate would lower it too; it is told by its many loud positions (more
+// over denseLevel x the trimmed noise than were trimmed), and there the plain mean stands. The
+// levels were set on programme with attacks: with a fifth trimmed, 3 x and 4 x still let the
+// onsets of hi-hat bursts through as clicks at 176.4/192 kHz; 2 x at 88.2/96 kHz would take
+// plain noise for a burst, and a cluster on it would stay hidden.
 constexpr double earlyTrimSharePerRate = 0.05;
 constexpr double earlyTrimScale[] = { 1.0 / 0.6230, 1.0 / 0.4377 }; // rate multiplier 2, 4
-constexpr double denseLevel = 2.0; // energy over the trimmed noise that counts a position as loud
+constexpr double denseLevel[] = { 4.0, 2.0 };                       // rate multiplier 2, 4
 constexpr double lowestLevel = -60.0; // log2 of the energy of the lowest bin's top
 } // namespace
 
@@ -74,7 +78,7 @@ double ClickDetector::trimmedEarlyNoise() const noexcept
     // Only sparse loud positions are left out: when more positions stand above the trimmed level
     // than were trimmed, the window holds a burst (the onset of a sustained sound), whose loudest
     // part is no outlier, and the plain mean stands.
-    const int cut = levelBin (denseLevel * trimmed);
+    const int cut = levelBin (denseLevel[rate == 4 ? 1 : 0] * trimmed);
     int loud = 0;
     for (int b = levelBins - 1; b > cut && loud <= earlyTrimCount; --b)
         loud += earlyBinCount[(size_t) b];
