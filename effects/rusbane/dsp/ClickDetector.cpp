@@ -46,10 +46,13 @@ constexpr double lowestLevel = -60.0; // log2 of the energy of the lowest bin's 
 
 int ClickDetector::levelBin (double e) noexcept
 {
+    // floor (2 log2 e) from the exponent and whether the mantissa passes 1/sqrt 2.
     if (! (e > 0.0))
         return 0;
-    const double b = 2.0 * (std::log2 (e) - lowestLevel);
-    return b < 0.0 ? 0 : (b >= double (levelBins - 1) ? levelBins - 1 : (int) b + 1);
+    int k = 0;
+    const double f = std::frexp (e, &k); // e = f 2^k, f in [0.5, 1)
+    const int b = 2 * k - 2 + (f >= 0.70710678118654752 ? 1 : 0) - 2 * (int) lowestLevel + 1;
+    return std::clamp (b, 0, levelBins - 1);
 }
 
 double ClickDetector::trimmedEarlyNoise() const noexcept
@@ -57,7 +60,7 @@ double ClickDetector::trimmedEarlyNoise() const noexcept
     // Energy of the loudest earlyTrimCount positions, the bin at the cut taken in proportion.
     double top = 0.0;
     int left = earlyTrimCount;
-    for (int b = levelBins - 1; b >= 0 && left > 0; --b)
+    for (int b = earlyTopBin; b >= 0 && left > 0; --b)
     {
         const int c = earlyBinCount[(size_t) b];
         if (c <= 0)
@@ -80,7 +83,7 @@ double ClickDetector::trimmedEarlyNoise() const noexcept
     // part is no outlier, and the plain mean stands.
     const int cut = levelBin (denseLevel[rate == 4 ? 1 : 0] * trimmed);
     int loud = 0;
-    for (int b = levelBins - 1; b > cut && loud <= earlyTrimCount; --b)
+    for (int b = earlyTopBin; b > cut && loud <= earlyTrimCount; --b)
         loud += earlyBinCount[(size_t) b];
     return loud > earlyTrimCount ? 0.0 : trimmed;
 }
@@ -89,6 +92,8 @@ void ClickDetector::rebuildLevels() noexcept
 {
     earlyBinCount.fill (0);
     earlyBinSum.fill (0.0);
+    earlySubstituted = 0;
+    earlyTopBin = 0;
     if (rate == 1)
         return;
     for (int64_t p = position - earlySpan + 1; p <= position; ++p)
@@ -96,6 +101,8 @@ void ClickDetector::rebuildLevels() noexcept
         const auto b = (size_t) binRing[slot (p)];
         earlyBinCount[b] += 1;
         earlyBinSum[b] += energy (p);
+        earlySubstituted += substitutedRing[slot (p)];
+        earlyTopBin = std::max (earlyTopBin, (int) b);
     }
 }
 
@@ -157,6 +164,9 @@ void ClickDetector::reset() noexcept
     earlyBinCount.fill (0);
     earlyBinSum.fill (0.0);
     earlyBinCount[0] = rate == 1 ? 0 : (int) earlySpan;
+    substitutedRing.fill (0);
+    earlySubstituted = 0;
+    earlyTopBin = 0;
     earlyTracker.clear();
     lateTracker.clear();
 }
@@ -182,7 +192,8 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
 {
     // A NaN or infinity would poison the running sums for 4096 samples and spread through the
     // model into every repair near it.
-    if (! std::isfinite (x))
+    const bool substituted = ! std::isfinite (x);
+    if (substituted)
         x = 0.0f;
 
     const int64_t n = position;
@@ -202,10 +213,15 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         const auto gone = (size_t) binRing[slot (n - earlySpan)];
         earlyBinCount[gone] -= 1;
         earlyBinSum[gone] -= energy (n - earlySpan);
+        while (earlyTopBin > 0 && earlyBinCount[(size_t) earlyTopBin] == 0)
+            --earlyTopBin;
         const auto b = (uint8_t) levelBin (energyRing[s]);
         binRing[s] = b;
+        earlySubstituted += int (substituted) - int (substitutedRing[slot (n - earlySpan)]);
+        substitutedRing[s] = substituted ? 1 : 0;
         earlyBinCount[b] += 1;
         earlyBinSum[b] += energyRing[s];
+        earlyTopBin = std::max (earlyTopBin, (int) b);
     }
 
     {
@@ -229,7 +245,9 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
             for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 local += energy (p);
             double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
-            if (rate != 1)
+            // Zeros put in for non-finite input are no clicks of the programme: a window holding
+            // any keeps the plain mean, so a stream of them is not repaired sample by sample.
+            if (rate != 1 && earlySubstituted == 0)
                 if (const double trimmed = trimmedEarlyNoise(); trimmed > 0.0)
                     noise = std::max (std::min (noise, trimmed), noiseFloor);
             stat = std::abs (diffRing[slot (c)]) / std::sqrt (noise);

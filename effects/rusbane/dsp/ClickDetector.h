@@ -121,9 +121,12 @@ private:
     double trimmedEarlyNoise() const noexcept;
     void rebuildLevels() noexcept;
     std::array<uint8_t, ringSize> binRing {};
+    std::array<uint8_t, ringSize> substitutedRing {}; // 1 where a non-finite sample entered as 0
+    int earlySubstituted = 0;                          // such samples in the early window
     std::array<int, levelBins> earlyBinCount {};
     std::array<double, levelBins> earlyBinSum {};
     int earlyTrimCount = 0;
+    int earlyTopBin = 0; // the loudest bin in use
     double earlyTrimScaleNow = 1.0;
 
     // The scaled limits (see setRateMultiplier).
