@@ -146,9 +146,8 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
     // Clusters of 1-3 sample clicks of 0.3 (alternating signs) on a -20 dBFS 1 kHz tone over
     // -70 dBFS noise, one cluster every 100 ms, threshold 50 and shape 50; widths and spacings
     // scale with the rate. Each cluster is held to within 6 dB of the isolated click's reduction,
-    // counting the error beside the clicks too; except eight clicks at 88.2 kHz and above, where
-    // the noise window, which keeps its length in samples, holds a cluster's own energy against
-    // its wider clicks: those are held to what they measure.
+    // counting the error beside the clicks too; except eight clicks 12 apart at 176.4 kHz and
+    // above, which still come some 10 dB short of it: held to what they measure.
     struct Shape
     {
         int count;
@@ -159,7 +158,7 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
         { 1, { 0, 0, 0 }, 0, 0 },       { 2, { 12, 12, 12 }, 0, 0 },   { 2, { 16, 16, 16 }, 0, 0 },
         { 2, { 24, 24, 24 }, 0, 0 },    { 2, { 40, 40, 40 }, 0, 0 },   { 2, { 150, 150, 150 }, 0, 0 },
         { 4, { 14, 14, 14 }, 0, 0 },    { 4, { 18, 18, 18 }, 0, 0 },   { 4, { 24, 24, 24 }, 0, 0 },
-        { 4, { 13, 21, 17 }, 0, 0 },    { 8, { 12, 12, 12 }, 6.5, 0.5 }, { 8, { 20, 20, 20 }, 19.5, 0.5 },
+        { 4, { 13, 21, 17 }, 0, 0 },    { 8, { 12, 12, 12 }, 0, 44.5 }, { 8, { 20, 20, 20 }, 0, 0 },
     };
     for (const double fs : { 48000.0, 96000.0, 192000.0 })
     {
@@ -189,6 +188,39 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
             {
                 EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
             }
+        }
+    }
+}
+
+TEST (RusbaneRates, ClickClustersOnANoiseBedAreRemovedAsWellAsIsolatedClicks)
+{
+    // The same clusters on -50 dBFS noise alone, where the early window's loudest positions are
+    // not all clicks: each cluster within 6 dB of the isolated click's reduction at every rate.
+    struct Shape
+    {
+        int count, spacing;
+    };
+    const Shape shapes[] = { { 1, 0 }, { 2, 12 }, { 4, 14 }, { 8, 12 }, { 8, 20 } };
+    for (const double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        const int m = fs < 60000.0 ? 1 : (fs < 120000.0 ? 2 : 4);
+        double isolated = 0.0;
+        for (const auto& shape : shapes)
+        {
+            const int n = (int) fs;
+            const auto clean = toneOverNoise (n, fs, 1000.0, -120.0, -50.0);
+            std::vector<Click> clicks;
+            for (int p = 6000; p < n - 6000; p += (int) (0.1 * fs))
+                for (int k = 0; k < shape.count; ++k)
+                    clicks.push_back ({ p + k * shape.spacing * m, (k % 3 + 1) * m });
+            const auto x = withClicks (clean, clicks, 0.3);
+            const auto y = render (fs, 50.0, 50.0, x);
+            const double down = db (energy (x, clean) / energy (y, clean));
+            std::printf ("[ measure ] %.0f Hz, noise bed, %d clicks %d apart: click energy down %.1f dB\n", fs, shape.count,
+                         shape.spacing, down);
+            if (shape.count == 1)
+                isolated = down;
+            EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacing << " apart";
         }
     }
 }

@@ -27,7 +27,84 @@ constexpr int longRun = 64;          // exceedance runs past max(gap, 64) are no
 constexpr int outputLead = 250;      // late candidate to output position, at 44.1/48 kHz
 constexpr int scaledOutputLead = 200; // the same, per rate multiple, at the higher classes
 constexpr int earlyMarkLead = 98;    // early candidate to the late window's leading edge
+
+// Above 48 kHz the early noise is also taken as the mean of the window without its loudest
+// positions, as many as cover about 1 ms (a tenth of the window at 88.2/96 kHz, a fifth at
+// 176.4/192 kHz), scaled so that for Gaussian noise it equals the plain mean (the mean of x^2 over
+// |x| below the cut is 0.623 and 0.438 of the variance), and the lower of the two is used: a
+// cluster raises only the plain mean, while a tone keeps the trimmed one at or above it. A burst's
+// onset ahead of the candidate would lower it too; it is told by its many loud positions (more
+// over denseLevel x the trimmed noise than were trimmed), and there the plain mean stands. The
+// levels were set on programme with attacks: with a fifth trimmed, 3 x and 4 x still let the
+// onsets of hi-hat bursts through as clicks at 176.4/192 kHz; 2 x at 88.2/96 kHz would take
+// plain noise for a burst, and a cluster on it would stay hidden.
+constexpr double earlyTrimSharePerRate = 0.05;
+constexpr double earlyTrimScale[] = { 1.0 / 0.6230, 1.0 / 0.4377 }; // rate multiplier 2, 4
+constexpr double denseLevel[] = { 4.0, 2.0 };                       // rate multiplier 2, 4
+constexpr double lowestLevel = -60.0; // log2 of the energy of the lowest bin's top
 } // namespace
+
+int ClickDetector::levelBin (double e) noexcept
+{
+    // floor (2 log2 e) from the exponent and whether the mantissa passes 1/sqrt 2.
+    if (! (e > 0.0))
+        return 0;
+    int k = 0;
+    const double f = std::frexp (e, &k); // e = f 2^k, f in [0.5, 1)
+    const int b = 2 * k - 2 + (f >= 0.70710678118654752 ? 1 : 0) - 2 * (int) lowestLevel + 1;
+    return std::clamp (b, 0, levelBins - 1);
+}
+
+double ClickDetector::trimmedEarlyNoise() const noexcept
+{
+    // Energy of the loudest earlyTrimCount positions, the bin at the cut taken in proportion.
+    double top = 0.0;
+    int left = earlyTrimCount;
+    for (int b = earlyTopBin; b >= 0 && left > 0; --b)
+    {
+        const int c = earlyBinCount[(size_t) b];
+        if (c <= 0)
+            continue;
+        if (c <= left)
+        {
+            top += earlyBinSum[(size_t) b];
+            left -= c;
+        }
+        else
+        {
+            top += earlyBinSum[(size_t) b] * double (left) / double (c);
+            left = 0;
+        }
+    }
+    const double trimmed = earlyTrimScaleNow * std::max (earlySum - top, 0.0) / double (earlySpan - earlyTrimCount);
+
+    // Only sparse loud positions are left out: when more positions stand above the trimmed level
+    // than were trimmed, the window holds a burst (the onset of a sustained sound), whose loudest
+    // part is no outlier, and the plain mean stands.
+    const int cut = levelBin (denseLevel[rate == 4 ? 1 : 0] * trimmed);
+    int loud = 0;
+    for (int b = earlyTopBin; b > cut && loud <= earlyTrimCount; --b)
+        loud += earlyBinCount[(size_t) b];
+    return loud > earlyTrimCount ? 0.0 : trimmed;
+}
+
+void ClickDetector::rebuildLevels() noexcept
+{
+    earlyBinCount.fill (0);
+    earlyBinSum.fill (0.0);
+    earlySubstituted = 0;
+    earlyTopBin = 0;
+    if (rate == 1)
+        return;
+    for (int64_t p = position - earlySpan + 1; p <= position; ++p)
+    {
+        const auto b = (size_t) binRing[slot (p)];
+        earlyBinCount[b] += 1;
+        earlyBinSum[b] += energy (p);
+        earlySubstituted += substitutedRing[slot (p)];
+        earlyTopBin = std::max (earlyTopBin, (int) b);
+    }
+}
 
 void ClickDetector::setRateMultiplier (int m) noexcept
 {
@@ -47,6 +124,8 @@ void ClickDetector::setRateMultiplier (int m) noexcept
     holdClosedNow = 5 * rate;
     widenStepsNow = 4 * rate;
     marginNow = rate;
+    earlyTrimCount = rate == 1 ? 0 : (int) (earlyTrimSharePerRate * rate * double (earlySpan));
+    earlyTrimScaleNow = rate == 4 ? earlyTrimScale[1] : earlyTrimScale[0];
 }
 
 void ClickDetector::init() noexcept
@@ -81,6 +160,13 @@ void ClickDetector::reset() noexcept
     earlySum = 0.0;
     lateSum = 0.0;
     lateCount = double (lateWindow);
+    binRing.fill (0);
+    earlyBinCount.fill (0);
+    earlyBinSum.fill (0.0);
+    earlyBinCount[0] = rate == 1 ? 0 : (int) earlySpan;
+    substitutedRing.fill (0);
+    earlySubstituted = 0;
+    earlyTopBin = 0;
     earlyTracker.clear();
     lateTracker.clear();
 }
@@ -99,13 +185,15 @@ void ClickDetector::recomputeSums() noexcept
             lateSum += energy (p);
             lateCount += 1.0;
         }
+    rebuildLevels();
 }
 
 ClickDetector::Output ClickDetector::processSample (float x) noexcept
 {
     // A NaN or infinity would poison the running sums for 4096 samples and spread through the
     // model into every repair near it.
-    if (! std::isfinite (x))
+    const bool substituted = ! std::isfinite (x);
+    if (substituted)
         x = 0.0f;
 
     const int64_t n = position;
@@ -120,6 +208,21 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     noiseFlags[s] = 1;
 
     earlySum += energyRing[s] - energy (n - earlySpan);
+    if (rate != 1)
+    {
+        const auto gone = (size_t) binRing[slot (n - earlySpan)];
+        earlyBinCount[gone] -= 1;
+        earlyBinSum[gone] -= energy (n - earlySpan);
+        while (earlyTopBin > 0 && earlyBinCount[(size_t) earlyTopBin] == 0)
+            --earlyTopBin;
+        const auto b = (uint8_t) levelBin (energyRing[s]);
+        binRing[s] = b;
+        earlySubstituted += int (substituted) - int (substitutedRing[slot (n - earlySpan)]);
+        substitutedRing[s] = substituted ? 1 : 0;
+        earlyBinCount[b] += 1;
+        earlyBinSum[b] += energyRing[s];
+        earlyTopBin = std::max (earlyTopBin, (int) b);
+    }
 
     {
         const int64_t p = n - lateLeadNow;
@@ -141,7 +244,12 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
             double local = 0.0;
             for (int64_t p = c - localHalf; p <= c + localHalf; ++p)
                 local += energy (p);
-            const double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
+            double noise = std::max ((earlySum - local) / earlyNoiseCount, noiseFloor);
+            // Zeros put in for non-finite input are no clicks of the programme: a window holding
+            // any keeps the plain mean, so a stream of them is not repaired sample by sample.
+            if (rate != 1 && earlySubstituted == 0)
+                if (const double trimmed = trimmedEarlyNoise(); trimmed > 0.0)
+                    noise = std::max (std::min (noise, trimmed), noiseFloor);
             stat = std::abs (diffRing[slot (c)]) / std::sqrt (noise);
         }
         earlyStatRing[slot (c)] = stat;

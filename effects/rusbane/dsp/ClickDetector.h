@@ -23,7 +23,9 @@ namespace rusbane::dsp
     every rate: the difference lag, the merge gap, span lengths and margins, the long-run cap. The
     latency stays 2048 at every rate; at the higher classes the late path sits nearer the input so
     that its spans still have 200 x m samples to be repaired in before they reach the output. The
-    noise windows keep their lengths in samples (see ClickDetector.cpp).
+    noise windows keep their lengths in samples; above 48 kHz the early path's noise may leave out
+    the window's loudest millisecond, so a dense cluster cannot hide its own clicks (see
+    ClickDetector.cpp).
 
     Everything is inline; nothing is allocated after construction. Audio thread only; `enabled`,
     `detectionFactor` and `mergeGap` are written by the engine between samples. */
@@ -109,6 +111,23 @@ private:
     void closeEvent (Path path) noexcept;
     void queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept;
     void markNoise (int64_t from, int64_t to) noexcept;
+
+    // The early window's energies by level (half-octave bins), kept above 48 kHz only, so its noise
+    // can leave out its loudest positions: a dense cluster of clicks fills a larger share of the
+    // window there and would otherwise hide its own clicks.
+    static constexpr int levelBins = 128;
+    static int levelBin (double e) noexcept;
+    // The trimmed noise, or 0 where the window's loud positions are too many to be outliers.
+    double trimmedEarlyNoise() const noexcept;
+    void rebuildLevels() noexcept;
+    std::array<uint8_t, ringSize> binRing {};
+    std::array<uint8_t, ringSize> substitutedRing {}; // 1 where a non-finite sample entered as 0
+    int earlySubstituted = 0;                          // such samples in the early window
+    std::array<int, levelBins> earlyBinCount {};
+    std::array<double, levelBins> earlyBinSum {};
+    int earlyTrimCount = 0;
+    int earlyTopBin = 0; // the loudest bin in use
+    double earlyTrimScaleNow = 1.0;
 
     // The scaled limits (see setRateMultiplier).
     int rate = 1;
