@@ -179,6 +179,12 @@ public:
     bool inWordTail (int64_t f) const noexcept;
     /** inWordTail, asked once per frame. */
     bool wordTailAt (int64_t f) noexcept;
+    /** The level of the loudest run of voiced frames within about 2.9 s before frame f and within
+        0.87 s after it (as far as frames are analysed), the louder of the two sides; 1e300 unless
+        there is voiced speech on both sides. */
+    double voicedPeakAround (int64_t f) const noexcept;
+    /** voicedPeakAround, asked once per frame. */
+    double voicedPeakAt (int64_t f) noexcept;
     void markDecided() noexcept;
     bool decideFrame (int64_t f) noexcept;
 
@@ -276,6 +282,9 @@ public:
     // The frame the word-end test last ran for, and its answer (the sample path asks per sample).
     int64_t tailTestedFrame = -1;
     bool tailTested = false;
+    // The same for the voiced speech around a frame.
+    int64_t peakTestedFrame = -1;
+    double peakTested = -1e300;
     float shownScore = -1.0f, shownLevel = 0.0f;
     bool shownPresent = false;
     int samplesPerColumn = 400;

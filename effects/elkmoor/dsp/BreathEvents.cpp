@@ -45,6 +45,12 @@ constexpr double closureBelowDb = 10.0; // a closure is this far under the relea
 constexpr int64_t vowelFrames = 20; // the end of a vowel a word's consonants are measured against (about 60 ms)
 constexpr double consonantUnderVowelDb = 12.0; // a word's consonants lie no further under its vowel
 constexpr int64_t consonantReachFrames = 100; // about 0.3 s: the longest unvoiced end of a word (/ksts/)
+// The voiced speech a region is weighed against: the loudest run of voiced frames within about
+// 2.9 s before a frame and within 0.87 s after it (what the one second's look-ahead holds).
+constexpr int64_t speechBeforeFrames = 1000;
+constexpr int64_t speechAfterFrames = 300;
+constexpr int speechRunFrames = 3;
+constexpr double breathUnderSpeechDb = 12.0; // a breath lies at least this far under the voiced speech around it
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -771,6 +777,42 @@ bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, dou
     return isShortRegion || level > speechLevel - besideSpeechDb;
 }
 
+double BreathEngine::voicedPeakAround (int64_t f) const noexcept
+{
+    // Only runs of voiced frames count: a breath can hold a stray voiced frame or two.
+    const auto peakIn = [this] (int64_t from, int64_t to) {
+        double peak = -1e300, runPeak = -1e300;
+        int run = 0;
+        for (int64_t k = std::max<int64_t> (0, from); k < std::min (framesAnalysed, to); ++k)
+        {
+            const int r = ring (k);
+            if (voiced[(size_t) r] <= 0.5)
+            {
+                run = 0;
+                continue;
+            }
+            runPeak = run == 0 ? level20Db[(size_t) r] : std::max (runPeak, level20Db[(size_t) r]);
+            if (++run >= speechRunFrames)
+                peak = std::max (peak, runPeak);
+        }
+        return peak;
+    };
+    const double before = peakIn (f - speechBeforeFrames, f), after = peakIn (f, f + speechAfterFrames);
+    if (before < -1e299 || after < -1e299)
+        return 1e300;
+    return std::max (before, after);
+}
+
+double BreathEngine::voicedPeakAt (int64_t f) noexcept
+{
+    if (peakTestedFrame != f)
+    {
+        peakTestedFrame = f;
+        peakTested = voicedPeakAround (f);
+    }
+    return peakTested;
+}
+
 void BreathEngine::markDecided() noexcept
 {
     int64_t a = -1;
@@ -849,7 +891,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
     // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
     // and so is the speech a breath was cut for (the rise from the cut into the voiced run), and a
-    // word's unvoiced end after its vowel above the speech floor.
+    // word's unvoiced end after its vowel above the speech floor. A breath lies well under the
+    // voiced speech on both sides of it: a region within 12 dB of the louder side is an aperiodic
+    // or whispered syllable inside the speech, and its frames above the speech floor are kept.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -859,7 +903,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || frameLevel > regionLevel + riseAboveRegionDb
                           || frameLevel > (double) energyThreshold
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
-                          || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f)));
+                          || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
+                          || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
