@@ -146,6 +146,7 @@ void BreathEngine::reset() noexcept
     tailTested = false;
     peakTestedFrame = -1;
     peakTested = -1e300;
+    blockPeakOf.fill (-1);
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;

@@ -777,27 +777,51 @@ bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, dou
     return isShortRegion || level > speechLevel - besideSpeechDb;
 }
 
-double BreathEngine::voicedPeakAround (int64_t f) const noexcept
+bool BreathEngine::inVoicedRun (int64_t k) const noexcept
 {
     // Only runs of voiced frames count: a breath can hold a stray voiced frame or two.
-    const auto peakIn = [this] (int64_t from, int64_t to) {
-        double peak = -1e300, runPeak = -1e300;
-        int run = 0;
-        for (int64_t k = std::max<int64_t> (0, from); k < std::min (framesAnalysed, to); ++k)
-        {
-            const int r = ring (k);
-            if (voiced[(size_t) r] <= 0.5)
-            {
-                run = 0;
-                continue;
-            }
-            runPeak = run == 0 ? level20Db[(size_t) r] : std::max (runPeak, level20Db[(size_t) r]);
-            if (++run >= speechRunFrames)
-                peak = std::max (peak, runPeak);
-        }
-        return peak;
+    const auto isVoiced = [this] (int64_t j) { return j >= 0 && j < framesAnalysed && voiced[(size_t) ring (j)] > 0.5; };
+    if (! isVoiced (k))
+        return false;
+    static_assert (speechRunFrames == 3, "the run test below looks two frames either side");
+    return (isVoiced (k - 2) && isVoiced (k - 1)) || (isVoiced (k - 1) && isVoiced (k + 1)) || (isVoiced (k + 1) && isVoiced (k + 2));
+}
+
+double BreathEngine::voicedPeakIn (int64_t from, int64_t to) noexcept
+{
+    from = std::max<int64_t> (0, from);
+    to = std::min (framesAnalysed, to);
+    double peak = -1e300;
+    const auto frameByFrame = [&] (int64_t a, int64_t b) {
+        for (int64_t k = a; k < b; ++k)
+            if (inVoicedRun (k))
+                peak = std::max (peak, level20Db[(size_t) ring (k)]);
     };
-    const double before = peakIn (f - speechBeforeFrames, f), after = peakIn (f, f + speechAfterFrames);
+    // Whole blocks whose frames and run neighbours are all analysed are measured once and kept.
+    int64_t k = std::min (to, (from + peakBlockFrames - 1) / peakBlockFrames * peakBlockFrames);
+    frameByFrame (from, k);
+    for (; k + peakBlockFrames <= to && k + peakBlockFrames + 2 <= framesAnalysed; k += peakBlockFrames)
+    {
+        const int64_t block = k / peakBlockFrames;
+        const auto at = (size_t) (block % (int64_t) blockPeakOf.size());
+        if (blockPeakOf[at] != block)
+        {
+            double p = -1e300;
+            for (int64_t j = k; j < k + peakBlockFrames; ++j)
+                if (inVoicedRun (j))
+                    p = std::max (p, level20Db[(size_t) ring (j)]);
+            blockPeakOf[at] = block;
+            blockPeak[at] = p;
+        }
+        peak = std::max (peak, blockPeak[at]);
+    }
+    frameByFrame (k, to);
+    return peak;
+}
+
+double BreathEngine::voicedPeakAround (int64_t f) noexcept
+{
+    const double before = voicedPeakIn (f - speechBeforeFrames, f), after = voicedPeakIn (f, f + speechAfterFrames);
     if (before < -1e299 || after < -1e299)
         return 1e300;
     return std::max (before, after);
