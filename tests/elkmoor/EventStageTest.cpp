@@ -406,6 +406,58 @@ TEST (BreathEvents, AWordsUnvoicedEndAfterItsVowelIsKept)
     }
 }
 
+// A breath lies well under the voiced speech on both sides of it; an aperiodic or whispered
+// syllable inside the speech does not. A frame above the speech floor in a region within 12 dB of
+// the louder side's loudest voiced run (within 2.9 s before it and 0.87 s after it) is kept. A
+// stray voiced frame or two is no speech, and without speech on both sides nothing is kept.
+TEST (BreathEvents, AnAperiodicSyllableAtTheLevelOfTheSpeechAroundItIsKept)
+{
+    const struct
+    {
+        const char* name;
+        double beforeDb, afterDb; // the voiced speech's level; 0: none
+        int afterFrames;          // how many frames long the voiced speech after it is
+        double regionDb, frameDb;
+        bool lowered;
+    } cases[] = {
+        { "a syllable near the speech's level", -30.0, -30.0, 100, -38.0, -36.0, false },
+        { "a breath well under the speech", -25.0, -25.0, 100, -44.0, -42.0, true },
+        { "under a soft phrase but far under the loud one after", -32.0, -18.0, 100, -39.0, -37.0, true },
+        { "near the speech before, none after", -30.0, 0.0, 0, -38.0, -36.0, true },
+        { "none before, near the speech after", 0.0, -30.0, 100, -38.0, -36.0, true },
+        { "a stray voiced frame after it", -30.0, -30.0, 2, -38.0, -36.0, true },
+        { "quieter than the speech floor", -30.0, -30.0, 100, -38.0, -55.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (2000);
+        const auto voice = [&] (int from, int to, double db) {
+            for (int k = from; k < to; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, db, db);
+            }
+        };
+        if (c.beforeDb < 0.0)
+            voice (200, 400, c.beforeDb);
+        if (c.afterDb < 0.0)
+            voice (800, 800 + c.afterFrames, c.afterDb);
+        const int f = 650;
+        for (int k = 600; k < 700; ++k)
+            s.set (k, c.frameDb, c.frameDb);
+        s.e().framesAnalysed = 2000;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = (float) c.regionDb;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
 {
     Script s (1000);

@@ -144,6 +144,9 @@ void BreathEngine::reset() noexcept
     cutSpeechEnd = -1;
     tailTestedFrame = -1;
     tailTested = false;
+    peakTestedFrame = -1;
+    peakTested = -1e300;
+    blockPeakOf.fill (-1);
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 
     gain = 1.0;

@@ -179,6 +179,16 @@ public:
     bool inWordTail (int64_t f) const noexcept;
     /** inWordTail, asked once per frame. */
     bool wordTailAt (int64_t f) noexcept;
+    /** Whether frame k is voiced and one of a run of three or more voiced frames. */
+    bool inVoicedRun (int64_t k) const noexcept;
+    /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
+    double voicedPeakIn (int64_t from, int64_t to) noexcept;
+    /** The level of the loudest run of voiced frames within about 2.9 s before frame f and within
+        0.87 s after it (as far as frames are analysed), the louder of the two sides; 1e300 unless
+        there is voiced speech on both sides. */
+    double voicedPeakAround (int64_t f) noexcept;
+    /** voicedPeakAround, asked once per frame. */
+    double voicedPeakAt (int64_t f) noexcept;
     void markDecided() noexcept;
     bool decideFrame (int64_t f) noexcept;
 
@@ -276,6 +286,14 @@ public:
     // The frame the word-end test last ran for, and its answer (the sample path asks per sample).
     int64_t tailTestedFrame = -1;
     bool tailTested = false;
+    // The same for the voiced speech around a frame.
+    int64_t peakTestedFrame = -1;
+    double peakTested = -1e300;
+    // The loudest frame of voiced runs per block of peakBlockFrames frames, for the blocks last
+    // measured (blockPeakOf: the block each entry holds, -1 while none).
+    static constexpr int peakBlockFrames = 64;
+    std::array<double, ringSize / peakBlockFrames> blockPeak {};
+    std::array<int64_t, ringSize / peakBlockFrames> blockPeakOf {};
     float shownScore = -1.0f, shownLevel = 0.0f;
     bool shownPresent = false;
     int samplesPerColumn = 400;

@@ -45,6 +45,12 @@ constexpr double closureBelowDb = 10.0; // a closure is this far under the relea
 constexpr int64_t vowelFrames = 20; // the end of a vowel a word's consonants are measured against (about 60 ms)
 constexpr double consonantUnderVowelDb = 12.0; // a word's consonants lie no further under its vowel
 constexpr int64_t consonantReachFrames = 100; // about 0.3 s: the longest unvoiced end of a word (/ksts/)
+// The voiced speech a region is weighed against: the loudest run of voiced frames within about
+// 2.9 s before a frame and within 0.87 s after it (what the one second's look-ahead holds).
+constexpr int64_t speechBeforeFrames = 1000;
+constexpr int64_t speechAfterFrames = 300;
+constexpr int speechRunFrames = 3;
+constexpr double breathUnderSpeechDb = 12.0; // a breath lies at least this far under the voiced speech around it
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -771,6 +777,66 @@ bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, dou
     return isShortRegion || level > speechLevel - besideSpeechDb;
 }
 
+bool BreathEngine::inVoicedRun (int64_t k) const noexcept
+{
+    // Only runs of voiced frames count: a breath can hold a stray voiced frame or two.
+    const auto isVoiced = [this] (int64_t j) { return j >= 0 && j < framesAnalysed && voiced[(size_t) ring (j)] > 0.5; };
+    if (! isVoiced (k))
+        return false;
+    static_assert (speechRunFrames == 3, "the run test below looks two frames either side");
+    return (isVoiced (k - 2) && isVoiced (k - 1)) || (isVoiced (k - 1) && isVoiced (k + 1)) || (isVoiced (k + 1) && isVoiced (k + 2));
+}
+
+double BreathEngine::voicedPeakIn (int64_t from, int64_t to) noexcept
+{
+    from = std::max<int64_t> (0, from);
+    to = std::min (framesAnalysed, to);
+    double peak = -1e300;
+    const auto frameByFrame = [&] (int64_t a, int64_t b) {
+        for (int64_t k = a; k < b; ++k)
+            if (inVoicedRun (k))
+                peak = std::max (peak, level20Db[(size_t) ring (k)]);
+    };
+    // Whole blocks whose frames and run neighbours are all analysed are measured once and kept.
+    int64_t k = std::min (to, (from + peakBlockFrames - 1) / peakBlockFrames * peakBlockFrames);
+    frameByFrame (from, k);
+    for (; k + peakBlockFrames <= to && k + peakBlockFrames + 2 <= framesAnalysed; k += peakBlockFrames)
+    {
+        const int64_t block = k / peakBlockFrames;
+        const auto at = (size_t) (block % (int64_t) blockPeakOf.size());
+        if (blockPeakOf[at] != block)
+        {
+            double p = -1e300;
+            for (int64_t j = k; j < k + peakBlockFrames; ++j)
+                if (inVoicedRun (j))
+                    p = std::max (p, level20Db[(size_t) ring (j)]);
+            blockPeakOf[at] = block;
+            blockPeak[at] = p;
+        }
+        peak = std::max (peak, blockPeak[at]);
+    }
+    frameByFrame (k, to);
+    return peak;
+}
+
+double BreathEngine::voicedPeakAround (int64_t f) noexcept
+{
+    const double before = voicedPeakIn (f - speechBeforeFrames, f), after = voicedPeakIn (f, f + speechAfterFrames);
+    if (before < -1e299 || after < -1e299)
+        return 1e300;
+    return std::max (before, after);
+}
+
+double BreathEngine::voicedPeakAt (int64_t f) noexcept
+{
+    if (peakTestedFrame != f)
+    {
+        peakTestedFrame = f;
+        peakTested = voicedPeakAround (f);
+    }
+    return peakTested;
+}
+
 void BreathEngine::markDecided() noexcept
 {
     int64_t a = -1;
@@ -849,7 +915,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
     // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
     // and so is the speech a breath was cut for (the rise from the cut into the voiced run), and a
-    // word's unvoiced end after its vowel above the speech floor.
+    // word's unvoiced end after its vowel above the speech floor. A breath lies well under the
+    // voiced speech on both sides of it: a region within 12 dB of the louder side is an aperiodic
+    // or whispered syllable inside the speech, and its frames above the speech floor are kept.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -859,7 +927,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || frameLevel > regionLevel + riseAboveRegionDb
                           || frameLevel > (double) energyThreshold
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
-                          || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f)));
+                          || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
+                          || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
