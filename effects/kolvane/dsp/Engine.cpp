@@ -121,7 +121,7 @@ void Engine::updateSection (SectionState& st, const FilterSettings& s, bool high
     }
     else if (st.latched && (s.slope != st.copy.slope || s.mode != st.copy.mode))
     {
-        startSectionCrossfade (st);
+        startPathCrossfade (st, st.cascades);
     }
     if (s.slope != st.copy.slope || s.mode != st.copy.mode)
         st.redesignPending = true;
@@ -131,30 +131,18 @@ void Engine::updateSection (SectionState& st, const FilterSettings& s, bool high
     st.onRamp.target = on ? 1.0 : 0.0;
 }
 
-void Engine::startSectionCrossfade (SectionState& st) noexcept
+template <typename State, typename Filters>
+void Engine::startPathCrossfade (State& st, Filters& running) noexcept
 {
     // Called before the new settings are copied in: st.copy is the outgoing path.
     for (size_t c = 0; c < 2; ++c)
     {
         st.outgoingLive[c] = (int) c < channelCount && processesChannel (st.copy.mode, (int) c);
-        st.outgoing[c] = st.cascades[c];
-        st.cascades[c].clear();
+        st.outgoing[c] = running[c];
+        running[c].clear();
     }
     st.pathFade.current = 0.0;
     st.pathFade.target = 1.0;
-}
-
-void Engine::startBandCrossfade (BandState& b) noexcept
-{
-    // Called before the new settings are copied in: b.copy is the outgoing path.
-    for (size_t c = 0; c < 2; ++c)
-    {
-        b.outgoingLive[c] = (int) c < channelCount && processesChannel (b.copy.mode, (int) c);
-        b.outgoing[c] = b.band[c];
-        b.band[c].clear();
-    }
-    b.pathFade.current = 0.0;
-    b.pathFade.target = 1.0;
 }
 
 void Engine::designBand (BandState& b, bool force) noexcept
@@ -241,7 +229,7 @@ void Engine::updateBand (BandState& b, const BandSettings& s, bool force) noexce
     const bool typeOrGainChanged = s.type != b.copy.type || s.gain != b.copy.gain;
     // Taken before the new type's coefficients go in: the old path fades out as it sounds now.
     if (! force && b.running && (s.type != b.copy.type || s.mode != b.copy.mode))
-        startBandCrossfade (b);
+        startPathCrossfade (b, b.band);
     b.pathFade.step = 1.0 / (rampSeconds * sampleRate);
     b.copy = s;
     b.copy.on = on;

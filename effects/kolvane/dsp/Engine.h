@@ -206,8 +206,10 @@ private:
     bool dynamicsTest (const BandState& b) const noexcept;
     void clearBand (BandState& b) noexcept;
     static void clearListen (BandState& b) noexcept;
-    void startBandCrossfade (BandState& b) noexcept;
-    void startSectionCrossfade (SectionState& st) noexcept;
+    /** Moves a band's or section's running filters to its outgoing path (cleared for the new one)
+        and starts the path crossfade. */
+    template <typename State, typename Filters>
+    void startPathCrossfade (State& st, Filters& running) noexcept;
     void stepBand (BandState& b) noexcept;
     bool isSettled (const BandState& b) const noexcept;
     bool isTransparent (const BandState& b) const noexcept;
