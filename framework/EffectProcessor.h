@@ -3,6 +3,7 @@
 #include "framework/ChannelLayout.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
+#include "framework/PresetFields.h"
 #include "framework/PresetHost.h"
 #include "framework/PresetState.h"
 #include "framework/ui/EditorScaleState.h"
@@ -37,6 +38,8 @@ struct ProductInfo
         record's attributes); a product whose state is its own leaves them null. */
     void (*writeLoaded) (juce::XmlElement& loaded, const Values& values) = nullptr;
     Values (*readLoaded) (const juce::XmlElement& loaded) = nullptr;
+    /** Factory presets, record fields and file format; what is left null the product overrides. */
+    PresetContent<Values> presets;
 };
 
 /** A ProductInfo editor factory: a new Editor on the processor, which is a Processor. */
@@ -51,11 +54,6 @@ inline const char* buildNameSuffix (ChannelLayout layout) noexcept
 {
     return layout == ChannelLayout::mono ? " Mono" : layout == ChannelLayout::stereo ? " Stereo" : " Mono-Stereo";
 }
-
-/** Visits one (parameter id, plain value) pair of a preset record. */
-using PlainValueVisitor = std::function<void (const juce::String& id, float plain)>;
-/** The plain value of a parameter id; `fallback` when there is no such parameter. */
-using PlainValueLookup = std::function<float (const juce::String& id, float fallback)>;
 
 /** The half of a product processor that every product shares: the parameter tree "PARAMETERS",
     the framework bypass parameter, the editor-scale record, the host programs (the factory
@@ -422,28 +420,58 @@ protected:
         presetState.commit (preset.name, preset.userPreset, preset.loaded);
     }
 
-    // Product content
-    virtual int factoryPresetCount() const = 0;
+    // Product content: by default from the ProductInfo's presets; a product that leaves a piece of
+    // them null overrides the matching function.
+    virtual int factoryPresetCount() const { return product.presets.factoryCount; }
     /** Index 0..count-1 only. */
-    virtual juce::String factoryPresetName (int index) const = 0;
+    virtual juce::String factoryPresetName (int index) const
+    {
+        jassert (product.presets.factoryName != nullptr);
+        return product.presets.factoryName (index);
+    }
     /** Index 0..count-1 only. */
-    virtual Values factoryPresetValues (int index) const = 0;
+    virtual Values factoryPresetValues (int index) const
+    {
+        jassert (product.presets.factoryValues != nullptr);
+        return product.presets.factoryValues (index);
+    }
     /** Visits the record's parameters in the order they are applied. */
-    virtual void forEachPresetValue (const Values& values, const PlainValueVisitor& visit) const = 0;
+    virtual void forEachPresetValue (const Values& values, const PlainValueVisitor& visit) const
+    {
+        jassert (product.presets.fields.size > 0);
+        visitPresetFields (product.presets.fields, values, visit);
+    }
     /** The record from plain values looked up by id. */
-    virtual Values readPresetValues (const PlainValueLookup& plainOf) const = 0;
+    virtual Values readPresetValues (const PlainValueLookup& plainOf) const
+    {
+        jassert (product.presets.fields.size > 0);
+        return readPresetFields (product.presets.fields, plainOf);
+    }
     /** The "edited" test: false when `current` still counts as the loaded preset. */
-    virtual bool presetValuesEqual (const Values& current, const Values& loaded) const = 0;
+    virtual bool presetValuesEqual (const Values& current, const Values& loaded) const
+    {
+        jassert (product.presets.fields.size > 0);
+        return presetFieldsEqual (product.presets.fields, current, loaded);
+    }
     /** The record of a preset file's root element (the store checked its tag). */
-    virtual Values presetFromFile (const juce::XmlElement& element) const = 0;
+    virtual Values presetFromFile (const juce::XmlElement& element) const
+    {
+        jassert (product.presets.fromFile != nullptr);
+        return product.presets.fromFile (element);
+    }
     /** The preset file's root element for a record. */
-    virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const = 0;
+    virtual std::unique_ptr<juce::XmlElement> presetFileElement (const Values& values) const
+    {
+        jassert (product.presets.fileElement != nullptr);
+        return product.presets.fileElement (values);
+    }
 
     /** The element a user preset is saved as, given the (sanitised) name it is saved under; by
-        default the record's element alone. Products whose files carry their name override it. */
+        default the record's element alone. Products whose files carry their name give it. */
     virtual std::unique_ptr<juce::XmlElement> namedPresetFileElement (const Values& values, const juce::String& savedName) const
     {
-        juce::ignoreUnused (savedName);
+        if (product.presets.namedFileElement != nullptr)
+            return product.presets.namedFileElement (values, savedName);
         return presetFileElement (values);
     }
     /** Called after a preset's values were set (message thread); products hand them on to their
