@@ -314,7 +314,9 @@ TEST (CrackleEngine, MonitorSwitchCrossfadesTheAudioAndTheDifference)
         // Settled (a sample past the fade's end, whose steps add up with rounding), exactly either.
         const bool settled = i < switchAt || (i >= switchAt + fade + 1 && i < back) || i >= back + fade + 1;
         if (settled)
+        {
             ASSERT_EQ (out[k], i >= switchAt && i < back ? diff.out[0][k] : audio.out[0][k]) << i;
+        }
     }
 }
 

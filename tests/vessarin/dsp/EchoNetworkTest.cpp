@@ -273,7 +273,9 @@ TEST (EchoNetwork, MatchesThePlainNetwork)
                     difference += (outL[i] - l) * (outL[i] - l) + (stereo ? (outR[i] - r) * (outR[i] - r) : 0.0);
                     energy += l * l + (stereo ? r * r : 0.0);
                     if (! stereo)
+                    {
                         ASSERT_EQ (outR[i], 0.0);
+                    }
                 }
                 ASSERT_GT (energy, 0.0);
                 EXPECT_LE (10.0 * std::log10 (difference / energy + 1e-300), -200.0);
