@@ -62,23 +62,13 @@ private:
     void runBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void announceLatency();
 
-    // qmfx::EffectProcessor content
-    int factoryPresetCount() const override { return parrindel::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override { return parrindel::factoryPresets()[(size_t) index].name; }
-    parrindel::PresetValues factoryPresetValues (int index) const override { return parrindel::factoryPresets()[(size_t) index].values; }
-    void forEachPresetValue (const parrindel::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override
-    {
-        parrindel::forEachPresetValue (values, visit);
-    }
-    parrindel::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
-    {
-        return parrindel::readPresetValues (plainOf);
-    }
+    // qmfx::EffectProcessor content: the factory presets, fields and file reading come from the
+    // product information. A preset is still loaded while PresetValues::matches holds (the release
+    // in decades), and the preset file carries the current preset's name.
     bool presetValuesEqual (const parrindel::PresetValues& current, const parrindel::PresetValues& loaded) const override
     {
         return loaded.matches (current);
     }
-    parrindel::PresetValues presetFromFile (const juce::XmlElement& element) const override;
     std::unique_ptr<juce::XmlElement> presetFileElement (const parrindel::PresetValues& values) const override;
 
     const int numChannels;
