@@ -33,7 +33,11 @@ const ParrindelAudioProcessor::Product productInfo {
           parrindel::PresetValues values;
           values.readFrom (element);
           return values;
-      } },
+      },
+      nullptr,
+      // The user preset file carries the name it is saved under.
+      [] (const parrindel::PresetValues& values, const juce::String& savedName)
+      { return parrindel::makePresetFile (savedName, values); } },
 };
 } // namespace
 
@@ -159,20 +163,6 @@ void ParrindelAudioProcessor::setLinkedLevel (bool isCeiling, float valueDb)
         delta = juce::jmin (delta, upper);
     setPlainValue (thresholdId, t + delta);
     setPlainValue (ceilingId, c + delta);
-}
-
-std::unique_ptr<juce::XmlElement> ParrindelAudioProcessor::presetFileElement (const parrindel::PresetValues& values) const
-{
-    return parrindel::makePresetFile (getCurrentPresetName(), values);
-}
-
-bool ParrindelAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    const auto values = currentPresetValues();
-    if (! parrindel::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
 }
 
 void ParrindelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

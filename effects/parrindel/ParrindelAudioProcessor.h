@@ -43,10 +43,6 @@ public:
     void reset() override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // qmfx::PresetHost
-    /** The file carries the preset's name, so the saving is the product's. */
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The limiter's settings from the raw values (any thread; one atomic load each). */
     parrindel::dsp::LimiterSettings makeSnapshot() const noexcept;
 
@@ -62,14 +58,13 @@ private:
     void runBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void announceLatency();
 
-    // qmfx::EffectProcessor content: the factory presets, fields and file reading come from the
-    // product information. A preset is still loaded while PresetValues::matches holds (the release
-    // in decades), and the preset file carries the current preset's name.
+    // qmfx::EffectProcessor content: the factory presets, fields and files come from the product
+    // information. A preset is still loaded while PresetValues::matches holds (the release in
+    // decades), which the fields' tolerances cannot say.
     bool presetValuesEqual (const parrindel::PresetValues& current, const parrindel::PresetValues& loaded) const override
     {
         return loaded.matches (current);
     }
-    std::unique_ptr<juce::XmlElement> presetFileElement (const parrindel::PresetValues& values) const override;
 
     const int numChannels;
     parrindel::dsp::Limiter limiter;
