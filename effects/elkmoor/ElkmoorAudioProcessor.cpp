@@ -3,19 +3,35 @@
 #include "effects/elkmoor/CreateProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
 #include "framework/HostStateXml.h"
+#include "framework/NamedPresetFile.h"
 
 namespace
 {
 constexpr const char* stateTag = "ElkmoorState";
 
 // The state is read back by the product (setStateInformation); it is written as the plain one.
-const ElkmoorAudioProcessor::Product productInfo { "QM Elkmoor Breath Remover",
-                                                  stateTag,
-                                                  {},
-                                                  elkmoor::presetStore,
-                                                  qmfx::createEditorFor<ElkmoorAudioProcessor, ElkmoorEditor>,
-                                                  ElkmoorAudioProcessor::defaultEditorScale,
-                                                  elkmoor::presetToXml };
+const ElkmoorAudioProcessor::Product productInfo {
+    "QM Elkmoor Breath Remover",
+    stateTag,
+    {},
+    elkmoor::presetStore,
+    qmfx::createEditorFor<ElkmoorAudioProcessor, ElkmoorEditor>,
+    ElkmoorAudioProcessor::defaultEditorScale,
+    elkmoor::presetToXml,
+    nullptr,
+    { (int) elkmoor::factoryPresets().size(),
+      [] (int index) { return juce::String (elkmoor::factoryPresets()[(size_t) index].name); },
+      [] (int index) { return elkmoor::factoryPresets()[(size_t) index].settings; },
+      elkmoor::presetFields(),
+      elkmoor::presetFromXml,
+      elkmoor::makePresetElement,
+      // The user preset file also carries the preset's name.
+      [] (const elkmoor::PresetSettings& values, const juce::String& savedName)
+      {
+          return qmfx::namedPresetElement (elkmoor::presetStore(), savedName,
+                                           [&values] (juce::XmlElement& e) { elkmoor::presetToXml (e, values); });
+      } }
+};
 } // namespace
 
 ElkmoorAudioProcessor::ElkmoorAudioProcessor()

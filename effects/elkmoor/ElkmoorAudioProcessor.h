@@ -4,7 +4,6 @@
 #include "effects/elkmoor/Presets.h"
 #include "effects/elkmoor/dsp/BreathEngine.h"
 #include "framework/EffectProcessor.h"
-#include "framework/NamedPresetFile.h"
 #include "framework/RawValueTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,41 +38,6 @@ public:
     const elkmoor::dsp::BreathEngine& getEngine() const noexcept { return engine; }
 
 private:
-    // qmfx::EffectProcessor content
-    int factoryPresetCount() const override { return (int) elkmoor::factoryPresets().size(); }
-    juce::String factoryPresetName (int index) const override { return elkmoor::factoryPresets()[(size_t) index].name; }
-    elkmoor::PresetSettings factoryPresetValues (int index) const override
-    {
-        return elkmoor::factoryPresets()[(size_t) index].settings;
-    }
-    void forEachPresetValue (const elkmoor::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override
-    {
-        elkmoor::forEachPresetValue (values, visit);
-    }
-    elkmoor::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
-    {
-        return elkmoor::readPresetValues (plainOf);
-    }
-    bool presetValuesEqual (const elkmoor::PresetSettings& current, const elkmoor::PresetSettings& loaded) const override
-    {
-        return elkmoor::settingsEqual (current, loaded);
-    }
-    elkmoor::PresetSettings presetFromFile (const juce::XmlElement& element) const override
-    {
-        return elkmoor::presetFromXml (element);
-    }
-    std::unique_ptr<juce::XmlElement> presetFileElement (const elkmoor::PresetSettings& values) const override
-    {
-        return elkmoor::makePresetElement (values);
-    }
-    // The user preset file also carries the preset's name.
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const elkmoor::PresetSettings& values,
-                                                              const juce::String& savedName) const override
-    {
-        return qmfx::namedPresetElement (elkmoor::presetStore(), savedName,
-                                         [&values] (juce::XmlElement& e) { elkmoor::presetToXml (e, values); });
-    }
-
     /** Reports the engine's latency to the host when it differs from the one last reported. */
     void reportLatency();
 

@@ -29,40 +29,34 @@ qmfx::PresetStore& presetStore()
     return store;
 }
 
+namespace
+{
+using qmfx::presetField;
+using S = PresetSettings;
+
+constexpr float floatTolerance = 0.005f;
+
+constexpr qmfx::PresetField<PresetSettings> fields[] {
+    presetField<&S::energy> (parameterTable[energyIndex].id, floatTolerance),
+    presetField<&S::breath> (parameterTable[breathIndex].id, floatTolerance),
+    presetField<&S::reduction> (parameterTable[reductionIndex].id, floatTolerance),
+    presetField<&S::fadeOut> (parameterTable[fadeOutIndex].id, floatTolerance),
+    presetField<&S::fadeIn> (parameterTable[fadeInIndex].id, floatTolerance),
+    presetField<&S::monitor> (parameterTable[monitorIndex].id),
+    presetField<&S::roomTone> (parameterTable[roomToneIndex].id),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept { return qmfx::fieldList (fields); }
+
 bool withinTolerance (float a, float b) noexcept
 {
-    return std::abs (a - b) <= 0.005f;
+    return std::abs (a - b) <= floatTolerance;
 }
 
 bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept
 {
-    return a.monitor == b.monitor && a.roomTone == b.roomTone && withinTolerance (a.energy, b.energy)
-           && withinTolerance (a.breath, b.breath) && withinTolerance (a.reduction, b.reduction)
-           && withinTolerance (a.fadeOut, b.fadeOut) && withinTolerance (a.fadeIn, b.fadeIn);
-}
-
-void forEachPresetValue (const PresetSettings& s, const qmfx::PlainValueVisitor& visit)
-{
-    visit (parameterTable[energyIndex].id, s.energy);
-    visit (parameterTable[breathIndex].id, s.breath);
-    visit (parameterTable[reductionIndex].id, s.reduction);
-    visit (parameterTable[fadeOutIndex].id, s.fadeOut);
-    visit (parameterTable[fadeInIndex].id, s.fadeIn);
-    visit (parameterTable[monitorIndex].id, (float) s.monitor);
-    visit (parameterTable[roomToneIndex].id, s.roomTone ? 1.0f : 0.0f);
-}
-
-PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf)
-{
-    PresetSettings s;
-    s.energy = plainOf (parameterTable[energyIndex].id, s.energy);
-    s.breath = plainOf (parameterTable[breathIndex].id, s.breath);
-    s.reduction = plainOf (parameterTable[reductionIndex].id, s.reduction);
-    s.fadeOut = plainOf (parameterTable[fadeOutIndex].id, s.fadeOut);
-    s.fadeIn = plainOf (parameterTable[fadeInIndex].id, s.fadeIn);
-    s.monitor = plainOf (parameterTable[monitorIndex].id, 0.0f) > 0.5f ? 1 : 0;
-    s.roomTone = plainOf (parameterTable[roomToneIndex].id, 0.0f) > 0.5f;
-    return s;
+    return qmfx::presetFieldsEqual (presetFields(), a, b);
 }
 
 PresetSettings presetFromXml (const juce::XmlElement& element)

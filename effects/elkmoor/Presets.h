@@ -2,6 +2,7 @@
 
 #include "effects/elkmoor/Parameters.h"
 #include "framework/EffectProcessor.h"
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <array>
@@ -36,14 +37,12 @@ qmfx::PresetStore& presetStore();
 /** Within 0.005 (the tolerance of the edited test). */
 bool withinTolerance (float a, float b) noexcept;
 
-/** Equal choices and switches, each float within 0.005. */
+/** The record's parameters in the order presets apply them: equal choices and switches, each
+    float within 0.005, count as the loaded preset. */
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept;
+
+/** Every field within its tolerance. */
 bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept;
-
-/** Visits the record's parameters in the order presets apply them. */
-void forEachPresetValue (const PresetSettings& settings, const qmfx::PlainValueVisitor& visit);
-
-/** The record from plain parameter values by id ("monitor" and "roomTone" on above 0.5). */
-PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf);
 
 /** The record of a preset file's (or the state's "Loaded") element: absent attributes take the
     defaults, numbers are clamped, "monitor" reads as typed monitor text. */

@@ -1,5 +1,7 @@
 #include "effects/gorvath/PresetSettings.h"
 
+#include "effects/gorvath/ParameterTable.h"
+
 #include <cmath>
 
 namespace gorvath
@@ -58,21 +60,41 @@ const std::array<FactoryPreset, 16>& factoryPresets()
     return presets;
 }
 
-bool withinTolerance (float a, float b, float tolerance) noexcept
+namespace
 {
-    return std::abs (a - b) <= tolerance;
+template <size_t index>
+constexpr qmfx::PresetField<PresetSettings> cutField()
+{
+    return { parameterTable[cut1Index + index].id, [] (const PresetSettings& s) { return s.cuts[index]; },
+             [] (PresetSettings& s, float plain) { s.cuts[index] = plain; }, 0.005f };
 }
+
+using qmfx::presetField;
+using R = PresetSettings;
+
+constexpr qmfx::PresetField<PresetSettings> fields[] {
+    presetField<&R::highPass> (ids::highPass),
+    presetField<&R::highPassSlope> (ids::highPassSlope),
+    presetField<&R::highPassFreq> (ids::highPassFreq, 0.05f),
+    presetField<&R::humFreq> (ids::humFreq, 0.005f),
+    presetField<&R::q> (ids::q, 0.005f),
+    presetField<&R::link> (ids::link),
+    presetField<&R::monitor> (ids::monitor),
+    cutField<0>(),
+    cutField<1>(),
+    cutField<2>(),
+    cutField<3>(),
+    cutField<4>(),
+    cutField<5>(),
+    cutField<6>(),
+    cutField<7>(),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept { return qmfx::fieldList (fields); }
 
 bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept
 {
-    if (a.highPass != b.highPass || a.highPassSlope != b.highPassSlope || a.link != b.link || a.monitor != b.monitor)
-        return false;
-    if (! withinTolerance (a.highPassFreq, b.highPassFreq, 0.05f) || ! withinTolerance (a.humFreq, b.humFreq, 0.005f)
-        || ! withinTolerance (a.q, b.q, 0.005f))
-        return false;
-    for (size_t i = 0; i < a.cuts.size(); ++i)
-        if (! withinTolerance (a.cuts[i], b.cuts[i], 0.005f))
-            return false;
-    return true;
+    return qmfx::presetFieldsEqual (presetFields(), a, b);
 }
 } // namespace gorvath

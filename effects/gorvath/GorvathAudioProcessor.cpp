@@ -13,18 +13,19 @@ namespace
 {
 constexpr const char* stateTag = "GorvathState";
 
+// Raw values in table order.
 enum RawIndex
 {
-    rawHighPass,
-    rawSlope,
-    rawHighPassFreq,
-    rawHumFreq,
-    rawQ,
-    rawCut1,
-    rawLink = rawCut1 + 8,
-    rawMonitor,
-    rawInputGain,
-    rawPower
+    rawHighPass = gorvath::highPassIndex,
+    rawSlope = gorvath::highPassSlopeIndex,
+    rawHighPassFreq = gorvath::highPassFreqIndex,
+    rawHumFreq = gorvath::humFreqIndex,
+    rawQ = gorvath::qIndex,
+    rawCut1 = gorvath::cut1Index,
+    rawLink = gorvath::linkIndex,
+    rawMonitor = gorvath::monitorIndex,
+    rawInputGain = gorvath::inputGainIndex,
+    rawPower = gorvath::powerIndex
 };
 
 int channelModeOf (qmfx::ChannelLayout layout) noexcept
@@ -43,32 +44,37 @@ bool isMessageThread()
     return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-juce::StringArray rawIds()
-{
-    juce::StringArray ids { gorvath::ids::highPass, gorvath::ids::highPassSlope, gorvath::ids::highPassFreq,
-                            gorvath::ids::humFreq, gorvath::ids::q };
-    for (int n = 1; n <= gorvath::numCuts; ++n)
-        ids.add (gorvath::cutParameterId (n));
-    ids.addArray ({ gorvath::ids::link, gorvath::ids::monitor, gorvath::ids::inputGain, gorvath::ids::power });
-    return ids;
-}
-
 // The state is the product's own (the linked cuts are settled into it before it is written).
-const GorvathAudioProcessor::Product productInfo { "QM Gorvath Hum Remover",
-                                                  stateTag,
-                                                  {},
-                                                  gorvath::presetStore,
-                                                  qmfx::createEditorFor<GorvathAudioProcessor, GorvathEditor>,
-                                                  GorvathAudioProcessor::defaultEditorScale };
+const GorvathAudioProcessor::Product productInfo {
+    "QM Gorvath Hum Remover",
+    stateTag,
+    {},
+    gorvath::presetStore,
+    qmfx::createEditorFor<GorvathAudioProcessor, GorvathEditor>,
+    GorvathAudioProcessor::defaultEditorScale,
+    nullptr,
+    nullptr,
+    { GorvathAudioProcessor::numPrograms,
+      [] (int index) { return gorvath::factoryPresets()[(size_t) index].name; },
+      [] (int index) { return gorvath::factoryPresets()[(size_t) index].settings; },
+      gorvath::presetFields(),
+      gorvath::presetFromXml,
+      gorvath::presetFileElement,
+      // The user preset file also carries the preset's name.
+      [] (const gorvath::PresetSettings& values, const juce::String& savedName)
+      {
+          return qmfx::namedPresetElement (gorvath::presetStore(), savedName,
+                                           [&values] (juce::XmlElement& e) { gorvath::presetToXml (e, values); });
+      } }
+};
 } // namespace
 
 GorvathAudioProcessor::GorvathAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, busLayoutOf (layout), gorvath::createParameterLayout()),
       channelMode (channelModeOf (layout))
 {
-    const auto ids = rawIds();
-    for (int i = 0; i < ids.size(); ++i)
-        rawValues[(size_t) i] = parameters.getRawParameterValue (ids[i]);
+    for (size_t i = 0; i < gorvath::numParameters; ++i)
+        rawValues[i] = parameters.getRawParameterValue (gorvath::parameterTable[i].id);
 
     for (int n = 1; n <= gorvath::numCuts; ++n)
         parameters.addParameterListener (gorvath::cutParameterId (n), this);
@@ -241,16 +247,6 @@ void GorvathAudioProcessor::timerCallback()
     flushLinkedCuts();
 }
 
-juce::String GorvathAudioProcessor::factoryPresetName (int index) const
-{
-    return gorvath::factoryPresets()[(size_t) index].name;
-}
-
-gorvath::PresetSettings GorvathAudioProcessor::factoryPresetValues (int index) const
-{
-    return gorvath::factoryPresets()[(size_t) index].settings;
-}
-
 void GorvathAudioProcessor::forEachPresetValue (const gorvath::PresetSettings& p,
                                                 const qmfx::PlainValueVisitor& visit) const
 {
@@ -258,55 +254,9 @@ void GorvathAudioProcessor::forEachPresetValue (const gorvath::PresetSettings& p
     // takes them all as its new starting point.
     const gorvath::CutLinkLock::Scoped hold (lock);
     ++presetApplyDepth;
-    visit (gorvath::ids::highPass, p.highPass ? 1.0f : 0.0f);
-    visit (gorvath::ids::highPassSlope, (float) p.highPassSlope);
-    visit (gorvath::ids::highPassFreq, p.highPassFreq);
-    visit (gorvath::ids::humFreq, p.humFreq);
-    visit (gorvath::ids::q, p.q);
-    visit (gorvath::ids::link, (float) p.link);
-    visit (gorvath::ids::monitor, (float) p.monitor);
-    for (int n = 1; n <= gorvath::numCuts; ++n)
-        visit (gorvath::cutParameterId (n), p.cuts[(size_t) n - 1]);
+    qmfx::visitPresetFields (gorvath::presetFields(), p, visit);
     --presetApplyDepth;
     resyncCutLink();
-}
-
-gorvath::PresetSettings GorvathAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    gorvath::PresetSettings s;
-    s.highPass = plainOf (gorvath::ids::highPass, 0.0f) > 0.5f;
-    s.highPassSlope = plainOf (gorvath::ids::highPassSlope, 0.0f) > 0.5f ? 1 : 0;
-    s.highPassFreq = plainOf (gorvath::ids::highPassFreq, 20.0f);
-    s.humFreq = plainOf (gorvath::ids::humFreq, 60.0f);
-    s.q = plainOf (gorvath::ids::q, 30.0f);
-    for (int n = 1; n <= gorvath::numCuts; ++n)
-        s.cuts[(size_t) n - 1] = plainOf (gorvath::cutParameterId (n), 0.0f);
-    s.link = juce::jlimit (0, 2, (int) std::lround (plainOf (gorvath::ids::link, 0.0f)));
-    s.monitor = plainOf (gorvath::ids::monitor, 0.0f) > 0.5f ? 1 : 0;
-    return s;
-}
-
-bool GorvathAudioProcessor::presetValuesEqual (const gorvath::PresetSettings& current,
-                                               const gorvath::PresetSettings& loaded) const
-{
-    return gorvath::settingsEqual (current, loaded);
-}
-
-gorvath::PresetSettings GorvathAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return gorvath::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::presetFileElement (const gorvath::PresetSettings& values) const
-{
-    return gorvath::presetFileElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> GorvathAudioProcessor::namedPresetFileElement (const gorvath::PresetSettings& values,
-                                                                                 const juce::String& savedName) const
-{
-    return qmfx::namedPresetElement (gorvath::presetStore(), savedName,
-                                     [&values] (juce::XmlElement& e) { gorvath::presetToXml (e, values); });
 }
 
 bool GorvathAudioProcessor::saveUserPreset (const juce::String& name)

@@ -65,18 +65,9 @@ public:
     static constexpr float defaultEditorScale = 0.84f;
 
 private:
-    // qmfx::EffectProcessor content
-    int factoryPresetCount() const override { return numPrograms; }
-    juce::String factoryPresetName (int index) const override;
-    gorvath::PresetSettings factoryPresetValues (int index) const override;
+    // qmfx::EffectProcessor content: the factory presets, fields and files come from the product
+    // information; applying a preset also holds the cut link still while the values go in.
     void forEachPresetValue (const gorvath::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
-    gorvath::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const gorvath::PresetSettings& current, const gorvath::PresetSettings& loaded) const override;
-    gorvath::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const gorvath::PresetSettings& values) const override;
-    // The user preset file also carries the preset's name.
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const gorvath::PresetSettings& values,
-                                                              const juce::String& savedName) const override;
 
     void timerCallback() override;
     void handleAsyncUpdate() override;
@@ -90,9 +81,8 @@ private:
 
     const int channelMode;
     gorvath::dsp::HumFilterBank engine;
-    // Raw values in layout order: hp, hp_slope, hp_freq, freq, q, cut1..cut8, link, monitor,
-    // input_gain, power.
-    std::array<std::atomic<float>*, 17> rawValues {};
+    // Raw values in table order.
+    std::array<std::atomic<float>*, gorvath::numParameters> rawValues {};
 
     // The link state. Applying a preset goes through the const visitor of the framework, which
     // holds the lock and raises presetApplyDepth around the parameter changes: hence mutable.

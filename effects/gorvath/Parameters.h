@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/gorvath/ParameterTable.h"
 #include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
 
@@ -11,23 +12,7 @@ using ChoiceParameter = qmfx::TextChoiceParameter;
 using qmfx::SwitchParameter;
 using ValueParameter = qmfx::LabelledValueParameter;
 
-/** Parameter ids, written once; presets, state, editor and tests read them from here. */
-namespace ids
-{
-    inline constexpr const char* highPass = "hp";
-    inline constexpr const char* highPassSlope = "hp_slope";
-    inline constexpr const char* highPassFreq = "hp_freq";
-    inline constexpr const char* humFreq = "freq";
-    inline constexpr const char* q = "q";
-    inline constexpr const char* link = "link";
-    inline constexpr const char* monitor = "monitor";
-    inline constexpr const char* inputGain = "input_gain";
-    inline constexpr const char* power = "power";
-} // namespace ids
-
-inline constexpr int numCuts = 8;
-
-/** "cut1".."cut8" for harmonic n = 1..8. */
+/** "cut1".."cut8" for harmonic n = 1..8 (the table's cut rows). */
 juce::String cutParameterId (int n);
 
 /** start..end mapped logarithmically: the middle of the control is the geometric mean. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -30,10 +32,11 @@ struct FactoryPreset
 /** The sixteen factory presets, built once on first use (thread-safe) and never changed. */
 const std::array<FactoryPreset, 16>& factoryPresets();
 
-/** |a - b| <= tolerance. */
-bool withinTolerance (float a, float b, float tolerance) noexcept;
+/** The record's parameters in the order a preset sets them (the link mode before the cuts), with
+    the tolerances behind "edited": 0.05 Hz for the high-pass corner, 0.005 for the hum frequency,
+    Q and every cut; flags, slope, link and monitor exactly. */
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept;
 
-/** Equal within the tolerances behind "edited": 0.05 Hz for the high-pass corner, 0.005 for the
-    hum frequency, Q and every cut; flags, slope, link and monitor exactly. */
+/** Equal within the fields' tolerances. */
 bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept;
 } // namespace gorvath

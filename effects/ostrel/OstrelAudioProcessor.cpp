@@ -25,19 +25,38 @@ qmfx::ChannelLayout busLayoutOf (int channelMode) noexcept
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray list { ostrel::ids::threshold, ostrel::ids::reduction, ostrel::ids::monitor,
-                                          ostrel::ids::power };
+    static const juce::StringArray list = qmfx::tableIds (ostrel::parameterTable);
     return list;
 }
 
 // The state is read back by the product (setStateInformation); it is written as the plain one.
-const OstrelAudioProcessor::Product productInfo { "QM Ostrel Crackle Remover",
-                                                 stateTag,
-                                                 {},
-                                                 ostrel::presetStore,
-                                                 qmfx::createEditorFor<OstrelAudioProcessor, OstrelEditor>,
-                                                 OstrelAudioProcessor::defaultEditorScale,
-                                                 ostrel::presetToXml };
+const OstrelAudioProcessor::Product productInfo {
+    "QM Ostrel Crackle Remover",
+    stateTag,
+    {},
+    ostrel::presetStore,
+    qmfx::createEditorFor<OstrelAudioProcessor, OstrelEditor>,
+    OstrelAudioProcessor::defaultEditorScale,
+    ostrel::presetToXml,
+    nullptr,
+    { ostrel::kNumFactoryPresets,
+      [] (int index) { return juce::String (ostrel::factoryPresets[(size_t) index].name); },
+      [] (int index) { return ostrel::factoryPresets[(size_t) index].settings; },
+      ostrel::presetFields(),
+      [] (const juce::XmlElement& element)
+      {
+          ostrel::PresetSettings s;
+          ostrel::presetFromXml (element, s);
+          return s;
+      },
+      ostrel::presetElement,
+      // The user preset file also carries the preset's name.
+      [] (const ostrel::PresetSettings& values, const juce::String& savedName)
+      {
+          return qmfx::namedPresetElement (ostrel::presetStore(), savedName,
+                                           [&values] (juce::XmlElement& e) { ostrel::presetToXml (e, values); });
+      } }
+};
 } // namespace
 
 namespace ostrel
@@ -158,58 +177,6 @@ int OstrelAudioProcessor::readDisplay (float* audio, float* removed, int maxCoun
     std::copy (displayRemoved.begin() + start2, displayRemoved.begin() + start2 + size2, removed + size1);
     displayFifo.finishedRead (size1 + size2);
     return size1 + size2;
-}
-
-juce::String OstrelAudioProcessor::factoryPresetName (int index) const
-{
-    return ostrel::factoryPresets[(size_t) index].name;
-}
-
-ostrel::PresetSettings OstrelAudioProcessor::factoryPresetValues (int index) const
-{
-    return ostrel::factoryPresets[(size_t) index].settings;
-}
-
-void OstrelAudioProcessor::forEachPresetValue (const ostrel::PresetSettings& values,
-                                               const qmfx::PlainValueVisitor& visit) const
-{
-    visit (ostrel::ids::threshold, values.threshold);
-    visit (ostrel::ids::reduction, values.reduction);
-    visit (ostrel::ids::monitor, (float) values.monitor);
-}
-
-ostrel::PresetSettings OstrelAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    ostrel::PresetSettings s;
-    s.threshold = plainOf (ostrel::ids::threshold, 0.0f);
-    s.reduction = plainOf (ostrel::ids::reduction, 0.0f);
-    s.monitor = plainOf (ostrel::ids::monitor, 0.0f) > 0.5f ? 1 : 0;
-    return s;
-}
-
-bool OstrelAudioProcessor::presetValuesEqual (const ostrel::PresetSettings& current,
-                                              const ostrel::PresetSettings& loaded) const
-{
-    return ostrel::settingsEqual (current, loaded);
-}
-
-ostrel::PresetSettings OstrelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    ostrel::PresetSettings s;
-    ostrel::presetFromXml (element, s);
-    return s;
-}
-
-std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::presetFileElement (const ostrel::PresetSettings& values) const
-{
-    return ostrel::presetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> OstrelAudioProcessor::namedPresetFileElement (const ostrel::PresetSettings& values,
-                                                                                const juce::String& savedName) const
-{
-    return qmfx::namedPresetElement (ostrel::presetStore(), savedName,
-                                     [&values] (juce::XmlElement& e) { ostrel::presetToXml (e, values); });
 }
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

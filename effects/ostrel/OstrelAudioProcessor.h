@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/ostrel/ParameterTable.h"
 #include "effects/ostrel/PresetSettings.h"
 #include "effects/ostrel/dsp/CrackleEngine.h"
 #include "framework/EffectProcessor.h"
@@ -61,33 +62,21 @@ public:
 
     static constexpr int displayCapacity = 65536;
     static constexpr float defaultEditorScale = 0.79f;
+    /** Raw values in table order. */
     enum RawIndex : size_t
     {
-        rawThreshold,
-        rawReduction,
-        rawMonitor,
-        rawPower
+        rawThreshold = ostrel::thresholdIndex,
+        rawReduction = ostrel::reductionIndex,
+        rawMonitor = ostrel::monitorIndex,
+        rawPower = ostrel::powerIndex
     };
-
-protected:
-    int factoryPresetCount() const override { return ostrel::kNumFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    ostrel::PresetSettings factoryPresetValues (int index) const override;
-    void forEachPresetValue (const ostrel::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
-    ostrel::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const ostrel::PresetSettings& current, const ostrel::PresetSettings& loaded) const override;
-    ostrel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const ostrel::PresetSettings& values) const override;
-    // The user preset file also carries the preset's name.
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const ostrel::PresetSettings& values,
-                                                              const juce::String& savedName) const override;
 
 private:
     void writeControls (const ostrel::EngineControls& c) noexcept;
     void pushDisplay (const float* audio, const float* removed, int count) noexcept;
 
     const int channelMode;
-    qmfx::RawValueTable<4> raw;
+    qmfx::RawValueTable<ostrel::numParameters> raw;
     qmfx::PeakHandOver removedPeak;
     std::array<qmfx::PeakHandOver, 2> outputPeak;
     juce::AbstractFifo displayFifo { displayCapacity };

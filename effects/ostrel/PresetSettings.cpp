@@ -1,6 +1,6 @@
 #include "effects/ostrel/PresetSettings.h"
 
-#include <cmath>
+#include "effects/ostrel/ParameterTable.h"
 
 namespace ostrel
 {
@@ -23,9 +23,21 @@ const std::array<FactoryPreset, kNumFactoryPresets> factoryPresets { {
     { "Find The Crackle", { 60.0f, 50.0f, 1 } },
 } };
 
+namespace
+{
+using qmfx::presetField;
+
+constexpr qmfx::PresetField<PresetSettings> fields[] {
+    presetField<&PresetSettings::threshold> (ids::threshold, 0.005f),
+    presetField<&PresetSettings::reduction> (ids::reduction, 0.005f),
+    presetField<&PresetSettings::monitor> (ids::monitor),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept { return qmfx::fieldList (fields); }
+
 bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept
 {
-    return a.monitor == b.monitor && std::abs (a.threshold - b.threshold) <= 0.005f
-           && std::abs (a.reduction - b.reduction) <= 0.005f;
+    return qmfx::presetFieldsEqual (presetFields(), a, b);
 }
 } // namespace ostrel

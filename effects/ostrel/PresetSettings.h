@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -25,6 +27,10 @@ constexpr int kNumFactoryPresets = 16;
 /** The sixteen factory presets; row index = host program number; row 0 holds the defaults. */
 extern const std::array<FactoryPreset, kNumFactoryPresets> factoryPresets;
 
-/** Monitor equal, threshold and reduction each within 0.005. */
+/** The record's parameters in the order a preset sets them; threshold and reduction count as
+    loaded within 0.005, the monitor only when equal. */
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept;
+
+/** Every field within its tolerance. */
 bool settingsEqual (const PresetSettings& a, const PresetSettings& b) noexcept;
 } // namespace ostrel

@@ -1,5 +1,6 @@
 #include "effects/parrindel/Parameters.h"
 
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -8,10 +9,10 @@ namespace parrindel
 {
 namespace
 {
-constexpr float minLevel = -30.0f;
-constexpr float maxLevel = 0.0f;
-constexpr float minRelease = 0.01f;
-constexpr float maxRelease = 1000.0f;
+constexpr float minLevel = parameterTable[thresholdSlot].minimum;
+constexpr float maxLevel = parameterTable[thresholdSlot].maximum;
+constexpr float minRelease = parameterTable[releaseSlot].minimum;
+constexpr float maxRelease = parameterTable[releaseSlot].maximum;
 
 double roundHalfAway (double x) { return std::round (x); }
 
@@ -22,10 +23,6 @@ juce::String choiceText (const juce::StringArray& list, int index)
     return list[juce::jlimit (0, list.size() - 1, index)];
 }
 
-juce::NormalisableRange<float> levelRange()
-{
-    return { minLevel, maxLevel, 0.1f };
-}
 } // namespace
 
 const juce::StringArray& wordLengthChoices()
@@ -165,25 +162,17 @@ int parseShaping (const juce::String& text, int current)
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& rows = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    auto pid = [] (Slot slot) { return juce::ParameterID { parameterTable[slot].id, 1 }; };
-    auto name = [] (Slot slot) { return juce::String (parameterTable[slot].name); };
-    auto def = [] (Slot slot) { return parameterTable[slot].defaultValue; };
-
-    for (const auto slot : { thresholdSlot, ceilingSlot })
-        layout.add (std::make_unique<LevelParameter> (pid (slot), name (slot), levelRange(), def (slot), levelText, parseLevel, "dB"));
-    layout.add (std::make_unique<LevelParameter> (pid (releaseSlot), name (releaseSlot), releaseRange(), def (releaseSlot),
-                                                  releaseText, parseRelease, "ms"));
-    layout.add (std::make_unique<SwitchParameter> (pid (autoReleaseSlot), name (autoReleaseSlot), def (autoReleaseSlot) > 0.5f,
-                                                   "On", "Off", parseAutoRelease));
-    layout.add (std::make_unique<SwitchParameter> (pid (linkSlot), name (linkSlot), def (linkSlot) > 0.5f));
-    layout.add (std::make_unique<SwitchParameter> (pid (powerSlot), name (powerSlot), def (powerSlot) > 0.5f));
-    layout.add (std::make_unique<ChoiceParameter> (pid (quantizeSlot), name (quantizeSlot), wordLengthChoices(),
-                                                   (int) def (quantizeSlot), parseWordLength, wordLengthText));
-    layout.add (std::make_unique<ChoiceParameter> (pid (ditherSlot), name (ditherSlot), ditherChoices(), (int) def (ditherSlot),
-                                                   parseDither, ditherText));
-    layout.add (std::make_unique<ChoiceParameter> (pid (noiseShapingSlot), name (noiseShapingSlot), shapingChoices(),
-                                                   (int) def (noiseShapingSlot), parseShaping, shapingText));
+    layout.add (qmfx::rowValue (rows[thresholdSlot], levelText, parseLevel));
+    layout.add (qmfx::rowValue (rows[ceilingSlot], levelText, parseLevel));
+    layout.add (qmfx::rowValue (rows[releaseSlot], releaseRange(), releaseText, parseRelease));
+    layout.add (qmfx::rowOnOff (rows[autoReleaseSlot], parseAutoRelease));
+    layout.add (qmfx::rowSwitch (rows[linkSlot]));
+    layout.add (qmfx::rowSwitch (rows[powerSlot]));
+    layout.add (qmfx::rowChoice (rows[quantizeSlot], wordLengthChoices(), wordLengthText, parseWordLength));
+    layout.add (qmfx::rowChoice (rows[ditherSlot], ditherChoices(), ditherText, parseDither));
+    layout.add (qmfx::rowChoice (rows[noiseShapingSlot], shapingChoices(), shapingText, parseShaping));
     return layout;
 }
 } // namespace parrindel

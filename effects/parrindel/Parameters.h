@@ -1,22 +1,14 @@
 #pragma once
 
-#include "framework/ChoiceParameter.h"
-#include "framework/SwitchParameter.h"
-#include "framework/ValueParameter.h"
+#include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The limiter's nine parameters. The framework's bypass parameter is the processor's, outside
+/** The limiter's nine parameters: a value (levels, release time), a switch or a choice each, with
+    the product's texts and readers. The framework's bypass parameter is the processor's, outside
     this layout. */
 namespace parrindel
 {
-/** A level (or time) with a unit label and the product's own text and reader. */
-using LevelParameter = qmfx::ValueParameter;
-/** The shared on/off parameter with an optional word reader (later effects use it unchanged). */
-using SwitchParameter = qmfx::SwitchParameter;
-/** A choice list with its own texts and reader. */
-using ChoiceParameter = qmfx::ChoiceParameter;
-
 enum Slot
 {
     thresholdSlot = 0,
@@ -31,24 +23,21 @@ enum Slot
     numParameters
 };
 
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    float defaultValue;
-};
+using Kind = qmfx::ParameterKind;
+using ParameterRow = qmfx::ParameterRow;
 
-/** One row per parameter, in layout order. */
+/** One row per parameter, in layout order. The release's range is releaseRange(), logarithmic
+    between the row's limits. */
 inline constexpr ParameterRow parameterTable[numParameters] {
-    { "threshold", "Threshold", 0.0f },
-    { "ceiling", "Ceiling", 0.0f },
-    { "release", "Release", 1.0f },
-    { "auto_release", "Auto Release", 1.0f },
-    { "link", "Link", 0.0f },
-    { "power", "Power", 1.0f },
-    { "quantize", "Quantize", 0.0f },
-    { "dither", "Dither", 1.0f },
-    { "noise_shaping", "Noise Shaping", 2.0f },
+    { "threshold", "Threshold", Kind::value, -30.0f, 0.0f, 0.1f, 0.0f, "dB" },
+    { "ceiling", "Ceiling", Kind::value, -30.0f, 0.0f, 0.1f, 0.0f, "dB" },
+    { "release", "Release", Kind::value, 0.01f, 1000.0f, 0.0f, 1.0f, "ms" },
+    { "auto_release", "Auto Release", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    { "link", "Link", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    { "quantize", "Quantize", Kind::choice, 0.0f, 4.0f, 1.0f, 0.0f, "" },
+    { "dither", "Dither", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, "" },
+    { "noise_shaping", "Noise Shaping", Kind::choice, 0.0f, 3.0f, 1.0f, 2.0f, "" },
 };
 
 inline juce::String parameterId (Slot slot) { return parameterTable[slot].id; }

@@ -23,6 +23,21 @@ const ParrindelAudioProcessor::Product productInfo {
     qmfx::createEditorFor<ParrindelAudioProcessor, ParrindelEditor>,
     ParrindelAudioProcessor::defaultEditorScale,
     [] (juce::XmlElement& loaded, const parrindel::PresetValues& values) { values.writeTo (loaded); },
+    nullptr,
+    { parrindel::numFactoryPresets,
+      [] (int index) { return juce::String (parrindel::factoryPresets()[(size_t) index].name); },
+      [] (int index) { return parrindel::factoryPresets()[(size_t) index].values; },
+      parrindel::presetFields(),
+      [] (const juce::XmlElement& element)
+      {
+          parrindel::PresetValues values;
+          values.readFrom (element);
+          return values;
+      },
+      nullptr,
+      // The user preset file carries the name it is saved under.
+      [] (const parrindel::PresetValues& values, const juce::String& savedName)
+      { return parrindel::makePresetFile (savedName, values); } },
 };
 } // namespace
 
@@ -30,10 +45,7 @@ ParrindelAudioProcessor::ParrindelAudioProcessor (qmfx::ChannelLayout buildLayou
     : qmfx::EffectProcessor<parrindel::PresetValues> (productInfo, buildLayout, parrindel::createParameterLayout()),
       numChannels (buildLayout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
-    juce::StringArray ids;
-    for (const auto& row : parrindel::parameterTable)
-        ids.add (row.id);
-    raw.attach (parameters, ids);
+    raw.attach (parameters, qmfx::tableIds (parrindel::parameterTable));
     monoFeedBuffer.clear();
 
     limiter.setSettings (makeSnapshot());
@@ -151,27 +163,6 @@ void ParrindelAudioProcessor::setLinkedLevel (bool isCeiling, float valueDb)
         delta = juce::jmin (delta, upper);
     setPlainValue (thresholdId, t + delta);
     setPlainValue (ceilingId, c + delta);
-}
-
-parrindel::PresetValues ParrindelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    parrindel::PresetValues values;
-    values.readFrom (element);
-    return values;
-}
-
-std::unique_ptr<juce::XmlElement> ParrindelAudioProcessor::presetFileElement (const parrindel::PresetValues& values) const
-{
-    return parrindel::makePresetFile (getCurrentPresetName(), values);
-}
-
-bool ParrindelAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    const auto values = currentPresetValues();
-    if (! parrindel::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
 }
 
 void ParrindelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -43,10 +43,6 @@ public:
     void reset() override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // qmfx::PresetHost
-    /** The file carries the preset's name, so the saving is the product's. */
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The limiter's settings from the raw values (any thread; one atomic load each). */
     parrindel::dsp::LimiterSettings makeSnapshot() const noexcept;
 
@@ -62,24 +58,13 @@ private:
     void runBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void announceLatency();
 
-    // qmfx::EffectProcessor content
-    int factoryPresetCount() const override { return parrindel::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override { return parrindel::factoryPresets()[(size_t) index].name; }
-    parrindel::PresetValues factoryPresetValues (int index) const override { return parrindel::factoryPresets()[(size_t) index].values; }
-    void forEachPresetValue (const parrindel::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override
-    {
-        parrindel::forEachPresetValue (values, visit);
-    }
-    parrindel::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
-    {
-        return parrindel::readPresetValues (plainOf);
-    }
+    // qmfx::EffectProcessor content: the factory presets, fields and files come from the product
+    // information. A preset is still loaded while PresetValues::matches holds (the release in
+    // decades), which the fields' tolerances cannot say.
     bool presetValuesEqual (const parrindel::PresetValues& current, const parrindel::PresetValues& loaded) const override
     {
         return loaded.matches (current);
     }
-    parrindel::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const parrindel::PresetValues& values) const override;
 
     const int numChannels;
     parrindel::dsp::Limiter limiter;

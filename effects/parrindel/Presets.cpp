@@ -67,23 +67,20 @@ const std::array<FactoryPreset, numFactoryPresets>& factoryPresets()
     return presets;
 }
 
-void forEachPresetValue (const PresetValues& v, const qmfx::PlainValueVisitor& visit)
+namespace
 {
-    visit (parameterId (thresholdSlot), v.threshold);
-    visit (parameterId (ceilingSlot), v.ceiling);
-    visit (parameterId (releaseSlot), v.release);
-    visit (parameterId (autoReleaseSlot), v.autoRelease != 0 ? 1.0f : 0.0f);
-}
+using qmfx::presetField;
+using V = PresetValues;
 
-PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf)
-{
-    PresetValues v;
-    v.threshold = plainOf (parameterId (thresholdSlot), parameterTable[thresholdSlot].defaultValue);
-    v.ceiling = plainOf (parameterId (ceilingSlot), parameterTable[ceilingSlot].defaultValue);
-    v.release = plainOf (parameterId (releaseSlot), parameterTable[releaseSlot].defaultValue);
-    v.autoRelease = plainOf (parameterId (autoReleaseSlot), parameterTable[autoReleaseSlot].defaultValue) > 0.5f ? 1 : 0;
-    return v;
-}
+constexpr qmfx::PresetField<PresetValues> fields[] {
+    presetField<&V::threshold> (parameterTable[thresholdSlot].id),
+    presetField<&V::ceiling> (parameterTable[ceilingSlot].id),
+    presetField<&V::release> (parameterTable[releaseSlot].id),
+    presetField<&V::autoRelease> (parameterTable[autoReleaseSlot].id),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetValues> presetFields() noexcept { return qmfx::fieldList (fields); }
 
 qmfx::PresetStore& presetStore()
 {

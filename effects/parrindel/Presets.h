@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/EffectProcessor.h"
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <juce_core/juce_core.h>
@@ -38,10 +39,9 @@ inline constexpr int numFactoryPresets = 16;
 /** The 16 factory presets in program order. */
 const std::array<FactoryPreset, numFactoryPresets>& factoryPresets();
 
-/** Visits (id, plain value) in the order a preset is applied. */
-void forEachPresetValue (const PresetValues& values, const qmfx::PlainValueVisitor& visit);
-/** The record from plain values by id. */
-PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf);
+/** The record's parameters in the order a preset is applied. Whether a preset is still loaded is
+    PresetValues::matches (the release compares in decades), not the fields' tolerances. */
+qmfx::PresetFieldList<PresetValues> presetFields() noexcept;
 
 /** The product's store: folder "Parrindel", root "ParrindelPreset", built on first use. */
 qmfx::PresetStore& presetStore();

@@ -1,5 +1,6 @@
 #include "effects/rusbane/Parameters.h"
 
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -14,8 +15,6 @@ namespace
 // Halves away from zero, as the texts show them.
 double roundTo (double value, double step) { return std::round (value / step) * step; }
 } // namespace
-
-const std::array<const char*, numParameters> parameterIds { ids::threshold, ids::shape, ids::monitor, ids::power };
 
 float snapThreshold (double value)
 {
@@ -75,17 +74,12 @@ int monitorFromText (const juce::String& text, int fallback)
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& rows = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<ValueParameter> (juce::ParameterID { ids::threshold, 1 }, "Threshold",
-                                                  juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 0.0f, "%",
-                                                  thresholdToText, thresholdFromText));
-    layout.add (std::make_unique<ValueParameter> (juce::ParameterID { ids::shape, 1 }, "Shape",
-                                                  juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 50.0f, "%",
-                                                  shapeToText, shapeFromText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::monitor, 1 }, "Monitor",
-                                                   juce::StringArray { "Audio", "Difference" }, 0, monitorModeText,
-                                                   monitorFromText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true));
+    layout.add (qmfx::rowValue (rows[thresholdIndex], thresholdToText, thresholdFromText));
+    layout.add (qmfx::rowValue (rows[shapeIndex], shapeToText, shapeFromText));
+    layout.add (qmfx::rowChoice (rows[monitorIndex], { "Audio", "Difference" }, monitorModeText, monitorFromText));
+    layout.add (qmfx::rowSwitch (rows[powerIndex]));
     return layout;
 }
 } // namespace rusbane

@@ -1,37 +1,15 @@
 #pragma once
 
+#include "effects/rusbane/ParameterTable.h"
 #include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-
-/** The click remover's four parameters: ids, layout order, the parameter classes (the crackle
-    remover's, under this product's names) and the product's texts and readers. The bypass
-    parameter is the processor's own. */
+/** The click remover's parameter classes (the crackle remover's, under this product's names) and
+    its texts and readers; the rows are in ParameterTable.h. */
 namespace rusbane
 {
-namespace ids
-{
-    inline constexpr const char* threshold = "threshold";
-    inline constexpr const char* shape = "shape";
-    inline constexpr const char* monitor = "monitor";
-    inline constexpr const char* power = "power";
-} // namespace ids
-
-constexpr int numParameters = 4;
-/** The ids in layout order; the processor's raw-value table follows it. */
-extern const std::array<const char*, numParameters> parameterIds;
-
-enum ParameterIndex : size_t
-{
-    thresholdIndex,
-    shapeIndex,
-    monitorIndex,
-    powerIndex
-};
-
 /** (id, name, range, default, label, value-to-text, text-to-value (text, current)). */
 using ValueParameter = qmfx::LabelledValueParameter;
 /** (id, name, choices, default, index-to-text, text-to-index (text, current)). */

@@ -26,10 +26,20 @@ const std::array<FactoryPreset, numFactoryPresets> factoryPresets { {
     { "Find The Clicks", { 50.0f, 50.0f, 1 } },
 } };
 
-bool PresetRecord::nearlyEqual (const PresetRecord& o) const noexcept
+namespace
 {
-    return std::abs (threshold - o.threshold) <= 0.05f && std::abs (shape - o.shape) <= 0.5f && monitor == o.monitor;
-}
+using qmfx::presetField;
+
+constexpr qmfx::PresetField<PresetRecord> fields[] {
+    presetField<&PresetRecord::threshold> (ids::threshold, 0.05f),
+    presetField<&PresetRecord::shape> (ids::shape, 0.5f),
+    presetField<&PresetRecord::monitor> (ids::monitor),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetRecord> presetFields() noexcept { return qmfx::fieldList (fields); }
+
+bool PresetRecord::nearlyEqual (const PresetRecord& o) const noexcept { return qmfx::presetFieldsEqual (presetFields(), *this, o); }
 
 void presetToXml (juce::XmlElement& element, const PresetRecord& record)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,9 +15,13 @@ struct PresetRecord
     float shape = 50.0f;    // 0..100
     int monitor = 0;        // 0 Audio, 1 Difference
 
-    /** Not edited: threshold within 0.05, shape within 0.5, the same monitor choice. */
+    /** Not edited: every field within its tolerance. */
     bool nearlyEqual (const PresetRecord& other) const noexcept;
 };
+
+/** The record's parameters in the order a preset sets them; not edited: threshold within 0.05,
+    shape within 0.5, the same monitor choice. */
+qmfx::PresetFieldList<PresetRecord> presetFields() noexcept;
 
 /** Writes "threshold", "shape" (decimal text) and "monitor" ("Audio" or "Difference"). */
 void presetToXml (juce::XmlElement& element, const PresetRecord& record);

@@ -8,21 +8,30 @@
 
 namespace
 {
-const RusbaneAudioProcessor::Product productInfo { "QM Rusbane Click Remover",
-                                                  "RusbaneState",
-                                                  { rusbane::ids::monitor, rusbane::ids::power },
-                                                  rusbane::presetStore,
-                                                  qmfx::createEditorFor<RusbaneAudioProcessor, RusbaneEditor>,
-                                                  RusbaneAudioProcessor::defaultEditorScale,
-                                                  rusbane::presetToXml,
-                                                  rusbane::presetFromXml };
+const RusbaneAudioProcessor::Product productInfo {
+    "QM Rusbane Click Remover",
+    "RusbaneState",
+    { rusbane::ids::monitor, rusbane::ids::power },
+    rusbane::presetStore,
+    qmfx::createEditorFor<RusbaneAudioProcessor, RusbaneEditor>,
+    RusbaneAudioProcessor::defaultEditorScale,
+    rusbane::presetToXml,
+    rusbane::presetFromXml,
+    { rusbane::numFactoryPresets,
+      [] (int index) { return juce::String (rusbane::factoryPresets[(size_t) index].name); },
+      [] (int index) { return rusbane::factoryPresets[(size_t) index].values; },
+      rusbane::presetFields(),
+      rusbane::presetFromXml,
+      [] (const rusbane::PresetRecord& values) { return rusbane::makePresetElement (values); },
+      [] (const rusbane::PresetRecord& values, const juce::String& savedName) { return rusbane::makePresetElement (values, savedName); } }
+};
 } // namespace
 
 RusbaneAudioProcessor::RusbaneAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, rusbane::createParameterLayout()),
       engine (std::make_unique<rusbane::dsp::Engine>())
 {
-    rawValues.attach (parameters, qmfx::tableIds (rusbane::parameterIds));
+    rawValues.attach (parameters, qmfx::tableIds (rusbane::parameterTable));
     startPresetHandling (true);
     engine->settings = makeEngineSettings();
     engine->applySettings();
@@ -104,54 +113,6 @@ void RusbaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
     }
     EffectProcessor::setStateInformation (data, sizeInBytes);
-}
-
-juce::String RusbaneAudioProcessor::factoryPresetName (int index) const
-{
-    return rusbane::factoryPresets[(size_t) index].name;
-}
-
-rusbane::PresetRecord RusbaneAudioProcessor::factoryPresetValues (int index) const
-{
-    return rusbane::factoryPresets[(size_t) index].values;
-}
-
-void RusbaneAudioProcessor::forEachPresetValue (const rusbane::PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
-{
-    visit (rusbane::ids::threshold, v.threshold);
-    visit (rusbane::ids::shape, v.shape);
-    visit (rusbane::ids::monitor, (float) v.monitor);
-}
-
-rusbane::PresetRecord RusbaneAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    const rusbane::PresetRecord d;
-    rusbane::PresetRecord r;
-    r.threshold = plainOf (rusbane::ids::threshold, d.threshold);
-    r.shape = plainOf (rusbane::ids::shape, d.shape);
-    r.monitor = plainOf (rusbane::ids::monitor, 0.0f) >= 0.5f ? 1 : 0;
-    return r;
-}
-
-bool RusbaneAudioProcessor::presetValuesEqual (const rusbane::PresetRecord& current, const rusbane::PresetRecord& loaded) const
-{
-    return current.nearlyEqual (loaded);
-}
-
-rusbane::PresetRecord RusbaneAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return rusbane::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::presetFileElement (const rusbane::PresetRecord& values) const
-{
-    return rusbane::makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> RusbaneAudioProcessor::namedPresetFileElement (const rusbane::PresetRecord& values,
-                                                                                 const juce::String& savedName) const
-{
-    return rusbane::makePresetElement (values, savedName);
 }
 
 namespace rusbane

@@ -42,18 +42,6 @@ public:
 
     rusbane::dsp::Engine& getEngine() noexcept { return *engine; }
 
-protected:
-    int factoryPresetCount() const override { return rusbane::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    rusbane::PresetRecord factoryPresetValues (int index) const override;
-    void forEachPresetValue (const rusbane::PresetRecord& values, const qmfx::PlainValueVisitor& visit) const override;
-    rusbane::PresetRecord readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const rusbane::PresetRecord& current, const rusbane::PresetRecord& loaded) const override;
-    rusbane::PresetRecord presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const rusbane::PresetRecord& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const rusbane::PresetRecord& values,
-                                                              const juce::String& savedName) const override;
-
 private:
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void keepLatency();

@@ -1,58 +1,27 @@
 #include "effects/tavrik/Parameters.h"
 
 #include "effects/tavrik/ParameterText.h"
-
-#include <array>
+#include "framework/RawValueTable.h"
+#include "framework/RowParameters.h"
 
 namespace tavrik
 {
 namespace
 {
-const std::array<const char*, numBandPositions> bandSuffixes { "gain", "range", "attack", "release", "solo", "in", "threshold" };
-const std::array<const char*, numBandPositions> bandWords { "Gain", "Range", "Attack", "Release", "Solo", "In", "Threshold" };
+// The linear values snap to their row's step; the range itself stays continuous for hosts.
+juce::NormalisableRange<float> linearOf (const ParameterRow& row) { return qmfx::steppedRange (row.minimum, row.maximum, row.step); }
+juce::NormalisableRange<float> logOf (const ParameterRow& row) { return qmfx::logRange (row.minimum, row.maximum, row.step); }
 
-constexpr std::array<std::array<float, numBands>, 3> bandDefaults { {
-    { 34.99f, 16.03f, 4.99f, 2.0f },   // attack (ms)
-    { 40.27f, 25.0f, 9.98f, 5.0f },    // release (ms)
-    { -27.0f, -19.2f, -30.1f, -35.3f } // threshold (dB)
-} };
-
-juce::ParameterID pid (const juce::String& id)
+qmfx::TextReader frequencyReader (const ParameterRow& row)
 {
-    return { id, 1 };
+    return [min = row.minimum, max = row.maximum] (const juce::String& text, float fallback)
+    { return parseFrequency (text, fallback, min, max); };
 }
 
-juce::NormalisableRange<float> linear (float start, float end, float step)
+// A switch with its own on and off words.
+std::unique_ptr<qmfx::SwitchParameter> switchOf (const ParameterRow& row, const juce::String& onText, const juce::String& offText)
 {
-    return qmfx::steppedRange (start, end, step);
-}
-
-void addValue (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-               const juce::String& id,
-               const juce::String& name,
-               juce::NormalisableRange<float> range,
-               float defaultValue,
-               const juce::String& label,
-               ValueParameter::ToText toText,
-               qmfx::TextReader reader)
-{
-    layout.add (std::make_unique<ValueParameter> (pid (id), name, std::move (range), defaultValue, std::move (toText),
-                                                  std::move (reader), label));
-}
-
-void addSwitch (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                const juce::String& id,
-                const juce::String& name,
-                bool defaultOn,
-                const juce::String& offText,
-                const juce::String& onText)
-{
-    layout.add (std::make_unique<SwitchParameter> (pid (id), name, defaultOn, onText, offText));
-}
-
-qmfx::TextReader frequencyReader (float min, float max)
-{
-    return [min, max] (const juce::String& text, float fallback) { return parseFrequency (text, fallback, min, max); };
+    return std::make_unique<qmfx::SwitchParameter> (qmfx::rowId (row), row.name, row.defaultValue > 0.5f, onText, offText);
 }
 } // namespace
 
@@ -63,16 +32,7 @@ juce::String bandParameterId (int band, const juce::String& suffix)
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray ids = []
-    {
-        juce::StringArray list { "release_mode", "behavior", "knee", "output_gain", "low_crossover", "mid_crossover",
-                                 "high_crossover", "crossover_q" };
-        for (int b = 1; b <= numBands; ++b)
-            for (const char* suffix : bandSuffixes)
-                list.add (bandParameterId (b, suffix));
-        list.add ("power");
-        return list;
-    }();
+    static const juce::StringArray ids = qmfx::tableIds (parameterTable);
     return ids;
 }
 
@@ -83,66 +43,33 @@ juce::String parameterIdForIndex (int slot)
 
 float defaultValueForIndex (int slot)
 {
-    switch (slot)
-    {
-        case releaseModeSlot: case behaviorSlot: case outputGainSlot: return 0.0f;
-        case kneeSlot: return 0.5f;
-        case lowCrossoverSlot: return 92.0f;
-        case midCrossoverSlot: return 4000.0f;
-        case highCrossoverSlot: return 11071.0f;
-        case crossoverQSlot: return 0.6f;
-        case powerSlot: return 1.0f;
-        default: break;
-    }
-    const int band0 = (slot - firstBandSlot) / numBandPositions;
-    switch ((slot - firstBandSlot) % numBandPositions)
-    {
-        case gainPosition: return 0.0f;
-        case rangePosition: return -8.0f;
-        case attackPosition: return bandDefaults[0][(size_t) band0];
-        case releasePosition: return bandDefaults[1][(size_t) band0];
-        case soloPosition: return 0.0f;
-        case inPosition: return 1.0f;
-        default: return bandDefaults[2][(size_t) band0];
-    }
+    return parameterTable[slot].defaultValue;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& rows = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<ChoiceParameter> (pid ("release_mode"), "Release Mode", juce::StringArray { "Auto", "Manual" }, 0,
-                                                   parseReleaseMode, releaseModeText));
-    layout.add (std::make_unique<ChoiceParameter> (pid ("behavior"), "Behavior", juce::StringArray { "Electro", "Opto" }, 0,
-                                                   parseBehavior, behaviorText));
-    addValue (layout, "knee", "Knee", linear (0.0f, 0.75f, 0.0f), 0.5f, "", kneeText, parseKnee);
-    addValue (layout, "output_gain", "Output Gain", linear (-18.0f, 18.0f, 0.1f), 0.0f, "dB", decibelText, parseGainDb);
-    addValue (layout, "low_crossover", "Low Crossover", logRange (40.0f, 250.0f, 1.0f), 92.0f, "Hz", frequencyText,
-              frequencyReader (40.0f, 250.0f));
-    addValue (layout, "mid_crossover", "Mid Crossover", logRange (100.0f, 6000.0f, 1.0f), 4000.0f, "Hz", frequencyText,
-              frequencyReader (100.0f, 6000.0f));
-    addValue (layout, "high_crossover", "High Crossover", logRange (1000.0f, 16000.0f, 1.0f), 11071.0f, "Hz", frequencyText,
-              frequencyReader (1000.0f, 16000.0f));
-    addValue (layout, "crossover_q", "Crossover Q", linear (0.1f, 0.75f, 0.01f), 0.6f, "", percentText, parseQ);
+    layout.add (qmfx::rowChoice (rows[releaseModeSlot], { "Auto", "Manual" }, releaseModeText, parseReleaseMode));
+    layout.add (qmfx::rowChoice (rows[behaviorSlot], { "Electro", "Opto" }, behaviorText, parseBehavior));
+    layout.add (qmfx::rowValue (rows[kneeSlot], linearOf (rows[kneeSlot]), kneeText, parseKnee));
+    layout.add (qmfx::rowValue (rows[outputGainSlot], linearOf (rows[outputGainSlot]), decibelText, parseGainDb));
+    for (const auto slot : { lowCrossoverSlot, midCrossoverSlot, highCrossoverSlot })
+        layout.add (qmfx::rowValue (rows[slot], logOf (rows[slot]), frequencyText, frequencyReader (rows[slot])));
+    layout.add (qmfx::rowValue (rows[crossoverQSlot], linearOf (rows[crossoverQSlot]), percentText, parseQ));
 
-    for (int b = 1; b <= numBands; ++b)
+    for (int b = 0; b < numBands; ++b)
     {
-        const auto id = [b] (int position) { return bandParameterId (b, bandSuffixes[(size_t) position]); };
-        const auto name = [b] (int position) { return "Band " + juce::String (b) + " " + bandWords[(size_t) position]; };
-        const auto def = [b] (int position) { return defaultValueForIndex (bandSlot (b - 1, position)); };
-        addValue (layout, id (gainPosition), name (gainPosition), linear (-18.0f, 18.0f, 0.1f), def (gainPosition), "dB",
-                  decibelText, parseGainDb);
-        addValue (layout, id (rangePosition), name (rangePosition), linear (-24.0f, 18.0f, 0.1f), def (rangePosition), "dB",
-                  decibelText, parseRangeDb);
-        addValue (layout, id (attackPosition), name (attackPosition), logRange (0.5f, 500.0f, 0.01f), def (attackPosition),
-                  "ms", msText, parseAttackMs);
-        addValue (layout, id (releasePosition), name (releasePosition), logRange (5.0f, 5000.0f, 0.01f),
-                  def (releasePosition), "ms", msText, parseReleaseMs);
-        addSwitch (layout, id (soloPosition), name (soloPosition), false, "Off", "On");
-        addSwitch (layout, id (inPosition), name (inPosition), true, "Out", "In");
-        addValue (layout, id (thresholdPosition), name (thresholdPosition), linear (-80.0f, 0.0f, 0.1f),
-                  def (thresholdPosition), "dB", decibelText, parseThresholdDb);
+        const auto row = [&rows, b] (int position) -> const ParameterRow& { return rows[bandSlot (b, position)]; };
+        layout.add (qmfx::rowValue (row (gainPosition), linearOf (row (gainPosition)), decibelText, parseGainDb));
+        layout.add (qmfx::rowValue (row (rangePosition), linearOf (row (rangePosition)), decibelText, parseRangeDb));
+        layout.add (qmfx::rowValue (row (attackPosition), logOf (row (attackPosition)), msText, parseAttackMs));
+        layout.add (qmfx::rowValue (row (releasePosition), logOf (row (releasePosition)), msText, parseReleaseMs));
+        layout.add (switchOf (row (soloPosition), "On", "Off"));
+        layout.add (switchOf (row (inPosition), "In", "Out"));
+        layout.add (qmfx::rowValue (row (thresholdPosition), linearOf (row (thresholdPosition)), decibelText, parseThresholdDb));
     }
-    addSwitch (layout, "power", "Power", true, "Off", "On");
+    layout.add (switchOf (rows[powerSlot], "On", "Off"));
     return layout;
 }
 } // namespace tavrik

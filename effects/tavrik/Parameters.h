@@ -1,26 +1,17 @@
 #pragma once
 
-#include "framework/ChoiceParameter.h"
+#include "effects/tavrik/ParameterTable.h"
 #include "framework/ParameterText.h"
-#include "framework/SwitchParameter.h"
-#include "framework/ValueParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The multiband compressor's 37 parameters: eight global ones, seven per band (bands 1..4), then
-    "power". The framework's bypass parameter is the processor's, outside this layout. */
+/** The multiband compressor's 37 parameters (rows in ParameterTable.h): slot numbers, the band
+    layout and the parameter layout. The framework's bypass parameter is the processor's, outside
+    this layout. */
 namespace tavrik
 {
-// The parameter kinds are the framework's: unreadable typed text keeps the value.
-using ValueParameter = qmfx::ValueParameter;
-using SwitchParameter = qmfx::SwitchParameter;
-using ChoiceParameter = qmfx::ChoiceParameter;
-
 /** A logarithmic range start..end with values snapped to multiples of `interval` (clamped). */
 using qmfx::logRange;
-
-inline constexpr int numParameters = 37;
-inline constexpr int numBands = 4;
 
 // Slot numbers in layout order.
 enum Slot
@@ -58,13 +49,13 @@ inline constexpr int bandSlot (int band0, int position) noexcept
 /** "band" + band (1..4) + "_" + suffix, e.g. band3_threshold. */
 juce::String bandParameterId (int band, const juce::String& suffix);
 
-/** The id of slot 0..36. */
+/** The id of slot 0..36 (the table's). */
 juce::String parameterIdForIndex (int slot);
 
 /** All 37 ids in slot order. */
 const juce::StringArray& parameterIds();
 
-/** The default plain value of slot 0..36. */
+/** The default plain value of slot 0..36 (the table's). */
 float defaultValueForIndex (int slot);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -4,7 +4,10 @@
 #include "effects/tavrik/ParameterText.h"
 #include "effects/tavrik/Parameters.h"
 
+#include <array>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace tavrik
 {
@@ -78,10 +81,6 @@ Preset fromRow (const Row& r)
     return p;
 }
 
-bool near (float a, float b, float tolerance)
-{
-    return std::abs (a - b) <= tolerance;
-}
 } // namespace
 
 Preset defaultPreset()
@@ -101,69 +100,67 @@ const std::vector<FactoryPreset>& factoryPresets()
     return presets;
 }
 
-bool presetsEqual (const Preset& a, const Preset& b)
+namespace
 {
-    if (a.releaseMode != b.releaseMode || a.behavior != b.behavior || ! near (a.knee, b.knee, 0.005f)
-        || ! near (a.outputGain, b.outputGain, 0.05f) || ! near (a.lowCrossover, b.lowCrossover, 0.5f)
-        || ! near (a.midCrossover, b.midCrossover, 0.5f) || ! near (a.highCrossover, b.highCrossover, 0.5f)
-        || ! near (a.crossoverQ, b.crossoverQ, 0.005f))
-        return false;
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const auto &x = a.band[i], &y = b.band[i];
-        if (! near (x.gain, y.gain, 0.05f) || ! near (x.range, y.range, 0.05f) || ! near (x.attack, y.attack, 0.005f)
-            || ! near (x.release, y.release, 0.005f) || ! near (x.threshold, y.threshold, 0.05f) || x.solo != y.solo
-            || x.in != y.in)
-            return false;
-    }
-    return true;
+using qmfx::presetField;
+using Field = qmfx::PresetField<Preset>;
+
+constexpr float levelTolerance = 0.05f, frequencyTolerance = 0.5f, fineTolerance = 0.005f;
+
+template <size_t band, auto member>
+constexpr Field bandField (int position, float tolerance = 0.0f)
+{
+    using Type = std::remove_reference_t<decltype (std::declval<PresetBand&>().*member)>;
+    return { parameterTable[bandSlot ((int) band, position)].id, [] (const Preset& p) { return (float) (p.band[band].*member); },
+             [] (Preset& p, float plain)
+             {
+                 if constexpr (std::is_floating_point_v<Type>)
+                     p.band[band].*member = plain;
+                 else
+                     p.band[band].*member = (Type) qmfx::roundChoiceValue (plain);
+             },
+             tolerance };
 }
 
-void forEachPresetValue (const Preset& p, const qmfx::PlainValueVisitor& visit)
+template <size_t band>
+constexpr std::array<Field, numBandPositions> bandFields()
 {
-    visit ("release_mode", p.releaseMode == 1 ? 1.0f : 0.0f);
-    visit ("behavior", p.behavior == 1 ? 1.0f : 0.0f);
-    visit ("knee", p.knee);
-    visit ("output_gain", p.outputGain);
-    visit ("low_crossover", p.lowCrossover);
-    visit ("mid_crossover", p.midCrossover);
-    visit ("high_crossover", p.highCrossover);
-    visit ("crossover_q", p.crossoverQ);
-    for (int b = 1; b <= 4; ++b)
-    {
-        const auto& band = p.band[(size_t) b - 1];
-        visit (bandParameterId (b, "gain"), band.gain);
-        visit (bandParameterId (b, "range"), band.range);
-        visit (bandParameterId (b, "attack"), band.attack);
-        visit (bandParameterId (b, "release"), band.release);
-        visit (bandParameterId (b, "solo"), band.solo != 0 ? 1.0f : 0.0f);
-        visit (bandParameterId (b, "in"), band.in != 0 ? 1.0f : 0.0f);
-        visit (bandParameterId (b, "threshold"), band.threshold);
-    }
+    return { bandField<band, &PresetBand::gain> (gainPosition, levelTolerance),
+             bandField<band, &PresetBand::range> (rangePosition, levelTolerance),
+             bandField<band, &PresetBand::attack> (attackPosition, fineTolerance),
+             bandField<band, &PresetBand::release> (releasePosition, fineTolerance),
+             bandField<band, &PresetBand::solo> (soloPosition),
+             bandField<band, &PresetBand::in> (inPosition),
+             bandField<band, &PresetBand::threshold> (thresholdPosition, levelTolerance) };
 }
 
-Preset readPresetValues (const qmfx::PlainValueLookup& plainOf)
+// Every parameter but power, in layout order.
+constexpr std::array<Field, numParameters - 1> fields = []
 {
-    const Preset d = defaultPreset();
-    Preset p;
-    p.releaseMode = plainOf ("release_mode", 0) > 0.5f ? 1 : 0;
-    p.behavior = plainOf ("behavior", 0) > 0.5f ? 1 : 0;
-    p.knee = plainOf ("knee", d.knee);
-    p.outputGain = plainOf ("output_gain", d.outputGain);
-    p.lowCrossover = plainOf ("low_crossover", d.lowCrossover);
-    p.midCrossover = plainOf ("mid_crossover", d.midCrossover);
-    p.highCrossover = plainOf ("high_crossover", d.highCrossover);
-    p.crossoverQ = plainOf ("crossover_q", d.crossoverQ);
-    for (int b = 1; b <= 4; ++b)
-    {
-        auto& band = p.band[(size_t) b - 1];
-        for (int i = 0; i < 5; ++i)
-            bandValue (band, i) = plainOf (bandParameterId (b, valueSuffixes[(size_t) i]), bandValueOf (d.band[(size_t) b - 1], i));
-        band.solo = plainOf (bandParameterId (b, "solo"), 0) > 0.5f ? 1 : 0;
-        band.in = plainOf (bandParameterId (b, "in"), 1) > 0.5f ? 1 : 0;
-    }
-    return p;
-}
+    std::array<Field, numParameters - 1> all {};
+    const Field globals[] {
+        presetField<&Preset::releaseMode> (parameterTable[releaseModeSlot].id),
+        presetField<&Preset::behavior> (parameterTable[behaviorSlot].id),
+        presetField<&Preset::knee> (parameterTable[kneeSlot].id, fineTolerance),
+        presetField<&Preset::outputGain> (parameterTable[outputGainSlot].id, levelTolerance),
+        presetField<&Preset::lowCrossover> (parameterTable[lowCrossoverSlot].id, frequencyTolerance),
+        presetField<&Preset::midCrossover> (parameterTable[midCrossoverSlot].id, frequencyTolerance),
+        presetField<&Preset::highCrossover> (parameterTable[highCrossoverSlot].id, frequencyTolerance),
+        presetField<&Preset::crossoverQ> (parameterTable[crossoverQSlot].id, fineTolerance),
+    };
+    size_t n = 0;
+    for (const auto& field : globals)
+        all[n++] = field;
+    for (const auto& band : { bandFields<0>(), bandFields<1>(), bandFields<2>(), bandFields<3>() })
+        for (const auto& field : band)
+            all[n++] = field;
+    return all;
+}();
+} // namespace
+
+qmfx::PresetFieldList<Preset> presetFields() noexcept { return { fields.data(), fields.size() }; }
+
+bool presetsEqual (const Preset& a, const Preset& b) { return qmfx::presetFieldsEqual (presetFields(), a, b); }
 
 void writePresetContent (juce::XmlElement& e, const Preset& p)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/EffectProcessor.h"
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <juce_core/juce_core.h>
@@ -38,13 +39,13 @@ struct FactoryPreset
 /** The 16 factory presets, built once. */
 const std::vector<FactoryPreset>& factoryPresets();
 
-/** Equal within the edited test's tolerances (crossovers 0.5 Hz, attack and release 0.005 ms, ...). */
-bool presetsEqual (const Preset& a, const Preset& b);
+/** The record's parameters in the order a preset is applied (layout order), with the edited
+    test's tolerances: knee and crossover Q 0.005, gains, ranges and thresholds 0.05 dB, crossovers
+    0.5 Hz, attacks and releases 0.005 ms; modes and switches exactly. */
+qmfx::PresetFieldList<Preset> presetFields() noexcept;
 
-/** Visits (id, plain value) in the order a preset is applied. */
-void forEachPresetValue (const Preset& p, const qmfx::PlainValueVisitor& visit);
-/** The record from plain values by id. */
-Preset readPresetValues (const qmfx::PlainValueLookup& plainOf);
+/** Every field within its tolerance. */
+bool presetsEqual (const Preset& a, const Preset& b);
 
 /** Adds the preset's attributes and four "Band" children to an element. */
 void writePresetContent (juce::XmlElement& element, const Preset& p);

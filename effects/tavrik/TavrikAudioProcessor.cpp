@@ -10,13 +10,24 @@ namespace
 constexpr const char* stateTag = "TavrikState";
 
 // The state is read back by the product (setStateInformation); it is written as the plain one.
-const TavrikAudioProcessor::Product productInfo { "QM Tavrik Multiband Compressor",
-                                                 stateTag,
-                                                 {},
-                                                 tavrik::presetStore,
-                                                 qmfx::createEditorFor<TavrikAudioProcessor, TavrikEditor>,
-                                                 TavrikAudioProcessor::defaultEditorScale,
-                                                 tavrik::writePresetContent };
+const TavrikAudioProcessor::Product productInfo {
+    "QM Tavrik Multiband Compressor",
+    stateTag,
+    {},
+    tavrik::presetStore,
+    qmfx::createEditorFor<TavrikAudioProcessor, TavrikEditor>,
+    TavrikAudioProcessor::defaultEditorScale,
+    tavrik::writePresetContent,
+    nullptr,
+    { (int) tavrik::factoryPresets().size(),
+      [] (int index) { return tavrik::factoryPresets()[(size_t) index].name; },
+      [] (int index) { return tavrik::factoryPresets()[(size_t) index].preset; },
+      tavrik::presetFields(),
+      tavrik::presetFromXml,
+      nullptr,
+      // The user preset file carries the name it is saved under.
+      [] (const tavrik::Preset& values, const juce::String& savedName) { return tavrik::makePresetFile (savedName, values); } }
+};
 } // namespace
 
 TavrikAudioProcessor::TavrikAudioProcessor (qmfx::ChannelLayout layout)
@@ -123,15 +134,6 @@ void TavrikAudioProcessor::runEngine (float* const* channels, int numSamples, bo
         meters.bandLevel[b].raise (engine.bandLevel[b].load());
     for (size_t ch = 0; ch < meters.outputPeak.size(); ++ch)
         meters.outputPeak[ch].raise (engine.outputPeak[ch].load());
-}
-
-bool TavrikAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    const auto values = currentPresetValues();
-    if (! tavrik::writePresetFile (name, values))
-        return false;
-    presetState.commit (qmfx::PresetStore::sanitiseName (name), true, values);
-    return true;
 }
 
 void TavrikAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

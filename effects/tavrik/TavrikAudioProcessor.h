@@ -42,10 +42,6 @@ public:
     void reset() override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // qmfx::PresetHost
-    /** The file carries the preset's name, so the saving is the product's. */
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The settings snapshot from the raw values (any thread; one atomic load each). */
     tavrik::dsp::Settings snapshotSettings() const noexcept;
 
@@ -64,28 +60,6 @@ public:
 private:
     void runEngine (float* const* channels, int numSamples, bool bypassed) noexcept;
     void runBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
-
-    // qmfx::EffectProcessor content
-    int factoryPresetCount() const override { return (int) tavrik::factoryPresets().size(); }
-    juce::String factoryPresetName (int index) const override { return tavrik::factoryPresets()[(size_t) index].name; }
-    tavrik::Preset factoryPresetValues (int index) const override { return tavrik::factoryPresets()[(size_t) index].preset; }
-    void forEachPresetValue (const tavrik::Preset& values, const qmfx::PlainValueVisitor& visit) const override
-    {
-        tavrik::forEachPresetValue (values, visit);
-    }
-    tavrik::Preset readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
-    {
-        return tavrik::readPresetValues (plainOf);
-    }
-    bool presetValuesEqual (const tavrik::Preset& current, const tavrik::Preset& loaded) const override
-    {
-        return tavrik::presetsEqual (current, loaded);
-    }
-    tavrik::Preset presetFromFile (const juce::XmlElement& element) const override { return tavrik::presetFromXml (element); }
-    std::unique_ptr<juce::XmlElement> presetFileElement (const tavrik::Preset& values) const override
-    {
-        return tavrik::makePresetFile (getCurrentPresetName(), values);
-    }
 
     const int channelMode;
     tavrik::dsp::Engine engine;

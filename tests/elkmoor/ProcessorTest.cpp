@@ -76,6 +76,7 @@ TEST (ElkmoorParameters, LayoutIdsNamesRangesDefaults)
         EXPECT_EQ (ranged->getNormalisableRange().start, parameterTable[i].minimum);
         EXPECT_EQ (ranged->getNormalisableRange().end, parameterTable[i].maximum);
         EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), parameterTable[i].defaultValue);
+        EXPECT_EQ (ranged->getLabel(), parameterTable[i].label);
         EXPECT_EQ (parameterIdForIndex ((int) i), parameterTable[i].id);
     }
     EXPECT_EQ (parameterIdForIndex (8), "");

@@ -26,6 +26,10 @@ TEST (ParrindelParameters, LayoutOrderNamesAndDefaults)
         EXPECT_EQ (r->paramID, parameterTable[i].id);
         EXPECT_EQ (r->getName (64), parameterTable[i].name);
         EXPECT_FLOAT_EQ (r->convertFrom0to1 (r->getDefaultValue()), parameterTable[i].defaultValue) << r->paramID;
+        EXPECT_EQ (r->getNormalisableRange().start, parameterTable[i].minimum) << r->paramID;
+        EXPECT_EQ (r->getNormalisableRange().end, parameterTable[i].maximum) << r->paramID;
+        EXPECT_EQ (r->getLabel(), parameterTable[i].label) << r->paramID;
+        EXPECT_EQ (r->getVersionHint(), 1) << r->paramID;
     }
     EXPECT_EQ (param (p, "threshold").getLabel(), "dB");
     EXPECT_EQ (param (p, "release").getLabel(), "ms");

@@ -115,10 +115,14 @@ TEST (RusbaneProcessor, ResetForgetsTheAudioInFlight)
 TEST (RusbaneProcessor, ParametersAndTypedTexts)
 {
     P p (Layout::stereo);
-    qmtest::expectParameterRanges (p, { { "threshold", "Threshold", 0.0f, 100.0f, 0.0f, "%", "0.0 %" },
-                                        { "shape", "Shape", 0.0f, 100.0f, 50.0f, "%", "50 %" },
-                                        { "monitor", "Monitor", 0.0f, 1.0f, 0.0f, "", "Audio" },
-                                        { "power", "Power", 0.0f, 1.0f, 1.0f, "", "On" } });
+    const char* defaultTexts[rusbane::numParameters] = { "0.0 %", "50 %", "Audio", "On" };
+    std::vector<qmtest::RangeRow> rows;
+    for (size_t i = 0; i < rusbane::numParameters; ++i)
+    {
+        const auto& r = rusbane::parameterTable[i];
+        rows.push_back ({ r.id, r.name, r.minimum, r.maximum, r.defaultValue, r.label, defaultTexts[i] });
+    }
+    qmtest::expectParameterRanges (p, rows);
     qmtest::expectTypedTextsShown (p,
                                    { { "threshold", "Max", "100.0 %" }, { "threshold", "none", "0.0 %" },
                                      { "threshold", "12.34", "12.3 %" }, { "threshold", "-5", "0.0 %" },

@@ -71,9 +71,18 @@ TEST (Parameters, IdsNamesAndDefaultsInSlotOrder)
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
+        const auto& row = parameterTable[i];
         EXPECT_EQ (p->getParameterID(), parameterIdForIndex (i));
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getName (100), row.name);
+        EXPECT_EQ (p->getLabel(), row.label) << row.id;
+        EXPECT_EQ (p->getNormalisableRange().start, row.minimum) << row.id;
+        EXPECT_EQ (p->getNormalisableRange().end, row.maximum) << row.id;
+        EXPECT_EQ (p->getVersionHint(), 1) << row.id;
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), defaultValueForIndex (i), 1e-3f) << p->getParameterID();
     }
+    for (int b = 1; b <= numBands; ++b)
+        EXPECT_EQ (parameterIdForIndex (bandSlot (b - 1, thresholdPosition)), bandParameterId (b, "threshold"));
 
     struct Row
     {

@@ -2,6 +2,7 @@
 
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/LitPlate.h"
 #include "framework/ui/MakerMark.h"
 
 #include <cmath>
@@ -87,41 +88,14 @@ void Faceplate::render (juce::Graphics& g, float s) const
 {
     g.fillAll (background);
 
-    juce::Path plateShape;
-    plateShape.addRoundedRectangle (plate, 10.0f);
-    qmfx::ui::drawPathShadow (g, plateShape, 0.0f, 3.0f, 6.0f, 0.7f);
-    juce::ColourGradient brass (plateLight, 8.0f, 6.0f, plateDark, 952.0f, 514.0f, false);
-    brass.addColour (0.35, plateMid.brighter (0.05f));
-    brass.addColour (0.72, plateMid.darker (0.1f));
-    g.setGradientFill (brass);
-    g.fillPath (plateShape);
-
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plateShape);
-        juce::Path glare;
-        glare.startNewSubPath (168.0f, 6.0f);
-        glare.lineTo (468.0f, 6.0f);
-        glare.lineTo (158.0f, 514.0f);
-        glare.lineTo (-142.0f, 514.0f);
-        glare.closeSubPath();
-        juce::ColourGradient glareFill (juce::Colours::white.withAlpha ((juce::uint8) 0), -52.0f, 260.0f,
-                                        juce::Colours::white.withAlpha ((juce::uint8) 0), 338.0f, 260.0f, false);
-        glareFill.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 0x21));
-        g.setGradientFill (glareFill);
-        g.fillPath (glare);
-        juce::Path stripe;
-        stripe.startNewSubPath (682.0f, 6.0f);
-        stripe.lineTo (772.0f, 6.0f);
-        stripe.lineTo (602.0f, 514.0f);
-        stripe.lineTo (512.0f, 514.0f);
-        stripe.closeSubPath();
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
-        g.fillPath (stripe);
-    }
-
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x99), 8.0f, 6.0f, bezelBrown, 952.0f, 514.0f, false));
-    g.strokePath (plateShape, juce::PathStrokeType (1.4f));
+    qmfx::ui::drawLitPlate (g, plate, { plateLight, 0.35, plateMid.brighter (0.05f), 0.72, plateMid.darker (0.1f), plateDark },
+                            { { { { 168.0f, 6.0f }, { 468.0f, 6.0f }, { 158.0f, 514.0f }, { -142.0f, 514.0f } } },
+                              -52.0f,
+                              338.0f,
+                              juce::Colours::white.withAlpha ((juce::uint8) 0x21),
+                              { { { 682.0f, 6.0f }, { 772.0f, 6.0f }, { 602.0f, 514.0f }, { 512.0f, 514.0f } } },
+                              juce::Colours::white.withAlpha ((juce::uint8) 0x0f) },
+                            juce::Colours::white.withAlpha ((juce::uint8) 0x99), bezelBrown);
 
     for (const auto& p : { juce::Point<float> (22, 20), { 938, 20 }, { 22, 500 }, { 938, 500 } })
         drawScrewSocket (g, p.x, p.y);

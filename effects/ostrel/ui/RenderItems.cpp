@@ -6,6 +6,7 @@
 #include "effects/ostrel/Parameters.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
 #include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/FrameRun.h"
 #include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
@@ -35,27 +36,18 @@ private:
         std::mt19937 rng (3);
         std::normal_distribution<float> noise (0.0f, 0.003f);
         std::uniform_real_distribution<float> click (-0.4f, 0.4f);
-        const int channels = processor.getChannelMode();
-        juce::AudioBuffer<float> buffer (channels, 512);
-        juce::MidiBuffer midi;
-        int t = 0;
-        for (int block = 0; block < (int) (seconds * 48000.0 / 512.0); ++block)
-        {
-            for (int i = 0; i < 512; ++i, ++t)
+        qmrender::runFrames (
+            processor, processor.getChannelMode(), seconds,
+            [&] (int t, float* samples, int channels)
             {
                 const float swell = 0.6f + 0.4f * std::sin (2.0f * 3.14159f * (float) t / 96000.0f);
                 const float x = swell * (0.18f * std::sin (0.0288f * (float) t) + 0.06f * std::sin (0.39f * (float) t)) + noise (rng);
                 const bool crackle = (t % 2400) < 3 && t > 24000;
                 for (int c = 0; c < channels; ++c)
-                    buffer.setSample (c, i, x + (crackle && c == 0 ? click (rng) : 0.0f));
-            }
-            processor.processBlock (buffer, midi);
-            if (block % 3 == 0)
-                editor->update (0.033f, false);
-        }
-        editor->update (0.033f, false);
+                    samples[c] = x + (crackle && c == 0 ? click (rng) : 0.0f);
+            },
+            [this] { editor->update (0.033f, false); });
     }
-
 };
 
 const qmrender::Registration stereo { "ostrel-editor-stereo", [] { return std::make_unique<EditorItem> (qmfx::ChannelLayout::stereo, true); } };

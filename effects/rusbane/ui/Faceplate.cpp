@@ -3,6 +3,7 @@
 #include "effects/rusbane/ui/Chrome.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/LitPlate.h"
 #include "framework/ui/MakerMark.h"
 
 namespace rusbane::ui
@@ -61,41 +62,16 @@ void Faceplate::render (juce::Graphics& g, float p) const
 {
     g.fillAll (outside);
 
-    juce::Path panel;
-    panel.addRoundedRectangle (8.0f, 6.0f, 864.0f, 488.0f, 10.0f);
-    qmfx::ui::drawPathShadow (g, panel, 0.0f, 3.0f, 6.0f, 0.7f);
-    juce::ColourGradient copper (juce::Colour (0xffd27a5a), 8.0f, 6.0f, juce::Colour (0xff7e3825), 872.0f, 494.0f, false);
-    copper.addColour (0.35, juce::Colour (0xffb86146));
-    copper.addColour (0.7, juce::Colour (0xffa04e34));
-    g.setGradientFill (copper);
-    g.fillPath (panel);
-
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (panel);
-        juce::Path band;
-        band.startNewSubPath (148.0f, 6.0f);
-        band.lineTo (428.0f, 6.0f);
-        band.lineTo (128.0f, 494.0f);
-        band.lineTo (-152.0f, 494.0f);
-        band.closeSubPath();
-        juce::ColourGradient sheen (juce::Colours::white.withAlpha ((juce::uint8) 0), -52.0f, 250.0f,
-                                    juce::Colours::white.withAlpha ((juce::uint8) 0), 308.0f, 250.0f, false);
-        sheen.addColour (0.5, juce::Colours::white.withAlpha (alphaByte (0.1f)));
-        g.setGradientFill (sheen);
-        g.fillPath (band);
-        juce::Path band2;
-        band2.startNewSubPath (612.0f, 6.0f);
-        band2.lineTo (702.0f, 6.0f);
-        band2.lineTo (542.0f, 494.0f);
-        band2.lineTo (452.0f, 494.0f);
-        band2.closeSubPath();
-        g.setColour (juce::Colours::white.withAlpha (alphaByte (0.045f)));
-        g.fillPath (band2);
-    }
-
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (alphaByte (0.45f)), 8.0f, 6.0f, recess, 872.0f, 494.0f, false));
-    g.strokePath (panel, juce::PathStrokeType (1.4f));
+    qmfx::ui::drawLitPlate (g, { 8.0f, 6.0f, 864.0f, 488.0f },
+                            { juce::Colour (0xffd27a5a), 0.35, juce::Colour (0xffb86146), 0.7, juce::Colour (0xffa04e34),
+                              juce::Colour (0xff7e3825) },
+                            { { { { 148.0f, 6.0f }, { 428.0f, 6.0f }, { 128.0f, 494.0f }, { -152.0f, 494.0f } } },
+                              -52.0f,
+                              308.0f,
+                              juce::Colours::white.withAlpha (alphaByte (0.1f)),
+                              { { { 612.0f, 6.0f }, { 702.0f, 6.0f }, { 542.0f, 494.0f }, { 452.0f, 494.0f } } },
+                              juce::Colours::white.withAlpha (alphaByte (0.045f)) },
+                            juce::Colours::white.withAlpha (alphaByte (0.45f)), recess);
 
     for (const auto& s : { juce::Point<float> (22, 20), juce::Point<float> (858, 20), juce::Point<float> (22, 480),
                            juce::Point<float> (858, 480) })

@@ -7,6 +7,7 @@
 #include "effects/rusbane/RusbaneAudioProcessor.h"
 #include "effects/rusbane/ui/RusbaneEditor.h"
 #include "framework/ui/render/EditorItem.h"
+#include "framework/ui/render/FrameRun.h"
 #include "framework/ui/render/RenderRegistry.h"
 
 #include <cmath>
@@ -38,14 +39,11 @@ private:
         std::normal_distribution<float> hiss (0.0f, 0.002f);
         std::uniform_real_distribution<float> size (0.05f, 0.5f);
         std::uniform_int_distribution<int> gap (1200, 9000);
-        const int channels = processor.getChannelMode();
-        juce::AudioBuffer<float> buffer (channels, 512);
-        juce::MidiBuffer midi;
-        int t = 0, nextClick = 6000, remaining = 0;
+        int nextClick = 6000, remaining = 0;
         float amplitude = 0.0f;
-        for (int block = 0; block < (int) (seconds * 48000.0 / 512.0); ++block)
-        {
-            for (int i = 0; i < 512; ++i, ++t)
+        qmrender::runFrames (
+            processor, processor.getChannelMode(), seconds,
+            [&] (int t, float* samples, int channels)
             {
                 const float swell = 0.55f + 0.45f * std::sin (2.0f * 3.14159f * (float) t / 150000.0f);
                 float x = swell * (0.2f * std::sin (0.0577f * (float) t) + 0.05f * std::sin (0.171f * (float) t)) + hiss (rng);
@@ -61,13 +59,9 @@ private:
                     --remaining;
                 }
                 for (int c = 0; c < channels; ++c)
-                    buffer.setSample (c, i, c == 0 ? x : 0.8f * x);
-            }
-            processor.processBlock (buffer, midi);
-            if (block % 3 == 0)
-                editor->update (0.033f, false);
-        }
-        editor->update (0.033f, false);
+                    samples[c] = c == 0 ? x : 0.8f * x;
+            },
+            [this] { editor->update (0.033f, false); });
     }
 };
 

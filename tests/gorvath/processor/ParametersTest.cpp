@@ -13,53 +13,36 @@ struct LayoutHost : qmtest::ParameterTreeProcessor
 };
 } // namespace
 
-TEST (GorvathParameters, LayoutIdsNamesRangesDefaultsAndLabels)
+TEST (GorvathParameters, LayoutFollowsTheTableWithItsDefaultTexts)
 {
     LayoutHost host;
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        float start, end, defaultValue;
-        const char* label;
-        const char* defaultText;
-    };
-    const Row rows[] = {
-        { "hp", "High Pass", 0, 1, 0, "", "Off" },
-        { "hp_slope", "High Pass Slope", 0, 1, 0, "", "12 dB/oct" },
-        { "hp_freq", "High Pass Freq", 4, 100, 20, "Hz", "20.0 Hz" },
-        { "freq", "Hum Freq", 20, 400, 60, "Hz", "60.0 Hz" },
-        { "q", "Q", 3, 60, 30, "", "30.0" },
-        { "cut1", "Harmonic 1 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut2", "Harmonic 2 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut3", "Harmonic 3 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut4", "Harmonic 4 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut5", "Harmonic 5 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut6", "Harmonic 6 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut7", "Harmonic 7 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "cut8", "Harmonic 8 Cut", -60, 0, 0, "dB", "0.0 dB" },
-        { "link", "Link", 0, 2, 0, "", "Unlinked" },
-        { "monitor", "Monitor", 0, 1, 0, "", "Audio" },
-        { "input_gain", "Input Gain", -50, 0, 0, "dB", "0.0 dB" },
-        { "power", "Power", 0, 1, 1, "", "On" },
+    const char* defaultTexts[gorvath::numParameters] = {
+        "Off",    "12 dB/oct", "20.0 Hz", "60.0 Hz", "30.0",     "0.0 dB", "0.0 dB", "0.0 dB", "0.0 dB",
+        "0.0 dB", "0.0 dB",    "0.0 dB",  "0.0 dB",  "Unlinked", "Audio",  "0.0 dB", "On",
     };
     const auto& params = host.getParameters();
-    ASSERT_EQ (params.size(), 17);
-    for (int i = 0; i < 17; ++i)
+    ASSERT_EQ (params.size(), (int) gorvath::numParameters);
+    for (size_t i = 0; i < gorvath::numParameters; ++i)
     {
-        const auto& r = rows[i];
+        const auto& r = gorvath::parameterTable[i];
         SCOPED_TRACE (r.id);
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
         ASSERT_NE (p, nullptr);
         EXPECT_EQ (p->getParameterID(), r.id);
         EXPECT_EQ (p->getName (64), r.name);
-        EXPECT_EQ (p->getNormalisableRange().start, r.start);
-        EXPECT_EQ (p->getNormalisableRange().end, r.end);
+        EXPECT_EQ (p->getNormalisableRange().start, r.minimum);
+        EXPECT_EQ (p->getNormalisableRange().end, r.maximum);
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), r.defaultValue);
         EXPECT_EQ (p->getLabel(), r.label);
-        EXPECT_EQ (p->getCurrentValueAsText(), r.defaultText);
+        EXPECT_EQ (p->getCurrentValueAsText(), defaultTexts[i]);
         EXPECT_EQ (p->getVersionHint(), 1);
+        if (r.kind == qmfx::ParameterKind::value)
+            EXPECT_EQ (p->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
+        else
+            EXPECT_EQ (p->getNumSteps(), (int) (r.maximum - r.minimum) + 1);
     }
+    for (int n = 1; n <= gorvath::numCuts; ++n)
+        EXPECT_EQ (gorvath::cutParameterId (n), "cut" + juce::String (n));
 }
 
 TEST (GorvathParameters, HumFrequencyIsLogarithmic)

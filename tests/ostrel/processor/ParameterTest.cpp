@@ -13,33 +13,25 @@ struct LayoutHost : qmtest::ParameterTreeProcessor
     juce::AudioProcessorValueTreeState& tree = parameters;
 };
 
-TEST (OstrelParameters, LayoutIdsNamesRangesDefaultsAndTexts)
+TEST (OstrelParameters, LayoutFollowsTheTableWithItsDefaultTexts)
 {
     LayoutHost host;
     const auto& params = host.getParameters();
-    ASSERT_EQ (params.size(), 4);
-    const struct
+    ASSERT_EQ (params.size(), (int) ostrel::numParameters);
+    const char* defaultTexts[ostrel::numParameters] = { "0.0", "0.0", "Audio", "On" };
+    for (size_t i = 0; i < ostrel::numParameters; ++i)
     {
-        const char* id;
-        const char* name;
-        float start, end, defaultPlain;
-        const char* defaultText;
-    } rows[] = { { "threshold", "Threshold", 0, 100, 0, "0.0" },
-                 { "reduction", "Reduction", 0, 100, 0, "0.0" },
-                 { "monitor", "Monitor", 0, 1, 0, "Audio" },
-                 { "power", "Power", 0, 1, 1, "On" } };
-    for (int i = 0; i < 4; ++i)
-    {
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        const auto& row = ostrel::parameterTable[i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getParameterID(), rows[i].id);
-        EXPECT_EQ (p->getName (64), rows[i].name);
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getName (64), row.name);
         EXPECT_EQ (p->getVersionHint(), 1);
-        EXPECT_EQ (p->getNormalisableRange().start, rows[i].start);
-        EXPECT_EQ (p->getNormalisableRange().end, rows[i].end);
-        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), rows[i].defaultPlain);
-        EXPECT_EQ (p->getCurrentValueAsText(), rows[i].defaultText) << rows[i].id;
-        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_EQ (p->getNormalisableRange().start, row.minimum);
+        EXPECT_EQ (p->getNormalisableRange().end, row.maximum);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue);
+        EXPECT_EQ (p->getCurrentValueAsText(), defaultTexts[i]) << row.id;
+        EXPECT_EQ (p->getLabel(), row.label);
     }
 }
 
