@@ -8,21 +8,30 @@
 
 namespace
 {
-const HollimarAudioProcessor::Product productInfo { "QM Hollimar Compressor",
-                                                   "HollimarState",
-                                                   { hollimar::ids::power },
-                                                   hollimar::presetStore,
-                                                   qmfx::createEditorFor<HollimarAudioProcessor, HollimarEditor>,
-                                                   HollimarAudioProcessor::defaultEditorScale,
-                                                   hollimar::presetToXml,
-                                                   hollimar::presetFromXml };
+using hollimar::PresetValues;
+
+const HollimarAudioProcessor::Product productInfo {
+    "QM Hollimar Compressor",
+    "HollimarState",
+    { hollimar::ids::power },
+    hollimar::presetStore,
+    qmfx::createEditorFor<HollimarAudioProcessor, HollimarEditor>,
+    HollimarAudioProcessor::defaultEditorScale,
+    hollimar::presetToXml,
+    hollimar::presetFromXml,
+    { hollimar::numFactoryPresets, [] (int index) { return juce::String (hollimar::factoryPresets[(size_t) index].name); },
+      [] (int index) { return hollimar::factoryPresets[(size_t) index].values; }, hollimar::presetFields(), hollimar::presetFromXml,
+      [] (const PresetValues& values) { return hollimar::makePresetElement (values); },
+      // The file carries the name it is saved under.
+      [] (const PresetValues& values, const juce::String& savedName) { return hollimar::makePresetElement (values, savedName); } }
+};
 } // namespace
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterIds));
+    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterTable));
     startPresetHandling (true);
     engine.setSettings (makeSettings());
     engine.prepare (48000.0, build.count());
@@ -76,62 +85,6 @@ void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             engine.process (channels, numSamples);
             meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
         });
-}
-
-bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its own name, which the framework's element builder does not know.
-    return saveUserPresetWith (name, hollimar::savePresetFile);
-}
-
-juce::String HollimarAudioProcessor::factoryPresetName (int index) const
-{
-    return hollimar::factoryPresets[(size_t) index].name;
-}
-
-hollimar::PresetValues HollimarAudioProcessor::factoryPresetValues (int index) const
-{
-    return hollimar::factoryPresets[(size_t) index].values;
-}
-
-void HollimarAudioProcessor::forEachPresetValue (const hollimar::PresetValues& v, const qmfx::PlainValueVisitor& visit) const
-{
-    using namespace hollimar;
-    visit (ids::peak, v.peak);
-    visit (ids::gain, v.gain);
-    visit (ids::mode, (float) v.mode);
-    visit (ids::emphasis, v.emphasis);
-    visit (ids::mix, v.mix);
-    visit (ids::trim, v.trim);
-}
-
-hollimar::PresetValues HollimarAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    using namespace hollimar;
-    const PresetValues defaults;
-    PresetValues v;
-    v.peak = plainOf (ids::peak, defaults.peak);
-    v.gain = plainOf (ids::gain, defaults.gain);
-    v.mode = plainOf (ids::mode, 0.0f) > 0.5f ? 1 : 0;
-    v.emphasis = plainOf (ids::emphasis, defaults.emphasis);
-    v.mix = plainOf (ids::mix, defaults.mix);
-    v.trim = plainOf (ids::trim, defaults.trim);
-    return v;
-}
-
-bool HollimarAudioProcessor::presetValuesEqual (const hollimar::PresetValues& current, const hollimar::PresetValues& loaded) const
-{
-    return current.nearlyEquals (loaded);
-}
-
-hollimar::PresetValues HollimarAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return hollimar::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::presetFileElement (const hollimar::PresetValues& values) const
-{
-    return hollimar::makePresetElement (values);
 }
 
 namespace hollimar

@@ -32,8 +32,6 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
 
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The engine snapshot of the raw values; inactive while power is off or the bypass is on. */
     hollimar::EngineSettings makeSettings() const noexcept;
 
@@ -41,16 +39,6 @@ public:
 
     /** The engine's block meters, the largest of every block since the editor's last frame. */
     qmfx::DynamicsMeterHandOver meters;
-
-protected:
-    int factoryPresetCount() const override { return hollimar::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    hollimar::PresetValues factoryPresetValues (int index) const override;
-    void forEachPresetValue (const hollimar::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
-    hollimar::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const hollimar::PresetValues& current, const hollimar::PresetValues& loaded) const override;
-    hollimar::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const hollimar::PresetValues& values) const override;
 
 private:
     qmfx::BuildChannels build;
