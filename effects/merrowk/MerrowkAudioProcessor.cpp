@@ -8,37 +8,30 @@
 
 namespace
 {
-enum Raw : size_t
-{
-    input,
-    output,
-    attack,
-    release,
-    ratio,
-    revision,
-    compression,
-    hum,
-    meter,
-    mix,
-    trim,
-    power
-};
+using merrowk::PresetValues;
 
-const MerrowkAudioProcessor::Product productInfo { "QM Merrowk FET Compressor",
-                                                  "MerrowkState",
-                                                  { merrowk::ids::power, merrowk::ids::compression },
-                                                  merrowk::presetStore,
-                                                  qmfx::createEditorFor<MerrowkAudioProcessor, MerrowkEditor>,
-                                                  MerrowkAudioProcessor::defaultEditorScale,
-                                                  merrowk::presetToXml,
-                                                  merrowk::presetFromXml };
+const MerrowkAudioProcessor::Product productInfo {
+    "QM Merrowk FET Compressor",
+    "MerrowkState",
+    { merrowk::ids::power, merrowk::ids::compression },
+    merrowk::presetStore,
+    qmfx::createEditorFor<MerrowkAudioProcessor, MerrowkEditor>,
+    MerrowkAudioProcessor::defaultEditorScale,
+    merrowk::presetToXml,
+    merrowk::presetFromXml,
+    { merrowk::numFactoryPresets, [] (int index) { return juce::String (merrowk::factoryPresets[(size_t) index].name); },
+      [] (int index) { return merrowk::factoryPresets[(size_t) index].values; }, merrowk::presetFields(), merrowk::presetFromXml,
+      [] (const PresetValues& values) { return merrowk::makePresetElement (values); },
+      // The user preset file also carries the preset's name.
+      [] (const PresetValues& values, const juce::String& savedName) { return merrowk::makePresetElement (values, savedName); } }
+};
 } // namespace
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, merrowk::createParameterLayout()),
       build (layout)
 {
-    rawValues.attach (parameters, qmfx::tableIds (merrowk::parameterIds));
+    rawValues.attach (parameters, qmfx::tableIds (merrowk::parameterTable));
     startPresetHandling (true);
     engine.setSettings (engineSettings());
     engine.prepare (48000.0, build.count());
@@ -53,19 +46,20 @@ MerrowkAudioProcessor::~MerrowkAudioProcessor()
 
 merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
 {
-    merrowk::dsp::Settings s;
-    s.input = rawValues.get (input);
-    s.output = rawValues.get (output);
-    s.attack = rawValues.get (attack);
-    s.release = rawValues.get (release);
-    s.ratio = juce::jlimit (0, 4, qmfx::roundChoiceValue (rawValues.get (ratio)));
-    s.revision = rawValues.get (revision) > 0.5f ? 1 : 0;
-    s.compression = rawValues.get (compression) > 0.5f;
-    s.hum = juce::jlimit (0, 2, qmfx::roundChoiceValue (rawValues.get (hum)));
-    s.mix = rawValues.get (mix);
-    s.trim = rawValues.get (trim);
+    using namespace merrowk;
+    dsp::Settings s;
+    s.input = rawValues.get (inputIndex);
+    s.output = rawValues.get (outputIndex);
+    s.attack = rawValues.get (attackIndex);
+    s.release = rawValues.get (releaseIndex);
+    s.ratio = juce::jlimit (0, 4, qmfx::roundChoiceValue (rawValues.get (ratioIndex)));
+    s.revision = rawValues.get (revisionIndex) > 0.5f ? 1 : 0;
+    s.compression = rawValues.get (compressionIndex) > 0.5f;
+    s.hum = juce::jlimit (0, 2, qmfx::roundChoiceValue (rawValues.get (humIndex)));
+    s.mix = rawValues.get (mixIndex);
+    s.trim = rawValues.get (trimIndex);
     // A bypassed processor runs with power off: the engine fades to the dry input.
-    s.power = rawValues.get (power) > 0.5f && ! bypassParameter->get();
+    s.power = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
     return s;
 }
 
@@ -95,68 +89,6 @@ void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             engine.process (channels, numSamples);
             meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
         });
-}
-
-juce::String MerrowkAudioProcessor::factoryPresetName (int index) const
-{
-    return merrowk::factoryPresets[(size_t) index].name;
-}
-
-merrowk::PresetValues MerrowkAudioProcessor::factoryPresetValues (int index) const
-{
-    return merrowk::factoryPresets[(size_t) index].values;
-}
-
-void MerrowkAudioProcessor::forEachPresetValue (const merrowk::PresetValues& v, const qmfx::PlainValueVisitor& visit) const
-{
-    using namespace merrowk;
-    visit (ids::input, v.input);
-    visit (ids::output, v.output);
-    visit (ids::attack, v.attack);
-    visit (ids::release, v.release);
-    visit (ids::ratio, (float) v.ratio);
-    visit (ids::revision, (float) v.revision);
-    visit (ids::compression, v.compression ? 1.0f : 0.0f);
-    visit (ids::mix, v.mix);
-    visit (ids::trim, v.trim);
-}
-
-merrowk::PresetValues MerrowkAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    using namespace merrowk;
-    const PresetValues defaults;
-    PresetValues v;
-    v.input = plainOf (ids::input, defaults.input);
-    v.output = plainOf (ids::output, defaults.output);
-    v.attack = plainOf (ids::attack, defaults.attack);
-    v.release = plainOf (ids::release, defaults.release);
-    v.ratio = juce::jlimit (0, 4, qmfx::roundChoiceValue (plainOf (ids::ratio, 0.0f)));
-    v.revision = plainOf (ids::revision, 1.0f) > 0.5f ? 1 : 0;
-    v.compression = plainOf (ids::compression, 1.0f) > 0.5f;
-    v.mix = plainOf (ids::mix, defaults.mix);
-    v.trim = plainOf (ids::trim, defaults.trim);
-    return v;
-}
-
-bool MerrowkAudioProcessor::presetValuesEqual (const merrowk::PresetValues& current, const merrowk::PresetValues& loaded) const
-{
-    return current.nearlyEquals (loaded);
-}
-
-merrowk::PresetValues MerrowkAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return merrowk::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::presetFileElement (const merrowk::PresetValues& values) const
-{
-    return merrowk::makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> MerrowkAudioProcessor::namedPresetFileElement (const merrowk::PresetValues& values,
-                                                                                 const juce::String& savedName) const
-{
-    return merrowk::makePresetElement (values, savedName);
 }
 
 namespace merrowk

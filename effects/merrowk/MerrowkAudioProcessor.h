@@ -41,19 +41,6 @@ public:
     qmfx::DynamicsMeterHandOver meters;
     int getScratchLength() const noexcept { return build.getScratchLength(); }
 
-protected:
-    int factoryPresetCount() const override { return merrowk::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    merrowk::PresetValues factoryPresetValues (int index) const override;
-    void forEachPresetValue (const merrowk::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
-    merrowk::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const merrowk::PresetValues& current, const merrowk::PresetValues& loaded) const override;
-    merrowk::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const merrowk::PresetValues& values) const override;
-    // The user preset file also carries the preset's name.
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const merrowk::PresetValues& values,
-                                                              const juce::String& savedName) const override;
-
 private:
     qmfx::BuildChannels build;
     merrowk::dsp::Engine engine;
