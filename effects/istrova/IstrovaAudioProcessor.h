@@ -32,8 +32,6 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
 
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The engine snapshot of the raw values. */
     istrova::dsp::EngineSettings makeSettings() const noexcept;
 
@@ -41,16 +39,6 @@ public:
 
     /** The engine's block meters, the largest of every block since the editor's last frame. */
     qmfx::DynamicsMeterHandOver meters;
-
-protected:
-    int factoryPresetCount() const override { return istrova::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    istrova::PresetSettings factoryPresetValues (int index) const override;
-    void forEachPresetValue (const istrova::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
-    istrova::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const istrova::PresetSettings& current, const istrova::PresetSettings& loaded) const override;
-    istrova::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const istrova::PresetSettings& values) const override;
 
 private:
     qmfx::BuildChannels build;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The check a product's table of parameter rows is held to: the processor's parameters, in layout
-// order, carry each row's id, name, label, range, grid and default, and its kind.
+// order, carry each row's id (version hint 1), name, label, range, grid and default, and its kind.
 
 #include "framework/ParameterRow.h"
 
@@ -27,6 +27,7 @@ void expectParametersFollowTable (juce::AudioProcessor& processor, const qmfx::P
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[(int) i]);
         ASSERT_NE (ranged, nullptr) << row.id;
         EXPECT_EQ (ranged->getParameterID(), juce::String (row.id));
+        EXPECT_EQ (ranged->getVersionHint(), 1) << row.id;
         EXPECT_EQ (ranged->getName (64), juce::String (row.name)) << row.id;
         EXPECT_EQ (ranged->getLabel(), juce::String (row.label)) << row.id;
         const auto& range = ranged->getNormalisableRange();
