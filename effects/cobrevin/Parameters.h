@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,7 +40,7 @@ inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
     { "invert_left", "Invert Left", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
     { "invert_right", "Invert Right", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
     { "input_mode", "Input Mode", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::powerRow,
 };
 
 namespace ids

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,7 +39,7 @@ inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
     { "makeup", "Makeup", Kind::value, -5.0f, 15.0f, 0.1f, 3.0f, "dB" },
     { "sc_hpf", "Sidechain HPF", Kind::choice, 0.0f, 4.0f, 1.0f, 0.0f, "" },
     { "analog", "Analog", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::powerRow,
     { "autofade", "Autofade", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
     { "fade_rate", "Fade Rate", Kind::value, 1.0f, 60.0f, 1.0f, 1.0f, "s" },
     { "ext_sc", "External Sidechain", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },

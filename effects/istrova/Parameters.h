@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,8 +46,8 @@ inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
     { "limit_attack", "Limit Attack", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
     { "limit_release", "Limit Release", Kind::choice, 0.0f, 3.0f, 1.0f, 3.0f, "" },
     { "analog", "Analog", Kind::choice, 0.0f, 3.0f, 1.0f, 0.0f, "" },
-    { "meter", "Meter", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, "" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::fet::meterRow,
+    qmfx::powerRow,
 };
 
 namespace ids

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,11 +41,11 @@ inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
     { "ratio", "Ratio", Kind::choice, 0.0f, 4.0f, 1.0f, 0.0f, "" },
     { "revision", "Revision", Kind::choice, 0.0f, 1.0f, 1.0f, 1.0f, "" },
     { "compression", "Compression", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
-    { "hum", "Hum", Kind::choice, 0.0f, 2.0f, 1.0f, 0.0f, "" },
-    { "meter", "Meter", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, "" },
-    { "mix", "Mix", Kind::value, 0.0f, 100.0f, 0.1f, 100.0f, "%" },
-    { "trim", "Trim", Kind::value, -18.0f, 18.0f, 0.1f, 0.0f, "dB" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::fet::humRow,
+    qmfx::fet::meterRow,
+    qmfx::fet::mixRow,
+    qmfx::fet::trimRow,
+    qmfx::powerRow,
 };
 
 namespace ids

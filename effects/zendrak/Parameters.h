@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ChoiceParameter.h"
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,7 +52,7 @@ inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
     { "pitch", "Pitch", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
     { "pitch_color", "Pitch Color", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, "" },
     { "output", "Output", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "dB" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::powerRow,
     { "balance", "Balance", Kind::value, -6.0f, 6.0f, 0.1f, 0.0f, "dB" },
 };
 
