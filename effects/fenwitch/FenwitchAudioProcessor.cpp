@@ -3,14 +3,13 @@
 #include "effects/fenwitch/CreateProcessor.h"
 #include "effects/fenwitch/PresetFiles.h"
 #include "effects/fenwitch/ui/FenwitchEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
 namespace
 {
 constexpr const char* stateTag = "FenwitchState";
-
-using fenwitch::PresetValues;
 
 const FenwitchAudioProcessor::Product productInfo {
     "QM Fenwitch Bus Compressor",
@@ -21,11 +20,8 @@ const FenwitchAudioProcessor::Product productInfo {
     FenwitchAudioProcessor::defaultEditorScale,
     fenwitch::presetToXml,
     fenwitch::presetFromXml,
-    { fenwitch::numFactoryPresets, [] (int index) { return juce::String (fenwitch::factoryPresets[(size_t) index].name); },
-      [] (int index) { return fenwitch::factoryPresets[(size_t) index].values; }, fenwitch::presetFields(), fenwitch::presetFromXml,
-      [] (const PresetValues& values) { return fenwitch::makePresetElement (values); },
-      // The file carries the name it is saved under.
-      [] (const PresetValues& values, const juce::String& savedName) { return fenwitch::makePresetElement (values, savedName); } }
+    qmfx::factoryTablePresets<fenwitch::factoryPresets, fenwitch::PresetValues, fenwitch::makePresetElement> (
+        fenwitch::presetFields(), fenwitch::presetFromXml)
 };
 } // namespace
 

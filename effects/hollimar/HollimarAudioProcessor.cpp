@@ -3,13 +3,12 @@
 #include "effects/hollimar/CreateProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
 #include "effects/hollimar/ui/HollimarEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
 namespace
 {
-using hollimar::PresetValues;
-
 const HollimarAudioProcessor::Product productInfo {
     "QM Hollimar Compressor",
     "HollimarState",
@@ -19,11 +18,8 @@ const HollimarAudioProcessor::Product productInfo {
     HollimarAudioProcessor::defaultEditorScale,
     hollimar::presetToXml,
     hollimar::presetFromXml,
-    { hollimar::numFactoryPresets, [] (int index) { return juce::String (hollimar::factoryPresets[(size_t) index].name); },
-      [] (int index) { return hollimar::factoryPresets[(size_t) index].values; }, hollimar::presetFields(), hollimar::presetFromXml,
-      [] (const PresetValues& values) { return hollimar::makePresetElement (values); },
-      // The file carries the name it is saved under.
-      [] (const PresetValues& values, const juce::String& savedName) { return hollimar::makePresetElement (values, savedName); } }
+    qmfx::factoryTablePresets<hollimar::factoryPresets, hollimar::PresetValues, hollimar::makePresetElement> (
+        hollimar::presetFields(), hollimar::presetFromXml)
 };
 } // namespace
 

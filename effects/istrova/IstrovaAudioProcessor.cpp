@@ -3,13 +3,12 @@
 #include "effects/istrova/CreateProcessor.h"
 #include "effects/istrova/PresetFiles.h"
 #include "effects/istrova/ui/IstrovaEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
 namespace
 {
-using istrova::PresetSettings;
-
 const IstrovaAudioProcessor::Product productInfo {
     "QM Istrova Console Compressor",
     "IstrovaState",
@@ -19,11 +18,8 @@ const IstrovaAudioProcessor::Product productInfo {
     IstrovaAudioProcessor::defaultEditorScale,
     istrova::presetToXml,
     istrova::presetFromXml,
-    { istrova::numFactoryPresets, [] (int index) { return juce::String (istrova::factoryPresets[(size_t) index].name); },
-      [] (int index) { return istrova::factoryPresets[(size_t) index].values; }, istrova::presetFields(), istrova::presetFromXml,
-      [] (const PresetSettings& values) { return istrova::makePresetElement (values); },
-      // The file carries the name it is saved under.
-      [] (const PresetSettings& values, const juce::String& savedName) { return istrova::makePresetElement (values, savedName); } }
+    qmfx::factoryTablePresets<istrova::factoryPresets, istrova::PresetSettings, istrova::makePresetElement> (
+        istrova::presetFields(), istrova::presetFromXml)
 };
 } // namespace
 

@@ -3,13 +3,12 @@
 #include "effects/merrowk/CreateProcessor.h"
 #include "effects/merrowk/PresetFiles.h"
 #include "effects/merrowk/ui/MerrowkEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
 namespace
 {
-using merrowk::PresetValues;
-
 const MerrowkAudioProcessor::Product productInfo {
     "QM Merrowk FET Compressor",
     "MerrowkState",
@@ -19,11 +18,8 @@ const MerrowkAudioProcessor::Product productInfo {
     MerrowkAudioProcessor::defaultEditorScale,
     merrowk::presetToXml,
     merrowk::presetFromXml,
-    { merrowk::numFactoryPresets, [] (int index) { return juce::String (merrowk::factoryPresets[(size_t) index].name); },
-      [] (int index) { return merrowk::factoryPresets[(size_t) index].values; }, merrowk::presetFields(), merrowk::presetFromXml,
-      [] (const PresetValues& values) { return merrowk::makePresetElement (values); },
-      // The user preset file also carries the preset's name.
-      [] (const PresetValues& values, const juce::String& savedName) { return merrowk::makePresetElement (values, savedName); } }
+    qmfx::factoryTablePresets<merrowk::factoryPresets, merrowk::PresetValues, merrowk::makePresetElement> (
+        merrowk::presetFields(), merrowk::presetFromXml)
 };
 } // namespace
 

@@ -11,12 +11,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     const auto level = [] (const qmfx::ParameterRow& row)
     {
         const auto fallback = row.defaultValue;
-        return qmfx::rowFloat (row, levelRange(), levelToText, [fallback] (const juce::String& text) { return parseLevelText (text, fallback); });
+        return qmfx::rowFloat (row, levelRange(), levelToText,
+                               [fallback] (const juce::String& text) { return parseLevelText (text, fallback); });
     };
     const auto time = [] (const qmfx::ParameterRow& row, bool attack)
     {
         const auto fallback = row.defaultValue;
-        return qmfx::rowFloat (row, stepToText, [fallback, attack] (const juce::String& text) { return parseTimeText (text, fallback, attack); });
+        return qmfx::rowFloat (row, stepToText,
+                               [fallback, attack] (const juce::String& text) { return parseTimeText (text, fallback, attack); });
     };
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (level (t[inputIndex]));

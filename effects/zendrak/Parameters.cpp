@@ -122,7 +122,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int c
     const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     const auto amount = [&layout] (const qmfx::ParameterRow& row) { layout.add (qmfx::rowFloat (row, amountToText, textToAmount)); };
-    const auto colour = [&layout] (size_t list) { layout.add (std::make_unique<ChoiceParameter> (parameterTable[colourIndices[list]], (int) list)); };
+    const auto colour = [&layout] (size_t list)
+    { layout.add (std::make_unique<ChoiceParameter> (parameterTable[colourIndices[list]], (int) list)); };
     layout.add (qmfx::rowFloat (t[inputSensIndex], decibelsToText, textToDecibels));
     amount (t[bassIndex]);
     colour (0);

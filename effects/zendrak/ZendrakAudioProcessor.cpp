@@ -2,6 +2,7 @@
 
 #include "effects/zendrak/CreateProcessor.h"
 #include "effects/zendrak/ui/ZendrakEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/PlainValues.h"
 #include "framework/SilentPartner.h"
 
@@ -15,17 +16,14 @@ ZendrakAudioProcessor::Product makeProductInfo (int channelMode)
 {
     return { "QM Zendrak Bass Channel",
              "ZendrakState",
-             { ids::power, ids::bassColour, ids::trebleColour, ids::compressColour, ids::subColour, ids::distortionColour, ids::pitchColour },
+             { ids::power, ids::bassColour, ids::trebleColour, ids::compressColour, ids::subColour, ids::distortionColour,
+               ids::pitchColour },
              presetStore,
              qmfx::createEditorFor<ZendrakAudioProcessor, ZendrakEditor>,
              ZendrakAudioProcessor::defaultEditorScale,
              presetToXml,
              presetFromXml,
-             { numFactoryPresets, [] (int index) { return juce::String (factoryPresets[(size_t) index].name); },
-               [] (int index) { return factoryPresets[(size_t) index].values; }, presetFields (channelMode), presetFromXml,
-               [] (const PresetRecord& values) { return makePresetElement (values, {}); },
-               // The file carries the name it is saved under.
-               [] (const PresetRecord& values, const juce::String& savedName) { return makePresetElement (values, savedName); } } };
+             qmfx::factoryTablePresets<factoryPresets, PresetRecord, makePresetElement> (presetFields (channelMode), presetFromXml) };
 }
 
 // Only the Stereo build has (and so presets and compares) the balance.
