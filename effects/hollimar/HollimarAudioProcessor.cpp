@@ -25,12 +25,11 @@ const HollimarAudioProcessor::Product productInfo {
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
-      build (layout)
+      run (layout)
 {
     rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterTable));
     startPresetHandling (true);
-    engine.setSettings (makeSettings());
-    engine.prepare (48000.0, build.count());
+    run.start (makeSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -57,30 +56,21 @@ hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
 
 void HollimarAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    build.prepare (maximumBlockSize);
-    engine.setSettings (makeSettings());
-    engine.prepare (sampleRate, build.count());
+    run.prepare (sampleRate, maximumBlockSize, makeSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
 
 void HollimarAudioProcessor::reset()
 {
-    // A transport stop: nothing of the audio before it may ring on after it.
-    engine.setSettings (makeSettings());
-    engine.reset();
+    run.reset (makeSettings());
 }
 
 void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    build.process (
-        buffer, [this] { engine.setSettings (makeSettings()); },
-        [this] (float* const* channels, int numSamples)
-        {
-            engine.process (channels, numSamples);
-            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
-        });
+    run.process (
+        buffer, [this] { return makeSettings(); },
+        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load()); });
 }
 
 namespace hollimar

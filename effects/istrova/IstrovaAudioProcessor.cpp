@@ -25,12 +25,11 @@ const IstrovaAudioProcessor::Product productInfo {
 
 IstrovaAudioProcessor::IstrovaAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, istrova::createParameterLayout()),
-      build (layout)
+      run (layout)
 {
     rawValues.attach (parameters, qmfx::tableIds (istrova::parameterTable));
     startPresetHandling (false);
-    engine.setSettings (makeSettings());
-    engine.prepare (48000.0, build.count());
+    run.start (makeSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -61,30 +60,21 @@ istrova::dsp::EngineSettings IstrovaAudioProcessor::makeSettings() const noexcep
 
 void IstrovaAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    build.prepare (maximumBlockSize);
-    engine.setSettings (makeSettings());
-    engine.prepare (sampleRate, build.count());
+    run.prepare (sampleRate, maximumBlockSize, makeSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
 
 void IstrovaAudioProcessor::reset()
 {
-    // A transport stop: nothing of the audio before it may ring on after it.
-    engine.setSettings (makeSettings());
-    engine.reset();
+    run.reset (makeSettings());
 }
 
 void IstrovaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    build.process (
-        buffer, [this] { engine.setSettings (makeSettings()); },
-        [this] (float* const* channels, int numSamples)
-        {
-            engine.process (channels, numSamples);
-            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionDb.load());
-        });
+    run.process (
+        buffer, [this] { return makeSettings(); },
+        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionDb.load()); });
 }
 
 namespace istrova

@@ -25,12 +25,11 @@ const MerrowkAudioProcessor::Product productInfo {
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, merrowk::createParameterLayout()),
-      build (layout)
+      run (layout)
 {
     rawValues.attach (parameters, qmfx::tableIds (merrowk::parameterTable));
     startPresetHandling (true);
-    engine.setSettings (engineSettings());
-    engine.prepare (48000.0, build.count());
+    run.start (engineSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -61,30 +60,21 @@ merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
 
 void MerrowkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    build.prepare (maximumBlockSize);
-    engine.setSettings (engineSettings());
-    engine.prepare (sampleRate, build.count());
+    run.prepare (sampleRate, maximumBlockSize, engineSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
 
 void MerrowkAudioProcessor::reset()
 {
-    // A transport stop: nothing of the audio before it may ring on after it.
-    engine.setSettings (engineSettings());
-    engine.reset();
+    run.reset (engineSettings());
 }
 
 void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    build.process (
-        buffer, [this] { engine.setSettings (engineSettings()); },
-        [this] (float* const* channels, int numSamples)
-        {
-            engine.process (channels, numSamples);
-            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
-        });
+    run.process (
+        buffer, [this] { return engineSettings(); },
+        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load()); });
 }
 
 namespace merrowk

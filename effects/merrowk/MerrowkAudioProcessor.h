@@ -4,11 +4,11 @@
 #include "effects/merrowk/FactoryPresets.h"
 #include "effects/merrowk/PresetValues.h"
 #include "effects/merrowk/dsp/Engine.h"
+#include "framework/BuildEngine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
-#include "framework/SilentPartner.h"
 
 /** The FET compressor's processor, one class for the stereo and the mono build. It owns the twelve
     parameters, the bypass parameter (outside the tree), the engine and the 17 factory programs;
@@ -35,15 +35,14 @@ public:
     /** The engine snapshot of the raw values, with power off while the bypass is on. */
     merrowk::dsp::Settings engineSettings() const noexcept;
 
-    const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
+    const merrowk::dsp::Engine& getEngine() const noexcept { return run.engine; }
 
     /** The engine's block meters, the largest of every block since the editor's last frame. */
     qmfx::DynamicsMeterHandOver meters;
-    int getScratchLength() const noexcept { return build.getScratchLength(); }
+    int getScratchLength() const noexcept { return run.getScratchLength(); }
 
 private:
-    qmfx::BuildChannels build;
-    merrowk::dsp::Engine engine;
+    qmfx::BuildEngine<merrowk::dsp::Engine> run;
     qmfx::RawValueTable<merrowk::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkAudioProcessor)
