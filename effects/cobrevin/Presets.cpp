@@ -91,9 +91,4 @@ std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& record,
 {
     return qmfx::namedPresetElement (presetStore(), name, [&record] (juce::XmlElement& e) { presetToXml (e, record); });
 }
-
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& record)
-{
-    return qmfx::saveNamedPresetFile (presetStore(), name, [&record] (juce::XmlElement& e) { presetToXml (e, record); });
-}
 } // namespace cobrevin

@@ -50,6 +50,4 @@ PresetRecord presetFromXml (const juce::XmlElement& element);
 
 /** A user preset file's element: "CobrevinPreset" with "version", "name", then the record. */
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& record, const juce::String& name);
-/** Writes the user preset file of the sanitised name; false for an empty name or a failed write. */
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& record);
 } // namespace cobrevin

@@ -143,7 +143,7 @@ void FenwitchAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc });
+        qmfx::restoreParameterTree (parameters, *tree, product.notifiedIds);
     resetAutoFade();
     const auto record = qmfx::readHostStateAttributes (*root, fenwitch::numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
     restorePresetStateFrom (*root, record);

@@ -73,11 +73,6 @@ std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& values,
     return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
 }
 
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& values)
-{
-    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
-}
-
 qmfx::PresetFieldList<PresetRecord> presetFields (int channelMode)
 {
     using R = PresetRecord;
