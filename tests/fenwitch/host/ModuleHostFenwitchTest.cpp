@@ -260,18 +260,10 @@ TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
 // design, and takes its scale from the instance and the user's editor settings.
 TEST (ModuleHostFenwitch, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = fenwitch::presetStore();
-    for (const auto* info : fenwitchModules())
-    {
-        SCOPED_TRACE (info->name);
-        // The host's window keeps the 1040:430 aspect from the height, which can land one pixel
-        // narrower.
-        const EditorSizes sizes { 915, 378, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } }, 1.5f, 1 };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    // The host's window keeps the 1040:430 aspect from the height, which can land one pixel
+    // narrower.
+    const EditorSizes sizes { 915, 378, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } }, 1.5f, 1 };
+    expectEditorScaleSavedAndRead ("fenwitch", fenwitch::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.

@@ -107,15 +107,8 @@ TEST (ModuleHostWerrin, PowerAndBypassGiveTheInput)
 
 TEST (ModuleHostWerrin, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
 {
-    qmtest::tolerateX11Errors();
-    for (const auto* info : modulesOf ("werrin"))
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 768, 344, { { 300, 135, 480, 215 }, { 4000, 1800, 1920, 860 }, { 1440, 645, 1440, 645 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, werrin::presetStore(), sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    const EditorSizes sizes { 768, 344, { { 300, 135, 480, 215 }, { 4000, 1800, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+    expectEditorScaleSavedAndRead ("werrin", werrin::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.
