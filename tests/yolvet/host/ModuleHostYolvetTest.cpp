@@ -4,7 +4,7 @@
 // bypass switched on a steady tone, and the editor's size.
 #include "effects/yolvet/Presets.h"
 #include "tests/host/ModuleHost.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
