@@ -309,6 +309,14 @@ void expectNoiseRmsAsMeasured (const Row (&rows)[n], const ProgramReading& r, in
     EXPECT_NEAR (r.noiseRmsDb, row->rmsDb[program], toleranceDb);
 }
 
+/** The same for a product whose builds all measure alike: `rmsDb` in program order. */
+template <size_t n>
+void expectNoiseRmsAsMeasured (const double (&rmsDb)[n], const ProgramReading& r, int program, double toleranceDb = 1.0)
+{
+    ASSERT_LT ((size_t) program, n);
+    EXPECT_NEAR (r.noiseRmsDb, rmsDb[program], toleranceDb);
+}
+
 /** An editor's sizes as a host sees them. */
 struct EditorSizes
 {

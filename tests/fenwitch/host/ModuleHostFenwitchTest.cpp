@@ -227,30 +227,18 @@ TEST (ModuleHostFenwitch, StateBlockRoundTripsRestoresAndIgnoresDamage)
 // noise is compressed below clipping.
 TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
 {
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[16];
-    } measured[] {
-        { "Stereo",
-          {
-              -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
-              -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
-          } },
-        { "Mono",
-          {
-              -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
-              -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB.
+    const double measured[] {
+        -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
+        -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
     };
     // The makeup glides over 20 ms from the previous program's, so the impulse right after the
     // change lies between the two gains (the in-process test checks it exactly).
     expectEveryProgramOnImpulseAndNoise (
         "fenwitch", presetNames (fenwitch::factoryPresets), { 0.5, 5.7, -30.0, 1.0e30, 1.0 },
-        [&] (const ProgramReading& r, int i, const ModuleInfo& info) {
-            expectNoiseRmsAsMeasured (measured, r, i, info);
+        [&] (const ProgramReading& r, int i, const ModuleInfo&) {
+            expectNoiseRmsAsMeasured (measured, r, i);
             EXPECT_LT (r.noiseRmsDb, -12.0 + fenwitch::factoryPresets[(size_t) i].values.makeup + 0.05) << "it compresses";
         },
         { 24000, 10, 1.0f, 96000, 5, 48000 });

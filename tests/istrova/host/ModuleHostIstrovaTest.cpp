@@ -97,27 +97,15 @@ TEST (ModuleHostIstrova, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostIstrova, EveryProgramOnImpulseAndNoise)
 {
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[16];
-    } measured[] {
-        { "Stereo",
-          {
-              -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
-              -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
-          } },
-        { "Mono",
-          {
-              -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
-              -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB.
+    const double measured[] {
+        -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
+        -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
     };
     expectEveryProgramOnImpulseAndNoise (
         "istrova", presetNames (istrova::factoryPresets), { 0.05, 16.0, -26.0, -6.0 },
-        [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); });
+        [&] (const ProgramReading& r, int i, const ModuleInfo&) { expectNoiseRmsAsMeasured (measured, r, i); });
 }
 
 TEST (ModuleHostIstrova, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)

@@ -88,29 +88,16 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
 {
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[17];
-    } measured[] {
-        { "Stereo",
-          {
-              -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
-              -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
-              -18.67,
-          } },
-        { "Mono",
-          {
-              -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
-              -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
-              -18.67,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB.
+    const double measured[] {
+        -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
+        -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
+        -18.67,
     };
     expectEveryProgramOnImpulseAndNoise (
         "merrowk", presetNames (merrowk::factoryPresets), { 0.1, 16.0, -24.0, -6.0, 1.0 },
-        [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); });
+        [&] (const ProgramReading& r, int i, const ModuleInfo&) { expectNoiseRmsAsMeasured (measured, r, i); });
 }
 
 TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)

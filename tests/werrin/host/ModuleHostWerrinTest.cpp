@@ -70,27 +70,14 @@ TEST (ModuleHostWerrin, StateBlockRoundTripsAndRestoreTable)
 // which passes at the makeup gain for the attack's few milliseconds.
 TEST (ModuleHostWerrin, EveryProgramOnImpulseAndNoise)
 {
-    const struct
-    {
-        const char* layout;
-        double rmsDb[17];
-    } measured[] {
-        { "Stereo",
-          {
-              -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
-              -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
-              -12.90,
-          } },
-        { "Mono",
-          {
-              -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
-              -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
-              -12.90,
-          } },
+    const double measured[] {
+        -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
+        -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
+        -12.90,
     };
     expectEveryProgramOnImpulseAndNoise ("werrin", presetNames (werrin::factoryPresets), { 0.05, 6.0, -16.8, -12.0, 0.6 },
-                                         [&] (const ProgramReading& r, int i, const ModuleInfo& info) {
-                                             expectNoiseRmsAsMeasured (measured, r, i, info);
+                                         [&] (const ProgramReading& r, int i, const ModuleInfo&) {
+                                             expectNoiseRmsAsMeasured (measured, r, i);
                                          });
 }
 
