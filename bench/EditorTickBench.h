@@ -16,4 +16,21 @@ void editorTick (benchmark::State& state)
     Processor processor { qmfx::ChannelLayout::stereo };
     editorTick<Processor, Editor> (state, processor);
 }
+
+/** The cost of drawing cached artwork afresh at the benchmark's scale (its argument): each round a
+    new transparent image of width x height design pixels at that scale, and `paint (g, scale)`
+    into it under the scale's transform. */
+template <typename Paint>
+void artworkRender (benchmark::State& state, int width, int height, Paint&& paint)
+{
+    const float scale = (float) state.range (0);
+    for (auto _ : state)
+    {
+        juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) ((float) height * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paint (g, scale);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
 } // namespace qmbench

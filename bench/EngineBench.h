@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
         }
     }
 
+    /** Every sample of `channel` in the current block NaN: a case's cost with one bad channel. */
+    void fillWithNaN (int channel) noexcept { std::fill_n (pointers[channel], blockSize, std::numeric_limits<float>::quiet_NaN()); }
+
     float* const* channels() noexcept { return pointers; }
     const float* const* key() const noexcept { return keyPointers; }
     int size() const noexcept { return blockSize; }
@@ -100,6 +104,31 @@ void runStereoBlocks (benchmark::State& state, double rate, int blockSize, Proce
     }
     reportStereoFrames (state, blockSize, rate);
 }
+/** No change to the settings between blocks. */
+struct SteadySettings
+{
+    template <typename Settings>
+    void operator() (Settings&, int) const noexcept
+    {
+    }
+};
+
+/** runStereoBlocks for an engine that takes its settings with setSettings (settings) before each
+    block and processes with process (channels, n): with `nanLeft` the left channel is all NaN
+    first, and `move (settings, blockIndex)` changes the settings where the case moves them. */
+template <typename Engine, typename Settings, typename Move = SteadySettings>
+void runSettingsBlocks (benchmark::State& state, double rate, int blockSize, Engine& engine, Settings& settings, bool nanLeft,
+                        Move&& move = {})
+{
+    runStereoBlocks (state, rate, blockSize, [&] (StereoNoiseBlocks& blocks, int block) {
+        if (nanLeft)
+            blocks.fillWithNaN (0);
+        move (settings, block);
+        engine.setSettings (settings);
+        engine.process (blocks.channels(), blockSize);
+    });
+}
+
 /** Block times of a run: each block timed on its own, then p50, p99 and the maximum in
     microseconds against the block's duration (`budget_us`). */
 class BlockTimes

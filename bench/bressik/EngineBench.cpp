@@ -6,9 +6,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 void run (benchmark::State& state, const bressik::DelaySettings& settings, double rate, bool nanLeft = false)
@@ -19,7 +16,7 @@ void run (benchmark::State& state, const bressik::DelaySettings& settings, doubl
     engine.prepare (rate, 2);
     qmbench::runStereoBlocks (state, rate, block, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
         if (nanLeft)
-            std::fill (blocks.channels()[0], blocks.channels()[0] + block, std::numeric_limits<float>::quiet_NaN());
+            blocks.fillWithNaN (0);
         engine.process (blocks.channels(), block, 120.0);
     });
 }

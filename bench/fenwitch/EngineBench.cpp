@@ -5,9 +5,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -34,7 +31,7 @@ void engineBlock (benchmark::State& state)
         state, sampleRate, blockSize,
         [&] (qmbench::StereoNoiseBlocks& blocks, int) {
             if (which == nanLeft)
-                std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
+                blocks.fillWithNaN (0);
             engine.process (blocks.channels(), blockSize, keyed ? blocks.key() : nullptr, 2);
         },
         keyed);

@@ -8,9 +8,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -39,14 +36,11 @@ void engineBlock (benchmark::State& state)
     hollimar::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
-    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
-        if (which == compressingNanLeft)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
-        if (which == emphasisMoving)
-            settings.emphasis = (block + 1) % 2 == 0 ? 0.0 : 100.0;
-        engine.setSettings (settings);
-        engine.process (blocks.channels(), blockSize);
-    });
+    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, which == compressingNanLeft,
+                                [which] (hollimar::EngineSettings& s, int block) {
+                                    if (which == emphasisMoving)
+                                        s.emphasis = (block + 1) % 2 == 0 ? 0.0 : 100.0;
+                                });
 }
 
 void tableBuild (benchmark::State& state)

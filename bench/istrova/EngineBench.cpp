@@ -6,9 +6,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -34,12 +31,7 @@ void engineBlock (benchmark::State& state)
     istrova::dsp::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
-    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
-        if (which == limiterOnNanLeft)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
-        engine.setSettings (settings);
-        engine.process (blocks.channels(), blockSize);
-    });
+    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, which == limiterOnNanLeft);
 }
 } // namespace
 

@@ -5,9 +5,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -29,13 +26,9 @@ void engineBlock (benchmark::State& state)
     merrowk::dsp::Engine engine;
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
-    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
-        if (which == nanLeft)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
+    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, which == nanLeft, [which] (merrowk::dsp::Settings& s, int block) {
         if (which == crossfading)
-            settings.ratio = (block + 1) % 5;
-        engine.setSettings (settings);
-        engine.process (blocks.channels(), blockSize);
+            s.ratio = (block + 1) % 5;
     });
 }
 } // namespace

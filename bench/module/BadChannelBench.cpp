@@ -4,62 +4,20 @@
 // A module should spend at most twice its clean block time on a bad channel; compare each
 // module's cases. Each case loads its own instance and plays it in before timing. Nothing here
 // asserts a time.
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "bench/module/ModuleBlocks.h"
 
-#include "bench/EngineBench.h"
-
+#include <algorithm>
 #include <limits>
-#include <memory>
-#include <vector>
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundle)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], rate, blockSize, error);
-}
-
-/** Instances made for the cases; released before JUCE shuts down. */
-std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-
 /** `bad` fills the left channel of every block (0 for a clean run). */
 void badChannelCase (benchmark::State& state, const juce::String& bundle, float bad, bool clean)
 {
-    auto plugin = load (bundle);
-    if (plugin == nullptr)
-    {
-        state.SkipWithError ("the module did not load");
-        return;
-    }
-    plugin->setPlayConfigDetails (2, 2, rate, blockSize);
-    plugin->prepareToPlay (rate, blockSize);
-
-    qmbench::StereoNoiseBlocks blocks (blockSize);
-    juce::MidiBuffer midi;
-    auto run = [&] {
-        blocks.next();
+    qmbench::runModuleBlocks (state, qmbench::loadModule (bundle), 1, [bad, clean] (qmbench::StereoNoiseBlocks& blocks) {
         if (! clean)
-            std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, bad);
-        juce::AudioBuffer<float> buffer (blocks.channels(), 2, blockSize);
-        plugin->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (blocks.channels()[1]);
-    };
-    for (int i = 0; i < 200; ++i) // settle smoothing, detectors and any recovery on the signal
-        run();
-    for (auto _ : state)
-        run();
-    qmbench::reportStereoFrames (state, blockSize, rate);
-    plugin->releaseResources();
-    instances.push_back (std::move (plugin));
+            std::fill (blocks.channels()[0], blocks.channels()[0] + blocks.size(), bad);
+    });
 }
 } // namespace
 
@@ -89,6 +47,6 @@ int main (int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    instances.clear();
+    qmbench::keptInstances().clear();
     return 0;
 }

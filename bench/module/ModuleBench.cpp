@@ -4,67 +4,25 @@
 // case runs the module as loaded, then one per factory program (chosen through the host's program
 // list). Each case loads its own instance and plays it in before timing. Reports ns per sample
 // and the share of one core; nothing here asserts a time.
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include "bench/EngineBench.h"
-
-#include <memory>
-#include <vector>
+#include "bench/module/ModuleBlocks.h"
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-
 juce::String bundlePath()
 {
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QM_BENCH_BUNDLE", {});
     return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (QM_BENCH_BUNDLE);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundlePath());
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], rate, blockSize, error);
-}
-
-/** Instances made for the cases; released before JUCE shuts down. */
-std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+std::unique_ptr<juce::AudioPluginInstance> load() { return qmbench::loadModule (bundlePath()); }
 
 /** `program` < 0: as loaded. */
 void moduleCase (benchmark::State& state, int program)
 {
     auto plugin = load();
-    if (plugin == nullptr)
-    {
-        state.SkipWithError ("the module did not load");
-        return;
-    }
-    if (program >= 0)
+    if (plugin != nullptr && program >= 0)
         plugin->setCurrentProgram (program);
-    plugin->setPlayConfigDetails (2, 2, rate, blockSize);
-    plugin->prepareToPlay (rate, blockSize);
-
-    qmbench::StereoNoiseBlocks blocks (blockSize);
-    juce::MidiBuffer midi;
-    auto run = [&] {
-        blocks.next();
-        juce::AudioBuffer<float> buffer (blocks.channels(), 2, blockSize);
-        plugin->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (blocks.channels()[0]);
-    };
-    for (int i = 0; i < 200; ++i) // settle smoothing and detectors on the noise
-        run();
-    for (auto _ : state)
-        run();
-    qmbench::reportStereoFrames (state, blockSize, rate);
-    plugin->releaseResources();
-    instances.push_back (std::move (plugin));
+    qmbench::runModuleBlocks (state, std::move (plugin), 0);
 }
 } // namespace
 
@@ -91,6 +49,6 @@ int main (int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    instances.clear();
+    qmbench::keptInstances().clear();
     return 0;
 }

@@ -6,9 +6,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
@@ -36,12 +33,7 @@ void limiterBlock (benchmark::State& state)
 
     // The processor runs the limiter with denormals flushed.
     const juce::ScopedNoDenormals noDenormals;
-    qmbench::runStereoBlocks (state, rate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
-        if (which == limitingNanLeft)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
-        limiter.setSettings (settings);
-        limiter.process (blocks.channels(), blockSize);
-    });
+    qmbench::runSettingsBlocks (state, rate, blockSize, limiter, settings, which == limitingNanLeft);
 }
 } // namespace
 

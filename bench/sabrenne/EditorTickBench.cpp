@@ -9,35 +9,21 @@ namespace
 {
 void faceplateRender (benchmark::State& state)
 {
-    const float scale = (float) state.range (0);
     sabrenne::ui::Faceplate faceplate (2);
     faceplate.setBounds (0, 0, 1080, 430);
-    for (auto _ : state)
-    {
-        juce::Image image (juce::Image::ARGB, (int) (1080 * scale), (int) (430 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        faceplate.render (g, scale);
-        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    }
+    qmbench::artworkRender (state, 1080, 430, [&] (juce::Graphics& g, float scale) { faceplate.render (g, scale); });
 }
 
 void knobFaceRender (benchmark::State& state)
 {
-    const float scale = (float) state.range (0);
     SabrenneAudioProcessor processor (qmfx::ChannelLayout::stereo);
     qmfx::ui::ValueBubble bubble (juce::Colours::white);
-    for (auto _ : state)
-    {
+    qmbench::artworkRender (state, 110, 110, [&] (juce::Graphics& g, float) {
         // A fresh knob image each round: the paint renders its face before drawing it.
         sabrenne::ui::SabrenneKnob fresh (*processor.getParameters().getParameter ("delay"), bubble, {}, 66.0f);
         fresh.setBounds (0, 0, 110, 110);
-        juce::Image image (juce::Image::ARGB, (int) (110 * scale), (int) (110 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
         fresh.paint (g);
-        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    }
+    });
 }
 } // namespace
 

@@ -9,9 +9,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr int blockSize = 512;
@@ -48,9 +45,9 @@ void engineBlock (benchmark::State& state)
             engine.settings.mix = ++blocksDone % 2 == 0 ? 40.0 : 60.0;
         if (which == nanBlocks)
             for (int c = 0; c < 2; ++c)
-                std::fill (blocks.channels()[c], blocks.channels()[c] + blockSize, std::numeric_limits<float>::quiet_NaN());
+                blocks.fillWithNaN (c);
         if (which == nanLeft || which == nanLeft192k)
-            std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
+            blocks.fillWithNaN (0);
         engine.process (blocks.channels(), blocks.channels(), blockSize);
     });
 }

@@ -7,9 +7,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -30,7 +27,7 @@ void run (benchmark::State& state, int mode)
     engine.prepare (sampleRate, 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int block) {
         if (mode == 5)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
+            blocks.fillWithNaN (0);
         if (mode == 1)
         {
             // Back and forth between two sets of crossovers: always gliding.

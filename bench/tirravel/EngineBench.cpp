@@ -5,9 +5,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -22,12 +19,7 @@ void engineBlock (benchmark::State& state)
     engine.setSettings (settings);
     engine.prepare (sampleRate, 2);
     const bool nanLeft = state.range (2) != 0; // the left channel all NaN
-    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
-        if (nanLeft)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
-        engine.setSettings (settings);
-        engine.process (blocks.channels(), blockSize);
-    });
+    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, nanLeft);
 }
 } // namespace
 

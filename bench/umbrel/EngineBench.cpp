@@ -7,9 +7,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -37,7 +34,7 @@ void engineBlock (benchmark::State& state)
     engine.prepare (sampleRate, which == mono ? 1 : 2);
     qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
         if (which == leftNaN)
-            std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
+            blocks.fillWithNaN (0);
         engine.process (blocks.channels(), blockSize);
     });
 }

@@ -8,9 +8,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -40,12 +37,7 @@ void engineBlock (benchmark::State& state)
     werrin::dsp::Engine engine;
     engine.prepare (sampleRate, 2);
     engine.setSettings (s);
-    qmbench::runStereoBlocks (state, sampleRate, blockSize, [&] (qmbench::StereoNoiseBlocks& blocks, int) {
-        if (which == firstLightNanLeft)
-            std::fill_n (blocks.channels()[0], blockSize, std::numeric_limits<float>::quiet_NaN());
-        engine.setSettings (s);
-        engine.process (blocks.channels(), blockSize);
-    });
+    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, s, which == firstLightNanLeft);
 }
 
 void rateFit (benchmark::State& state)

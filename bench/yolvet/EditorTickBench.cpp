@@ -10,33 +10,19 @@ namespace
 {
 void faceplateRender (benchmark::State& state)
 {
-    const float scale = (float) state.range (0);
-    for (auto _ : state)
-    {
-        juce::Image image (juce::Image::ARGB, (int) (1200 * scale), (int) (510 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        yolvet::ui::Faceplate::render (g, scale);
-        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    }
+    qmbench::artworkRender (state, 1200, 510, [] (juce::Graphics& g, float scale) { yolvet::ui::Faceplate::render (g, scale); });
 }
 
 void knobFaceRender (benchmark::State& state)
 {
-    const float scale = (float) state.range (0);
     YolvetAudioProcessor processor (qmfx::ChannelLayout::stereo);
     qmfx::ui::ValueBubble bubble (juce::Colours::white);
-    for (auto _ : state)
-    {
+    qmbench::artworkRender (state, 120, 120, [&] (juce::Graphics& g, float) {
         // A fresh knob each round: the paint renders its face before drawing it.
         yolvet::ui::SteelKnob fresh (*processor.getParameters().getParameter ("frequency"), bubble, {}, 80.0f);
         fresh.setBounds (0, 0, 120, 120);
-        juce::Image image (juce::Image::ARGB, (int) (120 * scale), (int) (120 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
         fresh.paint (g);
-        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    }
+    });
 }
 } // namespace
 

@@ -7,9 +7,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr int blockSize = 512;
@@ -40,7 +37,7 @@ void engineBlock (benchmark::State& state)
         if (which == frequencyGliding)
             engine.settings.frequency = index % 2 == 0 ? 3000.0 : 9000.0;
         if (which == fullCutNanLeft)
-            std::fill (blocks.channels()[0], blocks.channels()[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
+            blocks.fillWithNaN (0);
         engine.process (blocks.channels(), blockSize);
     });
 }

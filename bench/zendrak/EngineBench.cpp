@@ -7,9 +7,6 @@
 
 #include "bench/EngineBench.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 constexpr int blockSize = 512;
@@ -38,7 +35,7 @@ void engineBlock (benchmark::State& state)
         channels[0] = blocks.channels()[0];
         channels[1] = blocks.channels()[1];
         if (which == nanLeft)
-            std::fill (channels[0], channels[0] + blockSize, std::numeric_limits<float>::quiet_NaN());
+            blocks.fillWithNaN (0);
         engine.process (channels[0], channels[1], blockSize, 2);
     });
 }

@@ -8,33 +8,30 @@ namespace
 {
 using bressik::DelaySettings;
 
-class DelayAdapter : public qmtest::EngineAdapter
+struct DelayCalls
 {
-public:
-    DelayAdapter (const DelaySettings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
+    static void prepare (bressik::dsp::DelayEngine& engine, const DelaySettings& settings, double rate, int channels)
     {
         engine.setSettings (settings);
-        engine.prepare (sampleRate, channels);
+        engine.prepare (rate, channels);
     }
 
     // The lines, filters, glide and ramps start again, the hiss from the same seed: runs repeat.
-    void reset() override { engine.reset(); }
+    static void reset (bressik::dsp::DelayEngine& engine, const DelaySettings&, double, int) { engine.reset(); }
 
-    void process (float* const* channelData, int, int n) noexcept override { engine.process (channelData, n, 120.0); }
+    static void process (bressik::dsp::DelayEngine& engine, const DelaySettings&, float* const* channelData, int n) noexcept
+    {
+        engine.process (channelData, n, 120.0);
+    }
 
     // The editor's delay readout and the tail query.
-    std::optional<double> readAsEditor() override
+    static std::optional<double> read (bressik::dsp::DelayEngine& engine)
     {
         return engine.publishedSampleRate() + engine.publishedCurrentDelay() + engine.publishedTargetDelay() + engine.publishedFeedback();
     }
-
-private:
-    DelaySettings settings;
-    int channels;
-    bressik::dsp::DelayEngine engine;
 };
+
+using DelayAdapter = qmtest::EngineCallsAdapter<bressik::dsp::DelayEngine, DelaySettings, DelayCalls>;
 
 std::vector<std::pair<std::string, DelaySettings>> namedSettings()
 {

@@ -3,7 +3,7 @@
 // and its hiss, the power fade, the lo-fi switch and a reset.
 #include "effects/bressik/dsp/DelayEngine.h"
 #include "effects/bressik/dsp/NoteDivisions.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -54,14 +54,8 @@ struct Fixture
 
 TEST (DremmetEditor, SizeLimitsAndScaleKept)
 {
-    qmtest::clearConfigHome();
-    for (const auto layout : { Layout::stereo, Layout::mono })
-    {
-        DremmetAudioProcessor p (layout);
-        qmtest::expectEditorSizeLimitsAndScale<DremmetEditor> (p, { 1032, 547, 600, 318, 2400, 1272, 1800, 954 },
-                                                               [] (DremmetEditor& e) -> juce::Component& { return e.getContent(); });
-        qmtest::clearConfigHome();
-    }
+    const qmtest::EditorSizeLimits sizes { 1032, 547, 600, 318, 2400, 1272, 1800, 954 };
+    qmtest::expectEditorSizeLimitsAndScaleInEachLayout<DremmetAudioProcessor, DremmetEditor> ({ Layout::stereo, Layout::mono }, sizes);
 }
 
 TEST (DremmetEditor, SizeResetGivesTheDefaultScaleAndWritesIt)

@@ -5,6 +5,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Errors.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -551,12 +552,24 @@ void forEachModule (const juce::String& product, int count, const std::function<
 void expectParameterTable (const juce::String& product, int modules, const ParameterRow* rows, int count,
                            const std::vector<std::array<const char*, 3>>& typed, const std::function<void (juce::AudioPluginInstance&)>& more)
 {
+    expectParameterTable (
+        product, modules, rows, [count] (const ModuleInfo&, juce::AudioPluginInstance&) { return count; }, typed,
+        [&more] (const ModuleInfo&, juce::AudioPluginInstance& plugin) {
+            if (more != nullptr)
+                more (plugin);
+        });
+}
+
+void expectParameterTable (const juce::String& product, int modules, const ParameterRow* rows, const RowCount& count,
+                           const std::vector<std::array<const char*, 3>>& typed,
+                           const std::function<void (const ModuleInfo&, juce::AudioPluginInstance&)>& more)
+{
     forEachModule (product, modules, [&] (const ModuleInfo& info, juce::AudioPluginInstance& plugin) {
         EXPECT_EQ (plugin.getName(), info.name);
-        expectParameterRows (plugin, rows, count);
+        expectParameterRows (plugin, rows, count (info, plugin));
         expectTypedTexts (plugin, typed);
         if (more != nullptr)
-            more (plugin);
+            more (info, plugin);
     });
 }
 
@@ -698,6 +711,20 @@ void expectNewInstanceReadsTheScale (const ModuleInfo& info, const EditorSizes& 
     ASSERT_FALSE (sizes.steps.empty());
     EXPECT_TRUE (editorOpensAt (*fresh, sizes.steps.back().expectedW, sizes.steps.back().expectedH)) << "a new instance reads the user's file";
     drainMessages();
+}
+
+void expectEditorScaleSavedAndRead (const juce::String& product, const qmfx::PresetStore& store, const EditorSizes& sizes)
+{
+    tolerateX11Errors();
+    const auto modules = modulesOf (product);
+    ASSERT_FALSE (modules.empty()) << product;
+    for (const auto* info : modules)
+    {
+        SCOPED_TRACE (info->name);
+        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
+        expectNewInstanceReadsTheScale (*info, sizes);
+        pumpMessages (20);
+    }
 }
 
 void expectStateScaleBeatsTheFile (const ModuleInfo& info, juce::AudioPluginInstance& plugin, const qmfx::PresetStore& store,

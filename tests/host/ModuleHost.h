@@ -216,6 +216,16 @@ void expectParameterTable (const juce::String& product, int modules, const Param
                            const std::vector<std::array<const char*, 3>>& typed,
                            const std::function<void (juce::AudioPluginInstance&)>& more = {});
 
+/** How many of the product's rows a module shows (a mono build leaves some out). */
+using RowCount = std::function<int (const ModuleInfo&, juce::AudioPluginInstance&)>;
+
+/** As above for a product whose builds show different numbers of its rows: on each module the
+    name, the rows it shows (then the bypass and the program parameter) and the typed texts, then
+    `more` with the module's row. */
+void expectParameterTable (const juce::String& product, int modules, const ParameterRow* rows, const RowCount& count,
+                           const std::vector<std::array<const char*, 3>>& typed,
+                           const std::function<void (const ModuleInfo&, juce::AudioPluginInstance&)>& more = {});
+
 /** Each parameter's entry in a state's "PARAMETERS" tree holds its plain value (within `tolerance`). */
 void expectEntries (const juce::XmlElement& state, std::initializer_list<std::pair<const char*, double>> values, double tolerance = 1e-4);
 
@@ -299,6 +309,14 @@ void expectNoiseRmsAsMeasured (const Row (&rows)[n], const ProgramReading& r, in
     EXPECT_NEAR (r.noiseRmsDb, row->rmsDb[program], toleranceDb);
 }
 
+/** The same for a product whose builds all measure alike: `rmsDb` in program order. */
+template <size_t n>
+void expectNoiseRmsAsMeasured (const double (&rmsDb)[n], const ProgramReading& r, int program, double toleranceDb = 1.0)
+{
+    ASSERT_LT ((size_t) program, n);
+    EXPECT_NEAR (r.noiseRmsDb, rmsDb[program], toleranceDb);
+}
+
 /** An editor's sizes as a host sees them. */
 struct EditorSizes
 {
@@ -317,6 +335,10 @@ std::unique_ptr<juce::AudioPluginInstance> expectEditorScaleSaved (const ModuleI
 
 /** After expectEditorScaleSaved: a new instance opens at the saved size (it reads the user's file). */
 void expectNewInstanceReadsTheScale (const ModuleInfo& info, const EditorSizes& sizes);
+
+/** On each module of the product (X11 errors of the test display tolerated): expectEditorScaleSaved,
+    then, with that instance closed, expectNewInstanceReadsTheScale. */
+void expectEditorScaleSavedAndRead (const juce::String& product, const qmfx::PresetStore& store, const EditorSizes& sizes);
 
 /** After expectEditorScaleSaved: with the user's file at `fileScale`, a state saved by `plugin`
     restores its own scale into a new instance, and a new instance without a state opens at

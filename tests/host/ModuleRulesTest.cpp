@@ -12,8 +12,8 @@
 // --gtest_output=xml gives the whole table.
 #include "tests/host/ModuleHost.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SwitchLevels.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/WindowLevels.h"
 
 #include <gtest/gtest.h>
 

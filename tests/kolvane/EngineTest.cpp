@@ -2,7 +2,7 @@
 // program's bit-exact pass, the detector's static curve and times, glides, crossfades, solo.
 #include "effects/kolvane/dsp/Engine.h"
 #include "tests/support/Signals.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -49,14 +49,8 @@ void runSine (QuenlarAudioProcessor& p, float peak, int blocks)
 
 TEST (QuenlarEditor, SizeLimitsAndKeptScale)
 {
-    for (const auto layout : { Layout::stereo, Layout::mono })
-    {
-        qmtest::clearConfigHome();
-        QuenlarAudioProcessor p (layout);
-        qmtest::expectEditorSizeLimitsAndScale<QuenlarEditor> (p, { 961, 383, 540, 215, 2160, 860, 1620, 645 },
-                                                               [] (QuenlarEditor& e) -> juce::Component& { return e.getContent(); });
-    }
-    qmtest::clearConfigHome();
+    const qmtest::EditorSizeLimits sizes { 961, 383, 540, 215, 2160, 860, 1620, 645 };
+    qmtest::expectEditorSizeLimitsAndScaleInEachLayout<QuenlarAudioProcessor, QuenlarEditor> ({ Layout::stereo, Layout::mono }, sizes);
 }
 
 TEST (QuenlarEditor, StereoAndMonoLayouts)

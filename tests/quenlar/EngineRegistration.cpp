@@ -19,37 +19,13 @@ struct EditorReads
     }
 };
 
-class Adapter : public qmtest::EngineAdapter
+// The engine takes its settings with update (settings).
+struct Update
 {
-public:
-    Adapter (const Settings& s, int channelCount) : settings (s), channels (channelCount) {}
-
-    void prepare (double sampleRate, int, int) override
-    {
-        rate = sampleRate;
-        reset();
-    }
-
-    void reset() override
-    {
-        engine.update (settings);
-        engine.prepare (rate, channels);
-    }
-
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.update (settings);
-        engine.process (channelData, n);
-    }
-
-    std::optional<double> readAsEditor() override { return EditorReads {}(engine); }
-
-private:
-    Settings settings;
-    int channels;
-    double rate = 48000.0;
-    quenlar::dsp::Engine engine;
+    void operator() (quenlar::dsp::Engine& engine, const Settings& settings) const { engine.update (settings); }
 };
+
+using Adapter = qmtest::PreparingAdapter<quenlar::dsp::Engine, Settings, EditorReads, Update>;
 
 std::vector<std::pair<std::string, Settings>> namedSettings()
 {

@@ -45,14 +45,8 @@ struct Closing
 
 TEST (SabrenneEditor, SizeLimitsAndScalePerBuild)
 {
-    for (const auto layout : { Layout::stereo, Layout::monoToStereo, Layout::mono })
-    {
-        qmtest::clearConfigHome();
-        SabrenneAudioProcessor p (layout);
-        qmtest::expectEditorSizeLimitsAndScale<SabrenneEditor> (p, { 994, 423, 540, 230, 2160, 920, 1620, 690 },
-                                                                [] (SabrenneEditor& e) -> juce::Component& { return e.getContent(); });
-    }
-    qmtest::clearConfigHome();
+    const qmtest::EditorSizeLimits sizes { 994, 423, 540, 230, 2160, 920, 1620, 690 };
+    qmtest::expectEditorSizeLimitsAndScaleInEachLayout<SabrenneAudioProcessor, SabrenneEditor> ({ Layout::stereo, Layout::monoToStereo, Layout::mono }, sizes);
 }
 
 TEST (SabrenneEditor, WidgetsOfEachBuild)

@@ -9,41 +9,36 @@ namespace
 using sabrenne::dsp::Engine;
 using sabrenne::dsp::Settings;
 
-class SabrenneAdapter : public qmtest::EngineAdapter
+// The settings are the engine's own member, handed before every call; with `monoInput` one input
+// feeds the outputs.
+template <bool monoInput>
+struct FlangerCalls
 {
-public:
-    SabrenneAdapter (const Settings& s, int inputCount, int outputCount) : settings (s), inputs (inputCount), outputs (outputCount) {}
-
-    void prepare (double sampleRate, int, int) override
+    static void prepare (Engine& engine, const Settings& settings, double rate, int channels)
     {
         engine.settings = settings;
         engine.tempo = 120.0;
-        engine.prepare (sampleRate, inputs, outputs);
+        engine.prepare (rate, monoInput ? 1 : channels, channels);
     }
 
-    void reset() override
+    static void reset (Engine& engine, const Settings& settings, double, int)
     {
         engine.settings = settings;
         engine.reset();
     }
 
-    void process (float* const* channels, int, int n) noexcept override
+    static void process (Engine& engine, const Settings& settings, float* const* channels, int n) noexcept
     {
         engine.settings = settings;
         engine.process (channels, channels, n);
     }
 
     // The editor takes the peaks and reads the sweep positions.
-    std::optional<double> readAsEditor() override
+    static std::optional<double> read (Engine& engine)
     {
         auto& meters = engine.meters;
         return (double) meters.takePeak (0) + meters.takePeak (1) + meters.sweepOf (0) + meters.sweepOf (1);
     }
-
-private:
-    Settings settings;
-    int inputs, outputs;
-    Engine engine;
 };
 
 std::vector<std::pair<std::string, Settings>> namedSettings()
@@ -87,11 +82,13 @@ std::vector<std::pair<std::string, Settings>> namedSettings()
 }
 
 const qmtest::EngineRegistration registration {
-    "sabrenne", namedSettings(), [] (const Settings& s, int channels) { return std::make_unique<SabrenneAdapter> (s, channels, channels); },
+    "sabrenne", namedSettings(),
+    [] (const Settings& s, int channels) { return std::make_unique<qmtest::EngineCallsAdapter<Engine, Settings, FlangerCalls<false>>> (s, channels); },
     { 1, 2 }
 };
 
 const qmtest::EngineRegistration monoToStereo {
-    "sabrenne_mono_to_stereo", namedSettings(), [] (const Settings& s, int) { return std::make_unique<SabrenneAdapter> (s, 1, 2); }, { 2 }
+    "sabrenne_mono_to_stereo", namedSettings(),
+    [] (const Settings& s, int channels) { return std::make_unique<qmtest::EngineCallsAdapter<Engine, Settings, FlangerCalls<true>>> (s, channels); }, { 2 }
 };
 } // namespace

@@ -3,10 +3,14 @@
 // Table-driven editor cases a product feeds with its design sizes: where a fresh editor opens,
 // the sizer's limits, and the scale the processor keeps for the next editor.
 
+#include "framework/ChannelLayout.h"
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace qmtest
@@ -17,6 +21,17 @@ std::unique_ptr<Editor> createEditorOf (P& p)
 {
     return std::unique_ptr<Editor> (dynamic_cast<Editor*> (p.createEditor()));
 }
+
+/** A processor of one layout with its editor open; the editor is handed back to the processor
+    before both go. */
+template <typename P, typename Editor>
+struct OpenedEditor
+{
+    explicit OpenedEditor (qmfx::ChannelLayout layout = qmfx::ChannelLayout::stereo) : p (layout), editor (createEditorOf<Editor> (p)) {}
+    ~OpenedEditor() { p.editorBeingDeleted (editor.get()); }
+    P p;
+    std::unique_ptr<Editor> editor;
+};
 
 /** An editor's sizes: where it opens on a fresh config home, its limits (half and twice the
     design), and a size at scale 1.5. */
@@ -55,5 +70,19 @@ void expectEditorSizeLimitsAndScale (P& p, const EditorSizeLimits& s, const std:
     ASSERT_NE (again, nullptr);
     EXPECT_EQ (again->getWidth(), s.scaledWidth);
     p.editorBeingDeleted (again.get());
+}
+
+/** expectEditorSizeLimitsAndScale on a new processor of each layout, each on a fresh config home,
+    its content (the editor's getContent()) drawn at the scale; the config home is cleared after. */
+template <typename P, typename Editor>
+void expectEditorSizeLimitsAndScaleInEachLayout (std::initializer_list<qmfx::ChannelLayout> layouts, const EditorSizeLimits& s)
+{
+    for (const auto layout : layouts)
+    {
+        clearConfigHome();
+        P p (layout);
+        expectEditorSizeLimitsAndScale<Editor> (p, s, [] (Editor& e) -> juce::Component& { return e.getContent(); });
+    }
+    clearConfigHome();
 }
 } // namespace qmtest

@@ -93,42 +93,86 @@ std::string engineCaseName (size_t index);
 /** Adds an engine's cases: every named setting at every channel count. */
 void registerEngineCases (std::vector<EngineCase> cases);
 
-/** The adapter of an engine that takes its settings with setSettings (settings), prepares with
-    prepare (rate, channels) and processes with process (channels, n). A reset prepares afresh
-    with the settings, which clears every state, reseeds noise and jumps ramps, so runs repeat
-    exactly; the settings are handed again before each block. `EditorReads` (a function object
-    called with the engine) is what readAsEditor reads. */
-template <typename Engine, typename Settings, typename EditorReads = NoEditorReads>
-class PreparingAdapter : public EngineAdapter
+/** The adapter of an engine driven through `Calls`, a type of static functions that say how this
+    engine takes its case: prepare (engine, settings, rate, channels), reset (engine, settings, rate,
+    channels), process (engine, settings, channels, n) noexcept and read (engine) for readAsEditor.
+    Products whose engines differ only in those calls share the rest here. */
+template <typename Engine, typename Settings, typename Calls>
+class EngineCallsAdapter : public EngineAdapter
 {
 public:
-    PreparingAdapter (const Settings& s, int channelCount) : settings (s), channels (channelCount) {}
+    EngineCallsAdapter (const Settings& s, int channelCount) : settings (s), channels (channelCount) {}
 
     void prepare (double sampleRate, int, int) override
     {
         rate = sampleRate;
-        reset();
+        Calls::prepare (engine, settings, rate, channels);
     }
 
-    void reset() override
-    {
-        engine.setSettings (settings);
-        engine.prepare (rate, channels);
-    }
+    void reset() override { Calls::reset (engine, settings, rate, channels); }
 
-    void process (float* const* channelData, int, int n) noexcept override
-    {
-        engine.setSettings (settings);
-        engine.process (channelData, n);
-    }
+    void process (float* const* channelData, int, int n) noexcept override { Calls::process (engine, settings, channelData, n); }
 
-    std::optional<double> readAsEditor() override { return EditorReads {}(engine); }
+    std::optional<double> readAsEditor() override { return Calls::read (engine); }
 
 protected:
     Settings settings;
     int channels;
     double rate = 48000.0;
     Engine engine;
+};
+
+/** For PreparingAdapter: an engine that takes its settings with setSettings (settings). */
+struct SetSettings
+{
+    template <typename Engine, typename Settings>
+    void operator() (Engine& engine, const Settings& settings) const
+    {
+        engine.setSettings (settings);
+    }
+};
+
+/** The calls of an engine that takes its settings with `Hand`, prepares with prepare (rate,
+    channels) and processes with process (channels, n): a reset prepares afresh with the settings,
+    which clears every state, reseeds noise and jumps ramps, so runs repeat exactly; the settings
+    are handed again before each block. */
+template <typename Hand, typename EditorReads>
+struct PreparingCalls
+{
+    template <typename Engine, typename Settings>
+    static void prepare (Engine& engine, const Settings& settings, double rate, int channels)
+    {
+        reset (engine, settings, rate, channels);
+    }
+
+    template <typename Engine, typename Settings>
+    static void reset (Engine& engine, const Settings& settings, double rate, int channels)
+    {
+        Hand {}(engine, settings);
+        engine.prepare (rate, channels);
+    }
+
+    template <typename Engine, typename Settings>
+    static void process (Engine& engine, const Settings& settings, float* const* channelData, int n) noexcept
+    {
+        Hand {}(engine, settings);
+        engine.process (channelData, n);
+    }
+
+    template <typename Engine>
+    static std::optional<double> read (Engine& engine)
+    {
+        return EditorReads {}(engine);
+    }
+};
+
+/** The adapter of an engine with PreparingCalls: settings handed with `Hand` (setSettings unless
+    given). `EditorReads` (a function object called with the engine) is what readAsEditor reads. */
+template <typename Engine, typename Settings, typename EditorReads = NoEditorReads, typename Hand = SetSettings>
+class PreparingAdapter : public EngineCallsAdapter<Engine, Settings, PreparingCalls<Hand, EditorReads>>
+{
+public:
+    using EngineCallsAdapter<Engine, Settings, PreparingCalls<Hand, EditorReads>>::EngineCallsAdapter;
 };
 
 /** A static object in an effect's registration file: its construction registers the engine. */

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a switch (power, bypass, a stepped parameter that changes the signal path) may do to a
-// steady tone through a processor: no click above 3 kHz louder than -50 dB re the tone (or than
+// steady tone through a processor (measured as tests/support/SwitchLevels.h reads it): no click above 3 kHz louder than -50 dB re the tone (or than
 // the settled states' own content there), no level more than 1.5 dB over the louder of the dry
 // input and the settled states, the same at small and large host blocks. Products' processor
 // tests drive it with their own switch.
@@ -9,13 +9,13 @@
 #include "framework/ChannelLayout.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SwitchLevels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -26,27 +26,6 @@
 
 namespace qmtest
 {
-/** An eighth-order Butterworth high-pass at `cornerHz` (four biquads), run over x. */
-inline std::vector<double> highPassed (const std::vector<float>& x, double cornerHz, double rate)
-{
-    constexpr std::array<double, 4> qs { 0.50979557910416, 0.60134488693505, 0.89997622313642, 2.56291544774151 };
-    std::vector<double> y (x.begin(), x.end());
-    const double w = 2.0 * M_PI * cornerHz / rate, cw = std::cos (w), sw = std::sin (w);
-    for (const double q : qs)
-    {
-        const double alpha = sw / (2.0 * q), a0 = 1.0 + alpha;
-        const double b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0, b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        for (auto& v : y)
-        {
-            const double out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1, x1 = v, y2 = y1, y1 = out;
-            v = out;
-        }
-    }
-    return y;
-}
-
 /** A switch's reading on a steady tone: the peak above 3 kHz around the switch and in the
     settled stretches (dB re the tone's peak), and the loudest 10 ms RMS after the switch over the
     louder of the dry input and the settled stretches (dB). */
@@ -60,7 +39,7 @@ struct SwitchReading
 inline SwitchReading readSwitch (const std::vector<float>& out, const std::vector<float>& dry, size_t settledBefore, size_t switchAt,
                                  size_t settledAfter, size_t until, double rate)
 {
-    const auto high = highPassed (out, 3000.0, rate);
+    const auto high = butterworthHighPass (out, rate, 3000.0, 8);
     auto peakOf = [&] (size_t from, size_t to) {
         double p = 0.0;
         for (size_t i = from; i < std::min (to, high.size()); ++i)

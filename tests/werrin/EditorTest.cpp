@@ -36,24 +36,12 @@ juce::MouseWheelDetails wheel (float deltaY)
     return w;
 }
 
-struct Opened
-{
-    explicit Opened (Layout layout = Layout::stereo) : p (layout), editor (qmtest::createEditorOf<WerrinEditor> (p)) {}
-    ~Opened() { p.editorBeingDeleted (editor.get()); }
-    WerrinAudioProcessor p;
-    std::unique_ptr<WerrinEditor> editor;
-};
+using Opened = qmtest::OpenedEditor<WerrinAudioProcessor, WerrinEditor>;
 
 TEST (WerrinEditor, SizeLimitsAndScale)
 {
-    for (const auto layout : { Layout::stereo, Layout::mono })
-    {
-        qmtest::clearConfigHome();
-        WerrinAudioProcessor p (layout);
-        qmtest::expectEditorSizeLimitsAndScale<WerrinEditor> (p, { 768, 344, 480, 215, 1920, 860, 1440, 645 },
-                                                              [] (WerrinEditor& e) -> juce::Component& { return e.getContent(); });
-    }
-    qmtest::clearConfigHome();
+    const qmtest::EditorSizeLimits sizes { 768, 344, 480, 215, 1920, 860, 1440, 645 };
+    qmtest::expectEditorSizeLimitsAndScaleInEachLayout<WerrinAudioProcessor, WerrinEditor> ({ Layout::stereo, Layout::mono }, sizes);
 }
 
 TEST (WerrinEditor, ClockRunsWhileVisibleAndTheBarFollowsEverySixthTick)

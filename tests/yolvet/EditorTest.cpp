@@ -29,24 +29,12 @@ juce::MouseEvent event (juce::Component& c, juce::Point<float> at)
                              &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
 }
 
-struct Opened
-{
-    explicit Opened (Layout layout = Layout::stereo) : p (layout), editor (qmtest::createEditorOf<YolvetEditor> (p)) {}
-    ~Opened() { p.editorBeingDeleted (editor.get()); }
-    YolvetAudioProcessor p;
-    std::unique_ptr<YolvetEditor> editor;
-};
+using Opened = qmtest::OpenedEditor<YolvetAudioProcessor, YolvetEditor>;
 
 TEST (YolvetEditor, SizeLimitsAndScale)
 {
-    for (const auto layout : { Layout::stereo, Layout::mono })
-    {
-        qmtest::clearConfigHome();
-        YolvetAudioProcessor p (layout);
-        qmtest::expectEditorSizeLimitsAndScale<YolvetEditor> (p, { 948, 427, 600, 270, 2400, 1080, 1800, 810 },
-                                                              [] (YolvetEditor& e) -> juce::Component& { return e.getContent(); });
-    }
-    qmtest::clearConfigHome();
+    const qmtest::EditorSizeLimits sizes { 948, 427, 600, 270, 2400, 1080, 1800, 810 };
+    qmtest::expectEditorSizeLimitsAndScaleInEachLayout<YolvetAudioProcessor, YolvetEditor> ({ Layout::stereo, Layout::mono }, sizes);
 }
 
 // One frame's maths, step by step: what the engine's peaks become on the meters, holds, counter

@@ -33,13 +33,8 @@ float db (float v) { return std::pow (10.0f, v / 20.0f); }
 // 902 x 404 on a fresh config home (scale 0.94), limits half and twice the design, the scale kept.
 TEST_F (ZendrakEditorTest, SizeLimitsAndScaleRestore)
 {
-    for (const auto layout : { Layout::stereo, Layout::monoToStereo })
-    {
-        qmtest::clearConfigHome();
-        ZendrakAudioProcessor p (layout);
-        qmtest::expectEditorSizeLimitsAndScale<ZendrakEditor> (p, { 902, 404, 480, 215, 1920, 860, 1440, 645 },
-                                                               [] (ZendrakEditor& e) -> juce::Component& { return e.getContent(); });
-    }
+    const qmtest::EditorSizeLimits sizes { 902, 404, 480, 215, 1920, 860, 1440, 645 };
+    qmtest::expectEditorSizeLimitsAndScaleInEachLayout<ZendrakAudioProcessor, ZendrakEditor> ({ Layout::stereo, Layout::monoToStereo }, sizes);
 }
 
 TEST_F (ZendrakEditorTest, LayoutAndBindings)

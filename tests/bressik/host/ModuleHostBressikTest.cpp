@@ -7,7 +7,7 @@
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
 #include "tests/support/OnScreen.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 #include "tests/support/X11Errors.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -52,19 +52,13 @@ TEST (ModuleHostBressik, ParametersIdsNamesRangesDefaultsAndTexts)
         { "phase_left", "maybe", "Inverted" },
     };
 
-    const auto modules = delayModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        expectParameterRows (*plugin, rows, isMono (*info) ? 15 : 17);
-        EXPECT_EQ (parameter (*plugin, "ping_pong") == nullptr, isMono (*info));
-        expectTypedTexts (*plugin, typed);
-        EXPECT_NEAR (plugin->getTailLengthSeconds(), 5.071, 0.001);
-        EXPECT_EQ (plugin->getLatencySamples(), 0);
-    }
+    expectParameterTable (
+        "bressik", 2, rows, [] (const ModuleInfo& info, juce::AudioPluginInstance&) { return isMono (info) ? 15 : 17; }, typed,
+        [] (const ModuleInfo& info, juce::AudioPluginInstance& plugin) {
+            EXPECT_EQ (parameter (plugin, "ping_pong") == nullptr, isMono (info));
+            EXPECT_NEAR (plugin.getTailLengthSeconds(), 5.071, 0.001);
+            EXPECT_EQ (plugin.getLatencySamples(), 0);
+        });
 }
 
 TEST (ModuleHostBressik, ProgramsNeverTouchPowerOrTheFilterLink)

@@ -280,13 +280,7 @@ TEST (ModuleHostCobrevin, EveryProgramOnImpulsesAndNoise)
 // and twice the design, and the scale a resize leaves reaches the user's file and the next instance.
 TEST (ModuleHostCobrevin, EditorSizesAndScale)
 {
-    qmtest::tolerateX11Errors();
-    for (const auto* info : modulesOf ("cobrevin"))
-    {
-        const EditorSizes sizes { 842, 510, { { 300, 180, 520, 315 }, { 4000, 2400, 2080, 1260 }, { 1560, 945, 1560, 945 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, cobrevin::presetStore(), sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        pumpMessages (20);
-    }
+    const EditorSizes sizes { 842, 510, { { 300, 180, 520, 315 }, { 4000, 2400, 2080, 1260 }, { 1560, 945, 1560, 945 } } };
+    expectEditorScaleSavedAndRead ("cobrevin", cobrevin::presetStore(), sizes);
 }
 } // namespace

@@ -158,26 +158,14 @@ TEST (ModuleHostDremmet, EveryProgramOnAnImpulseAndOnNoise)
     signals.impulseAt = 10;
     signals.noiseLength = 48000;
     signals.from = 24000 + 10240;
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB. "Reset Profile" keeps the settings of the program before it.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[16];
-    } measured[] {
-        { "Stereo",
-          {
-              -12.02, -12.33, -12.47, -12.56, -12.89, -13.20, -12.32, -12.30,
-              -12.18, -13.99, -13.17, -12.43, -12.47, -12.31, -12.44, -12.44,
-          } },
-        { "Mono",
-          {
-              -12.02, -12.33, -12.47, -12.56, -12.89, -13.20, -12.32, -12.30,
-              -12.18, -13.99, -13.17, -12.43, -12.47, -12.31, -12.44, -12.44,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB. "Reset Profile" keeps the settings of the program before it.
+    const double measured[] {
+        -12.02, -12.33, -12.47, -12.56, -12.89, -13.20, -12.32, -12.30,
+        -12.18, -13.99, -13.17, -12.43, -12.47, -12.31, -12.44, -12.44,
     };
     expectEveryProgramOnImpulseAndNoise ("dremmet", presetNames (dremmet::factoryPresets()), { 0.3, 1.5, -16.0, -11.9, 1.5 },
-                                         [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); },
+                                         [&] (const ProgramReading& r, int i, const ModuleInfo&) { expectNoiseRmsAsMeasured (measured, r, i); },
                                          signals);
 }
 } // namespace

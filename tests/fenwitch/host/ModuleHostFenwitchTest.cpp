@@ -227,30 +227,18 @@ TEST (ModuleHostFenwitch, StateBlockRoundTripsRestoresAndIgnoresDamage)
 // noise is compressed below clipping.
 TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
 {
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[16];
-    } measured[] {
-        { "Stereo",
-          {
-              -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
-              -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
-          } },
-        { "Mono",
-          {
-              -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
-              -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB.
+    const double measured[] {
+        -13.31, -13.65, -15.60, -16.45, -18.08, -14.03, -16.92, -21.87,
+        -23.99, -26.41, -28.71, -18.92, -14.09, -15.59, -14.27, -20.40,
     };
     // The makeup glides over 20 ms from the previous program's, so the impulse right after the
     // change lies between the two gains (the in-process test checks it exactly).
     expectEveryProgramOnImpulseAndNoise (
         "fenwitch", presetNames (fenwitch::factoryPresets), { 0.5, 5.7, -30.0, 1.0e30, 1.0 },
-        [&] (const ProgramReading& r, int i, const ModuleInfo& info) {
-            expectNoiseRmsAsMeasured (measured, r, i, info);
+        [&] (const ProgramReading& r, int i, const ModuleInfo&) {
+            expectNoiseRmsAsMeasured (measured, r, i);
             EXPECT_LT (r.noiseRmsDb, -12.0 + fenwitch::factoryPresets[(size_t) i].values.makeup + 0.05) << "it compresses";
         },
         { 24000, 10, 1.0f, 96000, 5, 48000 });
@@ -260,18 +248,10 @@ TEST (ModuleHostFenwitch, EveryProgramOnImpulseAndNoise)
 // design, and takes its scale from the instance and the user's editor settings.
 TEST (ModuleHostFenwitch, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = fenwitch::presetStore();
-    for (const auto* info : fenwitchModules())
-    {
-        SCOPED_TRACE (info->name);
-        // The host's window keeps the 1040:430 aspect from the height, which can land one pixel
-        // narrower.
-        const EditorSizes sizes { 915, 378, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } }, 1.5f, 1 };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    // The host's window keeps the 1040:430 aspect from the height, which can land one pixel
+    // narrower.
+    const EditorSizes sizes { 915, 378, { { 300, 124, 520, 215 }, { 4000, 1654, 2080, 860 }, { 1560, 645, 1560, 645 } }, 1.5f, 1 };
+    expectEditorScaleSavedAndRead ("fenwitch", fenwitch::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.

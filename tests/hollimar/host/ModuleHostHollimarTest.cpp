@@ -140,18 +140,10 @@ TEST (ModuleHostHollimar, EveryProgramOnImpulseAndNoise)
 }
 TEST (ModuleHostHollimar, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = hollimar::presetStore();
-    for (const auto* info : hollimarModules())
-    {
-        SCOPED_TRACE (info->name);
-        // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
-        // constrainer from the height, which can land one pixel narrower.
-        const EditorSizes sizes { 845, 378, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } }, 1.5f, 1 };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    // The editor opens at 845 × 378; the host's window keeps the 960:430 aspect of the
+    // constrainer from the height, which can land one pixel narrower.
+    const EditorSizes sizes { 845, 378, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } }, 1.5f, 1 };
+    expectEditorScaleSavedAndRead ("hollimar", hollimar::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.

@@ -97,41 +97,21 @@ TEST (ModuleHostIstrova, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostIstrova, EveryProgramOnImpulseAndNoise)
 {
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[16];
-    } measured[] {
-        { "Stereo",
-          {
-              -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
-              -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
-          } },
-        { "Mono",
-          {
-              -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
-              -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB.
+    const double measured[] {
+        -16.47, -16.47, -14.46, -16.59, -18.27, -12.26, -11.62, -11.31,
+        -14.48, -17.55, -15.47, -14.28, -16.67, -18.09, -15.76, -21.35,
     };
     expectEveryProgramOnImpulseAndNoise (
         "istrova", presetNames (istrova::factoryPresets), { 0.05, 16.0, -26.0, -6.0 },
-        [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); });
+        [&] (const ProgramReading& r, int i, const ModuleInfo&) { expectNoiseRmsAsMeasured (measured, r, i); });
 }
 
 TEST (ModuleHostIstrova, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = istrova::presetStore();
-    for (const auto* info : consoleModules())
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    const EditorSizes sizes { 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+    expectEditorScaleSavedAndRead ("istrova", istrova::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.

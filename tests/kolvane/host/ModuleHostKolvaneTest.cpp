@@ -7,7 +7,7 @@
 #include "framework/ChannelLayout.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 

@@ -88,43 +88,22 @@ TEST (ModuleHostMerrowk, StateBlockRoundTripsAndRestoreTable)
 // Every program through the module on an impulse and on -12 dBFS noise: finite, bounded, compressed.
 TEST (ModuleHostMerrowk, EveryProgramOnImpulseAndNoise)
 {
-    // The noise's output RMS dBFS each program measures here, per build, in program order, held to
-    // 1 dB.
-    const struct
-    {
-        const char* layout;
-        double rmsDb[17];
-    } measured[] {
-        { "Stereo",
-          {
-              -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
-              -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
-              -18.67,
-          } },
-        { "Mono",
-          {
-              -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
-              -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
-              -18.67,
-          } },
+    // The noise's output RMS dBFS each program measures here (the same in every build), in program
+    // order, held to 1 dB.
+    const double measured[] {
+        -15.70, -15.72, -17.71, -16.53, -15.17, -15.88, -15.51, -18.68,
+        -14.71, -15.96, -20.83, -20.80, -15.16, -9.35, -14.53, -12.07,
+        -18.67,
     };
     expectEveryProgramOnImpulseAndNoise (
         "merrowk", presetNames (merrowk::factoryPresets), { 0.1, 16.0, -24.0, -6.0, 1.0 },
-        [&] (const ProgramReading& r, int i, const ModuleInfo& info) { expectNoiseRmsAsMeasured (measured, r, i, info); });
+        [&] (const ProgramReading& r, int i, const ModuleInfo&) { expectNoiseRmsAsMeasured (measured, r, i); });
 }
 
 TEST (ModuleHostMerrowk, EditorOpensAtTheDefaultScaleResizesWithinItsLimitsAndRestoresTheScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = merrowk::presetStore();
-    for (const auto* info : fetModules())
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    const EditorSizes sizes { 883, 396, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+    expectEditorScaleSavedAndRead ("merrowk", merrowk::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.

@@ -37,17 +37,9 @@ TEST (ModuleHostParrindel, ParametersIdsNamesRangesDefaultsAndTexts)
         { "quantize", "4", "16 Bits" },    { "quantize", "19", "20 Bits" },     { "dither", "Type 2", "Type 2" },
         { "dither", "noise", "Type 2" },   { "noise_shaping", "max", "Ultra" }, { "link", "yes", "On" },
     };
-    const auto modules = limiterModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        expectParameterRows (*plugin, rows, 9);
-        EXPECT_NEAR (parameter (*plugin, "release")->getDefaultValue(), 0.4f, 1e-6f);
-        expectTypedTexts (*plugin, typed);
-    }
+    expectParameterTable ("parrindel", 2, rows, 9, typed, [] (juce::AudioPluginInstance& plugin) {
+        EXPECT_NEAR (parameter (plugin, "release")->getDefaultValue(), 0.4f, 1e-6f);
+    });
 }
 
 // 16 programs; one chosen on a host thread lands at the next tick (or with a state save); programs

@@ -138,15 +138,7 @@ TEST (ModuleHostQuenlar, BlockSizesRatesAndTheAudioThread)
 // the design and keeps its scale.
 TEST (ModuleHostQuenlar, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = quenlar::presetStore();
-    for (const auto* info : modulesOf ("quenlar"))
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 961, 383, { { 300, 120, 540, 215 }, { 4000, 1600, 2160, 860 }, { 1620, 645, 1620, 645 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    const EditorSizes sizes { 961, 383, { { 300, 120, 540, 215 }, { 4000, 1600, 2160, 860 }, { 1620, 645, 1620, 645 } } };
+    expectEditorScaleSavedAndRead ("quenlar", quenlar::presetStore(), sizes);
 }
 } // namespace

@@ -6,7 +6,7 @@
 #include "effects/sabrenne/PresetFiles.h"
 #include "framework/ui/EditorSettings.h"
 #include "tests/host/ModuleHost.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 

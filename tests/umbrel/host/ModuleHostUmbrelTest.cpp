@@ -50,17 +50,8 @@ TEST (ModuleHostUmbrel, ParametersIdsNamesRangesDefaultsAndTexts)
         { "monitor", "sum", "Mono" },         { "stereo_mode", "dual", "Duo" },      { "stereo_mode", "side", "Stereo" },
         { "meter", "gain change", "GR" },     { "sc_filter", "hp", "On" },           { "vu_headroom", "40", "24 dB" },
     };
-    const auto modules = umbrelModules();
-    ASSERT_EQ (modules.size(), 2u);
-    for (const auto* info : modules)
-    {
-        SCOPED_TRACE (info->name);
-        auto plugin = instantiate (*info);
-        ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (plugin->getName(), info->name);
-        expectParameterRows (*plugin, rows, isStereo (*plugin) ? 18 : 10);
-        expectTypedTexts (*plugin, typed);
-    }
+    expectParameterTable (
+        "umbrel", 2, rows, [] (const ModuleInfo&, juce::AudioPluginInstance& plugin) { return isStereo (plugin) ? 18 : 10; }, typed);
 }
 
 // The reported latency per rate, and an impulse through the module peaks there.

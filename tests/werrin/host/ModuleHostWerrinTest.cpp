@@ -70,27 +70,14 @@ TEST (ModuleHostWerrin, StateBlockRoundTripsAndRestoreTable)
 // which passes at the makeup gain for the attack's few milliseconds.
 TEST (ModuleHostWerrin, EveryProgramOnImpulseAndNoise)
 {
-    const struct
-    {
-        const char* layout;
-        double rmsDb[17];
-    } measured[] {
-        { "Stereo",
-          {
-              -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
-              -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
-              -12.90,
-          } },
-        { "Mono",
-          {
-              -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
-              -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
-              -12.90,
-          } },
+    const double measured[] {
+        -12.52, -12.30, -13.07, -13.43, -15.26, -13.61, -12.65, -13.50,
+        -14.16, -12.61, -13.13, -12.90, -13.38, -13.87, -13.14, -14.21,
+        -12.90,
     };
     expectEveryProgramOnImpulseAndNoise ("werrin", presetNames (werrin::factoryPresets), { 0.05, 6.0, -16.8, -12.0, 0.6 },
-                                         [&] (const ProgramReading& r, int i, const ModuleInfo& info) {
-                                             expectNoiseRmsAsMeasured (measured, r, i, info);
+                                         [&] (const ProgramReading& r, int i, const ModuleInfo&) {
+                                             expectNoiseRmsAsMeasured (measured, r, i);
                                          });
 }
 
@@ -107,15 +94,8 @@ TEST (ModuleHostWerrin, PowerAndBypassGiveTheInput)
 
 TEST (ModuleHostWerrin, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
 {
-    qmtest::tolerateX11Errors();
-    for (const auto* info : modulesOf ("werrin"))
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 768, 344, { { 300, 135, 480, 215 }, { 4000, 1800, 1920, 860 }, { 1440, 645, 1440, 645 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, werrin::presetStore(), sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    const EditorSizes sizes { 768, 344, { { 300, 135, 480, 215 }, { 4000, 1800, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+    expectEditorScaleSavedAndRead ("werrin", werrin::presetStore(), sizes);
 }
 // A host's transport stop (processing off, then on) leaves nothing of the phrase before it:
 // filters, detectors and lookahead lines start again from silence, at more than one rate.

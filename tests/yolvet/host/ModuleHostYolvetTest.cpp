@@ -4,7 +4,7 @@
 // bypass switched on a steady tone, and the editor's size.
 #include "effects/yolvet/Presets.h"
 #include "tests/host/ModuleHost.h"
-#include "tests/support/SwitchClicks.h"
+#include "tests/support/SwitchLevels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
 
@@ -187,15 +187,7 @@ TEST (ModuleHostYolvet, SwitchesWithoutClicksOrBursts)
 
 TEST (ModuleHostYolvet, EditorOpensAtTheDefaultScaleAndKeepsItsScale)
 {
-    qmtest::tolerateX11Errors();
-    const auto& store = yolvet::presetStore();
-    for (const auto* info : modulesOf ("yolvet"))
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 948, 427, { { 300, 135, 600, 270 }, { 4000, 1800, 2400, 1080 }, { 1800, 810, 1800, 810 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, store, sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        qmtest::pumpMessages (20);
-    }
+    const EditorSizes sizes { 948, 427, { { 300, 135, 600, 270 }, { 4000, 1800, 2400, 1080 }, { 1800, 810, 1800, 810 } } };
+    expectEditorScaleSavedAndRead ("yolvet", yolvet::presetStore(), sizes);
 }
 } // namespace

@@ -41,15 +41,14 @@ TEST (ModuleHostZendrak, ParametersAndTypedTexts)
         { "sub_color", "sub 5", "On" },  { "sub_color", "off", "Off" },      { "sub_color", "5", "On" },
         { "compress_color", "punchy", "Punch" }, { "pitch_color", "spr", "Spread" }, { "pitch_color", "sp", "Spread" },
     };
-    forEachModule ("zendrak", 2, [&] (const ModuleInfo& info, juce::AudioPluginInstance& plugin) {
-        const bool stereo = juce::String (info.layout) == "stereo";
-        EXPECT_EQ (plugin.getName(), info.name);
-        expectParameterRows (plugin, rows, stereo ? 16 : 15);
-        expectTypedTexts (plugin, typed);
-        EXPECT_EQ (plugin.getTotalNumInputChannels(), stereo ? 2 : 1);
-        EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
-        EXPECT_DOUBLE_EQ (plugin.getTailLengthSeconds(), 0.05);
-    });
+    const auto stereo = [] (const ModuleInfo& info) { return juce::String (info.layout) == "stereo"; };
+    expectParameterTable (
+        "zendrak", 2, rows, [&] (const ModuleInfo& info, juce::AudioPluginInstance&) { return stereo (info) ? 16 : 15; }, typed,
+        [&] (const ModuleInfo& info, juce::AudioPluginInstance& plugin) {
+            EXPECT_EQ (plugin.getTotalNumInputChannels(), stereo (info) ? 2 : 1);
+            EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+            EXPECT_DOUBLE_EQ (plugin.getTailLengthSeconds(), 0.05);
+        });
 }
 
 // Programs chosen on a host thread land at the next tick under their names; never power, never the bypass.
@@ -143,14 +142,7 @@ namespace
 // 480 x 215 .. 1920 x 860, the scale kept for the next instance.
 TEST (ModuleHostZendrak, EditorOpensAtItsScaleAndKeepsIt)
 {
-    qmtest::tolerateX11Errors();
-    for (const auto* info : modulesOf ("zendrak"))
-    {
-        SCOPED_TRACE (info->name);
-        const EditorSizes sizes { 902, 404, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
-        ASSERT_NE (expectEditorScaleSaved (*info, zendrak::presetStore(), sizes), nullptr);
-        expectNewInstanceReadsTheScale (*info, sizes);
-        pumpMessages (20);
-    }
+    const EditorSizes sizes { 902, 404, { { 300, 134, 480, 215 }, { 4000, 1792, 1920, 860 }, { 1440, 645, 1440, 645 } } };
+    expectEditorScaleSavedAndRead ("zendrak", zendrak::presetStore(), sizes);
 }
 } // namespace
