@@ -146,19 +146,16 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
     // Clusters of 1-3 sample clicks of 0.3 (alternating signs) on a -20 dBFS 1 kHz tone over
     // -70 dBFS noise, one cluster every 100 ms, threshold 50 and shape 50; widths and spacings
     // scale with the rate. Each cluster is held to within 6 dB of the isolated click's reduction,
-    // counting the error beside the clicks too; except eight clicks 12 apart at 176.4 kHz and
-    // above, which still come some 10 dB short of it: held to what they measure.
+    // counting the error beside the clicks too.
     struct Shape
     {
         int count;
         int spacings[3]; // cycled
-        double floorDb96, floorDb192; // when not held to the isolated click
     };
     const Shape shapes[] = {
-        { 1, { 0, 0, 0 }, 0, 0 },       { 2, { 12, 12, 12 }, 0, 0 },   { 2, { 16, 16, 16 }, 0, 0 },
-        { 2, { 24, 24, 24 }, 0, 0 },    { 2, { 40, 40, 40 }, 0, 0 },   { 2, { 150, 150, 150 }, 0, 0 },
-        { 4, { 14, 14, 14 }, 0, 0 },    { 4, { 18, 18, 18 }, 0, 0 },   { 4, { 24, 24, 24 }, 0, 0 },
-        { 4, { 13, 21, 17 }, 0, 0 },    { 8, { 12, 12, 12 }, 0, 44.5 }, { 8, { 20, 20, 20 }, 0, 0 },
+        { 1, { 0, 0, 0 } },    { 2, { 12, 12, 12 } }, { 2, { 16, 16, 16 } },  { 2, { 24, 24, 24 } },
+        { 2, { 40, 40, 40 } }, { 2, { 150, 150, 150 } }, { 4, { 14, 14, 14 } }, { 4, { 18, 18, 18 } },
+        { 4, { 24, 24, 24 } }, { 4, { 13, 21, 17 } }, { 8, { 12, 12, 12 } }, { 8, { 20, 20, 20 } },
     };
     for (const double fs : { 48000.0, 96000.0, 192000.0 })
     {
@@ -179,15 +176,7 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
                          shape.spacings[0], shape.spacings[1], shape.spacings[2], down);
             if (shape.count == 1)
                 isolated = down;
-            const double floor = m == 1 ? 0.0 : (m == 2 ? shape.floorDb96 : shape.floorDb192);
-            if (floor > 0.0)
-            {
-                EXPECT_GE (down, floor) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
-            }
-            else
-            {
-                EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
-            }
+            EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
         }
     }
 }

@@ -161,7 +161,14 @@ private:
     double lateCount = 0.0;
     EventTracker earlyTracker, lateTracker;
 
-    // Marks in otherClicks the samples of the stretch around [start, end] (192 on each side) that
+    // The fitting context on each side of a span of L samples: 192, and at 176.4/192 kHz for a long
+    // span four times that, so the model sees as much time about it as at 48 kHz.
+    static constexpr int wideContext = 4 * 192;
+    static constexpr int longSpanAtRate4 = 48;
+    int contextFor (int L) const noexcept { return rate == 4 && L > longSpanAtRate4 ? wideContext : 192; }
+    int contextNow = 192; // the context of the stretch segmentBuffer and otherClicks hold
+
+    // Marks in otherClicks the samples of the stretch around [start, end] (contextNow on each side) that
     // belong to other clicks no repair has touched yet (the early path's marks, and ahead of the
     // span any difference already over the limit), leaving out those of this span itself; returns
     // their count.
@@ -172,10 +179,10 @@ private:
 
     // Repair workspace: the stretch around a span, the band factor, the right-hand side and the
     // three candidate replacements. With other clicks in the stretch they join the span's
-    // unknowns (up to 168 on each side), so no model is fitted over, nor any interpolation drawn
+    // unknowns (up to contextNow - 24 on each side), so no model is fitted over, nor any interpolation drawn
     // towards, a click that is still there.
-    static constexpr int stretchSize = 2 * 192 + maxRepair;
-    static constexpr int maxUnknowns = maxRepair + 2 * (192 - 24);
+    static constexpr int stretchSize = 2 * wideContext + maxRepair;
+    static constexpr int maxUnknowns = maxRepair + 2 * (wideContext - 24);
     std::array<double, stretchSize> segmentBuffer {};
     std::array<uint8_t, stretchSize> otherClicks {};
     std::array<uint8_t, stretchSize> unknownFlags {};

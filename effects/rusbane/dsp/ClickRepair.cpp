@@ -57,6 +57,7 @@ double predictNext (const double* model, const double* y, int count) noexcept
 
 int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
 {
+    const int side = contextNow;
     const int L = (int) (end - start + 1);
     const int total = L + 2 * side;
     int count = 0;
@@ -89,6 +90,8 @@ int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
 void ClickDetector::interpolateSpan (int64_t start, int64_t end, double* out) noexcept
 {
     const int L = (int) (end - start + 1);
+    contextNow = contextFor (L);
+    const int side = contextNow;
     const int total = L + 2 * side;
     double* y = segmentBuffer.data();
     for (int i = 0; i < total; ++i)
@@ -102,7 +105,15 @@ void ClickDetector::interpolateSpan (int64_t start, int64_t end, double* out) no
 
     double model[order + 1];
     const double* windows[2] = { y, y + side + L };
-    estimateModel (windows, 2, model);
+    if (side == fitWindow)
+    {
+        estimateModel (windows, 2, model);
+    }
+    else
+    {
+        const int lengths[2] = { side, side };
+        estimateModelOnRuns (windows, lengths, 2, model);
+    }
 
     double rho[order + 1];
     for (int k = 0; k <= order; ++k)
@@ -137,6 +148,7 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
     // the model is fitted only where no prediction error touches them, and the span is solved
     // together with those within reach of a full model row (the rest stay as they are: they lie
     // too far from the span to pull on it).
+    const int side = contextNow;
     const int total = L + 2 * side;
     const double* y = segmentBuffer.data();
     const double* runs[maxRuns];
@@ -194,6 +206,7 @@ int64_t ClickDetector::extendSpan (int64_t start, int64_t end, const double* int
         before[i] = workRing[slot (start - side + i)];
     double model[order + 1];
     double sigma = 0.0;
+    contextNow = side; // the continuation is judged on the plain context
     if (markOtherClicks (start, end) == 0)
     {
         const double* windows[1] = { before };
@@ -265,11 +278,12 @@ void ClickDetector::repair (int64_t start, int64_t end, bool allowExtension) noe
             // interpolateSpan left the other clicks of this stretch marked: their peaks are no
             // measure of the neighbourhood.
             const int L2 = (int) (e2 - start + 1);
+            const int near = contextNow;
             double neighbourhood = 0.0;
-            for (int i = 0; i < side; ++i)
+            for (int i = 0; i < near; ++i)
                 if (otherClicks[(size_t) i] == 0)
                     neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
-            for (int i = side + L2; i < L2 + 2 * side; ++i)
+            for (int i = near + L2; i < L2 + 2 * near; ++i)
                 if (otherClicks[(size_t) i] == 0)
                     neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
             double peak = 0.0;
