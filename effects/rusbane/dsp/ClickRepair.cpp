@@ -167,12 +167,16 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
         rho[k] = s;
     }
 
+    // Other clicks join the unknowns within the plain context's reach only: a wide context
+    // widens the fit, not the system, whose cost must stay within the block.
+    const int from = std::max (order, side - (fitWindow - order));
+    const int to = std::min (total - order, side + L + (fitWindow - order));
     int unknowns = 0;
     int firstSpanRow = 0;
     for (int i = 0; i < total; ++i)
     {
         const bool inSpan = i >= side && i < side + L;
-        const bool unknown = inSpan || (otherClicks[(size_t) i] != 0 && i >= order && i < total - order);
+        const bool unknown = inSpan || (otherClicks[(size_t) i] != 0 && i >= from && i < to);
         unknownFlags[(size_t) i] = unknown ? 1 : 0;
         if (unknown)
         {
