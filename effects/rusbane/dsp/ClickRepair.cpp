@@ -1,5 +1,5 @@
 // The click repair: least-squares autoregressive interpolation of one span of the working copy.
-// The model (order 24) is fitted on the 192 samples on each side; the replacement minimises the
+// The model (order 24) is fitted on the 192 samples on each side (768 for a long span at 176.4/192 kHz); the replacement minimises the
 // model's squared prediction error over the whole stretch. Its normal equations form a symmetric
 // positive-definite Toeplitz band of half-width 24, solved by banded Cholesky, so a repair costs
 // in proportion to its length and a block's work stays linear in the block.
