@@ -124,9 +124,13 @@ private:
     std::array<uint8_t, ringSize> substitutedRing {}; // 1 where a non-finite sample entered as 0
     int earlySubstituted = 0;                          // such samples in the early window
     std::array<int, levelBins> earlyBinCount {};
+    // One bit per bin that holds positions, so the scans step from one such bin to the next.
+    static constexpr int levelWords = levelBins / 64;
+    std::array<uint64_t, levelWords> occupiedBins {};
+
+    void countLevel (int b, int change, double e) noexcept;
     std::array<double, levelBins> earlyBinSum {};
     int earlyTrimCount = 0;
-    int earlyTopBin = 0; // the loudest bin in use
     double earlyTrimScaleNow = 1.0;
 
     // The scaled limits (see setRateMultiplier).
