@@ -53,12 +53,33 @@ bool solveBand (Entry entry, int halfWidth, double* vector, int n, double* work)
         const int rows = std::min (w, n - j); // i = j .. j + rows - 1
         for (int d = 0; d < rows; ++d)
             column[d] = entry (j + d, j);
-        for (int k = std::max (0, j - halfWidth); k < j; ++k)
+        // Column k reaches rows k .. k + halfWidth; of those, j .. k + halfWidth lie in this band.
+        // Four earlier columns at a time, each entry's terms still subtracted in ascending k.
+        const auto reachOf = [&] (int k) { return std::min (rows, k + halfWidth - j + 1); };
+        int k = std::max (0, j - halfWidth);
+        for (; k + 3 < j; k += 4)
         {
-            // Column k reaches rows k .. k + halfWidth; of those, j .. k + halfWidth lie in this band.
-            const double* gk = work + k * w + (j - k); // gk[d] = G(j + d, k)
+            const double* g0 = work + k * w + (j - k); // g0[d] = G(j + d, k)
+            const double* g1 = work + (k + 1) * w + (j - k - 1);
+            const double* g2 = work + (k + 2) * w + (j - k - 2);
+            const double* g3 = work + (k + 3) * w + (j - k - 3);
+            const double s0 = g0[0], s1 = g1[0], s2 = g2[0], s3 = g3[0];
+            const int r0 = reachOf (k), r1 = reachOf (k + 1), r2 = reachOf (k + 2), r3 = reachOf (k + 3);
+            int d = 0;
+            for (; d < r0; ++d)
+                column[d] = column[d] - g0[d] * s0 - g1[d] * s1 - g2[d] * s2 - g3[d] * s3;
+            for (; d < r1; ++d)
+                column[d] = column[d] - g1[d] * s1 - g2[d] * s2 - g3[d] * s3;
+            for (; d < r2; ++d)
+                column[d] = column[d] - g2[d] * s2 - g3[d] * s3;
+            for (; d < r3; ++d)
+                column[d] -= g3[d] * s3;
+        }
+        for (; k < j; ++k)
+        {
+            const double* gk = work + k * w + (j - k);
             const double gjk = gk[0];
-            const int reach = std::min (rows, k + halfWidth - j + 1);
+            const int reach = reachOf (k);
             for (int d = 0; d < reach; ++d)
                 column[d] -= gk[d] * gjk;
         }
