@@ -155,6 +155,7 @@ void ClickDetector::init() noexcept
     segmentBuffer.fill (0.0);
     otherClicks.fill (0);
     unknownFlags.fill (0);
+    knownSamples.fill (0.0);
     unknownPositions.fill (0);
     systemMatrix.fill (0.0);
     systemVector.fill (0.0);

@@ -190,6 +190,7 @@ private:
     std::array<double, stretchSize> segmentBuffer {};
     std::array<uint8_t, stretchSize> otherClicks {};
     std::array<uint8_t, stretchSize> unknownFlags {};
+    std::array<double, stretchSize> knownSamples {}; // the stretch with its unknowns at zero
     std::array<int, maxUnknowns> unknownPositions {};
     std::array<double, maxUnknowns * (24 + 1)> systemMatrix {}; // the band factor, (order + 1) per row
     std::array<double, maxUnknowns> systemVector {};

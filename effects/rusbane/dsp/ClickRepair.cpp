@@ -186,16 +186,22 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
         }
     }
 
+    // Right-hand side: every unknown lies at least a model row inside the stretch, so each row
+    // sums the 49 samples about it, the unknowns' taken as zero (adding an exact zero leaves the
+    // sum as it was). The rows are summed side by side, each in ascending sample order.
+    double* known = knownSamples.data();
+    for (int i = 0; i < total; ++i)
+        known[i] = unknownFlags[(size_t) i] != 0 ? 0.0 : y[i];
     double* v = systemVector.data();
-    for (int r = 0; r < unknowns; ++r)
+    std::fill (v, v + unknowns, 0.0);
+    for (int t = -order; t <= order; ++t)
     {
-        const int centre = unknownPositions[(size_t) r];
-        double s = 0.0;
-        for (int k = std::max (0, centre - order); k <= std::min (total - 1, centre + order); ++k)
-            if (unknownFlags[(size_t) k] == 0)
-                s += rho[std::abs (k - centre)] * y[k];
-        v[r] = -s;
+        const double c = rho[std::abs (t)];
+        for (int r = 0; r < unknowns; ++r)
+            v[r] += c * known[unknownPositions[(size_t) r] + t];
     }
+    for (int r = 0; r < unknowns; ++r)
+        v[r] = -v[r];
 
     if (solveBandedAt (rho, order, unknownPositions.data(), v, unknowns, systemMatrix.data()))
         std::copy (v + firstSpanRow, v + firstSpanRow + L, out);
