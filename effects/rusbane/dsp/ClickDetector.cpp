@@ -157,6 +157,7 @@ void ClickDetector::init() noexcept
     unknownFlags.fill (0);
     knownSamples.fill (0.0);
     unknownPositions.fill (0);
+    stretchUnknowns.fill (0);
     systemMatrix.fill (0.0);
     systemVector.fill (0.0);
     modelResult.fill (0.0);
@@ -192,6 +193,9 @@ void ClickDetector::reset() noexcept
     earlySubstituted = 0;
     earlyTracker.clear();
     lateTracker.clear();
+    queuedRepairs = 0;
+    queueHead = 0;
+    queuedLimit = -1.0;
 }
 
 void ClickDetector::recomputeSums() noexcept
@@ -293,6 +297,9 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         track (Path::late, c, stat > detectionFactor);
     }
 
+    if (queuedRepairs > 0)
+        runQueuedRepairs();
+
     const size_t o = slot (n - latencySamples);
     Output out;
     if (repairedFlags[o] != 0)
@@ -342,8 +349,49 @@ void ClickDetector::track (Path path, int64_t c, bool exceeds) noexcept
         {
             t.pending = false;
             if (path == Path::late)
-                repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
+                releaseRepair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
         }
+    }
+}
+
+void ClickDetector::releaseRepair (int64_t start, int64_t end, bool allowExtension) noexcept
+{
+    if (rate != 4)
+    {
+        repair (start, end, allowExtension);
+        return;
+    }
+    if (queuedRepairs == repairQueueSize)
+    {
+        const auto& h = repairQueue[(size_t) queueHead];
+        queueHead = (queueHead + 1) % repairQueueSize;
+        --queuedRepairs;
+        queuedLimit = h.limit;
+        repair (h.start, h.end, h.allowExtension);
+        queuedLimit = -1.0;
+    }
+    repairQueue[(size_t) ((queueHead + queuedRepairs) % repairQueueSize)] = { start, end, allowExtension, otherClickLimit() };
+    ++queuedRepairs;
+}
+
+void ClickDetector::runQueuedRepairs() noexcept
+{
+    // A queued span's stretch stays in the rings until its first sample reaches the output, and
+    // the repairs keep their order, so each still reads the earlier ones' results.
+    const int64_t n = position;
+    bool turn = ((n + repairTurn * (repairTurnSamples / 2)) % repairTurnSamples) == 0;
+    while (queuedRepairs > 0)
+    {
+        const auto h = repairQueue[(size_t) queueHead];
+        const bool due = h.start <= n - latencySamples + repairTurnSamples;
+        if (! due && ! turn)
+            return;
+        turn = turn && due;
+        queueHead = (queueHead + 1) % repairQueueSize;
+        --queuedRepairs;
+        queuedLimit = h.limit;
+        repair (h.start, h.end, h.allowExtension);
+        queuedLimit = -1.0;
     }
 }
 
@@ -418,7 +466,7 @@ void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind
     // place; on the early path it is marked like any new span, or the second click of a close
     // pair would count as noise and stay hidden from the repair of the first.
     if (t.pending && path == Path::late)
-        repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
+        releaseRepair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
     t.pending = true;
     t.pendingStart = start;
     t.pendingEnd = end;

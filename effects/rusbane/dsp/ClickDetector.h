@@ -66,6 +66,13 @@ public:
         the nearest of these). Sets the scaled limits; call reset before the next sample. */
     void setRateMultiplier (int m) noexcept;
     int getRateMultiplier() const noexcept { return rate; }
+    /** The channel's turn for starting repairs at 176.4/192 kHz (0 or 1): there a span the late
+        path lets go waits, in order, for the next of its channel's turns, one every 128 samples
+        with channel 1's halfway between channel 0's, unless its first sample is within 128 of the
+        output; so a 64-sample block starts at most one such repair of either channel, and a
+        cluster's repairs in both channels do not all fall into one block. The output is the same
+        as with every repair made at once. */
+    void setRepairTurn (int turn) noexcept { repairTurn = turn & 1; }
     /** The late path's distance behind the input at the current rate. */
     int getLateDelay() const noexcept { return lateDelayNow; }
     /** One sample in, the sample of 2048 positions ago out. A non-finite sample enters as 0. */
@@ -111,6 +118,27 @@ private:
     void closeEvent (Path path) noexcept;
     void queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept;
     void markNoise (int64_t from, int64_t to) noexcept;
+    // A span the late path lets go: repaired now, or at 176.4/192 kHz queued for its turn.
+    void releaseRepair (int64_t start, int64_t end, bool allowExtension) noexcept;
+    // Repairs the queued spans that are due, and the first one on the channel's turn.
+    void runQueuedRepairs() noexcept;
+
+    // The level over which a difference after the span marks another click (see markOtherClicks),
+    // against the late path's noise when the span was let go.
+    double otherClickLimit() const noexcept;
+    struct QueuedRepair
+    {
+        int64_t start = 0, end = 0;
+        bool allowExtension = false;
+        double limit = 0.0; // otherClickLimit when it was let go
+    };
+    double queuedLimit = -1.0; // the limit of the queued repair under way, -1 when none is
+    static constexpr int repairTurnSamples = 128; // at 176.4/192 kHz: one turn every 64 samples between two channels
+    static constexpr int repairQueueSize = 16;
+    std::array<QueuedRepair, repairQueueSize> repairQueue {};
+    int queuedRepairs = 0;
+    int queueHead = 0;
+    int repairTurn = 0;
 
     // The early window's energies by level (half-octave bins), kept above 48 kHz only, so its noise
     // can leave out its loudest positions: a dense cluster of clicks fills a larger share of the
@@ -191,7 +219,8 @@ private:
     std::array<uint8_t, stretchSize> otherClicks {};
     std::array<uint8_t, stretchSize> unknownFlags {};
     std::array<double, stretchSize> knownSamples {}; // the stretch with its unknowns at zero
-    std::array<int, maxUnknowns> unknownPositions {};
+    std::array<int, maxUnknowns> unknownPositions {}; // of the unknowns solved with the span
+    std::array<int, maxUnknowns> stretchUnknowns {};  // of every unknown in the stretch
     std::array<double, maxUnknowns * (24 + 1)> systemMatrix {}; // the band factor, (order + 1) per row
     std::array<double, maxUnknowns> systemVector {};
     std::array<double, maxRepair> modelResult {}, extendedResult {}, lineResult {};

@@ -55,6 +55,12 @@ double predictNext (const double* model, const double* y, int count) noexcept
 }
 } // namespace
 
+double ClickDetector::otherClickLimit() const noexcept
+{
+    const double noise = std::max (lateSum / std::max (1.0, lateCount), noiseFloor);
+    return detectionFactor * std::sqrt (noise);
+}
+
 int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
 {
     const int side = contextNow;
@@ -70,8 +76,7 @@ int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
     // After the span the late path has not judged yet, and a cluster's own energy can hide its
     // clicks from the early path's plain window: a difference that already exceeds the limit
     // against the late path's present noise marks the samples it spans too.
-    const double noise = std::max (lateSum / std::max (1.0, lateCount), noiseFloor);
-    const double limit = detectionFactor * std::sqrt (noise);
+    const double limit = queuedLimit >= 0.0 ? queuedLimit : otherClickLimit();
     for (int i = side + L; i < total; ++i)
         if (std::abs (diffRing[slot (start - side + i)]) > limit)
             for (int k = std::max (side + L, i - 2 * lag); k <= i; ++k)
@@ -171,8 +176,9 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
     // widens the fit, not the system, whose cost must stay within the block.
     const int from = std::max (order, side - (fitWindow - order));
     const int to = std::min (total - order, side + L + (fitWindow - order));
-    int unknowns = 0;
+    int stretchCount = 0;
     int firstSpanRow = 0;
+    int* all = stretchUnknowns.data();
     for (int i = 0; i < total; ++i)
     {
         const bool inSpan = i >= side && i < side + L;
@@ -181,10 +187,22 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
         if (unknown)
         {
             if (i == side)
-                firstSpanRow = unknowns;
-            unknownPositions[(size_t) unknowns++] = i;
+                firstSpanRow = stretchCount;
+            all[stretchCount++] = i;
         }
     }
+
+    // Only the unknowns linked to the span through a chain of model rows are solved with it: an
+    // unknown more than a row from every other one of the chain shares no error term with it, its
+    // entries in the system are zero and it cannot move the span's values.
+    int first = firstSpanRow, last = firstSpanRow + L - 1;
+    while (first > 0 && all[first] - all[first - 1] <= order)
+        --first;
+    while (last + 1 < stretchCount && all[last + 1] - all[last] <= order)
+        ++last;
+    const int unknowns = last - first + 1;
+
+    std::copy (all + first, all + last + 1, unknownPositions.begin());
 
     // Right-hand side: every unknown lies at least a model row inside the stretch, so each row
     // sums the 49 samples about it, the unknowns' taken as zero (adding an exact zero leaves the
@@ -203,8 +221,9 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
     for (int r = 0; r < unknowns; ++r)
         v[r] = -v[r];
 
+    const int spanRow = firstSpanRow - first;
     if (solveBandedAt (rho, order, unknownPositions.data(), v, unknowns, systemMatrix.data()))
-        std::copy (v + firstSpanRow, v + firstSpanRow + L, out);
+        std::copy (v + spanRow, v + spanRow + L, out);
     else
         std::fill (out, out + L, 0.0);
 }
