@@ -157,7 +157,7 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
         { 2, { 40, 40, 40 } }, { 2, { 150, 150, 150 } }, { 4, { 14, 14, 14 } }, { 4, { 18, 18, 18 } },
         { 4, { 24, 24, 24 } }, { 4, { 13, 21, 17 } }, { 8, { 12, 12, 12 } }, { 8, { 20, 20, 20 } },
     };
-    for (const double fs : { 48000.0, 96000.0, 192000.0 })
+    for (const double fs : { 48000.0, 96000.0, 176400.0, 192000.0 })
     {
         const int m = fs < 60000.0 ? 1 : (fs < 120000.0 ? 2 : 4);
         double isolated = 0.0;

@@ -1,5 +1,6 @@
 // The click repair: least-squares autoregressive interpolation of one span of the working copy.
-// The model (order 24) is fitted on the 192 samples on each side (768 for a long span at 176.4/192 kHz); the replacement minimises the
+// The model (order 24) is fitted on the 192 samples on each side (768 for a long span at 176.4/192
+// kHz, where the lengthening is judged on the 768 before it too); the replacement minimises the
 // model's squared prediction error over the whole stretch. Its normal equations form a symmetric
 // positive-definite Toeplitz band of half-width 24, solved by banded Cholesky, so a repair costs
 // in proportion to its length and a block's work stays linear in the block.
@@ -230,16 +231,28 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
 
 int64_t ClickDetector::extendSpan (int64_t start, int64_t end, const double* interpolation) noexcept
 {
-    double before[side];
+    // The continuation is judged on the span's own fitting context: at 176.4/192 kHz a model of
+    // the 192 samples before a long span sees too little of a tone to tell its continuation from
+    // a click, and would lengthen the span by the most it may every time.
+    const int side = contextFor ((int) (end - start + 1));
+    double before[wideContext];
     for (int i = 0; i < side; ++i)
         before[i] = workRing[slot (start - side + i)];
     double model[order + 1];
     double sigma = 0.0;
-    contextNow = side; // the continuation is judged on the plain context
+    contextNow = side;
     if (markOtherClicks (start, end) == 0)
     {
         const double* windows[1] = { before };
-        estimateModel (windows, 1, model);
+        if (side == fitWindow)
+        {
+            estimateModel (windows, 1, model);
+        }
+        else
+        {
+            const int lengths[1] = { side };
+            estimateModelOnRuns (windows, lengths, 1, model);
+        }
 
         double errorEnergy = 0.0;
         for (int n = order; n < side; ++n)
@@ -311,10 +324,10 @@ void ClickDetector::repair (int64_t start, int64_t end, bool allowExtension) noe
             double neighbourhood = 0.0;
             for (int i = 0; i < near; ++i)
                 if (otherClicks[(size_t) i] == 0)
-                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
+                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - near + i)]));
             for (int i = near + L2; i < L2 + 2 * near; ++i)
                 if (otherClicks[(size_t) i] == 0)
-                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
+                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - near + i)]));
             double peak = 0.0;
             for (int i = 0; i <= (int) (e2 - start); ++i)
                 peak = std::max (peak, std::abs (extendedResult[(size_t) i]));
