@@ -209,7 +209,7 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
     // sums the 49 samples about it, the unknowns' taken as zero (adding an exact zero leaves the
     // sum as it was). The rows are summed side by side, each in ascending sample order.
     double* known = knownSamples.data();
-    for (int i = 0; i < total; ++i)
+    for (int i = unknownPositions[0] - order; i <= unknownPositions[(size_t) unknowns - 1] + order; ++i)
         known[i] = unknownFlags[(size_t) i] != 0 ? 0.0 : y[i];
     double* v = systemVector.data();
     std::fill (v, v + unknowns, 0.0);
