@@ -25,7 +25,9 @@ namespace rusbane::dsp
     that its spans still have 200 x m samples to be repaired in before they reach the output. The
     noise windows keep their lengths in samples; above 48 kHz the early path's noise may leave out
     the window's loudest millisecond, so a dense cluster cannot hide its own clicks (see
-    ClickDetector.cpp).
+    ClickDetector.cpp). At 176.4/192 kHz a span the late path lets go is repaired on its channel's
+    next turn (setRepairTurn), within the time the latency leaves it, with the output it would
+    have had at once.
 
     Everything is inline; nothing is allocated after construction. Audio thread only; `enabled`,
     `detectionFactor` and `mergeGap` are written by the engine between samples. */
