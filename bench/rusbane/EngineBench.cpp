@@ -1,7 +1,9 @@
 // The click remover's engine: ns per sample at 48 and 192 kHz stereo in 512-sample blocks for
 // detection off, sparse clicks on a tone ("Record - Medium", 20 clicks/s), 2000 clicks/s, a
 // steady click every 12 samples (shape 50) and every 6 (shape 10), dense bursts that the
-// detector does take as clicks, and the sparse case with NaN and infinity in one channel; block times (p50, p99, max) at 64 and 512; the cost of one repair
+// detector does take as clicks, clusters of eight clicks 12 apart scaled with the rate (the rate
+// test's densest cluster, whose long spans are fitted on the wide context at 176.4/192 kHz), and
+// the sparse case with NaN and infinity in one channel; block times (p50, p99, max) at 64 and 512; the cost of one repair
 // per span length, built and as the plain arithmetic. Every case reports the repairs it asked
 // for per second and channel, so the dense figures say what they measured.
 
@@ -30,7 +32,8 @@ enum Pattern
     every6,       // threshold 50, shape 10, a single-sample click every 6 samples
     bursts12,     // threshold 50, shape 50: bursts of 8 clicks 12 apart, every 800 samples
     bursts6,      // threshold 50, shape 10: bursts of 16 clicks 6 apart (96-sample spans), every 1600
-    nonFinite     // as sparse, with a NaN and an infinity in every 64 samples of channel 0
+    nonFinite,    // as sparse, with a NaN and an infinity in every 64 samples of channel 0
+    clusters      // threshold 50, shape 50: 8 clicks 12 x m apart, 1-3 x m wide, every 12.5 ms
 };
 
 struct Setup
@@ -82,6 +85,14 @@ std::vector<float> material (double fs, int pattern, int channel)
                 for (int b = 0; b < 16; ++b)
                     clicks.push_back ({ p + 6 * b, 1 });
             break;
+        case clusters:
+        {
+            const int m = fs < 60000.0 ? 1 : (fs < 120000.0 ? 2 : 4);
+            for (int p = 100; p + 100 * m < n; p += (int) (0.0125 * fs))
+                for (int b = 0; b < 8; ++b)
+                    clicks.push_back ({ p + 12 * m * b, (1 + b % 3) * m });
+            break;
+        }
         default: break;
     }
     x = withClicks (x, clicks, 0.3);
@@ -155,7 +166,7 @@ void BM_Engine (benchmark::State& state)
     reportRepairs (state, rig, frames, fs);
 }
 BENCHMARK (BM_Engine)
-    ->ArgsProduct ({ { 48000, 192000 }, { off, sparse, perSecond2000, every12, every6, bursts12, bursts6, nonFinite } })
+    ->ArgsProduct ({ { 48000, 192000 }, { off, sparse, perSecond2000, every12, every6, bursts12, bursts6, nonFinite, clusters } })
     ->Unit (benchmark::kMicrosecond);
 
 // Block times over four seconds: p50, p99 and the maximum, against the block's duration.
@@ -179,7 +190,7 @@ void BM_BlockTimes (benchmark::State& state)
     reportRepairs (state, *rig, frames, fs);
 }
 BENCHMARK (BM_BlockTimes)
-    ->ArgsProduct ({ { 48000, 192000 }, { 64, 512 }, { sparse, perSecond2000, bursts12, bursts6 } })
+    ->ArgsProduct ({ { 48000, 192000 }, { 64, 512 }, { sparse, perSecond2000, bursts12, bursts6, clusters } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
 

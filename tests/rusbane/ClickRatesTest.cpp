@@ -146,21 +146,18 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
     // Clusters of 1-3 sample clicks of 0.3 (alternating signs) on a -20 dBFS 1 kHz tone over
     // -70 dBFS noise, one cluster every 100 ms, threshold 50 and shape 50; widths and spacings
     // scale with the rate. Each cluster is held to within 6 dB of the isolated click's reduction,
-    // counting the error beside the clicks too; except eight clicks 12 apart at 176.4 kHz and
-    // above, which still come some 10 dB short of it: held to what they measure.
+    // counting the error beside the clicks too.
     struct Shape
     {
         int count;
         int spacings[3]; // cycled
-        double floorDb96, floorDb192; // when not held to the isolated click
     };
     const Shape shapes[] = {
-        { 1, { 0, 0, 0 }, 0, 0 },       { 2, { 12, 12, 12 }, 0, 0 },   { 2, { 16, 16, 16 }, 0, 0 },
-        { 2, { 24, 24, 24 }, 0, 0 },    { 2, { 40, 40, 40 }, 0, 0 },   { 2, { 150, 150, 150 }, 0, 0 },
-        { 4, { 14, 14, 14 }, 0, 0 },    { 4, { 18, 18, 18 }, 0, 0 },   { 4, { 24, 24, 24 }, 0, 0 },
-        { 4, { 13, 21, 17 }, 0, 0 },    { 8, { 12, 12, 12 }, 0, 44.5 }, { 8, { 20, 20, 20 }, 0, 0 },
+        { 1, { 0, 0, 0 } },    { 2, { 12, 12, 12 } }, { 2, { 16, 16, 16 } },  { 2, { 24, 24, 24 } },
+        { 2, { 40, 40, 40 } }, { 2, { 150, 150, 150 } }, { 4, { 14, 14, 14 } }, { 4, { 18, 18, 18 } },
+        { 4, { 24, 24, 24 } }, { 4, { 13, 21, 17 } }, { 8, { 12, 12, 12 } }, { 8, { 20, 20, 20 } },
     };
-    for (const double fs : { 48000.0, 96000.0, 192000.0 })
+    for (const double fs : { 48000.0, 96000.0, 176400.0, 192000.0 })
     {
         const int m = fs < 60000.0 ? 1 : (fs < 120000.0 ? 2 : 4);
         double isolated = 0.0;
@@ -179,15 +176,7 @@ TEST (RusbaneRates, ClickClustersAreRemovedAsWellAsIsolatedClicks)
                          shape.spacings[0], shape.spacings[1], shape.spacings[2], down);
             if (shape.count == 1)
                 isolated = down;
-            const double floor = m == 1 ? 0.0 : (m == 2 ? shape.floorDb96 : shape.floorDb192);
-            if (floor > 0.0)
-            {
-                EXPECT_GE (down, floor) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
-            }
-            else
-            {
-                EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
-            }
+            EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacings[0] << " apart";
         }
     }
 }
@@ -223,4 +212,53 @@ TEST (RusbaneRates, ClickClustersOnANoiseBedAreRemovedAsWellAsIsolatedClicks)
             EXPECT_GE (down, isolated - 6.0) << fs << " " << shape.count << " clicks " << shape.spacing << " apart";
         }
     }
+}
+
+TEST (RusbaneRates, RepairsWaitingForTheirChannelsTurnGiveTheSameOutput)
+{
+    // At 176.4/192 kHz a channel's repairs wait for its turns, channel 1's between channel 0's:
+    // with the same clicked input in both channels, 64-sample blocks, both channels come out the
+    // same to the bit, as a mono engine's channel (whose repairs take channel 0's turns), and the
+    // clicks are gone, so every span was repaired before it reached the output.
+    struct Case
+    {
+        const char* name;
+        int count, spacing, width; // per cluster, in samples at 48 kHz (scaled by the rate)
+        int every;                 // samples between clusters
+    };
+    const Case cases[] = {
+        { "eight clicks 12 apart", 8, 12, 0, 19200 },
+        { "2000 clicks/s", 1, 0, 1, 96 },
+        { "eight clicks 20 apart", 8, 20, 0, 9600 },
+    };
+    for (const double fs : { 176400.0, 192000.0 })
+        for (const auto& c : cases)
+        {
+            const int n = (int) fs;
+            const auto clean = toneOverNoise (n, fs, 1000.0, -20.0, -70.0);
+            std::vector<Click> clicks;
+            for (int p = 6000; p < n - 6000; p += c.every)
+                for (int k = 0; k < c.count; ++k)
+                    clicks.push_back ({ p + k * c.spacing * 4, c.width > 0 ? c.width : (k % 3 + 1) * 4 });
+            const auto x = withClicks (clean, clicks, 0.3);
+
+            auto e = std::make_unique<Engine>();
+            e->settings.threshold = 50.0;
+            e->settings.shape = 50.0;
+            e->prepare (fs, 2);
+            std::vector<float> left (x), right (x);
+            left.resize (x.size() + latency, 0.0f);
+            right.resize (x.size() + latency, 0.0f);
+            for (size_t done = 0; done < left.size(); done += 64)
+            {
+                float* ch[2] = { left.data() + done, right.data() + done };
+                e->process (ch, 2, (int) std::min<size_t> (64, left.size() - done), false);
+            }
+            const std::vector<float> y0 (left.begin() + latency, left.end()), y1 (right.begin() + latency, right.end());
+            EXPECT_TRUE (y0 == y1) << fs << " " << c.name;
+            EXPECT_TRUE (y0 == render (fs, 50.0, 50.0, x, 64)) << fs << " " << c.name;
+            const double down = db (energy (x, clean) / energy (y0, clean));
+            std::printf ("[ measure ] %.0f Hz, %s: click energy down %.1f dB\n", fs, c.name, down);
+            EXPECT_GT (down, 30.0) << fs << " " << c.name;
+        }
 }

@@ -69,6 +69,62 @@ TEST_F (RusbaneRepair, FitAndSolveMatchThePlainArithmetic)
     }
 }
 
+TEST (RusbaneBandSolve, BandSolversMatchDenseEliminationAndRefuseBandsWiderThanTheirWorkspace)
+{
+    // A Toeplitz band from the autocorrelation of a random model (positive definite), solved on
+    // contiguous unknowns and on unknowns with gaps, against the dense system's elimination.
+    struct Case
+    {
+        int n, halfWidth, gapEvery;
+        bool solvable;
+    };
+    const Case cases[] = { { 1, 24, 0, true },   { 30, 24, 0, true },  { 300, 24, 0, true }, { 200, 24, 7, true },
+                           { 50, 0, 0, true },   { 120, 5, 3, true },  { 90, 63, 0, true },  { 90, 63, 5, true },
+                           { 90, 64, 0, false }, { 10, -1, 0, false } };
+    std::mt19937 rng (5);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    for (const auto& c : cases)
+    {
+        const int hw = std::max (c.halfWidth, 0);
+        std::vector<double> a ((size_t) hw + 1), band ((size_t) hw + 1, 0.0);
+        for (auto& v : a)
+            v = 0.3 * gauss (rng);
+        a[0] = 1.0;
+        for (int k = 0; k <= hw; ++k)
+            for (int m = 0; m + k <= hw; ++m)
+                band[(size_t) k] += a[(size_t) m] * a[(size_t) (m + k)];
+        std::vector<int> positions ((size_t) c.n);
+        for (int i = 0, p = 0; i < c.n; ++i, ++p)
+            positions[(size_t) i] = (c.gapEvery > 0 && i % c.gapEvery == 0) ? ++p : p;
+        std::vector<double> v ((size_t) c.n);
+        for (auto& x : v)
+            x = gauss (rng);
+
+        std::vector<double> dense ((size_t) (c.n * c.n), 0.0), expected (v);
+        for (int r = 0; r < c.n; ++r)
+            for (int q = 0; q < c.n; ++q)
+            {
+                const int distance = std::abs (positions[(size_t) r] - positions[(size_t) q]);
+                dense[(size_t) (r * c.n + q)] = distance <= hw ? band[(size_t) distance] : 0.0;
+            }
+        ASSERT_TRUE (rusbane::dsp::solveLinearSystem (dense.data(), expected.data(), c.n));
+
+        std::vector<double> work ((size_t) (c.n * (hw + 1))), got (v);
+        const bool solved = c.gapEvery > 0 ? rusbane::dsp::solveBandedAt (band.data(), c.halfWidth, positions.data(), got.data(), c.n, work.data())
+                                           : rusbane::dsp::solveBandedToeplitz (band.data(), c.halfWidth, got.data(), c.n, work.data());
+        ASSERT_EQ (solved, c.solvable) << c.n << " " << c.halfWidth;
+        if (! solved)
+            continue;
+        double worst = 0.0, scale = 0.0;
+        for (int i = 0; i < c.n; ++i)
+        {
+            worst = std::max (worst, std::abs (got[(size_t) i] - expected[(size_t) i]));
+            scale = std::max (scale, std::abs (expected[(size_t) i]));
+        }
+        EXPECT_LT (worst, 1e-9 * std::max (scale, 1.0)) << c.n << " " << c.halfWidth << " " << c.gapEvery;
+    }
+}
+
 TEST_F (RusbaneRepair, SilenceGivesTheZeroModelAndZeros)
 {
     std::vector<float> x (5000, 0.0f);

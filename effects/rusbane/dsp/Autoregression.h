@@ -31,6 +31,7 @@ bool solveLinearSystem (double* matrix, double* vector, int n) noexcept;
 /** Solves the symmetric positive-definite band system whose n x n matrix has the entries
     band[|r - c|] for |r - c| <= halfWidth and 0 elsewhere (a Toeplitz band), by banded Cholesky
     in `work` (n x (halfWidth + 1) doubles). The solution replaces `vector`. False when the
-    matrix is not numerically positive definite. Work is n x halfWidth squared, not n cubed. */
+    matrix is not numerically positive definite, or halfWidth lies outside 0..63. Work is
+    n x halfWidth squared, not n cubed. */
 bool solveBandedToeplitz (const double* band, int halfWidth, double* vector, int n, double* work) noexcept;
 } // namespace rusbane::dsp

@@ -57,25 +57,28 @@ int ClickDetector::levelBin (double e) noexcept
 
 double ClickDetector::trimmedEarlyNoise() const noexcept
 {
-    // Energy of the loudest earlyTrimCount positions, the bin at the cut taken in proportion.
+    // Energy of the loudest earlyTrimCount positions, the bin at the cut taken in proportion. The
+    // scans visit only the bins that hold positions, loudest first.
     double top = 0.0;
     int left = earlyTrimCount;
-    for (int b = earlyTopBin; b >= 0 && left > 0; --b)
-    {
-        const int c = earlyBinCount[(size_t) b];
-        if (c <= 0)
-            continue;
-        if (c <= left)
+    for (int word = levelWords - 1; word >= 0 && left > 0; --word)
+        for (uint64_t bits = occupiedBins[(size_t) word]; bits != 0 && left > 0;)
         {
-            top += earlyBinSum[(size_t) b];
-            left -= c;
+            const int high = 63 - __builtin_clzll (bits);
+            bits &= ~(uint64_t { 1 } << high);
+            const auto b = (size_t) (word * 64 + high);
+            const int c = earlyBinCount[b];
+            if (c <= left)
+            {
+                top += earlyBinSum[b];
+                left -= c;
+            }
+            else
+            {
+                top += earlyBinSum[b] * double (left) / double (c);
+                left = 0;
+            }
         }
-        else
-        {
-            top += earlyBinSum[(size_t) b] * double (left) / double (c);
-            left = 0;
-        }
-    }
     const double trimmed = earlyTrimScaleNow * std::max (earlySum - top, 0.0) / double (earlySpan - earlyTrimCount);
 
     // Only sparse loud positions are left out: when more positions stand above the trimmed level
@@ -83,26 +86,44 @@ double ClickDetector::trimmedEarlyNoise() const noexcept
     // part is no outlier, and the plain mean stands.
     const int cut = levelBin (denseLevel[rate == 4 ? 1 : 0] * trimmed);
     int loud = 0;
-    for (int b = earlyTopBin; b > cut && loud <= earlyTrimCount; --b)
-        loud += earlyBinCount[(size_t) b];
+    for (int word = levelWords - 1; word >= 0 && loud <= earlyTrimCount; --word)
+        for (uint64_t bits = occupiedBins[(size_t) word]; bits != 0 && loud <= earlyTrimCount;)
+        {
+            const int high = 63 - __builtin_clzll (bits);
+            bits &= ~(uint64_t { 1 } << high);
+            const int b = word * 64 + high;
+            if (b <= cut)
+                return trimmed;
+            loud += earlyBinCount[(size_t) b];
+        }
     return loud > earlyTrimCount ? 0.0 : trimmed;
+}
+
+void ClickDetector::countLevel (int b, int change, double e) noexcept
+{
+    auto& c = earlyBinCount[(size_t) b];
+    c += change;
+    earlyBinSum[(size_t) b] += change > 0 ? e : -e;
+    const uint64_t bit = uint64_t { 1 } << (b & 63);
+    if (c > 0)
+        occupiedBins[(size_t) (b >> 6)] |= bit;
+    else
+        occupiedBins[(size_t) (b >> 6)] &= ~bit;
 }
 
 void ClickDetector::rebuildLevels() noexcept
 {
     earlyBinCount.fill (0);
+    occupiedBins.fill (0);
     earlyBinSum.fill (0.0);
     earlySubstituted = 0;
-    earlyTopBin = 0;
     if (rate == 1)
         return;
     for (int64_t p = position - earlySpan + 1; p <= position; ++p)
     {
         const auto b = (size_t) binRing[slot (p)];
-        earlyBinCount[b] += 1;
-        earlyBinSum[b] += energy (p);
+        countLevel ((int) b, 1, energy (p));
         earlySubstituted += substitutedRing[slot (p)];
-        earlyTopBin = std::max (earlyTopBin, (int) b);
     }
 }
 
@@ -134,7 +155,9 @@ void ClickDetector::init() noexcept
     segmentBuffer.fill (0.0);
     otherClicks.fill (0);
     unknownFlags.fill (0);
+    knownSamples.fill (0.0);
     unknownPositions.fill (0);
+    stretchUnknowns.fill (0);
     systemMatrix.fill (0.0);
     systemVector.fill (0.0);
     modelResult.fill (0.0);
@@ -164,11 +187,15 @@ void ClickDetector::reset() noexcept
     earlyBinCount.fill (0);
     earlyBinSum.fill (0.0);
     earlyBinCount[0] = rate == 1 ? 0 : (int) earlySpan;
+    occupiedBins.fill (0);
+    occupiedBins[0] = rate == 1 ? 0 : 1;
     substitutedRing.fill (0);
     earlySubstituted = 0;
-    earlyTopBin = 0;
     earlyTracker.clear();
     lateTracker.clear();
+    queuedRepairs = 0;
+    queueHead = 0;
+    queuedLimit = -1.0;
 }
 
 void ClickDetector::recomputeSums() noexcept
@@ -210,18 +237,13 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
     earlySum += energyRing[s] - energy (n - earlySpan);
     if (rate != 1)
     {
-        const auto gone = (size_t) binRing[slot (n - earlySpan)];
-        earlyBinCount[gone] -= 1;
-        earlyBinSum[gone] -= energy (n - earlySpan);
-        while (earlyTopBin > 0 && earlyBinCount[(size_t) earlyTopBin] == 0)
-            --earlyTopBin;
+        const int gone = binRing[slot (n - earlySpan)];
+        countLevel (gone, -1, energy (n - earlySpan));
         const auto b = (uint8_t) levelBin (energyRing[s]);
         binRing[s] = b;
         earlySubstituted += int (substituted) - int (substitutedRing[slot (n - earlySpan)]);
         substitutedRing[s] = substituted ? 1 : 0;
-        earlyBinCount[b] += 1;
-        earlyBinSum[b] += energyRing[s];
-        earlyTopBin = std::max (earlyTopBin, (int) b);
+        countLevel (b, 1, energyRing[s]);
     }
 
     {
@@ -275,6 +297,9 @@ ClickDetector::Output ClickDetector::processSample (float x) noexcept
         track (Path::late, c, stat > detectionFactor);
     }
 
+    if (queuedRepairs > 0)
+        runQueuedRepairs();
+
     const size_t o = slot (n - latencySamples);
     Output out;
     if (repairedFlags[o] != 0)
@@ -324,8 +349,49 @@ void ClickDetector::track (Path path, int64_t c, bool exceeds) noexcept
         {
             t.pending = false;
             if (path == Path::late)
-                repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
+                releaseRepair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
         }
+    }
+}
+
+void ClickDetector::releaseRepair (int64_t start, int64_t end, bool allowExtension) noexcept
+{
+    if (rate != 4)
+    {
+        repair (start, end, allowExtension);
+        return;
+    }
+    if (queuedRepairs == repairQueueSize)
+    {
+        const auto& h = repairQueue[(size_t) queueHead];
+        queueHead = (queueHead + 1) % repairQueueSize;
+        --queuedRepairs;
+        queuedLimit = h.limit;
+        repair (h.start, h.end, h.allowExtension);
+        queuedLimit = -1.0;
+    }
+    repairQueue[(size_t) ((queueHead + queuedRepairs) % repairQueueSize)] = { start, end, allowExtension, otherClickLimit() };
+    ++queuedRepairs;
+}
+
+void ClickDetector::runQueuedRepairs() noexcept
+{
+    // A queued span's stretch stays in the rings until its first sample reaches the output, and
+    // the repairs keep their order, so each still reads the earlier ones' results.
+    const int64_t n = position;
+    bool turn = ((n + repairTurn * (repairTurnSamples / 2)) % repairTurnSamples) == 0;
+    while (queuedRepairs > 0)
+    {
+        const auto h = repairQueue[(size_t) queueHead];
+        const bool due = h.start <= n - latencySamples + repairTurnSamples;
+        if (! due && ! turn)
+            return;
+        turn = turn && due;
+        queueHead = (queueHead + 1) % repairQueueSize;
+        --queuedRepairs;
+        queuedLimit = h.limit;
+        repair (h.start, h.end, h.allowExtension);
+        queuedLimit = -1.0;
     }
 }
 
@@ -400,7 +466,7 @@ void ClickDetector::queueRepair (Path path, int64_t start, int64_t end, int kind
     // place; on the early path it is marked like any new span, or the second click of a close
     // pair would count as noise and stay hidden from the repair of the first.
     if (t.pending && path == Path::late)
-        repair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
+        releaseRepair (t.pendingStart, t.pendingEnd, t.pendingKind == 2);
     t.pending = true;
     t.pendingStart = start;
     t.pendingEnd = end;

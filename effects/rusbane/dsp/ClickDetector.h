@@ -25,7 +25,9 @@ namespace rusbane::dsp
     that its spans still have 200 x m samples to be repaired in before they reach the output. The
     noise windows keep their lengths in samples; above 48 kHz the early path's noise may leave out
     the window's loudest millisecond, so a dense cluster cannot hide its own clicks (see
-    ClickDetector.cpp).
+    ClickDetector.cpp). At 176.4/192 kHz a span the late path lets go is repaired on its channel's
+    next turn (setRepairTurn), within the time the latency leaves it, with the output it would
+    have had at once.
 
     Everything is inline; nothing is allocated after construction. Audio thread only; `enabled`,
     `detectionFactor` and `mergeGap` are written by the engine between samples. */
@@ -66,6 +68,13 @@ public:
         the nearest of these). Sets the scaled limits; call reset before the next sample. */
     void setRateMultiplier (int m) noexcept;
     int getRateMultiplier() const noexcept { return rate; }
+    /** The channel's turn for starting repairs at 176.4/192 kHz (0 or 1): there a span the late
+        path lets go waits, in order, for the next of its channel's turns, one every 128 samples
+        with channel 1's halfway between channel 0's, unless its first sample is within 128 of the
+        output; so a 64-sample block starts at most one such repair of either channel, and a
+        cluster's repairs in both channels do not all fall into one block. The output is the same
+        as with every repair made at once. */
+    void setRepairTurn (int turn) noexcept { repairTurn = turn & 1; }
     /** The late path's distance behind the input at the current rate. */
     int getLateDelay() const noexcept { return lateDelayNow; }
     /** One sample in, the sample of 2048 positions ago out. A non-finite sample enters as 0. */
@@ -111,6 +120,27 @@ private:
     void closeEvent (Path path) noexcept;
     void queueRepair (Path path, int64_t start, int64_t end, int kind) noexcept;
     void markNoise (int64_t from, int64_t to) noexcept;
+    // A span the late path lets go: repaired now, or at 176.4/192 kHz queued for its turn.
+    void releaseRepair (int64_t start, int64_t end, bool allowExtension) noexcept;
+    // Repairs the queued spans that are due, and the first one on the channel's turn.
+    void runQueuedRepairs() noexcept;
+
+    // The level over which a difference after the span marks another click (see markOtherClicks),
+    // against the late path's noise when the span was let go.
+    double otherClickLimit() const noexcept;
+    struct QueuedRepair
+    {
+        int64_t start = 0, end = 0;
+        bool allowExtension = false;
+        double limit = 0.0; // otherClickLimit when it was let go
+    };
+    double queuedLimit = -1.0; // the limit of the queued repair under way, -1 when none is
+    static constexpr int repairTurnSamples = 128; // at 176.4/192 kHz: one turn every 64 samples between two channels
+    static constexpr int repairQueueSize = 16;
+    std::array<QueuedRepair, repairQueueSize> repairQueue {};
+    int queuedRepairs = 0;
+    int queueHead = 0;
+    int repairTurn = 0;
 
     // The early window's energies by level (half-octave bins), kept above 48 kHz only, so its noise
     // can leave out its loudest positions: a dense cluster of clicks fills a larger share of the
@@ -124,9 +154,13 @@ private:
     std::array<uint8_t, ringSize> substitutedRing {}; // 1 where a non-finite sample entered as 0
     int earlySubstituted = 0;                          // such samples in the early window
     std::array<int, levelBins> earlyBinCount {};
+    // One bit per bin that holds positions, so the scans step from one such bin to the next.
+    static constexpr int levelWords = levelBins / 64;
+    std::array<uint64_t, levelWords> occupiedBins {};
+
+    void countLevel (int b, int change, double e) noexcept;
     std::array<double, levelBins> earlyBinSum {};
     int earlyTrimCount = 0;
-    int earlyTopBin = 0; // the loudest bin in use
     double earlyTrimScaleNow = 1.0;
 
     // The scaled limits (see setRateMultiplier).
@@ -161,7 +195,14 @@ private:
     double lateCount = 0.0;
     EventTracker earlyTracker, lateTracker;
 
-    // Marks in otherClicks the samples of the stretch around [start, end] (192 on each side) that
+    // The fitting context on each side of a span of L samples: 192, and at 176.4/192 kHz for a long
+    // span four times that, so the model sees as much time about it as at 48 kHz.
+    static constexpr int wideContext = 4 * 192;
+    static constexpr int longSpanAtRate4 = 48;
+    int contextFor (int L) const noexcept { return rate == 4 && L > longSpanAtRate4 ? wideContext : 192; }
+    int contextNow = 192; // the context of the stretch segmentBuffer and otherClicks hold
+
+    // Marks in otherClicks the samples of the stretch around [start, end] (contextNow on each side) that
     // belong to other clicks no repair has touched yet (the early path's marks, and ahead of the
     // span any difference already over the limit), leaving out those of this span itself; returns
     // their count.
@@ -172,14 +213,16 @@ private:
 
     // Repair workspace: the stretch around a span, the band factor, the right-hand side and the
     // three candidate replacements. With other clicks in the stretch they join the span's
-    // unknowns (up to 168 on each side), so no model is fitted over, nor any interpolation drawn
+    // unknowns (up to contextNow - 24 on each side), so no model is fitted over, nor any interpolation drawn
     // towards, a click that is still there.
-    static constexpr int stretchSize = 2 * 192 + maxRepair;
-    static constexpr int maxUnknowns = maxRepair + 2 * (192 - 24);
+    static constexpr int stretchSize = 2 * wideContext + maxRepair;
+    static constexpr int maxUnknowns = maxRepair + 2 * (wideContext - 24);
     std::array<double, stretchSize> segmentBuffer {};
     std::array<uint8_t, stretchSize> otherClicks {};
     std::array<uint8_t, stretchSize> unknownFlags {};
-    std::array<int, maxUnknowns> unknownPositions {};
+    std::array<double, stretchSize> knownSamples {}; // the stretch with its unknowns at zero
+    std::array<int, maxUnknowns> unknownPositions {}; // of the unknowns solved with the span
+    std::array<int, maxUnknowns> stretchUnknowns {};  // of every unknown in the stretch
     std::array<double, maxUnknowns * (24 + 1)> systemMatrix {}; // the band factor, (order + 1) per row
     std::array<double, maxUnknowns> systemVector {};
     std::array<double, maxRepair> modelResult {}, extendedResult {}, lineResult {};

@@ -1,5 +1,6 @@
 // The click repair: least-squares autoregressive interpolation of one span of the working copy.
-// The model (order 24) is fitted on the 192 samples on each side; the replacement minimises the
+// The model (order 24) is fitted on the 192 samples on each side (768 for a long span at 176.4/192
+// kHz, where the lengthening is judged on the 768 before it too); the replacement minimises the
 // model's squared prediction error over the whole stretch. Its normal equations form a symmetric
 // positive-definite Toeplitz band of half-width 24, solved by banded Cholesky, so a repair costs
 // in proportion to its length and a block's work stays linear in the block.
@@ -55,8 +56,15 @@ double predictNext (const double* model, const double* y, int count) noexcept
 }
 } // namespace
 
+double ClickDetector::otherClickLimit() const noexcept
+{
+    const double noise = std::max (lateSum / std::max (1.0, lateCount), noiseFloor);
+    return detectionFactor * std::sqrt (noise);
+}
+
 int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
 {
+    const int side = contextNow;
     const int L = (int) (end - start + 1);
     const int total = L + 2 * side;
     int count = 0;
@@ -69,8 +77,7 @@ int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
     // After the span the late path has not judged yet, and a cluster's own energy can hide its
     // clicks from the early path's plain window: a difference that already exceeds the limit
     // against the late path's present noise marks the samples it spans too.
-    const double noise = std::max (lateSum / std::max (1.0, lateCount), noiseFloor);
-    const double limit = detectionFactor * std::sqrt (noise);
+    const double limit = queuedLimit >= 0.0 ? queuedLimit : otherClickLimit();
     for (int i = side + L; i < total; ++i)
         if (std::abs (diffRing[slot (start - side + i)]) > limit)
             for (int k = std::max (side + L, i - 2 * lag); k <= i; ++k)
@@ -89,6 +96,8 @@ int ClickDetector::markOtherClicks (int64_t start, int64_t end) noexcept
 void ClickDetector::interpolateSpan (int64_t start, int64_t end, double* out) noexcept
 {
     const int L = (int) (end - start + 1);
+    contextNow = contextFor (L);
+    const int side = contextNow;
     const int total = L + 2 * side;
     double* y = segmentBuffer.data();
     for (int i = 0; i < total; ++i)
@@ -102,7 +111,15 @@ void ClickDetector::interpolateSpan (int64_t start, int64_t end, double* out) no
 
     double model[order + 1];
     const double* windows[2] = { y, y + side + L };
-    estimateModel (windows, 2, model);
+    if (side == fitWindow)
+    {
+        estimateModel (windows, 2, model);
+    }
+    else
+    {
+        const int lengths[2] = { side, side };
+        estimateModelOnRuns (windows, lengths, 2, model);
+    }
 
     double rho[order + 1];
     for (int k = 0; k <= order; ++k)
@@ -137,6 +154,7 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
     // the model is fitted only where no prediction error touches them, and the span is solved
     // together with those within reach of a full model row (the rest stay as they are: they lie
     // too far from the span to pull on it).
+    const int side = contextNow;
     const int total = L + 2 * side;
     const double* y = segmentBuffer.data();
     const double* runs[maxRuns];
@@ -155,49 +173,86 @@ void ClickDetector::interpolateAmongClicks (int L, double* out) noexcept
         rho[k] = s;
     }
 
-    int unknowns = 0;
+    // Other clicks join the unknowns within the plain context's reach only: a wide context
+    // widens the fit, not the system, whose cost must stay within the block.
+    const int from = std::max (order, side - (fitWindow - order));
+    const int to = std::min (total - order, side + L + (fitWindow - order));
+    int stretchCount = 0;
     int firstSpanRow = 0;
+    int* all = stretchUnknowns.data();
     for (int i = 0; i < total; ++i)
     {
         const bool inSpan = i >= side && i < side + L;
-        const bool unknown = inSpan || (otherClicks[(size_t) i] != 0 && i >= order && i < total - order);
+        const bool unknown = inSpan || (otherClicks[(size_t) i] != 0 && i >= from && i < to);
         unknownFlags[(size_t) i] = unknown ? 1 : 0;
         if (unknown)
         {
             if (i == side)
-                firstSpanRow = unknowns;
-            unknownPositions[(size_t) unknowns++] = i;
+                firstSpanRow = stretchCount;
+            all[stretchCount++] = i;
         }
     }
 
-    double* v = systemVector.data();
-    for (int r = 0; r < unknowns; ++r)
-    {
-        const int centre = unknownPositions[(size_t) r];
-        double s = 0.0;
-        for (int k = std::max (0, centre - order); k <= std::min (total - 1, centre + order); ++k)
-            if (unknownFlags[(size_t) k] == 0)
-                s += rho[std::abs (k - centre)] * y[k];
-        v[r] = -s;
-    }
+    // Only the unknowns linked to the span through a chain of model rows are solved with it: an
+    // unknown more than a row from every other one of the chain shares no error term with it, its
+    // entries in the system are zero and it cannot move the span's values.
+    int first = firstSpanRow, last = firstSpanRow + L - 1;
+    while (first > 0 && all[first] - all[first - 1] <= order)
+        --first;
+    while (last + 1 < stretchCount && all[last + 1] - all[last] <= order)
+        ++last;
+    const int unknowns = last - first + 1;
 
+    std::copy (all + first, all + last + 1, unknownPositions.begin());
+
+    // Right-hand side: every unknown lies at least a model row inside the stretch, so each row
+    // sums the 49 samples about it, the unknowns' taken as zero (adding an exact zero leaves the
+    // sum as it was). The rows are summed side by side, each in ascending sample order.
+    double* known = knownSamples.data();
+    for (int i = unknownPositions[0] - order; i <= unknownPositions[(size_t) unknowns - 1] + order; ++i)
+        known[i] = unknownFlags[(size_t) i] != 0 ? 0.0 : y[i];
+    double* v = systemVector.data();
+    std::fill (v, v + unknowns, 0.0);
+    for (int t = -order; t <= order; ++t)
+    {
+        const double c = rho[std::abs (t)];
+        for (int r = 0; r < unknowns; ++r)
+            v[r] += c * known[unknownPositions[(size_t) r] + t];
+    }
+    for (int r = 0; r < unknowns; ++r)
+        v[r] = -v[r];
+
+    const int spanRow = firstSpanRow - first;
     if (solveBandedAt (rho, order, unknownPositions.data(), v, unknowns, systemMatrix.data()))
-        std::copy (v + firstSpanRow, v + firstSpanRow + L, out);
+        std::copy (v + spanRow, v + spanRow + L, out);
     else
         std::fill (out, out + L, 0.0);
 }
 
 int64_t ClickDetector::extendSpan (int64_t start, int64_t end, const double* interpolation) noexcept
 {
-    double before[side];
+    // The continuation is judged on the span's own fitting context: at 176.4/192 kHz a model of
+    // the 192 samples before a long span sees too little of a tone to tell its continuation from
+    // a click, and would lengthen the span by the most it may every time.
+    const int side = contextFor ((int) (end - start + 1));
+    double before[wideContext];
     for (int i = 0; i < side; ++i)
         before[i] = workRing[slot (start - side + i)];
     double model[order + 1];
     double sigma = 0.0;
+    contextNow = side;
     if (markOtherClicks (start, end) == 0)
     {
         const double* windows[1] = { before };
-        estimateModel (windows, 1, model);
+        if (side == fitWindow)
+        {
+            estimateModel (windows, 1, model);
+        }
+        else
+        {
+            const int lengths[1] = { side };
+            estimateModelOnRuns (windows, lengths, 1, model);
+        }
 
         double errorEnergy = 0.0;
         for (int n = order; n < side; ++n)
@@ -265,13 +320,14 @@ void ClickDetector::repair (int64_t start, int64_t end, bool allowExtension) noe
             // interpolateSpan left the other clicks of this stretch marked: their peaks are no
             // measure of the neighbourhood.
             const int L2 = (int) (e2 - start + 1);
+            const int near = contextNow;
             double neighbourhood = 0.0;
-            for (int i = 0; i < side; ++i)
+            for (int i = 0; i < near; ++i)
                 if (otherClicks[(size_t) i] == 0)
-                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
-            for (int i = side + L2; i < L2 + 2 * side; ++i)
+                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - near + i)]));
+            for (int i = near + L2; i < L2 + 2 * near; ++i)
                 if (otherClicks[(size_t) i] == 0)
-                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - side + i)]));
+                    neighbourhood = std::max (neighbourhood, std::abs (workRing[slot (start - near + i)]));
             double peak = 0.0;
             for (int i = 0; i <= (int) (e2 - start); ++i)
                 peak = std::max (peak, std::abs (extendedResult[(size_t) i]));

@@ -64,10 +64,11 @@ void Engine::prepare (double newSampleRate, int channelMode) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     channelCount = std::clamp (channelMode, 1, 2);
-    for (auto& d : detectors)
+    for (size_t c = 0; c < detectors.size(); ++c)
     {
-        d.setRateMultiplier (qmfx::dsp::rateMultiplierFor (sampleRate));
-        d.reset();
+        detectors[c].setRateMultiplier (qmfx::dsp::rateMultiplierFor (sampleRate));
+        detectors[c].setRepairTurn ((int) c);
+        detectors[c].reset();
     }
     slotSamples = std::max (1, (int) std::lround (sampleRate * 10.0 / historySlots));
     slotCounter = 0;
