@@ -137,7 +137,7 @@ V ColourStage::runCurveOf (int analog, int channel, V x) noexcept
         {
             const auto& q = spread[level][s];
             const V y = q.b0 * x + s0;
-            s0 = q.b1 * x - q.a1 * y + s1;
+            s0 = (q.b1 * x + s1) - q.a1 * y;
             s1 = q.b2 * x - q.a2 * y;
             storeState (st, channel, s0, s1);
             x = y;
@@ -145,7 +145,7 @@ V ColourStage::runCurveOf (int analog, int channel, V x) noexcept
         }
         const auto& q = record->sections[level][s];
         const V y = V (q.b0) * x + s0;
-        s0 = V (q.b1) * x - V (q.a1) * y + s1;
+        s0 = (V (q.b1) * x + s1) - V (q.a1) * y;
         s1 = V (q.b2) * x - V (q.a2) * y;
         storeState (st, channel, s0, s1);
         x = y;
@@ -170,7 +170,9 @@ void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int cou
         for (int s = 0; s < sections; ++s)
         {
             const Pair y = q[s].b0 * x + s0[s];
-            s0[s] = q[s].b1 * x - q[s].a1 * y + s1[s];
+            // The input's terms first: from one sample to the next only y's product and one
+            // subtraction lie on the state's chain.
+            s0[s] = (q[s].b1 * x + s1[s]) - q[s].a1 * y;
             s1[s] = q[s].b2 * x - q[s].a2 * y;
             x = y;
         }
