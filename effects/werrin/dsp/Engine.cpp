@@ -193,13 +193,51 @@ void Engine::reset() noexcept
     out[1] = { b0.second(), b1.second(), p.second() };
 }
 
+[[gnu::always_inline]] inline void Engine::shelfFourFrames (const double* reduction, ShelfCoefficients* out) const noexcept
+{
+#if QMFX_PAIR_SSE2
+    // Four frames' shelves where the pole stays put (every entry at 48 kHz): the exponentials and
+    // roots in four single-precision lanes. A moving pole, or a reduction past the lanes' range,
+    // takes the pairs in double.
+    double x[4], zero[4], p[4], term[4], dcGain[4], m[4];
+    bool moving = false;
+    for (int k = 0; k < 4; ++k)
+    {
+        const double level = std::clamp (reduction[k], 0.0, 40.0);
+        const auto i = (size_t) std::min ((int) level, levelEntries - 2);
+        const double f = level - (double) i;
+        zero[k] = design.zeroFrequency[i] + f * (design.zeroFrequency[i + 1] - design.zeroFrequency[i]);
+        moving = moving || (polesMove && design.poleFrequency[i] != design.poleFrequency[i + 1]);
+        p[k] = polePole[i];
+        term[k] = poleTerm[i];
+        x[k] = -reduction[k] * decibelsToNeper;
+    }
+    if (! moving && shelfCurvesFourFrames (x, zero, term, halfRate, dcGain, m))
+    {
+        const Pair one (1.0), half (0.5);
+        for (int k = 0; k < 4; k += 2)
+        {
+            const Pair g (dcGain[k], dcGain[k + 1]), pk (p[k], p[k + 1]), mk (m[k], m[k + 1]);
+            const Pair b0 = g * ((one - pk) + mk * (one + pk)) * half;
+            const Pair b1 = g * ((one - pk) - mk * (one + pk)) * half;
+            out[k] = { b0.first(), b1.first(), pk.first() };
+            out[k + 1] = { b0.second(), b1.second(), pk.second() };
+        }
+        return;
+    }
+#endif
+    shelfPair (reduction, out);
+    shelfPair (reduction + 2, out + 2);
+}
+
 void Engine::clearState() noexcept
 {
     gr1 = gr2 = env1 = env2 = 0.0;
     state = {};
-    const double none[2] {};
-    ShelfCoefficients flat[2];
-    shelfPair (none, flat);
+    // Through the pass's own kernel, so a frame at no reduction reads alike before and after.
+    const double none[4] {};
+    ShelfCoefficients flat[4];
+    shelfFourFrames (none, flat);
     shelf = flat[0];
     shelfReduction = 0.0;
 }
@@ -327,9 +365,9 @@ void Engine::processSample (float* const* channels, int index) noexcept
 void Engine::processPass (float* const* channels, int start, int count) noexcept
 {
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
-    double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 1];
+    double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 3];
     Pair x[passFrames], u[passFrames + 1], index[passFrames + 1];
-    ShelfCoefficients cell[passFrames + 1];
+    ShelfCoefficients cell[passFrames + 3];
     if (count <= 0)
         return;
 
@@ -376,9 +414,9 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     // The gain cell's shelf of each frame's reduction (all the same while the reduction rests).
     if (moved)
     {
-        gr[count] = gr[count - 1];
-        for (int i = 0; i < count; i += 2)
-            shelfPair (gr + i, cell + i);
+        std::fill_n (gr + count, 3, gr[count - 1]);
+        for (int i = 0; i < count; i += 4)
+            shelfFourFrames (gr + i, cell + i);
         shelf = cell[count - 1];
         shelfReduction = gr[count - 1];
     }

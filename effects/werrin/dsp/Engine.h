@@ -130,6 +130,7 @@ private:
     double targetReduction (double peakSetting, double detected, double levelDb) noexcept;
     void advanceBallistics (double target) noexcept;
     void shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept;
+    void shelfFourFrames (const double* reduction, ShelfCoefficients* out) const noexcept;
 
     double sampleRate = 48000.0;
     int channelCount = 2;
