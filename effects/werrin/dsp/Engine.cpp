@@ -2,6 +2,7 @@
 
 #include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
@@ -111,6 +112,7 @@ void Engine::prepare (double rate, int channels)
 {
     sampleRate = rate;
     channelCount = std::clamp (channels, 1, maxChannels);
+    wideKernel = wideAllowed && qmfx::dsp::cpuHasAvx2();
     design = designFor (rate);
     const double fs = rate;
 
@@ -279,6 +281,14 @@ void Engine::process (float* const* channels, int numSamples) noexcept
     // Switched off, the whole path keeps running on the input beside the dry output, so switching
     // on again starts from the detector and filters the present input has set, never from cleared
     // ones (which would play the makeup gain unreduced until the attack caught up).
+#if QM_HAS_AVX2_KERNELS
+    if (wideKernel)
+    {
+        for (int i = 0; i < numSamples; i += passFrames)
+            processPassAvx2 (channels, i, std::min (passFrames, numSamples - i));
+        return;
+    }
+#endif
     for (int i = 0; i < numSamples; i += passFrames)
         processPass (channels, i, std::min (passFrames, numSamples - i));
 }
@@ -293,10 +303,6 @@ void Engine::processSample (float* const* channels, int index) noexcept
 
 [[gnu::always_inline]] inline Engine::Pair Engine::readFrame (float* const* channels, int index) noexcept
 {
-    peak.advance();
-    gain.advance();
-    power.advance();
-    humAmount.advance();
     const double x0 = finiteOrZero (channels[0][index]);
     const double x1 = channelCount > 1 ? finiteOrZero (channels[1][index]) : x0;
     inputMeter += c10 * (std::max (x0 * x0, x1 * x1) - inputMeter);
@@ -362,7 +368,19 @@ void Engine::processSample (float* const* channels, int index) noexcept
         gr2 = 0.0;
 }
 
-void Engine::processPass (float* const* channels, int start, int count) noexcept
+void Engine::processPass (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
+
+#if QM_HAS_AVX2_KERNELS
+// The same pass in the wider unit's three-operand forms: fewer register copies, the same rounding.
+QM_AVX2_KERNEL void Engine::processPassAvx2 (float* const* channels, int start, int count) noexcept
+{
+    passBody (channels, start, count);
+}
+#else
+void Engine::processPassAvx2 (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
+#endif
+
+[[gnu::always_inline]] inline void Engine::passBody (float* const* channels, int start, int count) noexcept
 {
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
     double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 3];
@@ -375,10 +393,26 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     // loudest channel, then the two smoothing stages.
     auto& s = state;
     const Pair presence (presenceWeight), lowShare (0.825);
+    // Settled ramps (the usual pass) hold their values through it.
+    const bool ramping = peak.remaining > 0 || gain.remaining > 0 || power.remaining > 0 || humAmount.remaining > 0;
+    if (! ramping)
+    {
+        std::fill_n (P, count, peak.current);
+        std::fill_n (G, count, gain.current);
+        std::fill_n (W, count, power.current);
+        std::fill_n (H, count, humAmount.current);
+    }
     for (int i = 0; i < count; ++i)
     {
+        if (ramping)
+        {
+            peak.advance();
+            gain.advance();
+            power.advance();
+            humAmount.advance();
+            P[i] = peak.current, G[i] = gain.current, W[i] = power.current, H[i] = humAmount.current;
+        }
         x[i] = readFrame (channels, start + i);
-        P[i] = peak.current, G[i] = gain.current, W[i] = power.current, H[i] = humAmount.current;
         s.emphasisOutput = Pair (aE) * (s.emphasisOutput + x[i] - s.emphasisInput);
         s.emphasisInput = x[i];
         s.detectorLow = s.detectorLow + Pair (aL) * (x[i] - s.detectorLow);
@@ -399,11 +433,20 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
 
     // Static curve and ballistics, frame by frame.
     bool moved = false;
-    for (int i = 0; i < count; ++i)
+    if (! reducing && gr1 == 0.0 && gr2 == 0.0)
     {
-        advanceBallistics (targetReduction (P[i], detected[i], levelDb[i]));
-        gr[i] = gr2 > gr1 ? gr2 : gr1;
-        moved = moved || gr[i] != shelfReduction;
+        // Nothing asked and nothing left to release: both stages stay at 0 through the pass.
+        std::fill_n (gr, count, 0.0);
+        moved = shelfReduction != 0.0;
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            advanceBallistics (targetReduction (P[i], detected[i], levelDb[i]));
+            gr[i] = gr2 > gr1 ? gr2 : gr1;
+            moved = moved || gr[i] != shelfReduction;
+        }
     }
     // Switched off and faded out, the reduction runs on unheard: no meter shows it.
     const bool heard = power.target > 0.0 || power.current > 0.0;
