@@ -158,7 +158,7 @@ double ColourStage::runCurve (int analog, int channel, double x) noexcept { retu
 Pair ColourStage::runCurvePair (int analog, Pair x) noexcept { return runCurveOf (analog, 0, x); }
 
 template <int sections>
-void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int count) noexcept
+QMFX_AVX2_CLONES void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int count) noexcept
 {
     Pair s0[sections], s1[sections];
     for (int s = 0; s < sections; ++s)
@@ -200,8 +200,8 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
     processRun (lofi, analog, &hissAllowed, &wetL, &wetR, 1, channels);
 }
 
-void ColourStage::processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
-                                int channels) noexcept
+QMFX_AVX2_CLONES void ColourStage::processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR,
+                                                 int count, int channels) noexcept
 {
     for (int start = 0; start < count; start += runRoom)
         processRun (lofi, analog, hissAllowed + start, wetL + start, channels > 1 ? wetR + start : nullptr,
@@ -222,8 +222,9 @@ void ColourStage::primeLowPass (int channel, const double* history) noexcept
     std::copy (history, history + 2 * record->latency, line[channel & 1]);
 }
 
-void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
-                              int channels, const double* lofiAmount, const double* plainL, const double* plainR) noexcept
+QMFX_AVX2_CLONES void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR,
+                                               int count, int channels, const double* lofiAmount, const double* plainL,
+                                               const double* plainR) noexcept
 {
     double* wet[2] { wetL, wetR };
     const double* plain[2] { plainL, plainR };

@@ -2,6 +2,7 @@
 
 #include "effects/bressik/dsp/NoteDivisions.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ void DelayEngine::prepare (double rate, int channelMode)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
     channels = channelMode == 1 ? 1 : 2;
+    wideKernel = wideAllowed && qmfx::dsp::cpuHasAvx2();
 
     const auto needed = (std::uint64_t) std::ceil (lineSeconds * sampleRate) + lineMargin;
     std::uint64_t newLength = 1;
@@ -282,6 +284,27 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         return;
     if (hostBpm > 0.0 && std::isfinite (hostBpm))
         hostTempo = hostBpm;
+#if QM_HAS_AVX2_KERNELS
+    if (wideKernel)
+    {
+        processAvx2 (io, n);
+        return;
+    }
+#endif
+    processBaseline (io, n);
+}
+
+void DelayEngine::processBaseline (float* const* io, int n) noexcept { processBody (io, n); }
+
+#if QM_HAS_AVX2_KERNELS
+// The same loop in the wider unit's three-operand forms: fewer register copies, the same rounding.
+QM_AVX2_KERNEL void DelayEngine::processAvx2 (float* const* io, int n) noexcept { processBody (io, n); }
+#else
+void DelayEngine::processAvx2 (float* const* io, int n) noexcept { processBody (io, n); }
+#endif
+
+[[gnu::always_inline]] inline void DelayEngine::processBody (float* const* io, int n) noexcept
+{
 
     if (current.lowCut != applied.lowCut || current.highCut != applied.highCut)
         updateFilters (current);
