@@ -388,7 +388,7 @@ TEST (WerrinEngine, ExactZeroStaysZeroAndMetersReadTheirLevels)
 }
 TEST (WerrinEngine, WideAndBaselineBuildsGiveTheSameBits)
 {
-    // The pass built for AVX2 against the baseline build, on noise with loud and quiet stretches, a
+    // The pass built for AVX2 (without fused multiply-add) against the baseline build, on noise with loud and quiet stretches, a
     // sweep and bursts, in both modes, with settings moved between blocks, at every rate.
     struct Row
     {
@@ -421,6 +421,7 @@ TEST (WerrinEngine, WideAndBaselineBuildsGiveTheSameBits)
         {
             Engine e;
             e.allowWideKernel (wide);
+            e.allowFusedKernel (false);
             e.prepare (row.rate, row.channels);
             auto s = row.settings;
             e.setSettings (s);

@@ -113,6 +113,7 @@ void Engine::prepare (double rate, int channels)
     sampleRate = rate;
     channelCount = std::clamp (channels, 1, maxChannels);
     wideKernel = wideAllowed && qmfx::dsp::cpuHasAvx2();
+    fusedKernel = wideAllowed && fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     design = designFor (rate);
     const double fs = rate;
 
@@ -282,6 +283,12 @@ void Engine::process (float* const* channels, int numSamples) noexcept
     // on again starts from the detector and filters the present input has set, never from cleared
     // ones (which would play the makeup gain unreduced until the attack caught up).
 #if QM_HAS_AVX2_KERNELS
+    if (fusedKernel)
+    {
+        for (int i = 0; i < numSamples; i += passFrames)
+            processPassFused (channels, i, std::min (passFrames, numSamples - i));
+        return;
+    }
     if (wideKernel)
     {
         for (int i = 0; i < numSamples; i += passFrames)
@@ -376,8 +383,15 @@ QM_AVX2_KERNEL void Engine::processPassAvx2 (float* const* channels, int start, 
 {
     passBody (channels, start, count);
 }
+
+// With fused multiply-add: the recursions' a * b + c as one step each, which shortens the chains.
+QM_AVX2_FMA_KERNEL void Engine::processPassFused (float* const* channels, int start, int count) noexcept
+{
+    passBody (channels, start, count);
+}
 #else
 void Engine::processPassAvx2 (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
+void Engine::processPassFused (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
 #endif
 
 [[gnu::always_inline]] inline void Engine::passBody (float* const* channels, int start, int count) noexcept
