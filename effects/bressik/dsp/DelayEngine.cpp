@@ -453,8 +453,19 @@ void DelayEngine::processAvx2 (float* const* io, int n) noexcept { processBody (
         cleared = false;
 
         // Non-finite input counts as silence: it would latch the limiter and filters as NaN.
-        const double inL = finite (left[i]);
-        const double inR = stereo ? finite (right[i]) : 0.0;
+        double inL = 0.0, inR = 0.0;
+        if (stereo)
+        {
+            // Both channels at once: s - s is 0 exactly for a finite s.
+            const Pair v ((double) left[i], (double) right[i]);
+            const Pair in = qmfx::dsp::select ((v - v) == Pair (0.0), v, Pair (0.0));
+            inL = in.first();
+            inR = in.second();
+        }
+        else
+        {
+            inL = finite (left[i]);
+        }
 
         // A steady feedback is its value exactly (the ramp's step is 0).
         const double feedback = steadyFeedback ? feedback1 : feedback0 + (feedback1 - feedback0) * ((i + 1) * inverseN);
@@ -606,7 +617,8 @@ void DelayEngine::processAvx2 (float* const* io, int n) noexcept { processBody (
         }
         ++write;
 
-        if (inL != 0.0 || inR != 0.0 || std::abs (wetL) > silenceFloor || std::abs (wetR) > silenceFloor)
+        // Input (finite) that is not 0, or wet above the floor, in either channel.
+        if ((qmfx::dsp::abs (Pair (inL, inR)) > Pair (0.0)).any() | (qmfx::dsp::abs (Pair (wetL, wetR)) > Pair (silenceFloor)).any())
             countdown = silenceHold;
         else if (countdown > 0)
             --countdown;
