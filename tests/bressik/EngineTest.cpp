@@ -667,4 +667,77 @@ TEST (BressikEngine, ProcessingBeforePreparationAndAfterReleaseLeavesAudio)
     e.process (ch, 64, 0.0);
     EXPECT_EQ (l[10], 0.5f);
 }
+TEST (BressikEngine, WideAndBaselineBuildsGiveTheSameBits)
+{
+    // The sample loop built for AVX2 against the baseline build (the hiss from the same seeds), on
+    // noise with silent stretches and a sweep, with settings moved between blocks, at every rate.
+    struct Row
+    {
+        double rate;
+        int channels;
+        DelaySettings settings;
+    };
+    DelaySettings plain, moving, pingPong, lofi;
+    moving.modDepth = 40.0;
+    moving.modRate = 3.0;
+    moving.lowCut = 200.0;
+    moving.highCut = 4000.0;
+    moving.dual = true;
+    moving.timeRight = 123.4;
+    moving.sync = 2;
+    moving.time = 211.7;
+    pingPong.pingPong = true;
+    pingPong.bounceFrom = true;
+    pingPong.feedback = 150.0;
+    pingPong.analog = 4;
+    lofi.lofi = true;
+    lofi.analog = 1;
+    lofi.mix = 60.0;
+    const Row rows[] { { 44100.0, 2, plain }, { 48000.0, 2, moving }, { 48000.0, 1, moving },
+                       { 96000.0, 2, pingPong }, { 192000.0, 2, lofi } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.rate << " Hz, " << row.channels << " channels");
+        const int n = (int) (row.rate * 0.8);
+        std::mt19937 random (23);
+        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+        std::vector<float> input[2] { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / row.rate;
+            const bool silent = (i / 5000) % 4 == 3;
+            input[0][(size_t) i] = silent ? 0.0f : uniform (random);
+            input[1][(size_t) i] = silent ? 0.0f : (float) (0.3 * std::sin (2.0 * pi * (40.0 + 6000.0 * t) * t));
+        }
+        std::vector<float> outputs[2][2];
+        for (const bool wide : { false, true })
+        {
+            DelayEngine e;
+            e.allowWideKernel (wide);
+            auto s = row.settings;
+            e.setSettings (s);
+            e.prepare (row.rate, row.channels);
+            e.seedHiss (5u, 7u);
+            auto l = input[0], r = input[1];
+            for (int start = 0, block = 0; start < n; start += 97, ++block)
+            {
+                if (block % 50 == 25)
+                {
+                    s.feedback = std::fmod (s.feedback + 45.0, 200.0);
+                    s.mix = std::fmod (s.mix + 30.0, 100.0);
+                    s.lofi = ! s.lofi;
+                    s.phaseLeft = ! s.phaseLeft;
+                    s.power = block % 150 != 75;
+                    e.setSettings (s);
+                }
+                float* ch[2] { l.data() + start, r.data() + start };
+                e.process (ch, std::min (97, n - start), 120.0);
+            }
+            outputs[wide ? 1 : 0][0] = l;
+            outputs[wide ? 1 : 0][1] = r;
+        }
+        EXPECT_EQ (outputs[0][0], outputs[1][0]);
+        EXPECT_EQ (outputs[0][1], outputs[1][1]);
+    }
+}
 } // namespace

@@ -34,7 +34,7 @@ std::vector<double> plainCurve (const bressik::dsp::RateRecord& record, int anal
 
 TEST (BressikKernels, StereoCurvesMatchThePlainCascade)
 {
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
         for (int analog = 1; analog <= 4; ++analog)
             for (const auto& signal : qmtest::comparisonSignals (8000, rate))
             {

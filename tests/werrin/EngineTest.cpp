@@ -386,4 +386,63 @@ TEST (WerrinEngine, ExactZeroStaysZeroAndMetersReadTheirLevels)
     // Smoothed squares of a sine: 10 log10 (2 mean) is its peak level.
     EXPECT_NEAR (10.0 * std::log10 (2.0 * plain.inputMeter), -6.0, 0.3);
 }
+TEST (WerrinEngine, WideAndBaselineBuildsGiveTheSameBits)
+{
+    // The pass built for AVX2 (without fused multiply-add) against the baseline build, on noise with loud and quiet stretches, a
+    // sweep and bursts, in both modes, with settings moved between blocks, at every rate.
+    struct Row
+    {
+        double rate;
+        int channels;
+        Settings settings;
+    };
+    const Row rows[] {
+        { 44100.0, 2, makeSettings (47.0, 8.6, false, 50.0) }, { 48000.0, 2, makeSettings (0.0) },
+        { 48000.0, 1, makeSettings (80.0, 3.0, true, 0.0) },   { 96000.0, 2, makeSettings (65.0, -4.0, true, 100.0) },
+        { 192000.0, 2, makeSettings (30.0, 12.0, false, 20.0) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.rate << " Hz, " << row.channels << " channels, peak " << row.settings.peak);
+        const int n = (int) (row.rate * 0.4);
+        std::mt19937 random (17);
+        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+        Channels input (2, std::vector<float> ((size_t) n));
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / row.rate;
+            const float level = (i / 3000) % 3 == 0 ? 0.02f : 0.5f;
+            input[0][(size_t) i] = level * uniform (random);
+            input[1][(size_t) i] = (float) (0.4 * std::sin (2.0 * pi * (50.0 + 8000.0 * t) * t)) + ((i / 2000) % 4 == 1 ? 0.8f : 0.0f);
+        }
+        input.resize ((size_t) row.channels);
+        Channels outputs[2];
+        for (const bool wide : { false, true })
+        {
+            Engine e;
+            e.allowWideKernel (wide);
+            e.allowFusedKernel (false);
+            e.prepare (row.rate, row.channels);
+            auto s = row.settings;
+            e.setSettings (s);
+            auto io = input;
+            for (int start = 0, block = 0; start < n; start += 97, ++block)
+            {
+                if (block % 40 == 20)
+                {
+                    s.peak = std::fmod (s.peak + 35.0, 100.0);
+                    s.limit = ! s.limit;
+                    s.power = block % 120 != 60;
+                    e.setSettings (s);
+                }
+                float* channels[2] {};
+                for (int c = 0; c < row.channels; ++c)
+                    channels[c] = io[(size_t) c].data() + start;
+                e.process (channels, std::min (97, n - start));
+            }
+            outputs[wide ? 1 : 0] = io;
+        }
+        EXPECT_EQ (outputs[0], outputs[1]);
+    }
+}
 } // namespace

@@ -1,7 +1,7 @@
 // The gain computer's per-frame kernels against plain library formulas: the saturation's table
 // position (asinh, also four lanes at once) and its segment cubics (the table's Catmull-Rom), the
 // detector level (log10, also four frames at once) and the shelf's DC gain (exp), over every value
-// the engine can hand them.
+// the engine can hand them; the shelf's gain and root also four frames at once.
 #include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
 
@@ -162,4 +162,45 @@ TEST (WerrinKernels, ShelfGainMatchesTheLibraryExp)
         EXPECT_EQ (reductionGain (Pair (x, -1.0)).first(), qmfx::dsp::fastExp (x)) << x;
     EXPECT_TRUE (std::isnan (reductionGain (Pair (std::nan (""), -1.0)).first()));
 }
+
+#if QMFX_PAIR_SSE2
+TEST (WerrinKernels, FourFrameShelfCurvesMatchTheLibraryExpAndRoot)
+{
+    // Reductions of 0 to 60 dB beside zeros from 200 Hz to 400 kHz and half-rate terms of 0 to 1,
+    // at each rate's half; lanes carry different values so that none leans on another.
+    double worstGain = 0.0, worstRoot = 0.0;
+    for (const double halfRate : { 22050.0, 24000.0, 48000.0, 96000.0 })
+        for (double db = 0.0; db <= 60.0; db += 0.0173)
+        {
+            double x[4], zero[4], term[4], gain[4], root[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                x[k] = -(db + 0.37 * k) * 0.11512925464970229;
+                zero[k] = 200.0 * std::pow (2000.0, std::fmod (db * 0.1 + 0.23 * k, 1.0));
+                term[k] = std::fmod (db * 0.07 + 0.31 * k, 1.0) + 1e-3;
+            }
+            ASSERT_TRUE (shelfCurvesFourFrames (x, zero, term, halfRate, gain, root)) << db;
+            for (int k = 0; k < 4; ++k)
+            {
+                const double zr = halfRate / zero[k];
+                worstGain = std::max (worstGain, std::abs (gain[k] / std::exp (x[k]) - 1.0));
+                worstRoot = std::max (worstRoot, std::abs (root[k] / std::sqrt ((zr * zr + 1.0) * term[k]) - 1.0));
+            }
+        }
+    EXPECT_LT (worstGain, 1e-6);
+    EXPECT_LT (worstRoot, 1e-6);
+
+    // No reduction is unity exactly; outside -80..0 nepers in any lane the kernel declines.
+    const double zero[4] { 1e4, 1e4, 1e4, 1e4 }, term[4] { 0.5, 0.5, 0.5, 0.5 };
+    double gain[4], root[4];
+    const double none[4] {};
+    ASSERT_TRUE (shelfCurvesFourFrames (none, zero, term, 24000.0, gain, root));
+    EXPECT_EQ (gain[0], 1.0);
+    for (const double outside : { 0.5, -81.0, std::nan ("") })
+    {
+        const double x[4] { -1.0, outside, -1.0, -1.0 };
+        EXPECT_FALSE (shelfCurvesFourFrames (x, zero, term, 24000.0, gain, root)) << outside;
+    }
+}
+#endif
 } // namespace

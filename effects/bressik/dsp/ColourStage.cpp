@@ -137,7 +137,7 @@ V ColourStage::runCurveOf (int analog, int channel, V x) noexcept
         {
             const auto& q = spread[level][s];
             const V y = q.b0 * x + s0;
-            s0 = q.b1 * x - q.a1 * y + s1;
+            s0 = (q.b1 * x + s1) - q.a1 * y;
             s1 = q.b2 * x - q.a2 * y;
             storeState (st, channel, s0, s1);
             x = y;
@@ -145,7 +145,7 @@ V ColourStage::runCurveOf (int analog, int channel, V x) noexcept
         }
         const auto& q = record->sections[level][s];
         const V y = V (q.b0) * x + s0;
-        s0 = V (q.b1) * x - V (q.a1) * y + s1;
+        s0 = (V (q.b1) * x + s1) - V (q.a1) * y;
         s1 = V (q.b2) * x - V (q.a2) * y;
         storeState (st, channel, s0, s1);
         x = y;
@@ -158,7 +158,7 @@ double ColourStage::runCurve (int analog, int channel, double x) noexcept { retu
 Pair ColourStage::runCurvePair (int analog, Pair x) noexcept { return runCurveOf (analog, 0, x); }
 
 template <int sections>
-void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int count) noexcept
+QMFX_AVX2_CLONES void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int count) noexcept
 {
     Pair s0[sections], s1[sections];
     for (int s = 0; s < sections; ++s)
@@ -170,7 +170,9 @@ void ColourStage::runCurveSteady (int level, double* wetL, double* wetR, int cou
         for (int s = 0; s < sections; ++s)
         {
             const Pair y = q[s].b0 * x + s0[s];
-            s0[s] = q[s].b1 * x - q[s].a1 * y + s1[s];
+            // The input's terms first: from one sample to the next only y's product and one
+            // subtraction lie on the state's chain.
+            s0[s] = (q[s].b1 * x + s1[s]) - q[s].a1 * y;
             s1[s] = q[s].b2 * x - q[s].a2 * y;
             x = y;
         }
@@ -198,8 +200,8 @@ void ColourStage::process (bool lofi, int analog, bool hissAllowed, double& wetL
     processRun (lofi, analog, &hissAllowed, &wetL, &wetR, 1, channels);
 }
 
-void ColourStage::processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
-                                int channels) noexcept
+QMFX_AVX2_CLONES void ColourStage::processBlock (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR,
+                                                 int count, int channels) noexcept
 {
     for (int start = 0; start < count; start += runRoom)
         processRun (lofi, analog, hissAllowed + start, wetL + start, channels > 1 ? wetR + start : nullptr,
@@ -220,8 +222,9 @@ void ColourStage::primeLowPass (int channel, const double* history) noexcept
     std::copy (history, history + 2 * record->latency, line[channel & 1]);
 }
 
-void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR, int count,
-                              int channels, const double* lofiAmount, const double* plainL, const double* plainR) noexcept
+QMFX_AVX2_CLONES void ColourStage::processRun (bool lofi, int analog, const bool* hissAllowed, double* wetL, double* wetR,
+                                               int count, int channels, const double* lofiAmount, const double* plainL,
+                                               const double* plainR) noexcept
 {
     double* wet[2] { wetL, wetR };
     const double* plain[2] { plainL, plainR };

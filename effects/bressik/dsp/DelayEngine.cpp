@@ -2,6 +2,7 @@
 
 #include "effects/bressik/dsp/NoteDivisions.h"
 
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/Pair.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ void DelayEngine::prepare (double rate, int channelMode)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
     channels = channelMode == 1 ? 1 : 2;
+    wideKernel = wideAllowed && qmfx::dsp::cpuHasAvx2();
 
     const auto needed = (std::uint64_t) std::ceil (lineSeconds * sampleRate) + lineMargin;
     std::uint64_t newLength = 1;
@@ -231,7 +233,15 @@ inline bool allWritten (std::uint64_t c, std::uint64_t writeIndex, std::uint64_t
 {
     using qmfx::dsp::Pair;
     const std::uint64_t c = p.c;
-    if (p.whole || ! allWritten (c, writeIndex, validStart))
+    if (p.whole)
+    {
+        // A whole delay (the usual one: synced or free time, no modulation) reads one sample of
+        // each line, or silence where the history is unwritten.
+        if (c >= validStart && c < writeIndex)
+            return { (double) left[c & mask], (double) right[c & mask] };
+        return Pair (0.0);
+    }
+    if (! allWritten (c, writeIndex, validStart))
         return { catmullRomRead (left, mask, writeIndex, validStart, delay), catmullRomRead (right, mask, writeIndex, validStart, delay) };
     const auto i0 = (c - 1) & mask, i1 = c & mask, i2 = (c + 1) & mask, i3 = (c + 2) & mask;
     return catmullRom (Pair (left[i0], right[i0]), Pair (left[i1], right[i1]), Pair (left[i2], right[i2]), Pair (left[i3], right[i3]),
@@ -274,6 +284,27 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         return;
     if (hostBpm > 0.0 && std::isfinite (hostBpm))
         hostTempo = hostBpm;
+#if QM_HAS_AVX2_KERNELS
+    if (wideKernel)
+    {
+        processAvx2 (io, n);
+        return;
+    }
+#endif
+    processBaseline (io, n);
+}
+
+void DelayEngine::processBaseline (float* const* io, int n) noexcept { processBody (io, n); }
+
+#if QM_HAS_AVX2_KERNELS
+// The same loop in the wider unit's three-operand forms: fewer register copies, the same rounding.
+QM_AVX2_KERNEL void DelayEngine::processAvx2 (float* const* io, int n) noexcept { processBody (io, n); }
+#else
+void DelayEngine::processAvx2 (float* const* io, int n) noexcept { processBody (io, n); }
+#endif
+
+[[gnu::always_inline]] inline void DelayEngine::processBody (float* const* io, int n) noexcept
+{
 
     if (current.lowCut != applied.lowCut || current.highCut != applied.highCut)
         updateFilters (current);
@@ -284,6 +315,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double rightTarget = targetDelay (s, true);
     const bool sameTargets = leftTarget == rightTarget;
     const double depth = std::clamp (s.modDepth / 100.0, 0.0, 1.0);
+    const bool modulated = depth != 0.0;
     const double increment = std::clamp (s.modRate, 0.1, 6000.0) / sampleRate;
     const double release = 1.0 - std::exp (-1.0 / (sampleRate * limiterReleaseSeconds));
     const bool stereo = channels == 2;
@@ -307,8 +339,10 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     const double wetGain1 = std::sin (std::clamp (s.mix / 100.0, 0.0, 1.0) * pi / 2.0);
     const double outputGain1 = std::pow (10.0, std::clamp (s.output, -18.0, 18.0) / 20.0);
     const double feedback1 = std::clamp (s.feedback / 100.0, 0.0, 2.0);
+    const bool steadyFeedback = feedback0 == feedback1;
     // Between changes of the mix the dry gain is one constant of the block.
     const bool steadyWet = wetGain0 == wetGain1;
+    const bool steadyGains = steadyWet && outputGain0 == outputGain1;
     const double steadyDry = std::sqrt (std::max (1.0 - wetGain1 * wetGain1, 0.0));
     const double rampStep = 1.0 / std::max (powerFadeSeconds * sampleRate, 1.0);
     const double rampTarget = s.power ? 1.0 : 0.0;
@@ -326,6 +360,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
     bool hissAt[run];
     int sampleAt[run];
     double rampAt[run];
+    double dryAt[2][run]; // the finite input of each gathered sample
     // A run in which the lo-fi fades keeps each sample's amount and its reads without the filter's
     // read-ahead; a fade starts a run of its own, so every other run has one lo-fi state.
     double lofiAt[run], plain[2][run];
@@ -339,10 +374,25 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         else
             colour.processBlock (lofi > 0.0, analog, hissAt, wet[0], wet[1], pending, channels);
         fadingRun = false;
+        if (steadyGains && stereo)
+        {
+            // Both gains hold through the block: each is its value exactly (the ramps' steps are 0).
+            const qmfx::dsp::Pair wetGain (wetGain1), dry (steadyDry), outputGain (outputGain1);
+            for (int k = 0; k < pending; ++k)
+            {
+                const int i = sampleAt[k];
+                const qmfx::dsp::Pair in (dryAt[0][k], dryAt[1][k]), w (wet[0][k], wet[1][k]);
+                const auto out = ((w * wetGain + in * dry) * outputGain - in) * qmfx::dsp::Pair (rampAt[k]) + in;
+                left[i] = (float) out.first();
+                right[i] = (float) out.second();
+            }
+            pending = 0;
+            return;
+        }
         for (int k = 0; k < pending; ++k)
         {
             const int i = sampleAt[k];
-            const double inL = finite (left[i]);
+            const double inL = dryAt[0][k];
             const double along = (i + 1) * inverseN;
             const double wetGain = wetGain0 + (wetGain1 - wetGain0) * along;
             const double outputGain = outputGain0 + (outputGain1 - outputGain0) * along;
@@ -350,7 +400,7 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
             if (stereo)
             {
                 // Both channels as one pair, each lane as the one-channel line below.
-                const qmfx::dsp::Pair in (inL, finite (right[i])), w (wet[0][k], wet[1][k]);
+                const qmfx::dsp::Pair in (inL, dryAt[1][k]), w (wet[0][k], wet[1][k]);
                 const auto out = ((w * wetGain + in * dry) * outputGain - in) * rampAt[k] + in;
                 left[i] = (float) out.first();
                 right[i] = (float) out.second();
@@ -403,16 +453,28 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         cleared = false;
 
         // Non-finite input counts as silence: it would latch the limiter and filters as NaN.
-        const double inL = finite (left[i]);
-        const double inR = stereo ? finite (right[i]) : 0.0;
+        double inL = 0.0, inR = 0.0;
+        if (stereo)
+        {
+            // Both channels at once: s - s is 0 exactly for a finite s.
+            const Pair v ((double) left[i], (double) right[i]);
+            const Pair in = qmfx::dsp::select ((v - v) == Pair (0.0), v, Pair (0.0));
+            inL = in.first();
+            inR = in.second();
+        }
+        else
+        {
+            inL = finite (left[i]);
+        }
 
-        const double along = (i + 1) * inverseN;
-        const double feedback = feedback0 + (feedback1 - feedback0) * along;
+        // A steady feedback is its value exactly (the ramp's step is 0).
+        const double feedback = steadyFeedback ? feedback1 : feedback0 + (feedback1 - feedback0) * ((i + 1) * inverseN);
 
         phase += increment;
         if (phase >= 1.0)
             phase -= std::floor (phase);
-        const double m = 1.0 + depth * 0.5 * (4.0 * std::abs (phase - 0.5) - 1.0);
+        // Without depth the triangle scales by 1 exactly.
+        const double m = modulated ? 1.0 + depth * 0.5 * (4.0 * std::abs (phase - 0.5) - 1.0) : 1.0;
 
         // A delay on its target stays there (the step would be zero). The step scales by the
         // target's reciprocal, worked out beside the recursion rather than divided inside it,
@@ -555,7 +617,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         }
         ++write;
 
-        if (inL != 0.0 || inR != 0.0 || std::abs (wetL) > silenceFloor || std::abs (wetR) > silenceFloor)
+        // Input (finite) that is not 0, or wet above the floor, in either channel.
+        if ((qmfx::dsp::abs (Pair (inL, inR)) > Pair (0.0)).any() | (qmfx::dsp::abs (Pair (wetL, wetR)) > Pair (silenceFloor)).any())
             countdown = silenceHold;
         else if (countdown > 0)
             --countdown;
@@ -565,6 +628,8 @@ void DelayEngine::process (float* const* io, int n, double hostBpm) noexcept
         hissAt[pending] = countdown > 0;
         sampleAt[pending] = i;
         rampAt[pending] = ramp;
+        dryAt[0][pending] = inL;
+        dryAt[1][pending] = inR;
         if (fadingRun)
         {
             lofiAt[pending] = lofi;

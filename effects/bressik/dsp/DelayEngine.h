@@ -47,6 +47,9 @@ public:
 
     /** In place; channel 0 left, channel 1 right (stereo engine only). hostBpm <= 0: none. */
     void process (float* const* channels, int numSamples, double hostBpm) noexcept;
+    /** Whether prepare() may pick the AVX2 build of the sample loop where the processor has it
+        (the default); off, the baseline build runs. Both give the same bits. */
+    void allowWideKernel (bool allow) noexcept { wideAllowed = allow; }
 
     /** The snapshot the next block runs with (written by the processor on the audio thread). */
     void setSettings (const DelaySettings& s) noexcept { current = s; }
@@ -99,11 +102,15 @@ public:
 
 private:
     void publish (int leftTarget) noexcept;
+    void processBaseline (float* const* channels, int numSamples) noexcept;
+    void processAvx2 (float* const* channels, int numSamples) noexcept;
+    void processBody (float* const* channels, int numSamples) noexcept;
     /** Fills the lo-fi filter's history from the lines as its reads would have given it. */
     void primeLofi (std::uint64_t write, std::uint64_t valid, double delayL, double delayR) noexcept;
 
     double sampleRate = 48000.0;
     int channels = 2;
+    bool wideAllowed = true, wideKernel = false; // processAvx2 runs (chosen while preparing)
     DelaySettings current, applied;
 
     std::vector<float> lines[2];

@@ -2,6 +2,7 @@
 
 #include "effects/werrin/dsp/CurveMath.h"
 #include "effects/werrin/dsp/Saturation.h"
+#include "framework/dsp/CpuFeatures.h"
 #include "framework/dsp/FastMath.h"
 
 #include <algorithm>
@@ -111,6 +112,8 @@ void Engine::prepare (double rate, int channels)
 {
     sampleRate = rate;
     channelCount = std::clamp (channels, 1, maxChannels);
+    wideKernel = wideAllowed && qmfx::dsp::cpuHasAvx2();
+    fusedKernel = wideAllowed && fusedAllowed && qmfx::dsp::cpuHasAvx2Fma();
     design = designFor (rate);
     const double fs = rate;
 
@@ -193,13 +196,51 @@ void Engine::reset() noexcept
     out[1] = { b0.second(), b1.second(), p.second() };
 }
 
+[[gnu::always_inline]] inline void Engine::shelfFourFrames (const double* reduction, ShelfCoefficients* out) const noexcept
+{
+#if QMFX_PAIR_SSE2
+    // Four frames' shelves where the pole stays put (every entry at 48 kHz): the exponentials and
+    // roots in four single-precision lanes. A moving pole, or a reduction past the lanes' range,
+    // takes the pairs in double.
+    double x[4], zero[4], p[4], term[4], dcGain[4], m[4];
+    bool moving = false;
+    for (int k = 0; k < 4; ++k)
+    {
+        const double level = std::clamp (reduction[k], 0.0, 40.0);
+        const auto i = (size_t) std::min ((int) level, levelEntries - 2);
+        const double f = level - (double) i;
+        zero[k] = design.zeroFrequency[i] + f * (design.zeroFrequency[i + 1] - design.zeroFrequency[i]);
+        moving = moving || (polesMove && design.poleFrequency[i] != design.poleFrequency[i + 1]);
+        p[k] = polePole[i];
+        term[k] = poleTerm[i];
+        x[k] = -reduction[k] * decibelsToNeper;
+    }
+    if (! moving && shelfCurvesFourFrames (x, zero, term, halfRate, dcGain, m))
+    {
+        const Pair one (1.0), half (0.5);
+        for (int k = 0; k < 4; k += 2)
+        {
+            const Pair g (dcGain[k], dcGain[k + 1]), pk (p[k], p[k + 1]), mk (m[k], m[k + 1]);
+            const Pair b0 = g * ((one - pk) + mk * (one + pk)) * half;
+            const Pair b1 = g * ((one - pk) - mk * (one + pk)) * half;
+            out[k] = { b0.first(), b1.first(), pk.first() };
+            out[k + 1] = { b0.second(), b1.second(), pk.second() };
+        }
+        return;
+    }
+#endif
+    shelfPair (reduction, out);
+    shelfPair (reduction + 2, out + 2);
+}
+
 void Engine::clearState() noexcept
 {
     gr1 = gr2 = env1 = env2 = 0.0;
     state = {};
-    const double none[2] {};
-    ShelfCoefficients flat[2];
-    shelfPair (none, flat);
+    // Through the pass's own kernel, so a frame at no reduction reads alike before and after.
+    const double none[4] {};
+    ShelfCoefficients flat[4];
+    shelfFourFrames (none, flat);
     shelf = flat[0];
     shelfReduction = 0.0;
 }
@@ -241,6 +282,20 @@ void Engine::process (float* const* channels, int numSamples) noexcept
     // Switched off, the whole path keeps running on the input beside the dry output, so switching
     // on again starts from the detector and filters the present input has set, never from cleared
     // ones (which would play the makeup gain unreduced until the attack caught up).
+#if QM_HAS_AVX2_KERNELS
+    if (fusedKernel)
+    {
+        for (int i = 0; i < numSamples; i += passFrames)
+            processPassFused (channels, i, std::min (passFrames, numSamples - i));
+        return;
+    }
+    if (wideKernel)
+    {
+        for (int i = 0; i < numSamples; i += passFrames)
+            processPassAvx2 (channels, i, std::min (passFrames, numSamples - i));
+        return;
+    }
+#endif
     for (int i = 0; i < numSamples; i += passFrames)
         processPass (channels, i, std::min (passFrames, numSamples - i));
 }
@@ -255,10 +310,6 @@ void Engine::processSample (float* const* channels, int index) noexcept
 
 [[gnu::always_inline]] inline Engine::Pair Engine::readFrame (float* const* channels, int index) noexcept
 {
-    peak.advance();
-    gain.advance();
-    power.advance();
-    humAmount.advance();
     const double x0 = finiteOrZero (channels[0][index]);
     const double x1 = channelCount > 1 ? finiteOrZero (channels[1][index]) : x0;
     inputMeter += c10 * (std::max (x0 * x0, x1 * x1) - inputMeter);
@@ -324,12 +375,31 @@ void Engine::processSample (float* const* channels, int index) noexcept
         gr2 = 0.0;
 }
 
-void Engine::processPass (float* const* channels, int start, int count) noexcept
+void Engine::processPass (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
+
+#if QM_HAS_AVX2_KERNELS
+// The same pass in the wider unit's three-operand forms: fewer register copies, the same rounding.
+QM_AVX2_KERNEL void Engine::processPassAvx2 (float* const* channels, int start, int count) noexcept
+{
+    passBody (channels, start, count);
+}
+
+// With fused multiply-add: the recursions' a * b + c as one step each, which shortens the chains.
+QM_AVX2_FMA_KERNEL void Engine::processPassFused (float* const* channels, int start, int count) noexcept
+{
+    passBody (channels, start, count);
+}
+#else
+void Engine::processPassAvx2 (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
+void Engine::processPassFused (float* const* channels, int start, int count) noexcept { passBody (channels, start, count); }
+#endif
+
+[[gnu::always_inline]] inline void Engine::passBody (float* const* channels, int start, int count) noexcept
 {
     double P[passFrames], G[passFrames], W[passFrames], H[passFrames];
-    double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 1];
+    double detected[passFrames + 3], levelDb[passFrames + 3], gr[passFrames + 3];
     Pair x[passFrames], u[passFrames + 1], index[passFrames + 1];
-    ShelfCoefficients cell[passFrames + 1];
+    ShelfCoefficients cell[passFrames + 3];
     if (count <= 0)
         return;
 
@@ -337,10 +407,26 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     // loudest channel, then the two smoothing stages.
     auto& s = state;
     const Pair presence (presenceWeight), lowShare (0.825);
+    // Settled ramps (the usual pass) hold their values through it.
+    const bool ramping = peak.remaining > 0 || gain.remaining > 0 || power.remaining > 0 || humAmount.remaining > 0;
+    if (! ramping)
+    {
+        std::fill_n (P, count, peak.current);
+        std::fill_n (G, count, gain.current);
+        std::fill_n (W, count, power.current);
+        std::fill_n (H, count, humAmount.current);
+    }
     for (int i = 0; i < count; ++i)
     {
+        if (ramping)
+        {
+            peak.advance();
+            gain.advance();
+            power.advance();
+            humAmount.advance();
+            P[i] = peak.current, G[i] = gain.current, W[i] = power.current, H[i] = humAmount.current;
+        }
         x[i] = readFrame (channels, start + i);
-        P[i] = peak.current, G[i] = gain.current, W[i] = power.current, H[i] = humAmount.current;
         s.emphasisOutput = Pair (aE) * (s.emphasisOutput + x[i] - s.emphasisInput);
         s.emphasisInput = x[i];
         s.detectorLow = s.detectorLow + Pair (aL) * (x[i] - s.detectorLow);
@@ -361,11 +447,20 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
 
     // Static curve and ballistics, frame by frame.
     bool moved = false;
-    for (int i = 0; i < count; ++i)
+    if (! reducing && gr1 == 0.0 && gr2 == 0.0)
     {
-        advanceBallistics (targetReduction (P[i], detected[i], levelDb[i]));
-        gr[i] = gr2 > gr1 ? gr2 : gr1;
-        moved = moved || gr[i] != shelfReduction;
+        // Nothing asked and nothing left to release: both stages stay at 0 through the pass.
+        std::fill_n (gr, count, 0.0);
+        moved = shelfReduction != 0.0;
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            advanceBallistics (targetReduction (P[i], detected[i], levelDb[i]));
+            gr[i] = gr2 > gr1 ? gr2 : gr1;
+            moved = moved || gr[i] != shelfReduction;
+        }
     }
     // Switched off and faded out, the reduction runs on unheard: no meter shows it.
     const bool heard = power.target > 0.0 || power.current > 0.0;
@@ -376,9 +471,9 @@ void Engine::processPass (float* const* channels, int start, int count) noexcept
     // The gain cell's shelf of each frame's reduction (all the same while the reduction rests).
     if (moved)
     {
-        gr[count] = gr[count - 1];
-        for (int i = 0; i < count; i += 2)
-            shelfPair (gr + i, cell + i);
+        std::fill_n (gr + count, 3, gr[count - 1]);
+        for (int i = 0; i < count; i += 4)
+            shelfFourFrames (gr + i, cell + i);
         shelf = cell[count - 1];
         shelfReduction = gr[count - 1];
     }

@@ -35,6 +35,13 @@ public:
     /** Coefficients for the rate (its design is fetched and copied), channel count clamped to
         1..2; then every state cleared, and the next setSettings lands without ramps. */
     void prepare (double sampleRate, int channels);
+    /** Whether prepare() may pick the AVX2 build of the pass where the processor has it (the
+        default); off, the baseline build runs. Both give the same bits. */
+    void allowWideKernel (bool allow) noexcept { wideAllowed = allow; }
+    /** Whether prepare() may pick, before the AVX2 build, the one with fused multiply-add where the
+        processor has it (the default): each a * b + c on the pass's chains from frame to frame is
+        one step, rounded once, so its output differs from the baseline's in the last bits. */
+    void allowFusedKernel (bool allow) noexcept { fusedAllowed = allow; }
     /** The block's controls: peak, gain, power and hum ramp to their new values; emphasis and
         mode act from the next sample. */
     void setSettings (const Settings& settings) noexcept;
@@ -127,9 +134,15 @@ private:
     void clearState() noexcept;
     Pair readFrame (float* const* channels, int index) noexcept;
     void processPass (float* const* channels, int start, int count) noexcept;
+    /** processPass built for AVX2 (no fused multiply-add: the same bits), where the processor has it. */
+    void processPassAvx2 (float* const* channels, int start, int count) noexcept;
+    /** processPass built for AVX2 with fused multiply-add. */
+    void processPassFused (float* const* channels, int start, int count) noexcept;
+    void passBody (float* const* channels, int start, int count) noexcept;
     double targetReduction (double peakSetting, double detected, double levelDb) noexcept;
     void advanceBallistics (double target) noexcept;
     void shelfPair (const double* reduction, ShelfCoefficients* out) const noexcept;
+    void shelfFourFrames (const double* reduction, ShelfCoefficients* out) const noexcept;
 
     double sampleRate = 48000.0;
     int channelCount = 2;
@@ -144,6 +157,8 @@ private:
     // Per level entry: the shelf pole's coefficient and 1 / ((rate/2 / pole)^2 + 1), used where the
     // pole stays put between two entries.
     std::array<double, levelEntries> polePole {}, poleTerm {};
+    // The pass's build, chosen while preparing: processPassFused, else processPassAvx2, else the baseline.
+    bool wideAllowed = true, wideKernel = false, fusedAllowed = true, fusedKernel = false;
     bool polesMove = false; // the design's pole leaves its 0 dB place somewhere in the tables
     // The shelf of the last reduction, and the threshold of the last peak setting.
     ShelfCoefficients shelf;
