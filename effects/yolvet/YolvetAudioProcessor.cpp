@@ -12,14 +12,27 @@ using namespace yolvet;
 constexpr const char* stateTag = "YolvetState";
 constexpr int initialScratch = 512;
 
-const YolvetAudioProcessor::Product productInfo { "QM Yolvet De-Esser",
-                                                  stateTag,
-                                                  { ids::power, ids::listen, ids::filter, ids::mode },
-                                                  presetStore,
-                                                  qmfx::createEditorFor<YolvetAudioProcessor, YolvetEditor>,
-                                                  YolvetAudioProcessor::defaultEditorScale,
-                                                  presetToXml,
-                                                  presetFromXml };
+YolvetAudioProcessor::Product makeProductInfo()
+{
+    YolvetAudioProcessor::Product info { "QM Yolvet De-Esser",
+                                         stateTag,
+                                         { ids::power, ids::listen, ids::filter, ids::mode },
+                                         presetStore,
+                                         qmfx::createEditorFor<YolvetAudioProcessor, YolvetEditor>,
+                                         YolvetAudioProcessor::defaultEditorScale,
+                                         presetToXml,
+                                         presetFromXml };
+    info.presets.factoryCount = numFactoryPresets;
+    info.presets.factoryName = [] (int index) { return juce::String (factoryPresets[(size_t) index].name); };
+    info.presets.factoryValues = [] (int index) { return factoryPresets[(size_t) index].record; };
+    info.presets.fields = presetFields();
+    info.presets.fromFile = presetFromXml;
+    info.presets.fileElement = [] (const PresetRecord& values) { return makePresetElement (values); };
+    info.presets.namedFileElement = makePresetElement;
+    return info;
+}
+
+const YolvetAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 juce::AudioProcessor* yolvet::createProcessor (qmfx::ChannelLayout layout)
@@ -146,30 +159,16 @@ void YolvetAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 
 // Presets -------------------------------------------------------------------------------------
 
-juce::String YolvetAudioProcessor::factoryPresetName (int index) const { return factoryPresets[(size_t) index].name; }
-
-PresetRecord YolvetAudioProcessor::factoryPresetValues (int index) const { return factoryPresets[(size_t) index].record; }
-
 void YolvetAudioProcessor::forEachPresetValue (const PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
 {
-    visit (ids::frequency, v.frequency);
-    visit (ids::filter, (float) v.filter);
-    visit (ids::mode, (float) v.mode);
-    visit (ids::threshold, v.threshold);
-    visit (ids::range, v.range);
+    qmfx::visitPresetFields (product.presets.fields, v, visit);
     // The Q has no parameter: the record sets it here.
     filterQ.store (clampQ (v.q));
 }
 
 PresetRecord YolvetAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
 {
-    const PresetRecord d;
-    PresetRecord r;
-    r.frequency = plainOf (ids::frequency, d.frequency);
-    r.filter = plainOf (ids::filter, 0.0f) > 0.5f ? 1 : 0;
-    r.mode = plainOf (ids::mode, 0.0f) > 0.5f ? 1 : 0;
-    r.threshold = plainOf (ids::threshold, d.threshold);
-    r.range = plainOf (ids::range, d.range);
+    auto r = qmfx::readPresetFields (product.presets.fields, plainOf);
     r.q = filterQ.load();
     return r;
 }
@@ -177,19 +176,6 @@ PresetRecord YolvetAudioProcessor::readPresetValues (const qmfx::PlainValueLooku
 bool YolvetAudioProcessor::presetValuesEqual (const PresetRecord& current, const PresetRecord& loaded) const
 {
     return isSamePreset (current, loaded);
-}
-
-PresetRecord YolvetAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return presetFromXml (element); }
-
-std::unique_ptr<juce::XmlElement> YolvetAudioProcessor::presetFileElement (const PresetRecord& values) const
-{
-    return makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> YolvetAudioProcessor::namedPresetFileElement (const PresetRecord& values,
-                                                                                const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 bool YolvetAudioProcessor::saveUserPreset (const juce::String& name)
