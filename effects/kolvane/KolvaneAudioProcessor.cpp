@@ -37,14 +37,26 @@ juce::StringArray notifiedIds()
 
 const char* filterWord (bool highPass) { return highPass ? "hpf" : "lpf"; }
 
-const KolvaneAudioProcessor::Product productInfo { "QM Kolvane Dynamic Equalizer",
-                                                  stateTag,
-                                                  notifiedIds(),
-                                                  kolvane::presetStore,
-                                                  qmfx::createEditorFor<KolvaneAudioProcessor, KolvaneEditor>,
-                                                  KolvaneAudioProcessor::defaultEditorScale,
-                                                  kolvane::writePresetContent,
-                                                  kolvane::readPresetContent };
+KolvaneAudioProcessor::Product makeProductInfo()
+{
+    KolvaneAudioProcessor::Product info { "QM Kolvane Dynamic Equalizer",
+                                          stateTag,
+                                          notifiedIds(),
+                                          kolvane::presetStore,
+                                          qmfx::createEditorFor<KolvaneAudioProcessor, KolvaneEditor>,
+                                          KolvaneAudioProcessor::defaultEditorScale,
+                                          kolvane::writePresetContent,
+                                          kolvane::readPresetContent };
+    info.presets.factoryCount = kolvane::numFactoryPresets;
+    info.presets.factoryName = [] (int index) { return juce::String (kolvane::factoryPresets()[(size_t) index].name); };
+    info.presets.factoryValues = [] (int index) { return kolvane::factoryPresets()[(size_t) index].settings; };
+    info.presets.fromFile = kolvane::readPresetContent;
+    info.presets.fileElement = [] (const kolvane::PresetSettings& values) { return kolvane::makePresetElement (values, {}); };
+    info.presets.namedFileElement = kolvane::makePresetElement;
+    return info;
+}
+
+const KolvaneAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 KolvaneAudioProcessor::KolvaneAudioProcessor (qmfx::ChannelLayout layout)
@@ -254,16 +266,6 @@ void KolvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     restorePresetStateFrom (*root, record);
 }
 
-juce::String KolvaneAudioProcessor::factoryPresetName (int index) const
-{
-    return factoryPresets()[(size_t) index].name;
-}
-
-kolvane::PresetSettings KolvaneAudioProcessor::factoryPresetValues (int index) const
-{
-    return factoryPresets()[(size_t) index].settings;
-}
-
 void KolvaneAudioProcessor::forEachPresetValue (const PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
 {
     const bool stereo = channelMode == 2;
@@ -347,22 +349,6 @@ kolvane::PresetSettings KolvaneAudioProcessor::readPresetValues (const qmfx::Pla
 bool KolvaneAudioProcessor::presetValuesEqual (const PresetSettings& current, const PresetSettings& loaded) const
 {
     return presetSettingsEqual (current, loaded, channelMode == 2);
-}
-
-kolvane::PresetSettings KolvaneAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return readPresetContent (element);
-}
-
-std::unique_ptr<juce::XmlElement> KolvaneAudioProcessor::presetFileElement (const PresetSettings& values) const
-{
-    return makePresetElement (values, {});
-}
-
-std::unique_ptr<juce::XmlElement> KolvaneAudioProcessor::namedPresetFileElement (const PresetSettings& values,
-                                                                                 const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 namespace kolvane
