@@ -4,6 +4,7 @@
 #include "effects/bressik/Parameters.h"
 #include "effects/bressik/PresetFiles.h"
 #include "effects/bressik/ui/BressikEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -30,9 +31,7 @@ BressikAudioProcessor::Product makeProductInfo()
                                           bressik::presetStore,
                                           qmfx::createEditorFor<BressikAudioProcessor, BressikEditor>,
                                           BressikAudioProcessor::defaultEditorScale };
-    info.presets.factoryCount = bressik::numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (bressik::factoryPresets[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return bressik::factoryPresets[(size_t) index].settings; };
+    qmfx::serveFactoryTable<bressik::factoryPresets, &bressik::FactoryPreset::settings> (info.presets);
     info.presets.fromFile = [] (const juce::XmlElement& element)
     {
         bressik::PresetSettings record;

@@ -4,6 +4,7 @@
 #include "effects/dremmet/Parameters.h"
 #include "effects/dremmet/PresetFiles.h"
 #include "effects/dremmet/ui/DremmetEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -33,9 +34,7 @@ DremmetAudioProcessor::Product makeProductInfo()
                                           DremmetAudioProcessor::defaultEditorScale,
                                           dremmet::writeSettings,
                                           [] (const juce::XmlElement& e) { return dremmet::readSettings (e); } };
-    info.presets.factoryCount = dremmet::numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (dremmet::factoryPresets()[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return dremmet::factoryPresets()[(size_t) index].settings; };
+    qmfx::serveFactoryTable<dremmet::factoryPresets, &dremmet::FactoryPreset::settings> (info.presets);
     info.presets.fromFile = info.readLoaded;
     info.presets.fileElement = [] (const dremmet::PresetSettings& values)
     {

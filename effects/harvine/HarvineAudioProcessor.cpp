@@ -3,6 +3,7 @@
 #include "effects/harvine/CreateProcessor.h"
 #include "effects/harvine/PresetFiles.h"
 #include "effects/harvine/ui/HarvineEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -56,9 +57,7 @@ HarvineAudioProcessor::Product makeProductInfo (qmfx::ChannelLayout layout)
     info.presets.factoryCount = numFactoryPresets;
     info.presets.factoryName = [] (int index) { return juce::String (factoryPresets()[(size_t) index].name); };
     info.presets.factoryValues = channelModeOf (layout) == 2 ? factoryValues<true> : factoryValues<false>;
-    info.presets.fromFile = presetFromXml;
-    info.presets.fileElement = [] (const PresetSettings& values) { return makePresetElement (values); };
-    info.presets.namedFileElement = makePresetElement;
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
     return info;
 }
 

@@ -4,6 +4,7 @@
 #include "effects/kolvane/Parameters.h"
 #include "effects/kolvane/PresetFiles.h"
 #include "effects/kolvane/ui/KolvaneEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -47,12 +48,8 @@ KolvaneAudioProcessor::Product makeProductInfo()
                                           KolvaneAudioProcessor::defaultEditorScale,
                                           kolvane::writePresetContent,
                                           kolvane::readPresetContent };
-    info.presets.factoryCount = kolvane::numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (kolvane::factoryPresets()[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return kolvane::factoryPresets()[(size_t) index].settings; };
-    info.presets.fromFile = kolvane::readPresetContent;
-    info.presets.fileElement = [] (const kolvane::PresetSettings& values) { return kolvane::makePresetElement (values, {}); };
-    info.presets.namedFileElement = kolvane::makePresetElement;
+    qmfx::serveFactoryTable<kolvane::factoryPresets, &kolvane::FactoryPreset::settings> (info.presets);
+    qmfx::servePresetFiles<kolvane::makePresetElement> (info.presets, kolvane::readPresetContent);
     return info;
 }
 

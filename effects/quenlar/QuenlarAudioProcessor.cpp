@@ -3,6 +3,7 @@
 #include "effects/quenlar/CreateProcessor.h"
 #include "effects/quenlar/Parameters.h"
 #include "effects/quenlar/ui/QuenlarEditor.h"
+#include "framework/FactoryTable.h"
 
 namespace
 {
@@ -38,13 +39,9 @@ QuenlarAudioProcessor::Product makeProductInfo()
                                           QuenlarAudioProcessor::defaultEditorScale,
                                           writeLoaded,
                                           readLoaded };
-    info.presets.factoryCount = numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (factoryPresets()[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return factoryPresets()[(size_t) index].record; };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::record> (info.presets);
     info.presets.fields = presetFields();
-    info.presets.fromFile = readLoaded;
-    info.presets.fileElement = [] (const PresetRecord& values) { return makePresetElement (values); };
-    info.presets.namedFileElement = makePresetElement;
+    qmfx::servePresetFiles<makePresetElement> (info.presets, readLoaded);
     return info;
 }
 } // namespace

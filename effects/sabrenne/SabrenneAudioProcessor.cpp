@@ -3,6 +3,7 @@
 #include "effects/sabrenne/CreateProcessor.h"
 #include "effects/sabrenne/PresetFiles.h"
 #include "effects/sabrenne/ui/SabrenneEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -28,12 +29,8 @@ SabrenneAudioProcessor::Product makeProductInfo()
                                            SabrenneAudioProcessor::defaultEditorScale,
                                            presetToXml,
                                            presetFromXml };
-    info.presets.factoryCount = numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (factoryPresets[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return factoryPresets[(size_t) index].settings; };
-    info.presets.fromFile = presetFromXml;
-    info.presets.fileElement = [] (const PresetSettings& values) { return makePresetElement (values); };
-    info.presets.namedFileElement = makePresetElement;
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::settings> (info.presets);
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
     return info;
 }
 

@@ -3,6 +3,7 @@
 #include "effects/tirravel/CreateProcessor.h"
 #include "effects/tirravel/PresetFiles.h"
 #include "effects/tirravel/ui/TirravelEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -26,14 +27,10 @@ TirravelAudioProcessor::Product makeProductInfo()
                                            tirravel::presetStore,
                                            qmfx::createEditorFor<TirravelAudioProcessor, TirravelEditor>,
                                            TirravelAudioProcessor::defaultEditorScale };
-    info.presets.factoryCount = tirravel::numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (tirravel::factoryPresets[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return tirravel::factoryPresets[(size_t) index].settings; };
+    qmfx::serveFactoryTable<tirravel::factoryPresets, &tirravel::FactoryPreset::settings> (info.presets);
     info.presets.fields = tirravel::presetFields();
-    info.presets.fromFile = tirravel::presetFromXml;
-    info.presets.fileElement = [] (const tirravel::PresetSettings& values) { return tirravel::makePresetElement (values); };
     // The file carries the name it is saved under.
-    info.presets.namedFileElement = tirravel::makePresetElement;
+    qmfx::servePresetFiles<tirravel::makePresetElement> (info.presets, tirravel::presetFromXml);
     return info;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "effects/umbrel/PresetFiles.h"
 #include "effects/umbrel/Tapers.h"
 #include "effects/umbrel/ui/UmbrelEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -30,16 +31,14 @@ UmbrelAudioProcessor::Product makeProductInfo (qmfx::ChannelLayout layout)
                                          UmbrelAudioProcessor::defaultEditorScale,
                                          umbrel::presetToXml,
                                          umbrel::presetFromXml };
-    info.presets.factoryCount = umbrel::numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (umbrel::factoryPresets[(size_t) index].name); };
+    qmfx::serveFactoryTable<umbrel::factoryPresets, &umbrel::FactoryPreset::record> (info.presets);
+    // A mono build plays a mid/side program's redirect.
     if (mono)
         info.presets.factoryValues = [] (int index) { return umbrel::factoryPresetValuesFor (index, true); };
     else
         info.presets.factoryValues = [] (int index) { return umbrel::factoryPresetValuesFor (index, false); };
     info.presets.fields = umbrel::presetFields (! mono);
-    info.presets.fromFile = umbrel::presetFromXml;
-    info.presets.fileElement = [] (const PresetRecord& values) { return umbrel::makePresetElement (values); };
-    info.presets.namedFileElement = umbrel::makePresetElement;
+    qmfx::servePresetFiles<umbrel::makePresetElement> (info.presets, umbrel::presetFromXml);
     return info;
 }
 

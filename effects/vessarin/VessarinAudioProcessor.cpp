@@ -8,6 +8,7 @@
 #include "effects/vessarin/PresetParameters.h"
 #include "effects/vessarin/dsp/DataPack.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
+#include "framework/FactoryTable.h"
 
 #include <cmath>
 
@@ -33,9 +34,7 @@ VessarinAudioProcessor::Product makeProductInfo()
                                            vessarin::presetStore,
                                            qmfx::createEditorFor<VessarinAudioProcessor, VessarinEditor>,
                                            VessarinAudioProcessor::defaultEditorScale };
-    info.presets.factoryCount = (int) vessarin::factoryPresets().size();
-    info.presets.factoryName = [] (int index) { return juce::String (vessarin::factoryPresets()[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return vessarin::factoryPresets()[(size_t) index].values; };
+    qmfx::serveFactoryTable<vessarin::factoryPresets, &vessarin::FactoryPreset::values> (info.presets);
     info.presets.fromFile = [] (const juce::XmlElement& element)
     {
         vessarin::PresetValues values;

@@ -3,6 +3,7 @@
 #include "effects/werrin/CreateProcessor.h"
 #include "effects/werrin/Parameters.h"
 #include "effects/werrin/ui/WerrinEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 #include "framework/ValueText.h"
@@ -32,13 +33,9 @@ WerrinAudioProcessor::Product makeProductInfo()
                                          WerrinAudioProcessor::defaultEditorScale,
                                          nullptr,
                                          nullptr };
-    info.presets.factoryCount = numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (factoryPresets[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return factoryPresets[(size_t) index].values; };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::values> (info.presets);
     info.presets.fields = qmfx::fieldList (presetFields);
-    info.presets.fromFile = presetFromXml;
-    info.presets.fileElement = [] (const PresetValues& values) { return makePresetElement (values); };
-    info.presets.namedFileElement = makePresetElement;
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
     return info;
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/yolvet/CreateProcessor.h"
 #include "effects/yolvet/ui/YolvetEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -22,13 +23,9 @@ YolvetAudioProcessor::Product makeProductInfo()
                                          YolvetAudioProcessor::defaultEditorScale,
                                          presetToXml,
                                          presetFromXml };
-    info.presets.factoryCount = numFactoryPresets;
-    info.presets.factoryName = [] (int index) { return juce::String (factoryPresets[(size_t) index].name); };
-    info.presets.factoryValues = [] (int index) { return factoryPresets[(size_t) index].record; };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::record> (info.presets);
     info.presets.fields = presetFields();
-    info.presets.fromFile = presetFromXml;
-    info.presets.fileElement = [] (const PresetRecord& values) { return makePresetElement (values); };
-    info.presets.namedFileElement = makePresetElement;
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
     return info;
 }
 
