@@ -4,6 +4,7 @@
 #include "effects/bressik/Parameters.h"
 #include "effects/bressik/PresetFiles.h"
 #include "effects/bressik/ui/BressikEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -22,12 +23,26 @@ constexpr double longestTailSeconds = 30.0;
 const char* id (size_t index) { return parameterTable[index].id; }
 
 // The state is the product's own (the delay's settings beside the parameters).
-const BressikAudioProcessor::Product productInfo { "QM Bressik Delay",
-                                                  stateTag,
-                                                  {},
-                                                  bressik::presetStore,
-                                                  qmfx::createEditorFor<BressikAudioProcessor, BressikEditor>,
-                                                  BressikAudioProcessor::defaultEditorScale };
+BressikAudioProcessor::Product makeProductInfo()
+{
+    BressikAudioProcessor::Product info { "QM Bressik Delay",
+                                          stateTag,
+                                          {},
+                                          bressik::presetStore,
+                                          qmfx::createEditorFor<BressikAudioProcessor, BressikEditor>,
+                                          BressikAudioProcessor::defaultEditorScale };
+    qmfx::serveFactoryTable<bressik::factoryPresets, &bressik::FactoryPreset::settings> (info.presets);
+    info.presets.fromFile = [] (const juce::XmlElement& element)
+    {
+        bressik::PresetSettings record;
+        bressik::presetFromXml (element, record);
+        return record;
+    };
+    info.presets.fileElement = [] (const bressik::PresetSettings& values) { return bressik::makePresetElement (values); };
+    return info;
+}
+
+const BressikAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 BressikAudioProcessor::BressikAudioProcessor (qmfx::ChannelLayout layout)
@@ -246,16 +261,6 @@ bool BressikAudioProcessor::saveUserPreset (const juce::String& name)
     return true;
 }
 
-juce::String BressikAudioProcessor::factoryPresetName (int index) const
-{
-    return bressik::factoryPresets[(size_t) index].name;
-}
-
-bressik::PresetSettings BressikAudioProcessor::factoryPresetValues (int index) const
-{
-    return bressik::factoryPresets[(size_t) index].settings;
-}
-
 void BressikAudioProcessor::forEachPresetValue (const bressik::PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
 {
     visit (id (pSync), (float) v.sync);
@@ -315,18 +320,6 @@ bressik::PresetSettings BressikAudioProcessor::readPresetValues (const qmfx::Pla
 bool BressikAudioProcessor::presetValuesEqual (const bressik::PresetSettings& current, const bressik::PresetSettings& loaded) const
 {
     return current.matches (loaded, channelMode);
-}
-
-bressik::PresetSettings BressikAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    bressik::PresetSettings record;
-    bressik::presetFromXml (element, record);
-    return record;
-}
-
-std::unique_ptr<juce::XmlElement> BressikAudioProcessor::presetFileElement (const bressik::PresetSettings& values) const
-{
-    return bressik::makePresetElement (values);
 }
 
 namespace bressik

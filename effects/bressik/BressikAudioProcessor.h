@@ -56,14 +56,11 @@ public:
     std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
-    int factoryPresetCount() const override { return bressik::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    bressik::PresetSettings factoryPresetValues (int index) const override;
+    // The record carries settings that are not parameters (the dual times, the bounce source):
+    // applied, read and compared by the product.
     void forEachPresetValue (const bressik::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
     bressik::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
     bool presetValuesEqual (const bressik::PresetSettings& current, const bressik::PresetSettings& loaded) const override;
-    bressik::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const bressik::PresetSettings& values) const override;
 
 private:
     void runEngine (juce::AudioBuffer<float>& buffer, int numChannels, double bpm) noexcept;

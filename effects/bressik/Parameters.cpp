@@ -2,6 +2,7 @@
 
 #include "effects/bressik/dsp/NoteDivisions.h"
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -402,9 +403,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int c
 {
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
     Layout layout;
-    const auto id = [] (size_t i) { return juce::ParameterID { parameterTable[i].id, 1 }; };
+    const auto id = [] (size_t i) { return qmfx::rowId (parameterTable[i]); };
     const auto row = [] (size_t i) -> const ParameterRow& { return parameterTable[i]; };
-    const auto linear = [&row] (size_t i) { return juce::NormalisableRange<float> (row (i).minimum, row (i).maximum); };
+    const auto linear = [] (size_t i) { return qmfx::rowRange (parameterTable[i]); };
     const auto value = [&] (size_t i, juce::NormalisableRange<float> range, ValueParameter::ToText toText, ValueParameter::FromText fromText)
     {
         layout.add (std::make_unique<ValueParameter> (id (i), row (i).name, std::move (range), row (i).defaultValue, row (i).label,

@@ -4,6 +4,7 @@
 #include "effects/dremmet/Parameters.h"
 #include "effects/dremmet/PresetFiles.h"
 #include "effects/dremmet/ui/DremmetEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -23,14 +24,28 @@ juce::StringArray notifiedIds()
     return ids;
 }
 
-const DremmetAudioProcessor::Product productInfo { "QM Dremmet Noise Reducer",
-                                                  stateTag,
-                                                  notifiedIds(),
-                                                  dremmet::presetStore,
-                                                  qmfx::createEditorFor<DremmetAudioProcessor, DremmetEditor>,
-                                                  DremmetAudioProcessor::defaultEditorScale,
-                                                  dremmet::writeSettings,
-                                                  [] (const juce::XmlElement& e) { return dremmet::readSettings (e); } };
+DremmetAudioProcessor::Product makeProductInfo()
+{
+    DremmetAudioProcessor::Product info { "QM Dremmet Noise Reducer",
+                                          stateTag,
+                                          notifiedIds(),
+                                          dremmet::presetStore,
+                                          qmfx::createEditorFor<DremmetAudioProcessor, DremmetEditor>,
+                                          DremmetAudioProcessor::defaultEditorScale,
+                                          dremmet::writeSettings,
+                                          [] (const juce::XmlElement& e) { return dremmet::readSettings (e); } };
+    qmfx::serveFactoryTable<dremmet::factoryPresets, &dremmet::FactoryPreset::settings> (info.presets);
+    info.presets.fromFile = info.readLoaded;
+    info.presets.fileElement = [] (const dremmet::PresetSettings& values)
+    {
+        auto element = dremmet::presetStore().makePresetRoot (1);
+        dremmet::writeSettings (*element, values);
+        return element;
+    };
+    return info;
+}
+
+const DremmetAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 DremmetAudioProcessor::DremmetAudioProcessor (qmfx::ChannelLayout layout)
@@ -207,16 +222,6 @@ void DremmetAudioProcessor::programTimerTick()
     storedProfile.syncFromEngine();
 }
 
-juce::String DremmetAudioProcessor::factoryPresetName (int index) const
-{
-    return factoryPresets()[(size_t) index].name;
-}
-
-dremmet::PresetSettings DremmetAudioProcessor::factoryPresetValues (int index) const
-{
-    return factoryPresets()[(size_t) index].settings;
-}
-
 void DremmetAudioProcessor::forEachPresetValue (const PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
 {
     visit ("threshold", v.threshold);
@@ -266,18 +271,6 @@ dremmet::PresetSettings DremmetAudioProcessor::readPresetValues (const qmfx::Pla
 bool DremmetAudioProcessor::presetValuesEqual (const PresetSettings& current, const PresetSettings& loaded) const
 {
     return current == loaded;
-}
-
-dremmet::PresetSettings DremmetAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return readSettings (element);
-}
-
-std::unique_ptr<juce::XmlElement> DremmetAudioProcessor::presetFileElement (const PresetSettings& values) const
-{
-    auto element = presetStore().makePresetRoot (1);
-    writeSettings (*element, values);
-    return element;
 }
 
 namespace dremmet

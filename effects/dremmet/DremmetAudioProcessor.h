@@ -54,14 +54,11 @@ public:
     std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
-    int factoryPresetCount() const override { return dremmet::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    dremmet::PresetSettings factoryPresetValues (int index) const override;
+    // The bands' record is an array and the read's switch fallbacks are off, not the record's
+    // defaults: the product visits, reads and compares it.
     void forEachPresetValue (const dremmet::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
     dremmet::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
     bool presetValuesEqual (const dremmet::PresetSettings& current, const dremmet::PresetSettings& loaded) const override;
-    dremmet::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const dremmet::PresetSettings& values) const override;
     void applyFactoryPresetValues (int index) override;
     void userPresetRead (const juce::XmlElement& root) override;
     void programTimerTick() override;

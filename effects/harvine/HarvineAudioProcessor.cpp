@@ -3,6 +3,7 @@
 #include "effects/harvine/CreateProcessor.h"
 #include "effects/harvine/PresetFiles.h"
 #include "effects/harvine/ui/HarvineEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -32,14 +33,33 @@ juce::StringArray notifiedIds()
     return list;
 }
 
-const HarvineAudioProcessor::Product productInfo { "QM Harvine Equalizer",
-                                                   stateTag,
-                                                   notifiedIds(),
-                                                   presetStore,
-                                                   qmfx::createEditorFor<HarvineAudioProcessor, HarvineEditor>,
-                                                   HarvineAudioProcessor::defaultEditorScale,
-                                                   writeSettingsXml,
-                                                   presetFromXml };
+// A factory program holds one channel; both sides play it, linked.
+template <bool stereo>
+PresetSettings factoryValues (int index)
+{
+    PresetSettings s;
+    s.left = s.right = factoryPresets()[(size_t) index].channel;
+    s.stereo = stereo;
+    s.link = true;
+    return s;
+}
+
+HarvineAudioProcessor::Product makeProductInfo (qmfx::ChannelLayout layout)
+{
+    HarvineAudioProcessor::Product info { "QM Harvine Equalizer",
+                                          stateTag,
+                                          notifiedIds(),
+                                          presetStore,
+                                          qmfx::createEditorFor<HarvineAudioProcessor, HarvineEditor>,
+                                          HarvineAudioProcessor::defaultEditorScale,
+                                          writeSettingsXml,
+                                          presetFromXml };
+    info.presets.factoryCount = numFactoryPresets;
+    info.presets.factoryName = [] (int index) { return juce::String (factoryPresets()[(size_t) index].name); };
+    info.presets.factoryValues = channelModeOf (layout) == 2 ? factoryValues<true> : factoryValues<false>;
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
+    return info;
+}
 
 ChannelSettings readChannel (const qmfx::PlainValueLookup& plainOf, bool right)
 {
@@ -75,7 +95,7 @@ void visitChannel (const ChannelSettings& c, bool right, const qmfx::PlainValueV
 } // namespace
 
 HarvineAudioProcessor::HarvineAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, createParameterLayout (channelModeOf (layout))),
+    : EffectProcessor (makeProductInfo (layout), layout, createParameterLayout (channelModeOf (layout))),
       channelMode (channelModeOf (layout)),
       build (layout)
 {
@@ -211,17 +231,6 @@ void HarvineAudioProcessor::applyAutoOutput()
 
 // ---- presets and state
 
-juce::String HarvineAudioProcessor::factoryPresetName (int index) const { return factoryPresets()[(size_t) index].name; }
-
-PresetSettings HarvineAudioProcessor::factoryPresetValues (int index) const
-{
-    PresetSettings s;
-    s.left = s.right = factoryPresets()[(size_t) index].channel;
-    s.stereo = channelMode == 2;
-    s.link = true;
-    return s;
-}
-
 void HarvineAudioProcessor::forEachPresetValue (const PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
 {
     visitChannel (v.left, false, visit);
@@ -260,18 +269,6 @@ PresetSettings HarvineAudioProcessor::readPresetValues (const qmfx::PlainValueLo
 bool HarvineAudioProcessor::presetValuesEqual (const PresetSettings& current, const PresetSettings& loaded) const
 {
     return presetSettingsEqual (current, loaded);
-}
-
-PresetSettings HarvineAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return presetFromXml (element); }
-
-std::unique_ptr<juce::XmlElement> HarvineAudioProcessor::presetFileElement (const PresetSettings& values) const
-{
-    return makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> HarvineAudioProcessor::namedPresetFileElement (const PresetSettings& values, const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 std::unique_ptr<juce::XmlElement> HarvineAudioProcessor::createStateElement()
@@ -315,7 +312,7 @@ void HarvineAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     const auto restore = [&]
     {
-        restorePlainState (data, sizeInBytes, stateTag, productInfo.notifiedIds, presetFromXml, {}, qmfx::RestoredValues::finiteNumbers);
+        restorePlainState (data, sizeInBytes, stateTag, product.notifiedIds, presetFromXml, {}, qmfx::RestoredValues::finiteNumbers);
         // The offsets of the old state must not reach the audio; the next pass derives them from
         // the restored right values.
         if (link != nullptr)

@@ -63,15 +63,11 @@ public:
     void runTimer();
 
 protected:
-    int factoryPresetCount() const override { return harvine::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    harvine::PresetSettings factoryPresetValues (int index) const override;
+    // The right side is the left one in a mono build, and the left one again while linked: rules
+    // across fields that a field table does not hold.
     void forEachPresetValue (const harvine::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
     harvine::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
     bool presetValuesEqual (const harvine::PresetSettings& current, const harvine::PresetSettings& loaded) const override;
-    harvine::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const harvine::PresetSettings& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const harvine::PresetSettings& values, const juce::String& savedName) const override;
     void presetValuesApplied() override;
     void programTimerTick() override;
 

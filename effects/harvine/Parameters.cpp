@@ -1,6 +1,7 @@
 #include "effects/harvine/Parameters.h"
 
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -236,51 +237,36 @@ bool BandQParameter::isShelfLimited() const noexcept { return typeParameter != n
 
 void addBand (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int band, bool right)
 {
-    const auto d = bandDefaults (band);
-    const auto id = [band, right] (int field) { return juce::ParameterID { bandParamId (band, field, right), 1 }; };
-    const auto name = [band, right] (int field) { return bandParamName (band, field, right); };
-
-    layout.add (std::make_unique<SwitchParameter> (id (fieldOn), name (fieldOn), d.on));
+    const auto row = [band, right] (int field) -> const ParameterRow& { return bandRow (band, field, right); };
+    layout.add (qmfx::rowSwitch (row (fieldOn)));
     auto type = std::make_unique<BandTypeParameter> (band, right);
     auto* typePointer = type.get();
     layout.add (std::move (type));
-    layout.add (std::make_unique<qmfx::ValueParameter> (
-        id (fieldGain), name (fieldGain), juce::NormalisableRange<float> (-18.0f, 18.0f, 0.1f), d.gain, gainToText,
-        [] (const juce::String& text, float) { return gainFromText (text); }, "dB"));
-    const float defaultFreq = d.freq;
-    layout.add (std::make_unique<qmfx::ValueParameter> (
-        id (fieldFreq), name (fieldFreq), freqRange(), d.freq, freqToText,
-        [defaultFreq] (const juce::String& text, float) { return freqFromText (text, defaultFreq); }, "Hz"));
-    auto q = std::make_unique<BandQParameter> (band, right, d.q);
+    layout.add (qmfx::rowValue (row (fieldGain), gainToText, [] (const juce::String& text, float) { return gainFromText (text); }));
+    const float defaultFreq = row (fieldFreq).defaultValue;
+    layout.add (qmfx::rowValue (row (fieldFreq), freqRange(), freqToText,
+                                [defaultFreq] (const juce::String& text, float) { return freqFromText (text, defaultFreq); }));
+    auto q = std::make_unique<BandQParameter> (band, right, row (fieldQ).defaultValue);
     q->setTypeParameter (typePointer);
     layout.add (std::move (q));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelCount)
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto output = [] (size_t index)
-    {
-        const auto& row = parameterTable[index];
-        return std::make_unique<qmfx::ValueParameter> (
-            juce::ParameterID { row.id, 1 }, row.name, juce::NormalisableRange<float> (row.minimum, row.maximum, row.step), row.defaultValue,
-            outputToText, [] (const juce::String& text, float) { return outputFromText (text); }, row.label);
-    };
-    const auto toggle = [] (size_t index)
-    {
-        const auto& row = parameterTable[index];
-        return std::make_unique<SwitchParameter> (juce::ParameterID { row.id, 1 }, row.name, row.defaultValue > 0.5f);
-    };
+    const auto& t = parameterTable;
+    const auto output = [] (const ParameterRow& row)
+    { return qmfx::rowValue (row, outputToText, [] (const juce::String& text, float) { return outputFromText (text); }); };
 
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (int band = 0; band < numBands; ++band)
         addBand (layout, band, false);
-    layout.add (output (outputIndex));
-    layout.add (toggle (analyzerIndex));
-    layout.add (toggle (powerIndex));
+    layout.add (output (t[outputIndex]));
+    layout.add (qmfx::rowSwitch (t[analyzerIndex]));
+    layout.add (qmfx::rowSwitch (t[powerIndex]));
     if (channelCount == 2)
     {
-        layout.add (toggle (linkIndex));
-        layout.add (output (rightOutIndex));
+        layout.add (qmfx::rowSwitch (t[linkIndex]));
+        layout.add (output (t[rightOutIndex]));
         for (int band = 0; band < numBands; ++band)
             addBand (layout, band, true);
     }

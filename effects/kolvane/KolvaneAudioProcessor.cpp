@@ -4,6 +4,7 @@
 #include "effects/kolvane/Parameters.h"
 #include "effects/kolvane/PresetFiles.h"
 #include "effects/kolvane/ui/KolvaneEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -37,14 +38,22 @@ juce::StringArray notifiedIds()
 
 const char* filterWord (bool highPass) { return highPass ? "hpf" : "lpf"; }
 
-const KolvaneAudioProcessor::Product productInfo { "QM Kolvane Dynamic Equalizer",
-                                                  stateTag,
-                                                  notifiedIds(),
-                                                  kolvane::presetStore,
-                                                  qmfx::createEditorFor<KolvaneAudioProcessor, KolvaneEditor>,
-                                                  KolvaneAudioProcessor::defaultEditorScale,
-                                                  kolvane::writePresetContent,
-                                                  kolvane::readPresetContent };
+KolvaneAudioProcessor::Product makeProductInfo()
+{
+    KolvaneAudioProcessor::Product info { "QM Kolvane Dynamic Equalizer",
+                                          stateTag,
+                                          notifiedIds(),
+                                          kolvane::presetStore,
+                                          qmfx::createEditorFor<KolvaneAudioProcessor, KolvaneEditor>,
+                                          KolvaneAudioProcessor::defaultEditorScale,
+                                          kolvane::writePresetContent,
+                                          kolvane::readPresetContent };
+    qmfx::serveFactoryTable<kolvane::factoryPresets, &kolvane::FactoryPreset::settings> (info.presets);
+    qmfx::servePresetFiles<kolvane::makePresetElement> (info.presets, kolvane::readPresetContent);
+    return info;
+}
+
+const KolvaneAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 KolvaneAudioProcessor::KolvaneAudioProcessor (qmfx::ChannelLayout layout)
@@ -254,16 +263,6 @@ void KolvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     restorePresetStateFrom (*root, record);
 }
 
-juce::String KolvaneAudioProcessor::factoryPresetName (int index) const
-{
-    return factoryPresets()[(size_t) index].name;
-}
-
-kolvane::PresetSettings KolvaneAudioProcessor::factoryPresetValues (int index) const
-{
-    return factoryPresets()[(size_t) index].settings;
-}
-
 void KolvaneAudioProcessor::forEachPresetValue (const PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
 {
     const bool stereo = channelMode == 2;
@@ -347,22 +346,6 @@ kolvane::PresetSettings KolvaneAudioProcessor::readPresetValues (const qmfx::Pla
 bool KolvaneAudioProcessor::presetValuesEqual (const PresetSettings& current, const PresetSettings& loaded) const
 {
     return presetSettingsEqual (current, loaded, channelMode == 2);
-}
-
-kolvane::PresetSettings KolvaneAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return readPresetContent (element);
-}
-
-std::unique_ptr<juce::XmlElement> KolvaneAudioProcessor::presetFileElement (const PresetSettings& values) const
-{
-    return makePresetElement (values, {});
-}
-
-std::unique_ptr<juce::XmlElement> KolvaneAudioProcessor::namedPresetFileElement (const PresetSettings& values,
-                                                                                 const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 namespace kolvane

@@ -57,16 +57,11 @@ public:
     bool isResetRequested() const noexcept { return resetRequested.load(); }
 
 protected:
-    int factoryPresetCount() const override { return kolvane::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    kolvane::PresetSettings factoryPresetValues (int index) const override;
+    // A mono build switches off what works on the side and drops the modes: rules across fields
+    // that a field table does not hold.
     void forEachPresetValue (const kolvane::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
     kolvane::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
     bool presetValuesEqual (const kolvane::PresetSettings& current, const kolvane::PresetSettings& loaded) const override;
-    kolvane::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const kolvane::PresetSettings& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const kolvane::PresetSettings& values,
-                                                              const juce::String& savedName) const override;
 
 private:
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;

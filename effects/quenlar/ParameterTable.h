@@ -1,27 +1,16 @@
 #pragma once
 
+#include "framework/ParameterRow.h"
+
 #include <cstddef>
 
 /** The equalizer's nineteen parameters: ids, names, ranges, steps, defaults and labels in layout
-    order. The layout, the processor's raw values, the presets' defaults and the tests read them
-    from here. Standard library only. */
+    order (the tapered values' knob travel is in Taper.h). The layout, the processor's raw values,
+    the presets' defaults and the tests read them from here. Standard library only. */
 namespace quenlar
 {
-enum class Kind
-{
-    tapered,
-    toggle,
-    phase
-};
-
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    Kind kind;
-    double minimum, maximum, step, defaultValue;
-    const char* label;
-};
+using Kind = qmfx::ParameterKind;
+using ParameterRow = qmfx::ParameterRow;
 
 enum ParameterIndex : size_t
 {
@@ -48,28 +37,28 @@ enum ParameterIndex : size_t
 };
 
 inline constexpr ParameterRow parameterTable[numParameters] {
-    { "filter_in", "Filter In", Kind::toggle, 0, 1, 1, 0, "" },
-    { "filter_freq", "Filter Freq", Kind::tapered, 16, 350, 1, 16, "Hz" },
-    { "low_gain", "Low Gain", Kind::tapered, -17, 17, 0.01, 0, "dB" },
-    { "low_freq", "Low Freq", Kind::tapered, 30, 450, 1, 60, "Hz" },
-    { "lowmid_gain", "Low Mid Gain", Kind::tapered, -20, 20, 0.01, 0, "dB" },
-    { "lowmid_freq", "Low Mid Freq", Kind::tapered, 200, 2500, 10, 500, "Hz" },
-    { "lowmid_q", "Low Mid Q", Kind::tapered, 0.1, 3.5, 0.01, 2.5, "" },
-    { "lowmid_div3", "Low Mid Div 3", Kind::toggle, 0, 1, 1, 0, "" },
-    { "highmid_gain", "High Mid Gain", Kind::tapered, -20, 20, 0.01, 0, "dB" },
-    { "highmid_freq", "High Mid Freq", Kind::tapered, 600, 7000, 10, 3500, "Hz" },
-    { "highmid_q", "High Mid Q", Kind::tapered, 0.1, 3.5, 0.01, 1.5, "" },
-    { "highmid_times3", "High Mid Times 3", Kind::toggle, 0, 1, 1, 0, "" },
-    { "high_gain", "High Gain", Kind::tapered, -17, 17, 0.01, 0, "dB" },
-    { "high_freq", "High Freq", Kind::tapered, 1500, 16000, 10, 8000, "Hz" },
-    { "eq_in", "EQ In", Kind::toggle, 0, 1, 1, 1, "" },
-    { "phase", "Phase", Kind::phase, 0, 1, 1, 0, "" },
-    { "output", "Output", Kind::tapered, -24, 12, 0.1, 0, "dB" },
-    { "analog", "Analog", Kind::toggle, 0, 1, 1, 0, "" },
-    { "power", "Power", Kind::toggle, 0, 1, 1, 1, "" },
+    { "filter_in", "Filter In", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "filter_freq", "Filter Freq", Kind::value, 16.0f, 350.0f, 1.0f, 16.0f, "Hz" },
+    { "low_gain", "Low Gain", Kind::value, -17.0f, 17.0f, 0.01f, 0.0f, "dB" },
+    { "low_freq", "Low Freq", Kind::value, 30.0f, 450.0f, 1.0f, 60.0f, "Hz" },
+    { "lowmid_gain", "Low Mid Gain", Kind::value, -20.0f, 20.0f, 0.01f, 0.0f, "dB" },
+    { "lowmid_freq", "Low Mid Freq", Kind::value, 200.0f, 2500.0f, 10.0f, 500.0f, "Hz" },
+    { "lowmid_q", "Low Mid Q", Kind::value, 0.1f, 3.5f, 0.01f, 2.5f, "" },
+    { "lowmid_div3", "Low Mid Div 3", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "highmid_gain", "High Mid Gain", Kind::value, -20.0f, 20.0f, 0.01f, 0.0f, "dB" },
+    { "highmid_freq", "High Mid Freq", Kind::value, 600.0f, 7000.0f, 10.0f, 3500.0f, "Hz" },
+    { "highmid_q", "High Mid Q", Kind::value, 0.1f, 3.5f, 0.01f, 1.5f, "" },
+    { "highmid_times3", "High Mid Times 3", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "high_gain", "High Gain", Kind::value, -17.0f, 17.0f, 0.01f, 0.0f, "dB" },
+    { "high_freq", "High Freq", Kind::value, 1500.0f, 16000.0f, 10.0f, 8000.0f, "Hz" },
+    { "eq_in", "EQ In", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    { "phase", "Phase", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "output", "Output", Kind::value, -24.0f, 12.0f, 0.1f, 0.0f, "dB" },
+    { "analog", "Analog", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
 };
 
-constexpr float defaultOf (ParameterIndex index) { return (float) parameterTable[index].defaultValue; }
+constexpr float defaultOf (ParameterIndex index) { return parameterTable[index].defaultValue; }
 
 namespace ids
 {

@@ -1,5 +1,6 @@
 #include "effects/quenlar/Parameters.h"
 
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -24,9 +25,6 @@ bool readNumber (const juce::String& text, double& out)
 {
     return qmfx::parseNumber (qmfx::normaliseValueText (text), out) && std::isfinite (out);
 }
-
-const Range& rangeFor (ParameterIndex index) { return *rangeOf (parameterTable[index].id); }
-const Taper& taperFor (ParameterIndex index) { return *taperOf (parameterTable[index].id); }
 } // namespace
 
 juce::String gainText (float db)
@@ -89,60 +87,45 @@ int parsePhaseText (const juce::String& text, int fallback)
     return fallback;
 }
 
-PhaseParameter::PhaseParameter()
-    : qmfx::ChoiceParameter (juce::ParameterID { ids::phase, 1 }, parameterTable[phaseIndex].name, { "Normal", "Inverted" }, 0,
-                             parsePhaseText, phaseText)
-{
-}
-
-std::unique_ptr<qmfx::ValueParameter> tapered (const char* id, const char* name, const Range& range, const Taper& taper, const char* label,
-                                               qmfx::ValueParameter::ToText toText,
+std::unique_ptr<qmfx::ValueParameter> tapered (const ParameterRow& row, qmfx::ValueParameter::ToText toText,
                                                std::function<float (const juce::String&, const Range&)> fromText)
 {
-    juce::NormalisableRange<float> mapping ((float) range.minimum, (float) range.maximum,
+    const auto& range = *rangeOf (row.id);
+    const auto& taper = *taperOf (row.id);
+    juce::NormalisableRange<float> mapping (row.minimum, row.maximum,
                                             [&range, &taper] (float, float, float p) { return taper.toValue (p, range); },
                                             [&taper] (float, float, float v) { return (float) taper.toPosition (v); },
                                             [&range] (float, float, float v) { return snapToStep (v, range); });
     auto reader = [fromText = std::move (fromText), &range] (const juce::String& text, float) { return fromText (text, range); };
-    return std::make_unique<qmfx::ValueParameter> (juce::ParameterID { id, 1 }, name, mapping, (float) range.defaultValue, std::move (toText),
-                                                   std::move (reader), label);
-}
-
-std::unique_ptr<SwitchParameter> makeSwitch (const char* id, const char* name, bool defaultOn)
-{
-    return std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, defaultOn);
+    return qmfx::rowValue (row, mapping, std::move (toText), std::move (reader));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& t = parameterTable;
+    const auto gain = [] (const ParameterRow& row) { return tapered (row, gainText, parseSteppedText); };
+    const auto frequency = [] (const ParameterRow& row) { return tapered (row, frequencyText, parseFrequencyText); };
+    const auto q = [] (const ParameterRow& row) { return tapered (row, qText, parseSteppedText); };
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (size_t i = 0; i < numParameters; ++i)
-    {
-        const auto index = (ParameterIndex) i;
-        const auto& row = parameterTable[i];
-        if (row.kind == Kind::toggle)
-        {
-            layout.add (makeSwitch (row.id, row.name, row.defaultValue > 0.5));
-            continue;
-        }
-        if (row.kind == Kind::phase)
-        {
-            layout.add (std::make_unique<PhaseParameter>());
-            continue;
-        }
-        const juce::String unit (row.label);
-        const auto& range = rangeFor (index);
-        const auto& taper = taperFor (index);
-        if (index == outputIndex)
-            layout.add (tapered (row.id, row.name, range, taper, row.label, outputText,
-                                 [] (const juce::String& text, const Range&) { return parseOutputText (text); }));
-        else if (unit == "Hz")
-            layout.add (tapered (row.id, row.name, range, taper, row.label, frequencyText, parseFrequencyText));
-        else if (unit == "dB")
-            layout.add (tapered (row.id, row.name, range, taper, row.label, gainText, parseSteppedText));
-        else
-            layout.add (tapered (row.id, row.name, range, taper, row.label, qText, parseSteppedText));
-    }
+    layout.add (qmfx::rowSwitch (t[filterInIndex]));
+    layout.add (frequency (t[filterFreqIndex]));
+    layout.add (gain (t[lowGainIndex]));
+    layout.add (frequency (t[lowFreqIndex]));
+    layout.add (gain (t[lowmidGainIndex]));
+    layout.add (frequency (t[lowmidFreqIndex]));
+    layout.add (q (t[lowmidQIndex]));
+    layout.add (qmfx::rowSwitch (t[lowmidDiv3Index]));
+    layout.add (gain (t[highmidGainIndex]));
+    layout.add (frequency (t[highmidFreqIndex]));
+    layout.add (q (t[highmidQIndex]));
+    layout.add (qmfx::rowSwitch (t[highmidTimes3Index]));
+    layout.add (gain (t[highGainIndex]));
+    layout.add (frequency (t[highFreqIndex]));
+    layout.add (qmfx::rowSwitch (t[eqInIndex]));
+    layout.add (qmfx::rowChoice (t[phaseIndex], { "Normal", "Inverted" }, phaseText, parsePhaseText));
+    layout.add (tapered (t[outputIndex], outputText, [] (const juce::String& text, const Range&) { return parseOutputText (text); }));
+    layout.add (qmfx::rowSwitch (t[analogIndex]));
+    layout.add (qmfx::rowSwitch (t[powerIndex]));
     return layout;
 }
 } // namespace quenlar

@@ -2,7 +2,7 @@
 
 #include "effects/quenlar/ParameterTable.h"
 #include "effects/quenlar/Taper.h"
-#include "framework/ChoiceParameter.h"
+#include "framework/ParameterKinds.h"
 #include "framework/SwitchParameter.h"
 #include "framework/ValueParameter.h"
 
@@ -11,26 +11,17 @@
 #include <memory>
 
 /** The equalizer's parameters (the rows of ParameterTable.h): twelve tapered values, six switches
-    and the polarity choice, their texts and typed-text readers. The bypass parameter is the
+    and the polarity choice ("Normal"/"Inverted"), their texts and typed-text readers. The bypass parameter is the
     processor's own, outside this layout. */
 namespace quenlar
 {
 /** On/off with the library's "On"/"Off" and the family's switch words; other text keeps it. */
 using SwitchParameter = qmfx::SwitchParameter;
 
-/** "Normal" or "Inverted"; typed text through parsePhaseText with the current index. */
-class PhaseParameter : public qmfx::ChoiceParameter
-{
-public:
-    PhaseParameter();
-};
-
-/** A float parameter whose knob travel is the taper and whose legal values are the range's steps. */
-std::unique_ptr<qmfx::ValueParameter> tapered (const char* id, const char* name, const Range& range, const Taper& taper,
-                                               const char* label, qmfx::ValueParameter::ToText toText,
+/** A float parameter on its row whose knob travel is the row's taper and whose legal values are
+    the range's steps. */
+std::unique_ptr<qmfx::ValueParameter> tapered (const ParameterRow& row, qmfx::ValueParameter::ToText toText,
                                                std::function<float (const juce::String&, const Range&)> fromText);
-
-std::unique_ptr<SwitchParameter> makeSwitch (const char* id, const char* name, bool defaultOn);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

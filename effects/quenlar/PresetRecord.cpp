@@ -1,6 +1,7 @@
 #include "effects/quenlar/PresetRecord.h"
 
 #include "framework/NamedPresetFile.h"
+#include "effects/quenlar/ParameterTable.h"
 #include "framework/PlainValues.h"
 
 #include <cmath>
@@ -21,6 +22,33 @@ float readClampedAttribute (const juce::XmlElement& e, const char* key, float fa
 
 void writeSwitch (juce::XmlElement& e, const char* key, bool on) { e.setAttribute (key, on ? "On" : "Off"); }
 void writeNumber (juce::XmlElement& e, const char* key, float v) { e.setAttribute (key, (double) v); }
+
+template <auto Member>
+constexpr qmfx::PresetField<PresetRecord> field (ParameterIndex index, float tolerance = 0.0f)
+{
+    return qmfx::presetField<Member> (parameterTable[index].id, tolerance);
+}
+
+// Switches exactly; frequencies within half a hertz or 5 Hz, gains and Qs within 0.005, the
+// output within 0.05 dB.
+constexpr qmfx::PresetField<PresetRecord> fields[] {
+    field<&PresetRecord::filterIn> (filterInIndex),
+    field<&PresetRecord::filterFreq> (filterFreqIndex, 0.5f),
+    field<&PresetRecord::lowGain> (lowGainIndex, 0.005f),
+    field<&PresetRecord::lowFreq> (lowFreqIndex, 0.5f),
+    field<&PresetRecord::lowmidGain> (lowmidGainIndex, 0.005f),
+    field<&PresetRecord::lowmidFreq> (lowmidFreqIndex, 5.0f),
+    field<&PresetRecord::lowmidQ> (lowmidQIndex, 0.005f),
+    field<&PresetRecord::lowmidDiv3> (lowmidDiv3Index),
+    field<&PresetRecord::highmidGain> (highmidGainIndex, 0.005f),
+    field<&PresetRecord::highmidFreq> (highmidFreqIndex, 5.0f),
+    field<&PresetRecord::highmidQ> (highmidQIndex, 0.005f),
+    field<&PresetRecord::highmidTimes3> (highmidTimes3Index),
+    field<&PresetRecord::highGain> (highGainIndex, 0.005f),
+    field<&PresetRecord::highFreq> (highFreqIndex, 5.0f),
+    field<&PresetRecord::eqIn> (eqInIndex),
+    field<&PresetRecord::output> (outputIndex, 0.05f),
+};
 } // namespace
 
 FactoryPreset makeFactoryPreset (const char* name, float highPass, float lowGain, float lowFreq, float lowmidGain, float lowmidFreq,
@@ -117,19 +145,17 @@ void writePresetRecord (juce::XmlElement& e, const PresetRecord& r)
     writeNumber (e, "output", r.output);
 }
 
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& record, const juce::String& name)
+{
+    return qmfx::namedPresetElement (presetStore(), name, [&record] (juce::XmlElement& e) { writePresetRecord (e, record); });
+}
+
 bool writeUserPreset (const juce::String& name, const PresetRecord& record)
 {
     return qmfx::saveNamedPresetFile (presetStore(), name, [&record] (juce::XmlElement& e) { writePresetRecord (e, record); });
 }
 
-bool presetRecordsEqual (const PresetRecord& a, const PresetRecord& b) noexcept
-{
-    const auto near = [] (float x, float y, float tolerance) { return std::abs (x - y) <= tolerance; };
-    return a.filterIn == b.filterIn && a.lowmidDiv3 == b.lowmidDiv3 && a.highmidTimes3 == b.highmidTimes3 && a.eqIn == b.eqIn
-           && near (a.filterFreq, b.filterFreq, 0.5f) && near (a.lowFreq, b.lowFreq, 0.5f) && near (a.lowmidFreq, b.lowmidFreq, 5.0f)
-           && near (a.highmidFreq, b.highmidFreq, 5.0f) && near (a.highFreq, b.highFreq, 5.0f) && near (a.lowGain, b.lowGain, 0.005f)
-           && near (a.lowmidGain, b.lowmidGain, 0.005f) && near (a.highmidGain, b.highmidGain, 0.005f)
-           && near (a.highGain, b.highGain, 0.005f) && near (a.lowmidQ, b.lowmidQ, 0.005f) && near (a.highmidQ, b.highmidQ, 0.005f)
-           && near (a.output, b.output, 0.05f);
-}
+qmfx::PresetFieldList<PresetRecord> presetFields() noexcept { return qmfx::fieldList (fields); }
+
+bool presetRecordsEqual (const PresetRecord& a, const PresetRecord& b) noexcept { return qmfx::presetFieldsEqual (presetFields(), a, b); }
 } // namespace quenlar

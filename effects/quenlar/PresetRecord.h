@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <juce_core/juce_core.h>
@@ -60,9 +61,14 @@ qmfx::PresetStore& presetStore();
 void readPresetRecord (const juce::XmlElement& element, PresetRecord& out);
 /** The sixteen setting attributes in file order. */
 void writePresetRecord (juce::XmlElement& element, const PresetRecord& record);
+/** The file element: "version", "name" when given, then the settings. */
+std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& record, const juce::String& name = {});
 /** A "QuenlarPreset" file under the sanitised name; false when nothing was written. */
 bool writeUserPreset (const juce::String& name, const PresetRecord& record);
 
-/** Equal within tolerances that absorb float noise but not one step of any control. */
+/** The record's parameters in the order they are applied, each with a tolerance that absorbs
+    float noise but not one step of its control. */
+qmfx::PresetFieldList<PresetRecord> presetFields() noexcept;
+/** Every field within its tolerance. */
 bool presetRecordsEqual (const PresetRecord& a, const PresetRecord& b) noexcept;
 } // namespace quenlar

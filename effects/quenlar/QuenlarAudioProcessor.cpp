@@ -3,7 +3,7 @@
 #include "effects/quenlar/CreateProcessor.h"
 #include "effects/quenlar/Parameters.h"
 #include "effects/quenlar/ui/QuenlarEditor.h"
-#include "framework/NamedPresetFile.h"
+#include "framework/FactoryTable.h"
 
 namespace
 {
@@ -29,18 +29,25 @@ PresetRecord readLoaded (const juce::XmlElement& element)
     return record;
 }
 
-const QuenlarAudioProcessor::Product productInfo { "QM Quenlar Equalizer",
-                                                  "QuenlarState",
-                                                  notifiedSwitches(),
-                                                  presetStore,
-                                                  qmfx::createEditorFor<QuenlarAudioProcessor, QuenlarEditor>,
-                                                  QuenlarAudioProcessor::defaultEditorScale,
-                                                  writeLoaded,
-                                                  readLoaded };
+QuenlarAudioProcessor::Product makeProductInfo()
+{
+    QuenlarAudioProcessor::Product info { "QM Quenlar Equalizer",
+                                          "QuenlarState",
+                                          notifiedSwitches(),
+                                          presetStore,
+                                          qmfx::createEditorFor<QuenlarAudioProcessor, QuenlarEditor>,
+                                          QuenlarAudioProcessor::defaultEditorScale,
+                                          writeLoaded,
+                                          readLoaded };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::record> (info.presets);
+    info.presets.fields = presetFields();
+    qmfx::servePresetFiles<makePresetElement> (info.presets, readLoaded);
+    return info;
+}
 } // namespace
 
 QuenlarAudioProcessor::QuenlarAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, createParameterLayout()), build (layout)
+    : EffectProcessor (makeProductInfo(), layout, createParameterLayout()), build (layout)
 {
     rawValues.attach (parameters, qmfx::tableIds (parameterTable));
     startPresetHandling (false);
@@ -105,72 +112,6 @@ void QuenlarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const juce::ScopedNoDenormals noDenormals;
     build.process (
         buffer, [this] { engine.update (readActiveSettings()); }, [this] (float* const* channels, int n) { engine.process (channels, n); });
-}
-
-juce::String QuenlarAudioProcessor::factoryPresetName (int index) const { return factoryPresets()[(size_t) index].name; }
-
-quenlar::PresetRecord QuenlarAudioProcessor::factoryPresetValues (int index) const { return factoryPresets()[(size_t) index].record; }
-
-void QuenlarAudioProcessor::forEachPresetValue (const PresetRecord& r, const qmfx::PlainValueVisitor& visit) const
-{
-    const auto flag = [] (bool on) { return on ? 1.0f : 0.0f; };
-    visit (ids::filterIn, flag (r.filterIn));
-    visit (ids::filterFreq, r.filterFreq);
-    visit (ids::lowGain, r.lowGain);
-    visit (ids::lowFreq, r.lowFreq);
-    visit (ids::lowmidGain, r.lowmidGain);
-    visit (ids::lowmidFreq, r.lowmidFreq);
-    visit (ids::lowmidQ, r.lowmidQ);
-    visit (ids::lowmidDiv3, flag (r.lowmidDiv3));
-    visit (ids::highmidGain, r.highmidGain);
-    visit (ids::highmidFreq, r.highmidFreq);
-    visit (ids::highmidQ, r.highmidQ);
-    visit (ids::highmidTimes3, flag (r.highmidTimes3));
-    visit (ids::highGain, r.highGain);
-    visit (ids::highFreq, r.highFreq);
-    visit (ids::eqIn, flag (r.eqIn));
-    visit (ids::output, r.output);
-}
-
-quenlar::PresetRecord QuenlarAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    const auto& d = defaultPresetRecord;
-    const auto on = [&plainOf] (const char* id, bool fallback) { return plainOf (id, fallback ? 1.0f : 0.0f) > 0.5f; };
-    PresetRecord r;
-    r.filterIn = on (ids::filterIn, d.filterIn);
-    r.filterFreq = plainOf (ids::filterFreq, d.filterFreq);
-    r.lowGain = plainOf (ids::lowGain, d.lowGain);
-    r.lowFreq = plainOf (ids::lowFreq, d.lowFreq);
-    r.lowmidGain = plainOf (ids::lowmidGain, d.lowmidGain);
-    r.lowmidFreq = plainOf (ids::lowmidFreq, d.lowmidFreq);
-    r.lowmidQ = plainOf (ids::lowmidQ, d.lowmidQ);
-    r.lowmidDiv3 = on (ids::lowmidDiv3, d.lowmidDiv3);
-    r.highmidGain = plainOf (ids::highmidGain, d.highmidGain);
-    r.highmidFreq = plainOf (ids::highmidFreq, d.highmidFreq);
-    r.highmidQ = plainOf (ids::highmidQ, d.highmidQ);
-    r.highmidTimes3 = on (ids::highmidTimes3, d.highmidTimes3);
-    r.highGain = plainOf (ids::highGain, d.highGain);
-    r.highFreq = plainOf (ids::highFreq, d.highFreq);
-    r.eqIn = on (ids::eqIn, d.eqIn);
-    r.output = plainOf (ids::output, d.output);
-    return r;
-}
-
-bool QuenlarAudioProcessor::presetValuesEqual (const PresetRecord& current, const PresetRecord& loaded) const
-{
-    return presetRecordsEqual (current, loaded);
-}
-
-quenlar::PresetRecord QuenlarAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return readLoaded (element); }
-
-std::unique_ptr<juce::XmlElement> QuenlarAudioProcessor::presetFileElement (const PresetRecord& values) const
-{
-    return namedPresetFileElement (values, {});
-}
-
-std::unique_ptr<juce::XmlElement> QuenlarAudioProcessor::namedPresetFileElement (const PresetRecord& values, const juce::String& savedName) const
-{
-    return qmfx::namedPresetElement (presetStore(), savedName, [&values] (juce::XmlElement& e) { writePresetRecord (e, values); });
 }
 
 namespace quenlar

@@ -37,17 +37,6 @@ public:
     /** 2 in the stereo build, 1 in the mono build. */
     int getChannelCount() const noexcept { return build.count(); }
 
-protected:
-    int factoryPresetCount() const override { return quenlar::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    quenlar::PresetRecord factoryPresetValues (int index) const override;
-    void forEachPresetValue (const quenlar::PresetRecord& values, const qmfx::PlainValueVisitor& visit) const override;
-    quenlar::PresetRecord readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const quenlar::PresetRecord& current, const quenlar::PresetRecord& loaded) const override;
-    quenlar::PresetRecord presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const quenlar::PresetRecord& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const quenlar::PresetRecord& values, const juce::String& savedName) const override;
-
 private:
     quenlar::dsp::Engine engine;
     qmfx::BuildChannels build;

@@ -10,10 +10,14 @@ namespace quenlar
 {
 namespace
 {
+// The row's number as written in the table (none has more than six decimals), so that the steps
+// snap on 0.01 itself rather than on the float nearest to it.
+double asWritten (float value) { return std::round ((double) value * 1.0e6) / 1.0e6; }
+
 Range rangeFrom (ParameterIndex index)
 {
     const auto& row = parameterTable[index];
-    return { row.minimum, row.maximum, row.step, row.defaultValue };
+    return { asWritten (row.minimum), asWritten (row.maximum), asWritten (row.step), asWritten (row.defaultValue) };
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "effects/sabrenne/Parameters.h"
 
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -57,35 +58,17 @@ bool startsWithAny (const juce::String& text, std::initializer_list<const char*>
 /** Halves away from zero, never "-0.0". */
 juce::String decimals (double value, int places) { return qmfx::roundedText ((float) value, places, {}); }
 
-std::unique_ptr<SwitchParameter> makeSwitch (ParameterIndex index, SwitchParameter::TextToValue reader)
+juce::NormalisableRange<float> logarithmic (ParameterIndex index)
 {
     const auto& row = parameterTable[index];
-    return std::make_unique<SwitchParameter> (juce::ParameterID { row.id, 1 }, row.name, row.defaultValue > 0.5f, std::move (reader));
+    return logRange (row.minimum, row.maximum, row.step);
 }
 
-std::unique_ptr<ChoiceParameter> makeChoice (ParameterIndex index, const juce::StringArray& choices, ChoiceParameter::IndexToText toText,
-                                             ChoiceParameter::TextToIndex toIndex)
+// The degree sign of its label is UTF-8.
+std::unique_ptr<ValueParameter> degreesParameter (const ParameterRow& row)
 {
-    const auto& row = parameterTable[index];
-    return std::make_unique<ChoiceParameter> (juce::ParameterID { row.id, 1 }, row.name, choices, (int) row.defaultValue, toText, toIndex);
-}
-
-std::unique_ptr<ValueParameter> makeValue (ParameterIndex index, juce::NormalisableRange<float> range, ValueParameter::ValueToText toText,
-                                           ValueParameter::TextToValue toValue)
-{
-    const auto& row = parameterTable[index];
-    return std::make_unique<ValueParameter> (juce::ParameterID { row.id, 1 }, row.name, range, row.defaultValue,
-                                             juce::String::fromUTF8 (row.label), toText, toValue);
-}
-
-juce::NormalisableRange<float> linear (ParameterIndex index, float interval)
-{
-    return { parameterTable[index].minimum, parameterTable[index].maximum, interval };
-}
-
-juce::NormalisableRange<float> logarithmic (ParameterIndex index, float step)
-{
-    return logRange (parameterTable[index].minimum, parameterTable[index].maximum, step);
+    return std::make_unique<ValueParameter> (qmfx::rowId (row), row.name, qmfx::rowRange (row), row.defaultValue,
+                                             juce::String::fromUTF8 (row.label), degreesText, readDegrees);
 }
 } // namespace
 
@@ -262,7 +245,7 @@ int readWaveformWords (const juce::String& text, int fallback)
 // Parameters ----------------------------------------------------------------------------------
 
 RateParameter::RateParameter()
-    : qmfx::LabelledValueParameter (juce::ParameterID { parameterTable[pRate].id, 1 }, parameterTable[pRate].name, logarithmic (pRate, 0.005f),
+    : qmfx::LabelledValueParameter (juce::ParameterID { parameterTable[pRate].id, 1 }, parameterTable[pRate].name, logarithmic (pRate),
                       parameterTable[pRate].defaultValue, parameterTable[pRate].label, unsyncedRateText, readRate)
 {
 }
@@ -282,37 +265,30 @@ juce::String RateParameter::getText (float normalisedValue, int) const
     return rateText (plain, isSynced());
 }
 
-std::unique_ptr<ValueParameter> makePercentParameter (const char* id, const char* name, float defaultValue)
-{
-    return std::make_unique<ValueParameter> (juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f),
-                                             defaultValue, "%", percentText, readPercent);
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withStereo)
 {
+    const auto& t = parameterTable;
+    const auto percent = [] (const ParameterRow& row) { return qmfx::rowValue (row, percentText, readPercent); };
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto percent = [] (ParameterIndex index)
-    { return makePercentParameter (parameterTable[index].id, parameterTable[index].name, parameterTable[index].defaultValue); };
-
-    layout.add (percent (pMix));
-    layout.add (makeSwitch (pWetInvert, readInvertWords));
-    layout.add (percent (pFeedback));
-    layout.add (makeSwitch (pLoopInvert, readInvertWords));
-    layout.add (makeSwitch (pFilterOn, nullptr));
-    layout.add (makeChoice (pFilterType, filterTypeChoices, filterTypeText, readFilterWords));
-    layout.add (makeValue (pFilterFreq, logarithmic (pFilterFreq, 0.1f), frequencyText, readFrequency));
-    layout.add (makeValue (pDelay, logarithmic (pDelay, 0.1f), delayText, readDelay));
-    layout.add (makeSwitch (pTape, nullptr));
+    layout.add (percent (t[pMix]));
+    layout.add (qmfx::rowOnOff (t[pWetInvert], readInvertWords));
+    layout.add (percent (t[pFeedback]));
+    layout.add (qmfx::rowOnOff (t[pLoopInvert], readInvertWords));
+    layout.add (qmfx::rowOnOff (t[pFilterOn], nullptr));
+    layout.add (qmfx::rowChoice (t[pFilterType], filterTypeChoices, filterTypeText, readFilterWords));
+    layout.add (qmfx::rowValue (t[pFilterFreq], logarithmic (pFilterFreq), frequencyText, readFrequency));
+    layout.add (qmfx::rowValue (t[pDelay], logarithmic (pDelay), delayText, readDelay));
+    layout.add (qmfx::rowOnOff (t[pTape], nullptr));
     layout.add (std::make_unique<RateParameter>());
-    layout.add (makeChoice (pSync, syncChoices, syncText, readSyncWords));
-    layout.add (percent (pDepth));
-    layout.add (makeSwitch (pLink, nullptr));
-    layout.add (makeChoice (pWaveform, waveformChoices, waveformText, readWaveformWords));
-    layout.add (makeSwitch (pHold, readHoldWords));
-    layout.add (makeValue (pGain, linear (pGain, 0.1f), gainText, readGain));
-    layout.add (makeSwitch (pPower, nullptr));
+    layout.add (qmfx::rowChoice (t[pSync], syncChoices, syncText, readSyncWords));
+    layout.add (percent (t[pDepth]));
+    layout.add (qmfx::rowOnOff (t[pLink], nullptr));
+    layout.add (qmfx::rowChoice (t[pWaveform], waveformChoices, waveformText, readWaveformWords));
+    layout.add (qmfx::rowOnOff (t[pHold], readHoldWords));
+    layout.add (qmfx::rowValue (t[pGain], gainText, readGain));
+    layout.add (qmfx::rowOnOff (t[pPower], nullptr));
     if (withStereo)
-        layout.add (makeValue (pStereo, linear (pStereo, 1.0f), degreesText, readDegrees));
+        layout.add (degreesParameter (t[pStereo]));
     return layout;
 }
 } // namespace sabrenne

@@ -41,9 +41,6 @@ private:
 /** The layout in table order; `withStereo` adds "stereo" (the two-output builds). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withStereo);
 
-/** A percent parameter ("mix", "feedback", "depth"): 0..100 in whole steps. */
-std::unique_ptr<ValueParameter> makePercentParameter (const char* id, const char* name, float defaultValue);
-
 extern const juce::StringArray filterTypeChoices, syncChoices, waveformChoices;
 
 // Value texts.

@@ -3,6 +3,7 @@
 #include "effects/sabrenne/CreateProcessor.h"
 #include "effects/sabrenne/PresetFiles.h"
 #include "effects/sabrenne/ui/SabrenneEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -17,15 +18,23 @@ using namespace sabrenne;
 
 const char* id (ParameterIndex index) { return parameterTable[index].id; }
 
-const SabrenneAudioProcessor::Product productInfo { "QM Sabrenne Flanger",
-                                                   stateTag,
-                                                   { id (pPower), id (pWetInvert), id (pLoopInvert), id (pFilterOn), id (pFilterType), id (pTape),
-                                                     id (pSync), id (pLink), id (pWaveform), id (pHold) },
-                                                   presetStore,
-                                                   qmfx::createEditorFor<SabrenneAudioProcessor, SabrenneEditor>,
-                                                   SabrenneAudioProcessor::defaultEditorScale,
-                                                   presetToXml,
-                                                   presetFromXml };
+SabrenneAudioProcessor::Product makeProductInfo()
+{
+    SabrenneAudioProcessor::Product info { "QM Sabrenne Flanger",
+                                           stateTag,
+                                           { id (pPower), id (pWetInvert), id (pLoopInvert), id (pFilterOn), id (pFilterType), id (pTape),
+                                             id (pSync), id (pLink), id (pWaveform), id (pHold) },
+                                           presetStore,
+                                           qmfx::createEditorFor<SabrenneAudioProcessor, SabrenneEditor>,
+                                           SabrenneAudioProcessor::defaultEditorScale,
+                                           presetToXml,
+                                           presetFromXml };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::settings> (info.presets);
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
+    return info;
+}
+
+const SabrenneAudioProcessor::Product productInfo = makeProductInfo();
 
 bool onMessageThread()
 {
@@ -214,10 +223,6 @@ void SabrenneAudioProcessor::timerCallback()
 
 // Presets -------------------------------------------------------------------------------------
 
-juce::String SabrenneAudioProcessor::factoryPresetName (int index) const { return factoryPresets[(size_t) index].name; }
-
-PresetSettings SabrenneAudioProcessor::factoryPresetValues (int index) const { return factoryPresets[(size_t) index].settings; }
-
 void SabrenneAudioProcessor::forEachPresetValue (const PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
 {
     const auto flag = [] (bool on) { return on ? 1.0f : 0.0f; };
@@ -271,19 +276,6 @@ PresetSettings SabrenneAudioProcessor::readPresetValues (const qmfx::PlainValueL
 bool SabrenneAudioProcessor::presetValuesEqual (const PresetSettings& current, const PresetSettings& loaded) const
 {
     return isSamePreset (current, loaded, outputChannels == 2);
-}
-
-PresetSettings SabrenneAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return presetFromXml (element); }
-
-std::unique_ptr<juce::XmlElement> SabrenneAudioProcessor::presetFileElement (const PresetSettings& values) const
-{
-    return makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> SabrenneAudioProcessor::namedPresetFileElement (const PresetSettings& values,
-                                                                                  const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 bool SabrenneAudioProcessor::saveUserPreset (const juce::String& name)

@@ -62,16 +62,11 @@ public:
     std::unique_ptr<juce::XmlElement> createStateElement() override;
 
 protected:
-    int factoryPresetCount() const override { return sabrenne::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    sabrenne::PresetSettings factoryPresetValues (int index) const override;
+    // The link sleeps while a record goes in and the mono build keeps a record's stereo value for
+    // itself: rules across fields and beyond the parameters that a field table does not hold.
     void forEachPresetValue (const sabrenne::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
     sabrenne::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
     bool presetValuesEqual (const sabrenne::PresetSettings& current, const sabrenne::PresetSettings& loaded) const override;
-    sabrenne::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const sabrenne::PresetSettings& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const sabrenne::PresetSettings& values,
-                                                              const juce::String& savedName) const override;
     void presetValuesApplied() override { rearmLink(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "effects/tirravel/Parameters.h"
 
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -32,20 +33,13 @@ float decibelFromText (const juce::String& text, bool offAtMinimum, float start,
     return juce::jlimit (start, end, roundToTenth (-std::abs (number)));
 }
 
-std::unique_ptr<qmfx::ValueParameter> dbParam (const juce::String& id, const juce::String& name, float minimum, float maximum,
-                                               float defaultValue, bool offAtMinimum)
-{
-    return std::make_unique<qmfx::ValueParameter> (
-        juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (minimum, maximum, 0.1f), defaultValue,
-        [offAtMinimum] (float v) { return decibelText (v, offAtMinimum); },
-        [=] (const juce::String& text, float) { return decibelFromText (text, offAtMinimum, minimum, maximum, defaultValue); },
-        "dB");
-}
-
 std::unique_ptr<qmfx::ValueParameter> dbParam (ParameterIndex index)
 {
     const auto& row = parameterTable[index];
-    return dbParam (row.id, row.name, (float) row.start, (float) row.end, (float) row.defaultValue, row.offAtMinimum);
+    const bool off = offAtMinimum (index);
+    return qmfx::rowValue (
+        row, [off] (float v) { return decibelText (v, off); },
+        [off, &row] (const juce::String& text, float) { return decibelFromText (text, off, row.minimum, row.maximum, row.defaultValue); });
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
@@ -54,8 +48,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (dbParam (gateIndex));
     layout.add (dbParam (compIndex));
     layout.add (dbParam (gainIndex));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { idOf (powerIndex), 1 }, parameterTable[powerIndex].name,
-                                                   defaultOf (powerIndex) >= 0.5));
+    layout.add (qmfx::rowSwitch (parameterTable[powerIndex]));
     return layout;
 }
 } // namespace tirravel

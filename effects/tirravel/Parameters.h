@@ -24,12 +24,8 @@ juce::String decibelText (float value, bool offAtMinimum);
     rounded to 0.1 and clamped to start..end; text without a number gives the default. */
 float decibelFromText (const juce::String& text, bool offAtMinimum, float start, float end, float defaultValue);
 
-/** A decibel parameter (step 0.1, linear, label "dB") with the texts above, from the table row. */
+/** A decibel parameter (its row: step 0.1, linear, label "dB") with the texts above. */
 std::unique_ptr<qmfx::ValueParameter> dbParam (ParameterIndex index);
-
-/** The same from explicit values. */
-std::unique_ptr<qmfx::ValueParameter> dbParam (const juce::String& id, const juce::String& name, float minimum, float maximum,
-                                               float defaultValue, bool offAtMinimum);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace tirravel

@@ -12,28 +12,32 @@ constexpr float editTolerance = 0.05f;
 float readDecibels (const juce::XmlElement& element, ParameterIndex index)
 {
     const auto& row = parameterTable[index];
-    if (! element.hasAttribute (row.presetKey))
-        return (float) row.defaultValue;
+    if (! element.hasAttribute (row.id))
+        return row.defaultValue;
     // The library's reader takes the leading number (0 for none) but also reads "nan" and "inf",
     // which would pass any clamp: those count as absent.
-    const double value = element.getDoubleAttribute (row.presetKey, row.defaultValue);
+    const double value = element.getDoubleAttribute (row.id, row.defaultValue);
     if (! std::isfinite (value))
-        return (float) row.defaultValue;
-    return (float) juce::jlimit (row.start, row.end, value);
+        return row.defaultValue;
+    return (float) juce::jlimit ((double) row.minimum, (double) row.maximum, value);
 }
+
+constexpr qmfx::PresetField<PresetSettings> fields[] {
+    qmfx::presetField<&PresetSettings::gate> (parameterTable[gateIndex].id, editTolerance),
+    qmfx::presetField<&PresetSettings::comp> (parameterTable[compIndex].id, editTolerance),
+    qmfx::presetField<&PresetSettings::gain> (parameterTable[gainIndex].id, editTolerance),
+};
 } // namespace
 
-bool PresetSettings::matches (const PresetSettings& other) const noexcept
-{
-    return std::abs (gate - other.gate) <= editTolerance && std::abs (comp - other.comp) <= editTolerance
-           && std::abs (gain - other.gain) <= editTolerance;
-}
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept { return qmfx::fieldList (fields); }
+
+bool PresetSettings::matches (const PresetSettings& other) const noexcept { return qmfx::presetFieldsEqual (presetFields(), *this, other); }
 
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings)
 {
-    qmfx::setFloatAttribute (element, parameterTable[gateIndex].presetKey, settings.gate);
-    qmfx::setFloatAttribute (element, parameterTable[compIndex].presetKey, settings.comp);
-    qmfx::setFloatAttribute (element, parameterTable[gainIndex].presetKey, settings.gain);
+    qmfx::setFloatAttribute (element, parameterTable[gateIndex].id, settings.gate);
+    qmfx::setFloatAttribute (element, parameterTable[compIndex].id, settings.comp);
+    qmfx::setFloatAttribute (element, parameterTable[gainIndex].id, settings.gain);
 }
 
 PresetSettings presetFromXml (const juce::XmlElement& element)

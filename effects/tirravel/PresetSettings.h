@@ -2,6 +2,8 @@
 
 #include "effects/tirravel/ParameterTable.h"
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tirravel
@@ -14,9 +16,13 @@ struct PresetSettings
     float comp = (float) defaultOf (compIndex); // dB
     float gain = (float) defaultOf (gainIndex); // dB
 
-    /** Not edited: every field within 0.05 dB. */
+    /** Not edited: every field of presetFields within its 0.05 dB. */
     bool matches (const PresetSettings& other) const noexcept;
 };
+
+/** The three levels (under their parameter ids, in the order they are applied), each within
+    0.05 dB of the loaded one. */
+qmfx::PresetFieldList<PresetSettings> presetFields() noexcept;
 
 /** Writes "gate", "comp" and "gain" as decimal text, in that order. */
 void presetToXml (juce::XmlElement& element, const PresetSettings& settings);

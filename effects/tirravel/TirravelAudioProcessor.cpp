@@ -3,6 +3,7 @@
 #include "effects/tirravel/CreateProcessor.h"
 #include "effects/tirravel/PresetFiles.h"
 #include "effects/tirravel/ui/TirravelEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -18,16 +19,24 @@ constexpr const char* stateTag = "TirravelState";
 constexpr const char* linkAttribute = "link";
 
 // The state is the product's own (the link key, finite numbers only), so no loaded-record pair.
-const TirravelAudioProcessor::Product productInfo { "QM Tirravel Vocal Compressor",
-                                                   stateTag,
-                                                   { idOf (powerIndex) },
-                                                   tirravel::presetStore,
-                                                   qmfx::createEditorFor<TirravelAudioProcessor, TirravelEditor>,
-                                                   TirravelAudioProcessor::defaultEditorScale };
+TirravelAudioProcessor::Product makeProductInfo()
+{
+    TirravelAudioProcessor::Product info { "QM Tirravel Vocal Compressor",
+                                           stateTag,
+                                           { idOf (powerIndex) },
+                                           tirravel::presetStore,
+                                           qmfx::createEditorFor<TirravelAudioProcessor, TirravelEditor>,
+                                           TirravelAudioProcessor::defaultEditorScale };
+    qmfx::serveFactoryTable<tirravel::factoryPresets, &tirravel::FactoryPreset::settings> (info.presets);
+    info.presets.fields = tirravel::presetFields();
+    // The file carries the name it is saved under.
+    qmfx::servePresetFiles<tirravel::makePresetElement> (info.presets, tirravel::presetFromXml);
+    return info;
+}
 } // namespace
 
 TirravelAudioProcessor::TirravelAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, tirravel::createParameterLayout()),
+    : EffectProcessor (makeProductInfo(), layout, tirravel::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     rawValues.attach (parameters, qmfx::tableIds (tirravel::parameterTable));
@@ -125,55 +134,6 @@ void TirravelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     link.store (qmfx::flagAttribute (*root, linkAttribute));
 
     restorePresetStateFrom (*root, record);
-}
-
-juce::String TirravelAudioProcessor::factoryPresetName (int index) const
-{
-    return tirravel::factoryPresets[(size_t) index].name;
-}
-
-tirravel::PresetSettings TirravelAudioProcessor::factoryPresetValues (int index) const
-{
-    return tirravel::factoryPresets[(size_t) index].settings;
-}
-
-void TirravelAudioProcessor::forEachPresetValue (const tirravel::PresetSettings& v, const qmfx::PlainValueVisitor& visit) const
-{
-    visit (idOf (gateIndex), v.gate);
-    visit (idOf (compIndex), v.comp);
-    visit (idOf (gainIndex), v.gain);
-}
-
-tirravel::PresetSettings TirravelAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    const tirravel::PresetSettings defaults;
-    tirravel::PresetSettings v;
-    v.gate = plainOf (idOf (gateIndex), defaults.gate);
-    v.comp = plainOf (idOf (compIndex), defaults.comp);
-    v.gain = plainOf (idOf (gainIndex), defaults.gain);
-    return v;
-}
-
-bool TirravelAudioProcessor::presetValuesEqual (const tirravel::PresetSettings& current, const tirravel::PresetSettings& loaded) const
-{
-    return current.matches (loaded);
-}
-
-tirravel::PresetSettings TirravelAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return tirravel::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::presetFileElement (const tirravel::PresetSettings& values) const
-{
-    return tirravel::makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> TirravelAudioProcessor::namedPresetFileElement (const tirravel::PresetSettings& values,
-                                                                   const juce::String& savedName) const
-{
-    // The file carries the name it is saved under.
-    return tirravel::makePresetElement (values, savedName);
 }
 
 namespace tirravel

@@ -57,17 +57,6 @@ public:
     /** The state element "TirravelState" as getStateInformation writes it, with the link key. */
     std::unique_ptr<juce::XmlElement> createStateElement() override;
 
-protected:
-    int factoryPresetCount() const override { return tirravel::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    tirravel::PresetSettings factoryPresetValues (int index) const override;
-    void forEachPresetValue (const tirravel::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
-    tirravel::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const tirravel::PresetSettings& current, const tirravel::PresetSettings& loaded) const override;
-    tirravel::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const tirravel::PresetSettings& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const tirravel::PresetSettings& values, const juce::String& savedName) const override;
-
 private:
     void updateLatency();
     void runEngine (float* const* channels, int numSamples) noexcept;

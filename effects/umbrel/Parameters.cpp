@@ -2,6 +2,7 @@
 
 #include "effects/umbrel/Tapers.h"
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -178,37 +179,14 @@ int parseMonitorText (const juce::String& typed, int fallback)
     return fallback;
 }
 
-namespace
-{
-juce::NormalisableRange<float> gridRange (const ParameterRow& row) { return { row.minimum, row.maximum, row.step }; }
-
-std::unique_ptr<juce::AudioParameterFloat> valueParameter (const ParameterRow& row, juce::NormalisableRange<float> range,
-                                                         std::function<juce::String (float)> toText, std::function<float (const juce::String&)> fromText)
-{
-    return floatParam (row.id, row.name, range, row.defaultValue, row.label, std::move (toText), std::move (fromText));
-}
-
-std::unique_ptr<ChoiceParameter> choiceParameter (const ParameterRow& row, const juce::StringArray& entries, ChoiceParameter::IndexToText toText,
-                                                  ChoiceParameter::TextToIndex fromText)
-{
-    return std::make_unique<ChoiceParameter> (juce::ParameterID { row.id, 1 }, row.name, entries, (int) row.defaultValue, std::move (toText),
-                                              std::move (fromText));
-}
-
-std::unique_ptr<SwitchParameter> switchParameter (const ParameterRow& row, SwitchParameter::TextToValue fromText)
-{
-    return std::make_unique<SwitchParameter> (juce::ParameterID { row.id, 1 }, row.name, row.defaultValue > 0.5f, std::move (fromText));
-}
-} // namespace
-
 void addChannelParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, bool right)
 {
-    layout.add (valueParameter (channelRow (right, 0), thresholdRange(), thresholdText, parseThresholdText));
-    layout.add (valueParameter (channelRow (right, 1), compressionRange(), compressionText, parseCompressionText));
-    layout.add (valueParameter (channelRow (right, 2), gridRange (channelRow (right, 2)), gainText, parseGainText));
-    layout.add (valueParameter (channelRow (right, 3), gridRange (channelRow (right, 3)), gainText, parseGainText));
-    layout.add (valueParameter (channelRow (right, 4), gridRange (channelRow (right, 4)), mixText, parseMixText));
-    layout.add (switchParameter (channelRow (right, 5), parseScFilterText));
+    layout.add (qmfx::rowFloat (channelRow (right, 0), thresholdRange(), thresholdText, parseThresholdText));
+    layout.add (qmfx::rowFloat (channelRow (right, 1), compressionRange(), compressionText, parseCompressionText));
+    layout.add (qmfx::rowFloat (channelRow (right, 2), gainText, parseGainText));
+    layout.add (qmfx::rowFloat (channelRow (right, 3), gainText, parseGainText));
+    layout.add (qmfx::rowFloat (channelRow (right, 4), mixText, parseMixText));
+    layout.add (qmfx::rowOnOff (channelRow (right, 5), parseScFilterText));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode)
@@ -216,14 +194,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int c
     const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     addChannelParameters (layout, false);
-    layout.add (valueParameter (t[noiseIndex], gridRange (t[noiseIndex]), noiseText, parseNoiseText));
-    layout.add (choiceParameter (t[meterIndex], meterChoices, meterText, parseMeterText));
-    layout.add (valueParameter (t[vuHeadroomIndex], gridRange (t[vuHeadroomIndex]), headroomText, parseHeadroomText));
-    layout.add (switchParameter (t[powerIndex], nullptr));
+    layout.add (qmfx::rowFloat (t[noiseIndex], noiseText, parseNoiseText));
+    layout.add (qmfx::rowChoice (t[meterIndex], meterChoices, meterText, parseMeterText));
+    layout.add (qmfx::rowFloat (t[vuHeadroomIndex], headroomText, parseHeadroomText));
+    layout.add (qmfx::rowOnOff (t[powerIndex], nullptr));
     if (channelMode == 2)
     {
-        layout.add (choiceParameter (t[stereoModeIndex], stereoModeChoices, stereoModeText, parseStereoModeText));
-        layout.add (choiceParameter (t[monitorIndex], monitorChoices, monitorText, parseMonitorText));
+        layout.add (qmfx::rowChoice (t[stereoModeIndex], stereoModeChoices, stereoModeText, parseStereoModeText));
+        layout.add (qmfx::rowChoice (t[monitorIndex], monitorChoices, monitorText, parseMonitorText));
         addChannelParameters (layout, true);
     }
     return layout;

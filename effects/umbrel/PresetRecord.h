@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/umbrel/ParameterTable.h"
+#include "framework/PresetFields.h"
 
 namespace umbrel
 {
@@ -26,8 +27,12 @@ struct PresetRecord
 
 inline PresetRecord defaultPresetRecord() { return {}; }
 
-/** Equal within what the knobs show: 0.0005 V, 0.005 of ratio, 0.05 dB or percent. */
+/** The record's parameters in the order they are applied, each with the difference that still
+    counts as equal (what the knobs show: 0.0005 V, 0.005 of ratio, 0.05 dB or percent): the left
+    channel and the noise; with `stereo` also the right channel and the stereo mode. */
+qmfx::PresetFieldList<PresetRecord> presetFields (bool stereo) noexcept;
+/** Equal within the fields' tolerances. */
 bool channelsEqual (const ChannelRecord& a, const ChannelRecord& b) noexcept;
-/** The left channels and the noise; with `stereo` also the right channels and the stereo mode. */
+/** Every field of presetFields (stereo) within its tolerance. */
 bool presetsEqual (const PresetRecord& a, const PresetRecord& b, bool stereo) noexcept;
 } // namespace umbrel

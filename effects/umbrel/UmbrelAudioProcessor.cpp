@@ -4,6 +4,7 @@
 #include "effects/umbrel/PresetFiles.h"
 #include "effects/umbrel/Tapers.h"
 #include "effects/umbrel/ui/UmbrelEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -15,17 +16,31 @@ constexpr const char* stateTag = "UmbrelState";
 // Right-control moves smaller than these are not moves (taper proportion, then dB and percent).
 constexpr float linkTolerance[UmbrelAudioProcessor::numLinked] = { 0.0001f, 0.0001f, 0.01f, 0.01f, 0.01f };
 
-
 int channelModeOf (qmfx::ChannelLayout layout) { return layout == qmfx::ChannelLayout::mono ? 1 : 2; }
 
-const UmbrelAudioProcessor::Product productInfo { "QM Umbrel VCA Compressor",
-                                                 stateTag,
-                                                 { umbrel::ids::power, umbrel::ids::scFilter, umbrel::ids::rScFilter },
-                                                 umbrel::presetStore,
-                                                 qmfx::createEditorFor<UmbrelAudioProcessor, UmbrelEditor>,
-                                                 UmbrelAudioProcessor::defaultEditorScale,
-                                                 umbrel::presetToXml,
-                                                 umbrel::presetFromXml };
+using umbrel::PresetRecord;
+
+UmbrelAudioProcessor::Product makeProductInfo (qmfx::ChannelLayout layout)
+{
+    const bool mono = channelModeOf (layout) == 1;
+    UmbrelAudioProcessor::Product info { "QM Umbrel VCA Compressor",
+                                         stateTag,
+                                         { umbrel::ids::power, umbrel::ids::scFilter, umbrel::ids::rScFilter },
+                                         umbrel::presetStore,
+                                         qmfx::createEditorFor<UmbrelAudioProcessor, UmbrelEditor>,
+                                         UmbrelAudioProcessor::defaultEditorScale,
+                                         umbrel::presetToXml,
+                                         umbrel::presetFromXml };
+    qmfx::serveFactoryTable<umbrel::factoryPresets, &umbrel::FactoryPreset::record> (info.presets);
+    // A mono build plays a mid/side program's redirect.
+    if (mono)
+        info.presets.factoryValues = [] (int index) { return umbrel::factoryPresetValuesFor (index, true); };
+    else
+        info.presets.factoryValues = [] (int index) { return umbrel::factoryPresetValuesFor (index, false); };
+    info.presets.fields = umbrel::presetFields (! mono);
+    qmfx::servePresetFiles<umbrel::makePresetElement> (info.presets, umbrel::presetFromXml);
+    return info;
+}
 
 // The value of linked control `index` of a channel's settings.
 double linkedValue (const umbrel::dsp::ChannelSettings& c, int index)
@@ -62,34 +77,10 @@ float leftForRight (int index, float right, float offset)
     }
     return right - offset;
 }
-
-umbrel::ChannelRecord channelRecord (const qmfx::PlainValueLookup& plainOf, bool right, const umbrel::ChannelRecord& d)
-{
-    const auto& id = umbrel::channelIds (right);
-    umbrel::ChannelRecord c;
-    c.threshold = plainOf (id[0], d.threshold);
-    c.compression = plainOf (id[1], d.compression);
-    c.output = plainOf (id[2], d.output);
-    c.input = plainOf (id[3], d.input);
-    c.mix = plainOf (id[4], d.mix);
-    c.scFilter = plainOf (id[5], (float) d.scFilter) > 0.5f ? 1 : 0;
-    return c;
-}
-
-void visitChannel (const umbrel::ChannelRecord& c, bool right, const qmfx::PlainValueVisitor& visit)
-{
-    const auto& id = umbrel::channelIds (right);
-    visit (id[0], c.threshold);
-    visit (id[1], c.compression);
-    visit (id[2], c.output);
-    visit (id[3], c.input);
-    visit (id[4], c.mix);
-    visit (id[5], (float) c.scFilter);
-}
 } // namespace
 
 UmbrelAudioProcessor::UmbrelAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, umbrel::createParameterLayout (channelModeOf (layout))),
+    : EffectProcessor (makeProductInfo (layout), layout, umbrel::createParameterLayout (channelModeOf (layout))),
       channelMode (channelModeOf (layout)),
       build (layout)
 {
@@ -302,59 +293,15 @@ void UmbrelAudioProcessor::presetValuesApplied() { resetLink(); }
 
 // ---- presets and state
 
-juce::String UmbrelAudioProcessor::factoryPresetName (int index) const { return umbrel::factoryPresets[(size_t) index].name; }
-
-umbrel::PresetRecord UmbrelAudioProcessor::factoryPresetValues (int index) const
-{
-    return umbrel::factoryPresetValuesFor (index, channelMode == 1);
-}
-
-void UmbrelAudioProcessor::forEachPresetValue (const umbrel::PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
-{
-    visitChannel (v.left, false, visit);
-    visit (umbrel::ids::noise, v.noise);
-    if (channelMode == 2)
-    {
-        visitChannel (v.right, true, visit);
-        visit (umbrel::ids::stereoMode, (float) v.stereoMode);
-    }
-}
-
 umbrel::PresetRecord UmbrelAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
 {
-    const auto d = umbrel::defaultPresetRecord();
-    umbrel::PresetRecord v;
-    v.left = channelRecord (plainOf, false, d.left);
-    v.noise = plainOf (umbrel::ids::noise, d.noise);
-    if (channelMode == 2)
-    {
-        v.right = channelRecord (plainOf, true, d.right);
-        v.stereoMode = qmfx::roundChoiceValue (plainOf (umbrel::ids::stereoMode, 0.0f));
-    }
-    else
+    auto v = qmfx::readPresetFields (product.presets.fields, plainOf);
+    if (channelMode != 2)
     {
         v.right = v.left;
         v.stereoMode = 0;
     }
     return v;
-}
-
-bool UmbrelAudioProcessor::presetValuesEqual (const umbrel::PresetRecord& current, const umbrel::PresetRecord& loaded) const
-{
-    return umbrel::presetsEqual (current, loaded, channelMode == 2);
-}
-
-umbrel::PresetRecord UmbrelAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return umbrel::presetFromXml (element); }
-
-std::unique_ptr<juce::XmlElement> UmbrelAudioProcessor::presetFileElement (const umbrel::PresetRecord& values) const
-{
-    return umbrel::makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> UmbrelAudioProcessor::namedPresetFileElement (const umbrel::PresetRecord& values,
-                                                                                const juce::String& savedName) const
-{
-    return umbrel::makePresetElement (values, savedName);
 }
 
 std::unique_ptr<juce::XmlElement> UmbrelAudioProcessor::createStateElement()
@@ -390,7 +337,7 @@ void UmbrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
     const std::lock_guard<std::recursive_mutex> lock (linkLock);
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, productInfo.notifiedIds);
+        qmfx::restoreParameterTree (parameters, *tree, product.notifiedIds);
     const auto record = qmfx::readHostStateAttributes (*root, umbrel::numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
     collapsed.store (qmfx::flagAttribute (*root, "collapsed"));
     resetLink();

@@ -86,15 +86,8 @@ public:
     float getLinkOffset (int index) const noexcept { return linkOffset[(size_t) index].load(); }
 
 protected:
-    int factoryPresetCount() const override { return umbrel::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    umbrel::PresetRecord factoryPresetValues (int index) const override;
-    void forEachPresetValue (const umbrel::PresetRecord& values, const qmfx::PlainValueVisitor& visit) const override;
+    // A mono build's record carries its one channel on both sides.
     umbrel::PresetRecord readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const umbrel::PresetRecord& current, const umbrel::PresetRecord& loaded) const override;
-    umbrel::PresetRecord presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const umbrel::PresetRecord& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const umbrel::PresetRecord& values, const juce::String& savedName) const override;
     void presetValuesApplied() override;
     void programTimerTick() override;
 

@@ -8,6 +8,7 @@
 #include "effects/vessarin/PresetParameters.h"
 #include "effects/vessarin/dsp/DataPack.h"
 #include "effects/vessarin/ui/VessarinEditor.h"
+#include "framework/FactoryTable.h"
 
 #include <cmath>
 
@@ -25,12 +26,26 @@ qmfx::ChannelLayout busLayoutOf (int channelMode) noexcept
 }
 
 // The state is the product's own (its view and its record of the loaded preset).
-const VessarinAudioProcessor::Product productInfo { "QM Vessarin Reverb",
-                                                   vessarin::stateTag,
-                                                   {},
-                                                   vessarin::presetStore,
-                                                   qmfx::createEditorFor<VessarinAudioProcessor, VessarinEditor>,
-                                                   VessarinAudioProcessor::defaultEditorScale };
+VessarinAudioProcessor::Product makeProductInfo()
+{
+    VessarinAudioProcessor::Product info { "QM Vessarin Reverb",
+                                           vessarin::stateTag,
+                                           {},
+                                           vessarin::presetStore,
+                                           qmfx::createEditorFor<VessarinAudioProcessor, VessarinEditor>,
+                                           VessarinAudioProcessor::defaultEditorScale };
+    qmfx::serveFactoryTable<vessarin::factoryPresets, &vessarin::FactoryPreset::values> (info.presets);
+    info.presets.fromFile = [] (const juce::XmlElement& element)
+    {
+        vessarin::PresetValues values;
+        vessarin::presetFromXml (element, values);
+        return values;
+    };
+    info.presets.fileElement = vessarin::makePresetElement;
+    return info;
+}
+
+const VessarinAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 VessarinAudioProcessor::VessarinAudioProcessor (qmfx::ChannelLayout layout)
@@ -131,21 +146,6 @@ VessarinAudioProcessor::MeterReading VessarinAudioProcessor::takeMeterReading() 
     return reading;
 }
 
-int VessarinAudioProcessor::factoryPresetCount() const
-{
-    return (int) vessarin::factoryPresets().size();
-}
-
-juce::String VessarinAudioProcessor::factoryPresetName (int index) const
-{
-    return vessarin::factoryPresets()[(size_t) index].name;
-}
-
-vessarin::PresetValues VessarinAudioProcessor::factoryPresetValues (int index) const
-{
-    return vessarin::factoryPresets()[(size_t) index].values;
-}
-
 void VessarinAudioProcessor::forEachPresetValue (const vessarin::PresetValues& values,
                                                  const qmfx::PlainValueVisitor& visit) const
 {
@@ -161,18 +161,6 @@ bool VessarinAudioProcessor::presetValuesEqual (const vessarin::PresetValues& cu
                                                 const vessarin::PresetValues& loaded) const
 {
     return vessarin::presetsEqual (current, loaded, channelMode == 2);
-}
-
-vessarin::PresetValues VessarinAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    vessarin::PresetValues values;
-    vessarin::presetFromXml (element, values);
-    return values;
-}
-
-std::unique_ptr<juce::XmlElement> VessarinAudioProcessor::presetFileElement (const vessarin::PresetValues& values) const
-{
-    return vessarin::makePresetElement (values);
 }
 
 void VessarinAudioProcessor::presetValuesApplied()

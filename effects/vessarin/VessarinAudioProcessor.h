@@ -68,14 +68,10 @@ public:
 
 private:
     // qmfx::EffectProcessor content
-    int factoryPresetCount() const override;
-    juce::String factoryPresetName (int index) const override;
-    vessarin::PresetValues factoryPresetValues (int index) const override;
+    // The record's own field table (file keys beside the ids) and its relative compare.
     void forEachPresetValue (const vessarin::PresetValues&, const qmfx::PlainValueVisitor&) const override;
     vessarin::PresetValues readPresetValues (const qmfx::PlainValueLookup&) const override;
     bool presetValuesEqual (const vessarin::PresetValues& current, const vessarin::PresetValues& loaded) const override;
-    vessarin::PresetValues presetFromFile (const juce::XmlElement&) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const vessarin::PresetValues&) const override;
     void presetValuesApplied() override;
 
     void postCurrentSettings();

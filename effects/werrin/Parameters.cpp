@@ -4,6 +4,7 @@
 #include "framework/FetTexts.h"
 #include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -12,29 +13,15 @@ namespace werrin
 {
 namespace
 {
-using ChoiceParameter = qmfx::TextChoiceParameter;
-using SwitchParameter = qmfx::OnOffSwitchParameter;
-
 double clampedNumber (const juce::String& text, double lowest, double highest)
 {
     const double n = qmfx::fet::parseNumberOr (qmfx::normaliseValueText (text), 0.0);
     return std::isnan (n) ? 0.0 : juce::jlimit (lowest, highest, n);
 }
 
-juce::NormalisableRange<float> gridRange (const ParameterRow& row) { return { row.minimum, row.maximum, row.step }; }
-
-std::unique_ptr<juce::AudioParameterFloat> valueParameter (const ParameterRow& row, std::function<juce::String (float)> toText,
-                                                         std::function<float (const juce::String&)> fromText)
-{
-    return qmfx::floatParam (row.id, row.name, gridRange (row), row.defaultValue, row.label, std::move (toText), std::move (fromText));
-}
-
-std::unique_ptr<ChoiceParameter> choiceParameter (const ParameterRow& row, juce::StringArray entries, ChoiceParameter::IndexToText toText,
-                                                  int (*fromText) (const juce::String&))
-{
-    return std::make_unique<ChoiceParameter> (juce::ParameterID { row.id, 1 }, row.name, entries, (int) row.defaultValue, std::move (toText),
-                                              [fromText] (const juce::String& text, int) { return fromText (text); });
-}
+// The family readers take no current value.
+template <int (*read) (const juce::String&)>
+int readChoice (const juce::String& text, int) { return read (text); }
 } // namespace
 
 juce::String peakText (float value) { return qmfx::roundedText (value, 1, {}); }
@@ -69,14 +56,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (valueParameter (t[peakIndex], peakText, parsePeakText));
-    layout.add (valueParameter (t[gainIndex], gainText, parseGainText));
-    layout.add (choiceParameter (t[modeIndex], { "Compress", "Limit" }, modeText, parseModeText));
-    layout.add (valueParameter (t[emphasisIndex], emphasisText, parseEmphasisText));
-    layout.add (choiceParameter (t[humIndex], { "Off", "50 Hz", "60 Hz" }, humText, parseHumText));
-    layout.add (choiceParameter (t[meterIndex], { "Input", "GR", "Output" }, meterText, parseMeterText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { t[powerIndex].id, 1 }, t[powerIndex].name, t[powerIndex].defaultValue > 0.5f,
-                                                   [] (const juce::String& text, int) { return parsePowerText (text); }));
+    layout.add (qmfx::rowFloat (t[peakIndex], peakText, parsePeakText));
+    layout.add (qmfx::rowFloat (t[gainIndex], gainText, parseGainText));
+    layout.add (qmfx::rowChoice (t[modeIndex], { "Compress", "Limit" }, modeText, readChoice<parseModeText>));
+    layout.add (qmfx::rowFloat (t[emphasisIndex], emphasisText, parseEmphasisText));
+    layout.add (qmfx::rowChoice (t[humIndex], { "Off", "50 Hz", "60 Hz" }, humText, readChoice<parseHumText>));
+    layout.add (qmfx::rowChoice (t[meterIndex], { "Input", "GR", "Output" }, meterText, readChoice<parseMeterText>));
+    layout.add (qmfx::rowOnOff (t[powerIndex], readChoice<parsePowerText>));
     return layout;
 }
 } // namespace werrin

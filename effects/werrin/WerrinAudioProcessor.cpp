@@ -3,6 +3,7 @@
 #include "effects/werrin/CreateProcessor.h"
 #include "effects/werrin/Parameters.h"
 #include "effects/werrin/ui/WerrinEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 #include "framework/ValueText.h"
@@ -15,14 +16,30 @@ using namespace werrin;
 
 constexpr const char* stateTag = "WerrinState";
 
-const WerrinAudioProcessor::Product productInfo { "QM Werrin Compressor",
-                                                  stateTag,
-                                                  { ids::mode, ids::hum, ids::meter, ids::power },
-                                                  presetStore,
-                                                  qmfx::createEditorFor<WerrinAudioProcessor, WerrinEditor>,
-                                                  WerrinAudioProcessor::defaultEditorScale,
-                                                  nullptr,
-                                                  nullptr };
+constexpr qmfx::PresetField<PresetValues> presetFields[] {
+    qmfx::presetField<&PresetValues::peak> (ids::peak),
+    qmfx::presetField<&PresetValues::gain> (ids::gain),
+    qmfx::presetField<&PresetValues::mode> (ids::mode),
+    qmfx::presetField<&PresetValues::emphasis> (ids::emphasis),
+};
+
+WerrinAudioProcessor::Product makeProductInfo()
+{
+    WerrinAudioProcessor::Product info { "QM Werrin Compressor",
+                                         stateTag,
+                                         { ids::mode, ids::hum, ids::meter, ids::power },
+                                         presetStore,
+                                         qmfx::createEditorFor<WerrinAudioProcessor, WerrinEditor>,
+                                         WerrinAudioProcessor::defaultEditorScale,
+                                         nullptr,
+                                         nullptr };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::values> (info.presets);
+    info.presets.fields = qmfx::fieldList (presetFields);
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
+    return info;
+}
+
+const WerrinAudioProcessor::Product productInfo = makeProductInfo();
 
 float levelDb (double meanSquare) { return (float) (10.0 * std::log10 (2.0 * meanSquare + 1e-12)); }
 
@@ -100,43 +117,9 @@ void WerrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 // Presets -------------------------------------------------------------------------------------
 
-juce::String WerrinAudioProcessor::factoryPresetName (int index) const { return factoryPresets[(size_t) index].name; }
-PresetValues WerrinAudioProcessor::factoryPresetValues (int index) const { return factoryPresets[(size_t) index].values; }
-
-void WerrinAudioProcessor::forEachPresetValue (const PresetValues& v, const qmfx::PlainValueVisitor& visit) const
-{
-    visit (ids::peak, v.peak);
-    visit (ids::gain, v.gain);
-    visit (ids::mode, (float) v.mode);
-    visit (ids::emphasis, v.emphasis);
-}
-
-PresetValues WerrinAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    PresetValues v;
-    v.peak = plainOf (ids::peak, 0.0f);
-    v.gain = plainOf (ids::gain, 0.0f);
-    v.mode = plainOf (ids::mode, 0.0f) > 0.5f ? 1 : 0;
-    v.emphasis = plainOf (ids::emphasis, 0.0f);
-    return v;
-}
-
 bool WerrinAudioProcessor::presetValuesEqual (const PresetValues& current, const PresetValues& loaded) const
 {
     return isSamePreset (current, loaded);
-}
-
-PresetValues WerrinAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return presetFromXml (element); }
-
-std::unique_ptr<juce::XmlElement> WerrinAudioProcessor::presetFileElement (const PresetValues& values) const
-{
-    return makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> WerrinAudioProcessor::namedPresetFileElement (const PresetValues& values,
-                                                                                const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 bool WerrinAudioProcessor::saveUserPreset (const juce::String& name) { return saveUserPresetWith (name, writeUserPreset); }

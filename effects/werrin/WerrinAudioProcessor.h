@@ -55,15 +55,8 @@ public:
     qmfx::DynamicsMeterHandOver meters;
 
 protected:
-    int factoryPresetCount() const override { return werrin::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    werrin::PresetValues factoryPresetValues (int index) const override;
-    void forEachPresetValue (const werrin::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
-    werrin::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
+    // Strictly within the printed tolerances, which the field table's "at most" cannot say.
     bool presetValuesEqual (const werrin::PresetValues& current, const werrin::PresetValues& loaded) const override;
-    werrin::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const werrin::PresetValues& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const werrin::PresetValues& values, const juce::String& savedName) const override;
 
 private:
     werrin::dsp::Engine engine;

@@ -1,13 +1,15 @@
 #include "effects/yolvet/Parameters.h"
 
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
 
 namespace yolvet
 {
-const juce::NormalisableRange<float> freqRange = qmfx::logRange (2000.0f, 16000.0f, 1.0f);
+const juce::NormalisableRange<float> freqRange =
+    qmfx::logRange (parameterTable[frequencyIndex].minimum, parameterTable[frequencyIndex].maximum, parameterTable[frequencyIndex].step);
 
 namespace
 {
@@ -94,21 +96,15 @@ int parseListenText (const juce::String& text, int fallback)
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    const auto decibels = juce::NormalisableRange<float> (-80.0f, 0.0f, 0.1f);
-    const auto cut = juce::NormalisableRange<float> (-48.0f, 0.0f, 0.1f);
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<LevelParameter> (juce::ParameterID { ids::frequency, 1 }, "Frequency", freqRange, 5506.0f, "Hz",
-                                                  frequencyToText, parseFrequencyText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::filter, 1 }, "Filter",
-                                                   juce::StringArray { "High Pass", "Band Pass" }, 0, filterToText, parseFilterText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::mode, 1 }, "Mode", juce::StringArray { "Split", "Wideband" },
-                                                   0, modeToText, parseModeText));
-    layout.add (std::make_unique<LevelParameter> (juce::ParameterID { ids::threshold, 1 }, "Threshold", decibels, -40.0f, "dB",
-                                                  decibelsToText, parseThresholdText));
-    layout.add (std::make_unique<LevelParameter> (juce::ParameterID { ids::range, 1 }, "Range", cut, -16.0f, "dB", decibelsToText,
-                                                  parseRangeText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::listen, 1 }, "Listen", false, parseListenText));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true, qmfx::parseSwitchText));
+    layout.add (qmfx::rowValue (t[frequencyIndex], freqRange, frequencyToText, parseFrequencyText));
+    layout.add (qmfx::rowChoice (t[filterIndex], { "High Pass", "Band Pass" }, filterToText, parseFilterText));
+    layout.add (qmfx::rowChoice (t[modeIndex], { "Split", "Wideband" }, modeToText, parseModeText));
+    layout.add (qmfx::rowValue (t[thresholdIndex], decibelsToText, parseThresholdText));
+    layout.add (qmfx::rowValue (t[rangeIndex], decibelsToText, parseRangeText));
+    layout.add (qmfx::rowOnOff (t[listenIndex], parseListenText));
+    layout.add (qmfx::rowOnOff (t[powerIndex], qmfx::parseSwitchText));
     return layout;
 }
 } // namespace yolvet

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "effects/yolvet/ParameterTable.h"
 #include "framework/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The de-esser's seven host parameters, their classes, value texts and typed-text readers. The
+/** The de-esser's seven host parameters (the rows of ParameterTable.h), their classes, value texts
+    and typed-text readers. The
     filter Q is not among them: the processor holds it, presets and the state carry it. Every
     reader normalises the text first and answers its fallback for text it cannot read. */
 namespace yolvet
@@ -16,16 +18,6 @@ using ChoiceParameter = qmfx::TextChoiceParameter;
 /** (id, name, default, reader): the reader answers 1, 0 or its fallback (-1 keeps the switch). */
 using SwitchParameter = qmfx::OnOffSwitchParameter;
 
-namespace ids
-{
-constexpr const char* frequency = "frequency";
-constexpr const char* filter = "filter";
-constexpr const char* mode = "mode";
-constexpr const char* threshold = "threshold";
-constexpr const char* range = "range";
-constexpr const char* listen = "listen";
-constexpr const char* power = "power";
-} // namespace ids
 
 /** 2000..16000 Hz, 2000 x 8^x, snapped to whole hertz. */
 extern const juce::NormalisableRange<float> freqRange;

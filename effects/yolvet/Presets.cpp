@@ -20,6 +20,14 @@ juce::String decimalOf (float value)
     const auto result = std::to_chars (text, text + sizeof (text), value);
     return juce::String (text, (size_t) (result.ptr - text));
 }
+
+constexpr qmfx::PresetField<PresetRecord> fields[] {
+    qmfx::presetField<&PresetRecord::frequency> (ids::frequency, 0.5f),
+    qmfx::presetField<&PresetRecord::filter> (ids::filter),
+    qmfx::presetField<&PresetRecord::mode> (ids::mode),
+    qmfx::presetField<&PresetRecord::threshold> (ids::threshold, 0.05f),
+    qmfx::presetField<&PresetRecord::range> (ids::range, 0.05f),
+};
 } // namespace
 
 const std::array<FactoryPreset, numFactoryPresets> factoryPresets { {
@@ -46,10 +54,11 @@ float clampQ (float q) noexcept
     return std::isfinite (q) ? juce::jlimit (0.1f, 0.75f, q) : 0.6f;
 }
 
+qmfx::PresetFieldList<PresetRecord> presetFields() noexcept { return qmfx::fieldList (fields); }
+
 bool isSamePreset (const PresetRecord& a, const PresetRecord& b) noexcept
 {
-    return std::abs (a.frequency - b.frequency) <= 0.5f && a.filter == b.filter && a.mode == b.mode
-           && std::abs (a.threshold - b.threshold) <= 0.05f && std::abs (a.range - b.range) <= 0.05f && std::abs (a.q - b.q) <= 0.001f;
+    return qmfx::presetFieldsEqual (presetFields(), a, b) && std::abs (a.q - b.q) <= 0.001f;
 }
 
 PresetRecord presetFromXml (const juce::XmlElement& e)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/yolvet/ParameterTable.h"
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <juce_core/juce_core.h>
@@ -12,18 +14,21 @@ namespace yolvet
 {
 struct PresetRecord
 {
-    float frequency = 5506.0f; // Hz
-    int filter = 0;            // 0 High Pass, 1 Band Pass
-    int mode = 0;              // 0 Split, 1 Wideband
-    float threshold = -40.0f;  // dB
-    float range = -16.0f;      // dB
-    float q = 0.6f;            // the hidden filter Q
+    float frequency = defaultOf (frequencyIndex);      // Hz
+    int filter = (int) defaultOf (filterIndex);         // 0 High Pass, 1 Band Pass
+    int mode = (int) defaultOf (modeIndex);             // 0 Split, 1 Wideband
+    float threshold = defaultOf (thresholdIndex);      // dB
+    float range = defaultOf (rangeIndex);              // dB
+    float q = 0.6f;                                    // the hidden filter Q
 };
 
 /** The hidden Q clamped to 0.1..0.75. */
 float clampQ (float q) noexcept;
 
-/** The same preset within the edit tolerances: 0.5 Hz, filter and mode exactly, 0.05 dB, Q 0.001. */
+/** The record's parameters in the order they are applied, with their edit tolerances: 0.5 Hz,
+    filter and mode exactly, 0.05 dB. The hidden Q is not among them. */
+qmfx::PresetFieldList<PresetRecord> presetFields() noexcept;
+/** The same preset: every field within its tolerance and the Q within 0.001. */
 bool isSamePreset (const PresetRecord& a, const PresetRecord& b) noexcept;
 
 struct FactoryPreset

@@ -2,6 +2,7 @@
 
 #include "effects/yolvet/CreateProcessor.h"
 #include "effects/yolvet/ui/YolvetEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -12,14 +13,23 @@ using namespace yolvet;
 constexpr const char* stateTag = "YolvetState";
 constexpr int initialScratch = 512;
 
-const YolvetAudioProcessor::Product productInfo { "QM Yolvet De-Esser",
-                                                  stateTag,
-                                                  { ids::power, ids::listen, ids::filter, ids::mode },
-                                                  presetStore,
-                                                  qmfx::createEditorFor<YolvetAudioProcessor, YolvetEditor>,
-                                                  YolvetAudioProcessor::defaultEditorScale,
-                                                  presetToXml,
-                                                  presetFromXml };
+YolvetAudioProcessor::Product makeProductInfo()
+{
+    YolvetAudioProcessor::Product info { "QM Yolvet De-Esser",
+                                         stateTag,
+                                         { ids::power, ids::listen, ids::filter, ids::mode },
+                                         presetStore,
+                                         qmfx::createEditorFor<YolvetAudioProcessor, YolvetEditor>,
+                                         YolvetAudioProcessor::defaultEditorScale,
+                                         presetToXml,
+                                         presetFromXml };
+    qmfx::serveFactoryTable<factoryPresets, &FactoryPreset::record> (info.presets);
+    info.presets.fields = presetFields();
+    qmfx::servePresetFiles<makePresetElement> (info.presets, presetFromXml);
+    return info;
+}
+
+const YolvetAudioProcessor::Product productInfo = makeProductInfo();
 } // namespace
 
 juce::AudioProcessor* yolvet::createProcessor (qmfx::ChannelLayout layout)
@@ -146,30 +156,16 @@ void YolvetAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 
 // Presets -------------------------------------------------------------------------------------
 
-juce::String YolvetAudioProcessor::factoryPresetName (int index) const { return factoryPresets[(size_t) index].name; }
-
-PresetRecord YolvetAudioProcessor::factoryPresetValues (int index) const { return factoryPresets[(size_t) index].record; }
-
 void YolvetAudioProcessor::forEachPresetValue (const PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
 {
-    visit (ids::frequency, v.frequency);
-    visit (ids::filter, (float) v.filter);
-    visit (ids::mode, (float) v.mode);
-    visit (ids::threshold, v.threshold);
-    visit (ids::range, v.range);
+    qmfx::visitPresetFields (product.presets.fields, v, visit);
     // The Q has no parameter: the record sets it here.
     filterQ.store (clampQ (v.q));
 }
 
 PresetRecord YolvetAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
 {
-    const PresetRecord d;
-    PresetRecord r;
-    r.frequency = plainOf (ids::frequency, d.frequency);
-    r.filter = plainOf (ids::filter, 0.0f) > 0.5f ? 1 : 0;
-    r.mode = plainOf (ids::mode, 0.0f) > 0.5f ? 1 : 0;
-    r.threshold = plainOf (ids::threshold, d.threshold);
-    r.range = plainOf (ids::range, d.range);
+    auto r = qmfx::readPresetFields (product.presets.fields, plainOf);
     r.q = filterQ.load();
     return r;
 }
@@ -177,19 +173,6 @@ PresetRecord YolvetAudioProcessor::readPresetValues (const qmfx::PlainValueLooku
 bool YolvetAudioProcessor::presetValuesEqual (const PresetRecord& current, const PresetRecord& loaded) const
 {
     return isSamePreset (current, loaded);
-}
-
-PresetRecord YolvetAudioProcessor::presetFromFile (const juce::XmlElement& element) const { return presetFromXml (element); }
-
-std::unique_ptr<juce::XmlElement> YolvetAudioProcessor::presetFileElement (const PresetRecord& values) const
-{
-    return makePresetElement (values);
-}
-
-std::unique_ptr<juce::XmlElement> YolvetAudioProcessor::namedPresetFileElement (const PresetRecord& values,
-                                                                                const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 bool YolvetAudioProcessor::saveUserPreset (const juce::String& name)

@@ -47,16 +47,11 @@ public:
     yolvet::dsp::Engine& getEngine() noexcept { return engine; }
 
 protected:
-    int factoryPresetCount() const override { return yolvet::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    yolvet::PresetRecord factoryPresetValues (int index) const override;
+    // The hidden Q rides along with the fields: set when a record is applied, read from the
+    // processor, and compared within its own tolerance.
     void forEachPresetValue (const yolvet::PresetRecord& values, const qmfx::PlainValueVisitor& visit) const override;
     yolvet::PresetRecord readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
     bool presetValuesEqual (const yolvet::PresetRecord& current, const yolvet::PresetRecord& loaded) const override;
-    yolvet::PresetRecord presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const yolvet::PresetRecord& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const yolvet::PresetRecord& values,
-                                                              const juce::String& savedName) const override;
 
 private:
     void timerCallback() override { applyPendingProgram(); }

@@ -180,7 +180,10 @@ void drawLeverBase (juce::Graphics& g, float cx, float cy, float c, const LeverM
             nut.lineTo (corner);
     }
     nut.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (look.light, cx - 6.0f * c, cy - 6.0f * c, look.dark, cx + 6.0f * c, cy + 6.0f * c, false));
+    juce::ColourGradient nutFill (look.light, cx - 6.0f * c, cy - 6.0f * c, look.dark, cx + 6.0f * c, cy + 6.0f * c, false);
+    if (look.nutMidStop)
+        nutFill.addColour (0.45, look.mid);
+    g.setGradientFill (nutFill);
     g.fillPath (nut);
     g.setColour (black (look.nutOutlineAlpha));
     g.strokePath (nut, juce::PathStrokeType (0.7f));

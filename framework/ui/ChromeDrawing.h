@@ -50,6 +50,8 @@ struct LeverMountLook
     juce::uint8 plateOutlineAlpha = 0x73, nutOutlineAlpha = 0x80;
     juce::Colour bore { 0xff2a241c };
     bool boreHighlight = false;
+    /** The nut's chrome with the plate's mid stop as well (off: light to dark alone). */
+    bool nutMidStop = false;
 };
 
 /** The lever's chrome plate, hex nut and dark bushing; `scale` 1 is a 22 px plate. */

@@ -6,10 +6,12 @@
 // qmfx::EffectProcessor constructed from a qmfx::ChannelLayout); a product keeps its own cases
 // where it truly differs.
 
+#include "framework/ParameterRow.h"
 #include "tests/support/ProcessorChecks.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <array>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -80,6 +82,17 @@ struct RangeRow
     const char* label;
     const char* defaultText;
 };
+
+/** The rows of a product's parameter table, each with the text its default shows. */
+template <size_t N>
+std::vector<RangeRow> tableRangeRows (const qmfx::ParameterRow (&table)[N], const std::array<const char*, N>& defaultTexts)
+{
+    std::vector<RangeRow> rows;
+    for (size_t i = 0; i < N; ++i)
+        rows.push_back ({ table[i].id, table[i].name, table[i].minimum, table[i].maximum, table[i].defaultValue, table[i].label,
+                          defaultTexts[i] });
+    return rows;
+}
 
 /** The processor's parameters, in layout order and nothing else, with their ids, names, ranges,
     labels, defaults and default texts, all at version 1; the bypass is the processor's own. */

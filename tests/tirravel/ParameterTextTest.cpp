@@ -67,9 +67,9 @@ TEST (TirravelParameters, LayoutTable)
         const auto& row = parameterTable[i];
         auto& parameter = param (p, row.id);
         EXPECT_EQ (parameter.getName (64), row.name);
-        EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), (float) row.defaultValue) << row.id;
-        EXPECT_FLOAT_EQ (parameter.getNormalisableRange().start, (float) row.start) << row.id;
-        EXPECT_FLOAT_EQ (parameter.getNormalisableRange().end, (float) row.end) << row.id;
+        EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), row.defaultValue) << row.id;
+        EXPECT_FLOAT_EQ (parameter.getNormalisableRange().start, row.minimum) << row.id;
+        EXPECT_FLOAT_EQ (parameter.getNormalisableRange().end, row.maximum) << row.id;
         EXPECT_EQ (parameter.getVersionHint(), 1);
         if (i != powerIndex)
         {

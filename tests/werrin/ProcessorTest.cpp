@@ -45,13 +45,7 @@ TEST (WerrinProcessor, ParametersAndTheirTexts)
     P p (Layout::stereo);
     // Defaults of the layout (the instance itself starts on "First Light").
     auto layout = werrin::createParameterLayout();
-    qmtest::expectParameterRanges (p, { { "peak", "Peak Reduction", 0, 100, 0, "", "0.0" },
-                                        { "gain", "Gain", -12, 24, 0, "dB", "0.0 dB" },
-                                        { "mode", "Mode", 0, 1, 0, "", "Compress" },
-                                        { "emphasis", "Emphasis", 0, 100, 0, "%", "0 %" },
-                                        { "hum", "Hum", 0, 2, 0, "", "Off" },
-                                        { "meter", "Meter", 0, 2, 1, "", "GR" },
-                                        { "power", "Power", 0, 1, 1, "", "On" } });
+    qmtest::expectParameterRanges (p, qmtest::tableRangeRows (werrin::parameterTable, { "0.0", "0.0 dB", "Compress", "0 %", "Off", "GR", "On" }));
     auto& gain = qmtest::param (p, "gain");
     EXPECT_EQ (gain.getText (gain.convertTo0to1 (8.6f), 64), "+8.6 dB");
     EXPECT_EQ (gain.getText (gain.convertTo0to1 (-3.0f), 64), "-3.0 dB");

@@ -57,13 +57,8 @@ TEST (YolvetProcessor, IdentityBusesAndLatencyByRate)
 TEST (YolvetProcessor, ParametersAndTheirTexts)
 {
     P p (Layout::stereo);
-    qmtest::expectParameterRanges (p, { { "frequency", "Frequency", 2000, 16000, 5506, "Hz", "5506 Hz" },
-                                        { "filter", "Filter", 0, 1, 0, "", "High Pass" },
-                                        { "mode", "Mode", 0, 1, 0, "", "Split" },
-                                        { "threshold", "Threshold", -80, 0, -40, "dB", "-40.0 dB" },
-                                        { "range", "Range", -48, 0, -16, "dB", "-16.0 dB" },
-                                        { "listen", "Listen", 0, 1, 0, "", "Off" },
-                                        { "power", "Power", 0, 1, 1, "", "On" } });
+    qmtest::expectParameterRanges (p, qmtest::tableRangeRows (yolvet::parameterTable, { "5506 Hz", "High Pass", "Split", "-40.0 dB",
+                                                                                     "-16.0 dB", "Off", "On" }));
     auto& range = qmtest::param (p, "range");
     EXPECT_EQ (range.getText (range.convertTo0to1 (-0.04f), 64), "0.0 dB");
     EXPECT_EQ (range.getText (range.convertTo0to1 (-0.06f), 64), "-0.1 dB");

@@ -1,5 +1,6 @@
 #include "effects/dremmet/ui/ControlDrawing.h"
 
+#include "framework/ui/ChromeDrawing.h"
 #include "framework/ui/ClickStepSelector.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
@@ -59,39 +60,17 @@ void drawLitFace (juce::Graphics& g, juce::Rectangle<float> face, float level, f
 
 void drawLeverBase (juce::Graphics& g, juce::Point<float> centre, float k)
 {
-    const float cx = centre.x, cy = centre.y;
-
-    const auto plate = qmfx::ui::circle (cx, cy, 11.0f * k);
-    qmfx::ui::drawPathShadow (g, plate, 1.5f, 2.5f, 3.5f, 0.6f);
-    g.setGradientFill (makeChromeGradient ({ cx - 11.0f * k, cy - 11.0f * k }, { cx + 11.0f * k, cy + 11.0f * k }));
-    g.fillPath (plate);
-    g.setColour (qmfx::ui::black (128));
-    g.strokePath (plate, juce::PathStrokeType (0.7f));
-
-    juce::Path nut;
-    for (int j = 0; j < 6; ++j)
-    {
-        const float a = juce::MathConstants<float>::pi / 6.0f + (float) j * juce::MathConstants<float>::pi / 3.0f;
-        const juce::Point<float> p (cx + 7.5f * k * std::cos (a), cy + 7.5f * k * std::sin (a));
-        if (j == 0)
-            nut.startNewSubPath (p);
-        else
-            nut.lineTo (p);
-    }
-    nut.closeSubPath();
-    g.setGradientFill (makeChromeGradient ({ cx - 6.0f * k, cy - 6.0f * k }, { cx + 6.0f * k, cy + 6.0f * k }));
-    g.fillPath (nut);
-    g.setColour (qmfx::ui::black (140));
-    g.strokePath (nut, juce::PathStrokeType (0.7f));
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - k, cy - 1.5f * k, juce::Colour (0xff22282c), cx + 4.0f * k,
-                                             cy + 4.0f * k, true));
-    g.fillPath (qmfx::ui::circle (cx, cy, 5.4f * k));
-
-    juce::Path rim;
-    rim.addCentredArc (cx, cy, 5.4f * k, 5.4f * k, 0.0f, 1.2f, 3.6f, true);
-    g.setColour (qmfx::ui::white (128));
-    g.strokePath (rim, juce::PathStrokeType (0.6f));
+    qmfx::ui::LeverMountLook look;
+    look.light = c (colours::white);
+    look.mid = c (colours::chromeStop);
+    look.dark = c (colours::slate);
+    look.shadowOpacity = 0.6f;
+    look.plateOutlineAlpha = 128;
+    look.nutOutlineAlpha = 140;
+    look.bore = juce::Colour (0xff22282c);
+    look.boreHighlight = true;
+    look.nutMidStop = true;
+    qmfx::ui::drawLeverBase (g, centre.x, centre.y, k, look);
 }
 
 void drawLever (juce::Graphics& g, juce::Point<float> centre, float angle, float length, float k)

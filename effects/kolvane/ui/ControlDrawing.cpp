@@ -1,5 +1,6 @@
 #include "effects/kolvane/ui/ControlDrawing.h"
 
+#include "framework/ui/ChromeDrawing.h"
 #include "framework/ui/DrawingHelpers.h"
 
 #include <cmath>
@@ -12,14 +13,6 @@ const juce::Colour chromeDark = chromeStops.dark;
 const juce::Colour chromeMid = chromeStops.mid;
 
 using qmfx::ui::circle;
-
-/** An arc of radius r from angle a0 to a1 (0 up, clockwise). */
-juce::Path arc (float cx, float cy, float r, float a0, float a1)
-{
-    juce::Path p;
-    p.addCentredArc (cx, cy, r, r, 0.0f, a0, a1, true);
-    return p;
-}
 } // namespace
 
 juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float> to)
@@ -29,34 +22,17 @@ juce::ColourGradient chromeGradient (juce::Point<float> from, juce::Point<float>
 
 void drawLeverBase (juce::Graphics& g, float cx, float cy, float s)
 {
-    const auto mount = circle (cx, cy, 11 * s);
-    qmfx::ui::drawPathShadow (g, mount, 1.5f, 2.5f, 3.5f, 0.55f);
-    g.setGradientFill (chromeGradient ({ cx - 11 * s, cy - 11 * s }, { cx + 11 * s, cy + 11 * s }));
-    g.fillPath (mount);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-    g.strokePath (mount, juce::PathStrokeType (0.7f));
-
-    juce::Path nut;
-    for (int k = 0; k < 6; ++k)
-    {
-        const float a = juce::MathConstants<float>::pi / 6 + (float) k * juce::MathConstants<float>::pi / 3;
-        const juce::Point<float> corner (cx + 7.5f * s * std::cos (a), cy + 7.5f * s * std::sin (a));
-        if (k == 0)
-            nut.startNewSubPath (corner);
-        else
-            nut.lineTo (corner);
-    }
-    nut.closeSubPath();
-    g.setGradientFill (chromeGradient ({ cx - 6 * s, cy - 6 * s }, { cx + 6 * s, cy + 6 * s }));
-    g.fillPath (nut);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-    g.strokePath (nut, juce::PathStrokeType (0.7f));
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030405), cx - s, cy - 1.5f * s, juce::Colour (0xff22282c), cx + 4 * s,
-                                             cy + 4 * s, true));
-    g.fillPath (circle (cx, cy, 5.4f * s));
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
-    g.strokePath (arc (cx, cy, 5.4f * s, 1.2f, 3.6f), juce::PathStrokeType (0.6f));
+    qmfx::ui::LeverMountLook look;
+    look.light = juce::Colours::white;
+    look.mid = chromeMid;
+    look.dark = chromeDark;
+    look.shadowOpacity = 0.55f;
+    look.plateOutlineAlpha = 0x80;
+    look.nutOutlineAlpha = 0x8c;
+    look.bore = juce::Colour (0xff22282c);
+    look.boreHighlight = true;
+    look.nutMidStop = true;
+    qmfx::ui::drawLeverBase (g, cx, cy, s, look);
 }
 
 void drawLever (juce::Graphics& g, float cx, float cy, float angle, float length, float s)

@@ -44,13 +44,13 @@ std::vector<ParameterRow> parameterRows (std::deque<std::string>& texts)
             r.highText = keep (choices[choices.size() - 1]);
             r.steps = choices.size();
         }
-        else if (row.kind == harvine::Kind::frequency)
+        else if (juce::String (row.label) == "Hz")
         {
             r.defaultText = keep (harvine::freqToText (row.defaultValue));
             r.lowText = "16 Hz";
             r.highText = "21357 Hz";
         }
-        else if (row.kind == harvine::Kind::q)
+        else if (id.endsWith ("_q"))
         {
             // The defaults' types: band 1 a low cut, band 6 a high shelf (kept within 1/sqrt 2 .. sqrt 2).
             const bool shelf = id.substring (1, 2) == "1" || id.substring (1, 2) == "6";
