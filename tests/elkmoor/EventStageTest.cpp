@@ -32,6 +32,7 @@ public:
             e().aperiodicity[(size_t) k] = 0.35;
             e().energyDb[(size_t) k] = -60.0;
             e().frameScore[(size_t) k] = 30.0;
+            e().smoothedScore[(size_t) k] = 30.0;
             auto& f = e().features[(size_t) k];
             f[13] = elkmoor::dsp::regionTerms[4].mean;
             f[14] = elkmoor::dsp::regionTerms[5].mean;
@@ -68,6 +69,10 @@ public:
             while (e().smoothedCount + 5 < e().scoredCount)
             {
                 const int64_t k = e().smoothedCount;
+                double sum = 0.0;
+                for (int64_t i = k - 5; i <= k + 5; ++i)
+                    sum += e().frameScore[(size_t) std::max<int64_t> (0, i)];
+                e().smoothedScore[(size_t) k] = sum / 11.0;
                 e().addSegmentFrame (k, flags[(size_t) k]);
                 ++e().smoothedCount;
             }
@@ -325,6 +330,7 @@ TEST (BreathEvents, ARegionAgainstVoicedSpeechShorterThanABreathOrAtItsLevelIsKe
         {
             s.set (k, c.regionDb, c.regionDb);
             s.e().frameScore[(size_t) k] = 70.0;
+            s.e().smoothedScore[(size_t) k] = 70.0;
         }
         const auto vowel = [&] (int from) {
             for (int k = from; k < from + c.vowelFrames; ++k)
@@ -391,7 +397,67 @@ TEST (BreathEvents, AWordsUnvoicedEndAfterItsVowelIsKept)
             s.set (k, -25.0, -25.0);
         }
         for (int k = vowelEnd; k <= f; ++k)
+        {
             s.set (k, c.frameDb, c.frameDb);
+            s.e().frameScore[(size_t) k] = 70.0; // as a breath's frames score
+            s.e().smoothedScore[(size_t) k] = 70.0;
+        }
+        for (int k = vowelEnd; k < vowelEnd + c.quietFrames; ++k)
+            s.set (k, -80.0, -80.0);
+        s.e().framesAnalysed = 1000;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = (float) c.frameDb - 3.0f;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
+// Within 0.3 s after voiced speech (a run of three or more voiced frames), with no more pause in
+// between than a stop's closure, a frame above the speech floor whose smoothed score says breath
+// only faintly (under 50) is the word's unvoiced end running on, and is kept even where it lies far under the
+// vowel and lasts longer than the shortest breath. A breath taken right after the word scores as
+// breath clearly and is lowered.
+TEST (BreathEvents, AFaintlyBreathyFrameSoonAfterVoicedSpeechIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int vowelFrames;
+        int framesAfterVowel; // from the vowel's last frame to the frame asked about
+        int quietFrames;      // of them, a silence right after the vowel
+        double frameDb;
+        double frameScore;
+        bool lowered;
+    } cases[] = {
+        { "0.19 s after the vowel, 15 dB under it, faintly breathy", 10, 65, 0, -40.0, 45.0, false },
+        { "0.28 s after the vowel, faintly breathy", 10, 97, 0, -40.0, 45.0, false },
+        { "0.19 s after the vowel, clearly breathy", 10, 65, 0, -40.0, 60.0, true },
+        { "0.35 s after the vowel, faintly breathy", 10, 120, 0, -40.0, 45.0, true },
+        { "after a closure, faintly breathy", 10, 60, 20, -40.0, 45.0, false },
+        { "after a pause longer than a closure, faintly breathy", 10, 60, 30, -40.0, 45.0, true },
+        { "quieter than the speech floor, faintly breathy", 10, 65, 0, -55.0, 45.0, true },
+        { "after two stray voiced frames, faintly breathy", 2, 65, 0, -40.0, 45.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (1000);
+        const int vowelEnd = 390, f = vowelEnd + c.framesAfterVowel;
+        for (int k = vowelEnd - c.vowelFrames; k < vowelEnd; ++k)
+        {
+            s.e().voiced[(size_t) k] = 1.0;
+            s.e().aperiodicity[(size_t) k] = 0.1;
+            s.set (k, -25.0, -25.0);
+        }
+        for (int k = vowelEnd; k <= f; ++k)
+        {
+            s.set (k, c.frameDb, c.frameDb);
+            s.e().frameScore[(size_t) k] = c.frameScore;
+            s.e().smoothedScore[(size_t) k] = c.frameScore;
+        }
         for (int k = vowelEnd; k < vowelEnd + c.quietFrames; ++k)
             s.set (k, -80.0, -80.0);
         s.e().framesAnalysed = 1000;

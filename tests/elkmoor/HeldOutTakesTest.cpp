@@ -370,8 +370,9 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // speech's level, 0.43 s per minute, every breath as before; keeping the frames of a word's
 // unvoiced end after its vowel, 0.29 s per minute, and up to 0.3 s after the vowel where it stays
 // near the vowel's level, 0.27 s per minute; keeping regions within 12 dB of the voiced speech on
-// both sides of them, 0.12 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng is
-// a test-time dependency (scripts/deps.sh).
+// both sides of them, 0.12 s per minute; keeping frames soon after voiced speech that score as
+// breath only faintly, 0.074 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
+// is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* const kinds[] = { "mouth", "nose", "tilted" };
@@ -380,7 +381,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.13);
+    EXPECT_LT (v.speechCutPerMinute(), 0.08);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -390,9 +391,10 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // the committed weights' measured figures (mouth 15 of 62, nose 21 of 44, dark 12 of 30, 0.78 s per minute;
 // keeping regions against voiced speech that are shorter than a breath or at its level, 0.73 s per
 // minute, and with the frames of a word's unvoiced end after its vowel kept, 0.49 s per minute;
-// keeping regions within 12 dB of the voiced speech on both sides of them, 0.42 s per minute:
-// most of what is left is whispered and breathy speech with no voiced run on one side of it
-// within reach); the aim is 95 % of every kind and under 0.1 s per minute.
+// keeping regions within 12 dB of the voiced speech on both sides of them, 0.42 s per minute, and
+// frames soon after voiced speech that score as breath only faintly, 0.41 s per minute: most of
+// what is left is whispered and breathy speech with no voiced run on one side of it within
+// reach); the aim is 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -410,7 +412,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.42);
+    EXPECT_LT (total.speechCutPerMinute(), 0.41);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
@@ -418,7 +420,8 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // breaths: mouth 3, nose 4, dark 3; speech cut 0.58 s per minute, 0.38 s per minute once regions
 // against voiced speech that are shorter than a breath or at its level are kept, 0.32 s per minute
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
-// of the voiced speech on both sides of them kept); the aim is 95 % and under 0.1 s per minute.
+// of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
+// speech that score as breath only faintly kept); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -440,7 +443,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.12);
+    EXPECT_LT (v.speechCutPerMinute(), 0.07);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -475,7 +478,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
     } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.19 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
                    { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
     for (const auto& f : floors)
     {
@@ -542,8 +545,9 @@ TEST (HeldOutTakes, WordEndingsAfterVowelsStay)
     std::printf ("  word endings: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 20.0);
     EXPECT_LT (total.speechCutPerMinute(), 0.05);
-    // The aim is none; measured 0.03 s (three windows of one /st/ over a brown floor at -60 dBFS).
-    EXPECT_LT (total.endingCutSeconds, 0.04);
+    // The aim is none; measured 0.03 s (three windows of one /st/ over a brown floor at -60 dBFS),
+    // 0.01 s since frames soon after voiced speech that score as breath only faintly are kept.
+    EXPECT_LT (total.endingCutSeconds, 0.02);
 }
 
 namespace
@@ -613,7 +617,8 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // 0.94 s per minute and 0.82 s; with the frames of a word's unvoiced end after its vowel kept,
 // 0.67 s per minute and 0.53 s; with regions within 12 dB of the voiced speech on both sides of
 // them kept, 0.63 s per minute and 0.52 s, most of it over room floors, where a word's last
-// consonant runs on into the room noise of the pause as one long region. The aim is under 0.05 s per minute and
+// consonant runs on into the room noise of the pause as one long region; with frames soon after
+// voiced speech that score as breath only faintly kept, 0.555 s per minute and 0.38 s. The aim is under 0.05 s per minute and
 // no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
 {
@@ -684,6 +689,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.64);
-    EXPECT_LT (total.endingCutSeconds, 0.53);
+    EXPECT_LT (total.speechCutPerMinute(), 0.56);
+    EXPECT_LT (total.endingCutSeconds, 0.39);
 }

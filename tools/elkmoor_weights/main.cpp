@@ -14,7 +14,9 @@
 //                                                     seeded corpus plus takes of the tube-voice generator
 //                                                     (TractCorpus: tract=<seconds>, default 600) and, when
 //                                                     asked, of the independent synthesiser (tools/
-//                                                     elkmoor_takes: takes=<seconds>, default 0)
+//                                                     elkmoor_takes: takes=<seconds>, default 0) and of
+//                                                     its words ending in unvoiced consonants, no
+//                                                     breaths (endings=<seconds>, default 0)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -50,6 +52,20 @@
 // 3 of 62 mouth breaths down. (The independent synthesiser's figures above were taken while its
 // vowels lay 20-40 dB under its consonants, since mended: on its voiced takes the committed weights
 // bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down and cut speech 0.05 s per minute.)
+// With endings=<seconds> (squares=1, tract=0) the independent synthesiser's words whose last
+// consonant (/t/, /k/, /p/, /s/, /f/, /ft/, /st/) follows the vowel, over silence and floors of
+// every colour (seeds 9001 on), join the fitting frames as not-breath, with or without its takes.
+// On the sources held out (espeak-ng, the tube voice) they cut far less speech: endings=300 alone
+// takes the tube voice from 0.41 to 0.11 s per minute (dark 18, mouth 23, nose 21 breaths against
+// 12, 15, 21) and espeak-ng's words with gaps from 0.56 to 0.44; with takes=300, espeak-ng's
+// words 0.15 s per minute and 0.05 s of their last consonants cut against 0.38 s. But none of
+// endings=90, 180, 300, 600, alone or with takes=300 or 600, passes the checks here (breath
+// regions at or above 50: 0.82-0.93 of 27 against 0.96; or other regions under 50: 0.93 against
+// 0.99; or a steady 200 Hz tone scoring 40 or more), and each brings fewer breaths of some
+// held-out kind down than the committed weights (the independent synthesiser's nose 13-16 of 23
+// against 18 or tilted 6-14 of 20 against 15), so they are not the committed ones either.
+// endings=60 with takes=600 passes the checks, but cuts the tube voice's speech 0.71 s per minute
+// and brings 14 of the 23 nose breaths down.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -101,6 +117,10 @@ struct Recipe
     /** Seconds of takes of the independent synthesiser (tools/elkmoor_takes) added the same way, in
         takes of a minute (seeds 5001, 5002, ..., far from the seeds its held-out tests use). */
     double takesSeconds = 0.0;
+    /** Seconds of the independent synthesiser's words that end in an unvoiced consonant after
+        their vowel (no breaths: every frame is not-breath), in takes of 30 s (seeds 9001, 9002,
+        ..., far from those its held-out tests use), over floors of every colour and silence. */
+    double endingsSeconds = 0.0;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -223,22 +243,26 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     bool squares = false;
     double tractSeconds = 600.0;
     double takesSeconds = 0.0;
+    double endingsSeconds = 0.0;
     int threads = 0;
     for (const auto& setting : settings)
     {
         if (setting == "squares=1")
             squares = true;
-        else if (setting.rfind ("tract=", 0) == 0 || setting.rfind ("takes=", 0) == 0 || setting.rfind ("threads=", 0) == 0)
+        else if (setting.rfind ("tract=", 0) == 0 || setting.rfind ("takes=", 0) == 0 || setting.rfind ("endings=", 0) == 0
+                 || setting.rfind ("threads=", 0) == 0)
         {
             char* end = nullptr;
             const double value = std::strtod (setting.c_str() + setting.find ('=') + 1, &end);
-            const bool seconds = setting[0] == 't' && setting[1] != 'h';
+            const bool seconds = setting.rfind ("threads=", 0) != 0;
             if (end == nullptr || *end != '\0' || ! (value >= (seconds ? 0.0 : 1.0) && value <= 36000.0))
                 error = "bad setting " + setting;
             else if (setting[1] == 'r')
                 tractSeconds = value; // 0: the first source alone
             else if (setting[1] == 'a')
                 takesSeconds = value;
+            else if (setting[0] == 'e')
+                endingsSeconds = value;
             else
                 threads = (int) std::min (value, 64.0);
         }
@@ -249,9 +273,10 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     if (! squares)
         r = floorsRecipe (rest, error);
     else if (! rest.empty())
-        error = "squares=1 takes only tract= and threads=";
+        error = "squares=1 takes only tract=, takes=, endings= and threads=";
     r.tractSeconds = tractSeconds;
     r.takesSeconds = takesSeconds;
+    r.endingsSeconds = endingsSeconds;
     if (threads > 0)
         r.fit.threads = threads; // the result does not depend on it
     char text[512];
@@ -265,6 +290,13 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
         std::snprintf (text + used, sizeof (text) - used,
                        "# ... plus %g s of takes of the independent synthesiser (tools/elkmoor_takes, seeds 5001 on, a minute each).\n",
                        takesSeconds);
+    }
+    if (endingsSeconds > 0.0)
+    {
+        const auto used = std::strlen (text);
+        std::snprintf (text + used, sizeof (text) - used,
+                       "# ... plus %g s of the independent synthesiser's words ending in unvoiced consonants (seeds 9001 on).\n",
+                       endingsSeconds);
     }
     description = std::string (r.description) + text;
     r.description = description.c_str();
@@ -286,6 +318,15 @@ int fit (const char* dataPath, const Recipe& recipe)
     for (int take = 0; take * 60.0 < recipe.takesSeconds; ++take)
     {
         const auto t = takes::synthesiseTake (5001 + (uint32_t) take, std::min (60.0, recipe.takesSeconds - take * 60.0));
+        frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
+    }
+    for (int take = 0; take * 30.0 < recipe.endingsSeconds; ++take)
+    {
+        const double peaks[] = { -20.0, -12.0, -5.0 };
+        const takes::Floor floors[] = { takes::Floor::pink, takes::Floor::white, takes::Floor::brown };
+        const double floorLevels[] = { -200.0, -75.0, -60.0 };
+        const auto t = takes::synthesiseWordEndings (9001 + (uint32_t) take, std::min (30.0, recipe.endingsSeconds - take * 30.0),
+                                                     peaks[take % 3], floorLevels[(take / 3) % 3], floors[(take / 9) % 3]);
         frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
     }
     // Steady tones, silence and rooms of every colour, with and without hum: never breath.

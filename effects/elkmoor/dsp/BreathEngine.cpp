@@ -145,6 +145,8 @@ void BreathEngine::reset() noexcept
     tailTestedFrame = -1;
     tailTested = false;
     peakTestedFrame = -1;
+    afterVoicedTestedFrame = -1;
+    afterVoicedTested = false;
     peakTested = -1e300;
     blockPeakOf.fill (-1);
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});

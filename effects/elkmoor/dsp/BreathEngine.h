@@ -179,6 +179,11 @@ public:
     bool inWordTail (int64_t f) const noexcept;
     /** inWordTail, asked once per frame. */
     bool wordTailAt (int64_t f) noexcept;
+    /** Whether frame f follows voiced speech closely: a run of voiced frames ends at most 0.3 s
+        before it, with no more pause in between than a stop's closure. */
+    bool soonAfterVoiced (int64_t f) const noexcept;
+    /** soonAfterVoiced, asked once per frame. */
+    bool soonAfterVoicedAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
@@ -286,6 +291,9 @@ public:
     // The frame the word-end test last ran for, and its answer (the sample path asks per sample).
     int64_t tailTestedFrame = -1;
     bool tailTested = false;
+    // The same for voiced speech just before a frame.
+    int64_t afterVoicedTestedFrame = -1;
+    bool afterVoicedTested = false;
     // The same for the voiced speech around a frame.
     int64_t peakTestedFrame = -1;
     double peakTested = -1e300;

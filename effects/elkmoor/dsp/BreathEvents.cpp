@@ -51,6 +51,9 @@ constexpr int64_t speechBeforeFrames = 1000;
 constexpr int64_t speechAfterFrames = 300;
 constexpr int speechRunFrames = 3;
 constexpr double breathUnderSpeechDb = 12.0; // a breath lies at least this far under the voiced speech around it
+// Right after voiced speech, a frame is lowered only where its smoothed score says breath this
+// clearly (a breathy frame needs 40): a word's last consonant scores as breath only faintly.
+constexpr double clearBreathScore = 50.0;
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -885,6 +888,32 @@ bool BreathEngine::wordTailAt (int64_t f) noexcept
     return tailTested;
 }
 
+bool BreathEngine::soonAfterVoiced (int64_t f) const noexcept
+{
+    // Frames on the fixed analysis grid: 0.3 s and a closure's length are the same at every host
+    // rate.
+    const double pause = level20Db[(size_t) ring (f)] - closureBelowDb;
+    int64_t quiet = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames); --k)
+    {
+        if (inVoicedRun (k))
+            return true;
+        if (level20Db[(size_t) ring (k)] < pause && ++quiet > closureFrames)
+            return false;
+    }
+    return false;
+}
+
+bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
+{
+    if (afterVoicedTestedFrame != f)
+    {
+        afterVoicedTestedFrame = f;
+        afterVoicedTested = soonAfterVoiced (f);
+    }
+    return afterVoicedTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -918,6 +947,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // word's unvoiced end after its vowel above the speech floor. A breath lies well under the
     // voiced speech on both sides of it: a region within 12 dB of the louder side is an aperiodic
     // or whispered syllable inside the speech, and its frames above the speech floor are kept.
+    // Within 0.3 s after voiced speech, with no pause longer than a stop's closure in between, a
+    // frame above the speech floor is most likely the word's unvoiced end (/st/, /ft/, a release
+    // that runs on), and it is kept unless its smoothed score clearly says breath.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -928,7 +960,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || frameLevel > (double) energyThreshold
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
                           || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
-                          || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb));
+                          || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb)
+                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
