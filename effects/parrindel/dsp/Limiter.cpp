@@ -171,9 +171,10 @@ bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof
 
 bool allEqual (const double* values, int count, double v) noexcept
 {
+    // Every comparison taken (no early exit), so the loop runs four lanes at a time.
     bool equal = true;
     for (int i = 0; i < count; ++i)
-        equal = equal && values[i] == v;
+        equal &= values[i] == v;
     return equal;
 }
 } // namespace
@@ -642,18 +643,28 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             float* const outLeft = channels[0] + out->start;
             float* const outRight = channels[nch - 1] + out->start;
             Chunk& k = *out;
-            quantizer.quantizeStereo<wide> (
-                k.count, settings.wordLength, settings.dither, settings.noiseShaping,
-                [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
-                    chains (i);
-                    return frameAt (k, i, limit, std::false_type {});
-                },
-                [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
-                    const float l = (float) y.first(), r = (float) y.second();
-                    outLeft[i] = l;
-                    outRight[i] = r;
-                    quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
-                });
+            // Built twice: where the level and the release rest, the loop steps the envelope alone.
+            const auto quantiseOut = [&] (auto levelOrRelease) noexcept __attribute__ ((always_inline)) {
+                quantizer.quantizeStereo<wide> (
+                    k.count, settings.wordLength, settings.dither, settings.noiseShaping,
+                    [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
+                        if constexpr (decltype (levelOrRelease)::value)
+                            chains (i);
+                        else if (i < firstCount)
+                            envelopeStep (*first, i);
+                        return frameAt (k, i, limit, std::false_type {});
+                    },
+                    [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
+                        const float l = (float) y.first(), r = (float) y.second();
+                        outLeft[i] = l;
+                        outRight[i] = r;
+                        quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
+                    });
+            };
+            if (secondCount == 0 && thirdCount == 0)
+                quantiseOut (std::false_type {});
+            else
+                quantiseOut (std::true_type {});
         }
         else
         {
