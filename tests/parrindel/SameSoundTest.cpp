@@ -132,12 +132,14 @@ namespace
 // Quiet noise with two loud stretches, each followed by ten seconds with no reduction: long
 // enough for the program envelope's release to fall below what a gain of 1 can show, so the
 // sustained level, the automatic release and the smoother come to rest and wake again.
-qmtest::StereoSignal restAndWake()
+using Stretches = std::vector<std::pair<double, double>>; // seconds and dBFS RMS
+
+qmtest::StereoSignal restAndWake (const Stretches& stretches = { { 1.0, -40.0 }, { 0.5, -6.0 }, { 10.0, -40.0 }, { 0.3, -3.0 }, { 10.0, -40.0 } })
 {
     const auto seconds = [] (double s) { return (size_t) (s * rate); };
     qmtest::StereoSignal signal { "rest and wake", {}, {} };
     unsigned seed = 41;
-    for (const auto& [length, db] : { std::pair { 1.0, -40.0 }, { 0.5, -6.0 }, { 10.0, -40.0 }, { 0.3, -3.0 }, { 10.0, -40.0 } })
+    for (const auto& [length, db] : stretches)
     {
         const auto l = qmtest::noise (seconds (length), seed++, db), r = qmtest::noise (seconds (length), seed++, db);
         signal.left.insert (signal.left.end(), l.begin(), l.end());
@@ -202,6 +204,19 @@ TEST (SameSoundRests, LimitingAfterLongStretchesWithNoReduction)
                         EXPECT_LT (largest, 1e-5f) << name;
                     }
                 }
+}
+
+// After a loud stretch the program envelope's release takes minutes to come to rest on a value
+// a step leaves as it is; from then on its steps are skipped until the next reduction.
+TEST (SameSoundRests, LimitingAfterTheEnvelopeHasComeToRest)
+{
+    const auto signal = restAndWake ({ { 0.3, -6.0 }, { 170.0, -40.0 }, { 0.3, -3.0 }, { 1.0, -40.0 } });
+    for (bool autoRelease : { true, false })
+    {
+        const auto before = renderRests<reference::Limiter> (signal, 512, 2, autoRelease, false, true);
+        const auto now = renderRests<dsp::Limiter> (signal, 512, 2, autoRelease, false, true);
+        EXPECT_TRUE (now.first.left == before.first.left && now.first.right == before.first.right) << (autoRelease ? "auto" : "manual");
+    }
 }
 
 TEST (SameSoundLatency, LookaheadUnchangedAtEveryRate)

@@ -589,8 +589,23 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         Chunk* const second = inFlight (pass - 1);
         Chunk* const third = inFlight (pass - 2);
         Chunk* const out = inFlight (pass - 3);
+        // With no reduction in the window (every gain 1, r = 0) an envelope and a manual release
+        // that a step leaves as they are stay so for the chunk: every value is then 1 and every
+        // depth the manual release's, and the envelope's steps are skipped.
+        bool firstRests = false;
         if (first != nullptr)
+        {
             front (*first);
+            if (first->gMin == unityGains.data())
+            {
+                const double e = envelope + (0.0 - envelope) * (0.0 > envelope ? attack : release);
+                const double released = manualState + (0.0 - manualState) * manualStep;
+                const double m = 0.0 > manualState ? 0.0 : released;
+                firstRests = sameBits (e, envelope) && sameBits (m, manualState) && 1.0 - std::max (0.0, envelope) == 1.0;
+                if (firstRests)
+                    std::fill_n (first->depths, first->count, manualState);
+            }
+        }
 
         // A quiet chunk's level and release are skipped where their state already rests at what
         // a step on its value gives (a step that leaves the state as it is leaves it so for every
@@ -624,7 +639,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
 
         // Only the last chunk can be short, and it is the newest in flight: no stage runs past
         // the count of the chunk being quantised.
-        const int firstCount = first != nullptr ? first->count : 0;
+        const int firstCount = first != nullptr && ! firstRests ? first->count : 0;
         const int secondCount = second != nullptr && ! secondRests ? second->count : 0;
         const int thirdCount = third != nullptr && ! thirdRests ? third->count : 0;
         const auto chains = [&] (int i) noexcept {
@@ -678,7 +693,7 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         if (first != nullptr)
         {
             // Values of 1 (no reduction in the window, the envelope at rest) all read quietDb.
-            first->quiet = allEqual (first->values, first->count, 1.0);
+            first->quiet = firstRests || allEqual (first->values, first->count, 1.0);
             first->flatCoefficients = false;
             first->quietValue = quietDb;
             if (! first->quiet)
