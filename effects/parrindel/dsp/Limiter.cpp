@@ -171,11 +171,22 @@ bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof
 
 bool allEqual (const double* values, int count, double v) noexcept
 {
-    // Every comparison taken (no early exit), so the loop runs four lanes at a time.
-    bool equal = true;
-    for (int i = 0; i < count; ++i)
-        equal &= values[i] == v;
-    return equal;
+    // Four lanes at a time, leaving at the first four with one apart.
+    using Quad = quantizer_detail::Quad;
+    const Quad all { v, v, v, v };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Quad q;
+        quantizer_detail::loadQuad (q, values + i);
+        const auto equal = q == all;
+        if ((equal[0] & equal[1] & equal[2] & equal[3]) == 0)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (values[i] != v)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -658,28 +669,18 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             float* const outLeft = channels[0] + out->start;
             float* const outRight = channels[nch - 1] + out->start;
             Chunk& k = *out;
-            // Built twice: where the level and the release rest, the loop steps the envelope alone.
-            const auto quantiseOut = [&] (auto levelOrRelease) noexcept __attribute__ ((always_inline)) {
-                quantizer.quantizeStereo<wide> (
-                    k.count, settings.wordLength, settings.dither, settings.noiseShaping,
-                    [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
-                        if constexpr (decltype (levelOrRelease)::value)
-                            chains (i);
-                        else if (i < firstCount)
-                            envelopeStep (*first, i);
-                        return frameAt (k, i, limit, std::false_type {});
-                    },
-                    [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
-                        const float l = (float) y.first(), r = (float) y.second();
-                        outLeft[i] = l;
-                        outRight[i] = r;
-                        quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
-                    });
-            };
-            if (secondCount == 0 && thirdCount == 0)
-                quantiseOut (std::false_type {});
-            else
-                quantiseOut (std::true_type {});
+            quantizer.quantizeStereo<wide> (
+                k.count, settings.wordLength, settings.dither, settings.noiseShaping,
+                [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
+                    chains (i);
+                    return frameAt (k, i, limit, std::false_type {});
+                },
+                [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
+                    const float l = (float) y.first(), r = (float) y.second();
+                    outLeft[i] = l;
+                    outRight[i] = r;
+                    quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
+                });
         }
         else
         {
