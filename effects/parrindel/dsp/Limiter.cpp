@@ -669,18 +669,26 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             float* const outLeft = channels[0] + out->start;
             float* const outRight = channels[nch - 1] + out->start;
             Chunk& k = *out;
-            quantizer.quantizeStereo<wide> (
-                k.count, settings.wordLength, settings.dither, settings.noiseShaping,
-                [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
-                    chains (i);
-                    return frameAt (k, i, limit, std::false_type {});
-                },
-                [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
-                    const float l = (float) y.first(), r = (float) y.second();
-                    outLeft[i] = l;
-                    outRight[i] = r;
-                    quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
-                });
+            // Built twice: where every chain rests, the pass makes, quantises and writes the frames alone.
+            const auto quantiseOut = [&] (auto withChains) noexcept __attribute__ ((always_inline)) {
+                quantizer.quantizeStereo<wide> (
+                    k.count, settings.wordLength, settings.dither, settings.noiseShaping,
+                    [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
+                        if constexpr (decltype (withChains)::value)
+                            chains (i);
+                        return frameAt (k, i, limit, std::false_type {});
+                    },
+                    [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
+                        const float l = (float) y.first(), r = (float) y.second();
+                        outLeft[i] = l;
+                        outRight[i] = r;
+                        quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
+                    });
+            };
+            if (firstCount == 0 && secondCount == 0 && thirdCount == 0)
+                quantiseOut (std::false_type {});
+            else
+                quantiseOut (std::true_type {});
         }
         else
         {
