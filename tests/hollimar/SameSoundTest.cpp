@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -102,6 +103,33 @@ TEST_P (SameSound, StaticCurveAndNoLatency)
                                        name, rate);
         qmtest::expectNoLatency (now, name);
     }
+}
+
+// Settled chunks of four samples or more run the detector's stages as skewed pairs in the AVX2
+// build, shorter ones one stage at a time: host blocks of 1 to 5 samples (chunks of each kind,
+// meeting at every offset) give the output of 512-sample blocks.
+TEST_P (SameSound, ShortHostBlocksGiveTheOutputOfLongOnes)
+{
+    const auto& preset = factoryPresets[(size_t) GetParam()];
+    const auto settings = settingsOf (preset.values, 0);
+    for (const auto& signal : qmtest::sameSoundSignals (rate, 0.5))
+        for (bool fused : { true, false })
+        {
+            const auto whole = render<Engine> (settings, signal, 512, 2, false, fused);
+            auto engine = std::make_unique<Engine>();
+            engine->allowFusedKernels (fused);
+            engine->setSettings (settings);
+            engine->prepare (rate, 2);
+            auto split = signal;
+            for (size_t at = 0, n = 1; at < split.left.size(); at += n, n = n % 5 + 1)
+            {
+                const auto count = std::min (n, split.left.size() - at);
+                float* data[2] { split.left.data() + at, split.right.data() + at };
+                engine->process (data, (int) count);
+            }
+            EXPECT_LT (qmtest::stereoDifferenceDb (split, whole), -200.0)
+                << preset.name << ", " << signal.name << (fused ? "" : ", baseline build");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryPrograms, SameSound, ::testing::Range (0, numFactoryPresets));

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -122,6 +125,98 @@ TEST (SameSoundMoving, SettingsChangingBetweenBlocksAndMetersTaken)
                     << signal.name << ", blocks of " << block << (mode == 1 ? ", mono" : "");
                 EXPECT_EQ (now.second, before.second) << signal.name << ", blocks of " << block << (mode == 1 ? ", mono" : "");
             }
+}
+
+namespace
+{
+// Quiet noise with two loud stretches, each followed by ten seconds with no reduction: long
+// enough for the program envelope's release to fall below what a gain of 1 can show, so the
+// sustained level, the automatic release and the smoother come to rest and wake again.
+using Stretches = std::vector<std::pair<double, double>>; // seconds and dBFS RMS
+
+qmtest::StereoSignal restAndWake (const Stretches& stretches = { { 1.0, -40.0 }, { 0.5, -6.0 }, { 10.0, -40.0 }, { 0.3, -3.0 }, { 10.0, -40.0 } })
+{
+    const auto seconds = [] (double s) { return (size_t) (s * rate); };
+    qmtest::StereoSignal signal { "rest and wake", {}, {} };
+    unsigned seed = 41;
+    for (const auto& [length, db] : stretches)
+    {
+        const auto l = qmtest::noise (seconds (length), seed++, db), r = qmtest::noise (seconds (length), seed++, db);
+        signal.left.insert (signal.left.end(), l.begin(), l.end());
+        signal.right.insert (signal.right.end(), r.begin(), r.end());
+    }
+    return signal;
+}
+
+// The output and the reduction meter of every block, the release switched from automatic to
+// manual and back in the rests when `switching`.
+template <typename L>
+std::pair<qmtest::StereoSignal, std::vector<float>> renderRests (const qmtest::StereoSignal& signal, int block, int mode,
+                                                                 bool autoRelease, bool switching, bool wide)
+{
+    L limiter;
+    if constexpr (std::is_same_v<L, dsp::Limiter>)
+        limiter.allowWideKernels (wide);
+    dsp::LimiterSettings settings;
+    settings.threshold = -6.0;
+    settings.autoRelease = autoRelease;
+    limiter.setSettings (settings);
+    limiter.prepare (rate, mode);
+    std::vector<float> meters;
+    size_t done = 0;
+    auto out = qmtest::renderInBlocks (signal, block, [&] (float* const* data, int n) {
+        if (switching)
+        {
+            const auto at = (double) done / rate;
+            settings.autoRelease = (at > 6.0 && at < 9.0) || (at > 18.0 && at < 20.0) ? ! autoRelease : autoRelease;
+            limiter.setSettings (settings);
+        }
+        done += (size_t) n;
+        limiter.process (data, n);
+        meters.push_back (limiter.takeGainReductionDb());
+    });
+    return { std::move (out), meters };
+}
+} // namespace
+
+TEST (SameSoundRests, LimitingAfterLongStretchesWithNoReduction)
+{
+    const auto signal = restAndWake();
+    for (int mode : { 2, 1 })
+        for (bool autoRelease : { true, false })
+            for (bool switching : { false, true })
+                for (int block : { 512, 97 })
+                {
+                    const auto before = renderRests<reference::Limiter> (signal, block, mode, autoRelease, switching, true);
+                    for (bool wide : { true, false })
+                    {
+                        const auto now = renderRests<dsp::Limiter> (signal, block, mode, autoRelease, switching, wide);
+                        const auto name = std::string (autoRelease ? "auto" : "manual") + (switching ? ", switched" : "")
+                                          + ", blocks of " + std::to_string (block) + (mode == 1 ? ", mono" : "")
+                                          + (wide ? "" : ", baseline build");
+                        EXPECT_TRUE (now.first.left == before.first.left && now.first.right == before.first.right) << name;
+                        // The meter's dB is taken by another route than the reference's (the
+                        // last bits of a float apart at small reductions).
+                        ASSERT_EQ (now.second.size(), before.second.size()) << name;
+                        float largest = 0.0f;
+                        for (size_t i = 0; i < now.second.size(); ++i)
+                            largest = std::max (largest, std::abs (now.second[i] - before.second[i]));
+                        EXPECT_LT (largest, 1e-5f) << name;
+                    }
+                }
+}
+
+// After a loud stretch the program envelope's release takes minutes to come to rest on a value
+// a step leaves as it is; from then on its steps are skipped until the next reduction.
+TEST (SameSoundRests, LimitingAfterTheEnvelopeHasComeToRest)
+{
+    const auto signal = restAndWake ({ { 0.3, -6.0 }, { 170.0, -40.0 }, { 0.3, -3.0 }, { 1.0, -40.0 } });
+    for (bool autoRelease : { true, false })
+    {
+        const auto before = renderRests<reference::Limiter> (signal, 512, 2, autoRelease, false, true);
+        const auto now = renderRests<dsp::Limiter> (signal, 512, 2, autoRelease, false, true);
+        EXPECT_TRUE (now.first.left == before.first.left && now.first.right == before.first.right) << (autoRelease ? "auto" : "manual");
+    }
 }
 
 TEST (SameSoundLatency, LookaheadUnchangedAtEveryRate)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -437,6 +438,21 @@ inline Lanes absLanes (Lanes x) noexcept
 inline Lanes maxLanes (Lanes a, Lanes b) noexcept
 {
     return a > b ? a : b;
+}
+
+// The magnitudes by clearing the sign bits: absLanes' values, but +0 for -0, which no peak or
+// envelope tells apart (each takes the larger against a start of +0).
+inline Lanes magnitudeLanes (Lanes x) noexcept
+{
+    using Bits = long long __attribute__ ((vector_size (16)));
+    return (Lanes) ((Bits) x & Bits { INT64_MAX, INT64_MAX });
+}
+
+// A sample that is not finite counts as 0 (x - x is 0 exactly for every finite x).
+inline Lanes finiteLanes (Lanes x) noexcept
+{
+    const Lanes zero {};
+    return (x - x) == zero ? x : zero;
 }
 } // namespace
 
@@ -884,23 +900,100 @@ __attribute__ ((always_inline)) inline void Engine::settledChunk (float* const* 
     // registers from one sample to the next.
     auto g = chain;
     auto largest = largestDivisor;
-    for (int k = 0; k < count; ++k)
-    {
+    const auto readAt = [&] (int k) noexcept __attribute__ ((always_inline)) {
         const auto l = (double) left[k];
         const auto r = stereo ? (double) right[k] : 0.0;
-        const Lanes v { std::isfinite (l) ? l : 0.0, std::isfinite (r) ? r : 0.0 };
+        const Lanes v = finiteLanes (Lanes { l, r });
         x[k] = v;
-        peakIn = maxLanes (peakIn, absLanes (v));
-
-        // The detector's filters do not wait on the gain: they overlap its chain of steps.
-        Lanes u = v;
-        for (int s = 0; s <= emphasisStage; ++s)
-            u = plainStep (stages[s], stageState[s].s1, stageState[s].s2, u);
+        peakIn = maxLanes (peakIn, magnitudeLanes (v));
+        return v;
+    };
+    // The all-pass branches, the linked peak and the feedback gain of sample k on the detector's u.
+    const auto gainAt = [&] (int k, Lanes u) noexcept __attribute__ ((always_inline)) {
         p1 = detector::allPass1 * u + previous - detector::allPass1 * p1;
         p2 = detector::allPass2 * u + previous - detector::allPass2 * p2;
         previous = u;
-        const auto peak = maxLanes (absLanes (u), maxLanes (absLanes (p1), absLanes (p2)));
+        const auto peak = maxLanes (magnitudeLanes (u), maxLanes (magnitudeLanes (p1), magnitudeLanes (p2)));
         gain[k] = gainStep (g, std::max (peak[0], peak[1]) * drive, largest);
+    };
+
+    if (wide && count >= pipelineDepth + 1)
+    {
+        // The detector's six stages as three pairs in the four lanes of one register (both
+        // channels of stage 2i low, of stage 2i + 1 high), each pair's second stage a sample
+        // behind its first: at step t, stage s takes sample t - delay (s), so a pair's input is
+        // the pair before's newest output beside its own first stage's output of the step before.
+        // Every stage takes the same steps on the same samples as one at a time; u of sample t - 3
+        // leaves at step t. The first and last three steps hold the state of the lanes that have
+        // no sample yet (or no more).
+        using Quad = double __attribute__ ((vector_size (32)));
+        using QuadBits = long long __attribute__ ((vector_size (32)));
+        constexpr int pairs = 3;
+        Quad b0[pairs], b1[pairs], b2[pairs], a1[pairs], a2[pairs], s1[pairs], s2[pairs], last[pairs];
+        for (int i = 0; i < pairs; ++i)
+        {
+            const auto& lo = stages[2 * i];
+            const auto& hi = stages[2 * i + 1];
+            const auto& sl = stageState[2 * i];
+            const auto& sh = stageState[2 * i + 1];
+            b0[i] = Quad { lo.b0, lo.b0, hi.b0, hi.b0 };
+            b1[i] = Quad { lo.b1, lo.b1, hi.b1, hi.b1 };
+            b2[i] = Quad { lo.b2, lo.b2, hi.b2, hi.b2 };
+            a1[i] = Quad { lo.a1, lo.a1, hi.a1, hi.a1 };
+            a2[i] = Quad { lo.a2, lo.a2, hi.a2, hi.a2 };
+            s1[i] = __builtin_shufflevector (sl.s1, sh.s1, 0, 1, 2, 3);
+            s2[i] = __builtin_shufflevector (sl.s2, sh.s2, 0, 1, 2, 3);
+            last[i] = Quad {};
+        }
+        const auto step = [&] (int t, Lanes v, bool edge) noexcept __attribute__ ((always_inline)) {
+            Lanes in = v;
+            for (int i = 0; i < pairs; ++i)
+            {
+                const Quad xi = __builtin_shufflevector (in, __builtin_shufflevector (last[i], last[i], 0, 1), 0, 1, 2, 3);
+                const Quad y = b0[i] * xi + s1[i];
+                Quad n1 = (b1[i] * xi + s2[i]) - a1[i] * y;
+                Quad n2 = b2[i] * xi - a2[i] * y;
+                if (edge)
+                {
+                    const QuadBits sample = QuadBits { t - i, t - i, t - i - 1, t - i - 1 };
+                    const QuadBits held = (sample < 0) | (sample >= count);
+                    n1 = held ? s1[i] : n1;
+                    n2 = held ? s2[i] : n2;
+                }
+                s1[i] = n1;
+                s2[i] = n2;
+                last[i] = y;
+                in = __builtin_shufflevector (y, y, 2, 3);
+            }
+            return in;
+        };
+        int t = 0;
+        for (; t < pipelineDepth; ++t)
+            step (t, readAt (t), true);
+        for (; t < count; ++t)
+            gainAt (t - pipelineDepth, step (t, readAt (t), false));
+        for (; t < count + pipelineDepth; ++t)
+            gainAt (t - pipelineDepth, step (t, Lanes {}, true));
+        for (int i = 0; i < pairs; ++i)
+        {
+            auto& sl = stageState[2 * i];
+            auto& sh = stageState[2 * i + 1];
+            sl.s1 = __builtin_shufflevector (s1[i], s1[i], 0, 1);
+            sh.s1 = __builtin_shufflevector (s1[i], s1[i], 2, 3);
+            sl.s2 = __builtin_shufflevector (s2[i], s2[i], 0, 1);
+            sh.s2 = __builtin_shufflevector (s2[i], s2[i], 2, 3);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            // The detector's filters do not wait on the gain: they overlap its chain of steps.
+            Lanes u = readAt (k);
+            for (int s = 0; s <= emphasisStage; ++s)
+                u = plainStep (stages[s], stageState[s].s1, stageState[s].s2, u);
+            gainAt (k, u);
+        }
     }
     chain = g;
     largestDivisor = largest;

@@ -120,6 +120,7 @@ private:
     };
     Targets exactTargets (double reading, int mode) const noexcept;
     static constexpr int maxChunk = 64;
+    static constexpr int pipelineDepth = 3; // the detector's stage pairs in the AVX2 build: u lags its input by three steps
 
     // The three cells' targets straight from the envelope's bits: the exponent and the top six
     // bits of the mantissa pick an interval, the rest of the mantissa is the position t in it

@@ -109,6 +109,12 @@ void Limiter::prepare (double rate, int channelMode)
     chunks.assign ((size_t) chunksInFlight, Chunk {});
 
     computeCoefficients();
+    {
+        double ones[4] { 1.0, 1.0, 1.0, 1.0 };
+        qmfx::dsp::quickLogs (ones, ones, 4, wideKernels);
+        quietDb = -dbPerNeper * ones[0];
+    }
+    levelAsked = reductionAsked = false;
     sampleRateRounded = (std::int64_t) std::llround (sampleRate);
     quantizer.reset();
     largestClipExcess = 0.0;
@@ -157,6 +163,66 @@ void Limiter::process (float* const* channels, int numSamples) noexcept
 #endif
     else
         processChannels<2> (channels, numSamples);
+}
+
+namespace
+{
+bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (double)) == 0; }
+
+bool allEqual (const double* values, int count, double v) noexcept
+{
+    // Four lanes at a time, leaving at the first four with one apart.
+    using Quad = quantizer_detail::Quad;
+    const Quad all { v, v, v, v };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Quad q;
+        quantizer_detail::loadQuad (q, values + i);
+        const auto equal = q == all;
+        if ((equal[0] & equal[1] & equal[2] & equal[3]) == 0)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (values[i] != v)
+            return false;
+    return true;
+}
+} // namespace
+
+void Limiter::fillQuiet (Chunk& k) const noexcept
+{
+    std::fill_n (k.values, k.count, k.quietValue);
+    if (k.flatCoefficients)
+        std::fill_n (k.coefficients, k.count, k.quietCoefficient);
+    k.quiet = k.flatCoefficients = false;
+}
+
+double Limiter::releaseCoefficientOf (double level) noexcept
+{
+    if (! levelAsked || ! sameBits (level, askedLevel))
+    {
+        double values[4] { level, level, level, level };
+        releaseCoefficients (values, 4, sampleRate, wideKernels);
+        askedLevel = level;
+        askedCoefficient = values[0];
+        levelAsked = true;
+    }
+    return askedCoefficient;
+}
+
+double Limiter::autoDepthOf (double reductionDb) noexcept
+{
+    if (! reductionAsked || ! sameBits (reductionDb, askedReduction))
+    {
+        const double d = -reductionDb / dbPerNeper;
+        double values[4] { d, d, d, d };
+        qmfx::dsp::quickExps (values, values, 4, wideKernels);
+        askedReduction = reductionDb;
+        askedDepth = 1.0 - values[0];
+        reductionAsked = true;
+    }
+    return askedDepth;
 }
 
 const double* Limiter::slidingMinimum (double* gains, double* scratch, int count, bool anyReduced) noexcept
@@ -534,14 +600,59 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         Chunk* const second = inFlight (pass - 1);
         Chunk* const third = inFlight (pass - 2);
         Chunk* const out = inFlight (pass - 3);
+        // With no reduction in the window (every gain 1, r = 0) an envelope and a manual release
+        // that a step leaves as they are stay so for the chunk: every value is then 1 and every
+        // depth the manual release's, and the envelope's steps are skipped.
+        bool firstRests = false;
         if (first != nullptr)
+        {
             front (*first);
+            if (first->gMin == unityGains.data())
+            {
+                const double e = envelope + (0.0 - envelope) * (0.0 > envelope ? attack : release);
+                const double released = manualState + (0.0 - manualState) * manualStep;
+                const double m = 0.0 > manualState ? 0.0 : released;
+                firstRests = sameBits (e, envelope) && sameBits (m, manualState) && 1.0 - std::max (0.0, envelope) == 1.0;
+                if (firstRests)
+                    std::fill_n (first->depths, first->count, manualState);
+            }
+        }
+
+        // A quiet chunk's level and release are skipped where their state already rests at what
+        // a step on its value gives (a step that leaves the state as it is leaves it so for every
+        // sample): the level then gives every sample the same coefficient, and the release every
+        // sample the same value.
+        bool secondRests = false, thirdRests = false;
+        if (second != nullptr && second->quiet)
+        {
+            const double r = second->quietValue;
+            if (sameBits (level + (r - level) * (r > level ? rise : fall), level))
+            {
+                second->flatCoefficients = secondRests = true;
+                second->quietCoefficient = releaseCoefficientOf (level);
+            }
+            else
+                fillQuiet (*second);
+        }
+        if (third != nullptr && third->quiet)
+        {
+            const double r = third->quietValue, c = third->quietCoefficient;
+            const auto step = [r, c] (double state) { return r >= state ? r : r + c * (state - r); };
+            const double next = step (autoState);
+            if (third->flatCoefficients && sameBits (step (next), next))
+            {
+                autoState = third->quietValue = next;
+                thirdRests = true;
+            }
+            else
+                fillQuiet (*third);
+        }
 
         // Only the last chunk can be short, and it is the newest in flight: no stage runs past
         // the count of the chunk being quantised.
-        const int firstCount = first != nullptr ? first->count : 0;
-        const int secondCount = second != nullptr ? second->count : 0;
-        const int thirdCount = third != nullptr ? third->count : 0;
+        const int firstCount = first != nullptr && ! firstRests ? first->count : 0;
+        const int secondCount = second != nullptr && ! secondRests ? second->count : 0;
+        const int thirdCount = third != nullptr && ! thirdRests ? third->count : 0;
         const auto chains = [&] (int i) noexcept {
             if (i < firstCount)
                 envelopeStep (*first, i);
@@ -558,18 +669,26 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
             float* const outLeft = channels[0] + out->start;
             float* const outRight = channels[nch - 1] + out->start;
             Chunk& k = *out;
-            quantizer.quantizeStereo<wide> (
-                k.count, settings.wordLength, settings.dither, settings.noiseShaping,
-                [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
-                    chains (i);
-                    return frameAt (k, i, limit, std::false_type {});
-                },
-                [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
-                    const float l = (float) y.first(), r = (float) y.second();
-                    outLeft[i] = l;
-                    outRight[i] = r;
-                    quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
-                });
+            // Built twice: where every chain rests, the pass makes, quantises and writes the frames alone.
+            const auto quantiseOut = [&] (auto withChains) noexcept __attribute__ ((always_inline)) {
+                quantizer.quantizeStereo<wide> (
+                    k.count, settings.wordLength, settings.dither, settings.noiseShaping,
+                    [&] (int i, double& limit) noexcept __attribute__ ((always_inline)) {
+                        if constexpr (decltype (withChains)::value)
+                            chains (i);
+                        return frameAt (k, i, limit, std::false_type {});
+                    },
+                    [&] (int i, Pair y) noexcept __attribute__ ((always_inline)) {
+                        const float l = (float) y.first(), r = (float) y.second();
+                        outLeft[i] = l;
+                        outRight[i] = r;
+                        quantisedPeak = qmfx::dsp::max (quantisedPeak, qmfx::dsp::abs (y));
+                    });
+            };
+            if (firstCount == 0 && secondCount == 0 && thirdCount == 0)
+                quantiseOut (std::false_type {});
+            else
+                quantiseOut (std::true_type {});
         }
         else
         {
@@ -581,11 +700,35 @@ void Limiter::processChannels (float* const* channels, int numSamples) noexcept
         }
 
         if (first != nullptr)
-            reductionsDb (*first);
-        if (second != nullptr)
+        {
+            // Values of 1 (no reduction in the window, the envelope at rest) all read quietDb.
+            first->quiet = firstRests || allEqual (first->values, first->count, 1.0);
+            first->flatCoefficients = false;
+            first->quietValue = quietDb;
+            if (! first->quiet)
+                reductionsDb (*first);
+        }
+        if (second != nullptr && ! secondRests)
             releaseCoefficients (second->coefficients, second->count, sampleRate, wideKernels);
         if (third != nullptr)
-            gains (*third);
+        {
+            // Depths that round to 0 on the smoother's grid into an empty smoother: every gain is
+            // 1 and the lowest gain stays.
+            const bool noDepth = thirdRests
+                                 && (settings.autoRelease ? std::ceil (autoDepthOf (third->quietValue) * TrapezoidSmoother::unit) == 0.0
+                                                          : allEqual (third->depths, third->count, 0.0));
+            if (noDepth && smoother.idle())
+            {
+                smoother.pushIdle (third->count);
+                std::fill_n (third->values, third->count, 1.0);
+            }
+            else
+            {
+                if (thirdRests)
+                    fillQuiet (*third);
+                gains (*third);
+            }
+        }
     }
 
     drive = driveNow;

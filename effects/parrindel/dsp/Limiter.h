@@ -107,6 +107,12 @@ private:
     {
         int start = 0, count = 0;
         bool together = false;   // stereo, every sample active and quantised: both channels at once
+        // Quiet: every value of the chunk is the same (quietValue), so each stage of the release
+        // chain whose state rests at that value is skipped and the arrays are left unwritten; a
+        // stage that has to run gets them filled first (fillQuiet). flatCoefficients: every
+        // release coefficient is quietCoefficient.
+        bool quiet = false, flatCoefficients = false;
+        double quietValue = 0.0, quietCoefficient = 0.0;
         const double* gMin = nullptr; // the sliding minimum's result, valid until the next chunk's
         alignas (16) double in[maxChunk][2] {}, drv[maxChunk][2] {}, held[maxChunk][2] {};
         double ceilings[maxChunk] {}, mixes[maxChunk] {}, values[maxChunk] {}, depths[maxChunk] {}, limits[maxChunk] {},
@@ -127,6 +133,17 @@ private:
     std::int64_t silentRun = 0, sampleRateRounded = 48000;
 
     double largestClipExcess = 0.0;
+
+    // A gain of 1 reads quietDb, which is where the sustained level and the automatic release
+    // come to rest in a stretch with no reduction.
+    double quietDb = 0.0;
+    void fillQuiet (Chunk& k) const noexcept;
+    // The release coefficient of a level and the automatic depth of a reduction, through the same
+    // block forms as the chain (the last value asked is kept: a rest asks the same every chunk).
+    double releaseCoefficientOf (double level) noexcept;
+    double autoDepthOf (double reductionDb) noexcept;
+    double askedLevel = 0.0, askedCoefficient = 0.0, askedReduction = 0.0, askedDepth = 0.0;
+    bool levelAsked = false, reductionAsked = false;
 
     // What each meter (input, output by channel, then the reduction) was last raised with: how
     // far the block reached (NaN: no ordering) and the value in dB it gave.

@@ -106,6 +106,18 @@ public:
         posB = pb;
     }
 
+    /** True when every depth in both stages is 0 (the sums are of depths of 0 or more, so a zero
+        sum means an empty stage): a run of zero depths then leaves the smoothed depth at 0. */
+    bool idle() const noexcept { return sumA == 0 && sumB == 0; }
+
+    /** pushBlock of `count` zero depths on an idle smoother: the rings already hold zeros, so only
+        their positions move. */
+    void pushIdle (int count) noexcept
+    {
+        posA = (int) (((std::int64_t) posA + count) % a);
+        posB = (int) (((std::int64_t) posB + count) % b);
+    }
+
     int length() const noexcept { return a + b - 1; }
 
     /** The trapezoid's taps, newest first (for reference sums and tests). */
