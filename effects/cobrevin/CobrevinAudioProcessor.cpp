@@ -10,19 +10,6 @@
 
 namespace
 {
-enum Raw : size_t
-{
-    gain,
-    width,
-    rotation,
-    asymmetry,
-    swap,
-    invertLeft,
-    invertRight,
-    inputMode,
-    power
-};
-
 const CobrevinAudioProcessor::Product productInfo {
     "QM Cobrevin Stereo Imager",
     "CobrevinState",
@@ -31,14 +18,20 @@ const CobrevinAudioProcessor::Product productInfo {
     qmfx::createEditorFor<CobrevinAudioProcessor, CobrevinEditor>,
     CobrevinAudioProcessor::defaultEditorScale,
     [] (juce::XmlElement& loaded, const cobrevin::PresetRecord& record) { cobrevin::presetToXml (loaded, record); },
-    [] (const juce::XmlElement& loaded) { return cobrevin::presetFromXml (loaded); }
+    [] (const juce::XmlElement& loaded) { return cobrevin::presetFromXml (loaded); },
+    { cobrevin::numFactoryPresets, [] (int index) { return juce::String (cobrevin::factoryPresets()[(size_t) index].name); },
+      [] (int index) { return cobrevin::factoryPresets()[(size_t) index].record; }, cobrevin::presetFields(),
+      [] (const juce::XmlElement& element) { return cobrevin::presetFromXml (element); },
+      [] (const cobrevin::PresetRecord& record) { return cobrevin::makePresetElement (record, {}); },
+      // The file carries the name it is saved under.
+      [] (const cobrevin::PresetRecord& record, const juce::String& savedName) { return cobrevin::makePresetElement (record, savedName); } }
 };
 } // namespace
 
 CobrevinAudioProcessor::CobrevinAudioProcessor()
     : EffectProcessor (productInfo, qmfx::ChannelLayout::stereo, cobrevin::createParameterLayout())
 {
-    rawValues.attach (parameters, qmfx::tableIds (cobrevin::parameterIds));
+    rawValues.attach (parameters, qmfx::tableIds (cobrevin::parameterTable));
     startPresetHandling (true);
     engine.setSettings (effectiveSettings());
     engine.prepare (48000.0);
@@ -51,16 +44,17 @@ CobrevinAudioProcessor::~CobrevinAudioProcessor()
 
 cobrevin::dsp::Settings CobrevinAudioProcessor::currentSettings() const noexcept
 {
-    cobrevin::dsp::Settings s;
-    s.gain = std::clamp ((double) rawValues.get (gain), -24.0, 0.0);
-    s.width = std::clamp ((double) rawValues.get (width), 0.0, 3.0);
-    s.rotation = std::clamp ((double) rawValues.get (rotation), -45.0, 45.0);
-    s.asymmetry = std::clamp ((double) rawValues.get (asymmetry), -90.0, 90.0);
-    s.swap = rawValues.get (swap) > 0.5f;
-    s.invertLeft = rawValues.get (invertLeft) > 0.5f;
-    s.invertRight = rawValues.get (invertRight) > 0.5f;
-    s.midSideInput = rawValues.get (inputMode) > 0.5f;
-    s.active = rawValues.get (power) > 0.5f;
+    using namespace cobrevin;
+    dsp::Settings s;
+    s.gain = std::clamp ((double) rawValues.get (gainIndex), -24.0, 0.0);
+    s.width = std::clamp ((double) rawValues.get (widthIndex), 0.0, 3.0);
+    s.rotation = std::clamp ((double) rawValues.get (rotationIndex), -45.0, 45.0);
+    s.asymmetry = std::clamp ((double) rawValues.get (asymmetryIndex), -90.0, 90.0);
+    s.swap = rawValues.get (swapIndex) > 0.5f;
+    s.invertLeft = rawValues.get (invertLeftIndex) > 0.5f;
+    s.invertRight = rawValues.get (invertRightIndex) > 0.5f;
+    s.midSideInput = rawValues.get (inputModeIndex) > 0.5f;
+    s.active = rawValues.get (powerIndex) > 0.5f;
     s.bypassed = false;
     return s;
 }
@@ -157,65 +151,6 @@ void CobrevinAudioProcessor::setStateInformation (const void* data, int sizeInBy
                         [] (const juce::XmlElement& loaded) { return cobrevin::presetFromXml (loaded); });
     // The restored matrix applies from the next block on, without a glide.
     snapRequest.store (true);
-}
-
-juce::String CobrevinAudioProcessor::factoryPresetName (int index) const
-{
-    return cobrevin::factoryPresets()[(size_t) index].name;
-}
-
-cobrevin::PresetRecord CobrevinAudioProcessor::factoryPresetValues (int index) const
-{
-    return cobrevin::factoryPresets()[(size_t) index].record;
-}
-
-void CobrevinAudioProcessor::forEachPresetValue (const cobrevin::PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
-{
-    using namespace cobrevin;
-    visit (ids::gain, v.gain);
-    visit (ids::width, v.width);
-    visit (ids::rotation, v.rotation);
-    visit (ids::asymmetry, v.asymmetry);
-    visit (ids::swap, v.swap ? 1.0f : 0.0f);
-    visit (ids::invertLeft, v.invertLeft ? 1.0f : 0.0f);
-    visit (ids::invertRight, v.invertRight ? 1.0f : 0.0f);
-    visit (ids::inputMode, (float) v.inputMode);
-}
-
-cobrevin::PresetRecord CobrevinAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    using namespace cobrevin;
-    PresetRecord v;
-    v.gain = plainOf (ids::gain, 0.0f);
-    v.width = plainOf (ids::width, 1.0f);
-    v.rotation = plainOf (ids::rotation, 0.0f);
-    v.asymmetry = plainOf (ids::asymmetry, 0.0f);
-    v.swap = plainOf (ids::swap, 0.0f) > 0.5f;
-    v.invertLeft = plainOf (ids::invertLeft, 0.0f) > 0.5f;
-    v.invertRight = plainOf (ids::invertRight, 0.0f) > 0.5f;
-    v.inputMode = plainOf (ids::inputMode, 0.0f) > 0.5f ? 1 : 0;
-    return v;
-}
-
-bool CobrevinAudioProcessor::presetValuesEqual (const cobrevin::PresetRecord& current, const cobrevin::PresetRecord& loaded) const
-{
-    return current.sameAs (loaded);
-}
-
-cobrevin::PresetRecord CobrevinAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return cobrevin::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> CobrevinAudioProcessor::presetFileElement (const cobrevin::PresetRecord& values) const
-{
-    return cobrevin::makePresetElement (values, {});
-}
-
-std::unique_ptr<juce::XmlElement> CobrevinAudioProcessor::namedPresetFileElement (const cobrevin::PresetRecord& values,
-                                                                                 const juce::String& savedName) const
-{
-    return cobrevin::makePresetElement (values, savedName);
 }
 
 namespace cobrevin

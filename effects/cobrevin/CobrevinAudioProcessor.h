@@ -55,18 +55,6 @@ public:
     /** The editor's rows show mid/side instead of left/right; kept in the state. */
     std::atomic<bool> metersMidSide { false };
 
-protected:
-    int factoryPresetCount() const override { return cobrevin::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    cobrevin::PresetRecord factoryPresetValues (int index) const override;
-    void forEachPresetValue (const cobrevin::PresetRecord& values, const qmfx::PlainValueVisitor& visit) const override;
-    cobrevin::PresetRecord readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const cobrevin::PresetRecord& current, const cobrevin::PresetRecord& loaded) const override;
-    cobrevin::PresetRecord presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const cobrevin::PresetRecord& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const cobrevin::PresetRecord& values,
-                                                              const juce::String& savedName) const override;
-
 private:
     cobrevin::dsp::Engine engine;
     qmfx::RawValueTable<cobrevin::numParameters> rawValues;

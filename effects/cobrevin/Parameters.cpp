@@ -1,6 +1,7 @@
 #include "effects/cobrevin/Parameters.h"
 
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <algorithm>
@@ -20,17 +21,9 @@ namespace
     }
 } // namespace
 
-ChoiceParameter::ChoiceParameter (const juce::ParameterID& parameterId, const juce::String& parameterName, int defaultIndex)
-    : qmfx::TextChoiceParameter (parameterId, parameterName, { "L-R", "M-S" }, defaultIndex, inputModeToText,
-                                 parseInputModeText)
-{
-}
-
-ChoiceParameter::~ChoiceParameter() = default;
-
 juce::String parameterIdAt (int index)
 {
-    return index >= 0 && index < numParameters ? juce::String (parameterIds[(size_t) index]) : juce::String();
+    return index >= 0 && index < (int) numParameters ? juce::String (parameterTable[(size_t) index].id) : juce::String();
 }
 
 float proportionToWidth (float proportion) noexcept
@@ -124,26 +117,19 @@ int parseInputModeText (const juce::String& text, int fallback)
     return fallback;
 }
 
-void addValueParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                        const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
-                        const juce::String& label, ValueParameter::ValueToText toText, ValueParameter::TextToValue toValue)
-{
-    layout.add (std::make_unique<ValueParameter> (juce::ParameterID { id, 1 }, name, range, defaultValue, label,
-                                                  std::move (toText), std::move (toValue)));
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    addValueParameter (layout, ids::gain, "Gain", { -24.0f, 0.0f }, 0.0f, "dB", gainToText, parseGainText);
-    addValueParameter (layout, ids::width, "Width", widthRange(), 1.0f, {}, widthToText, parseWidthText);
-    addValueParameter (layout, ids::rotation, "Rotation", { -45.0f, 45.0f }, 0.0f, "deg", degreesToText, parseRotationText);
-    addValueParameter (layout, ids::asymmetry, "Asymmetry", { -90.0f, 90.0f }, 0.0f, "deg", degreesToText, parseAsymmetryText);
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::swap, 1 }, "Swap", false));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::invertLeft, 1 }, "Invert Left", false));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::invertRight, 1 }, "Invert Right", false));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::inputMode, 1 }, "Input Mode", 0));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true));
+    layout.add (qmfx::rowValue (t[gainIndex], gainToText, parseGainText));
+    layout.add (qmfx::rowValue (t[widthIndex], widthRange(), widthToText, parseWidthText));
+    layout.add (qmfx::rowValue (t[rotationIndex], degreesToText, parseRotationText));
+    layout.add (qmfx::rowValue (t[asymmetryIndex], degreesToText, parseAsymmetryText));
+    layout.add (qmfx::rowSwitch (t[swapIndex]));
+    layout.add (qmfx::rowSwitch (t[invertLeftIndex]));
+    layout.add (qmfx::rowSwitch (t[invertRightIndex]));
+    layout.add (qmfx::rowChoice (t[inputModeIndex], { "L-R", "M-S" }, inputModeToText, parseInputModeText));
+    layout.add (qmfx::rowSwitch (t[powerIndex]));
     return layout;
 }
 } // namespace cobrevin

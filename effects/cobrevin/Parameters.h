@@ -1,45 +1,61 @@
 #pragma once
 
-#include "framework/ParameterKinds.h"
+#include "framework/CommonRows.h"
+#include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
+#include <cstddef>
 
-/** The imager's nine parameters, their texts, readers and the width mapping. Readers take text
+/** The imager's nine parameters (ids, names, ranges and defaults in layout order, which the
+    layout, the processor's raw values and the tests read), their texts, readers and the width
+    mapping. Readers take text
     as typed (any case, Unicode minus) with the current value as fallback, which they answer for
     text they cannot read. */
 namespace cobrevin
 {
-using ValueParameter = qmfx::LabelledValueParameter;
-using qmfx::SwitchParameter;
+using Kind = qmfx::ParameterKind;
 
-/** The input-mode choice ("L-R", "M-S") with its text and reader bound in. */
-class ChoiceParameter : public qmfx::TextChoiceParameter
+enum ParameterIndex : size_t
 {
-public:
-    ChoiceParameter (const juce::ParameterID& parameterId, const juce::String& parameterName, int defaultIndex);
-    ~ChoiceParameter() override;
+    gainIndex,
+    widthIndex,
+    rotationIndex,
+    asymmetryIndex,
+    swapIndex,
+    invertLeftIndex,
+    invertRightIndex,
+    inputModeIndex,
+    powerIndex,
+    numParameters
+};
+
+// The values are continuous; width runs on its own mapping (widthRange).
+inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
+    { "gain", "Gain", Kind::value, -24.0f, 0.0f, 0.0f, 0.0f, "dB" },
+    { "width", "Width", Kind::value, 0.0f, 3.0f, 0.0f, 1.0f, "" },
+    { "rotation", "Rotation", Kind::value, -45.0f, 45.0f, 0.0f, 0.0f, "deg" },
+    { "asymmetry", "Asymmetry", Kind::value, -90.0f, 90.0f, 0.0f, 0.0f, "deg" },
+    { "swap", "Swap", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "invert_left", "Invert Left", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "invert_right", "Invert Right", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "input_mode", "Input Mode", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    qmfx::powerRow,
 };
 
 namespace ids
 {
-    inline constexpr const char* gain = "gain";
-    inline constexpr const char* width = "width";
-    inline constexpr const char* rotation = "rotation";
-    inline constexpr const char* asymmetry = "asymmetry";
-    inline constexpr const char* swap = "swap";
-    inline constexpr const char* invertLeft = "invert_left";
-    inline constexpr const char* invertRight = "invert_right";
-    inline constexpr const char* inputMode = "input_mode";
-    inline constexpr const char* power = "power";
+    inline constexpr const char* gain = parameterTable[gainIndex].id;
+    inline constexpr const char* width = parameterTable[widthIndex].id;
+    inline constexpr const char* rotation = parameterTable[rotationIndex].id;
+    inline constexpr const char* asymmetry = parameterTable[asymmetryIndex].id;
+    inline constexpr const char* swap = parameterTable[swapIndex].id;
+    inline constexpr const char* invertLeft = parameterTable[invertLeftIndex].id;
+    inline constexpr const char* invertRight = parameterTable[invertRightIndex].id;
+    inline constexpr const char* inputMode = parameterTable[inputModeIndex].id;
+    inline constexpr const char* power = parameterTable[powerIndex].id;
 } // namespace ids
 
-inline constexpr int numParameters = 9;
-/** The ids in layout order. */
-inline constexpr std::array<const char*, numParameters> parameterIds { ids::gain,   ids::width,       ids::rotation,
-                                                                      ids::asymmetry, ids::swap,     ids::invertLeft,
-                                                                      ids::invertRight, ids::inputMode, ids::power };
 /** The id at `index` in layout order; empty past the end. */
 juce::String parameterIdAt (int index);
 
@@ -61,11 +77,6 @@ float parseWidthText (const juce::String& text, float fallback);
 float parseRotationText (const juce::String& text, float fallback);
 float parseAsymmetryText (const juce::String& text, float fallback);
 int parseInputModeText (const juce::String& text, int fallback);
-
-/** Creates a value parameter (version 1 id) and appends it to the layout. */
-void addValueParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                        const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
-                        const juce::String& label, ValueParameter::ValueToText toText, ValueParameter::TextToValue toValue);
 
 /** The nine parameters in layout order (the framework's "bypass" is kept by the processor). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -3,18 +3,27 @@
 #include "effects/cobrevin/Parameters.h"
 #include "framework/NamedPresetFile.h"
 #include "framework/PlainValues.h"
-
-#include <algorithm>
-#include <cmath>
+#include "framework/PresetFieldKinds.h"
 
 namespace cobrevin
 {
-bool PresetRecord::sameAs (const PresetRecord& o) const noexcept
+namespace
 {
-    return swap == o.swap && invertLeft == o.invertLeft && invertRight == o.invertRight && inputMode == o.inputMode
-           && std::abs (gain - o.gain) <= 0.005f && std::abs (width - o.width) <= 0.0005f
-           && std::abs (rotation - o.rotation) <= 0.005f && std::abs (asymmetry - o.asymmetry) <= 0.005f;
-}
+using R = PresetRecord;
+
+constexpr qmfx::PresetField<R> fields[] {
+    qmfx::presetField<&R::gain> (ids::gain, 0.005f),
+    qmfx::presetField<&R::width> (ids::width, 0.0005f),
+    qmfx::presetField<&R::rotation> (ids::rotation, 0.005f),
+    qmfx::presetField<&R::asymmetry> (ids::asymmetry, 0.005f),
+    qmfx::presetField<&R::swap> (ids::swap),
+    qmfx::presetField<&R::invertLeft> (ids::invertLeft),
+    qmfx::presetField<&R::invertRight> (ids::invertRight),
+    qmfx::halfChoiceField<&R::inputMode> (ids::inputMode),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetRecord> presetFields() { return qmfx::fieldList (fields); }
 
 const std::array<FactoryPreset, numFactoryPresets>& factoryPresets()
 {
@@ -81,10 +90,5 @@ PresetRecord presetFromXml (const juce::XmlElement& element)
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& record, const juce::String& name)
 {
     return qmfx::namedPresetElement (presetStore(), name, [&record] (juce::XmlElement& e) { presetToXml (e, record); });
-}
-
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& record)
-{
-    return qmfx::saveNamedPresetFile (presetStore(), name, [&record] (juce::XmlElement& e) { presetToXml (e, record); });
 }
 } // namespace cobrevin

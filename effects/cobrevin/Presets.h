@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <juce_core/juce_core.h>
@@ -19,11 +20,12 @@ struct PresetRecord
     bool invertLeft = false;
     bool invertRight = false;
     int inputMode = 0;      // 0 L-R, 1 M-S
-
-    /** The same preset: flags and input mode equal, gain, rotation and asymmetry within 0.005,
-        width within 0.0005. */
-    bool sameAs (const PresetRecord& other) const noexcept;
 };
+
+/** The parameters a preset sets, in the order it sets them, and how close counts as the same
+    preset: flags and input mode equal (M-S above one half), gain, rotation and asymmetry within
+    0.005, width within 0.0005. */
+qmfx::PresetFieldList<PresetRecord> presetFields();
 
 struct FactoryPreset
 {
@@ -48,6 +50,4 @@ PresetRecord presetFromXml (const juce::XmlElement& element);
 
 /** A user preset file's element: "CobrevinPreset" with "version", "name", then the record. */
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& record, const juce::String& name);
-/** Writes the user preset file of the sanitised name; false for an empty name or a failed write. */
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& record);
 } // namespace cobrevin

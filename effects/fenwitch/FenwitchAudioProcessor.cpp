@@ -3,6 +3,7 @@
 #include "effects/fenwitch/CreateProcessor.h"
 #include "effects/fenwitch/PresetFiles.h"
 #include "effects/fenwitch/ui/FenwitchEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -10,21 +11,25 @@ namespace
 {
 constexpr const char* stateTag = "FenwitchState";
 
-const FenwitchAudioProcessor::Product productInfo { "QM Fenwitch Bus Compressor",
-                                                   stateTag,
-                                                   { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc },
-                                                   fenwitch::presetStore,
-                                                   qmfx::createEditorFor<FenwitchAudioProcessor, FenwitchEditor>,
-                                                   FenwitchAudioProcessor::defaultEditorScale,
-                                                   fenwitch::presetToXml,
-                                                   fenwitch::presetFromXml };
+const FenwitchAudioProcessor::Product productInfo {
+    "QM Fenwitch Bus Compressor",
+    stateTag,
+    { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc },
+    fenwitch::presetStore,
+    qmfx::createEditorFor<FenwitchAudioProcessor, FenwitchEditor>,
+    FenwitchAudioProcessor::defaultEditorScale,
+    fenwitch::presetToXml,
+    fenwitch::presetFromXml,
+    qmfx::factoryTablePresets<fenwitch::factoryPresets, fenwitch::PresetValues, fenwitch::makePresetElement> (
+        fenwitch::presetFields(), fenwitch::presetFromXml)
+};
 } // namespace
 
 FenwitchAudioProcessor::FenwitchAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, qmfx::busesWithSidechain<BusesProperties> (layout), fenwitch::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
-    rawValues.attach (parameters, qmfx::tableIds (fenwitch::parameterIds));
+    rawValues.attach (parameters, qmfx::tableIds (fenwitch::parameterTable));
     startPresetHandling (false);
     engine.settings = readSettings();
     engine.prepare (48000.0, channelMode);
@@ -138,65 +143,10 @@ void FenwitchAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (root == nullptr || ! qmfx::isStateTag (*root, stateTag))
         return;
     if (const auto* tree = root->getChildByName (qmfx::parameterTreeTag))
-        qmfx::restoreParameterTree (parameters, *tree, { fenwitch::ids::power, fenwitch::ids::analog, fenwitch::ids::extSc });
+        qmfx::restoreParameterTree (parameters, *tree, product.notifiedIds);
     resetAutoFade();
     const auto record = qmfx::readHostStateAttributes (*root, fenwitch::numFactoryPresets, [this] (int index) { return factoryPresetName (index); });
     restorePresetStateFrom (*root, record);
-}
-
-bool FenwitchAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    return saveUserPresetWith (name, fenwitch::writeUserPresetFile);
-}
-
-juce::String FenwitchAudioProcessor::factoryPresetName (int index) const
-{
-    return fenwitch::factoryPresets[(size_t) index].name;
-}
-
-fenwitch::PresetValues FenwitchAudioProcessor::factoryPresetValues (int index) const
-{
-    return fenwitch::factoryPresets[(size_t) index].values;
-}
-
-void FenwitchAudioProcessor::forEachPresetValue (const fenwitch::PresetValues& v, const qmfx::PlainValueVisitor& visit) const
-{
-    using namespace fenwitch;
-    visit (ids::threshold, v.threshold);
-    visit (ids::ratio, (float) v.ratio);
-    visit (ids::attack, (float) v.attack);
-    visit (ids::release, (float) v.release);
-    visit (ids::makeup, v.makeup);
-    visit (ids::scHpf, (float) v.scHpf);
-}
-
-fenwitch::PresetValues FenwitchAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    using namespace fenwitch;
-    const PresetValues d;
-    PresetValues v;
-    v.threshold = plainOf (ids::threshold, d.threshold);
-    v.ratio = qmfx::roundChoiceValue (plainOf (ids::ratio, (float) d.ratio));
-    v.attack = qmfx::roundChoiceValue (plainOf (ids::attack, (float) d.attack));
-    v.release = qmfx::roundChoiceValue (plainOf (ids::release, (float) d.release));
-    v.makeup = plainOf (ids::makeup, d.makeup);
-    v.scHpf = qmfx::roundChoiceValue (plainOf (ids::scHpf, (float) d.scHpf));
-    return v;
-}
-
-bool FenwitchAudioProcessor::presetValuesEqual (const fenwitch::PresetValues& current, const fenwitch::PresetValues& loaded) const
-{
-    return current.nearlyEqual (loaded);
-}
-
-fenwitch::PresetValues FenwitchAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return fenwitch::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> FenwitchAudioProcessor::presetFileElement (const fenwitch::PresetValues& values) const
-{
-    return fenwitch::makePresetElement (values);
 }
 
 namespace fenwitch

@@ -38,8 +38,6 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The engine snapshot of the raw values; power off while the bypass is on. */
     fenwitch::dsp::EngineSettings readSettings() const noexcept;
 
@@ -57,14 +55,6 @@ public:
     qmfx::PeakHandOver reductionMeter;
 
 protected:
-    int factoryPresetCount() const override { return fenwitch::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    fenwitch::PresetValues factoryPresetValues (int index) const override;
-    void forEachPresetValue (const fenwitch::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
-    fenwitch::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const fenwitch::PresetValues& current, const fenwitch::PresetValues& loaded) const override;
-    fenwitch::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const fenwitch::PresetValues& values) const override;
     void presetValuesApplied() override { resetAutoFade(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "effects/fenwitch/Parameters.h"
 
 #include "framework/ParameterText.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@ namespace
 {
 double roundToTenth (double v) { return std::round (v / 0.1) * 0.1; }
 
-
 double numberOr (const juce::String& text, double fallback)
 {
     double v = 0.0;
@@ -20,10 +20,6 @@ double numberOr (const juce::String& text, double fallback)
 
 juce::String entryText (const juce::StringArray& entries, int index) { return entries[juce::jlimit (0, entries.size() - 1, index)]; }
 } // namespace
-
-const std::array<const char*, numParameters> parameterIds { ids::threshold, ids::ratio,  ids::attack,   ids::release,
-                                                            ids::makeup,    ids::scHpf,  ids::analog,   ids::power,
-                                                            ids::autofade,  ids::fadeRate, ids::extSc };
 
 const juce::StringArray ratioChoices { "2:1", "4:1", "10:1" };
 const juce::StringArray attackChoices { "0.1 ms", "0.3 ms", "1 ms", "3 ms", "10 ms", "30 ms" };
@@ -154,25 +150,19 @@ int parseExternalSidechainText (const juce::String& text, int fallback)
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    using Range = juce::NormalisableRange<float>;
-    const auto choice = [] (const char* id, const char* name, const juce::StringArray& entries, int defaultIndex,
-                            ChoiceParameter::IndexToText toText, ChoiceParameter::TextToIndex toIndex)
-    { return std::make_unique<ChoiceParameter> (juce::ParameterID { id, 1 }, name, entries, defaultIndex, std::move (toText), std::move (toIndex)); };
-    const auto toggle = [] (const char* id, const char* name, bool defaultOn, SwitchParameter::TextToValue reader)
-    { return std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, defaultOn, std::move (reader)); };
-
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (floatParam (ids::threshold, "Threshold", Range (-15.0f, 15.0f, 0.1f), 9.0f, "", thresholdText, parseThresholdText));
-    layout.add (choice (ids::ratio, "Ratio", ratioChoices, 1, ratioText, parseRatioText));
-    layout.add (choice (ids::attack, "Attack", attackChoices, 2, attackText, parseAttackText));
-    layout.add (choice (ids::release, "Release", releaseChoices, 3, releaseText, parseReleaseText));
-    layout.add (floatParam (ids::makeup, "Makeup", Range (-5.0f, 15.0f, 0.1f), 3.0f, "dB", makeupText, parseMakeupText));
-    layout.add (choice (ids::scHpf, "Sidechain HPF", scHpfChoices, 0, scHpfText, parseScHpfText));
-    layout.add (toggle (ids::analog, "Analog", false, parseAnalogText));
-    layout.add (toggle (ids::power, "Power", true, parsePowerText));
-    layout.add (toggle (ids::autofade, "Autofade", false, parseAutofadeText));
-    layout.add (floatParam (ids::fadeRate, "Fade Rate", Range (1.0f, 60.0f, 1.0f), 1.0f, "s", fadeRateText, parseFadeRateText));
-    layout.add (toggle (ids::extSc, "External Sidechain", false, parseExternalSidechainText));
+    layout.add (qmfx::rowFloat (t[thresholdIndex], thresholdText, parseThresholdText));
+    layout.add (qmfx::rowChoice (t[ratioIndex], ratioChoices, ratioText, parseRatioText));
+    layout.add (qmfx::rowChoice (t[attackIndex], attackChoices, attackText, parseAttackText));
+    layout.add (qmfx::rowChoice (t[releaseIndex], releaseChoices, releaseText, parseReleaseText));
+    layout.add (qmfx::rowFloat (t[makeupIndex], makeupText, parseMakeupText));
+    layout.add (qmfx::rowChoice (t[scHpfIndex], scHpfChoices, scHpfText, parseScHpfText));
+    layout.add (qmfx::rowOnOff (t[analogIndex], parseAnalogText));
+    layout.add (qmfx::rowOnOff (t[powerIndex], parsePowerText));
+    layout.add (qmfx::rowOnOff (t[autofadeIndex], parseAutofadeText));
+    layout.add (qmfx::rowFloat (t[fadeRateIndex], fadeRateText, parseFadeRateText));
+    layout.add (qmfx::rowOnOff (t[extScIndex], parseExternalSidechainText));
     return layout;
 }
 } // namespace fenwitch

@@ -1,36 +1,19 @@
 #pragma once
 
-#include "framework/ParameterKinds.h"
+#include "framework/CommonRows.h"
+#include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <functional>
+#include <cstddef>
 #include <vector>
 
-/** The Fenwitch bus compressor's eleven parameters: ids, layout order, the parameter classes and
-    the product's texts and readers. The bypass parameter is the processor's own. The console
-    compressor uses floatParam and SwitchParameter as well. */
+/** The Fenwitch bus compressor's eleven parameters: ids, names, ranges, steps and defaults in
+    layout order (the layout, the processor's raw values and the tests read them from the table),
+    and the product's texts and readers. The bypass parameter is the processor's own. */
 namespace fenwitch
 {
-namespace ids
-{
-    inline constexpr const char* threshold = "threshold";
-    inline constexpr const char* ratio = "ratio";
-    inline constexpr const char* attack = "attack";
-    inline constexpr const char* release = "release";
-    inline constexpr const char* makeup = "makeup";
-    inline constexpr const char* scHpf = "sc_hpf";
-    inline constexpr const char* analog = "analog";
-    inline constexpr const char* power = "power";
-    inline constexpr const char* autofade = "autofade";
-    inline constexpr const char* fadeRate = "fade_rate";
-    inline constexpr const char* extSc = "ext_sc";
-} // namespace ids
-
-/** The ids in layout order; the processor's raw-value table follows it. */
-constexpr int numParameters = 11;
-extern const std::array<const char*, numParameters> parameterIds;
+using Kind = qmfx::ParameterKind;
 
 enum ParameterIndex : size_t
 {
@@ -44,19 +27,38 @@ enum ParameterIndex : size_t
     powerIndex,
     autofadeIndex,
     fadeRateIndex,
-    extScIndex
+    extScIndex,
+    numParameters
 };
 
-/** (id, name, choices, default, index-to-text, text-to-index): typed text goes through
-    text-to-index with the current index as fallback, clamped to the list. */
-using ChoiceParameter = qmfx::TextChoiceParameter;
+inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
+    { "threshold", "Threshold", Kind::value, -15.0f, 15.0f, 0.1f, 9.0f, "" },
+    { "ratio", "Ratio", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, "" },
+    { "attack", "Attack", Kind::choice, 0.0f, 5.0f, 1.0f, 2.0f, "" },
+    { "release", "Release", Kind::choice, 0.0f, 4.0f, 1.0f, 3.0f, "" },
+    { "makeup", "Makeup", Kind::value, -5.0f, 15.0f, 0.1f, 3.0f, "dB" },
+    { "sc_hpf", "Sidechain HPF", Kind::choice, 0.0f, 4.0f, 1.0f, 0.0f, "" },
+    { "analog", "Analog", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    qmfx::powerRow,
+    { "autofade", "Autofade", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "fade_rate", "Fade Rate", Kind::value, 1.0f, 60.0f, 1.0f, 1.0f, "s" },
+    { "ext_sc", "External Sidechain", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+};
 
-/** A plain float parameter: (id, name, range, default, label, value-to-text, text-to-value). */
-using qmfx::floatParam;
-
-/** An on/off switch whose typed text is read by the product's reader with fallback -1; text the
-    reader does not recognise keeps the switch where it is. */
-using SwitchParameter = qmfx::OnOffSwitchParameter;
+namespace ids
+{
+    inline constexpr const char* threshold = parameterTable[thresholdIndex].id;
+    inline constexpr const char* ratio = parameterTable[ratioIndex].id;
+    inline constexpr const char* attack = parameterTable[attackIndex].id;
+    inline constexpr const char* release = parameterTable[releaseIndex].id;
+    inline constexpr const char* makeup = parameterTable[makeupIndex].id;
+    inline constexpr const char* scHpf = parameterTable[scHpfIndex].id;
+    inline constexpr const char* analog = parameterTable[analogIndex].id;
+    inline constexpr const char* power = parameterTable[powerIndex].id;
+    inline constexpr const char* autofade = parameterTable[autofadeIndex].id;
+    inline constexpr const char* fadeRate = parameterTable[fadeRateIndex].id;
+    inline constexpr const char* extSc = parameterTable[extScIndex].id;
+} // namespace ids
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -14,9 +14,4 @@ std::unique_ptr<juce::XmlElement> makePresetElement (const PresetValues& values,
 {
     return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
 }
-
-bool writeUserPresetFile (const juce::String& name, const PresetValues& values)
-{
-    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
-}
 } // namespace fenwitch

@@ -3,15 +3,21 @@
 #include "effects/fenwitch/Parameters.h"
 #include "framework/PlainValues.h"
 
-#include <cmath>
-
 namespace fenwitch
 {
-bool PresetValues::nearlyEqual (const PresetValues& o) const noexcept
+namespace
 {
-    return std::abs (threshold - o.threshold) <= 0.05f && std::abs (makeup - o.makeup) <= 0.05f && ratio == o.ratio
-           && attack == o.attack && release == o.release && scHpf == o.scHpf;
-}
+constexpr qmfx::PresetField<PresetValues> fields[] {
+    qmfx::presetField<&PresetValues::threshold> (ids::threshold, 0.05f),
+    qmfx::presetField<&PresetValues::ratio> (ids::ratio),
+    qmfx::presetField<&PresetValues::attack> (ids::attack),
+    qmfx::presetField<&PresetValues::release> (ids::release),
+    qmfx::presetField<&PresetValues::makeup> (ids::makeup, 0.05f),
+    qmfx::presetField<&PresetValues::scHpf> (ids::scHpf),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetValues> presetFields() { return qmfx::fieldList (fields); }
 
 void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {

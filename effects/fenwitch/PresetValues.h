@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 namespace fenwitch
@@ -14,10 +16,11 @@ struct PresetValues
     int release = 3;        // "1.2 s"
     float makeup = 3.0f;    // dB -5..15
     int scHpf = 0;          // "Off"
-
-    /** Not edited: threshold and makeup within 0.05, the four choices equal. */
-    bool nearlyEqual (const PresetValues& other) const noexcept;
 };
+
+/** The parameters a preset sets, in the order it sets them, and how close counts as not edited:
+    threshold and makeup within 0.05, the four choices equal. */
+qmfx::PresetFieldList<PresetValues> presetFields();
 
 /** Writes "threshold", "ratio", "attack", "release", "makeup", "sidechainHpf" (choices as texts). */
 void presetToXml (juce::XmlElement& element, const PresetValues& values);

@@ -3,29 +3,33 @@
 #include "effects/hollimar/CreateProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
 #include "effects/hollimar/ui/HollimarEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
 namespace
 {
-const HollimarAudioProcessor::Product productInfo { "QM Hollimar Compressor",
-                                                   "HollimarState",
-                                                   { hollimar::ids::power },
-                                                   hollimar::presetStore,
-                                                   qmfx::createEditorFor<HollimarAudioProcessor, HollimarEditor>,
-                                                   HollimarAudioProcessor::defaultEditorScale,
-                                                   hollimar::presetToXml,
-                                                   hollimar::presetFromXml };
+const HollimarAudioProcessor::Product productInfo {
+    "QM Hollimar Compressor",
+    "HollimarState",
+    { hollimar::ids::power },
+    hollimar::presetStore,
+    qmfx::createEditorFor<HollimarAudioProcessor, HollimarEditor>,
+    HollimarAudioProcessor::defaultEditorScale,
+    hollimar::presetToXml,
+    hollimar::presetFromXml,
+    qmfx::factoryTablePresets<hollimar::factoryPresets, hollimar::PresetValues, hollimar::makePresetElement> (
+        hollimar::presetFields(), hollimar::presetFromXml)
+};
 } // namespace
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
     : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
-      build (layout)
+      run (layout)
 {
-    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterIds));
+    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterTable));
     startPresetHandling (true);
-    engine.setSettings (makeSettings());
-    engine.prepare (48000.0, build.count());
+    run.start (makeSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
@@ -52,86 +56,21 @@ hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
 
 void HollimarAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    build.prepare (maximumBlockSize);
-    engine.setSettings (makeSettings());
-    engine.prepare (sampleRate, build.count());
+    run.prepare (sampleRate, maximumBlockSize, makeSettings());
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 }
 
 void HollimarAudioProcessor::reset()
 {
-    // A transport stop: nothing of the audio before it may ring on after it.
-    engine.setSettings (makeSettings());
-    engine.reset();
+    run.reset (makeSettings());
 }
 
 void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    build.process (
-        buffer, [this] { engine.setSettings (makeSettings()); },
-        [this] (float* const* channels, int numSamples)
-        {
-            engine.process (channels, numSamples);
-            meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load());
-        });
-}
-
-bool HollimarAudioProcessor::saveUserPreset (const juce::String& name)
-{
-    // The file carries its own name, which the framework's element builder does not know.
-    return saveUserPresetWith (name, hollimar::savePresetFile);
-}
-
-juce::String HollimarAudioProcessor::factoryPresetName (int index) const
-{
-    return hollimar::factoryPresets[(size_t) index].name;
-}
-
-hollimar::PresetValues HollimarAudioProcessor::factoryPresetValues (int index) const
-{
-    return hollimar::factoryPresets[(size_t) index].values;
-}
-
-void HollimarAudioProcessor::forEachPresetValue (const hollimar::PresetValues& v, const qmfx::PlainValueVisitor& visit) const
-{
-    using namespace hollimar;
-    visit (ids::peak, v.peak);
-    visit (ids::gain, v.gain);
-    visit (ids::mode, (float) v.mode);
-    visit (ids::emphasis, v.emphasis);
-    visit (ids::mix, v.mix);
-    visit (ids::trim, v.trim);
-}
-
-hollimar::PresetValues HollimarAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    using namespace hollimar;
-    const PresetValues defaults;
-    PresetValues v;
-    v.peak = plainOf (ids::peak, defaults.peak);
-    v.gain = plainOf (ids::gain, defaults.gain);
-    v.mode = plainOf (ids::mode, 0.0f) > 0.5f ? 1 : 0;
-    v.emphasis = plainOf (ids::emphasis, defaults.emphasis);
-    v.mix = plainOf (ids::mix, defaults.mix);
-    v.trim = plainOf (ids::trim, defaults.trim);
-    return v;
-}
-
-bool HollimarAudioProcessor::presetValuesEqual (const hollimar::PresetValues& current, const hollimar::PresetValues& loaded) const
-{
-    return current.nearlyEquals (loaded);
-}
-
-hollimar::PresetValues HollimarAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return hollimar::presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> HollimarAudioProcessor::presetFileElement (const hollimar::PresetValues& values) const
-{
-    return hollimar::makePresetElement (values);
+    run.process (
+        buffer, [this] { return makeSettings(); },
+        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load()); });
 }
 
 namespace hollimar

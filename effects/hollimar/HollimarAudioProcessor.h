@@ -4,11 +4,11 @@
 #include "effects/hollimar/Parameters.h"
 #include "effects/hollimar/PresetValues.h"
 #include "effects/hollimar/dsp/Engine.h"
+#include "framework/BuildEngine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
-#include "framework/SilentPartner.h"
 
 /** The Hollimar compressor's processor, one class for the stereo and the mono build. It owns the
     nine parameters, the bypass parameter (outside the tree), the engine and the 17 factory
@@ -32,29 +32,16 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
 
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The engine snapshot of the raw values; inactive while power is off or the bypass is on. */
     hollimar::EngineSettings makeSettings() const noexcept;
 
-    const hollimar::Engine& getEngine() const noexcept { return engine; }
+    const hollimar::Engine& getEngine() const noexcept { return run.engine; }
 
     /** The engine's block meters, the largest of every block since the editor's last frame. */
     qmfx::DynamicsMeterHandOver meters;
 
-protected:
-    int factoryPresetCount() const override { return hollimar::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    hollimar::PresetValues factoryPresetValues (int index) const override;
-    void forEachPresetValue (const hollimar::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
-    hollimar::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const hollimar::PresetValues& current, const hollimar::PresetValues& loaded) const override;
-    hollimar::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const hollimar::PresetValues& values) const override;
-
 private:
-    qmfx::BuildChannels build;
-    hollimar::Engine engine;
+    qmfx::BuildEngine<hollimar::Engine> run;
     qmfx::RawValueTable<hollimar::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollimarAudioProcessor)

@@ -1,7 +1,7 @@
 #include "effects/hollimar/Parameters.h"
 
 #include "framework/DynamicsTexts.h"
-#include "framework/FetTexts.h"
+#include "framework/FetParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -18,18 +18,6 @@ float readKnob (const juce::String& text, double fallback)
     return (float) juce::jlimit (0.0, 10.0, roundTo (n, 0.01));
 }
 } // namespace
-
-const std::array<const char*, numParameters> parameterIds { ids::peak, ids::gain,  ids::mode, ids::emphasis, ids::hum,
-                                                            ids::meter, ids::mix,  ids::trim, ids::power };
-
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name, double minimum,
-                                                       double maximum, double interval, double defaultValue,
-                                                       const juce::String& label, std::function<juce::String (float)> valueToText,
-                                                       std::function<float (const juce::String&)> textToValue)
-{
-    return qmfx::floatParam (id, name, juce::NormalisableRange<float> ((float) minimum, (float) maximum, (float) interval),
-                                (float) defaultValue, label, std::move (valueToText), std::move (textToValue));
-}
 
 juce::String modeText (int index) { return index == 1 ? "Limit" : "Compress"; }
 
@@ -50,20 +38,17 @@ float parseEmphasisText (const juce::String& text)
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (floatParam (ids::peak, "Peak Reduction", 0.0, 10.0, 0.01, 0.0, "", qmfx::dynamics::percentText, parsePeakText));
-    layout.add (floatParam (ids::gain, "Gain", 0.0, 10.0, 0.01, 4.08, "", qmfx::dynamics::percentText, parseGainText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::mode, 1 }, "Mode", juce::StringArray { "Compress", "Limit" },
-                                                   0, modeText, parseModeText));
-    layout.add (floatParam (ids::emphasis, "Emphasis", 0.0, 100.0, 0.1, 0.0, "%", qmfx::fet::mixToText, parseEmphasisText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::hum, 1 }, "Hum", juce::StringArray { "Off", "50 Hz", "60 Hz" },
-                                                   0, qmfx::fet::humToText, qmfx::fet::parseHumText));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::meter, 1 }, "Meter",
-                                                   juce::StringArray { "Input", "GR", "Output" }, 1, qmfx::fet::meterToText,
-                                                   qmfx::fet::parseMeterText));
-    layout.add (floatParam (ids::mix, "Mix", 0.0, 100.0, 0.1, 100.0, "%", qmfx::fet::mixToText, qmfx::fet::parseMixText));
-    layout.add (floatParam (ids::trim, "Trim", -18.0, 18.0, 0.1, 0.0, "dB", qmfx::fet::trimToText, qmfx::fet::parseTrimDecibels));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true));
+    layout.add (qmfx::rowFloat (t[peakIndex], qmfx::dynamics::percentText, parsePeakText));
+    layout.add (qmfx::rowFloat (t[gainIndex], qmfx::dynamics::percentText, parseGainText));
+    layout.add (qmfx::rowChoice (t[modeIndex], { "Compress", "Limit" }, modeText, parseModeText));
+    layout.add (qmfx::rowFloat (t[emphasisIndex], qmfx::fet::mixToText, parseEmphasisText));
+    layout.add (qmfx::fet::humParameter (t[humIndex]));
+    layout.add (qmfx::fet::meterParameter (t[meterIndex]));
+    layout.add (qmfx::fet::mixParameter (t[mixIndex]));
+    layout.add (qmfx::fet::trimParameter (t[trimIndex]));
+    layout.add (qmfx::rowSwitch (t[powerIndex]));
     return layout;
 }
 } // namespace hollimar

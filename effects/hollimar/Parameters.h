@@ -1,35 +1,20 @@
 #pragma once
 
-#include "framework/ParameterKinds.h"
+#include "framework/CommonRows.h"
+#include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <functional>
+#include <cstddef>
 
-/** The Hollimar compressor's nine parameters: ids, layout order, the parameter classes (the FET
-    compressor's, by using-declarations) and the product's own texts and readers. The bypass
-    parameter is the processor's own, outside this layout. */
+/** The Hollimar compressor's nine parameters: ids, names, ranges, steps and defaults in layout
+    order, and the product's own texts and readers (hum, meter, mix and trim are the FET
+    compressor's). The layout, the processor's raw values and the tests read them from the
+    table. The bypass parameter is the processor's own, outside this layout. */
 namespace hollimar
 {
-namespace ids
-{
-    inline constexpr const char* peak = "peak";
-    inline constexpr const char* gain = "gain";
-    inline constexpr const char* mode = "mode";
-    inline constexpr const char* emphasis = "emphasis";
-    inline constexpr const char* hum = "hum";
-    inline constexpr const char* meter = "meter";
-    inline constexpr const char* mix = "mix";
-    inline constexpr const char* trim = "trim";
-    inline constexpr const char* power = "power";
-} // namespace ids
+using Kind = qmfx::ParameterKind;
 
-/** The ids in layout order; the processor's raw-value table follows it. */
-constexpr int numParameters = 9;
-extern const std::array<const char*, numParameters> parameterIds;
-
-/** Index of each id in parameterIds. */
 enum ParameterIndex : size_t
 {
     peakIndex,
@@ -40,17 +25,34 @@ enum ParameterIndex : size_t
     meterIndex,
     mixIndex,
     trimIndex,
-    powerIndex
+    powerIndex,
+    numParameters
 };
 
-using ChoiceParameter = qmfx::TextChoiceParameter;
-using qmfx::SwitchParameter;
+inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
+    { "peak", "Peak Reduction", Kind::value, 0.0f, 10.0f, 0.01f, 0.0f, "" },
+    { "gain", "Gain", Kind::value, 0.0f, 10.0f, 0.01f, 4.08f, "" },
+    { "mode", "Mode", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    { "emphasis", "Emphasis", Kind::value, 0.0f, 100.0f, 0.1f, 0.0f, "%" },
+    qmfx::fet::humRow,
+    qmfx::fet::meterRow,
+    qmfx::fet::mixRow,
+    qmfx::fet::trimRow,
+    qmfx::powerRow,
+};
 
-/** A float parameter on a linear range minimum..maximum with an interval, version hint 1. */
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name, double minimum,
-                                                       double maximum, double interval, double defaultValue,
-                                                       const juce::String& label, std::function<juce::String (float)> valueToText,
-                                                       std::function<float (const juce::String&)> textToValue);
+namespace ids
+{
+    inline constexpr const char* peak = parameterTable[peakIndex].id;
+    inline constexpr const char* gain = parameterTable[gainIndex].id;
+    inline constexpr const char* mode = parameterTable[modeIndex].id;
+    inline constexpr const char* emphasis = parameterTable[emphasisIndex].id;
+    inline constexpr const char* hum = parameterTable[humIndex].id;
+    inline constexpr const char* meter = parameterTable[meterIndex].id;
+    inline constexpr const char* mix = parameterTable[mixIndex].id;
+    inline constexpr const char* trim = parameterTable[trimIndex].id;
+    inline constexpr const char* power = parameterTable[powerIndex].id;
+} // namespace ids
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

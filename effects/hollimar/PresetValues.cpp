@@ -1,17 +1,24 @@
 #include "effects/hollimar/PresetValues.h"
-#include "framework/PlainValues.h"
 
+#include "effects/hollimar/Parameters.h"
 #include "framework/PlainValues.h"
-
-#include <cmath>
+#include "framework/PresetFieldKinds.h"
 
 namespace hollimar
 {
-bool PresetValues::nearlyEquals (const PresetValues& o) const noexcept
+namespace
 {
-    return std::abs (peak - o.peak) <= 0.005f && std::abs (gain - o.gain) <= 0.005f && mode == o.mode
-           && std::abs (emphasis - o.emphasis) <= 0.05f && std::abs (mix - o.mix) <= 0.05f && std::abs (trim - o.trim) <= 0.05f;
-}
+constexpr qmfx::PresetField<PresetValues> fields[] {
+    qmfx::presetField<&PresetValues::peak> (ids::peak, 0.005f),
+    qmfx::presetField<&PresetValues::gain> (ids::gain, 0.005f),
+    qmfx::halfChoiceField<&PresetValues::mode> (ids::mode),
+    qmfx::presetField<&PresetValues::emphasis> (ids::emphasis, 0.05f),
+    qmfx::presetField<&PresetValues::mix> (ids::mix, 0.05f),
+    qmfx::presetField<&PresetValues::trim> (ids::trim, 0.05f),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetValues> presetFields() { return qmfx::fieldList (fields); }
 
 void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 namespace hollimar
@@ -13,10 +15,12 @@ struct PresetValues
     float emphasis = 0.0f;  // percent
     float mix = 100.0f;     // percent
     float trim = 0.0f;      // dB
-
-    /** Not edited: peak and gain within 0.005, emphasis, mix and trim within 0.05, mode equal. */
-    bool nearlyEquals (const PresetValues& other) const noexcept;
 };
+
+/** The parameters a preset sets, in the order it sets them, and how close counts as not edited:
+    peak and gain within 0.005, emphasis, mix and trim within 0.05, mode equal (Limit above one
+    half). */
+qmfx::PresetFieldList<PresetValues> presetFields();
 
 /** Writes "peak", "gain", "mode" ("Limit" or "Compress"), "emphasis", "mix", "trim". */
 void presetToXml (juce::XmlElement& element, const PresetValues& values);

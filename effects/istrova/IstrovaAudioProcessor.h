@@ -4,11 +4,11 @@
 #include "effects/istrova/Parameters.h"
 #include "effects/istrova/PresetValues.h"
 #include "effects/istrova/dsp/Engine.h"
+#include "framework/BuildEngine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
-#include "framework/SilentPartner.h"
 
 /** The console compressor's processor, one class for the stereo and the mono build. It owns the
     thirteen parameters, the bypass parameter (outside the tree), the engine and the 16 factory
@@ -32,29 +32,16 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;
 
-    bool saveUserPreset (const juce::String& name) override;
-
     /** The engine snapshot of the raw values. */
     istrova::dsp::EngineSettings makeSettings() const noexcept;
 
-    const istrova::dsp::Engine& getEngine() const noexcept { return engine; }
+    const istrova::dsp::Engine& getEngine() const noexcept { return run.engine; }
 
     /** The engine's block meters, the largest of every block since the editor's last frame. */
     qmfx::DynamicsMeterHandOver meters;
 
-protected:
-    int factoryPresetCount() const override { return istrova::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    istrova::PresetSettings factoryPresetValues (int index) const override;
-    void forEachPresetValue (const istrova::PresetSettings& values, const qmfx::PlainValueVisitor& visit) const override;
-    istrova::PresetSettings readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const istrova::PresetSettings& current, const istrova::PresetSettings& loaded) const override;
-    istrova::PresetSettings presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const istrova::PresetSettings& values) const override;
-
 private:
-    qmfx::BuildChannels build;
-    istrova::dsp::Engine engine;
+    qmfx::BuildEngine<istrova::dsp::Engine> run;
     qmfx::RawValueTable<istrova::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IstrovaAudioProcessor)

@@ -1,6 +1,6 @@
 #include "effects/istrova/Parameters.h"
 
-#include "framework/FetTexts.h"
+#include "framework/FetParameters.h"
 #include "framework/dsp/ShapePreservingCubic.h"
 #include "framework/ValueText.h"
 
@@ -8,11 +8,6 @@
 
 namespace istrova
 {
-const std::array<const char*, numParameters> parameterIds { ids::input,       ids::output,     ids::compress,     ids::ratio,
-                                                            ids::compRelease, ids::deEsser,    ids::limiter,      ids::limitLevel,
-                                                            ids::limitAttack, ids::limitRelease, ids::analog,    ids::meter,
-                                                            ids::power };
-
 const std::array<float, 21> inputTaperRows { -24.0f, -20.3f, -17.5f, -14.9f, -12.5f, -10.3f, -8.1f, -6.0f, -4.0f, -2.0f, 0.0f,
                                              1.9f,   3.8f,   5.7f,   7.5f,   9.3f,   11.1f,  12.8f, 14.6f, 16.3f, 18.0f };
 
@@ -237,29 +232,21 @@ int meterFromText (const juce::String& text, int fallback) { return qmfx::fet::p
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto choice = [&layout] (const char* id, const char* name, const juce::StringArray& names, int def,
-                                   ChoiceParameter::IndexToText toText, ChoiceParameter::TextToIndex fromText) {
-        layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { id, 1 }, name, names, def, std::move (toText), std::move (fromText)));
-    };
-    const auto switchParam = [&layout] (const char* id, const char* name, bool def, SwitchParameter::TextToValue reader) {
-        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, def, std::move (reader)));
-    };
-    layout.add (floatParam (ids::input, "Input", inputRange(), -6.0f, "dB", decibelText, inputFromText));
-    layout.add (floatParam (ids::output, "Output", juce::NormalisableRange<float> (-18.0f, 18.0f, 0.1f), 0.0f, "dB", decibelText,
-                            outputFromText));
-    switchParam (ids::compress, "Compress", true, switchFromText);
-    choice (ids::ratio, "Ratio", ratioNames, 3, ratioText, ratioFromText);
-    choice (ids::compRelease, "Comp Release", compReleaseNames, 3, compReleaseText, compReleaseFromText);
-    switchParam (ids::deEsser, "De-Esser", false, deEsserFromText);
-    switchParam (ids::limiter, "Limiter", false, switchFromText);
-    layout.add (floatParam (ids::limitLevel, "Limit Level", juce::NormalisableRange<float> (4.0f, 12.0f, 0.5f), 12.0f, "dBu",
-                            limitLevelText, limitLevelFromText));
-    choice (ids::limitAttack, "Limit Attack", juce::StringArray { "Fast", "Slow" }, 0, limitAttackText, limitAttackFromText);
-    choice (ids::limitRelease, "Limit Release", limitReleaseNames, 3, limitReleaseText, limitReleaseFromText);
-    choice (ids::analog, "Analog", analogNames, 0, analogText, analogFromText);
-    choice (ids::meter, "Meter", juce::StringArray { "Input", "GR", "Output" }, 1, meterText, meterFromText);
-    switchParam (ids::power, "Power", true, switchFromText);
+    layout.add (qmfx::rowFloat (t[inputIndex], inputRange(), decibelText, inputFromText));
+    layout.add (qmfx::rowFloat (t[outputIndex], decibelText, outputFromText));
+    layout.add (qmfx::rowOnOff (t[compressIndex], switchFromText));
+    layout.add (qmfx::rowChoice (t[ratioIndex], ratioNames, ratioText, ratioFromText));
+    layout.add (qmfx::rowChoice (t[compReleaseIndex], compReleaseNames, compReleaseText, compReleaseFromText));
+    layout.add (qmfx::rowOnOff (t[deEsserIndex], deEsserFromText));
+    layout.add (qmfx::rowOnOff (t[limiterIndex], switchFromText));
+    layout.add (qmfx::rowFloat (t[limitLevelIndex], limitLevelText, limitLevelFromText));
+    layout.add (qmfx::rowChoice (t[limitAttackIndex], { "Fast", "Slow" }, limitAttackText, limitAttackFromText));
+    layout.add (qmfx::rowChoice (t[limitReleaseIndex], limitReleaseNames, limitReleaseText, limitReleaseFromText));
+    layout.add (qmfx::rowChoice (t[analogIndex], analogNames, analogText, analogFromText));
+    layout.add (qmfx::fet::meterParameter (t[meterIndex]));
+    layout.add (qmfx::rowOnOff (t[powerIndex], switchFromText));
     return layout;
 }
 } // namespace istrova

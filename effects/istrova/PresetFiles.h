@@ -10,8 +10,4 @@ qmfx::PresetStore& presetStore();
 
 /** A preset file's element: "IstrovaPreset" with "version" 1, "name" when given, and the record. */
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetSettings& values, const juce::String& name = {});
-
-/** Writes a user preset file under the sanitised name, which the file also carries. False for a
-    name that sanitises to nothing or a failed write. */
-bool savePresetFile (const juce::String& name, const PresetSettings& values);
 } // namespace istrova

@@ -1,20 +1,34 @@
 #include "effects/istrova/PresetValues.h"
-#include "framework/PlainValues.h"
 
 #include "effects/istrova/Parameters.h"
+#include "framework/PlainValues.h"
+#include "framework/PresetFieldKinds.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
 
 namespace istrova
 {
-bool PresetSettings::matches (const PresetSettings& o) const noexcept
+namespace
 {
-    return std::abs (input - o.input) <= 0.05f && std::abs (output - o.output) <= 0.05f
-           && std::abs (limitLevel - o.limitLevel) <= 0.05f && compress == o.compress && ratio == o.ratio
-           && compRelease == o.compRelease && deEsser == o.deEsser && limiter == o.limiter && limitAttack == o.limitAttack
-           && limitRelease == o.limitRelease && analog == o.analog;
-}
+using S = PresetSettings;
+
+constexpr qmfx::PresetField<S> fields[] {
+    qmfx::presetField<&S::input> (ids::input, 0.05f),
+    qmfx::presetField<&S::output> (ids::output, 0.05f),
+    qmfx::halfChoiceField<&S::compress> (ids::compress),
+    qmfx::clampedChoiceField<&S::ratio, 0, 4> (ids::ratio),
+    qmfx::clampedChoiceField<&S::compRelease, 0, 3> (ids::compRelease),
+    qmfx::halfChoiceField<&S::deEsser> (ids::deEsser),
+    qmfx::halfChoiceField<&S::limiter> (ids::limiter),
+    qmfx::presetField<&S::limitLevel> (ids::limitLevel, 0.05f),
+    qmfx::clampedChoiceField<&S::limitAttack, 0, 1> (ids::limitAttack),
+    qmfx::clampedChoiceField<&S::limitRelease, 0, 3> (ids::limitRelease),
+    qmfx::clampedChoiceField<&S::analog, 0, 3> (ids::analog),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetSettings> presetFields() { return qmfx::fieldList (fields); }
 
 void presetToXml (juce::XmlElement& e, const PresetSettings& v)
 {

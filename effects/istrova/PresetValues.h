@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PresetFields.h"
+
 #include <juce_core/juce_core.h>
 
 namespace istrova
@@ -18,10 +20,12 @@ struct PresetSettings
     int limitAttack = 0;  // 0 Fast, 1 Slow
     int limitRelease = 3; // 0..3
     int analog = 0;       // 0..3
-
-    /** Not edited: input, output and limit level within 0.05, every other field equal. */
-    bool matches (const PresetSettings& other) const noexcept;
 };
+
+/** The parameters a preset sets, in the order it sets them, and how close counts as not edited:
+    input, output and limit level within 0.05, every other field equal (switches on above one
+    half, choices rounded into their entries). */
+qmfx::PresetFieldList<PresetSettings> presetFields();
 
 /** Writes the record as the preset file's attributes ("input" … "analog", choices as their texts). */
 void presetToXml (juce::XmlElement& element, const PresetSettings& values);

@@ -4,11 +4,11 @@
 #include "effects/merrowk/FactoryPresets.h"
 #include "effects/merrowk/PresetValues.h"
 #include "effects/merrowk/dsp/Engine.h"
+#include "framework/BuildEngine.h"
 #include "framework/ChannelLayout.h"
 #include "framework/EffectProcessor.h"
 #include "framework/MeterHandOver.h"
 #include "framework/RawValueTable.h"
-#include "framework/SilentPartner.h"
 
 /** The FET compressor's processor, one class for the stereo and the mono build. It owns the twelve
     parameters, the bypass parameter (outside the tree), the engine and the 17 factory programs;
@@ -35,28 +35,14 @@ public:
     /** The engine snapshot of the raw values, with power off while the bypass is on. */
     merrowk::dsp::Settings engineSettings() const noexcept;
 
-    const merrowk::dsp::Engine& getEngine() const noexcept { return engine; }
+    const merrowk::dsp::Engine& getEngine() const noexcept { return run.engine; }
 
     /** The engine's block meters, the largest of every block since the editor's last frame. */
     qmfx::DynamicsMeterHandOver meters;
-    int getScratchLength() const noexcept { return build.getScratchLength(); }
-
-protected:
-    int factoryPresetCount() const override { return merrowk::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    merrowk::PresetValues factoryPresetValues (int index) const override;
-    void forEachPresetValue (const merrowk::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override;
-    merrowk::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const merrowk::PresetValues& current, const merrowk::PresetValues& loaded) const override;
-    merrowk::PresetValues presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const merrowk::PresetValues& values) const override;
-    // The user preset file also carries the preset's name.
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const merrowk::PresetValues& values,
-                                                              const juce::String& savedName) const override;
+    int getScratchLength() const noexcept { return run.getScratchLength(); }
 
 private:
-    qmfx::BuildChannels build;
-    merrowk::dsp::Engine engine;
+    qmfx::BuildEngine<merrowk::dsp::Engine> run;
     qmfx::RawValueTable<merrowk::numParameters> rawValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkAudioProcessor)

@@ -1,20 +1,28 @@
 #include "effects/merrowk/PresetValues.h"
-#include "framework/PlainValues.h"
 
 #include "effects/merrowk/ParameterText.h"
+#include "effects/merrowk/Parameters.h"
 #include "framework/PlainValues.h"
-
-#include <cmath>
+#include "framework/PresetFieldKinds.h"
 
 namespace merrowk
 {
-bool PresetValues::nearlyEquals (const PresetValues& o) const noexcept
+namespace
 {
-    return std::abs (input - o.input) <= 0.05f && std::abs (output - o.output) <= 0.05f && std::abs (mix - o.mix) <= 0.05f
-           && std::abs (trim - o.trim) <= 0.05f && std::abs (attack - o.attack) <= 0.005f
-           && std::abs (release - o.release) <= 0.005f && ratio == o.ratio && revision == o.revision
-           && compression == o.compression;
-}
+constexpr qmfx::PresetField<PresetValues> fields[] {
+    qmfx::presetField<&PresetValues::input> (ids::input, 0.05f),
+    qmfx::presetField<&PresetValues::output> (ids::output, 0.05f),
+    qmfx::presetField<&PresetValues::attack> (ids::attack, 0.005f),
+    qmfx::presetField<&PresetValues::release> (ids::release, 0.005f),
+    qmfx::clampedChoiceField<&PresetValues::ratio, 0, 4> (ids::ratio),
+    qmfx::halfChoiceField<&PresetValues::revision> (ids::revision),
+    qmfx::presetField<&PresetValues::compression> (ids::compression),
+    qmfx::presetField<&PresetValues::mix> (ids::mix, 0.05f),
+    qmfx::presetField<&PresetValues::trim> (ids::trim, 0.05f),
+};
+} // namespace
+
+qmfx::PresetFieldList<PresetValues> presetFields() { return qmfx::fieldList (fields); }
 
 void presetToXml (juce::XmlElement& element, const PresetValues& values)
 {

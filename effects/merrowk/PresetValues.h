@@ -1,7 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "framework/PresetFields.h"
 
+#include <juce_core/juce_core.h>
 
 namespace merrowk
 {
@@ -17,10 +18,12 @@ struct PresetValues
     bool compression = true;
     float mix = 100.0f;     // percent
     float trim = 0.0f;      // dB
-
-    /** Not edited: levels, mix and trim within 0.05, knob positions within 0.005, the rest equal. */
-    bool nearlyEquals (const PresetValues& other) const noexcept;
 };
+
+/** The parameters a preset sets, in the order it sets them, and how close counts as not edited:
+    levels, mix and trim within 0.05, knob positions within 0.005, the rest equal (ratio rounded
+    into 0..4, revision Late and compression on above one half). */
+qmfx::PresetFieldList<PresetValues> presetFields();
 
 /** Writes the record as attributes "input" … "trim" (ratio, revision and compression as words). */
 void presetToXml (juce::XmlElement& element, const PresetValues& values);

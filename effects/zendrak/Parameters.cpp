@@ -1,21 +1,12 @@
 #include "effects/zendrak/Parameters.h"
 
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
 
 namespace zendrak
 {
-const std::array<const char*, numParameters> parameterIds { ids::inputSens, ids::bass, ids::bassColour, ids::treble,
-                                                            ids::trebleColour, ids::compress, ids::compressColour,
-                                                            ids::sub, ids::subColour, ids::distortion,
-                                                            ids::distortionColour, ids::pitch, ids::pitchColour,
-                                                            ids::output, ids::power, ids::balance };
-
-const std::array<const char*, 6> colourIds { ids::bassColour, ids::trebleColour,
-                                             ids::compressColour, ids::subColour, ids::distortionColour,
-                                             ids::pitchColour };
-
 namespace
 {
 float roundToTenth (double v)
@@ -119,53 +110,37 @@ int textToChoiceIndex (int listIndex, const juce::String& text, int fallback)
     return fallback;
 }
 
-ChoiceParameter::ChoiceParameter (const juce::String& id, const juce::String& parameterName, int list)
-    : qmfx::ChoiceParameter (juce::ParameterID { id, 1 }, parameterName, colourChoices (list), 1,
+ChoiceParameter::ChoiceParameter (const qmfx::ParameterRow& row, int list)
+    : qmfx::ChoiceParameter (qmfx::rowId (row), row.name, colourChoices (list), (int) row.defaultValue,
                              [list] (const juce::String& text, int fallback) { return textToChoiceIndex (list, text, fallback); }),
       listIndex (list)
 {
 }
 
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name, float minimum,
-                                                       float maximum, const juce::String& label,
-                                                       std::function<juce::String (float)> toText,
-                                                       std::function<float (const juce::String&)> toValue)
-{
-    return qmfx::floatParam (id, name, juce::NormalisableRange<float> (minimum, maximum, 0.1f), 0.0f, label,
-                             std::move (toText), std::move (toValue));
-}
-
-std::unique_ptr<juce::AudioParameterFloat> amountParam (const juce::String& id, const juce::String& name)
-{
-    return floatParam (id, name, -10.0f, 10.0f, {}, amountToText, textToAmount);
-}
-
-std::unique_ptr<ChoiceParameter> colourParam (const juce::String& id, const juce::String& name, int listIndex)
-{
-    return std::make_unique<ChoiceParameter> (id, name, listIndex);
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode)
 {
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (floatParam (ids::inputSens, "Input Sens", -10.0f, 10.0f, "dB", decibelsToText, textToDecibels));
-    layout.add (amountParam (ids::bass, "Bass"));
-    layout.add (colourParam (ids::bassColour, "Bass Color", 0));
-    layout.add (amountParam (ids::treble, "Treble"));
-    layout.add (colourParam (ids::trebleColour, "Treble Color", 1));
-    layout.add (amountParam (ids::compress, "Compress"));
-    layout.add (colourParam (ids::compressColour, "Compress Color", 2));
-    layout.add (amountParam (ids::sub, "Sub"));
-    layout.add (colourParam (ids::subColour, "Sub Color", 3));
-    layout.add (amountParam (ids::distortion, "Distortion"));
-    layout.add (colourParam (ids::distortionColour, "Distortion Color", 4));
-    layout.add (amountParam (ids::pitch, "Pitch"));
-    layout.add (colourParam (ids::pitchColour, "Pitch Color", 5));
-    layout.add (floatParam (ids::output, "Output", -10.0f, 10.0f, "dB", decibelsToText, textToDecibels));
-    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::power, 1 }, "Power", true));
+    const auto amount = [&layout] (const qmfx::ParameterRow& row) { layout.add (qmfx::rowFloat (row, amountToText, textToAmount)); };
+    const auto colour = [&layout] (size_t list)
+    { layout.add (std::make_unique<ChoiceParameter> (parameterTable[colourIndices[list]], (int) list)); };
+    layout.add (qmfx::rowFloat (t[inputSensIndex], decibelsToText, textToDecibels));
+    amount (t[bassIndex]);
+    colour (0);
+    amount (t[trebleIndex]);
+    colour (1);
+    amount (t[compressIndex]);
+    colour (2);
+    amount (t[subIndex]);
+    colour (3);
+    amount (t[distortionIndex]);
+    colour (4);
+    amount (t[pitchIndex]);
+    colour (5);
+    layout.add (qmfx::rowFloat (t[outputIndex], decibelsToText, textToDecibels));
+    layout.add (qmfx::rowSwitch (t[powerIndex]));
     if (channelMode == 2)
-        layout.add (floatParam (ids::balance, "Balance", -6.0f, 6.0f, "dB", balanceToText, textToBalance));
+        layout.add (qmfx::rowFloat (t[balanceIndex], balanceToText, textToBalance));
     return layout;
 }
-
 } // namespace zendrak

@@ -1,44 +1,91 @@
 #pragma once
 
 #include "framework/ChoiceParameter.h"
-#include "framework/ParameterKinds.h"
-#include "framework/SwitchParameter.h"
+#include "framework/CommonRows.h"
+#include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <functional>
+#include <cstddef>
 
-/** The bass channel strip's parameters, their texts and the preset record. The bypass parameter
-    is the processor's own. */
+/** The bass channel strip's parameters (ids, names, ranges, steps and defaults in layout order,
+    which the layout, the processor's raw values and the tests read), their texts and the preset
+    record. The bypass parameter is the processor's own. */
 namespace zendrak
 {
+using Kind = qmfx::ParameterKind;
+
+enum ParameterIndex : size_t
+{
+    inputSensIndex,
+    bassIndex,
+    bassColourIndex,
+    trebleIndex,
+    trebleColourIndex,
+    compressIndex,
+    compressColourIndex,
+    subIndex,
+    subColourIndex,
+    distortionIndex,
+    distortionColourIndex,
+    pitchIndex,
+    pitchColourIndex,
+    outputIndex,
+    powerIndex,
+    balanceIndex,
+    numParameters
+};
+
+/** Every parameter in layout order ("balance" last: the Mono-Stereo build has the first fifteen). */
+inline constexpr qmfx::ParameterRow parameterTable[numParameters] {
+    { "input_sens", "Input Sens", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "dB" },
+    { "bass", "Bass", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
+    { "bass_color", "Bass Color", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, "" },
+    { "treble", "Treble", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
+    { "treble_color", "Treble Color", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, "" },
+    { "compress", "Compress", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
+    { "compress_color", "Compress Color", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, "" },
+    { "sub", "Sub", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
+    { "sub_color", "Sub Color", Kind::choice, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    { "distortion", "Distortion", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
+    { "distortion_color", "Distortion Color", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, "" },
+    { "pitch", "Pitch", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "" },
+    { "pitch_color", "Pitch Color", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, "" },
+    { "output", "Output", Kind::value, -10.0f, 10.0f, 0.1f, 0.0f, "dB" },
+    qmfx::powerRow,
+    { "balance", "Balance", Kind::value, -6.0f, 6.0f, 0.1f, 0.0f, "dB" },
+};
+
+/** The Mono-Stereo build's parameters: all but "balance". */
+inline constexpr size_t numMonoStereoParameters = balanceIndex;
+
 namespace ids
 {
-    inline constexpr const char* inputSens = "input_sens";
-    inline constexpr const char* bass = "bass";
-    inline constexpr const char* bassColour = "bass_color";
-    inline constexpr const char* treble = "treble";
-    inline constexpr const char* trebleColour = "treble_color";
-    inline constexpr const char* compress = "compress";
-    inline constexpr const char* compressColour = "compress_color";
-    inline constexpr const char* sub = "sub";
-    inline constexpr const char* subColour = "sub_color";
-    inline constexpr const char* distortion = "distortion";
-    inline constexpr const char* distortionColour = "distortion_color";
-    inline constexpr const char* pitch = "pitch";
-    inline constexpr const char* pitchColour = "pitch_color";
-    inline constexpr const char* output = "output";
-    inline constexpr const char* power = "power";
-    inline constexpr const char* balance = "balance";
+    inline constexpr const char* inputSens = parameterTable[inputSensIndex].id;
+    inline constexpr const char* bass = parameterTable[bassIndex].id;
+    inline constexpr const char* bassColour = parameterTable[bassColourIndex].id;
+    inline constexpr const char* treble = parameterTable[trebleIndex].id;
+    inline constexpr const char* trebleColour = parameterTable[trebleColourIndex].id;
+    inline constexpr const char* compress = parameterTable[compressIndex].id;
+    inline constexpr const char* compressColour = parameterTable[compressColourIndex].id;
+    inline constexpr const char* sub = parameterTable[subIndex].id;
+    inline constexpr const char* subColour = parameterTable[subColourIndex].id;
+    inline constexpr const char* distortion = parameterTable[distortionIndex].id;
+    inline constexpr const char* distortionColour = parameterTable[distortionColourIndex].id;
+    inline constexpr const char* pitch = parameterTable[pitchIndex].id;
+    inline constexpr const char* pitchColour = parameterTable[pitchColourIndex].id;
+    inline constexpr const char* output = parameterTable[outputIndex].id;
+    inline constexpr const char* power = parameterTable[powerIndex].id;
+    inline constexpr const char* balance = parameterTable[balanceIndex].id;
 } // namespace ids
 
-/** Every id in layout order ("balance" last: the Mono-Stereo build has the first fifteen). */
-constexpr int numParameters = 16;
-extern const std::array<const char*, numParameters> parameterIds;
-
-/** The colour parameters' ids in list order 0..5 (bass, treble, compress, sub, distortion, pitch). */
-extern const std::array<const char*, 6> colourIds;
+/** The colour parameters' table indices in list order 0..5 (bass, treble, compress, sub,
+    distortion, pitch). */
+inline constexpr size_t colourIndices[6] { bassColourIndex, trebleColourIndex, compressColourIndex,
+                                           subColourIndex,  distortionColourIndex, pitchColourIndex };
+/** Their ids in the same order. */
+inline constexpr const char* colourIds[6] { ids::bassColour, ids::trebleColour,     ids::compressColour,
+                                            ids::subColour,  ids::distortionColour, ids::pitchColour };
 
 /** Colour list 0..5 (other indices are clamped into that range). */
 const juce::StringArray& colourChoices (int listIndex);
@@ -59,20 +106,9 @@ int textToChoiceIndex (int listIndex, const juce::String& text, int fallback);
 class ChoiceParameter : public qmfx::ChoiceParameter
 {
 public:
-    ChoiceParameter (const juce::String& id, const juce::String& name, int listIndex);
+    ChoiceParameter (const qmfx::ParameterRow& row, int listIndex);
     const int listIndex;
 };
-
-/** On/off: typed on or off words switch it, other text keeps it. */
-using SwitchParameter = qmfx::SwitchParameter;
-
-/** A linear float in minimum..maximum, step 0.1, default 0. */
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const juce::String& id, const juce::String& name, float minimum,
-                                                       float maximum, const juce::String& label,
-                                                       std::function<juce::String (float)> toText,
-                                                       std::function<float (const juce::String&)> toValue);
-std::unique_ptr<juce::AudioParameterFloat> amountParam (const juce::String& id, const juce::String& name);
-std::unique_ptr<ChoiceParameter> colourParam (const juce::String& id, const juce::String& name, int listIndex);
 
 /** The layout; "balance" only when channelMode is 2 (Stereo build). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode);

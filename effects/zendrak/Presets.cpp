@@ -3,8 +3,6 @@
 #include "framework/NamedPresetFile.h"
 #include "framework/PlainValues.h"
 
-#include <cmath>
-
 namespace zendrak
 {
 namespace
@@ -75,21 +73,28 @@ std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& values,
     return qmfx::namedPresetElement (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
 }
 
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& values)
+qmfx::PresetFieldList<PresetRecord> presetFields (int channelMode)
 {
-    return qmfx::saveNamedPresetFile (presetStore(), name, [&values] (juce::XmlElement& e) { presetToXml (e, values); });
-}
-
-bool nearlyEqual (const PresetRecord& a, const PresetRecord& b, bool withBalance) noexcept
-{
-    for (const auto member : PresetRecord::floats)
-        if (! (std::abs (a.*member - b.*member) <= 0.05f))
-            return false;
-    if (withBalance && ! (std::abs (a.balance - b.balance) <= 0.05f))
-        return false;
-    for (const auto member : PresetRecord::colours)
-        if (a.*member != b.*member)
-            return false;
-    return true;
+    using R = PresetRecord;
+    // Balance last: the Mono-Stereo build has all but it.
+    static constexpr qmfx::PresetField<R> fields[] {
+        qmfx::presetField<&R::inputSens> (ids::inputSens, 0.05f),
+        qmfx::presetField<&R::bass> (ids::bass, 0.05f),
+        qmfx::presetField<&R::bassColour> (ids::bassColour),
+        qmfx::presetField<&R::treble> (ids::treble, 0.05f),
+        qmfx::presetField<&R::trebleColour> (ids::trebleColour),
+        qmfx::presetField<&R::compress> (ids::compress, 0.05f),
+        qmfx::presetField<&R::compressColour> (ids::compressColour),
+        qmfx::presetField<&R::sub> (ids::sub, 0.05f),
+        qmfx::presetField<&R::subColour> (ids::subColour),
+        qmfx::presetField<&R::distortion> (ids::distortion, 0.05f),
+        qmfx::presetField<&R::distortionColour> (ids::distortionColour),
+        qmfx::presetField<&R::pitch> (ids::pitch, 0.05f),
+        qmfx::presetField<&R::pitchColour> (ids::pitchColour),
+        qmfx::presetField<&R::output> (ids::output, 0.05f),
+        qmfx::presetField<&R::balance> (ids::balance, 0.05f),
+    };
+    const auto all = qmfx::fieldList (fields);
+    return { all.fields, channelMode == 2 ? all.size : all.size - 1 };
 }
 } // namespace zendrak

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/zendrak/Parameters.h"
+#include "framework/PresetFields.h"
 #include "framework/PresetStore.h"
 
 #include <array>
@@ -29,9 +30,8 @@ PresetRecord presetFromXml (const juce::XmlElement& element);
 /** The "ZendrakPreset" element with "version" and "name" first. */
 std::unique_ptr<juce::XmlElement> makePresetElement (const PresetRecord& values, const juce::String& name);
 
-/** Writes the user file of that (sanitised) name; false for an empty name or a failed write. */
-bool writeUserPresetFile (const juce::String& name, const PresetRecord& values);
-
-/** Not edited: the eight floats (and balance when `withBalance`) within 0.05, colours equal. */
-bool nearlyEqual (const PresetRecord& a, const PresetRecord& b, bool withBalance) noexcept;
+/** The parameters a preset sets, in layout order, and how close counts as not edited: the eight
+    amounts and levels (and the balance in the Stereo build, channelMode 2) within 0.05, colours
+    equal. */
+qmfx::PresetFieldList<PresetRecord> presetFields (int channelMode);
 } // namespace zendrak

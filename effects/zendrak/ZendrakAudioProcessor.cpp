@@ -2,6 +2,7 @@
 
 #include "effects/zendrak/CreateProcessor.h"
 #include "effects/zendrak/ui/ZendrakEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/PlainValues.h"
 #include "framework/SilentPartner.h"
 
@@ -9,17 +10,29 @@ namespace
 {
 using namespace zendrak;
 
-const ZendrakAudioProcessor::Product productInfo { "QM Zendrak Bass Channel",
-                                                   "ZendrakState",
-                                                   { ids::power, ids::bassColour, ids::trebleColour, ids::compressColour,
-                                                     ids::subColour, ids::distortionColour, ids::pitchColour },
-                                                   presetStore,
-                                                   qmfx::createEditorFor<ZendrakAudioProcessor, ZendrakEditor>,
-                                                   ZendrakAudioProcessor::defaultEditorScale,
-                                                   presetToXml,
-                                                   presetFromXml };
-
 int modeOf (qmfx::ChannelLayout layout) { return layout == qmfx::ChannelLayout::stereo ? 2 : 1; }
+
+ZendrakAudioProcessor::Product makeProductInfo (int channelMode)
+{
+    return { "QM Zendrak Bass Channel",
+             "ZendrakState",
+             { ids::power, ids::bassColour, ids::trebleColour, ids::compressColour, ids::subColour, ids::distortionColour,
+               ids::pitchColour },
+             presetStore,
+             qmfx::createEditorFor<ZendrakAudioProcessor, ZendrakEditor>,
+             ZendrakAudioProcessor::defaultEditorScale,
+             presetToXml,
+             presetFromXml,
+             qmfx::factoryTablePresets<factoryPresets, PresetRecord, makePresetElement> (presetFields (channelMode), presetFromXml) };
+}
+
+// Only the Stereo build has (and so presets and compares) the balance.
+const ZendrakAudioProcessor::Product& productInfo (qmfx::ChannelLayout layout)
+{
+    static const auto stereo = makeProductInfo (2);
+    static const auto monoStereo = makeProductInfo (1);
+    return modeOf (layout) == 2 ? stereo : monoStereo;
+}
 
 float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int n)
 {
@@ -35,10 +48,10 @@ void raisePeak (qmfx::PeakHandOver& level, std::atomic<bool>& clipped, float pea
 } // namespace
 
 ZendrakAudioProcessor::ZendrakAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, createParameterLayout (modeOf (layout))),
+    : EffectProcessor (productInfo (layout), layout, createParameterLayout (modeOf (layout))),
       mode (modeOf (layout))
 {
-    raw.attach (parameters, qmfx::tableIds (parameterIds));
+    raw.attach (parameters, qmfx::tableIds (parameterTable));
     startPresetHandling (false);
     engine.setParams (readEngineParams());
     engine.prepare (48000.0);
@@ -52,22 +65,19 @@ ZendrakAudioProcessor::~ZendrakAudioProcessor()
 
 dsp::EngineParams ZendrakAudioProcessor::readEngineParams() const noexcept
 {
-    enum : size_t { inputSens, bass, bassC, treble, trebleC, compress, compressC, sub, subC, distortion, distortionC,
-                    pitch, pitchC, output, power, balance };
     dsp::EngineParams p;
-    p.inputSens = raw.get (inputSens);
-    p.bass = raw.get (bass);
-    p.treble = raw.get (treble);
-    p.compress = raw.get (compress);
-    p.sub = raw.get (sub);
-    p.distortion = raw.get (distortion);
-    p.pitch = raw.get (pitch);
-    p.output = raw.get (output);
-    p.balance = mode == 2 ? raw.get (balance) : 0.0f;
-    const size_t colourSlots[] { bassC, trebleC, compressC, subC, distortionC, pitchC };
+    p.inputSens = raw.get (inputSensIndex);
+    p.bass = raw.get (bassIndex);
+    p.treble = raw.get (trebleIndex);
+    p.compress = raw.get (compressIndex);
+    p.sub = raw.get (subIndex);
+    p.distortion = raw.get (distortionIndex);
+    p.pitch = raw.get (pitchIndex);
+    p.output = raw.get (outputIndex);
+    p.balance = mode == 2 ? raw.get (balanceIndex) : 0.0f;
     for (int i = 0; i < dsp::numColours; ++i)
-        p.colours[i] = juce::jlimit (0, i == dsp::subColour ? 1 : 3, qmfx::roundChoiceValue (raw.get (colourSlots[i])));
-    p.power = raw.get (power) > 0.5f && ! bypassParameter->get();
+        p.colours[i] = juce::jlimit (0, i == dsp::subColour ? 1 : 3, qmfx::roundChoiceValue (raw.get (colourIndices[i])));
+    p.power = raw.get (powerIndex) > 0.5f && ! bypassParameter->get();
     return p;
 }
 
@@ -120,74 +130,6 @@ void ZendrakAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const float outLeft = peakOf (buffer, 0, n);
     raisePeak (outputLevelLeft, outputClipped, outLeft);
     raisePeak (outputLevelRight, outputClipped, c >= 2 ? peakOf (buffer, 1, n) : outLeft);
-}
-
-juce::String ZendrakAudioProcessor::factoryPresetName (int index) const
-{
-    return factoryPresets[(size_t) index].name;
-}
-
-PresetRecord ZendrakAudioProcessor::factoryPresetValues (int index) const
-{
-    return factoryPresets[(size_t) index].values;
-}
-
-void ZendrakAudioProcessor::forEachPresetValue (const PresetRecord& v, const qmfx::PlainValueVisitor& visit) const
-{
-    visit (ids::inputSens, v.inputSens);
-    visit (ids::bass, v.bass);
-    visit (ids::bassColour, (float) v.bassColour);
-    visit (ids::treble, v.treble);
-    visit (ids::trebleColour, (float) v.trebleColour);
-    visit (ids::compress, v.compress);
-    visit (ids::compressColour, (float) v.compressColour);
-    visit (ids::sub, v.sub);
-    visit (ids::subColour, (float) v.subColour);
-    visit (ids::distortion, v.distortion);
-    visit (ids::distortionColour, (float) v.distortionColour);
-    visit (ids::pitch, v.pitch);
-    visit (ids::pitchColour, (float) v.pitchColour);
-    visit (ids::output, v.output);
-    if (mode == 2)
-        visit (ids::balance, v.balance);
-}
-
-PresetRecord ZendrakAudioProcessor::readPresetValues (const qmfx::PlainValueLookup& plainOf) const
-{
-    PresetRecord v;
-    v.inputSens = plainOf (ids::inputSens, 0.0f);
-    v.bass = plainOf (ids::bass, 0.0f);
-    v.treble = plainOf (ids::treble, 0.0f);
-    v.compress = plainOf (ids::compress, 0.0f);
-    v.sub = plainOf (ids::sub, 0.0f);
-    v.distortion = plainOf (ids::distortion, 0.0f);
-    v.pitch = plainOf (ids::pitch, 0.0f);
-    v.output = plainOf (ids::output, 0.0f);
-    v.balance = mode == 2 ? plainOf (ids::balance, 0.0f) : 0.0f;
-    for (int i = 0; i < 6; ++i)
-        v.*PresetRecord::colours[i] = qmfx::roundChoiceValue (plainOf (colourIds[(size_t) i], 1.0f));
-    return v;
-}
-
-bool ZendrakAudioProcessor::presetValuesEqual (const PresetRecord& current, const PresetRecord& loaded) const
-{
-    return nearlyEqual (current, loaded, mode == 2);
-}
-
-PresetRecord ZendrakAudioProcessor::presetFromFile (const juce::XmlElement& element) const
-{
-    return presetFromXml (element);
-}
-
-std::unique_ptr<juce::XmlElement> ZendrakAudioProcessor::presetFileElement (const PresetRecord& values) const
-{
-    return makePresetElement (values, {});
-}
-
-std::unique_ptr<juce::XmlElement> ZendrakAudioProcessor::namedPresetFileElement (const PresetRecord& values,
-                                                                                 const juce::String& savedName) const
-{
-    return makePresetElement (values, savedName);
 }
 
 namespace zendrak

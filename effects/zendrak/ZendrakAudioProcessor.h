@@ -40,18 +40,6 @@ public:
     qmfx::PeakHandOver inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
     std::atomic<bool> inputClipped { false }, outputClipped { false };
 
-protected:
-    int factoryPresetCount() const override { return zendrak::numFactoryPresets; }
-    juce::String factoryPresetName (int index) const override;
-    zendrak::PresetRecord factoryPresetValues (int index) const override;
-    void forEachPresetValue (const zendrak::PresetRecord& values, const qmfx::PlainValueVisitor& visit) const override;
-    zendrak::PresetRecord readPresetValues (const qmfx::PlainValueLookup& plainOf) const override;
-    bool presetValuesEqual (const zendrak::PresetRecord& current, const zendrak::PresetRecord& loaded) const override;
-    zendrak::PresetRecord presetFromFile (const juce::XmlElement& element) const override;
-    std::unique_ptr<juce::XmlElement> presetFileElement (const zendrak::PresetRecord& values) const override;
-    std::unique_ptr<juce::XmlElement> namedPresetFileElement (const zendrak::PresetRecord& values,
-                                                              const juce::String& savedName) const override;
-
 private:
     const int mode;
     zendrak::dsp::Engine engine;

@@ -1,4 +1,5 @@
 #include "effects/cobrevin/CobrevinAudioProcessor.h"
+#include "tests/support/ParameterTableChecks.h"
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/Signals.h"
 
@@ -65,16 +66,16 @@ TEST (CobrevinProcessor, IdentityBusesLatencyAndTail)
 TEST (CobrevinProcessor, ParameterTable)
 {
     Imager p;
+    qmtest::expectParametersFollowTable (p, cobrevin::parameterTable);
+    // What each parameter shows at its default, in table order.
     const char* degrees = "0.0\xc2\xb0";
-    qmtest::expectParameterRanges (p, { { "gain", "Gain", -24, 0, 0, "dB", "0.0 dB" },
-                                        { "width", "Width", 0, 3, 1, "", "1.00" },
-                                        { "rotation", "Rotation", -45, 45, 0, "deg", degrees },
-                                        { "asymmetry", "Asymmetry", -90, 90, 0, "deg", degrees },
-                                        { "swap", "Swap", 0, 1, 0, "", "Off" },
-                                        { "invert_left", "Invert Left", 0, 1, 0, "", "Off" },
-                                        { "invert_right", "Invert Right", 0, 1, 0, "", "Off" },
-                                        { "input_mode", "Input Mode", 0, 1, 0, "", "L-R" },
-                                        { "power", "Power", 0, 1, 1, "", "On" } });
+    const char* defaultTexts[cobrevin::numParameters] { "0.0 dB", "1.00", degrees, degrees, "Off", "Off", "Off", "L-R", "On" };
+    for (size_t i = 0; i < cobrevin::numParameters; ++i)
+    {
+        auto& parameter = qmtest::param (p, cobrevin::parameterTable[i].id);
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 64), defaultTexts[i]) << cobrevin::parameterTable[i].id;
+    }
+    EXPECT_EQ (p.getBypassParameter()->getName (64), "Bypass");
 
     // Width 1 sits in the middle of the control, 3 at its top; 0.2 of the way is width 0.28.
     auto& width = qmtest::param (p, "width");

@@ -1,5 +1,6 @@
 #include "effects/fenwitch/Parameters.h"
 #include "tests/support/BareProcessor.h"
+#include "tests/support/ParameterTableChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,36 +24,16 @@ struct Layout
 TEST (FenwitchParameters, IdsNamesRangesDefaultsLabels)
 {
     Layout p;
+    qmtest::expectParametersFollowTable (p.dummy, fenwitch::parameterTable);
+    // What each parameter shows at its default, in table order.
+    const char* defaultTexts[fenwitch::numParameters] { "+9.0", "4:1", "1 ms", "1.2 s", "+3.0 dB", "Off",
+                                                        "Off",  "On",  "Off",  "1 s",   "Off" };
     const auto& params = p.dummy.getParameters();
-    ASSERT_EQ (params.size(), 11);
-    struct Row
+    for (size_t i = 0; i < fenwitch::numParameters; ++i)
     {
-        const char *id, *name;
-        float minimum, maximum, def;
-        const char *label, *defaultText;
-    };
-    const Row rows[] = {
-        { "threshold", "Threshold", -15, 15, 9, "", "+9.0" },        { "ratio", "Ratio", 0, 2, 1, "", "4:1" },
-        { "attack", "Attack", 0, 5, 2, "", "1 ms" },                 { "release", "Release", 0, 4, 3, "", "1.2 s" },
-        { "makeup", "Makeup", -5, 15, 3, "dB", "+3.0 dB" },          { "sc_hpf", "Sidechain HPF", 0, 4, 0, "", "Off" },
-        { "analog", "Analog", 0, 1, 0, "", "Off" },                  { "power", "Power", 0, 1, 1, "", "On" },
-        { "autofade", "Autofade", 0, 1, 0, "", "Off" },              { "fade_rate", "Fade Rate", 1, 60, 1, "s", "1 s" },
-        { "ext_sc", "External Sidechain", 0, 1, 0, "", "Off" },
-    };
-    for (int i = 0; i < 11; ++i)
-    {
-        auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
         ASSERT_NE (param, nullptr);
-        const auto& r = rows[i];
-        EXPECT_EQ (param->getParameterID(), r.id);
-        EXPECT_EQ (param->getParameterID(), juce::String (fenwitch::parameterIds[(size_t) i]));
-        EXPECT_EQ (param->getName (100), r.name);
-        EXPECT_EQ (param->getNormalisableRange().start, r.minimum) << r.id;
-        EXPECT_EQ (param->getNormalisableRange().end, r.maximum) << r.id;
-        EXPECT_FLOAT_EQ (param->convertFrom0to1 (param->getDefaultValue()), r.def) << r.id;
-        EXPECT_EQ (param->getLabel(), r.label) << r.id;
-        EXPECT_EQ (param->getCurrentValueAsText(), r.defaultText) << r.id;
-        EXPECT_EQ (param->getVersionHint(), 1);
+        EXPECT_EQ (param->getCurrentValueAsText(), defaultTexts[i]) << fenwitch::parameterTable[i].id;
         EXPECT_TRUE (param->isAutomatable());
     }
 }

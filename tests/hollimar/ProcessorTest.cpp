@@ -1,5 +1,6 @@
 #include "effects/hollimar/HollimarAudioProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
+#include "tests/support/ParameterTableChecks.h"
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/SwitchChecks.h"
 
@@ -24,6 +25,15 @@ std::unique_ptr<juce::XmlElement> stateXml (HollimarAudioProcessor& p) { return 
 TEST (HollimarProcessor, IdentityLatencyTailAndBuses)
 {
     qmtest::expectIdentityBusesLatencyAndTail<HollimarAudioProcessor> ({ "QM Hollimar Compressor Stereo", "QM Hollimar Compressor Mono", 17 });
+}
+
+TEST (HollimarProcessor, ParametersFollowTheirTable)
+{
+    for (const auto layout : { Layout::stereo, Layout::mono })
+    {
+        HollimarAudioProcessor p (layout);
+        qmtest::expectParametersFollowTable (p, hollimar::parameterTable);
+    }
 }
 
 TEST (HollimarProcessor, StartsOnBrightBeamWithDefaultHostDefaults)

@@ -2,6 +2,7 @@
 // host state and its restore table, user presets, and the audio thread's rules.
 #include "effects/istrova/IstrovaAudioProcessor.h"
 #include "effects/istrova/PresetFiles.h"
+#include "tests/support/ParameterTableChecks.h"
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/SwitchChecks.h"
 
@@ -26,15 +27,16 @@ TEST (IstrovaProcessor, IdentityBusesLatencyAndTail)
 TEST (IstrovaProcessor, ParameterTable)
 {
     IstrovaAudioProcessor p (Layout::stereo);
-    qmtest::expectParameterRanges (p, {
-        { "input", "Input", -24, 18, -6, "dB", "-6.0 dB" },          { "output", "Output", -18, 18, 0, "dB", "0.0 dB" },
-        { "compress", "Compress", 0, 1, 1, "", "On" },               { "ratio", "Ratio", 0, 4, 3, "", "4:1" },
-        { "comp_release", "Comp Release", 0, 3, 3, "", "Auto" },     { "de_esser", "De-Esser", 0, 1, 0, "", "Off" },
-        { "limiter", "Limiter", 0, 1, 0, "", "Off" },                { "limit_level", "Limit Level", 4, 12, 12, "dBu", "+12.0 dBu" },
-        { "limit_attack", "Limit Attack", 0, 1, 0, "", "Fast" },     { "limit_release", "Limit Release", 0, 3, 3, "", "Auto" },
-        { "analog", "Analog", 0, 3, 0, "", "Off" },                  { "meter", "Meter", 0, 2, 1, "", "GR" },
-        { "power", "Power", 0, 1, 1, "", "On" },
-    });
+    qmtest::expectParametersFollowTable (p, istrova::parameterTable);
+    // What each parameter shows at its default, in table order.
+    const char* defaultTexts[istrova::numParameters] { "-6.0 dB", "0.0 dB", "On", "4:1", "Auto", "Off", "Off", "+12.0 dBu",
+                                                       "Fast",    "Auto",   "Off", "GR",  "On" };
+    for (size_t i = 0; i < istrova::numParameters; ++i)
+    {
+        auto& parameter = qmtest::param (p, istrova::parameterTable[i].id);
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 64), defaultTexts[i]) << istrova::parameterTable[i].id;
+    }
+    EXPECT_EQ (p.getBypassParameter()->getName (64), "Bypass");
     EXPECT_FLOAT_EQ (qmtest::param (p, "input").getDefaultValue(), 0.35f);
     // The input knob reads the measured rows at 0, 0.05 .. 1.
     const char* rowsText[] = { "-24.0 dB", "-20.3 dB", "-17.5 dB", "-14.9 dB", "-12.5 dB", "-10.3 dB", "-8.1 dB",
@@ -97,9 +99,9 @@ TEST (IstrovaProcessor, EditedTolerances)
     auto nudged = istrova::factoryPresets[2].values;
     nudged.output += 0.049f;
     nudged.limitLevel -= 0.04f;
-    EXPECT_TRUE (nudged.matches (istrova::factoryPresets[2].values));
+    EXPECT_TRUE (qmfx::presetFieldsEqual (istrova::presetFields(), nudged, istrova::factoryPresets[2].values));
     nudged.output += 0.06f;
-    EXPECT_FALSE (nudged.matches (istrova::factoryPresets[2].values));
+    EXPECT_FALSE (qmfx::presetFieldsEqual (istrova::presetFields(), nudged, istrova::factoryPresets[2].values));
 
     qmtest::expectEditedTolerances (p, 2,
                                     { { "output", 0.1f, true },   { "input", 0.1f, true },

@@ -1,5 +1,6 @@
 #include "effects/merrowk/MerrowkAudioProcessor.h"
 #include "effects/merrowk/PresetFiles.h"
+#include "tests/support/ParameterTableChecks.h"
 #include "tests/support/ProcessorCases.h"
 #include "tests/support/SwitchChecks.h"
 
@@ -18,6 +19,15 @@ using qmtest::setPlain;
 TEST (MerrowkProcessor, IdentityBusesLatencyAndTail)
 {
     qmtest::expectIdentityBusesLatencyAndTail<MerrowkAudioProcessor> ({ "QM Merrowk FET Compressor Stereo", "QM Merrowk FET Compressor Mono", 17 });
+}
+
+TEST (MerrowkProcessor, ParametersFollowTheirTable)
+{
+    for (const auto layout : { Layout::stereo, Layout::mono })
+    {
+        MerrowkAudioProcessor p (layout);
+        qmtest::expectParametersFollowTable (p, merrowk::parameterTable);
+    }
 }
 
 // The twelve parameters in layout order with their names, ranges, labels, defaults and texts;
@@ -90,9 +100,9 @@ TEST (MerrowkProcessor, EditedTolerances)
     // The record's own tolerances, finer than the attack's legal steps.
     auto nudged = merrowk::factoryPresets[1].values;
     nudged.attack += 0.004f;
-    EXPECT_TRUE (nudged.nearlyEquals (merrowk::factoryPresets[1].values));
+    EXPECT_TRUE (qmfx::presetFieldsEqual (merrowk::presetFields(), nudged, merrowk::factoryPresets[1].values));
     nudged.attack += 0.002f;
-    EXPECT_FALSE (nudged.nearlyEquals (merrowk::factoryPresets[1].values));
+    EXPECT_FALSE (qmfx::presetFieldsEqual (merrowk::presetFields(), nudged, merrowk::factoryPresets[1].values));
 
     qmtest::expectEditedTolerances (p, 1,
                                     { { "attack", 0.004f, false }, { "attack", 0.01f, true }, { "release", 0.01f, true },

@@ -1,6 +1,7 @@
 // The processor of both builds: identity, parameters and texts, programs, edited tolerances, host
 // state, user preset files, the Mono-Stereo build's channels, bypass and real-time safety.
 #include "effects/zendrak/ZendrakAudioProcessor.h"
+#include "tests/support/ParameterTableChecks.h"
 #include "tests/support/ProcessorCases.h"
 
 #include <gtest/gtest.h>
@@ -58,17 +59,19 @@ TEST (ZendrakProcessor, IdentityBusesLatencyAndTail)
 TEST (ZendrakProcessor, ParameterTable)
 {
     ZendrakAudioProcessor p (Layout::stereo);
-    qmtest::expectParameterRanges (
-        p, { { "input_sens", "Input Sens", -10, 10, 0, "dB", "0.0 dB" },   { "bass", "Bass", -10, 10, 0, "", "0.0" },
-             { "bass_color", "Bass Color", 0, 3, 1, "", "Deep" },          { "treble", "Treble", -10, 10, 0, "", "0.0" },
-             { "treble_color", "Treble Color", 0, 3, 1, "", "Mid" },       { "compress", "Compress", -10, 10, 0, "", "0.0" },
-             { "compress_color", "Compress Color", 0, 3, 1, "", "Smooth" }, { "sub", "Sub", -10, 10, 0, "", "0.0" },
-             { "sub_color", "Sub Color", 0, 1, 1, "", "On" },              { "distortion", "Distortion", -10, 10, 0, "", "0.0" },
-             { "distortion_color", "Distortion Color", 0, 3, 1, "", "Warm" }, { "pitch", "Pitch", -10, 10, 0, "", "0.0" },
-             { "pitch_color", "Pitch Color", 0, 3, 1, "", "Ensemble" },    { "output", "Output", -10, 10, 0, "dB", "0.0 dB" },
-             { "power", "Power", 0, 1, 1, "", "On" },                      { "balance", "Balance", -6, 6, 0, "dB", "C" } });
+    qmtest::expectParametersFollowTable (p, zendrak::parameterTable);
+    // What each parameter shows at its default, in table order.
+    const char* defaultTexts[zendrak::numParameters] { "0.0 dB", "0.0", "Deep", "0.0", "Mid",      "0.0",    "Smooth", "0.0",
+                                                       "On",     "0.0", "Warm", "0.0", "Ensemble", "0.0 dB", "On",     "C" };
+    for (size_t i = 0; i < zendrak::numParameters; ++i)
+    {
+        auto& parameter = qmtest::param (p, zendrak::parameterTable[i].id);
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 64), defaultTexts[i]) << zendrak::parameterTable[i].id;
+    }
+    EXPECT_EQ (p.getBypassParameter()->getName (64), "Bypass");
     ZendrakAudioProcessor monoStereo (Layout::monoToStereo);
     EXPECT_EQ (static_cast<juce::AudioProcessor&> (monoStereo).getParameters().size(), 15);
+    qmtest::expectParametersFollowTable (monoStereo, zendrak::parameterTable, zendrak::numMonoStereoParameters);
 }
 
 TEST (ZendrakProcessor, TypedText)
