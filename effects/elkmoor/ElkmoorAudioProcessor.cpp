@@ -3,7 +3,7 @@
 #include "effects/elkmoor/CreateProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
 #include "framework/HostStateXml.h"
-#include "framework/NamedPresetFile.h"
+#include "framework/NamedRecordElement.h"
 
 namespace
 {
@@ -26,11 +26,7 @@ const ElkmoorAudioProcessor::Product productInfo {
       elkmoor::presetFromXml,
       elkmoor::makePresetElement,
       // The user preset file also carries the preset's name.
-      [] (const elkmoor::PresetSettings& values, const juce::String& savedName)
-      {
-          return qmfx::namedPresetElement (elkmoor::presetStore(), savedName,
-                                           [&values] (juce::XmlElement& e) { elkmoor::presetToXml (e, values); });
-      } }
+      qmfx::namedRecordElement<elkmoor::PresetSettings, elkmoor::presetStore, elkmoor::presetToXml> }
 };
 } // namespace
 

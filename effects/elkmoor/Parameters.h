@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,9 +31,9 @@ inline constexpr ParameterRow parameterTable[numParameters] = {
     { "reduction", "Reduction", Kind::value, -80.0f, 0.0f, 0.1f, -80.0f, "dB" },
     { "fadeOut", "Fade Out", Kind::value, 0.1f, 200.0f, 0.1f, 5.0f, "ms" },
     { "fadeIn", "Fade In", Kind::value, 0.1f, 200.0f, 0.1f, 5.0f, "ms" },
-    { "monitor", "Monitor", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
+    qmfx::monitorRow,
     { "roomTone", "Room Tone", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::powerRow,
 };
 
 /** The id of parameter 0..7 in layout order; empty for any other index. */

@@ -4,7 +4,7 @@
 #include "effects/gorvath/PresetFiles.h"
 #include "effects/gorvath/ui/GorvathEditor.h"
 #include "framework/HostStateXml.h"
-#include "framework/NamedPresetFile.h"
+#include "framework/NamedRecordElement.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -61,11 +61,7 @@ const GorvathAudioProcessor::Product productInfo {
       gorvath::presetFromXml,
       gorvath::presetFileElement,
       // The user preset file also carries the preset's name.
-      [] (const gorvath::PresetSettings& values, const juce::String& savedName)
-      {
-          return qmfx::namedPresetElement (gorvath::presetStore(), savedName,
-                                           [&values] (juce::XmlElement& e) { gorvath::presetToXml (e, values); });
-      } }
+      qmfx::namedRecordElement<gorvath::PresetSettings, gorvath::presetStore, gorvath::presetToXml> }
 };
 } // namespace
 

@@ -24,19 +24,9 @@ const HollimarAudioProcessor::Product productInfo {
 } // namespace
 
 HollimarAudioProcessor::HollimarAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, hollimar::createParameterLayout()),
-      run (layout)
+    : SnapshotEngineProcessor (productInfo, layout, hollimar::createParameterLayout(), qmfx::tableIds (hollimar::parameterTable), true)
 {
-    rawValues.attach (parameters, qmfx::tableIds (hollimar::parameterTable));
-    startPresetHandling (true);
-    run.start (makeSettings());
-    if (getLatencySamples() != 0)
-        setLatencySamples (0);
-}
-
-HollimarAudioProcessor::~HollimarAudioProcessor()
-{
-    stopPresetHandling();
+    startEngine();
 }
 
 hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
@@ -52,25 +42,6 @@ hollimar::EngineSettings HollimarAudioProcessor::makeSettings() const noexcept
     s.trim = rawValues.get (trimIndex);
     s.active = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
     return s;
-}
-
-void HollimarAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
-{
-    run.prepare (sampleRate, maximumBlockSize, makeSettings());
-    if (getLatencySamples() != 0)
-        setLatencySamples (0);
-}
-
-void HollimarAudioProcessor::reset()
-{
-    run.reset (makeSettings());
-}
-
-void HollimarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    run.process (
-        buffer, [this] { return makeSettings(); },
-        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load()); });
 }
 
 namespace hollimar

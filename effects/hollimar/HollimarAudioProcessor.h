@@ -4,11 +4,8 @@
 #include "effects/hollimar/Parameters.h"
 #include "effects/hollimar/PresetValues.h"
 #include "effects/hollimar/dsp/Engine.h"
-#include "framework/BuildEngine.h"
 #include "framework/ChannelLayout.h"
-#include "framework/EffectProcessor.h"
-#include "framework/MeterHandOver.h"
-#include "framework/RawValueTable.h"
+#include "framework/SnapshotEngineProcessor.h"
 
 /** The Hollimar compressor's processor, one class for the stereo and the mono build. It owns the
     nine parameters, the bypass parameter (outside the tree), the engine and the 17 factory
@@ -20,29 +17,17 @@
     locks. A stereo build handed one channel runs the engine's second channel on a silent scratch
     channel, sized from the constructor on. The engine's rate tables are taken in prepareToPlay,
     on the host's thread. The editor takes the engine's three block meters through `meters`. */
-class HollimarAudioProcessor : public qmfx::EffectProcessor<hollimar::PresetValues>
+class HollimarAudioProcessor
+    : public qmfx::SnapshotEngineProcessor<HollimarAudioProcessor, hollimar::PresetValues, hollimar::Engine, hollimar::numParameters, &hollimar::Engine::gainReductionPeak>
 {
 public:
     static constexpr float defaultEditorScale = 0.88f;
 
     explicit HollimarAudioProcessor (qmfx::ChannelLayout layout);
-    ~HollimarAudioProcessor() override;
-
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void reset() override;
 
     /** The engine snapshot of the raw values; inactive while power is off or the bypass is on. */
     hollimar::EngineSettings makeSettings() const noexcept;
 
-    const hollimar::Engine& getEngine() const noexcept { return run.engine; }
-
-    /** The engine's block meters, the largest of every block since the editor's last frame. */
-    qmfx::DynamicsMeterHandOver meters;
-
 private:
-    qmfx::BuildEngine<hollimar::Engine> run;
-    qmfx::RawValueTable<hollimar::numParameters> rawValues;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollimarAudioProcessor)
 };

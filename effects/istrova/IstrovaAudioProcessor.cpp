@@ -24,19 +24,9 @@ const IstrovaAudioProcessor::Product productInfo {
 } // namespace
 
 IstrovaAudioProcessor::IstrovaAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, istrova::createParameterLayout()),
-      run (layout)
+    : SnapshotEngineProcessor (productInfo, layout, istrova::createParameterLayout(), qmfx::tableIds (istrova::parameterTable), false)
 {
-    rawValues.attach (parameters, qmfx::tableIds (istrova::parameterTable));
-    startPresetHandling (false);
-    run.start (makeSettings());
-    if (getLatencySamples() != 0)
-        setLatencySamples (0);
-}
-
-IstrovaAudioProcessor::~IstrovaAudioProcessor()
-{
-    stopPresetHandling();
+    startEngine();
 }
 
 istrova::dsp::EngineSettings IstrovaAudioProcessor::makeSettings() const noexcept
@@ -56,25 +46,6 @@ istrova::dsp::EngineSettings IstrovaAudioProcessor::makeSettings() const noexcep
     s.analog = qmfx::roundChoiceValue (rawValues.get (analogIndex));
     s.active = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
     return s;
-}
-
-void IstrovaAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
-{
-    run.prepare (sampleRate, maximumBlockSize, makeSettings());
-    if (getLatencySamples() != 0)
-        setLatencySamples (0);
-}
-
-void IstrovaAudioProcessor::reset()
-{
-    run.reset (makeSettings());
-}
-
-void IstrovaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    run.process (
-        buffer, [this] { return makeSettings(); },
-        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionDb.load()); });
 }
 
 namespace istrova

@@ -24,22 +24,12 @@ const MerrowkAudioProcessor::Product productInfo {
 } // namespace
 
 MerrowkAudioProcessor::MerrowkAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, merrowk::createParameterLayout()),
-      run (layout)
+    : SnapshotEngineProcessor (productInfo, layout, merrowk::createParameterLayout(), qmfx::tableIds (merrowk::parameterTable), true)
 {
-    rawValues.attach (parameters, qmfx::tableIds (merrowk::parameterTable));
-    startPresetHandling (true);
-    run.start (engineSettings());
-    if (getLatencySamples() != 0)
-        setLatencySamples (0);
+    startEngine();
 }
 
-MerrowkAudioProcessor::~MerrowkAudioProcessor()
-{
-    stopPresetHandling();
-}
-
-merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
+merrowk::dsp::Settings MerrowkAudioProcessor::makeSettings() const noexcept
 {
     using namespace merrowk;
     dsp::Settings s;
@@ -56,25 +46,6 @@ merrowk::dsp::Settings MerrowkAudioProcessor::engineSettings() const noexcept
     // A bypassed processor runs with power off: the engine fades to the dry input.
     s.power = rawValues.get (powerIndex) > 0.5f && ! bypassParameter->get();
     return s;
-}
-
-void MerrowkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
-{
-    run.prepare (sampleRate, maximumBlockSize, engineSettings());
-    if (getLatencySamples() != 0)
-        setLatencySamples (0);
-}
-
-void MerrowkAudioProcessor::reset()
-{
-    run.reset (engineSettings());
-}
-
-void MerrowkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    run.process (
-        buffer, [this] { return engineSettings(); },
-        [this] (const auto& engine) { meters.raise (engine.inputPeak.load(), engine.outputPeak.load(), engine.gainReductionPeak.load()); });
 }
 
 namespace merrowk

@@ -4,11 +4,8 @@
 #include "effects/merrowk/FactoryPresets.h"
 #include "effects/merrowk/PresetValues.h"
 #include "effects/merrowk/dsp/Engine.h"
-#include "framework/BuildEngine.h"
 #include "framework/ChannelLayout.h"
-#include "framework/EffectProcessor.h"
-#include "framework/MeterHandOver.h"
-#include "framework/RawValueTable.h"
+#include "framework/SnapshotEngineProcessor.h"
 
 /** The FET compressor's processor, one class for the stereo and the mono build. It owns the twelve
     parameters, the bypass parameter (outside the tree), the engine and the 17 factory programs;
@@ -20,30 +17,17 @@
     handed one channel runs the engine's second channel on a silent scratch channel, in chunks of
     the scratch length; the scratch is sized from the constructor on, so this works before the
     host's first prepareToPlay. The editor reads the engine's three block peaks (atomics). */
-class MerrowkAudioProcessor : public qmfx::EffectProcessor<merrowk::PresetValues>
+class MerrowkAudioProcessor
+    : public qmfx::SnapshotEngineProcessor<MerrowkAudioProcessor, merrowk::PresetValues, merrowk::dsp::Engine, merrowk::numParameters, &merrowk::dsp::Engine::gainReductionPeak>
 {
 public:
     static constexpr float defaultEditorScale = 0.92f;
 
     explicit MerrowkAudioProcessor (qmfx::ChannelLayout layout);
-    ~MerrowkAudioProcessor() override;
-
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void reset() override;
 
     /** The engine snapshot of the raw values, with power off while the bypass is on. */
-    merrowk::dsp::Settings engineSettings() const noexcept;
-
-    const merrowk::dsp::Engine& getEngine() const noexcept { return run.engine; }
-
-    /** The engine's block meters, the largest of every block since the editor's last frame. */
-    qmfx::DynamicsMeterHandOver meters;
-    int getScratchLength() const noexcept { return run.getScratchLength(); }
+    merrowk::dsp::Settings makeSettings() const noexcept;
 
 private:
-    qmfx::BuildEngine<merrowk::dsp::Engine> run;
-    qmfx::RawValueTable<merrowk::numParameters> rawValues;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MerrowkAudioProcessor)
 };

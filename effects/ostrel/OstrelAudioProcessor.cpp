@@ -5,7 +5,7 @@
 #include "effects/ostrel/PresetFiles.h"
 #include "effects/ostrel/ui/OstrelEditor.h"
 #include "framework/HostStateXml.h"
-#include "framework/NamedPresetFile.h"
+#include "framework/NamedRecordElement.h"
 
 
 namespace
@@ -51,11 +51,7 @@ const OstrelAudioProcessor::Product productInfo {
       },
       ostrel::presetElement,
       // The user preset file also carries the preset's name.
-      [] (const ostrel::PresetSettings& values, const juce::String& savedName)
-      {
-          return qmfx::namedPresetElement (ostrel::presetStore(), savedName,
-                                           [&values] (juce::XmlElement& e) { ostrel::presetToXml (e, values); });
-      } }
+      qmfx::namedRecordElement<ostrel::PresetSettings, ostrel::presetStore, ostrel::presetToXml> }
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,7 +35,7 @@ inline constexpr ParameterRow parameterTable[numParameters] {
     { "release", "Release", Kind::value, 0.01f, 1000.0f, 0.0f, 1.0f, "ms" },
     { "auto_release", "Auto Release", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
     { "link", "Link", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::powerRow,
     { "quantize", "Quantize", Kind::choice, 0.0f, 4.0f, 1.0f, 0.0f, "" },
     { "dither", "Dither", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, "" },
     { "noise_shaping", "Noise Shaping", Kind::choice, 0.0f, 3.0f, 1.0f, 2.0f, "" },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <cstddef>
@@ -24,8 +25,8 @@ enum ParameterIndex : size_t
 inline constexpr ParameterRow parameterTable[numParameters] {
     { "threshold", "Threshold", Kind::value, 0.0f, 100.0f, 0.1f, 0.0f, "%" },
     { "shape", "Shape", Kind::value, 0.0f, 100.0f, 1.0f, 50.0f, "%" },
-    { "monitor", "Monitor", Kind::choice, 0.0f, 1.0f, 1.0f, 0.0f, "" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::monitorRow,
+    qmfx::powerRow,
 };
 
 namespace ids

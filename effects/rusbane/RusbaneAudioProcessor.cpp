@@ -3,6 +3,7 @@
 #include "effects/rusbane/CreateProcessor.h"
 #include "effects/rusbane/PresetFiles.h"
 #include "effects/rusbane/ui/RusbaneEditor.h"
+#include "framework/FactoryPresetContent.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -17,13 +18,8 @@ const RusbaneAudioProcessor::Product productInfo {
     RusbaneAudioProcessor::defaultEditorScale,
     rusbane::presetToXml,
     rusbane::presetFromXml,
-    { rusbane::numFactoryPresets,
-      [] (int index) { return juce::String (rusbane::factoryPresets[(size_t) index].name); },
-      [] (int index) { return rusbane::factoryPresets[(size_t) index].values; },
-      rusbane::presetFields(),
-      rusbane::presetFromXml,
-      [] (const rusbane::PresetRecord& values) { return rusbane::makePresetElement (values); },
-      [] (const rusbane::PresetRecord& values, const juce::String& savedName) { return rusbane::makePresetElement (values, savedName); } }
+    qmfx::factoryTablePresets<rusbane::factoryPresets, rusbane::PresetRecord, rusbane::makePresetElement> (rusbane::presetFields(),
+                                                                                                       rusbane::presetFromXml)
 };
 } // namespace
 

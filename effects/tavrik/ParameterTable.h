@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CommonRows.h"
 #include "framework/ParameterRow.h"
 
 #include <cstddef>
@@ -55,7 +56,7 @@ inline constexpr ParameterRow parameterTable[numParameters] {
     { "band4_solo", "Band 4 Solo", Kind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "" },
     { "band4_in", "Band 4 In", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
     { "band4_threshold", "Band 4 Threshold", Kind::value, -80.0f, 0.0f, 0.1f, -35.3f, "dB" },
-    { "power", "Power", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, "" },
+    qmfx::powerRow,
 };
 // clang-format on
 } // namespace tavrik

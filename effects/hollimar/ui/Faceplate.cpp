@@ -4,6 +4,7 @@
 #include "framework/ui/PanelStyle.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/SheenPanel.h"
 
 #include <cmath>
 
@@ -72,23 +73,9 @@ void drawRackEars (juce::Graphics& g)
 void drawPanel (juce::Graphics& g)
 {
     const juce::Rectangle<float> panel (44.0f, 0.0f, 872.0f, 400.0f);
-    const juce::Colour top (0xffd6a21e), bottom (0xffc08f16);
-    juce::ColourGradient base (top, 0.0f, 0.0f, bottom, 0.0f, 400.0f, false);
-    base.addColour (0.45, top.interpolatedWith (bottom, 0.35f));
-    g.setGradientFill (base);
-    g.fillRect (panel);
+    qmfx::ui::drawSheenPanel (g, panel, { juce::Colour (0xffd6a21e), juce::Colour (0xffc08f16), 104.0f, { 13, 51, 10, 33, 0 }, 13 });
 
     const auto white = [] (int a) { return withAlphaByte (juce::Colours::white, a); };
-    juce::ColourGradient sheen (white (0), 104.0f, -60.0f, white (0), 604.0f, 560.0f, false);
-    sheen.addColour (0.1, white (13));
-    sheen.addColour (0.2, white (51));
-    sheen.addColour (0.3, white (10));
-    sheen.addColour (0.34, white (33));
-    sheen.addColour (0.36, white (0));
-    sheen.addColour (0.62, withAlphaByte (juce::Colours::black, 13));
-    g.setGradientFill (sheen);
-    g.fillRect (panel);
-
     g.setGradientFill (juce::ColourGradient (white (26), 756.0f, 40.0f, white (0), 756.0f + 260.0f, 40.0f, true));
     g.fillRect (panel);
     juce::ColourGradient vignette (withAlphaByte (juce::Colours::black, 0), 480.0f, 180.0f, withAlphaByte (juce::Colours::black, 41),

@@ -1,7 +1,7 @@
 #include "effects/hollimar/ui/HollimarEditor.h"
 
 #include "effects/hollimar/PresetFiles.h"
-#include "framework/PlainValues.h"
+#include "framework/ui/DynamicsMeterFrame.h"
 
 namespace
 {
@@ -51,9 +51,7 @@ HollimarEditor::HollimarEditor (HollimarAudioProcessor& processorIn)
     panel.addAndMakeVisible (*powerButton);
     powerButton->setBounds (830, 135, 50, 50);
 
-    for (auto* knob : { peakKnob.get(), gainKnob.get(), emphasisKnob.get(), mixKnob.get(), trimKnob.get() })
-        if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
-            knob->entry = &valueEntry;
+    qmfx::ui::offerValueEntry ({ peakKnob.get(), gainKnob.get(), emphasisKnob.get(), mixKnob.get(), trimKnob.get() }, valueEntry);
 
     openShell();
 }
@@ -88,26 +86,13 @@ hollimar::ui::Knob& HollimarEditor::getKnob (const juce::String& id)
 
 float HollimarEditor::meterLevel (float dt)
 {
-    const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (hollimar::ids::meter)->load());
-    const auto v = meterReading.next (processor.meters, dt);
-    return qmfx::ui::vuMeterLevel (mode, v.inputPeak, v.outputPeak, v.gainReductionDb);
+    return qmfx::ui::dynamicsVuLevel (meterReading, processor.meters, processor.getParameters(), hollimar::ids::meter, dt);
 }
 
 void HollimarEditor::tick (float dt, bool first)
 {
     const bool power = powerButton->getValue() > 0.5f;
-    meter.powered = power;
-    meter.levelDb = meterLevel (dt);
-    if (first)
-        meter.setLevel (meter.levelDb, power ? 1.0f : 0.0f);
-    else
-        meter.advance (dt);
-
-    for (auto& key : meterKeys)
-        if (key->lit != power)
-        {
-            key->lit = power;
-            key->repaint();
-        }
+    qmfx::ui::showVuFrame (meter, power, meterLevel (dt), dt, first);
+    qmfx::ui::lightAll (meterKeys, power);
     powerButton->repaint();
 }

@@ -4,6 +4,7 @@
 #include "effects/merrowk/ui/RecessedBadge.h"
 #include "framework/ui/DrawingHelpers.h"
 #include "framework/ui/FamilyFont.h"
+#include "framework/ui/SheenPanel.h"
 #include "framework/ui/MakerMark.h"
 
 #include <cmath>
@@ -80,23 +81,9 @@ void drawRackEars (juce::Graphics& g)
 void drawPanel (juce::Graphics& g)
 {
     const auto panel = juce::Rectangle<float> (44.0f, 0.0f, 872.0f, 400.0f);
-    const juce::Colour top (0xffa9d3c2), bottom (0xff97c4b2);
-    juce::ColourGradient base (top, 0.0f, 0.0f, bottom, 0.0f, 400.0f, false);
-    base.addColour (0.45, top.interpolatedWith (bottom, 0.35f));
-    g.setGradientFill (base);
-    g.fillRect (panel);
+    qmfx::ui::drawSheenPanel (g, panel, { juce::Colour (0xffa9d3c2), juce::Colour (0xff97c4b2), 84.0f, { 15, 61, 13, 41, 0 }, 10 });
 
     const auto white = [] (int a) { return withAlphaByte (juce::Colours::white, a); };
-    juce::ColourGradient sheen (white (0), 84.0f, -60.0f, white (0), 604.0f, 560.0f, false);
-    sheen.addColour (0.1, white (15));
-    sheen.addColour (0.2, white (61));
-    sheen.addColour (0.3, white (13));
-    sheen.addColour (0.34, white (41));
-    sheen.addColour (0.36, white (0));
-    sheen.addColour (0.62, withAlphaByte (juce::Colours::black, 10));
-    g.setGradientFill (sheen);
-    g.fillRect (panel);
-
     g.setGradientFill (juce::ColourGradient (white (36), 746.0f, 40.0f, white (0), 746.0f, 300.0f, true));
     g.fillRect (panel);
 

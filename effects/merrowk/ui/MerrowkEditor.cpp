@@ -1,7 +1,7 @@
 #include "effects/merrowk/ui/MerrowkEditor.h"
 
 #include "effects/merrowk/PresetFiles.h"
-#include "framework/PlainValues.h"
+#include "framework/ui/DynamicsMeterFrame.h"
 
 #include <cmath>
 
@@ -67,9 +67,8 @@ MerrowkEditor::MerrowkEditor (MerrowkAudioProcessor& processorIn)
     panel.addAndMakeVisible (*powerRocker);
     powerRocker->setBounds (840, 326, 40, 52);
 
-    for (auto* knob : { inputKnob.get(), outputKnob.get(), attackKnob.get(), releaseKnob.get(), mixKnob.get(), trimKnob.get() })
-        if (dynamic_cast<juce::AudioParameterFloat*> (&knob->getParameter()) != nullptr)
-            knob->entry = &valueEntry;
+    qmfx::ui::offerValueEntry ({ inputKnob.get(), outputKnob.get(), attackKnob.get(), releaseKnob.get(), mixKnob.get(), trimKnob.get() },
+                               valueEntry);
 
     openShell();
 }
@@ -104,32 +103,15 @@ merrowk::ui::CreamKnob& MerrowkEditor::getKnob (const juce::String& id)
 
 float MerrowkEditor::meterLevel (float dt)
 {
-    const auto mode = qmfx::roundChoiceValue (processor.getParameters().getRawParameterValue (merrowk::ids::meter)->load());
-    const auto v = meterReading.next (processor.meters, dt);
-    return meterLevelOf (mode, v.inputPeak, v.outputPeak, v.gainReductionDb);
+    return qmfx::ui::dynamicsVuLevel (meterReading, processor.meters, processor.getParameters(), merrowk::ids::meter, dt);
 }
 
 void MerrowkEditor::tick (float dt, bool first)
 {
     const bool power = powerRocker->getValue() > 0.5f;
-    meter.powered = power;
-    meter.levelDb = meterLevel (dt);
-    if (first)
-        meter.setLevel (meter.levelDb, power ? 1.0f : 0.0f);
-    else
-        meter.advance (dt);
-
-    for (auto* key : { ratioKeys[0].get(), ratioKeys[1].get(), ratioKeys[2].get(), ratioKeys[3].get(), ratioKeys[4].get(),
-                       meterKeys[0].get(), meterKeys[1].get(), meterKeys[2].get() })
-        if (key->lit != power)
-        {
-            key->lit = power;
-            key->repaint();
-        }
-    if (compressionButton->lit != power)
-    {
-        compressionButton->lit = power;
-        compressionButton->repaint();
-    }
+    qmfx::ui::showVuFrame (meter, power, meterLevel (dt), dt, first);
+    qmfx::ui::lightAll (ratioKeys, power);
+    qmfx::ui::lightAll (meterKeys, power);
+    qmfx::ui::lightAll (std::array<merrowk::ui::LampButton*, 1> { compressionButton.get() }, power);
     powerRocker->repaint();
 }
