@@ -5,7 +5,8 @@
 #include <type_traits>
 
 /** Filling a product's PresetContent from the shapes its presets already have: a factory table
-    (rows with a `name` and a record member) and a file writer that takes the saved name. */
+    (rows with a `name` and a record member) and a file writer that takes the saved name, one piece
+    at a time or the whole content in one call. */
 namespace qmfx
 {
 namespace detail
@@ -39,5 +40,16 @@ void servePresetFiles (PresetContent<Values>& presets, Values (*fromFile) (const
     presets.fromFile = fromFile;
     presets.fileElement = [] (const Values& values) { return MakeElement (values, juce::String()); };
     presets.namedFileElement = [] (const Values& values, const juce::String& savedName) { return MakeElement (values, savedName); };
+}
+/** The whole content: the factory table's rows and member, the record's fields, and files read by
+    `fromFile` and written by `MakeElement`. */
+template <auto& Table, auto Member, auto MakeElement, typename Values>
+PresetContent<Values> factoryTablePresets (PresetFieldList<Values> fields, Values (*fromFile) (const juce::XmlElement&))
+{
+    PresetContent<Values> presets;
+    serveFactoryTable<Table, Member> (presets);
+    presets.fields = fields;
+    servePresetFiles<MakeElement> (presets, fromFile);
+    return presets;
 }
 } // namespace qmfx

@@ -9,14 +9,7 @@ juce::String bandParamId (int band, const juce::String& field)
 
 juce::String paramIdForIndex (int index)
 {
-    if (index >= 0 && index < firstBandIndex)
-        return globalIds[(size_t) index];
-    if (index >= firstBandIndex && index < powerIndex)
-    {
-        const int offset = index - firstBandIndex;
-        return bandParamId (offset / numBandFields + 1, bandFieldIds[(size_t) (offset % numBandFields)]);
-    }
-    return index == powerIndex ? "power" : juce::String();
+    return index >= 0 && index < numParameters ? juce::String (parameterTable[(size_t) index].id) : juce::String();
 }
 
 juce::StringArray allParameterIds()

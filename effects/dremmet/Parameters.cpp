@@ -1,5 +1,6 @@
 #include "effects/dremmet/Parameters.h"
 
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -9,10 +10,6 @@ namespace dremmet
 namespace
 {
 double roundTo (double v, double step) { return std::round (v / step) * step; }
-
-juce::ParameterID pid (const juce::String& id) { return { id, 1 }; }
-
-juce::NormalisableRange<float> linear (float start, float end, float step) { return { start, end, step, 1.0f }; }
 
 float readRounded (const juce::String& text, float fallback, double step, double min, double max, bool magnitude)
 {
@@ -122,57 +119,42 @@ int parseBandTypeText (const juce::String& text, int fallback)
     return fallback;
 }
 
-void addSwitchParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                         const juce::String& name, bool defaultOn)
-{
-    layout.add (std::make_unique<SwitchParameter> (pid (id), name, defaultOn));
-}
-
-void addValueParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                        const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
-                        const juce::String& unit, ValueParameter::ValueToText toText, ValueParameter::TextToValue reader)
-{
-    layout.add (std::make_unique<ValueParameter> (pid (id), name, range, defaultValue, unit, std::move (toText), std::move (reader)));
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     const auto timeReader = [] (float min, float max)
     { return [min, max] (const juce::String& text, float fallback) { return parseTimeText (text, fallback, min, max); }; };
+    const auto value = [&layout] (const qmfx::ParameterRow& row, juce::NormalisableRange<float> range, ValueParameter::ValueToText toText,
+                                  ValueParameter::TextToValue reader)
+    {
+        layout.add (std::make_unique<ValueParameter> (qmfx::rowId (row), row.name, range, row.defaultValue, row.label, std::move (toText),
+                                                      std::move (reader)));
+    };
+    const auto logOf = [] (const qmfx::ParameterRow& row) { return logRange (row.minimum, row.maximum, row.step); };
+    const auto& t = parameterTable;
 
-    addValueParameter (layout, "threshold", "Threshold", linear (thresholdMin, thresholdMax, 0.1f), 0.0f, "dB", decibelText,
-                       parseThresholdText);
-    addValueParameter (layout, "reduction", "Reduction", linear (0.0f, reductionMax, 0.5f), 0.0f, "dB", decibelText,
-                       parseReductionText);
-    addValueParameter (layout, "attack", "Attack", logRange (attackMin, attackMax, 0.01f), attackMin, "ms", timeText,
-                       timeReader (attackMin, attackMax));
-    addValueParameter (layout, "release", "Release", logRange (releaseMin, releaseMax, 0.01f), releaseDefault, "ms", timeText,
-                       timeReader (releaseMin, releaseMax));
-    addValueParameter (layout, "transients", "Transients", linear (0.0f, transientsMax, 0.1f), transientsDefault, "dB",
-                       transientsText, parseTransientsText);
-    addValueParameter (layout, "knee", "Knee", linear (0.0f, kneeMax, 0.1f), kneeDefault, "%", kneeText, parseKneeText);
-    layout.add (std::make_unique<ChoiceParameter> (pid ("optimize"), "Optimize", optimizeChoices, optimizeDefault, optimizeText,
-                                                   parseOptimizeText));
-    addSwitchParameter (layout, "learn", "Learn", false);
-    addSwitchParameter (layout, "extract", "Extract", false);
-    addSwitchParameter (layout, "adaptive", "Adaptive", false);
-    layout.add (std::make_unique<ChoiceParameter> (pid ("monitor"), "Monitor", monitorChoices, 0, monitorText, parseMonitorText));
+    value (t[thresholdIndex], qmfx::rowRange (t[thresholdIndex]), decibelText, parseThresholdText);
+    value (t[reductionIndex], qmfx::rowRange (t[reductionIndex]), decibelText, parseReductionText);
+    value (t[attackIndex], logOf (t[attackIndex]), timeText, timeReader (attackMin, attackMax));
+    value (t[releaseIndex], logOf (t[releaseIndex]), timeText, timeReader (releaseMin, releaseMax));
+    value (t[transientsIndex], qmfx::rowRange (t[transientsIndex]), transientsText, parseTransientsText);
+    value (t[kneeIndex], qmfx::rowRange (t[kneeIndex]), kneeText, parseKneeText);
+    layout.add (qmfx::rowChoice (t[optimizeIndex], optimizeChoices, optimizeText, parseOptimizeText));
+    layout.add (qmfx::rowSwitch (t[learnIndex]));
+    layout.add (qmfx::rowSwitch (t[extractIndex]));
+    layout.add (qmfx::rowSwitch (t[adaptiveIndex]));
+    layout.add (qmfx::rowChoice (t[monitorIndex], monitorChoices, monitorText, parseMonitorText));
 
     for (int b = 1; b <= numBands; ++b)
     {
-        const auto id = [b] (int field) { return bandParamId (b, bandFieldIds[(size_t) field]); };
-        const auto name = [b] (int field) { return "Band " + juce::String (b) + " " + bandFieldTitles[(size_t) field]; };
-        addSwitchParameter (layout, id (bandOn), name (bandOn), false);
-        layout.add (std::make_unique<ChoiceParameter> (pid (id (bandType)), name (bandType), bandTypeChoices,
-                                                       bandDefaultTypes[(size_t) b - 1], bandTypeText, parseBandTypeText));
-        addValueParameter (layout, id (bandFreq), name (bandFreq), logRange (freqMin, freqMax, 1.0f),
-                           bandDefaultFrequencies[(size_t) b - 1], "Hz", frequencyText, parseFrequencyText);
-        addValueParameter (layout, id (bandGain), name (bandGain), linear (gainMin, gainMax, 0.1f), 0.0f, "dB", decibelText,
-                           parseGainText);
-        addValueParameter (layout, id (bandQ), name (bandQ), logRange (qMin, qMax, 0.01f), bandDefaultQ, {}, qText, parseQText);
+        const auto& row = [&t, b] (int field) -> const qmfx::ParameterRow& { return t[(size_t) bandIndex (b, field)]; };
+        layout.add (qmfx::rowSwitch (row (bandOn)));
+        layout.add (qmfx::rowChoice (row (bandType), bandTypeChoices, bandTypeText, parseBandTypeText));
+        value (row (bandFreq), logOf (row (bandFreq)), frequencyText, parseFrequencyText);
+        value (row (bandGain), qmfx::rowRange (row (bandGain)), decibelText, parseGainText);
+        value (row (bandQ), logOf (row (bandQ)), qText, parseQText);
     }
-    addSwitchParameter (layout, "power", "Power", true);
+    layout.add (qmfx::rowSwitch (t[powerIndex]));
     return layout;
 }
 } // namespace dremmet

@@ -59,11 +59,4 @@ int parseBandTypeText (const juce::String& text, int fallback);
 
 /** The 37 parameters in index order (the same for both builds). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-// Layout helpers: construct a parameter (version hint 1) and append it.
-void addSwitchParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                         const juce::String& name, bool defaultOn);
-void addValueParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                        const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
-                        const juce::String& unit, ValueParameter::ValueToText toText, ValueParameter::TextToValue reader);
 } // namespace dremmet

@@ -3,7 +3,7 @@
 #include "effects/fenwitch/CreateProcessor.h"
 #include "effects/fenwitch/PresetFiles.h"
 #include "effects/fenwitch/ui/FenwitchEditor.h"
-#include "framework/FactoryPresetContent.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -20,7 +20,7 @@ const FenwitchAudioProcessor::Product productInfo {
     FenwitchAudioProcessor::defaultEditorScale,
     fenwitch::presetToXml,
     fenwitch::presetFromXml,
-    qmfx::factoryTablePresets<fenwitch::factoryPresets, fenwitch::PresetValues, fenwitch::makePresetElement> (
+    qmfx::factoryTablePresets<fenwitch::factoryPresets, &fenwitch::FactoryPreset::values, fenwitch::makePresetElement> (
         fenwitch::presetFields(), fenwitch::presetFromXml)
 };
 } // namespace

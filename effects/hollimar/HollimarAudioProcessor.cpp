@@ -3,7 +3,7 @@
 #include "effects/hollimar/CreateProcessor.h"
 #include "effects/hollimar/PresetFiles.h"
 #include "effects/hollimar/ui/HollimarEditor.h"
-#include "framework/FactoryPresetContent.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -18,7 +18,7 @@ const HollimarAudioProcessor::Product productInfo {
     HollimarAudioProcessor::defaultEditorScale,
     hollimar::presetToXml,
     hollimar::presetFromXml,
-    qmfx::factoryTablePresets<hollimar::factoryPresets, hollimar::PresetValues, hollimar::makePresetElement> (
+    qmfx::factoryTablePresets<hollimar::factoryPresets, &hollimar::FactoryPreset::values, hollimar::makePresetElement> (
         hollimar::presetFields(), hollimar::presetFromXml)
 };
 } // namespace

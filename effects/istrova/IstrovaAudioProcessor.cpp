@@ -3,7 +3,7 @@
 #include "effects/istrova/CreateProcessor.h"
 #include "effects/istrova/PresetFiles.h"
 #include "effects/istrova/ui/IstrovaEditor.h"
-#include "framework/FactoryPresetContent.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -18,7 +18,7 @@ const IstrovaAudioProcessor::Product productInfo {
     IstrovaAudioProcessor::defaultEditorScale,
     istrova::presetToXml,
     istrova::presetFromXml,
-    qmfx::factoryTablePresets<istrova::factoryPresets, istrova::PresetSettings, istrova::makePresetElement> (
+    qmfx::factoryTablePresets<istrova::factoryPresets, &istrova::FactoryPreset::values, istrova::makePresetElement> (
         istrova::presetFields(), istrova::presetFromXml)
 };
 } // namespace

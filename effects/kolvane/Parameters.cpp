@@ -233,51 +233,59 @@ void addValueParameter (juce::AudioProcessorValueTreeState::ParameterLayout& lay
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int channelMode)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto id = [] (int index) { return paramIdForIndex (index); };
-    const auto name = [] (int index) { return paramNameForIndex (index); };
-    const auto def = [] (int index) { return defaultValueForIndex (index); };
+    const auto& t = parameterTable;
+    const auto toggle = [&layout, &t] (int index)
+    { addSwitchParameter (layout, t[(size_t) index].id, t[(size_t) index].name, t[(size_t) index].defaultValue > 0.5f); };
+    const auto choice = [&layout, &t] (int index, const juce::StringArray& choices, ChoiceParameter::IndexReader reader,
+                                       ChoiceParameter::IndexToText toText)
+    {
+        const auto& row = t[(size_t) index];
+        addChoiceParameter (layout, row.id, row.name, choices, (int) row.defaultValue, std::move (reader), std::move (toText));
+    };
+    const auto value = [&layout, &t] (int index, juce::NormalisableRange<float> range, ValueParameter::ToText toText,
+                                      qmfx::TextReader reader)
+    {
+        const auto& row = t[(size_t) index];
+        addValueParameter (layout, row.id, row.name, std::move (range), row.defaultValue, row.label, std::move (toText),
+                           std::move (reader));
+    };
+    // The decibel and percent rows are linear on a grid given in double (the row's float step is not
+    // the same number); the others keep their logarithmic snapping.
+    const auto stepped = [&t] (int index, double step)
+    { return qmfx::steppedRange (t[(size_t) index].minimum, t[(size_t) index].maximum, step); };
+    const auto decibels = [&t] (int index) { return decibelReader (t[(size_t) index].minimum, t[(size_t) index].maximum); };
+    const auto times = [&t] (int index) { return hundredthsRange (t[(size_t) index].minimum, t[(size_t) index].maximum); };
+    const auto timesReader = [&t] (int index) { return timeReader (t[(size_t) index].minimum, t[(size_t) index].maximum); };
 
     for (const int base : { hpfBaseIndex, lpfBaseIndex })
     {
-        addSwitchParameter (layout, id (base + filterOn), name (base + filterOn), false);
-        addChoiceParameter (layout, id (base + filterSlope), name (base + filterSlope), slopeChoices, 1, parseSlopeText, slopeText);
-        addValueParameter (layout, id (base + filterFreq), name (base + filterFreq), frequencyRange(), def (base + filterFreq), "Hz",
-                           frequencyText, parseFrequencyText);
-        addSwitchParameter (layout, id (base + filterSolo), name (base + filterSolo), false);
+        toggle (base + filterOn);
+        choice (base + filterSlope, slopeChoices, parseSlopeText, slopeText);
+        value (base + filterFreq, frequencyRange(), frequencyText, parseFrequencyText);
+        toggle (base + filterSolo);
     }
 
     for (int b = 1; b <= numBands; ++b)
     {
         const auto i = [b] (int field) { return bandIndex (b, field); };
-        addSwitchParameter (layout, id (i (bandOn)), name (i (bandOn)), true);
-        addChoiceParameter (layout, id (i (bandType)), name (i (bandType)), typeChoices, 1, parseBandTypeText, bandTypeText);
-        addValueParameter (layout, id (i (bandFreq)), name (i (bandFreq)), frequencyRange(), def (i (bandFreq)), "Hz", frequencyText,
-                           parseFrequencyText);
-        addValueParameter (layout, id (i (bandQ)), name (i (bandQ)), qmfx::logRange (0.4f, 60.0f, snapQ), 1.0f, "", qText, parseQText);
-        addValueParameter (layout, id (i (bandGain)), name (i (bandGain)), qmfx::steppedRange (-18.0f, 18.0f, 0.1), 0.0f, "dB",
-                           decibelText, decibelReader (-18.0f, 18.0f));
-        addValueParameter (layout, id (i (bandRange)), name (i (bandRange)), qmfx::steppedRange (-18.0f, 18.0f, 0.1), 0.0f, "dB",
-                           decibelText, decibelReader (-18.0f, 18.0f));
-        addValueParameter (layout, id (i (bandThreshold)), name (i (bandThreshold)), qmfx::steppedRange (-60.0f, 0.0f, 0.1), 0.0f,
-                           "dB", decibelText, decibelReader (-60.0f, 0.0f));
-        addValueParameter (layout, id (i (bandAttack)), name (i (bandAttack)), hundredthsRange (0.5f, 500.0f), 16.0f, "ms", msText,
-                           timeReader (0.5f, 500.0f));
-        addValueParameter (layout, id (i (bandRelease)), name (i (bandRelease)), hundredthsRange (5.0f, 5000.0f), 160.0f, "ms",
-                           msText, timeReader (5.0f, 5000.0f));
-        addChoiceParameter (layout, id (i (bandScSource)), name (i (bandScSource)), sourceChoices, 0, parseSidechainSourceText,
-                            sidechainSourceText);
-        addChoiceParameter (layout, id (i (bandScMode)), name (i (bandScMode)), scModeChoices, 0, parseSidechainModeText,
-                            sidechainModeText);
-        addSwitchParameter (layout, id (i (bandSolo)), name (i (bandSolo)), false);
+        toggle (i (bandOn));
+        choice (i (bandType), typeChoices, parseBandTypeText, bandTypeText);
+        value (i (bandFreq), frequencyRange(), frequencyText, parseFrequencyText);
+        value (i (bandQ), qmfx::logRange (t[(size_t) i (bandQ)].minimum, t[(size_t) i (bandQ)].maximum, snapQ), qText, parseQText);
+        value (i (bandGain), stepped (i (bandGain), 0.1), decibelText, decibels (i (bandGain)));
+        value (i (bandRange), stepped (i (bandRange), 0.1), decibelText, decibels (i (bandRange)));
+        value (i (bandThreshold), stepped (i (bandThreshold), 0.1), decibelText, decibels (i (bandThreshold)));
+        value (i (bandAttack), times (i (bandAttack)), msText, timesReader (i (bandAttack)));
+        value (i (bandRelease), times (i (bandRelease)), msText, timesReader (i (bandRelease)));
+        choice (i (bandScSource), sourceChoices, parseSidechainSourceText, sidechainSourceText);
+        choice (i (bandScMode), scModeChoices, parseSidechainModeText, sidechainModeText);
+        toggle (i (bandSolo));
     }
 
-    addChoiceParameter (layout, id (releaseModeIndex), name (releaseModeIndex), releaseChoices, 0, parseReleaseModeText,
-                        releaseModeText);
-    addValueParameter (layout, id (outputGainIndex), name (outputGainIndex), qmfx::steppedRange (-18.0f, 18.0f, 0.1), 0.0f, "dB",
-                       decibelText, decibelReader (-18.0f, 18.0f));
-    addValueParameter (layout, id (mixIndex), name (mixIndex), qmfx::steppedRange (0.0f, 100.0f, 1.0), 100.0f, "%", percentText,
-                       parsePercent);
-    addSwitchParameter (layout, id (powerIndex), name (powerIndex), true);
+    choice (releaseModeIndex, releaseChoices, parseReleaseModeText, releaseModeText);
+    value (outputGainIndex, stepped (outputGainIndex, 0.1), decibelText, decibels (outputGainIndex));
+    value (mixIndex, stepped (mixIndex, 1.0), percentText, parsePercent);
+    toggle (powerIndex);
 
     if (channelMode != 1)
         for (int index = hpfModeIndex; index < numParameters; ++index)

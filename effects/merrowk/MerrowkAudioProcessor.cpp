@@ -3,7 +3,7 @@
 #include "effects/merrowk/CreateProcessor.h"
 #include "effects/merrowk/PresetFiles.h"
 #include "effects/merrowk/ui/MerrowkEditor.h"
-#include "framework/FactoryPresetContent.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -18,7 +18,7 @@ const MerrowkAudioProcessor::Product productInfo {
     MerrowkAudioProcessor::defaultEditorScale,
     merrowk::presetToXml,
     merrowk::presetFromXml,
-    qmfx::factoryTablePresets<merrowk::factoryPresets, merrowk::PresetValues, merrowk::makePresetElement> (
+    qmfx::factoryTablePresets<merrowk::factoryPresets, &merrowk::FactoryPreset::values, merrowk::makePresetElement> (
         merrowk::presetFields(), merrowk::presetFromXml)
 };
 } // namespace

@@ -1,6 +1,6 @@
 #include "effects/umbrel/PresetRecord.h"
 
-#include "framework/PresetSubFields.h"
+#include "framework/PresetFieldKinds.h"
 
 #include <iterator>
 

@@ -2,7 +2,7 @@
 
 #include "effects/zendrak/CreateProcessor.h"
 #include "effects/zendrak/ui/ZendrakEditor.h"
-#include "framework/FactoryPresetContent.h"
+#include "framework/FactoryTable.h"
 #include "framework/PlainValues.h"
 #include "framework/SilentPartner.h"
 
@@ -23,7 +23,7 @@ ZendrakAudioProcessor::Product makeProductInfo (int channelMode)
              ZendrakAudioProcessor::defaultEditorScale,
              presetToXml,
              presetFromXml,
-             qmfx::factoryTablePresets<factoryPresets, PresetRecord, makePresetElement> (presetFields (channelMode), presetFromXml) };
+             qmfx::factoryTablePresets<factoryPresets, &FactoryPreset::values, makePresetElement> (presetFields (channelMode), presetFromXml) };
 }
 
 // Only the Stereo build has (and so presets and compares) the balance.

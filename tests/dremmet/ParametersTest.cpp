@@ -53,6 +53,18 @@ TEST (DremmetParameters, LayoutIdsNamesRangesLabelsAndDefaults)
         EXPECT_EQ (dremmet::paramIdForIndex (i), juce::String (rows[(size_t) i].id)) << i;
 }
 
+TEST (DremmetParameters, TheTablesBandRowsFollowTheBandPattern)
+{
+    for (int b = 1; b <= dremmet::numBands; ++b)
+        for (int f = 0; f < dremmet::numBandFields; ++f)
+        {
+            const auto& row = dremmet::parameterTable[(size_t) dremmet::bandIndex (b, f)];
+            EXPECT_EQ (juce::String (row.id), dremmet::bandParamId (b, dremmet::bandFieldIds[(size_t) f])) << b << " " << f;
+            EXPECT_EQ (juce::String (row.name), "Band " + juce::String (b) + " " + dremmet::bandFieldTitles[(size_t) f]) << b << " " << f;
+        }
+    EXPECT_EQ (dremmet::allParameterIds().size(), dremmet::numParameters);
+}
+
 TEST (DremmetParameters, TypedTextsLandAsShown)
 {
     P p (qmfx::ChannelLayout::stereo);

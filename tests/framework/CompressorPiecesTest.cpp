@@ -1,6 +1,5 @@
 #include "framework/BuildEngine.h"
 #include "framework/CommonRows.h"
-#include "framework/FactoryPresetContent.h"
 #include "framework/FetParameters.h"
 #include "framework/PresetFieldKinds.h"
 
@@ -48,45 +47,6 @@ TEST (CompressorPieces, HalfAndClampedChoiceFieldsReadAsTheSwitchAndTheEntriesDo
     b = a;
     b.level += 0.04f;
     EXPECT_TRUE (qmfx::presetFieldsEqual (list, a, b));
-}
-
-struct Entry
-{
-    const char* name;
-    Record values;
-};
-
-const std::array<Entry, 2> entries { { { "First", { 0, 1, -3.0f } }, { "Second", { 1, 4, -9.0f } } } };
-
-std::unique_ptr<juce::XmlElement> element (const Record& record, const juce::String& name)
-{
-    auto e = std::make_unique<juce::XmlElement> ("Preset");
-    if (name.isNotEmpty())
-        e->setAttribute ("name", name);
-    e->setAttribute ("ratio", record.ratio);
-    return e;
-}
-
-Record fromFile (const juce::XmlElement& e)
-{
-    Record r;
-    r.ratio = e.getIntAttribute ("ratio", r.ratio);
-    return r;
-}
-
-TEST (CompressorPieces, FactoryTablePresetsServeTheTableFieldsAndFiles)
-{
-    const auto content = qmfx::factoryTablePresets<entries, Record, element> (qmfx::fieldList (fields), fromFile);
-    EXPECT_EQ (content.factoryCount, 2);
-    EXPECT_EQ (content.factoryName (1), "Second");
-    EXPECT_EQ (content.factoryValues (1).ratio, 4);
-    EXPECT_FLOAT_EQ (content.factoryValues (0).level, -3.0f);
-    EXPECT_EQ (content.fields.size, 3u);
-    const auto unnamed = content.fileElement (entries[1].values);
-    EXPECT_FALSE (unnamed->hasAttribute ("name"));
-    const auto named = content.namedFileElement (entries[1].values, "Mine");
-    EXPECT_EQ (named->getStringAttribute ("name"), "Mine");
-    EXPECT_EQ (content.fromFile (*named).ratio, 4);
 }
 
 TEST (CompressorPieces, FetControlsFromTheirRows)

@@ -1,5 +1,5 @@
 #include "framework/FactoryTable.h"
-#include "framework/PresetSubFields.h"
+#include "framework/PresetFieldKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -122,5 +122,28 @@ TEST (FactoryTable, PresetFilesCarryTheSavedNameOnlyWhenGiven)
     EXPECT_EQ (plainFile->getStringAttribute ("name"), "");
     EXPECT_EQ (namedFile->getStringAttribute ("name"), "Mine");
     EXPECT_EQ (presets.fromFile (*namedFile).mix, 33.0f);
+}
+
+std::unique_ptr<juce::XmlElement> elementNamedWhenGiven (const Record& values, const juce::String& name)
+{
+    auto e = element (values, name);
+    if (name.isEmpty())
+        e->removeAttribute ("name");
+    return e;
+}
+
+TEST (FactoryTable, WholeContentServesTheTableFieldsAndFiles)
+{
+    const auto content = qmfx::factoryTablePresets<table, &Row::values, elementNamedWhenGiven> (qmfx::fieldList (fields), fromElement);
+    EXPECT_EQ (content.factoryCount, 2);
+    EXPECT_EQ (content.factoryName (1), "Second");
+    EXPECT_EQ (content.factoryValues (1).right.slope, 3);
+    EXPECT_FLOAT_EQ (content.factoryValues (0).left.level, -6.0f);
+    EXPECT_EQ (content.fields.size, 5u);
+    const auto unnamed = content.fileElement (table[1].values);
+    EXPECT_FALSE (unnamed->hasAttribute ("name"));
+    const auto named = content.namedFileElement (table[1].values, "Mine");
+    EXPECT_EQ (named->getStringAttribute ("name"), "Mine");
+    EXPECT_EQ (content.fromFile (*named).mix, 10.0f);
 }
 } // namespace

@@ -59,6 +59,36 @@ TEST (KolvaneParameters, IdsFollowTheFixedIndexOrderInBothBuilds)
     EXPECT_EQ (filterParamId ("lpf", "slope"), "lpf_slope");
 }
 
+TEST (KolvaneParameters, TheTableFollowsTheSectionPatternsAndTheLayoutItsRows)
+{
+    for (int f = 0; f < numFilterFields; ++f)
+    {
+        EXPECT_EQ (juce::String (parameterTable[(size_t) (hpfBaseIndex + f)].id), filterParamId ("hpf", filterFieldIds[(size_t) f]));
+        EXPECT_EQ (juce::String (parameterTable[(size_t) (lpfBaseIndex + f)].id), filterParamId ("lpf", filterFieldIds[(size_t) f]));
+    }
+    for (int b = 1; b <= numBands; ++b)
+    {
+        for (int f = 0; f < numBandFields; ++f)
+            EXPECT_EQ (juce::String (parameterTable[(size_t) bandIndex (b, f)].id), bandParamId (b, bandFieldIds[(size_t) f]))
+                << b << " " << f;
+        EXPECT_EQ (juce::String (parameterTable[(size_t) bandModeIndex (b)].id), bandParamId (b, "mode"));
+    }
+
+    Tree t (2);
+    const auto& params = t.host.getParameters();
+    ASSERT_EQ (params.size(), numParameters);
+    for (int i = 0; i < params.size(); ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (p, nullptr);
+        const auto& row = parameterTable[(size_t) i];
+        EXPECT_EQ (p->getName (64), juce::String (row.name));
+        EXPECT_EQ (p->getLabel(), juce::String (row.label)) << row.id;
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, row.minimum) << row.id;
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, row.maximum) << row.id;
+    }
+}
+
 TEST (KolvaneParameters, RangesDefaultsLabelsAndDefaultTexts)
 {
     Tree t (2);
