@@ -7,6 +7,7 @@
 
 #include "bench/EditorTick.h"
 #include "framework/ChannelLayout.h"
+#include "framework/ui/ValueBubble.h"
 
 namespace qmbench
 {
@@ -32,5 +33,20 @@ void artworkRender (benchmark::State& state, int width, int height, Paint&& pain
         paint (g, scale);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
+}
+
+/** The cost of drawing one knob face afresh, as artworkRender: each round a new `Knob` of
+    `diameter` on the stereo processor's parameter `parameterId`, in a square of `size` design
+    pixels. A fresh knob has no cached face, so its paint renders the face before drawing it. */
+template <typename Processor, typename Knob>
+void freshKnobRender (benchmark::State& state, const char* parameterId, int size, float diameter)
+{
+    Processor processor (qmfx::ChannelLayout::stereo);
+    qmfx::ui::ValueBubble bubble (juce::Colours::white);
+    artworkRender (state, size, size, [&] (juce::Graphics& g, float) {
+        Knob fresh (*processor.getParameters().getParameter (parameterId), bubble, {}, diameter);
+        fresh.setBounds (0, 0, size, size);
+        fresh.paint (g);
+    });
 }
 } // namespace qmbench

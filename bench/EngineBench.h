@@ -107,8 +107,8 @@ void runStereoBlocks (benchmark::State& state, double rate, int blockSize, Proce
 /** No change to the settings between blocks. */
 struct SteadySettings
 {
-    template <typename Settings>
-    void operator() (Settings&, int) const noexcept
+    template <typename... Args>
+    void operator() (Args&&...) const noexcept
     {
     }
 };
@@ -127,6 +127,34 @@ void runSettingsBlocks (benchmark::State& state, double rate, int blockSize, Eng
         engine.setSettings (settings);
         engine.process (blocks.channels(), blockSize);
     });
+}
+
+/** The engine benches' run: stereo at 48 kHz in 512-sample blocks. */
+constexpr double engineRate = 48000.0;
+constexpr int engineBlockSize = 512;
+
+/** The case an engine bench's argument names. */
+template <typename Case>
+Case benchCase (const benchmark::State& state)
+{
+    return (Case) state.range (0);
+}
+
+/** One case of an engine bench that takes its settings with setSettings: `configure (settings,
+    which)` sets the case's settings, the engine takes them and is prepared for stereo at
+    engineRate, then runs as runSettingsBlocks has it, the left channel all NaN in `nanLeftCase`
+    and `move (settings, which, blockIndex)` before each block. */
+template <typename Engine, typename Settings, typename Case, typename Configure, typename Move = SteadySettings>
+void runEngineCase (benchmark::State& state, Case nanLeftCase, Configure&& configure, Move&& move = {})
+{
+    const auto which = benchCase<Case> (state);
+    Settings settings;
+    configure (settings, which);
+    Engine engine;
+    engine.setSettings (settings);
+    engine.prepare (engineRate, 2);
+    runSettingsBlocks (state, engineRate, engineBlockSize, engine, settings, which == nanLeftCase,
+                       [&] (Settings& s, int block) { move (s, which, block); });
 }
 
 /** Block times of a run: each block timed on its own, then p50, p99 and the maximum in

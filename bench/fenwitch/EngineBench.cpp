@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
 enum Case
 {
     defaults,
@@ -20,19 +17,20 @@ enum Case
 
 void engineBlock (benchmark::State& state)
 {
-    const auto which = (Case) state.range (0);
+    // The engine holds its settings itself and takes the key with each block.
+    const auto which = qmbench::benchCase<Case> (state);
     fenwitch::dsp::Engine engine;
     engine.settings.analog = which == analog;
     engine.settings.externalSidechain = which == sidechainWithHighPass;
     engine.settings.scHpf = which == sidechainWithHighPass ? 3 : 0;
-    engine.prepare (sampleRate, 2);
+    engine.prepare (qmbench::engineRate, 2);
     const bool keyed = which == sidechainWithHighPass;
     qmbench::runStereoBlocks (
-        state, sampleRate, blockSize,
+        state, qmbench::engineRate, qmbench::engineBlockSize,
         [&] (qmbench::StereoNoiseBlocks& blocks, int) {
             if (which == nanLeft)
                 blocks.fillWithNaN (0);
-            engine.process (blocks.channels(), blockSize, keyed ? blocks.key() : nullptr, 2);
+            engine.process (blocks.channels(), qmbench::engineBlockSize, keyed ? blocks.key() : nullptr, 2);
         },
         keyed);
 }

@@ -10,9 +10,6 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
 enum Case
 {
     defaults,
@@ -24,23 +21,21 @@ enum Case
 
 void engineBlock (benchmark::State& state)
 {
-    const auto which = (Case) state.range (0);
-    hollimar::EngineSettings settings;
-    settings.hum = which == withHum ? 1 : 0;
-    if (which == compressing || which == compressingNanLeft)
-    {
-        settings.peak = 7.73;
-        settings.gain = 5.94;
-        settings.emphasis = 30.0;
-    }
-    hollimar::Engine engine;
-    engine.setSettings (settings);
-    engine.prepare (sampleRate, 2);
-    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, which == compressingNanLeft,
-                                [which] (hollimar::EngineSettings& s, int block) {
-                                    if (which == emphasisMoving)
-                                        s.emphasis = (block + 1) % 2 == 0 ? 0.0 : 100.0;
-                                });
+    qmbench::runEngineCase<hollimar::Engine, hollimar::EngineSettings> (
+        state, compressingNanLeft,
+        [] (hollimar::EngineSettings& settings, Case which) {
+            settings.hum = which == withHum ? 1 : 0;
+            if (which == compressing || which == compressingNanLeft)
+            {
+                settings.peak = 7.73;
+                settings.gain = 5.94;
+                settings.emphasis = 30.0;
+            }
+        },
+        [] (hollimar::EngineSettings& s, Case which, int block) {
+            if (which == emphasisMoving)
+                s.emphasis = (block + 1) % 2 == 0 ? 0.0 : 100.0;
+        });
 }
 
 void tableBuild (benchmark::State& state)

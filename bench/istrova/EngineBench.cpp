@@ -8,9 +8,6 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
 enum Case
 {
     defaults,
@@ -22,16 +19,13 @@ enum Case
 
 void engineBlock (benchmark::State& state)
 {
-    const auto which = (Case) state.range (0);
-    istrova::dsp::EngineSettings settings;
-    settings.limiter = which == limiterOn || which == limiterOnNanLeft;
-    settings.deEsser = which == deEsserFixedRelease;
-    settings.compRelease = which == deEsserFixedRelease ? 1 : 3;
-    settings.analog = which == analogFull ? 3 : 0;
-    istrova::dsp::Engine engine;
-    engine.setSettings (settings);
-    engine.prepare (sampleRate, 2);
-    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, which == limiterOnNanLeft);
+    qmbench::runEngineCase<istrova::dsp::Engine, istrova::dsp::EngineSettings> (
+        state, limiterOnNanLeft, [] (istrova::dsp::EngineSettings& settings, Case which) {
+            settings.limiter = which == limiterOn || which == limiterOnNanLeft;
+            settings.deEsser = which == deEsserFixedRelease;
+            settings.compRelease = which == deEsserFixedRelease ? 1 : 3;
+            settings.analog = which == analogFull ? 3 : 0;
+        });
 }
 } // namespace
 

@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
 enum Case
 {
     defaults,
@@ -20,16 +17,12 @@ enum Case
 
 void engineBlock (benchmark::State& state)
 {
-    const auto which = (Case) state.range (0);
-    merrowk::dsp::Settings settings;
-    settings.hum = which == withHum ? 1 : 0;
-    merrowk::dsp::Engine engine;
-    engine.setSettings (settings);
-    engine.prepare (sampleRate, 2);
-    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, settings, which == nanLeft, [which] (merrowk::dsp::Settings& s, int block) {
-        if (which == crossfading)
-            s.ratio = (block + 1) % 5;
-    });
+    qmbench::runEngineCase<merrowk::dsp::Engine, merrowk::dsp::Settings> (
+        state, nanLeft, [] (merrowk::dsp::Settings& settings, Case which) { settings.hum = which == withHum ? 1 : 0; },
+        [] (merrowk::dsp::Settings& s, Case which, int block) {
+            if (which == crossfading)
+                s.ratio = (block + 1) % 5;
+        });
 }
 } // namespace
 

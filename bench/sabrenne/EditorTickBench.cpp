@@ -16,14 +16,7 @@ void faceplateRender (benchmark::State& state)
 
 void knobFaceRender (benchmark::State& state)
 {
-    SabrenneAudioProcessor processor (qmfx::ChannelLayout::stereo);
-    qmfx::ui::ValueBubble bubble (juce::Colours::white);
-    qmbench::artworkRender (state, 110, 110, [&] (juce::Graphics& g, float) {
-        // A fresh knob image each round: the paint renders its face before drawing it.
-        sabrenne::ui::SabrenneKnob fresh (*processor.getParameters().getParameter ("delay"), bubble, {}, 66.0f);
-        fresh.setBounds (0, 0, 110, 110);
-        fresh.paint (g);
-    });
+    qmbench::freshKnobRender<SabrenneAudioProcessor, sabrenne::ui::SabrenneKnob> (state, "delay", 110, 66.0f);
 }
 } // namespace
 

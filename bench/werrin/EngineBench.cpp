@@ -10,9 +10,6 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
 enum Case
 {
     defaults,
@@ -24,20 +21,17 @@ enum Case
 
 void engineBlock (benchmark::State& state)
 {
-    const auto which = (Case) state.range (0);
-    werrin::dsp::Settings s;
-    if (which != defaults)
-    {
-        s.peak = 47.0;
-        s.gainDb = 8.6;
-        s.emphasis = 50.0;
-        s.hum = which == firstLightHum ? 1 : 0;
-        s.power = which != firstLightOff;
-    }
-    werrin::dsp::Engine engine;
-    engine.prepare (sampleRate, 2);
-    engine.setSettings (s);
-    qmbench::runSettingsBlocks (state, sampleRate, blockSize, engine, s, which == firstLightNanLeft);
+    // Prepare starts the engine afresh, so the settings it takes first are those of the first block.
+    qmbench::runEngineCase<werrin::dsp::Engine, werrin::dsp::Settings> (state, firstLightNanLeft, [] (werrin::dsp::Settings& s, Case which) {
+        if (which != defaults)
+        {
+            s.peak = 47.0;
+            s.gainDb = 8.6;
+            s.emphasis = 50.0;
+            s.hum = which == firstLightHum ? 1 : 0;
+            s.power = which != firstLightOff;
+        }
+    });
 }
 
 void rateFit (benchmark::State& state)

@@ -15,14 +15,7 @@ void faceplateRender (benchmark::State& state)
 
 void knobFaceRender (benchmark::State& state)
 {
-    YolvetAudioProcessor processor (qmfx::ChannelLayout::stereo);
-    qmfx::ui::ValueBubble bubble (juce::Colours::white);
-    qmbench::artworkRender (state, 120, 120, [&] (juce::Graphics& g, float) {
-        // A fresh knob each round: the paint renders its face before drawing it.
-        yolvet::ui::SteelKnob fresh (*processor.getParameters().getParameter ("frequency"), bubble, {}, 80.0f);
-        fresh.setBounds (0, 0, 120, 120);
-        fresh.paint (g);
-    });
+    qmbench::freshKnobRender<YolvetAudioProcessor, yolvet::ui::SteelKnob> (state, "frequency", 120, 80.0f);
 }
 } // namespace
 
