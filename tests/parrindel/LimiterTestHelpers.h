@@ -33,10 +33,7 @@ inline LimiterSettings plain (double threshold = 0.0, double ceiling = 0.0)
 
 inline std::unique_ptr<Limiter> prepared (const LimiterSettings& s, double rate = 48000.0, int channelMode = 2)
 {
-    auto l = std::make_unique<Limiter>();
-    l->setSettings (s);
-    l->prepare (rate, channelMode);
-    return l;
+    return qmtest::preparedWith<Limiter> (s, rate, channelMode);
 }
 
 using Signal = std::vector<std::vector<float>>; // [channel][sample]
