@@ -16,10 +16,7 @@ using qmtest::gainToDb;
 
 inline std::unique_ptr<Engine> preparedEngine (const EngineSettings& s, int channels = 2, double rate = 48000.0)
 {
-    auto engine = std::make_unique<Engine>();
-    engine->setSettings (s);
-    engine->prepare (rate, channels);
-    return engine;
+    return qmtest::preparedWith<Engine> (s, rate, channels);
 }
 
 struct Output

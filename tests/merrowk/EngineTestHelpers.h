@@ -22,10 +22,7 @@ using qmtest::gainToDb;
 /** A prepared engine with the settings jumped to (no ramps). */
 inline std::unique_ptr<Engine> preparedEngine (const Settings& s, double rate = 48000.0, int channels = 2)
 {
-    auto engine = std::make_unique<Engine>();
-    engine->setSettings (s);
-    engine->prepare (rate, channels);
-    return engine;
+    return qmtest::preparedWith<Engine> (s, rate, channels);
 }
 
 /** The engine settings of a preset record (hum, power and the rest at their defaults). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/parrindel/dsp/Limiter.h"
+#include "tests/support/Signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,8 @@ using parrindel::dsp::Limiter;
 using parrindel::dsp::LimiterSettings;
 using parrindel::dsp::Quantizer;
 
-inline double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
-inline double gainToDb (double g) { return 20.0 * std::log10 (std::max (g, 1e-30)); }
+using qmtest::dbToGain;
+using qmtest::gainToDb;
 
 /** Settings with dither and shaping off at 24 bits: the output shows the gain alone. */
 inline LimiterSettings plain (double threshold = 0.0, double ceiling = 0.0)
@@ -32,10 +33,7 @@ inline LimiterSettings plain (double threshold = 0.0, double ceiling = 0.0)
 
 inline std::unique_ptr<Limiter> prepared (const LimiterSettings& s, double rate = 48000.0, int channelMode = 2)
 {
-    auto l = std::make_unique<Limiter>();
-    l->setSettings (s);
-    l->prepare (rate, channelMode);
-    return l;
+    return qmtest::preparedWith<Limiter> (s, rate, channelMode);
 }
 
 using Signal = std::vector<std::vector<float>>; // [channel][sample]
@@ -58,25 +56,8 @@ inline Signal run (Limiter& l, Signal x, int block = 512)
 inline Signal stereo (const std::vector<float>& left, const std::vector<float>& right) { return { left, right }; }
 inline Signal both (const std::vector<float>& x) { return { x, x }; }
 
-inline std::vector<float> sine (size_t n, double peakDbfs, double hz, double rate)
-{
-    std::vector<float> x (n);
-    const auto a = dbToGain (peakDbfs);
-    for (size_t i = 0; i < n; ++i)
-        x[i] = (float) (a * std::sin (2.0 * M_PI * hz * (double) i / rate));
-    return x;
-}
-
-/** Gaussian noise at an rms level. */
-inline std::vector<float> noise (size_t n, unsigned seed, double rmsDbfs)
-{
-    std::mt19937 rng (seed);
-    std::normal_distribution<double> g (0.0, dbToGain (rmsDbfs));
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = (float) g (rng);
-    return x;
-}
+using qmtest::noise;
+using qmtest::sine;
 
 /** Drum-like material: decaying noise bursts with a sharp attack, `perSecond` hits. */
 inline std::vector<float> bursts (size_t n, unsigned seed, double peakDbfs, double rate, double perSecond = 6.0)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -125,6 +126,17 @@ inline double toneRms (const std::vector<float>& v, size_t from, size_t to, doub
         windowSum += w;
     }
     return std::sqrt (re * re + im * im) * 2.0 / windowSum / std::sqrt (2.0);
+}
+
+/** A new engine given its settings before it is prepared, so that it starts on them (no ramps
+    from the defaults). The engine has setSettings and prepare (rate, channels). */
+template <typename Engine, typename Settings>
+std::unique_ptr<Engine> preparedWith (const Settings& s, double rate, int channels)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->setSettings (s);
+    engine->prepare (rate, channels);
+    return engine;
 }
 
 /** Output of a run, both channels, and the gain reduction after every block. */
