@@ -3,7 +3,7 @@
 #include "effects/rusbane/CreateProcessor.h"
 #include "effects/rusbane/PresetFiles.h"
 #include "effects/rusbane/ui/RusbaneEditor.h"
-#include "framework/FactoryPresetContent.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/PlainValues.h"
 
@@ -18,8 +18,8 @@ const RusbaneAudioProcessor::Product productInfo {
     RusbaneAudioProcessor::defaultEditorScale,
     rusbane::presetToXml,
     rusbane::presetFromXml,
-    qmfx::factoryTablePresets<rusbane::factoryPresets, rusbane::PresetRecord, rusbane::makePresetElement> (rusbane::presetFields(),
-                                                                                                       rusbane::presetFromXml)
+    qmfx::factoryTablePresets<rusbane::factoryPresets, &rusbane::FactoryPreset::values, rusbane::makePresetElement> (
+        rusbane::presetFields(), rusbane::presetFromXml)
 };
 } // namespace
 
