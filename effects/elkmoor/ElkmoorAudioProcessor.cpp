@@ -2,6 +2,7 @@
 
 #include "effects/elkmoor/CreateProcessor.h"
 #include "effects/elkmoor/ui/ElkmoorEditor.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 #include "framework/NamedRecordElement.h"
 
@@ -10,28 +11,28 @@ namespace
 constexpr const char* stateTag = "ElkmoorState";
 
 // The state is read back by the product (setStateInformation); it is written as the plain one.
-const ElkmoorAudioProcessor::Product productInfo {
-    "QM Elkmoor Breath Remover",
-    stateTag,
-    {},
-    elkmoor::presetStore,
-    qmfx::createEditorFor<ElkmoorAudioProcessor, ElkmoorEditor>,
-    ElkmoorAudioProcessor::defaultEditorScale,
-    elkmoor::presetToXml,
-    nullptr,
-    { (int) elkmoor::factoryPresets().size(),
-      [] (int index) { return juce::String (elkmoor::factoryPresets()[(size_t) index].name); },
-      [] (int index) { return elkmoor::factoryPresets()[(size_t) index].settings; },
-      elkmoor::presetFields(),
-      elkmoor::presetFromXml,
-      elkmoor::makePresetElement,
-      // The user preset file also carries the preset's name.
-      qmfx::namedRecordElement<elkmoor::PresetSettings, elkmoor::presetStore, elkmoor::presetToXml> }
-};
+ElkmoorAudioProcessor::Product makeProductInfo()
+{
+    ElkmoorAudioProcessor::Product info { "QM Elkmoor Breath Remover",
+                                          stateTag,
+                                          {},
+                                          elkmoor::presetStore,
+                                          qmfx::createEditorFor<ElkmoorAudioProcessor, ElkmoorEditor>,
+                                          ElkmoorAudioProcessor::defaultEditorScale,
+                                          elkmoor::presetToXml,
+                                          nullptr };
+    qmfx::serveFactoryTable<elkmoor::factoryPresets, &elkmoor::FactoryPreset::settings> (info.presets);
+    info.presets.fields = elkmoor::presetFields();
+    info.presets.fromFile = elkmoor::presetFromXml;
+    info.presets.fileElement = elkmoor::makePresetElement;
+    // The user preset file also carries the preset's name.
+    info.presets.namedFileElement = qmfx::namedRecordElement<elkmoor::PresetSettings, elkmoor::presetStore, elkmoor::presetToXml>;
+    return info;
+}
 } // namespace
 
 ElkmoorAudioProcessor::ElkmoorAudioProcessor()
-    : qmfx::EffectProcessor<elkmoor::PresetSettings> (productInfo, qmfx::ChannelLayout::mono, elkmoor::createParameterLayout())
+    : qmfx::EffectProcessor<elkmoor::PresetSettings> (makeProductInfo(), qmfx::ChannelLayout::mono, elkmoor::createParameterLayout())
 {
     raw.attach (parameters, elkmoor::parameterIds());
     startPresetHandling (true);

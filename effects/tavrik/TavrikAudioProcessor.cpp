@@ -3,6 +3,7 @@
 #include "effects/tavrik/CreateProcessor.h"
 #include "effects/tavrik/ui/TavrikEditor.h"
 #include "framework/ChannelLayout.h"
+#include "framework/FactoryTable.h"
 #include "framework/HostStateXml.h"
 
 namespace
@@ -10,28 +11,29 @@ namespace
 constexpr const char* stateTag = "TavrikState";
 
 // The state is read back by the product (setStateInformation); it is written as the plain one.
-const TavrikAudioProcessor::Product productInfo {
-    "QM Tavrik Multiband Compressor",
-    stateTag,
-    {},
-    tavrik::presetStore,
-    qmfx::createEditorFor<TavrikAudioProcessor, TavrikEditor>,
-    TavrikAudioProcessor::defaultEditorScale,
-    tavrik::writePresetContent,
-    nullptr,
-    { (int) tavrik::factoryPresets().size(),
-      [] (int index) { return tavrik::factoryPresets()[(size_t) index].name; },
-      [] (int index) { return tavrik::factoryPresets()[(size_t) index].preset; },
-      tavrik::presetFields(),
-      tavrik::presetFromXml,
-      nullptr,
-      // The user preset file carries the name it is saved under.
-      [] (const tavrik::Preset& values, const juce::String& savedName) { return tavrik::makePresetFile (savedName, values); } }
-};
+TavrikAudioProcessor::Product makeProductInfo()
+{
+    TavrikAudioProcessor::Product info { "QM Tavrik Multiband Compressor",
+                                         stateTag,
+                                         {},
+                                         tavrik::presetStore,
+                                         qmfx::createEditorFor<TavrikAudioProcessor, TavrikEditor>,
+                                         TavrikAudioProcessor::defaultEditorScale,
+                                         tavrik::writePresetContent,
+                                         nullptr };
+    qmfx::serveFactoryTable<tavrik::factoryPresets, &tavrik::FactoryPreset::preset> (info.presets);
+    info.presets.fields = tavrik::presetFields();
+    info.presets.fromFile = tavrik::presetFromXml;
+    // The user preset file carries the name it is saved under.
+    info.presets.namedFileElement = [] (const tavrik::Preset& values, const juce::String& savedName) {
+        return tavrik::makePresetFile (savedName, values);
+    };
+    return info;
+}
 } // namespace
 
 TavrikAudioProcessor::TavrikAudioProcessor (qmfx::ChannelLayout layout)
-    : qmfx::EffectProcessor<tavrik::Preset> (productInfo, layout, tavrik::createParameterLayout()),
+    : qmfx::EffectProcessor<tavrik::Preset> (makeProductInfo(), layout, tavrik::createParameterLayout()),
       channelMode (layout == qmfx::ChannelLayout::mono ? 1 : 2)
 {
     raw.attach (parameters, tavrik::parameterIds());
