@@ -361,6 +361,41 @@ TEST (BreathEvents, ARegionAgainstVoicedSpeechShorterThanABreathOrAtItsLevelIsKe
     }
 }
 
+// A vowel of `vowelFrames` voiced frames at -25 dB ending at frame 390, then frames at `frameDb`
+// scoring `score` up to the frame asked about (`framesAfterVowel` on), the first `quietFrames` of
+// them silent, inside a region that would lower it: is that frame lowered?
+namespace
+{
+bool decideAfterVowel (int vowelFrames, int framesAfterVowel, int quietFrames, double frameDb, double score)
+{
+    Script s (1000);
+    const int vowelEnd = 390, f = vowelEnd + framesAfterVowel;
+    for (int k = vowelEnd - vowelFrames; k < vowelEnd; ++k)
+    {
+        s.e().voiced[(size_t) k] = 1.0;
+        s.e().aperiodicity[(size_t) k] = 0.1;
+        s.set (k, -25.0, -25.0);
+    }
+    for (int k = vowelEnd; k <= f; ++k)
+    {
+        s.set (k, frameDb, frameDb);
+        s.e().frameScore[(size_t) k] = score;
+        s.e().smoothedScore[(size_t) k] = score;
+    }
+    for (int k = vowelEnd; k < vowelEnd + quietFrames; ++k)
+        s.set (k, -80.0, -80.0);
+    s.e().framesAnalysed = 1000;
+    BreathEngine::Region r { f - 2, f + 2 };
+    r.score = 75.0f;
+    r.level = (float) frameDb - 3.0f;
+    s.e().settings.energy = 0.0;
+    s.e().gainCursor = r.start;
+    s.e().writeRegion (r.end, r);
+    s.e().slot (f).decided = true;
+    return s.e().decideFrame (f);
+}
+} // namespace
+
 // Inside a region that would lower it, a frame of a word's unvoiced end (frication, a stop's
 // closure and release, up to 0.3 s after the vowel with no pause longer than a closure in between)
 // is kept where it is louder than the speech floor, when the sound after the vowel stops sooner
@@ -386,34 +421,8 @@ TEST (BreathEvents, AWordsUnvoicedEndAfterItsVowelIsKept)
         { "after a pause longer than a closure", 40, 30, -40.0, true },
         { "quieter than the speech floor", 10, 0, -55.0, true },
     };
-    for (const auto& c : cases)
-    {
-        Script s (1000);
-        const int vowelEnd = 390, f = vowelEnd + c.framesAfterVowel;
-        for (int k = vowelEnd - 10; k < vowelEnd; ++k)
-        {
-            s.e().voiced[(size_t) k] = 1.0;
-            s.e().aperiodicity[(size_t) k] = 0.1;
-            s.set (k, -25.0, -25.0);
-        }
-        for (int k = vowelEnd; k <= f; ++k)
-        {
-            s.set (k, c.frameDb, c.frameDb);
-            s.e().frameScore[(size_t) k] = 70.0; // as a breath's frames score
-            s.e().smoothedScore[(size_t) k] = 70.0;
-        }
-        for (int k = vowelEnd; k < vowelEnd + c.quietFrames; ++k)
-            s.set (k, -80.0, -80.0);
-        s.e().framesAnalysed = 1000;
-        BreathEngine::Region r { f - 2, f + 2 };
-        r.score = 75.0f;
-        r.level = (float) c.frameDb - 3.0f;
-        s.e().settings.energy = 0.0;
-        s.e().gainCursor = r.start;
-        s.e().writeRegion (r.end, r);
-        s.e().slot (f).decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
-    }
+    for (const auto& c : cases) // the frames after the vowel score as a breath's frames do
+        EXPECT_EQ (decideAfterVowel (10, c.framesAfterVowel, c.quietFrames, c.frameDb, 70.0), c.lowered) << c.name;
 }
 
 // Within 0.3 s after voiced speech (a run of three or more voiced frames), with no more pause in
@@ -443,33 +452,7 @@ TEST (BreathEvents, AFaintlyBreathyFrameSoonAfterVoicedSpeechIsKept)
         { "after two stray voiced frames, faintly breathy", 2, 65, 0, -40.0, 45.0, true },
     };
     for (const auto& c : cases)
-    {
-        Script s (1000);
-        const int vowelEnd = 390, f = vowelEnd + c.framesAfterVowel;
-        for (int k = vowelEnd - c.vowelFrames; k < vowelEnd; ++k)
-        {
-            s.e().voiced[(size_t) k] = 1.0;
-            s.e().aperiodicity[(size_t) k] = 0.1;
-            s.set (k, -25.0, -25.0);
-        }
-        for (int k = vowelEnd; k <= f; ++k)
-        {
-            s.set (k, c.frameDb, c.frameDb);
-            s.e().frameScore[(size_t) k] = c.frameScore;
-            s.e().smoothedScore[(size_t) k] = c.frameScore;
-        }
-        for (int k = vowelEnd; k < vowelEnd + c.quietFrames; ++k)
-            s.set (k, -80.0, -80.0);
-        s.e().framesAnalysed = 1000;
-        BreathEngine::Region r { f - 2, f + 2 };
-        r.score = 75.0f;
-        r.level = (float) c.frameDb - 3.0f;
-        s.e().settings.energy = 0.0;
-        s.e().gainCursor = r.start;
-        s.e().writeRegion (r.end, r);
-        s.e().slot (f).decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
-    }
+        EXPECT_EQ (decideAfterVowel (c.vowelFrames, c.framesAfterVowel, c.quietFrames, c.frameDb, c.frameScore), c.lowered) << c.name;
 }
 
 // A breath lies well under the voiced speech on both sides of it; an aperiodic or whispered
