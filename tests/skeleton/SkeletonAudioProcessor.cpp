@@ -1,5 +1,6 @@
 #include "tests/skeleton/SkeletonAudioProcessor.h"
 
+#include "framework/FactoryTable.h"
 #include "tests/skeleton/CreateProcessor.h"
 #include "tests/skeleton/SkeletonEditor.h"
 
@@ -9,18 +10,26 @@ namespace
 {
 constexpr double gainRampSeconds = 0.02;
 
-const SkeletonAudioProcessor::Product productInfo { "QM Skeleton Test",
-                                                   "SkeletonState",
-                                                   { skeleton::parameterTable[skeleton::powerIndex].id },
-                                                   skeleton::presetStore,
-                                                   qmfx::createEditorFor<SkeletonAudioProcessor, SkeletonEditor>,
-                                                   SkeletonAudioProcessor::defaultEditorScale,
-                                                   skeleton::presetToXml,
-                                                   skeleton::presetFromXml };
+SkeletonAudioProcessor::Product makeProductInfo()
+{
+    SkeletonAudioProcessor::Product info { "QM Skeleton Test",
+                                           "SkeletonState",
+                                           { skeleton::parameterTable[skeleton::powerIndex].id },
+                                           skeleton::presetStore,
+                                           qmfx::createEditorFor<SkeletonAudioProcessor, SkeletonEditor>,
+                                           SkeletonAudioProcessor::defaultEditorScale,
+                                           skeleton::presetToXml,
+                                           skeleton::presetFromXml };
+    qmfx::serveFactoryTable<skeleton::factoryPresets, &skeleton::FactoryPreset::values> (info.presets);
+    info.presets.fields = skeleton::presetFields();
+    info.presets.fromFile = skeleton::presetFromXml;
+    info.presets.fileElement = skeleton::makePresetElement;
+    return info;
+}
 } // namespace
 
 SkeletonAudioProcessor::SkeletonAudioProcessor (qmfx::ChannelLayout layout)
-    : EffectProcessor (productInfo, layout, skeleton::createParameterLayout())
+    : EffectProcessor (makeProductInfo(), layout, skeleton::createParameterLayout())
 {
     raw.attach (parameters, skeleton::parameterIds());
     startPresetHandling (false);

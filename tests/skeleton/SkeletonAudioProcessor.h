@@ -15,8 +15,8 @@
     wet/dry mix, a "power" switch, the framework bypass, three factory presets, user presets, host
     state "SkeletonState" and an output peak meter. Everything shared is the framework's
     (qmfx::EffectProcessor, told about the product once by its ProductInfo: name, state tag,
-    preset store, editor); this class holds only the skeleton's engine, its parameter snapshot
-    and its preset callbacks. */
+    preset store, editor, factory table, preset fields and files); this class holds only the
+    skeleton's engine, its parameter snapshot and its edited test. */
 class SkeletonAudioProcessor : public qmfx::EffectProcessor<skeleton::PresetValues>
 {
 public:
@@ -34,29 +34,11 @@ public:
     std::array<float, 2> takeOutputPeaks() noexcept;
 
 private:
-    // qmfx::EffectProcessor content
-    int factoryPresetCount() const override { return (int) skeleton::factoryPresets().size(); }
-    juce::String factoryPresetName (int index) const override { return skeleton::factoryPresets()[(size_t) index].name; }
-    skeleton::PresetValues factoryPresetValues (int index) const override { return skeleton::factoryPresets()[(size_t) index].values; }
-    void forEachPresetValue (const skeleton::PresetValues& values, const qmfx::PlainValueVisitor& visit) const override
-    {
-        skeleton::forEachPresetValue (values, visit);
-    }
-    skeleton::PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf) const override
-    {
-        return skeleton::readPresetValues (plainOf);
-    }
+    // qmfx::EffectProcessor content: the rest comes from the ProductInfo's presets. The edited test
+    // is relative (qmfx::nearlyEqual), which the fields' absolute tolerances do not express.
     bool presetValuesEqual (const skeleton::PresetValues& current, const skeleton::PresetValues& loaded) const override
     {
         return skeleton::presetsEqual (current, loaded);
-    }
-    skeleton::PresetValues presetFromFile (const juce::XmlElement& element) const override
-    {
-        return skeleton::presetFromXml (element);
-    }
-    std::unique_ptr<juce::XmlElement> presetFileElement (const skeleton::PresetValues& values) const override
-    {
-        return skeleton::makePresetElement (values);
     }
 
     qmfx::RawValueTable<skeleton::numParameters> raw;

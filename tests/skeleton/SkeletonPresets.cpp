@@ -20,18 +20,13 @@ qmfx::PresetStore& presetStore()
     return store;
 }
 
-void forEachPresetValue (const PresetValues& values, const qmfx::PlainValueVisitor& visit)
+qmfx::PresetFieldList<PresetValues> presetFields()
 {
-    visit (parameterTable[gainIndex].id, values.gainDb);
-    visit (parameterTable[mixIndex].id, values.mix);
-}
-
-PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf)
-{
-    PresetValues values;
-    values.gainDb = plainOf (parameterTable[gainIndex].id, values.gainDb);
-    values.mix = plainOf (parameterTable[mixIndex].id, values.mix);
-    return values;
+    static constexpr qmfx::PresetField<PresetValues> fields[] {
+        qmfx::presetField<&PresetValues::gainDb> (parameterTable[gainIndex].id),
+        qmfx::presetField<&PresetValues::mix> (parameterTable[mixIndex].id),
+    };
+    return qmfx::fieldList (fields);
 }
 
 bool presetsEqual (const PresetValues& current, const PresetValues& reference) noexcept

@@ -28,11 +28,8 @@ const std::array<FactoryPreset, 3>& factoryPresets();
 /** The store: folder "Skeleton", root tag "SkeletonPreset". */
 qmfx::PresetStore& presetStore();
 
-/** Visits "gain" and "mix", in that order. */
-void forEachPresetValue (const PresetValues& values, const qmfx::PlainValueVisitor& visit);
-
-/** The record from plain values by id. */
-PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf);
+/** The record's parameters, "gain" then "mix": its visit and its reading from plain values. */
+qmfx::PresetFieldList<PresetValues> presetFields();
 
 /** The "edited" test: every field within qmfx::nearlyEqual of the reference. */
 bool presetsEqual (const PresetValues& current, const PresetValues& reference) noexcept;
