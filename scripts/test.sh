@@ -14,18 +14,33 @@ bash scripts/deps.sh
 stage "Release build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-stage "tests"
+# The sanitizer build needs only the Release build's generated data, so it is built while the tests
+# run (the test stage ends on the display-bound editor cases, one at a time, with cores to spare); it
+# yields the processor to the tests. The generators are tools, not code under test: this build takes
+# their data from the Release build instead of running them again.
+stage "tests, with the ThreadSanitizer build beside them"
+tsan_log="$PWD/build/tsan-build.log"
+(
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=thread -DQM_BUILD_BENCH=OFF \
+        -DQM_DATA_FROM="$PWD/build"
+    nice -n 10 cmake --build build-tsan --target vessarin_engine_stress threads_tests
+) > "$tsan_log" 2>&1 &
+tsan_build=$!
+trap 'kill "$tsan_build" 2>/dev/null || true' EXIT
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 900
+stage "ThreadSanitizer build (finishing)"
+if ! wait "$tsan_build"; then
+    echo "FAILED: the ThreadSanitizer build"
+    cat "$tsan_log"
+    exit 1
+fi
+trap - EXIT
+tail -n 2 "$tsan_log"
 
 # The engines' worker threads and cross-thread hand-overs under ThreadSanitizer: the reverb's
 # engine host under load, and every registered engine beside its editor's reads, the meter
-# hand-overs and the hum remover's cut link (threads_tests). The generators are tools, not code
-# under test: this build takes their data from the Release build instead of running them again.
-stage "ThreadSanitizer build"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=thread -DQM_BUILD_BENCH=OFF \
-    -DQM_DATA_FROM="$PWD/build"
-cmake --build build-tsan --target vessarin_engine_stress threads_tests
+# hand-overs and the hum remover's cut link (threads_tests).
 stage "ThreadSanitizer runs"
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/threads/tsan.supp"
 # The stress test and four shards of the threads check side by side; any report fails the run.
