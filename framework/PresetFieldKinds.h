@@ -16,18 +16,8 @@ template <auto Part, auto Member>
 constexpr PresetField<typename detail::MemberOf<decltype (Part)>::RecordType> presetSubField (const char* id, float tolerance = 0.0f)
 {
     using Record = typename detail::MemberOf<decltype (Part)>::RecordType;
-    using Type = typename detail::MemberOf<decltype (Member)>::ValueType;
     return { id, [] (const Record& values) { return (float) ((values.*Part).*Member); },
-             [] (Record& values, float plain) {
-                 auto& member = (values.*Part).*Member;
-                 if constexpr (std::is_same_v<Type, bool>)
-                     member = plain > 0.5f;
-                 else if constexpr (std::is_floating_point_v<Type>)
-                     member = (Type) plain;
-                 else
-                     member = (Type) roundChoiceValue (plain);
-             },
-             tolerance };
+             [] (Record& values, float plain) { detail::setFromPlain ((values.*Part).*Member, plain); }, tolerance };
 }
 
 /** An integer member that is 1 when the plain value is above one half, else 0. */

@@ -39,6 +39,19 @@ namespace detail
         using RecordType = Record;
         using ValueType = Type;
     };
+
+    /** A member takes a plain value: a float as it is; a bool on above one half; an integer or
+        enum the plain value rounded (choices hold whole numbers). */
+    template <typename Type>
+    void setFromPlain (Type& member, float plain) noexcept
+    {
+        if constexpr (std::is_same_v<Type, bool>)
+            member = plain > 0.5f;
+        else if constexpr (std::is_floating_point_v<Type>)
+            member = (Type) plain;
+        else
+            member = (Type) roundChoiceValue (plain);
+    }
 } // namespace detail
 
 /** The field of record member `Member`: a float as it is; a bool on above one half; an integer or
@@ -47,17 +60,8 @@ template <auto Member>
 constexpr PresetField<typename detail::MemberOf<decltype (Member)>::RecordType> presetField (const char* id, float tolerance = 0.0f)
 {
     using Record = typename detail::MemberOf<decltype (Member)>::RecordType;
-    using Type = typename detail::MemberOf<decltype (Member)>::ValueType;
     return { id, [] (const Record& values) { return (float) (values.*Member); },
-             [] (Record& values, float plain) {
-                 if constexpr (std::is_same_v<Type, bool>)
-                     values.*Member = plain > 0.5f;
-                 else if constexpr (std::is_floating_point_v<Type>)
-                     values.*Member = (Type) plain;
-                 else
-                     values.*Member = (Type) roundChoiceValue (plain);
-             },
-             tolerance };
+             [] (Record& values, float plain) { detail::setFromPlain (values.*Member, plain); }, tolerance };
 }
 
 /** A product's fields, as ProductInfo holds them. */
