@@ -13,7 +13,7 @@ bool isStateElement (const juce::XmlElement& root)
 
 const juce::StringArray& notifiedOnRestore()
 {
-    static const juce::StringArray list { idOf (typeIndex), idOf (powerIndex), idOf (decorrelationIndex) };
+    static const juce::StringArray list { ids::type, ids::power, ids::decorrelation };
     return list;
 }
 

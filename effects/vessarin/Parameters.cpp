@@ -1,10 +1,9 @@
 #include "effects/vessarin/Parameters.h"
 
-#include "framework/ChoiceParameter.h"
+#include "framework/ParameterKinds.h"
 #include "framework/ParameterText.h"
 #include "framework/RawValueTable.h"
-#include "framework/SwitchParameter.h"
-#include "framework/ValueParameter.h"
+#include "framework/RowParameters.h"
 #include "framework/ValueText.h"
 
 #include <cmath>
@@ -12,7 +11,6 @@
 namespace vessarin
 {
 using qmfx::ChoiceParameter;
-using qmfx::SwitchParameter;
 using qmfx::ValueParameter;
 using qmfx::frequencyText;
 using qmfx::levelText;
@@ -25,62 +23,45 @@ using qmfx::readMilliseconds;
 using qmfx::readNumber;
 using qmfx::readSeconds;
 using qmfx::secondsText;
+using qmfx::withoutFallback;
 
 namespace
 {
-constexpr int versionHint = 1;
 constexpr float levelFloorDb = -40.0f;
-constexpr float linearDecay = (float) parameterTable[decayIndex].end;
+constexpr float linearDecay = parameterTable[decayIndex].maximum;
 // Shown as "Linear" a little below the top so a knob parked at the end still reads as its end.
 constexpr float linearDecayShownFrom = 3.4999f;
 
-juce::ParameterID parameterId (ParameterIndex index) { return { idOf (index), versionHint }; }
-
-float startOf (ParameterIndex index) { return (float) parameterTable[index].start; }
-float endOf (ParameterIndex index) { return (float) parameterTable[index].end; }
-float defaultValueOf (ParameterIndex index) { return (float) defaultOf (index); }
-
-std::unique_ptr<ValueParameter> makeFloat (ParameterIndex index,
-                                           juce::NormalisableRange<float> range,
-                                           ValueParameter::ToText toText,
-                                           std::function<float (const juce::String&)> reader)
+// Times and frequencies run on a logarithmic range over the row's span.
+juce::NormalisableRange<float> logRangeOf (const qmfx::ParameterRow& row)
 {
-    return std::make_unique<ValueParameter> (parameterId (index), parameterTable[index].name, range,
-                                             defaultValueOf (index), std::move (toText),
-                                             qmfx::withoutFallback (std::move (reader)));
+    return logRange (row.minimum, row.maximum);
 }
 
-std::unique_ptr<ValueParameter>
-    makeFloat (ParameterIndex index, ValueParameter::ToText toText, std::function<float (const juce::String&)> reader)
+std::unique_ptr<ValueParameter> linear (const qmfx::ParameterRow& row, int decimals, const juce::String& suffix)
 {
-    return makeFloat (index, { startOf (index), endOf (index) }, std::move (toText), std::move (reader));
+    return qmfx::rowValue (
+        row, [decimals, suffix] (float v) { return numberText (v, decimals, suffix); }, withoutFallback (readNumber));
 }
 
-std::unique_ptr<ValueParameter> linear (ParameterIndex index, int decimals, const juce::String& suffix)
+std::unique_ptr<ValueParameter> level (const qmfx::ParameterRow& row)
 {
-    return makeFloat (
-        index, [decimals, suffix] (float v) { return numberText (v, decimals, suffix); }, readNumber);
+    jassert (row.minimum == levelFloorDb);
+    return qmfx::rowValue (
+        row, [] (float v) { return levelText (v, levelFloorDb); },
+        withoutFallback ([] (const juce::String& text) { return readLevel (text, levelFloorDb); }));
 }
 
-std::unique_ptr<ValueParameter> level (ParameterIndex index)
+std::unique_ptr<ValueParameter> frequency (const qmfx::ParameterRow& row)
 {
-    jassert (startOf (index) == levelFloorDb);
-    return makeFloat (
-        index, [] (float v) { return levelText (v, levelFloorDb); },
-        [] (const juce::String& text) { return readLevel (text, levelFloorDb); });
+    return qmfx::rowValue (row, logRangeOf (row), frequencyText, withoutFallback (readFrequency));
 }
 
-std::unique_ptr<ValueParameter> freq (ParameterIndex index)
+std::unique_ptr<qmfx::TextChoiceParameter> choice (const qmfx::ParameterRow& row, const juce::StringArray& entries,
+                                                   ChoiceParameter::IndexReader reader)
 {
-    return makeFloat (index, logRange (startOf (index), endOf (index)), frequencyText, readFrequency);
-}
-
-std::unique_ptr<ChoiceParameter> choice (ParameterIndex index, const juce::StringArray& entries,
-                                         ChoiceParameter::IndexReader reader)
-{
-    jassert (entries.size() == (int) endOf (index) + 1);
-    return std::make_unique<ChoiceParameter> (parameterId (index), parameterTable[index].name, entries,
-                                              (int) defaultOf (index), std::move (reader));
+    jassert (entries.size() == (int) row.maximum + 1);
+    return qmfx::rowChoice (row, entries, nullptr, std::move (reader));
 }
 } // namespace
 
@@ -149,31 +130,31 @@ int readDecorrelation (const juce::String& text, int fallback)
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (qmfx::ChannelLayout layout)
 {
+    const auto& t = parameterTable;
     juce::AudioProcessorValueTreeState::ParameterLayout parameters;
 
-    parameters.add (choice (typeIndex, typeNames(), readType));
-    parameters.add (makeFloat (predelayIndex, millisecondsText, readMilliseconds));
-    parameters.add (makeFloat (timeIndex, logRange (startOf (timeIndex), endOf (timeIndex)), secondsText, readSeconds));
-    parameters.add (linear (sizeIndex, 1, "%"));
-    parameters.add (linear (diffusionIndex, 1, "%"));
-    parameters.add (level (earlyIndex));
-    parameters.add (level (tailIndex));
-    parameters.add (linear (wetdryIndex, 0, "%"));
-    parameters.add (freq (bassFreqIndex));
-    parameters.add (linear (bassDecayIndex, 2, "x"));
-    parameters.add (freq (trebleFreqIndex));
-    parameters.add (linear (trebleDecayIndex, 2, "x"));
-    parameters.add (freq (lowEqFreqIndex));
-    parameters.add (linear (lowEqGainIndex, 1, "dB"));
-    parameters.add (freq (highEqFreqIndex));
-    parameters.add (linear (highEqGainIndex, 1, "dB"));
-    parameters.add (linear (outputIndex, 1, "dB"));
-    parameters.add (std::make_unique<SwitchParameter> (parameterId (powerIndex), parameterTable[powerIndex].name,
-                                                       defaultOf (powerIndex) >= 0.5));
-    parameters.add (makeFloat (decayIndex, decayText, readDecay));
+    parameters.add (choice (t[typeIndex], typeNames(), readType));
+    parameters.add (qmfx::rowValue (t[predelayIndex], millisecondsText, withoutFallback (readMilliseconds)));
+    parameters.add (qmfx::rowValue (t[timeIndex], logRangeOf (t[timeIndex]), secondsText, withoutFallback (readSeconds)));
+    parameters.add (linear (t[sizeIndex], 1, "%"));
+    parameters.add (linear (t[diffusionIndex], 1, "%"));
+    parameters.add (level (t[earlyIndex]));
+    parameters.add (level (t[tailIndex]));
+    parameters.add (linear (t[wetdryIndex], 0, "%"));
+    parameters.add (frequency (t[bassFreqIndex]));
+    parameters.add (linear (t[bassDecayIndex], 2, "x"));
+    parameters.add (frequency (t[trebleFreqIndex]));
+    parameters.add (linear (t[trebleDecayIndex], 2, "x"));
+    parameters.add (frequency (t[lowEqFreqIndex]));
+    parameters.add (linear (t[lowEqGainIndex], 1, "dB"));
+    parameters.add (frequency (t[highEqFreqIndex]));
+    parameters.add (linear (t[highEqGainIndex], 1, "dB"));
+    parameters.add (linear (t[outputIndex], 1, "dB"));
+    parameters.add (qmfx::rowSwitch (t[powerIndex]));
+    parameters.add (qmfx::rowValue (t[decayIndex], decayText, withoutFallback (readDecay)));
 
     if (hasDecorrelation (layout))
-        parameters.add (choice (decorrelationIndex, { "0", "1", "2", "3", "4", "5", "6" }, readDecorrelation));
+        parameters.add (choice (t[decorrelationIndex], { "0", "1", "2", "3", "4", "5", "6" }, readDecorrelation));
 
     return parameters;
 }

@@ -22,8 +22,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (qmfx:
     The faceplate labels use the same list. */
 const juce::StringArray& typeNames();
 
-inline constexpr int numTypes = (int) parameterTable[typeIndex].end + 1;
-inline constexpr int maxDecorrelation = (int) parameterTable[decorrelationIndex].end;
+inline constexpr int numTypes = (int) parameterTable[typeIndex].maximum + 1;
+inline constexpr int maxDecorrelation = (int) parameterTable[decorrelationIndex].maximum;
 
 /** "Linear" from 3.4999 on (no extra decay), else the value with 2 decimals and no unit. */
 juce::String decayText (float value);

@@ -7,19 +7,19 @@ namespace vessarin
 {
 void forEachPresetValue (const PresetValues& values, const qmfx::PlainValueVisitor& visit)
 {
-    visit (idOf (typeIndex), (float) values.type);
+    visit (ids::type, (float) values.type);
     for (const auto& field : presetFloatFields())
         visit (field.parameterId, values.*(field.member));
-    visit (idOf (decorrelationIndex), (float) values.decorrelation);
+    visit (ids::decorrelation, (float) values.decorrelation);
 }
 
 PresetValues readPresetValues (const qmfx::PlainValueLookup& plainOf)
 {
     PresetValues values;
-    values.type = qmfx::roundChoiceValue (plainOf (idOf (typeIndex), (float) values.type));
+    values.type = qmfx::roundChoiceValue (plainOf (ids::type, (float) values.type));
     for (const auto& field : presetFloatFields())
         values.*(field.member) = plainOf (field.parameterId, values.*(field.member));
-    values.decorrelation = qmfx::roundChoiceValue (plainOf (idOf (decorrelationIndex), 0.0f));
+    values.decorrelation = qmfx::roundChoiceValue (plainOf (ids::decorrelation, 0.0f));
     return values;
 }
 

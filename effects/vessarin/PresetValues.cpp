@@ -22,7 +22,7 @@ namespace
 {
 constexpr PresetFloatField floatField (ParameterIndex index, float PresetValues::*member) noexcept
 {
-    return { parameterTable[index].presetKey, parameterTable[index].id, member };
+    return { presetKeys[index].key, parameterTable[index].id, member };
 }
 } // namespace
 

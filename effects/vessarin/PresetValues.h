@@ -23,25 +23,25 @@ struct PresetValues
                   float lowEqGain, float highEqFreq, float highEqGain, float output, float decay,
                   int32_t decorrelation) noexcept;
 
-    int32_t type = (int32_t) defaultOf (typeIndex);
-    float predelay = (float) defaultOf (predelayIndex);
-    float time = (float) defaultOf (timeIndex);
-    float size = (float) defaultOf (sizeIndex);
-    float diffusion = (float) defaultOf (diffusionIndex);
-    float early = (float) defaultOf (earlyIndex);
-    float tail = (float) defaultOf (tailIndex);
-    float wetdry = (float) defaultOf (wetdryIndex);
-    float bassFreq = (float) defaultOf (bassFreqIndex);
-    float bassDecay = (float) defaultOf (bassDecayIndex);
-    float trebleFreq = (float) defaultOf (trebleFreqIndex);
-    float trebleDecay = (float) defaultOf (trebleDecayIndex);
-    float lowEqFreq = (float) defaultOf (lowEqFreqIndex);
-    float lowEqGain = (float) defaultOf (lowEqGainIndex);
-    float highEqFreq = (float) defaultOf (highEqFreqIndex);
-    float highEqGain = (float) defaultOf (highEqGainIndex);
-    float output = (float) defaultOf (outputIndex);
-    float decay = (float) defaultOf (decayIndex);
-    int32_t decorrelation = (int32_t) defaultOf (decorrelationIndex); // stereo build only
+    int32_t type = (int32_t) parameterTable[typeIndex].defaultValue;
+    float predelay = parameterTable[predelayIndex].defaultValue;
+    float time = parameterTable[timeIndex].defaultValue;
+    float size = parameterTable[sizeIndex].defaultValue;
+    float diffusion = parameterTable[diffusionIndex].defaultValue;
+    float early = parameterTable[earlyIndex].defaultValue;
+    float tail = parameterTable[tailIndex].defaultValue;
+    float wetdry = parameterTable[wetdryIndex].defaultValue;
+    float bassFreq = parameterTable[bassFreqIndex].defaultValue;
+    float bassDecay = parameterTable[bassDecayIndex].defaultValue;
+    float trebleFreq = parameterTable[trebleFreqIndex].defaultValue;
+    float trebleDecay = parameterTable[trebleDecayIndex].defaultValue;
+    float lowEqFreq = parameterTable[lowEqFreqIndex].defaultValue;
+    float lowEqGain = parameterTable[lowEqGainIndex].defaultValue;
+    float highEqFreq = parameterTable[highEqFreqIndex].defaultValue;
+    float highEqGain = parameterTable[highEqGainIndex].defaultValue;
+    float output = parameterTable[outputIndex].defaultValue;
+    float decay = parameterTable[decayIndex].defaultValue;
+    int32_t decorrelation = (int32_t) parameterTable[decorrelationIndex].defaultValue; // stereo build only
 };
 
 /** One float field of PresetValues: its XML key, the parameter it sets (both from the parameter
@@ -56,8 +56,8 @@ struct PresetFloatField
 /** The seventeen float fields in field order (between "type" and "decorrelation"). */
 const std::array<PresetFloatField, 17>& presetFloatFields();
 
-inline constexpr const char* typeKey = parameterTable[typeIndex].presetKey;
-inline constexpr const char* decorrelationKey = parameterTable[decorrelationIndex].presetKey;
+inline constexpr const char* typeKey = presetKeys[typeIndex].key;
+inline constexpr const char* decorrelationKey = presetKeys[decorrelationIndex].key;
 
 /** The values of factory preset 0. */
 PresetValues defaultPresetValues();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/vessarin/ParameterTable.h"
+#include "effects/vessarin/dsp/ParameterDefaults.h"
 #include "effects/vessarin/dsp/ReverbSettings.h"
 
 #include <cstdint>
@@ -39,24 +39,24 @@ struct Design
 {
     std::string name;           // reference preset key; empty for a design from settings
     std::string typeName;       // type key
-    double size = defaultOf (sizeIndex); // %
-    double time = defaultOf (timeIndex); // s
-    double diffusion = defaultOf (diffusionIndex); // %, share of the tail input taken from the early reflections
-    double decay = defaultOf (decayIndex); // below 3.5 the decay shaping is active
-    double earlyDb = defaultOf (earlyIndex);
+    double size = defaults::size; // %
+    double time = defaults::time; // s
+    double diffusion = defaults::diffusion; // %, share of the tail input taken from the early reflections
+    double decay = defaults::decay; // below 3.5 the decay shaping is active
+    double earlyDb = defaults::early;
     double tailDb = 0.0;        // includes tailLevelCorrection
-    double outputDb = defaultOf (outputIndex);
-    double wetdry = defaultOf (wetdryIndex); // %
-    double predelay = defaultOf (predelayIndex); // ms
-    double bassDecay = defaultOf (bassDecayIndex); // ratio
-    double trebleDecay = defaultOf (trebleDecayIndex); // ratio
-    double bassFreq = defaultOf (bassFreqIndex); // Hz
-    double trebleFreq = defaultOf (trebleFreqIndex); // Hz
-    double lowEqGain = defaultOf (lowEqGainIndex); // dB
-    double highEqGain = defaultOf (highEqGainIndex); // dB
-    double lowEqFreq = defaultOf (lowEqFreqIndex); // Hz
-    double highEqFreq = defaultOf (highEqFreqIndex); // Hz
-    int32_t decorrelation = (int32_t) defaultOf (decorrelationIndex);
+    double outputDb = defaults::output;
+    double wetdry = defaults::wetdry; // %
+    double predelay = defaults::predelay; // ms
+    double bassDecay = defaults::bassDecay; // ratio
+    double trebleDecay = defaults::trebleDecay; // ratio
+    double bassFreq = defaults::bassFreq; // Hz
+    double trebleFreq = defaults::trebleFreq; // Hz
+    double lowEqGain = defaults::lowEqGain; // dB
+    double highEqGain = defaults::highEqGain; // dB
+    double lowEqFreq = defaults::lowEqFreq; // Hz
+    double highEqFreq = defaults::highEqFreq; // Hz
+    int32_t decorrelation = defaults::decorrelation;
     double feedbackK = 2.0;     // gain of the early reflections into the tail network
     double tailLevelCorrection = 0.0; // dB the design added to tailDb
     int32_t erKind = 0;         // 0 none, 1 resonant taps, 2 tap set erSetName

@@ -10,7 +10,7 @@ int32_t roundedIndex (float value, ParameterIndex index) noexcept
 {
     if (! std::isfinite (value))
         return 0;
-    const double high = parameterTable[index].end;
+    const double high = parameterTable[index].maximum;
     return (int32_t) std::fmin (std::fmax (std::round ((double) value), 0.0), high);
 }
 } // namespace

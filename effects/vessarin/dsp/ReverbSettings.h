@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/vessarin/ParameterTable.h"
+#include "effects/vessarin/dsp/ParameterDefaults.h"
 
 #include <array>
 #include <cstdint>
@@ -13,25 +14,25 @@ namespace vessarin::dsp
     engine host and the decay display. Defaults are the parameters' (the factory preset "Default"). */
 struct ReverbSettings
 {
-    int32_t type = (int32_t) defaultOf (typeIndex); // index into typeKeys(), 0..11
-    double predelay = defaultOf (predelayIndex); // ms
-    double time = defaultOf (timeIndex); // s, reverberation time
-    double size = defaultOf (sizeIndex); // %
-    double diffusion = defaultOf (diffusionIndex); // %
-    double early = defaultOf (earlyIndex); // dB, early-reflection level
-    double tail = defaultOf (tailIndex); // dB, tail level
-    double wetdry = defaultOf (wetdryIndex); // %
-    double output = defaultOf (outputIndex); // dB
-    double bassFreq = defaultOf (bassFreqIndex); // Hz
-    double bassDecay = defaultOf (bassDecayIndex); // ratio
-    double trebleFreq = defaultOf (trebleFreqIndex); // Hz
-    double trebleDecay = defaultOf (trebleDecayIndex); // ratio
-    double lowEqFreq = defaultOf (lowEqFreqIndex); // Hz
-    double lowEqGain = defaultOf (lowEqGainIndex); // dB
-    double highEqFreq = defaultOf (highEqFreqIndex); // Hz
-    double highEqGain = defaultOf (highEqGainIndex); // dB
-    double decay = defaultOf (decayIndex); // 3.5 means no extra decay
-    int32_t decorrelation = (int32_t) defaultOf (decorrelationIndex); // step 0..6 (0 in the mono build)
+    int32_t type = defaults::type; // index into typeKeys(), 0..11
+    double predelay = defaults::predelay; // ms
+    double time = defaults::time; // s, reverberation time
+    double size = defaults::size; // %
+    double diffusion = defaults::diffusion; // %
+    double early = defaults::early; // dB, early-reflection level
+    double tail = defaults::tail; // dB, tail level
+    double wetdry = defaults::wetdry; // %
+    double output = defaults::output; // dB
+    double bassFreq = defaults::bassFreq; // Hz
+    double bassDecay = defaults::bassDecay; // ratio
+    double trebleFreq = defaults::trebleFreq; // Hz
+    double trebleDecay = defaults::trebleDecay; // ratio
+    double lowEqFreq = defaults::lowEqFreq; // Hz
+    double lowEqGain = defaults::lowEqGain; // dB
+    double highEqFreq = defaults::highEqFreq; // Hz
+    double highEqGain = defaults::highEqGain; // dB
+    double decay = defaults::decay; // 3.5 means no extra decay
+    int32_t decorrelation = defaults::decorrelation; // step 0..6 (0 in the mono build)
     // The mono build has no decorrelation: a factory design is found whatever decorrelation it
     // was made with, so a program plays the design it was voiced on in both builds.
     bool mono = false;

@@ -1,5 +1,6 @@
 #include "effects/vessarin/dsp/Design.h"
 #include "effects/vessarin/dsp/DesignHelpers.h"
+#include "effects/vessarin/dsp/EngineParams.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,64 @@ TEST (DesignRecord, TypeKeysInIndexOrder)
     const std::vector<std::string> expected { "Hall1", "Hall2", "Room", "Chamber", "Church", "Plate1",
                                               "Plate2", "Reverse", "Gated", "NonLinear", "EchoVerb", "ResoVerb" };
     EXPECT_EQ (typeKeys(), expected);
+}
+
+// The parameter rows hold floats; the engine's records start from the decimal defaults as
+// doubles, so a default like 5723.1 Hz is designed unrounded. Each row carries the same default.
+TEST (DesignRecord, DefaultSettingsAreTheRowDefaultsUnrounded)
+{
+    using namespace vessarin;
+    const ReverbSettings s;
+    struct Case
+    {
+        ParameterIndex row;
+        double settings;
+        double expected;
+    };
+    const Case cases[] = {
+        { typeIndex, (double) s.type, 0.0 },
+        { predelayIndex, s.predelay, 0.0 },
+        { timeIndex, s.time, 2.4 },
+        { sizeIndex, s.size, 100.0 },
+        { diffusionIndex, s.diffusion, 0.0 },
+        { earlyIndex, s.early, -2.0 },
+        { tailIndex, s.tail, 0.0 },
+        { wetdryIndex, s.wetdry, 100.0 },
+        { bassFreqIndex, s.bassFreq, 492.0 },
+        { bassDecayIndex, s.bassDecay, 1.0 },
+        { trebleFreqIndex, s.trebleFreq, 2008.0 },
+        { trebleDecayIndex, s.trebleDecay, 0.6 },
+        { lowEqFreqIndex, s.lowEqFreq, 156.0 },
+        { lowEqGainIndex, s.lowEqGain, 0.0 },
+        { highEqFreqIndex, s.highEqFreq, 5723.1 },
+        { highEqGainIndex, s.highEqGain, -10.7 },
+        { outputIndex, s.output, 0.0 },
+        { decayIndex, s.decay, 3.5 },
+        { decorrelationIndex, (double) s.decorrelation, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (parameterTable[c.row].id);
+        EXPECT_EQ (c.settings, c.expected);
+        EXPECT_EQ (parameterTable[c.row].defaultValue, (float) c.expected);
+    }
+}
+
+TEST (DesignRecord, DefaultDesignAndLiveParametersAreUnrounded)
+{
+    const Design d;
+    EXPECT_EQ (d.time, 2.4);
+    EXPECT_EQ (d.trebleDecay, 0.6);
+    EXPECT_EQ (d.highEqFreq, 5723.1);
+    EXPECT_EQ (d.highEqGain, -10.7);
+    EXPECT_EQ (d.earlyDb, -2.0);
+
+    const EngineParams p;
+    EXPECT_EQ (p.highFreq, 5723.1);
+    EXPECT_EQ (p.highGainDb, -10.7);
+    EXPECT_EQ (p.lowFreq, 156.0);
+    EXPECT_EQ (p.earlyDb, -2.0);
+    EXPECT_EQ (p.wetPercent, 100.0);
 }
 
 TEST (DesignHelpers, NearlyEqual)

@@ -37,7 +37,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout (int channelMode)
     {
         const auto index = (ParameterIndex) i;
         const auto& info = parameterTable[i];
-        const auto start = (float) info.start, end = (float) info.end, def = (float) info.defaultValue;
+        const auto start = info.minimum, end = info.maximum, def = info.defaultValue;
         if (index == typeIndex)
             l.add (std::make_unique<juce::AudioParameterChoice> (
                 juce::ParameterID { info.id, 1 }, info.name,
