@@ -873,6 +873,97 @@ TEST (BreathEvents, TheRoomsFloorFollowsTheQuietestStretchOfTheLastSixSeconds)
     }
 }
 
+namespace
+{
+/** A word's end over a room whose floor is measured (levels above 150 Hz at `roomDb`; below -140
+    digital silence): a vowel of voiced frames at -25 dB over frames 2300-2329, then `tail`, a list
+    of (frames, level from, level to) stretches from frame 2330 on (a level below -140: the room),
+    then the room. Is frame f, in a decided region that scores as breath, lowered? */
+struct Stretch
+{
+    int frames;
+    double fromDb, toDb;
+};
+
+bool lowersAfterVowel (double roomDb, std::initializer_list<Stretch> tail, int64_t f, bool vowel = true)
+{
+    Script s (3000);
+    measureRoom (s, 2840, [roomDb] (int64_t) { return roomDb; });
+    const auto setLevel = [&s] (int64_t k, double db) {
+        s.set ((int) k, db, db);
+        s.e().upperPower[(size_t) k] = db < -140.0 ? 0.0 : std::pow (10.0, db / 10.0);
+    };
+    for (int64_t k = 0; k < 3000; ++k)
+    {
+        setLevel (k, roomDb);
+        s.e().frameScore[(size_t) k] = 70.0;
+        s.e().smoothedScore[(size_t) k] = 70.0;
+    }
+    if (vowel)
+        for (int64_t k = 2300; k < 2330; ++k)
+        {
+            s.e().voiced[(size_t) k] = 1.0;
+            s.e().aperiodicity[(size_t) k] = 0.1;
+            setLevel (k, -25.0);
+        }
+    int64_t k = 2330;
+    for (const auto& t : tail)
+        for (int i = 0; i < t.frames; ++i, ++k)
+        {
+            const double db = t.fromDb < -140.0 ? roomDb : t.fromDb + (t.toDb - t.fromDb) * i / std::max (1, t.frames - 1);
+            setLevel (k, db);
+            if (t.fromDb >= 0.0) // a voiced word
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                setLevel (k, -25.0);
+            }
+        }
+    s.e().framesAnalysed = 2840;
+    s.e().slopeCount = 2839;
+    BreathEngine::Region r { f - 2, f + 2 };
+    r.score = 75.0f;
+    r.level = -46.0f;
+    s.e().settings.energy = 0.0;
+    s.e().gainCursor = r.start;
+    s.e().writeRegion (r.end, r);
+    s.e().slot (f).decided = true;
+    return s.e().decideFrame (f);
+}
+} // namespace
+
+// A word's tail is a fall from its vowel into the room: frication that fades, a stop's closure
+// down at the room and its release, the whole of it shorter than 0.3 s before the sound goes back
+// to the room for longer than a closure. Its frames are kept, however far under the vowel and
+// however breathy they score. A breath right after the word swells again after its onset, or lasts
+// longer; a sound after a pause, or running on into the next word, is no word's tail.
+TEST (BreathEvents, AWordsTailFallingFromItsVowelIntoTheRoomIsKept)
+{
+    constexpr double room = -200.0; // a stretch at the room
+    const struct
+    {
+        const char* name;
+        double roomDb;
+        std::initializer_list<Stretch> tail;
+        int64_t frame;
+        bool lowered;
+        bool vowel = true;
+    } cases[] = {
+        { "frication fading into the room", -70.0, { { 60, -42.0, -52.0 } }, 2360, false },
+        { "frication, a closure, a release", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
+        { "the frication before that closure", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2340, false },
+        { "the same over digital silence", -200.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
+        { "a release after a dip above the room", -70.0, { { 30, -44.0, -52.0 }, { 4, -60.0, -60.0 }, { 20, -42.0, -48.0 } }, 2375, false },
+        { "a breath right after the word, swelling", -70.0, { { 15, -44.0, -50.0 }, { 30, -50.0, -40.0 }, { 50, -40.0, -44.0 } }, 2340, true },
+        { "a breath right after the word, fading slowly", -70.0, { { 130, -42.0, -48.0 } }, 2350, true },
+        { "after a pause at the room longer than a closure", -70.0, { { 30, room, room }, { 30, -44.0, -48.0 } }, 2375, true },
+        { "running on into the next word", -70.0, { { 70, -44.0, -48.0 }, { 20, 0.0, 0.0 } }, 2350, true },
+        { "with no vowel before it", -70.0, { { 40, -42.0, -50.0 } }, 2350, true, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowersAfterVowel (c.roomDb, c.tail, c.frame, c.vowel), c.lowered) << c.name;
+}
+
 TEST (RegionCalibration, Knots)
 {
     const auto& knots = elkmoor::dsp::calibrationKnots;

@@ -451,7 +451,9 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 // breaths of the independent synthesiser (tilted -9 to -12 dB per octave) between the phrases.
 // The floors are the measured figures; the aim is 95 % of the breaths and under 0.1 s of speech
 // cut per minute. A loud floor is the hard case: over white noise at -60 dBFS the dark breaths
-// hardly rise above the room and the speech's frames measure aperiodic.
+// hardly rise above the room and the speech's frames measure aperiodic. Over brown noise at
+// -58 dBFS speech was cut 0.42 s per minute, 0.32 s since a word's tail that falls from its vowel
+// into the room is kept.
 TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
 {
     const char* lines[] = {
@@ -479,7 +481,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         double cutPerMinute;   // seconds of speech, under
     } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
                    { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
-                   { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
+                   { Floor::brown, "brown", -58.0, false, 3, 0.33 } };
     for (const auto& f : floors)
     {
         std::vector<float> audio;
@@ -544,10 +546,13 @@ TEST (HeldOutTakes, WordEndingsAfterVowelsStay)
             }
     std::printf ("  word endings: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 20.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.05);
+    // Measured 0.003 s per minute (0.05 s of speech), 0.04 s of speech since a word's tail that
+    // falls from its vowel into the room is kept.
+    EXPECT_LT (total.speechCutPerMinute(), 0.004);
     // The aim is none; measured 0.03 s (three windows of one /st/ over a brown floor at -60 dBFS),
-    // 0.01 s since frames soon after voiced speech that score as breath only faintly are kept.
-    EXPECT_LT (total.endingCutSeconds, 0.02);
+    // 0.01 s since frames soon after voiced speech that score as breath only faintly are kept, none
+    // since a word's tail that falls from its vowel into the room is kept.
+    EXPECT_EQ (total.endingCutSeconds, 0.0);
 }
 
 namespace
@@ -618,8 +623,11 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // 0.67 s per minute and 0.53 s; with regions within 12 dB of the voiced speech on both sides of
 // them kept, 0.63 s per minute and 0.52 s, most of it over room floors, where a word's last
 // consonant runs on into the room noise of the pause as one long region; with frames soon after
-// voiced speech that score as breath only faintly kept, 0.555 s per minute and 0.38 s. The aim is under 0.05 s per minute and
-// no window of a last consonant cut.
+// voiced speech that score as breath only faintly kept, 0.555 s per minute and 0.38 s; with a
+// word's tail kept where it falls from its vowel into the room within 0.3 s, 0.45 s per minute and
+// 0.22 s: most of what is left is words with no voiced run the rules can find (the low voices'
+// vowels, under 80 Hz, measure aperiodic) and the unvoiced onsets of words. The aim is under
+// 0.05 s per minute and no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
 {
     const char* lines[] = {
@@ -689,6 +697,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.56);
-    EXPECT_LT (total.endingCutSeconds, 0.39);
+    EXPECT_LT (total.speechCutPerMinute(), 0.46);
+    EXPECT_LT (total.endingCutSeconds, 0.23);
 }

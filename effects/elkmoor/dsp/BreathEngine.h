@@ -184,6 +184,14 @@ public:
     bool soonAfterVoiced (int64_t f) const noexcept;
     /** soonAfterVoiced, asked once per frame. */
     bool soonAfterVoicedAt (int64_t f) noexcept;
+    /** Whether frame f lies in a word's tail: the stretch from the end of a voiced run to where
+        the sound goes back to the room's floor for longer than a stop's closure holds f, lasts
+        at most 0.3 s, and only falls from the vowel (each release after a closure or dip may
+        rise for as long as a burst does, no more): a breath right after a word swells again
+        after its onset, or lasts longer. Reads up to 0.38 s past the vowel. */
+    bool inWordFall (int64_t f) const noexcept;
+    /** inWordFall, asked once per frame. */
+    bool wordFallAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
@@ -294,6 +302,9 @@ public:
     // The same for voiced speech just before a frame.
     int64_t afterVoicedTestedFrame = -1;
     bool afterVoicedTested = false;
+    // The same for a word's tail falling from its vowel.
+    int64_t fallTestedFrame = -1;
+    bool fallTested = false;
     // The same for the voiced speech around a frame.
     int64_t peakTestedFrame = -1;
     double peakTested = -1e300;

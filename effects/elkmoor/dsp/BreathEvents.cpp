@@ -54,6 +54,10 @@ constexpr double breathUnderSpeechDb = 12.0; // a breath lies at least this far 
 // Right after voiced speech, a frame is lowered only where its smoothed score says breath this
 // clearly (a breathy frame needs 40): a word's last consonant scores as breath only faintly.
 constexpr double clearBreathScore = 50.0;
+// A word's tail after its vowel: a release burst reaches its peak within about 30 ms (its 20 ms
+// level included); a breath swells by more than this after its onset.
+constexpr int64_t releaseRiseFrames = 10;
+constexpr double swellDb = 6.0;
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -914,6 +918,90 @@ bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
     return afterVoicedTested;
 }
 
+bool BreathEngine::inWordFall (int64_t f) const noexcept
+{
+    // Frames on the fixed analysis grid, so every length holds at every host rate. A frame is at
+    // the room when its level above 150 Hz lies within what one frame of the room itself reaches
+    // (digital silence included).
+    const double roomTop = roomFloorAt (f) + roomReachAt (f, 1);
+    const auto atRoom = [&] (int64_t k) { return 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop; };
+    const auto level = [this] (int64_t k) { return level20Db[(size_t) ring (k)]; };
+    if (atRoom (f))
+        return false;
+
+    // Back to the vowel: no voiced run within reach before it, and no pause at the room longer
+    // than a stop's closure in between.
+    int64_t vowelEnd = -1, room = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames); --k)
+    {
+        if (inVoicedRun (k))
+        {
+            vowelEnd = k + 1;
+            break;
+        }
+        room = atRoom (k) ? room + 1 : 0;
+        if (room > closureFrames)
+            return false;
+    }
+    if (vowelEnd < 0)
+        return false;
+
+    // On from the vowel to where the sound goes back to the room for longer than a closure. Each
+    // stretch of sound (the first from the vowel, then one after each closure or dip) may rise for
+    // as long as a release burst takes to reach its peak, and from there on only fall: a frame
+    // that rises further above the quietest since is a new sound swelling.
+    const int64_t last = vowelEnd + consonantReachFrames + closureFrames + 1;
+    if (last > std::min (framesAnalysed, slopeCount))
+        return false;
+    int64_t stretchStart = vowelEnd;
+    double peak = level (vowelEnd), quietest = 1e300;
+    bool dipped = false;
+    room = 0;
+    for (int64_t k = vowelEnd; k < last; ++k)
+    {
+        if (inVoicedRun (k))
+            return false; // the next word follows before any pause
+        if (atRoom (k))
+        {
+            if (++room > closureFrames)
+                return k - room + 1 - vowelEnd <= consonantReachFrames && f < k - room + 1;
+            dipped = true;
+            continue;
+        }
+        room = 0;
+        const double l = level (k);
+        if (dipped && l > level (k - 1))
+        {
+            stretchStart = k;
+            peak = l;
+            quietest = 1e300;
+            dipped = false;
+            continue;
+        }
+        if (k < stretchStart + releaseRiseFrames)
+        {
+            peak = std::max (peak, l);
+            continue;
+        }
+        if (l > std::min (peak, quietest) + swellDb)
+            return false;
+        quietest = std::min (quietest, l);
+        if (l < peak - closureBelowDb)
+            dipped = true;
+    }
+    return false;
+}
+
+bool BreathEngine::wordFallAt (int64_t f) noexcept
+{
+    if (fallTestedFrame != f)
+    {
+        fallTestedFrame = f;
+        fallTested = inWordFall (f);
+    }
+    return fallTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -961,7 +1049,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
                           || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
                           || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb)
-                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f)));
+                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f))
+                          || (frameLevel > speechLevelDb && wordFallAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
