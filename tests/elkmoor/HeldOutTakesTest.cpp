@@ -136,7 +136,9 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
 // bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down: its mouth breaths, near-white
 // turbulence with a hump at 2-5 kHz, score as the white rooms and hiss the fit holds low. Keeping
 // regions against voiced speech that are shorter than a breath or at that speech's level: 0.046 s
-// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s.
+// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s; keeping
+// a word's tail where it falls from its vowel into the room and its onset where it rises out of
+// the room into its vowel, 0.034 s.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
@@ -154,7 +156,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.05);
+    EXPECT_LT (total.speechCutPerMinute(), 0.035);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -371,7 +373,9 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // unvoiced end after its vowel, 0.29 s per minute, and up to 0.3 s after the vowel where it stays
 // near the vowel's level, 0.27 s per minute; keeping regions within 12 dB of the voiced speech on
 // both sides of them, 0.12 s per minute; keeping frames soon after voiced speech that score as
-// breath only faintly, 0.074 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
+// breath only faintly, 0.074 s per minute; keeping a word's tail where it falls from its vowel into
+// the room and its onset where it rises out of the room into its vowel, where a vowel is voiced or
+// louder than the energy threshold, 0.029 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
 // is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
@@ -381,7 +385,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.08);
+    EXPECT_LT (v.speechCutPerMinute(), 0.03);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -392,7 +396,8 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // keeping regions against voiced speech that are shorter than a breath or at its level, 0.73 s per
 // minute, and with the frames of a word's unvoiced end after its vowel kept, 0.49 s per minute;
 // keeping regions within 12 dB of the voiced speech on both sides of them, 0.42 s per minute, and
-// frames soon after voiced speech that score as breath only faintly, 0.41 s per minute: most of
+// frames soon after voiced speech that score as breath only faintly, 0.41 s per minute, and a
+// word's tail and onset against the room, 0.40 s per minute: most of
 // what is left is whispered and breathy speech with no voiced run on one side of it within
 // reach); the aim is 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
@@ -412,7 +417,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.41);
+    EXPECT_LT (total.speechCutPerMinute(), 0.40);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
@@ -421,7 +426,8 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // against voiced speech that are shorter than a breath or at its level are kept, 0.32 s per minute
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
 // of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
-// speech that score as breath only faintly kept); the aim is 95 % and under 0.1 s per minute.
+// speech that score as breath only faintly kept, 0.022 s per minute with a word's tail and onset
+// against the room kept); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -443,7 +449,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.07);
+    EXPECT_LT (v.speechCutPerMinute(), 0.023);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -625,9 +631,11 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // consonant runs on into the room noise of the pause as one long region; with frames soon after
 // voiced speech that score as breath only faintly kept, 0.555 s per minute and 0.38 s; with a
 // word's tail kept where it falls from its vowel into the room within 0.3 s, 0.45 s per minute and
-// 0.22 s: most of what is left is words with no voiced run the rules can find (the low voices'
-// vowels, under 80 Hz, measure aperiodic) and the unvoiced onsets of words. The aim is under
-// 0.05 s per minute and no window of a last consonant cut.
+// 0.22 s; with a word's onset rising out of the room into its vowel kept too, and a vowel taken as
+// frames voiced or louder than the energy threshold (the low voices' vowels, near and under the
+// 80 Hz the periodicity search reaches, measure aperiodic), 0.31 s per minute and 0.18 s: most of
+// what is left is the quiet syllables of those low voices, with nothing voiced or loud to anchor
+// them. The aim is under 0.05 s per minute and no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
 {
     const char* lines[] = {
@@ -697,6 +705,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.46);
-    EXPECT_LT (total.endingCutSeconds, 0.23);
+    EXPECT_LT (total.speechCutPerMinute(), 0.31);
+    EXPECT_LT (total.endingCutSeconds, 0.19);
 }

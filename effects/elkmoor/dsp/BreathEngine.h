@@ -184,13 +184,23 @@ public:
     bool soonAfterVoiced (int64_t f) const noexcept;
     /** soonAfterVoiced, asked once per frame. */
     bool soonAfterVoicedAt (int64_t f) noexcept;
+    /** Whether frame k is one of a run of five or more frames (about 15 ms) each voiced or louder
+        than the energy threshold: a word's vowel, as the word tail and onset rules see it. */
+    bool inWordNucleus (int64_t k) const noexcept;
     /** Whether frame f lies in a word's tail: the stretch from the end of a voiced run to where
         the sound goes back to the room's floor for longer than a stop's closure holds f, lasts
         at most 0.3 s, and only falls from the vowel (each release after a closure or dip may
         rise for as long as a burst does, no more): a breath right after a word swells again
         after its onset, or lasts longer. Reads up to 0.38 s past the vowel. */
     bool inWordFall (int64_t f) const noexcept;
-    /** inWordFall, asked once per frame. */
+    /** Whether frame f lies in a word's onset: the stretch from where the sound rises out of the
+        room's floor (after more than a stop's closure at it) to the start of a voiced run holds
+        f, is shorter than the shortest breath (0.15 s), and read backwards from the vowel only
+        falls (a stretch before a closure or dip may rise as a burst does): a breath right before
+        a phrase fades into it or lasts longer. Reads up to 0.15 s past f. */
+    bool inWordRise (int64_t f) const noexcept;
+    /** Whether frame f is part of a word's tail or onset (inWordFall or inWordRise), asked once
+        per frame. */
     bool wordFallAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;

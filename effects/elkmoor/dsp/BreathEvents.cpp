@@ -918,6 +918,25 @@ bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
     return afterVoicedTested;
 }
 
+bool BreathEngine::inWordNucleus (int64_t k) const noexcept
+{
+    // A vowel: a run of frames that are voiced or louder than the energy threshold (kept as they
+    // are, whatever they measure: a low voice's vowels, under the 80 Hz the periodicity search
+    // reaches, measure aperiodic), as long as the voiced speech beside a region (about 15 ms) -
+    // longer than the stray voiced frames a breath can hold.
+    const auto vowelLike = [this] (int64_t j) {
+        return j >= 0 && j < framesAnalysed && (voiced[(size_t) ring (j)] > 0.5 || level20Db[(size_t) ring (j)] > settings.energy);
+    };
+    if (! vowelLike (k))
+        return false;
+    int64_t run = 1;
+    for (int64_t j = k - 1; j > k - adjoinRunFrames && vowelLike (j); --j)
+        ++run;
+    for (int64_t j = k + 1; j < k + adjoinRunFrames && vowelLike (j); ++j)
+        ++run;
+    return run >= adjoinRunFrames;
+}
+
 bool BreathEngine::inWordFall (int64_t f) const noexcept
 {
     // Frames on the fixed analysis grid, so every length holds at every host rate. A frame is at
@@ -934,7 +953,7 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
     int64_t vowelEnd = -1, room = 0;
     for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames); --k)
     {
-        if (inVoicedRun (k))
+        if (inWordNucleus (k))
         {
             vowelEnd = k + 1;
             break;
@@ -945,6 +964,9 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
     }
     if (vowelEnd < 0)
         return false;
+    double vowelLevel = -1e300;
+    for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
+        vowelLevel = std::max (vowelLevel, level (k));
 
     // On from the vowel to where the sound goes back to the room for longer than a closure. Each
     // stretch of sound (the first from the vowel, then one after each closure or dip) may rise for
@@ -959,7 +981,7 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
     room = 0;
     for (int64_t k = vowelEnd; k < last; ++k)
     {
-        if (inVoicedRun (k))
+        if (inWordNucleus (k))
             return false; // the next word follows before any pause
         if (atRoom (k))
         {
@@ -970,6 +992,8 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
         }
         room = 0;
         const double l = level (k);
+        if (l > vowelLevel)
+            return false; // a word's consonants lie under its vowel
         if (dipped && l > level (k - 1))
         {
             stretchStart = k;
@@ -992,12 +1016,82 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
     return false;
 }
 
+bool BreathEngine::inWordRise (int64_t f) const noexcept
+{
+    // The tail's mirror: a word's onset (frication, aspiration, /s/ and a closure before a stop)
+    // rises out of the room into its vowel, read backwards from the vowel it only falls. A breath
+    // right before a phrase fades into it (its release), or lasts longer than the shortest breath.
+    const double roomTop = roomFloorAt (f) + roomReachAt (f, 1);
+    const auto atRoom = [&] (int64_t k) { return 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop; };
+    const auto level = [this] (int64_t k) { return level20Db[(size_t) ring (k)]; };
+    if (atRoom (f) || f + shortRegionFrames + 2 >= framesAnalysed)
+        return false;
+
+    int64_t vowelStart = -1, room = 0;
+    for (int64_t k = f + 1; k < f + shortRegionFrames; ++k)
+    {
+        if (inWordNucleus (k))
+        {
+            vowelStart = k;
+            break;
+        }
+        room = atRoom (k) ? room + 1 : 0;
+        if (room > closureFrames)
+            return false;
+    }
+    if (vowelStart < 1)
+        return false;
+    double vowelLevel = -1e300;
+    for (int64_t k = vowelStart; k < std::min (framesAnalysed, vowelStart + vowelFrames); ++k)
+        vowelLevel = std::max (vowelLevel, level (k));
+
+    int64_t stretchStart = vowelStart - 1;
+    double peak = level (stretchStart), quietest = 1e300;
+    bool dipped = false;
+    room = 0;
+    for (int64_t k = vowelStart - 1; k >= std::max<int64_t> (0, vowelStart - shortRegionFrames - closureFrames - 1); --k)
+    {
+        if (inWordNucleus (k))
+            return false; // the word before runs on into this one
+        if (atRoom (k))
+        {
+            if (++room > closureFrames)
+                return vowelStart - (k + room) < shortRegionFrames && f >= k + room;
+            dipped = true;
+            continue;
+        }
+        room = 0;
+        const double l = level (k);
+        if (l > vowelLevel)
+            return false;
+        if (dipped && l > level (k + 1))
+        {
+            stretchStart = k;
+            peak = l;
+            quietest = 1e300;
+            dipped = false;
+            continue;
+        }
+        if (k > stretchStart - releaseRiseFrames)
+        {
+            peak = std::max (peak, l);
+            continue;
+        }
+        if (l > std::min (peak, quietest) + swellDb)
+            return false;
+        quietest = std::min (quietest, l);
+        if (l < peak - closureBelowDb)
+            dipped = true;
+    }
+    return false;
+}
+
 bool BreathEngine::wordFallAt (int64_t f) noexcept
 {
     if (fallTestedFrame != f)
     {
         fallTestedFrame = f;
-        fallTested = inWordFall (f);
+        fallTested = inWordFall (f) || inWordRise (f);
     }
     return fallTested;
 }
