@@ -943,7 +943,8 @@ bool lowersBesideVowel (double roomDb, std::initializer_list<Stretch> before, st
 // down at the room and its release, the whole of it shorter than 0.3 s before the sound goes back
 // to the room for longer than a closure. Its frames are kept, however far under the vowel and
 // however breathy they score. A breath right after the word swells again after its onset, or lasts
-// longer; a sound after a pause, or running on into the next word, is no word's tail. A vowel is a
+// longer; a sound after a pause, or running on into the next word, is no word's tail. Silence (under
+// -65 dB) is the room as well: a word dies away into it in a silent take. A vowel is a
 // run of voiced frames or of frames louder than the energy threshold (a low voice's vowels measure
 // aperiodic).
 TEST (BreathEvents, AWordsTailFallingFromItsVowelIntoTheRoomIsKept)
@@ -963,10 +964,12 @@ TEST (BreathEvents, AWordsTailFallingFromItsVowelIntoTheRoomIsKept)
         { "frication, a closure, a release", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
         { "the frication before that closure", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2340, false },
         { "the same over digital silence", -200.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
+        { "frication dying away under the silence limit", -200.0, { { 30, -44.0, -50.0 }, { 100, -72.0, -80.0 } }, 2345, false },
         { "a release after a dip above the room", -70.0, { { 30, -44.0, -52.0 }, { 4, -60.0, -60.0 }, { 20, -42.0, -48.0 } }, 2375, false },
         { "after a low voice's loud vowel", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false, Vowel::loud },
         { "a breath right after the word, swelling", -70.0, { { 15, -44.0, -50.0 }, { 30, -50.0, -40.0 }, { 50, -40.0, -44.0 } }, 2340, true },
         { "a breath right after the word, fading slowly", -70.0, { { 130, -42.0, -48.0 } }, 2350, true },
+        { "a breath right after the word, held into a pause", -70.0, { { 70, -45.0, -45.0 } }, 2340, true },
         { "after a pause at the room longer than a closure", -70.0, { { 30, room, room }, { 30, -44.0, -48.0 } }, 2375, true },
         { "running on into the next word", -70.0, { { 70, -44.0, -48.0 }, { 20, -25.0, -25.0 } }, 2350, true },
         { "after a quiet aperiodic stretch", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, true, Vowel::quiet },
@@ -976,9 +979,10 @@ TEST (BreathEvents, AWordsTailFallingFromItsVowelIntoTheRoomIsKept)
         EXPECT_EQ (lowersBesideVowel (c.roomDb, none, c.tail, c.frame, c.vowel), c.lowered) << c.name;
 }
 
-// Its mirror: a word's onset rises out of the room into its vowel (frication, aspiration, /s/ and
-// the closure of a stop before its burst), and is shorter than the shortest breath (0.15 s). A
-// breath right before a phrase fades into it, or lasts longer.
+// Its mirror: a word's onset rises out of the room or a closure straight into its vowel
+// (frication, aspiration, a stop's burst), and is shorter than the shortest breath (0.15 s). A
+// sound a silence away from the vowel is a pause away from it; a breath right before a phrase
+// fades into it, or lasts longer.
 TEST (BreathEvents, AWordsOnsetRisingOutOfTheRoomIntoItsVowelIsKept)
 {
     constexpr double room = -200.0;
@@ -992,8 +996,8 @@ TEST (BreathEvents, AWordsOnsetRisingOutOfTheRoomIntoItsVowelIsKept)
         Vowel vowel = Vowel::voiced;
     } cases[] = {
         { "aspiration rising into the vowel", { { 20, -48.0, -38.0 } }, 2290, false },
-        { "/s/, a closure, a burst", { { 15, -45.0, -42.0 }, { 8, room, room }, { 10, -40.0, -44.0 } }, 2275, false },
-        { "the burst after that closure", { { 15, -45.0, -42.0 }, { 8, room, room }, { 10, -40.0, -44.0 } }, 2295, false },
+        { "a burst after a closure", { { 15, -45.0, -42.0 }, { 8, room, room }, { 10, -40.0, -44.0 } }, 2295, false },
+        { "a sound a closure away from the vowel", { { 15, -45.0, -42.0 }, { 8, room, room }, { 10, -40.0, -44.0 } }, 2275, true },
         { "before a low voice's loud vowel", { { 20, -48.0, -38.0 } }, 2290, false, Vowel::loud },
         { "a breath right before the phrase, fading into it", { { 5, -50.0, -38.0 }, { 20, -38.0, -38.0 }, { 20, -38.0, -54.0 } }, 2262, true },
         { "longer than the shortest breath", { { 60, -44.0, -40.0 } }, 2270, true },

@@ -375,7 +375,8 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // both sides of them, 0.12 s per minute; keeping frames soon after voiced speech that score as
 // breath only faintly, 0.074 s per minute; keeping a word's tail where it falls from its vowel into
 // the room and its onset where it rises out of the room into its vowel, where a vowel is voiced or
-// louder than the energy threshold, 0.029 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
+// louder than the energy threshold, 0.029 s per minute, and with silence under -65 dB taken for the
+// room as well, 0.017 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
 // is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
@@ -385,7 +386,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.03);
+    EXPECT_LT (v.speechCutPerMinute(), 0.018);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -427,7 +428,8 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
 // of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
 // speech that score as breath only faintly kept, 0.022 s per minute with a word's tail and onset
-// against the room kept); the aim is 95 % and under 0.1 s per minute.
+// against the room kept, 0.017 s per minute with silence under -65 dB taken for the room as well);
+// the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -449,7 +451,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.023);
+    EXPECT_LT (v.speechCutPerMinute(), 0.018);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -633,7 +635,8 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // word's tail kept where it falls from its vowel into the room within 0.3 s, 0.45 s per minute and
 // 0.22 s; with a word's onset rising out of the room into its vowel kept too, and a vowel taken as
 // frames voiced or louder than the energy threshold (the low voices' vowels, near and under the
-// 80 Hz the periodicity search reaches, measure aperiodic), 0.31 s per minute and 0.18 s: most of
+// 80 Hz the periodicity search reaches, measure aperiodic), 0.31 s per minute and 0.18 s, and with
+// silence under -65 dB taken for the room as well, 0.305 s per minute and 0.17 s: most of
 // what is left is the quiet syllables of those low voices, with nothing voiced or loud to anchor
 // them. The aim is under 0.05 s per minute and no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
@@ -706,5 +709,5 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
     EXPECT_LT (total.speechCutPerMinute(), 0.31);
-    EXPECT_LT (total.endingCutSeconds, 0.19);
+    EXPECT_LT (total.endingCutSeconds, 0.18);
 }

@@ -187,17 +187,18 @@ public:
     /** Whether frame k is one of a run of five or more frames (about 15 ms) each voiced or louder
         than the energy threshold: a word's vowel, as the word tail and onset rules see it. */
     bool inWordNucleus (int64_t k) const noexcept;
-    /** Whether frame f lies in a word's tail: the stretch from the end of a voiced run to where
-        the sound goes back to the room's floor for longer than a stop's closure holds f, lasts
-        at most 0.3 s, and only falls from the vowel (each release after a closure or dip may
-        rise for as long as a burst does, no more): a breath right after a word swells again
-        after its onset, or lasts longer. Reads up to 0.38 s past the vowel. */
+    /** Whether frame f lies in a word's tail: the stretch from the end of a vowel (inWordNucleus)
+        to where the sound goes back to the room's floor (or to silence, under -65 dB) for longer
+        than a stop's closure holds f, stays under the vowel's level, lasts at most 0.3 s, and only
+        falls from the vowel (each release after a closure or dip may rise for as long as a burst
+        does, no more; a sound held as long as the shortest breath has faded by 6 dB): a breath
+        right after a word swells again after its onset, holds, or lasts longer. Reads up to
+        0.38 s past the vowel. */
     bool inWordFall (int64_t f) const noexcept;
     /** Whether frame f lies in a word's onset: the stretch from where the sound rises out of the
-        room's floor (after more than a stop's closure at it) to the start of a voiced run holds
-        f, is shorter than the shortest breath (0.15 s), and read backwards from the vowel only
-        falls (a stretch before a closure or dip may rise as a burst does): a breath right before
-        a phrase fades into it or lasts longer. Reads up to 0.15 s past f. */
+        room's floor or silence straight into a vowel holds f, stays under the vowel's level, is
+        shorter than the shortest breath (0.15 s), and read backwards from the vowel only falls: a
+        breath right before a phrase fades into it or lasts longer. Reads up to 0.17 s past f. */
     bool inWordRise (int64_t f) const noexcept;
     /** Whether frame f is part of a word's tail or onset (inWordFall or inWordRise), asked once
         per frame. */

@@ -941,9 +941,11 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
 {
     // Frames on the fixed analysis grid, so every length holds at every host rate. A frame is at
     // the room when its level above 150 Hz lies within what one frame of the room itself reaches
-    // (digital silence included).
+    // (digital silence included), or when it is silence (a word dying away in a silent take).
     const double roomTop = roomFloorAt (f) + roomReachAt (f, 1);
-    const auto atRoom = [&] (int64_t k) { return 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop; };
+    const auto atRoom = [&] (int64_t k) {
+        return level20Db[(size_t) ring (k)] <= soundLevelDb || 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop;
+    };
     const auto level = [this] (int64_t k) { return level20Db[(size_t) ring (k)]; };
     if (atRoom (f))
         return false;
@@ -1009,6 +1011,9 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
         }
         if (l > std::min (peak, quietest) + swellDb)
             return false;
+        // A sound held as long as the shortest breath without fading is a breath's body.
+        if (k >= stretchStart + shortRegionFrames && l > peak - swellDb)
+            return false;
         quietest = std::min (quietest, l);
         if (l < peak - closureBelowDb)
             dipped = true;
@@ -1018,16 +1023,19 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
 
 bool BreathEngine::inWordRise (int64_t f) const noexcept
 {
-    // The tail's mirror: a word's onset (frication, aspiration, /s/ and a closure before a stop)
-    // rises out of the room into its vowel, read backwards from the vowel it only falls. A breath
-    // right before a phrase fades into it (its release), or lasts longer than the shortest breath.
+    // The tail's mirror: a word's onset (frication, aspiration, a stop's burst) rises out of the
+    // room or a closure straight into its vowel, and read backwards from the vowel it only falls.
+    // A sound a silence away from the vowel is a pause away from it; a breath right before a
+    // phrase fades into it (its release), or lasts longer than the shortest breath.
     const double roomTop = roomFloorAt (f) + roomReachAt (f, 1);
-    const auto atRoom = [&] (int64_t k) { return 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop; };
+    const auto atRoom = [&] (int64_t k) {
+        return level20Db[(size_t) ring (k)] <= soundLevelDb || 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop;
+    };
     const auto level = [this] (int64_t k) { return level20Db[(size_t) ring (k)]; };
-    if (atRoom (f) || f + shortRegionFrames + 2 >= framesAnalysed)
+    if (atRoom (f) || f + shortRegionFrames + adjoinRunFrames >= framesAnalysed)
         return false;
 
-    int64_t vowelStart = -1, room = 0;
+    int64_t vowelStart = -1;
     for (int64_t k = f + 1; k < f + shortRegionFrames; ++k)
     {
         if (inWordNucleus (k))
@@ -1035,8 +1043,7 @@ bool BreathEngine::inWordRise (int64_t f) const noexcept
             vowelStart = k;
             break;
         }
-        room = atRoom (k) ? room + 1 : 0;
-        if (room > closureFrames)
+        if (atRoom (k))
             return false;
     }
     if (vowelStart < 1)
@@ -1047,31 +1054,15 @@ bool BreathEngine::inWordRise (int64_t f) const noexcept
 
     int64_t stretchStart = vowelStart - 1;
     double peak = level (stretchStart), quietest = 1e300;
-    bool dipped = false;
-    room = 0;
-    for (int64_t k = vowelStart - 1; k >= std::max<int64_t> (0, vowelStart - shortRegionFrames - closureFrames - 1); --k)
+    for (int64_t k = vowelStart - 1; k >= std::max<int64_t> (0, vowelStart - shortRegionFrames); --k)
     {
         if (inWordNucleus (k))
             return false; // the word before runs on into this one
         if (atRoom (k))
-        {
-            if (++room > closureFrames)
-                return vowelStart - (k + room) < shortRegionFrames && f >= k + room;
-            dipped = true;
-            continue;
-        }
-        room = 0;
+            return f > k;
         const double l = level (k);
         if (l > vowelLevel)
             return false;
-        if (dipped && l > level (k + 1))
-        {
-            stretchStart = k;
-            peak = l;
-            quietest = 1e300;
-            dipped = false;
-            continue;
-        }
         if (k > stretchStart - releaseRiseFrames)
         {
             peak = std::max (peak, l);
@@ -1080,8 +1071,6 @@ bool BreathEngine::inWordRise (int64_t f) const noexcept
         if (l > std::min (peak, quietest) + swellDb)
             return false;
         quietest = std::min (quietest, l);
-        if (l < peak - closureBelowDb)
-            dipped = true;
     }
     return false;
 }
