@@ -966,6 +966,7 @@ TEST (BreathEvents, AWordsTailFallingFromItsVowelIntoTheRoomIsKept)
         { "the same over digital silence", -200.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
         { "frication dying away under the silence limit", -200.0, { { 30, -44.0, -50.0 }, { 100, -72.0, -80.0 } }, 2345, false },
         { "a release after a dip above the room", -70.0, { { 30, -44.0, -52.0 }, { 4, -60.0, -60.0 }, { 20, -42.0, -48.0 } }, 2375, false },
+        { "a release after a shallow dip", -70.0, { { 35, -44.0, -44.0 }, { 4, -52.0, -52.0 }, { 25, -42.0, -48.0 } }, 2375, false },
         { "after a low voice's loud vowel", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false, Vowel::loud },
         { "a breath right after the word, swelling", -70.0, { { 15, -44.0, -50.0 }, { 30, -50.0, -40.0 }, { 50, -40.0, -44.0 } }, 2340, true },
         { "a breath right after the word, fading slowly", -70.0, { { 130, -42.0, -48.0 } }, 2350, true },

@@ -636,7 +636,9 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // 0.22 s; with a word's onset rising out of the room into its vowel kept too, and a vowel taken as
 // frames voiced or louder than the energy threshold (the low voices' vowels, near and under the
 // 80 Hz the periodicity search reaches, measure aperiodic), 0.31 s per minute and 0.18 s, and with
-// silence under -65 dB taken for the room as well, 0.305 s per minute and 0.17 s: most of
+// silence under -65 dB taken for the room as well, 0.305 s per minute and 0.17 s, and with a
+// release after a dip of 6 dB (not only 10) let rise as a burst does, 0.246 s per minute and
+// 0.09 s: most of
 // what is left is the quiet syllables of those low voices, with nothing voiced or loud to anchor
 // them. The aim is under 0.05 s per minute and no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
@@ -708,6 +710,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.31);
-    EXPECT_LT (total.endingCutSeconds, 0.18);
+    EXPECT_LT (total.speechCutPerMinute(), 0.25);
+    EXPECT_LT (total.endingCutSeconds, 0.10);
 }

@@ -971,9 +971,9 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
         vowelLevel = std::max (vowelLevel, level (k));
 
     // On from the vowel to where the sound goes back to the room for longer than a closure. Each
-    // stretch of sound (the first from the vowel, then one after each closure or dip) may rise for
-    // as long as a release burst takes to reach its peak, and from there on only fall: a frame
-    // that rises further above the quietest since is a new sound swelling.
+    // stretch of sound (the first from the vowel, then one after each closure, or dip of more than
+    // a swell) may rise for as long as a release burst takes to reach its peak, and from there on
+    // only fall: a frame that rises further above the quietest since is a new sound swelling.
     const int64_t last = vowelEnd + consonantReachFrames + closureFrames + 1;
     if (last > std::min (framesAnalysed, slopeCount))
         return false;
@@ -1015,7 +1015,7 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
         if (k >= stretchStart + shortRegionFrames && l > peak - swellDb)
             return false;
         quietest = std::min (quietest, l);
-        if (l < peak - closureBelowDb)
+        if (l < peak - swellDb)
             dipped = true;
     }
     return false;
