@@ -313,7 +313,7 @@ public:
     // The same for voiced speech just before a frame.
     int64_t afterVoicedTestedFrame = -1;
     bool afterVoicedTested = false;
-    // The same for a word's tail falling from its vowel.
+    // The same for a word's tail or onset against its vowel.
     int64_t fallTestedFrame = -1;
     bool fallTested = false;
     // The same for the voiced speech around a frame.

@@ -950,8 +950,8 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
     if (atRoom (f))
         return false;
 
-    // Back to the vowel: no voiced run within reach before it, and no pause at the room longer
-    // than a stop's closure in between.
+    // Back to the vowel, within 0.3 s and with no pause at the room longer than a stop's closure
+    // in between.
     int64_t vowelEnd = -1, room = 0;
     for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames); --k)
     {
@@ -975,7 +975,7 @@ bool BreathEngine::inWordFall (int64_t f) const noexcept
     // a swell) may rise for as long as a release burst takes to reach its peak, and from there on
     // only fall: a frame that rises further above the quietest since is a new sound swelling.
     const int64_t last = vowelEnd + consonantReachFrames + closureFrames + 1;
-    if (last > std::min (framesAnalysed, slopeCount))
+    if (last + adjoinRunFrames > framesAnalysed)
         return false;
     int64_t stretchStart = vowelEnd;
     double peak = level (vowelEnd), quietest = 1e300;
@@ -1120,7 +1120,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // or whispered syllable inside the speech, and its frames above the speech floor are kept.
     // Within 0.3 s after voiced speech, with no pause longer than a stop's closure in between, a
     // frame above the speech floor is most likely the word's unvoiced end (/st/, /ft/, a release
-    // that runs on), and it is kept unless its smoothed score clearly says breath.
+    // that runs on), and it is kept unless its smoothed score clearly says breath. So is a frame
+    // above the speech floor in a word's tail falling from its vowel into the room, or in its
+    // onset rising out of the room into its vowel.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
