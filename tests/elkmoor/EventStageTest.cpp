@@ -873,6 +873,141 @@ TEST (BreathEvents, TheRoomsFloorFollowsTheQuietestStretchOfTheLastSixSeconds)
     }
 }
 
+namespace
+{
+/** A stretch of frames whose level runs from one value to another (a level below -140: the room). */
+struct Stretch
+{
+    int frames;
+    double fromDb, toDb;
+};
+
+enum class Vowel
+{
+    voiced,     // voiced frames at -25 dB
+    loud,       // aperiodic frames at -25 dB (a low voice's vowel)
+    quiet,      // aperiodic frames at -35 dB
+    none
+};
+
+/** A word over a room whose floor is measured (levels above 150 Hz at `roomDb`; below -140 digital
+    silence): `before` ends at frame 2300, a vowel fills frames 2300-2329, `after` starts at frame
+    2330, the room everywhere else. Is frame f, in a decided region that scores as breath, lowered at
+    the default energy threshold? */
+bool lowersBesideVowel (double roomDb, std::initializer_list<Stretch> before, std::initializer_list<Stretch> after, int64_t f,
+                        Vowel vowel = Vowel::voiced)
+{
+    Script s (3000);
+    measureRoom (s, 2840, [roomDb] (int64_t) { return roomDb; });
+    const auto setLevel = [&s, roomDb] (int64_t k, double db) {
+        db = db < -140.0 ? roomDb : db;
+        s.set ((int) k, db, db);
+        s.e().upperPower[(size_t) k] = db < -140.0 ? 0.0 : std::pow (10.0, db / 10.0);
+    };
+    for (int64_t k = 0; k < 3000; ++k)
+    {
+        setLevel (k, roomDb);
+        s.e().frameScore[(size_t) k] = 70.0;
+        s.e().smoothedScore[(size_t) k] = 70.0;
+    }
+    if (vowel != Vowel::none)
+        for (int64_t k = 2300; k < 2330; ++k)
+        {
+            s.e().voiced[(size_t) k] = vowel == Vowel::voiced ? 1.0 : 0.0;
+            s.e().aperiodicity[(size_t) k] = vowel == Vowel::voiced ? 0.1 : 0.5;
+            setLevel (k, vowel == Vowel::quiet ? -35.0 : -25.0);
+        }
+    const auto lay = [&] (int64_t k, std::initializer_list<Stretch> stretches) {
+        for (const auto& t : stretches)
+            for (int i = 0; i < t.frames; ++i, ++k)
+                setLevel (k, t.fromDb < -140.0 ? roomDb : t.fromDb + (t.toDb - t.fromDb) * i / std::max (1, t.frames - 1));
+    };
+    int64_t length = 0;
+    for (const auto& t : before)
+        length += t.frames;
+    lay (2300 - length, before);
+    lay (2330, after);
+    s.e().framesAnalysed = 2840;
+    s.e().slopeCount = 2839;
+    BreathEngine::Region r { f - 2, f + 2 };
+    r.score = 75.0f;
+    r.level = -46.0f;
+    s.e().gainCursor = r.start;
+    s.e().writeRegion (r.end, r);
+    s.e().slot (f).decided = true;
+    return s.e().decideFrame (f);
+}
+} // namespace
+
+// A word's tail is a fall from its vowel into the room: frication that fades, a stop's closure
+// down at the room and its release, the whole of it shorter than 0.3 s before the sound goes back
+// to the room for longer than a closure. Its frames are kept, however far under the vowel and
+// however breathy they score. A breath right after the word swells again after its onset, or lasts
+// longer; a sound after a pause, or running on into the next word, is no word's tail. Silence (under
+// -65 dB) is the room as well: a word dies away into it in a silent take. A vowel is a
+// run of voiced frames or of frames louder than the energy threshold (a low voice's vowels measure
+// aperiodic).
+TEST (BreathEvents, AWordsTailFallingFromItsVowelIntoTheRoomIsKept)
+{
+    constexpr double room = -200.0;
+    const std::initializer_list<Stretch> none {};
+    const struct
+    {
+        const char* name;
+        double roomDb;
+        std::initializer_list<Stretch> tail;
+        int64_t frame;
+        bool lowered;
+        Vowel vowel = Vowel::voiced;
+    } cases[] = {
+        { "frication fading into the room", -70.0, { { 60, -42.0, -52.0 } }, 2360, false },
+        { "frication, a closure, a release", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
+        { "the frication before that closure", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2340, false },
+        { "the same over digital silence", -200.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false },
+        { "frication dying away under the silence limit", -200.0, { { 30, -44.0, -50.0 }, { 100, -72.0, -80.0 } }, 2345, false },
+        { "a release after a dip above the room", -70.0, { { 30, -44.0, -52.0 }, { 4, -60.0, -60.0 }, { 20, -42.0, -48.0 } }, 2375, false },
+        { "a release after a shallow dip", -70.0, { { 35, -44.0, -44.0 }, { 4, -52.0, -52.0 }, { 25, -42.0, -48.0 } }, 2375, false },
+        { "after a low voice's loud vowel", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, false, Vowel::loud },
+        { "a breath right after the word, swelling", -70.0, { { 15, -44.0, -50.0 }, { 30, -50.0, -40.0 }, { 50, -40.0, -44.0 } }, 2340, true },
+        { "a breath right after the word, fading slowly", -70.0, { { 130, -42.0, -48.0 } }, 2350, true },
+        { "a breath right after the word, held into a pause", -70.0, { { 70, -45.0, -45.0 } }, 2340, true },
+        { "after a pause at the room longer than a closure", -70.0, { { 30, room, room }, { 30, -44.0, -48.0 } }, 2375, true },
+        { "running on into the next word", -70.0, { { 70, -44.0, -48.0 }, { 20, -25.0, -25.0 } }, 2350, true },
+        { "after a quiet aperiodic stretch", -70.0, { { 30, -44.0, -48.0 }, { 12, room, room }, { 20, -40.0, -47.0 } }, 2380, true, Vowel::quiet },
+        { "with no vowel before it", -70.0, { { 40, -42.0, -50.0 } }, 2350, true, Vowel::none },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowersBesideVowel (c.roomDb, none, c.tail, c.frame, c.vowel), c.lowered) << c.name;
+}
+
+// Its mirror: a word's onset rises out of the room or a closure straight into its vowel
+// (frication, aspiration, a stop's burst), and is shorter than the shortest breath (0.15 s). A
+// sound a silence away from the vowel is a pause away from it; a breath right before a phrase
+// fades into it, or lasts longer.
+TEST (BreathEvents, AWordsOnsetRisingOutOfTheRoomIntoItsVowelIsKept)
+{
+    constexpr double room = -200.0;
+    const std::initializer_list<Stretch> none {};
+    const struct
+    {
+        const char* name;
+        std::initializer_list<Stretch> onset;
+        int64_t frame;
+        bool lowered;
+        Vowel vowel = Vowel::voiced;
+    } cases[] = {
+        { "aspiration rising into the vowel", { { 20, -48.0, -38.0 } }, 2290, false },
+        { "a burst after a closure", { { 15, -45.0, -42.0 }, { 8, room, room }, { 10, -40.0, -44.0 } }, 2295, false },
+        { "a sound a closure away from the vowel", { { 15, -45.0, -42.0 }, { 8, room, room }, { 10, -40.0, -44.0 } }, 2275, true },
+        { "before a low voice's loud vowel", { { 20, -48.0, -38.0 } }, 2290, false, Vowel::loud },
+        { "a breath right before the phrase, fading into it", { { 5, -50.0, -38.0 }, { 20, -38.0, -38.0 }, { 20, -38.0, -54.0 } }, 2262, true },
+        { "longer than the shortest breath", { { 60, -44.0, -40.0 } }, 2270, true },
+        { "before a quiet aperiodic stretch", { { 20, -48.0, -38.0 } }, 2290, true, Vowel::quiet },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowersBesideVowel (-70.0, c.onset, none, c.frame, c.vowel), c.lowered) << c.name;
+}
+
 TEST (RegionCalibration, Knots)
 {
     const auto& knots = elkmoor::dsp::calibrationKnots;

@@ -136,7 +136,9 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
 // bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down: its mouth breaths, near-white
 // turbulence with a hump at 2-5 kHz, score as the white rooms and hiss the fit holds low. Keeping
 // regions against voiced speech that are shorter than a breath or at that speech's level: 0.046 s
-// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s.
+// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s; keeping
+// a word's tail where it falls from its vowel into the room and its onset where it rises out of
+// the room into its vowel, 0.034 s.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
@@ -154,7 +156,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.05);
+    EXPECT_LT (total.speechCutPerMinute(), 0.035);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -371,7 +373,10 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // unvoiced end after its vowel, 0.29 s per minute, and up to 0.3 s after the vowel where it stays
 // near the vowel's level, 0.27 s per minute; keeping regions within 12 dB of the voiced speech on
 // both sides of them, 0.12 s per minute; keeping frames soon after voiced speech that score as
-// breath only faintly, 0.074 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
+// breath only faintly, 0.074 s per minute; keeping a word's tail where it falls from its vowel into
+// the room and its onset where it rises out of the room into its vowel, where a vowel is voiced or
+// louder than the energy threshold, 0.029 s per minute, and with silence under -65 dB taken for the
+// room as well, 0.017 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
 // is a test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
@@ -381,7 +386,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.08);
+    EXPECT_LT (v.speechCutPerMinute(), 0.018);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -392,7 +397,8 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // keeping regions against voiced speech that are shorter than a breath or at its level, 0.73 s per
 // minute, and with the frames of a word's unvoiced end after its vowel kept, 0.49 s per minute;
 // keeping regions within 12 dB of the voiced speech on both sides of them, 0.42 s per minute, and
-// frames soon after voiced speech that score as breath only faintly, 0.41 s per minute: most of
+// frames soon after voiced speech that score as breath only faintly, 0.41 s per minute, and a
+// word's tail and onset against the room, 0.40 s per minute: most of
 // what is left is whispered and breathy speech with no voiced run on one side of it within
 // reach); the aim is 95 % of every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
@@ -412,7 +418,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.41);
+    EXPECT_LT (total.speechCutPerMinute(), 0.40);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
@@ -421,7 +427,9 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // against voiced speech that are shorter than a breath or at its level are kept, 0.32 s per minute
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
 // of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
-// speech that score as breath only faintly kept); the aim is 95 % and under 0.1 s per minute.
+// speech that score as breath only faintly kept, 0.022 s per minute with a word's tail and onset
+// against the room kept, 0.017 s per minute with silence under -65 dB taken for the room as well);
+// the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -443,7 +451,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.07);
+    EXPECT_LT (v.speechCutPerMinute(), 0.018);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -451,7 +459,9 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 // breaths of the independent synthesiser (tilted -9 to -12 dB per octave) between the phrases.
 // The floors are the measured figures; the aim is 95 % of the breaths and under 0.1 s of speech
 // cut per minute. A loud floor is the hard case: over white noise at -60 dBFS the dark breaths
-// hardly rise above the room and the speech's frames measure aperiodic.
+// hardly rise above the room and the speech's frames measure aperiodic. Over brown noise at
+// -58 dBFS speech was cut 0.42 s per minute, 0.32 s since a word's tail that falls from its vowel
+// into the room is kept.
 TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
 {
     const char* lines[] = {
@@ -479,7 +489,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         double cutPerMinute;   // seconds of speech, under
     } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
                    { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
-                   { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
+                   { Floor::brown, "brown", -58.0, false, 3, 0.33 } };
     for (const auto& f : floors)
     {
         std::vector<float> audio;
@@ -544,10 +554,13 @@ TEST (HeldOutTakes, WordEndingsAfterVowelsStay)
             }
     std::printf ("  word endings: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 20.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.05);
+    // Measured 0.003 s per minute (0.05 s of speech), 0.04 s of speech since a word's tail that
+    // falls from its vowel into the room is kept.
+    EXPECT_LT (total.speechCutPerMinute(), 0.004);
     // The aim is none; measured 0.03 s (three windows of one /st/ over a brown floor at -60 dBFS),
-    // 0.01 s since frames soon after voiced speech that score as breath only faintly are kept.
-    EXPECT_LT (total.endingCutSeconds, 0.02);
+    // 0.01 s since frames soon after voiced speech that score as breath only faintly are kept, none
+    // since a word's tail that falls from its vowel into the room is kept.
+    EXPECT_EQ (total.endingCutSeconds, 0.0);
 }
 
 namespace
@@ -618,8 +631,16 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // 0.67 s per minute and 0.53 s; with regions within 12 dB of the voiced speech on both sides of
 // them kept, 0.63 s per minute and 0.52 s, most of it over room floors, where a word's last
 // consonant runs on into the room noise of the pause as one long region; with frames soon after
-// voiced speech that score as breath only faintly kept, 0.555 s per minute and 0.38 s. The aim is under 0.05 s per minute and
-// no window of a last consonant cut.
+// voiced speech that score as breath only faintly kept, 0.555 s per minute and 0.38 s; with a
+// word's tail kept where it falls from its vowel into the room within 0.3 s, 0.45 s per minute and
+// 0.22 s; with a word's onset rising out of the room into its vowel kept too, and a vowel taken as
+// frames voiced or louder than the energy threshold (the low voices' vowels, near and under the
+// 80 Hz the periodicity search reaches, measure aperiodic), 0.31 s per minute and 0.18 s, and with
+// silence under -65 dB taken for the room as well, 0.305 s per minute and 0.17 s, and with a
+// release after a dip of 6 dB (not only 10) let rise as a burst does, 0.246 s per minute and
+// 0.09 s: most of
+// what is left is the quiet syllables of those low voices, with nothing voiced or loud to anchor
+// them. The aim is under 0.05 s per minute and no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
 {
     const char* lines[] = {
@@ -689,6 +710,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.56);
-    EXPECT_LT (total.endingCutSeconds, 0.39);
+    EXPECT_LT (total.speechCutPerMinute(), 0.25);
+    EXPECT_LT (total.endingCutSeconds, 0.10);
 }

@@ -147,6 +147,8 @@ void BreathEngine::reset() noexcept
     peakTestedFrame = -1;
     afterVoicedTestedFrame = -1;
     afterVoicedTested = false;
+    fallTestedFrame = -1;
+    fallTested = false;
     peakTested = -1e300;
     blockPeakOf.fill (-1);
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});

@@ -184,6 +184,25 @@ public:
     bool soonAfterVoiced (int64_t f) const noexcept;
     /** soonAfterVoiced, asked once per frame. */
     bool soonAfterVoicedAt (int64_t f) noexcept;
+    /** Whether frame k is one of a run of five or more frames (about 15 ms) each voiced or louder
+        than the energy threshold: a word's vowel, as the word tail and onset rules see it. */
+    bool inWordNucleus (int64_t k) const noexcept;
+    /** Whether frame f lies in a word's tail: the stretch from the end of a vowel (inWordNucleus)
+        to where the sound goes back to the room's floor (or to silence, under -65 dB) for longer
+        than a stop's closure holds f, stays under the vowel's level, lasts at most 0.3 s, and only
+        falls from the vowel (each release after a closure or dip may rise for as long as a burst
+        does, no more; a sound held as long as the shortest breath has faded by 6 dB): a breath
+        right after a word swells again after its onset, holds, or lasts longer. Reads up to
+        0.38 s past the vowel. */
+    bool inWordFall (int64_t f) const noexcept;
+    /** Whether frame f lies in a word's onset: the stretch from where the sound rises out of the
+        room's floor or silence straight into a vowel holds f, stays under the vowel's level, is
+        shorter than the shortest breath (0.15 s), and read backwards from the vowel only falls: a
+        breath right before a phrase fades into it or lasts longer. Reads up to 0.17 s past f. */
+    bool inWordRise (int64_t f) const noexcept;
+    /** Whether frame f is part of a word's tail or onset (inWordFall or inWordRise), asked once
+        per frame. */
+    bool wordFallAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
@@ -294,6 +313,9 @@ public:
     // The same for voiced speech just before a frame.
     int64_t afterVoicedTestedFrame = -1;
     bool afterVoicedTested = false;
+    // The same for a word's tail or onset against its vowel.
+    int64_t fallTestedFrame = -1;
+    bool fallTested = false;
     // The same for the voiced speech around a frame.
     int64_t peakTestedFrame = -1;
     double peakTested = -1e300;

@@ -54,6 +54,10 @@ constexpr double breathUnderSpeechDb = 12.0; // a breath lies at least this far 
 // Right after voiced speech, a frame is lowered only where its smoothed score says breath this
 // clearly (a breathy frame needs 40): a word's last consonant scores as breath only faintly.
 constexpr double clearBreathScore = 50.0;
+// A word's tail after its vowel: a release burst reaches its peak within about 30 ms (its 20 ms
+// level included); a breath swells by more than this after its onset.
+constexpr int64_t releaseRiseFrames = 10;
+constexpr double swellDb = 6.0;
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -914,6 +918,173 @@ bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
     return afterVoicedTested;
 }
 
+bool BreathEngine::inWordNucleus (int64_t k) const noexcept
+{
+    // A vowel: a run of frames that are voiced or louder than the energy threshold (kept as they
+    // are, whatever they measure: a low voice's vowels, under the 80 Hz the periodicity search
+    // reaches, measure aperiodic), as long as the voiced speech beside a region (about 15 ms) -
+    // longer than the stray voiced frames a breath can hold.
+    const auto vowelLike = [this] (int64_t j) {
+        return j >= 0 && j < framesAnalysed && (voiced[(size_t) ring (j)] > 0.5 || level20Db[(size_t) ring (j)] > settings.energy);
+    };
+    if (! vowelLike (k))
+        return false;
+    int64_t run = 1;
+    for (int64_t j = k - 1; j > k - adjoinRunFrames && vowelLike (j); --j)
+        ++run;
+    for (int64_t j = k + 1; j < k + adjoinRunFrames && vowelLike (j); ++j)
+        ++run;
+    return run >= adjoinRunFrames;
+}
+
+bool BreathEngine::inWordFall (int64_t f) const noexcept
+{
+    // Frames on the fixed analysis grid, so every length holds at every host rate. A frame is at
+    // the room when its level above 150 Hz lies within what one frame of the room itself reaches
+    // (digital silence included), or when it is silence (a word dying away in a silent take).
+    const double roomTop = roomFloorAt (f) + roomReachAt (f, 1);
+    const auto atRoom = [&] (int64_t k) {
+        return level20Db[(size_t) ring (k)] <= soundLevelDb || 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop;
+    };
+    const auto level = [this] (int64_t k) { return level20Db[(size_t) ring (k)]; };
+    if (atRoom (f))
+        return false;
+
+    // Back to the vowel, within 0.3 s and with no pause at the room longer than a stop's closure
+    // in between.
+    int64_t vowelEnd = -1, room = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames); --k)
+    {
+        if (inWordNucleus (k))
+        {
+            vowelEnd = k + 1;
+            break;
+        }
+        room = atRoom (k) ? room + 1 : 0;
+        if (room > closureFrames)
+            return false;
+    }
+    if (vowelEnd < 0)
+        return false;
+    double vowelLevel = -1e300;
+    for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
+        vowelLevel = std::max (vowelLevel, level (k));
+
+    // On from the vowel to where the sound goes back to the room for longer than a closure. Each
+    // stretch of sound (the first from the vowel, then one after each closure, or dip of more than
+    // a swell) may rise for as long as a release burst takes to reach its peak, and from there on
+    // only fall: a frame that rises further above the quietest since is a new sound swelling.
+    const int64_t last = vowelEnd + consonantReachFrames + closureFrames + 1;
+    if (last + adjoinRunFrames > framesAnalysed)
+        return false;
+    int64_t stretchStart = vowelEnd;
+    double peak = level (vowelEnd), quietest = 1e300;
+    bool dipped = false;
+    room = 0;
+    for (int64_t k = vowelEnd; k < last; ++k)
+    {
+        if (inWordNucleus (k))
+            return false; // the next word follows before any pause
+        if (atRoom (k))
+        {
+            if (++room > closureFrames)
+                return k - room + 1 - vowelEnd <= consonantReachFrames && f < k - room + 1;
+            dipped = true;
+            continue;
+        }
+        room = 0;
+        const double l = level (k);
+        if (l > vowelLevel)
+            return false; // a word's consonants lie under its vowel
+        if (dipped && l > level (k - 1))
+        {
+            stretchStart = k;
+            peak = l;
+            quietest = 1e300;
+            dipped = false;
+            continue;
+        }
+        if (k < stretchStart + releaseRiseFrames)
+        {
+            peak = std::max (peak, l);
+            continue;
+        }
+        if (l > std::min (peak, quietest) + swellDb)
+            return false;
+        // A sound held as long as the shortest breath without fading is a breath's body.
+        if (k >= stretchStart + shortRegionFrames && l > peak - swellDb)
+            return false;
+        quietest = std::min (quietest, l);
+        if (l < peak - swellDb)
+            dipped = true;
+    }
+    return false;
+}
+
+bool BreathEngine::inWordRise (int64_t f) const noexcept
+{
+    // The tail's mirror: a word's onset (frication, aspiration, a stop's burst) rises out of the
+    // room or a closure straight into its vowel, and read backwards from the vowel it only falls.
+    // A sound a silence away from the vowel is a pause away from it; a breath right before a
+    // phrase fades into it (its release), or lasts longer than the shortest breath.
+    const double roomTop = roomFloorAt (f) + roomReachAt (f, 1);
+    const auto atRoom = [&] (int64_t k) {
+        return level20Db[(size_t) ring (k)] <= soundLevelDb || 10.0 * std::log10 (std::max (1e-14, upperPower[(size_t) ring (k)])) <= roomTop;
+    };
+    const auto level = [this] (int64_t k) { return level20Db[(size_t) ring (k)]; };
+    if (atRoom (f) || f + shortRegionFrames + adjoinRunFrames >= framesAnalysed)
+        return false;
+
+    int64_t vowelStart = -1;
+    for (int64_t k = f + 1; k < f + shortRegionFrames; ++k)
+    {
+        if (inWordNucleus (k))
+        {
+            vowelStart = k;
+            break;
+        }
+        if (atRoom (k))
+            return false;
+    }
+    if (vowelStart < 1)
+        return false;
+    double vowelLevel = -1e300;
+    for (int64_t k = vowelStart; k < std::min (framesAnalysed, vowelStart + vowelFrames); ++k)
+        vowelLevel = std::max (vowelLevel, level (k));
+
+    int64_t stretchStart = vowelStart - 1;
+    double peak = level (stretchStart), quietest = 1e300;
+    for (int64_t k = vowelStart - 1; k >= std::max<int64_t> (0, vowelStart - shortRegionFrames); --k)
+    {
+        if (inWordNucleus (k))
+            return false; // the word before runs on into this one
+        if (atRoom (k))
+            return f > k;
+        const double l = level (k);
+        if (l > vowelLevel)
+            return false;
+        if (k > stretchStart - releaseRiseFrames)
+        {
+            peak = std::max (peak, l);
+            continue;
+        }
+        if (l > std::min (peak, quietest) + swellDb)
+            return false;
+        quietest = std::min (quietest, l);
+    }
+    return false;
+}
+
+bool BreathEngine::wordFallAt (int64_t f) noexcept
+{
+    if (fallTestedFrame != f)
+    {
+        fallTestedFrame = f;
+        fallTested = inWordFall (f) || inWordRise (f);
+    }
+    return fallTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -949,7 +1120,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // or whispered syllable inside the speech, and its frames above the speech floor are kept.
     // Within 0.3 s after voiced speech, with no pause longer than a stop's closure in between, a
     // frame above the speech floor is most likely the word's unvoiced end (/st/, /ft/, a release
-    // that runs on), and it is kept unless its smoothed score clearly says breath.
+    // that runs on), and it is kept unless its smoothed score clearly says breath. So is a frame
+    // above the speech floor in a word's tail falling from its vowel into the room, or in its
+    // onset rising out of the room into its vowel.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -961,7 +1134,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
                           || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
                           || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb)
-                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f)));
+                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f))
+                          || (frameLevel > speechLevelDb && wordFallAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
