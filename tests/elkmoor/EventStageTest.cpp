@@ -507,6 +507,80 @@ TEST (BreathEvents, AnAperiodicSyllableAtTheLevelOfTheSpeechAroundItIsKept)
     }
 }
 
+namespace
+{
+/** A stretch of aperiodic sound from frame 600: `syllables` swells of 40 frames at `peakDb`, each
+    followed by 20 frames at `dipDb`, then quiet; optionally a voiced run of 100 frames at
+    `voicedDb` on either side, `voicedGap` quiet frames away from it. Is frame 20 of syllable
+    `asked` lowered, inside a region scoring as breath a few dB under it? */
+struct SwellScene
+{
+    const char* name;
+    int syllables;
+    double peakDb, dipDb;
+    int asked;
+    double voicedDb; // 0: no voiced speech
+    int voicedGap;
+    bool lowered;
+};
+
+bool lowersInSwells (const SwellScene& c)
+{
+    Script s (2000);
+    const int start = 600, syllable = 60, end = start + c.syllables * syllable;
+    for (int i = 0; i < c.syllables; ++i)
+        for (int k = 0; k < syllable; ++k)
+        {
+            const double db = k < 40 ? c.peakDb : c.dipDb;
+            s.set (start + i * syllable + k, db, db);
+        }
+    if (c.voicedDb < 0.0)
+        for (int from : { start - c.voicedGap - 100, end + c.voicedGap })
+            for (int k = from; k < from + 100; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, c.voicedDb, c.voicedDb);
+            }
+    s.e().framesAnalysed = 2000;
+    const int f = start + c.asked * syllable + 20;
+    BreathEngine::Region r { f - 2, f + 2 };
+    r.score = 75.0f;
+    r.level = (float) c.peakDb - 3.0f;
+    s.e().settings.energy = 0.0;
+    s.e().gainCursor = r.start;
+    s.e().writeRegion (r.end, r);
+    s.e().slot (f).decided = true;
+    return s.e().decideFrame (f);
+}
+} // namespace
+
+// Whispered or breathy speech measures aperiodic throughout, and may lie far from any voiced run;
+// its level rises and falls with its syllables several times a second. A breath is one swell, or
+// two where it falters. A frame above the speech floor in a stretch of sound (between voiced runs
+// and pauses longer than a stop's closure) with three or more swells parted by dips of more than
+// 6 dB is kept, where it lies within 20 dB of the voiced speech around it; with no voiced speech
+// within reach, only between the stretch's first and last dips (a breath may stand at either end
+// of a whispered phrase). A swell against voiced speech belongs to it and does not count.
+TEST (BreathEvents, WhisperedSyllablesAreKept)
+{
+    const SwellScene cases[] = {
+        { "four whispered syllables, no voice near, the second", 4, -36.0, -48.0, 1, 0.0, 0, false },
+        { "four whispered syllables, no voice near, the first", 4, -36.0, -48.0, 0, 0.0, 0, true },
+        { "four whispered syllables, no voice near, the last", 4, -36.0, -48.0, 3, 0.0, 0, true },
+        { "a breath: one swell", 1, -36.0, -48.0, 0, 0.0, 0, true },
+        { "a breath that falters: two swells", 2, -36.0, -48.0, 0, 0.0, 0, true },
+        { "three swells parted by 4 dB", 3, -36.0, -40.0, 1, 0.0, 0, true },
+        { "three syllables between phrases, 14 dB under their voice", 3, -36.0, -48.0, 0, -22.0, 40, false },
+        { "three swells between phrases, 26 dB under their voice", 3, -40.0, -52.0, 1, -14.0, 40, true },
+        { "four swells, two against voiced speech", 4, -36.0, -48.0, 2, -22.0, 0, true },
+        { "five swells, two against voiced speech", 5, -36.0, -48.0, 2, -22.0, 0, false },
+        { "whispered syllables under the speech floor", 4, -52.0, -64.0, 1, 0.0, 0, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowersInSwells (c), c.lowered) << c.name;
+}
+
 TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
 {
     Script s (1000);

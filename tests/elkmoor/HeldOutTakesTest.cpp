@@ -136,7 +136,8 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
 // bring mouth 1 of 18, nose 18 of 23, tilted 15 of 20 down: its mouth breaths, near-white
 // turbulence with a hump at 2-5 kHz, score as the white rooms and hiss the fit holds low. Keeping
 // regions against voiced speech that are shorter than a breath or at that speech's level: 0.046 s
-// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s.
+// per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s;
+// keeping stretches that rise and fall as syllables do (its breathy voices), 0.031 s.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
@@ -154,7 +155,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.05);
+    EXPECT_LT (total.speechCutPerMinute(), 0.04);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -394,7 +395,10 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // keeping regions within 12 dB of the voiced speech on both sides of them, 0.42 s per minute, and
 // frames soon after voiced speech that score as breath only faintly, 0.41 s per minute: most of
 // what is left is whispered and breathy speech with no voiced run on one side of it within
-// reach); the aim is 95 % of every kind and under 0.1 s per minute.
+// reach; keeping frames in stretches that rise and fall as syllables do, three swells or more
+// clear of voiced speech, 0.34 s per minute, every breath as before: what is left is mostly
+// breathy syllables of one or two swells far from the voiced speech); the aim is 95 % of every
+// kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -412,7 +416,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.41);
+    EXPECT_LT (total.speechCutPerMinute(), 0.35);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the

@@ -184,6 +184,18 @@ public:
     bool soonAfterVoiced (int64_t f) const noexcept;
     /** soonAfterVoiced, asked once per frame. */
     bool soonAfterVoicedAt (int64_t f) noexcept;
+    /** Whether frame f lies in speech that measures aperiodic (whispered or breathy syllables):
+        the stretch of sound around it, between voiced runs and pauses longer than a stop's closure
+        and within 1 s either side, rises and falls as syllables do (three or more swells, each
+        parted from the next by a dip of more than 6 dB), and f lies within 20 dB of the voiced
+        speech around it or, with none within reach, between the stretch's first and last dips.
+        Reads as far past f as frames are analysed (up to 1 s). */
+    bool inAperiodicSpeech (int64_t f) noexcept;
+    /** The level contour the swells are read from at frame k (dB): the 10 ms level in power
+        averaged over frames k-5 ... k+5, measured once per frame (k + 5 must be analysed). */
+    double swellLevelAt (int64_t k) noexcept;
+    /** inAperiodicSpeech, asked once per frame. */
+    bool aperiodicSpeechAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
@@ -294,6 +306,12 @@ public:
     // The same for voiced speech just before a frame.
     int64_t afterVoicedTestedFrame = -1;
     bool afterVoicedTested = false;
+    // swellLevelAt per frame, and the frame each entry holds (-1: none).
+    std::vector<double> swellLevelDb;
+    std::vector<int64_t> swellLevelOf;
+    // The same for aperiodic speech around a frame.
+    int64_t aperiodicTestedFrame = -1;
+    bool aperiodicTested = false;
     // The same for the voiced speech around a frame.
     int64_t peakTestedFrame = -1;
     double peakTested = -1e300;

@@ -54,6 +54,16 @@ constexpr double breathUnderSpeechDb = 12.0; // a breath lies at least this far 
 // Right after voiced speech, a frame is lowered only where its smoothed score says breath this
 // clearly (a breathy frame needs 40): a word's last consonant scores as breath only faintly.
 constexpr double clearBreathScore = 50.0;
+// Aperiodic speech. A breath is one swell (a rise, a plateau, a fall) of at most a second; a run of
+// whispered or breathy syllables rises and falls several times a second. The level contour is the
+// 10 ms level in power averaged over 11 frames (about 32 ms), which keeps a syllable rate of 3-8 Hz
+// and smooths the frame-to-frame flicker of noise.
+constexpr int64_t syllableReachFrames = longestBreathFrames; // looked at on either side of a frame
+constexpr int64_t syllableSmoothingFrames = 5;               // either side of a frame
+constexpr double syllableDipDb = 6.0;   // a dip that parts two syllables
+constexpr int syllableSwells = 3;        // more swells than a breath beside a syllable makes
+constexpr double roomMarginDb = 12.0;    // sound stands this far above the room's floor
+constexpr double whisperUnderSpeechDb = 20.0; // whispered syllables lie no further under their phrase's voiced speech
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -914,6 +924,127 @@ bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
     return afterVoicedTested;
 }
 
+bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
+{
+    // Frames on the fixed analysis grid: every span here is the same at every host rate. The
+    // stretch is bounded by a second either side, so a frame costs a few hundred steps at most
+    // (each frame's contour is measured once), and only frames that would be lowered ask.
+    if (f < syllableSmoothingFrames)
+        return false;
+    const double quietBelow = std::max (roomFloorAt (f) + roomMarginDb, soundLevelDb);
+    const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < quietBelow; };
+    const int64_t newest = framesAnalysed - syllableSmoothingFrames - 3; // a voiced run's neighbours too
+    int64_t first = f, last = f;
+    int64_t quiet = 0;
+    // A swell against voiced speech belongs to it (that syllable's consonant, or a breath taken
+    // against the phrase): only the swells clear of voiced speech count as syllables.
+    int againstVoice = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (syllableSmoothingFrames, f - syllableReachFrames); --k)
+    {
+        if (inVoicedRun (k))
+        {
+            ++againstVoice;
+            break;
+        }
+        if (isQuiet (k) && ++quiet > closureFrames)
+            break;
+        if (! isQuiet (k))
+        {
+            quiet = 0;
+            first = k;
+        }
+    }
+    quiet = 0;
+    for (int64_t k = f + 1; k < std::min (newest, f + syllableReachFrames); ++k)
+    {
+        if (inVoicedRun (k))
+        {
+            ++againstVoice;
+            break;
+        }
+        if (isQuiet (k) && ++quiet > closureFrames)
+            break;
+        if (! isQuiet (k))
+        {
+            quiet = 0;
+            last = k;
+        }
+    }
+
+    // Swells of the stretch's contour, counted with a hysteresis of one dip, where the contour's
+    // frames all lie inside the stretch (next to voiced speech it would rise into the vowel).
+    int swells = 0;
+    bool rising = true;
+    double peak = -1e300, dip = 1e300;
+    int64_t dipAt = -1, firstDip = -1, lastDip = -1;
+    for (int64_t k = first + syllableSmoothingFrames; k <= last - syllableSmoothingFrames; ++k)
+    {
+        const double level = swellLevelAt (k);
+        if (rising)
+        {
+            peak = std::max (peak, level);
+            if (level < peak - syllableDipDb)
+            {
+                ++swells;
+                rising = false;
+                dip = level;
+                dipAt = k;
+            }
+        }
+        else
+        {
+            if (level < dip)
+            {
+                dip = level;
+                dipAt = k;
+            }
+            if (level > dip + syllableDipDb)
+            {
+                rising = true;
+                peak = level;
+                firstDip = firstDip < 0 ? dipAt : firstDip;
+                lastDip = dipAt;
+            }
+        }
+    }
+    if (rising && peak > -1e299)
+        ++swells;
+    if (swells - againstVoice < syllableSwells)
+        return false;
+    // Whispered or breathy syllables inside a phrase lie within whisperUnderSpeechDb of its voiced
+    // speech; a breath's own flutter, further under. With no voiced speech within reach (a
+    // whispered phrase), the swells at the stretch's ends may be a breath beside the syllables:
+    // only the frames between its first and last dips count.
+    const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
+    if (speech > -1e299)
+        return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
+    return f > firstDip && f < lastDip;
+}
+
+double BreathEngine::swellLevelAt (int64_t k) noexcept
+{
+    const int at = ring (k);
+    if (swellLevelOf[(size_t) at] != k)
+    {
+        double sum = 0.0;
+        for (int64_t j = k - syllableSmoothingFrames; j <= k + syllableSmoothingFrames; ++j)
+            sum += std::pow (10.0, level10Db[(size_t) ring (std::max<int64_t> (0, j))] / 10.0);
+        swellLevelOf[(size_t) at] = k;
+        swellLevelDb[(size_t) at] = 10.0 * std::log10 (std::max (1e-14, sum / (2 * syllableSmoothingFrames + 1)));
+    }
+    return swellLevelDb[(size_t) at];
+}
+
+bool BreathEngine::aperiodicSpeechAt (int64_t f) noexcept
+{
+    if (aperiodicTestedFrame != f)
+    {
+        aperiodicTestedFrame = f;
+        aperiodicTested = inAperiodicSpeech (f);
+    }
+    return aperiodicTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -949,7 +1080,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // or whispered syllable inside the speech, and its frames above the speech floor are kept.
     // Within 0.3 s after voiced speech, with no pause longer than a stop's closure in between, a
     // frame above the speech floor is most likely the word's unvoiced end (/st/, /ft/, a release
-    // that runs on), and it is kept unless its smoothed score clearly says breath.
+    // that runs on), and it is kept unless its smoothed score clearly says breath. A frame above the
+    // speech floor in a stretch that rises and falls as syllables do (whispered or breathy speech,
+    // which measures aperiodic throughout) is kept as well.
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -961,7 +1094,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
                           || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
                           || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb)
-                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f)));
+                          || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f))
+                          || (frameLevel > speechLevelDb && aperiodicSpeechAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
