@@ -947,6 +947,68 @@ TEST (BreathEvents, TheRoomsFloorFollowsTheQuietestStretchOfTheLastSixSeconds)
     }
 }
 
+// A word's last sound (a final /z/ or the release of a stop) may follow the vowel only after the
+// syllable's aperiodic end (a nasal, an r-coloured vowel) and a stop's closure, further from the
+// voiced run than the word-end rules reach. It is kept where the sound after the syllable gives
+// way to the room sooner than the shortest breath lasts; over a room's noise, the closure and the
+// pause after the word are that noise, judged against the room's floor. A breath after a word
+// lasts longer, or follows a pause.
+TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
+{
+    const struct
+    {
+        const char* name;
+        bool room;       // a room at -58 dBFS (its floor above 150 Hz at -60 dB), else silence
+        bool vowel;      // a voiced run at -25 dB before the syllable's aperiodic end
+        int closureFrames;
+        int soundFrames; // of the last sound, at -44 dB
+        bool lowered;
+    } cases[] = {
+        { "after the syllable's aperiodic end and a closure, over silence", false, true, 5, 35, false },
+        { "the same, running on for 0.2 s", false, true, 5, 70, true },
+        { "after a pause longer than a stop's closure", false, true, 30, 35, true },
+        { "with no vowel before the stretch", false, false, 5, 35, true },
+        { "over a room, after a closure of its noise", true, true, 15, 35, false },
+        { "over a room, running on for 0.2 s", true, true, 15, 70, true },
+        { "over a room, after more of its noise than a closure", true, true, 30, 35, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        const double background = c.room ? -58.0 : -80.0;
+        if (c.room)
+        {
+            measureRoom (s, 2000, [] (int64_t) { return -60.0; });
+            for (int k = 0; k < 3000; ++k)
+                s.set (k, background, background);
+        }
+        if (c.vowel)
+            for (int k = 2300; k < 2330; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, -25.0, -25.0);
+            }
+        for (int k = 2330; k < 2430; ++k) // the syllable's aperiodic end, near the vowel's level
+            s.set (k, -30.0, -30.0);
+        const int soundStart = 2430 + c.closureFrames;
+        for (int k = soundStart; k < soundStart + c.soundFrames; ++k)
+            s.set (k, -44.0, -44.0);
+        s.e().framesAnalysed = 3000;
+        const int f = soundStart + 10;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = -46.0f;
+        r.upper = -20.0f; // far above any room
+        r.upperFrames = 130;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 TEST (RegionCalibration, Knots)
 {
     const auto& knots = elkmoor::dsp::calibrationKnots;

@@ -425,7 +425,9 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // against voiced speech that are shorter than a breath or at its level are kept, 0.32 s per minute
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
 // of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
-// speech that score as breath only faintly kept); the aim is 95 % and under 0.1 s per minute.
+// speech that score as breath only faintly kept, 0.039 s per minute with a word's last sound kept
+// where it falls into the room sooner than a breath would); the aim is 95 % and under 0.1 s per
+// minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -447,7 +449,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.07);
+    EXPECT_LT (v.speechCutPerMinute(), 0.04);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -455,7 +457,12 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 // breaths of the independent synthesiser (tilted -9 to -12 dB per octave) between the phrases.
 // The floors are the measured figures; the aim is 95 % of the breaths and under 0.1 s of speech
 // cut per minute. A loud floor is the hard case: over white noise at -60 dBFS the dark breaths
-// hardly rise above the room and the speech's frames measure aperiodic.
+// hardly rise above the room and the speech's frames measure aperiodic. Speech cut per minute was
+// 0.31 (white -72), 0.36 (white -60), 0.17 (pink -66), 0.31 (brown -70) and 0.42 (brown -58),
+// most of it a word's last sound (the /z/ of "turns" after its aperiodic /rn/, a final /k/'s
+// release) after a closure that over the floor is room noise, not silence; keeping a word's last
+// sound that falls into the room sooner than a breath would, judged against the room's floor,
+// brought it to the bounds below, every breath as before.
 TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
 {
     const char* lines[] = {
@@ -481,9 +488,9 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
-                   { Floor::brown, "brown", -58.0, false, 3, 0.42 } };
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.16 }, { Floor::white, "white", -60.0, false, 1, 0.01 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.16 },
+                   { Floor::brown, "brown", -58.0, false, 3, 0.18 } };
     for (const auto& f : floors)
     {
         std::vector<float> audio;

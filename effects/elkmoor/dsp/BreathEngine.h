@@ -191,10 +191,16 @@ public:
         speech around it or, with none within reach, between the stretch's first and last dips.
         Reads as far past f as frames are analysed (up to 1 s). */
     bool inAperiodicSpeech (int64_t f) noexcept;
+    /** Whether frame f is the last sound of a word that falls into the room: it lies more than
+        12 dB under a vowel (five or more voiced frames) that ends at most 1 s before it, through
+        sound near that vowel's level and pauses no longer than a stop's closure (both judged
+        against the room's floor), and the sound after the syllable gives way to the room sooner
+        than the shortest breath lasts. Reads up to about 0.3 s past f. */
+    bool fallsIntoRoom (int64_t f) noexcept;
     /** The level contour the swells are read from at frame k (dB): the 10 ms level in power
         averaged over frames k-5 ... k+5, measured once per frame (k + 5 must be analysed). */
     double swellLevelAt (int64_t k) noexcept;
-    /** inAperiodicSpeech, asked once per frame. */
+    /** inAperiodicSpeech or fallsIntoRoom, asked once per frame. */
     bool aperiodicSpeechAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;

@@ -1035,12 +1035,63 @@ double BreathEngine::swellLevelAt (int64_t k) noexcept
     return swellLevelDb[(size_t) at];
 }
 
+bool BreathEngine::fallsIntoRoom (int64_t f) noexcept
+{
+    // Over a room's noise a stop's closure and the pause after a word are the room, not silence:
+    // quiet is measured against the room's floor. The vowel's level reaches on through the
+    // aperiodic part of the syllable (a nasal or an r-coloured vowel that measures aperiodic) as
+    // long as the sound stays near it.
+    const double quietBelow = std::max (roomFloorAt (f) + roomMarginDb, soundLevelDb);
+    const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < quietBelow; };
+    int64_t vowelEnd = -1, quiet = 0, run = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - syllableReachFrames); --k)
+    {
+        if (voiced[(size_t) ring (k)] > 0.5)
+        {
+            if (++run >= adjoinRunFrames)
+            {
+                vowelEnd = k + run;
+                break;
+            }
+            continue;
+        }
+        run = 0;
+        quiet = isQuiet (k) ? quiet + 1 : 0;
+        if (quiet > closureFrames)
+            return false;
+    }
+    if (vowelEnd < 0)
+        return false;
+    double vowelLevel = -1e300;
+    for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
+        if (voiced[(size_t) ring (k)] > 0.5)
+            vowelLevel = std::max (vowelLevel, level20Db[(size_t) ring (k)]);
+    // A frame near the vowel's level is the syllable itself, not the sound after it.
+    if (level20Db[(size_t) ring (f)] > vowelLevel - consonantUnderVowelDb)
+        return false;
+    int64_t syllableEnd = vowelEnd;
+    for (int64_t k = vowelEnd; k < f; ++k)
+        if (level20Db[(size_t) ring (k)] > vowelLevel - consonantUnderVowelDb)
+            syllableEnd = k + 1;
+    // What follows the syllable ends in the room sooner than the shortest breath lasts.
+    quiet = 0;
+    for (int64_t k = f + 1; k < std::min (framesAnalysed - 2, syllableEnd + shortRegionFrames + closureFrames); ++k)
+    {
+        if (inVoicedRun (k))
+            return false;
+        quiet = isQuiet (k) ? quiet + 1 : 0;
+        if (quiet > closureFrames)
+            return k - quiet + 1 < syllableEnd + shortRegionFrames;
+    }
+    return false;
+}
+
 bool BreathEngine::aperiodicSpeechAt (int64_t f) noexcept
 {
     if (aperiodicTestedFrame != f)
     {
         aperiodicTestedFrame = f;
-        aperiodicTested = inAperiodicSpeech (f);
+        aperiodicTested = inAperiodicSpeech (f) || fallsIntoRoom (f);
     }
     return aperiodicTested;
 }
@@ -1082,7 +1133,9 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // frame above the speech floor is most likely the word's unvoiced end (/st/, /ft/, a release
     // that runs on), and it is kept unless its smoothed score clearly says breath. A frame above the
     // speech floor in a stretch that rises and falls as syllables do (whispered or breathy speech,
-    // which measures aperiodic throughout) is kept as well.
+    // which measures aperiodic throughout) is kept as well, and so is a word's last sound that
+    // falls into the room sooner than a breath would (its closure and the pause after it are the
+    // room's noise, not silence, over a loud floor).
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
