@@ -948,11 +948,11 @@ TEST (BreathEvents, TheRoomsFloorFollowsTheQuietestStretchOfTheLastSixSeconds)
 }
 
 // A word's last sound (a final /z/ or the release of a stop) may follow the vowel only after the
-// syllable's aperiodic end (a nasal, an r-coloured vowel) and a stop's closure, further from the
-// voiced run than the word-end rules reach. It is kept where the sound after the syllable gives
-// way to the room sooner than the shortest breath lasts; over a room's noise, the closure and the
-// pause after the word are that noise, judged against the room's floor. A breath after a word
-// lasts longer, or follows a pause.
+// syllable's aperiodic end (a nasal, an r-coloured vowel), a fall and a stop's closure, further
+// from the voiced run than the word-end rules reach. It is kept where it gives way to the room
+// sooner than the shortest breath lasts, counted from its closure (or from the syllable's end
+// where there is none); over a room's noise, the closure and the pause after the word are that
+// noise, judged against the room's floor. A breath after a word lasts longer, or follows a pause.
 TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
 {
     const struct
@@ -960,17 +960,20 @@ TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
         const char* name;
         bool room;       // a room at -58 dBFS (its floor above 150 Hz at -60 dB), else silence
         bool vowel;      // a voiced run at -25 dB before the syllable's aperiodic end
+        int fallFrames;  // at -42 dB after the syllable's end, before the closure
         int closureFrames;
         int soundFrames; // of the last sound, at -44 dB
         bool lowered;
     } cases[] = {
-        { "after the syllable's aperiodic end and a closure, over silence", false, true, 5, 35, false },
-        { "the same, running on for 0.2 s", false, true, 5, 70, true },
-        { "after a pause longer than a stop's closure", false, true, 30, 35, true },
-        { "with no vowel before the stretch", false, false, 5, 35, true },
-        { "over a room, after a closure of its noise", true, true, 15, 35, false },
-        { "over a room, running on for 0.2 s", true, true, 15, 70, true },
-        { "over a room, after more of its noise than a closure", true, true, 30, 35, true },
+        { "after the syllable's aperiodic end and a closure, over silence", false, true, 0, 5, 35, false },
+        { "the same, running on for 0.2 s", false, true, 0, 5, 70, true },
+        { "after a fall from the syllable and a closure", false, true, 30, 5, 35, false },
+        { "after a fall from the syllable, no closure", false, true, 30, 0, 35, true },
+        { "after a pause longer than a stop's closure", false, true, 0, 30, 35, true },
+        { "with no vowel before the stretch", false, false, 0, 5, 35, true },
+        { "over a room, after a closure of its noise", true, true, 0, 15, 35, false },
+        { "over a room, running on for 0.2 s", true, true, 0, 15, 70, true },
+        { "over a room, after more of its noise than a closure", true, true, 0, 30, 35, true },
     };
     for (const auto& c : cases)
     {
@@ -991,7 +994,9 @@ TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
             }
         for (int k = 2330; k < 2430; ++k) // the syllable's aperiodic end, near the vowel's level
             s.set (k, -30.0, -30.0);
-        const int soundStart = 2430 + c.closureFrames;
+        for (int k = 2430; k < 2430 + c.fallFrames; ++k)
+            s.set (k, -42.0, -42.0);
+        const int soundStart = 2430 + c.fallFrames + c.closureFrames;
         for (int k = soundStart; k < soundStart + c.soundFrames; ++k)
             s.set (k, -44.0, -44.0);
         s.e().framesAnalysed = 3000;

@@ -462,7 +462,8 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 // most of it a word's last sound (the /z/ of "turns" after its aperiodic /rn/, a final /k/'s
 // release) after a closure that over the floor is room noise, not silence; keeping a word's last
 // sound that falls into the room sooner than a breath would, judged against the room's floor,
-// brought it to the bounds below, every breath as before.
+// 0.15, 0, 0.17, 0.15 and 0.17, and counting that sound from the closure before it, 0, 0, 0.015,
+// 0 and 0.015, every breath as before.
 TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
 {
     const char* lines[] = {
@@ -488,9 +489,9 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.16 }, { Floor::white, "white", -60.0, false, 1, 0.01 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.16 },
-                   { Floor::brown, "brown", -58.0, false, 3, 0.18 } };
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.01 }, { Floor::white, "white", -60.0, false, 1, 0.01 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.02 },     { Floor::brown, "brown", -70.0, false, 6, 0.01 },
+                   { Floor::brown, "brown", -58.0, false, 3, 0.02 } };
     for (const auto& f : floors)
     {
         std::vector<float> audio;

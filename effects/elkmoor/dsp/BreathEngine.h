@@ -194,8 +194,9 @@ public:
     /** Whether frame f is the last sound of a word that falls into the room: it lies more than
         12 dB under a vowel (five or more voiced frames) that ends at most 1 s before it, through
         sound near that vowel's level and pauses no longer than a stop's closure (both judged
-        against the room's floor), and the sound after the syllable gives way to the room sooner
-        than the shortest breath lasts. Reads up to about 0.3 s past f. */
+        against the room's floor), and the sound it is part of, from the closure before it or
+        else the syllable's end, gives way to the room sooner than the shortest breath lasts.
+        Reads up to about 0.3 s past f. */
     bool fallsIntoRoom (int64_t f) noexcept;
     /** The level contour the swells are read from at frame k (dB): the 10 ms level in power
         averaged over frames k-5 ... k+5, measured once per frame (k + 5 must be analysed). */

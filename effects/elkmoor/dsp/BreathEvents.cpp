@@ -1073,7 +1073,14 @@ bool BreathEngine::fallsIntoRoom (int64_t f) noexcept
     for (int64_t k = vowelEnd; k < f; ++k)
         if (level20Db[(size_t) ring (k)] > vowelLevel - consonantUnderVowelDb)
             syllableEnd = k + 1;
-    // What follows the syllable ends in the room sooner than the shortest breath lasts.
+    // The last sound begins after the closure before it, where there is one.
+    for (int64_t k = f - 1; k >= syllableEnd; --k)
+        if (isQuiet (k))
+        {
+            syllableEnd = k + 1;
+            break;
+        }
+    // That sound ends in the room sooner than the shortest breath lasts.
     quiet = 0;
     for (int64_t k = f + 1; k < std::min (framesAnalysed - 2, syllableEnd + shortRegionFrames + closureFrames); ++k)
     {
