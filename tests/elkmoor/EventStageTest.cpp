@@ -581,6 +581,61 @@ TEST (BreathEvents, WhisperedSyllablesAreKept)
         EXPECT_EQ (lowersInSwells (c), c.lowered) << c.name;
 }
 
+// Breathy speech between phrases may hold fewer swells than a run of syllables, yet its spectrum
+// moves from phone to phone (formants, frication); a breath's is steady, and over a loud room its
+// bands rise and fall together. A frame above the speech floor within 20 dB of the voiced speech
+// around it is kept where two 35 ms blocks of its stretch differ in spectral shape by more than
+// 12 dB; the 0.1 s beside a voiced run (a consonant's transition into the vowel) does not count.
+TEST (BreathEvents, BreathySpeechWhoseSpectrumMovesIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int stretchStart;     // the stretch runs on to frame 860 at -36 dB
+        int changeFrom, changeTo; // frames whose spectrum is a fricative's (the rest a vowel's); -1: none
+        double bandRise;      // dB all bands rise by in the second half (a swell over a room)
+        double voicedDb;      // the phrases on either side; 0: none
+        bool lowered;
+    } cases[] = {
+        { "breathy speech whose spectrum moves", 540, 700, 760, 0.0, -22.0, false },
+        { "a breath, its spectrum steady", 540, -1, -1, 0.0, -22.0, true },
+        { "a breath whose bands rise together", 540, -1, -1, 10.0, -22.0, true },
+        { "moving only beside the voiced run", 500, 500, 530, 0.0, -22.0, true },
+        { "moving, 26 dB under the voiced speech", 540, 700, 760, 0.0, -10.0, true },
+        { "moving, no voiced speech within reach", 540, 700, 760, 0.0, 0.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (2000);
+        if (c.voicedDb < 0.0)
+            for (int from : { 400, 900 })
+                for (int k = from; k < from + 100; ++k)
+                {
+                    s.e().voiced[(size_t) k] = 1.0;
+                    s.e().aperiodicity[(size_t) k] = 0.1;
+                    s.set (k, c.voicedDb, c.voicedDb);
+                }
+        for (int k = c.stretchStart; k < 860; ++k)
+        {
+            s.set (k, -36.0, -36.0);
+            const bool fricative = k >= c.changeFrom && k < c.changeTo;
+            const double rise = k >= 700 ? c.bandRise : 0.0;
+            for (int b = 0; b < 12; ++b)
+                s.e().bandDb[(size_t) k][(size_t) b] = ((b < 6) != fricative ? -5.0 : -25.0) + rise - 10.0;
+        }
+        s.e().framesAnalysed = 2000;
+        const int f = 650;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = -39.0f;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
 {
     Script s (1000);

@@ -372,8 +372,10 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // unvoiced end after its vowel, 0.29 s per minute, and up to 0.3 s after the vowel where it stays
 // near the vowel's level, 0.27 s per minute; keeping regions within 12 dB of the voiced speech on
 // both sides of them, 0.12 s per minute; keeping frames soon after voiced speech that score as
-// breath only faintly, 0.074 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
-// is a test-time dependency (scripts/deps.sh).
+// breath only faintly, 0.074 s per minute; keeping breathy stretches whose spectrum moves from
+// phone to phone, within 20 dB of the voiced speech around them, 0.040 s per minute, every breath
+// as before); the aim is 95 % and under 0.1 s per minute. espeak-ng is a test-time dependency
+// (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* const kinds[] = { "mouth", "nose", "tilted" };
@@ -382,7 +384,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.08);
+    EXPECT_LT (v.speechCutPerMinute(), 0.05);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -396,9 +398,11 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // frames soon after voiced speech that score as breath only faintly, 0.41 s per minute: most of
 // what is left is whispered and breathy speech with no voiced run on one side of it within
 // reach; keeping frames in stretches that rise and fall as syllables do, three swells or more
-// clear of voiced speech, 0.34 s per minute, every breath as before: what is left is mostly
-// breathy syllables of one or two swells far from the voiced speech); the aim is 95 % of every
-// kind and under 0.1 s per minute.
+// clear of voiced speech, 0.34 s per minute, every breath as before; keeping, within 20 dB of
+// the voiced speech around them, stretches of fewer swells whose spectrum moves from phone to
+// phone (a breath's is steady), 0.25 s per minute, every breath as before: what is left is
+// mostly breathy syllables of steady spectrum far from the voiced speech); the aim is 95 % of
+// every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -416,7 +420,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.35);
+    EXPECT_LT (total.speechCutPerMinute(), 0.26);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
@@ -426,8 +430,8 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
 // of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
 // speech that score as breath only faintly kept, 0.039 s per minute with a word's last sound kept
-// where it falls into the room sooner than a breath would); the aim is 95 % and under 0.1 s per
-// minute.
+// where it falls into the room sooner than a breath would, 0.017 s per minute with breathy
+// stretches whose spectrum moves kept); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -449,7 +453,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.04);
+    EXPECT_LT (v.speechCutPerMinute(), 0.02);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -463,7 +467,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 // release) after a closure that over the floor is room noise, not silence; keeping a word's last
 // sound that falls into the room sooner than a breath would, judged against the room's floor,
 // 0.15, 0, 0.17, 0.15 and 0.17, and counting that sound from the closure before it, 0, 0, 0.015,
-// 0 and 0.015, every breath as before.
+// 0 and 0.015; keeping breathy stretches whose spectrum moves, pink 0; every breath as before.
 TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
 {
     const char* lines[] = {
@@ -490,7 +494,7 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
     } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.01 }, { Floor::white, "white", -60.0, false, 1, 0.01 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.02 },     { Floor::brown, "brown", -70.0, false, 6, 0.01 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.01 },     { Floor::brown, "brown", -70.0, false, 6, 0.01 },
                    { Floor::brown, "brown", -58.0, false, 3, 0.02 } };
     for (const auto& f : floors)
     {

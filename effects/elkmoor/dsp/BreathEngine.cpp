@@ -59,6 +59,7 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     features.assign (ringSize, {});
     swellLevelDb.assign (ringSize, 0.0);
     swellLevelOf.assign (ringSize, -1);
+    spectrumBlocks.assign (64, {});
     fft1024.prepare (1024);
     fft2048.prepare (2048);
     spectrum.assign (1024, {});

@@ -64,6 +64,10 @@ constexpr double syllableDipDb = 6.0;   // a dip that parts two syllables
 constexpr int syllableSwells = 3;        // more swells than a breath beside a syllable makes
 constexpr double roomMarginDb = 12.0;    // sound stands this far above the room's floor
 constexpr double whisperUnderSpeechDb = 20.0; // whispered syllables lie no further under their phrase's voiced speech
+constexpr int64_t transitionFrames = 35;     // about 0.1 s: a consonant's transition into or out of a vowel
+constexpr int64_t spectrumBlockFrames = 12;  // about 35 ms: a phone's steady part
+constexpr double soundUnderPeakDb = 20.0;    // frames of a stretch's sound, not its gaps
+constexpr double spectrumMoveDb = 12.0;      // RMS over the bands: one phone against another, not a breath's drift
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -938,12 +942,12 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     int64_t quiet = 0;
     // A swell against voiced speech belongs to it (that syllable's consonant, or a breath taken
     // against the phrase): only the swells clear of voiced speech count as syllables.
-    int againstVoice = 0;
+    bool voicedBefore = false, voicedAfter = false;
     for (int64_t k = f - 1; k >= std::max<int64_t> (syllableSmoothingFrames, f - syllableReachFrames); --k)
     {
         if (inVoicedRun (k))
         {
-            ++againstVoice;
+            voicedBefore = true;
             break;
         }
         if (isQuiet (k) && ++quiet > closureFrames)
@@ -959,7 +963,7 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     {
         if (inVoicedRun (k))
         {
-            ++againstVoice;
+            voicedAfter = true;
             break;
         }
         if (isQuiet (k) && ++quiet > closureFrames)
@@ -1009,16 +1013,69 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     }
     if (rising && peak > -1e299)
         ++swells;
-    if (swells - againstVoice < syllableSwells)
-        return false;
     // Whispered or breathy syllables inside a phrase lie within whisperUnderSpeechDb of its voiced
-    // speech; a breath's own flutter, further under. With no voiced speech within reach (a
-    // whispered phrase), the swells at the stretch's ends may be a breath beside the syllables:
-    // only the frames between its first and last dips count.
+    // speech; a breath's own flutter, further under. A stretch with fewer swells is still speech
+    // where its spectrum moves as a syllable's formants and consonants do (a breath's is steady);
+    // the transition into or out of a vowel (about 0.1 s beside a voiced run) does not count, as
+    // a breath against the phrase would take its spectrum from there.
     const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
+    if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
+        return speech > -1e299 && level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
+               && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0));
+    // With no voiced speech within reach (a whispered phrase), the swells at the stretch's ends
+    // may be a breath beside the syllables: only the frames between its first and last dips count.
     if (speech > -1e299)
         return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
     return f > firstDip && f < lastDip;
+}
+
+bool BreathEngine::spectrumMoves (int64_t from, int64_t last) noexcept
+{
+    // Blocks of a phone's steady length; only frames of the sound count (within 20 dB of its
+    // loudest), and a block needs most of its frames to be sound.
+    double peak = -1e300;
+    for (int64_t k = from; k <= last; ++k)
+        peak = std::max (peak, level20Db[(size_t) ring (k)]);
+    int blocks = 0;
+    for (int64_t b = from; b + spectrumBlockFrames <= last + 1 && blocks < (int) spectrumBlocks.size(); b += spectrumBlockFrames)
+    {
+        auto& m = spectrumBlocks[(size_t) blocks];
+        m.fill (0.0);
+        int n = 0;
+        for (int64_t k = b; k < b + spectrumBlockFrames; ++k)
+            if (level20Db[(size_t) ring (k)] > peak - soundUnderPeakDb)
+            {
+                for (int q = 0; q < bandCount; ++q)
+                    m[(size_t) q] += bandDb[(size_t) ring (k)][(size_t) q];
+                ++n;
+            }
+        if (n * 3 >= spectrumBlockFrames * 2)
+        {
+            // Its shape, not its level: a sound swelling over a loud room changes its bands'
+            // share of the room's power, not the bands' ratios.
+            double mean = 0.0;
+            for (int q = 1; q < bandCount - 1; ++q)
+                mean += m[(size_t) q] / n;
+            mean /= bandCount - 2;
+            for (auto& v : m)
+                v = v / n - mean;
+            ++blocks;
+        }
+    }
+    // Bands 1-10 (220 Hz to 10.8 kHz), where formants and frication lie.
+    for (int i = 0; i < blocks; ++i)
+        for (int j = i + 1; j < blocks; ++j)
+        {
+            double d = 0.0;
+            for (int q = 1; q < bandCount - 1; ++q)
+            {
+                const double e = spectrumBlocks[(size_t) i][(size_t) q] - spectrumBlocks[(size_t) j][(size_t) q];
+                d += e * e;
+            }
+            if (d > spectrumMoveDb * spectrumMoveDb * (bandCount - 2))
+                return true;
+        }
+    return false;
 }
 
 double BreathEngine::swellLevelAt (int64_t k) noexcept
