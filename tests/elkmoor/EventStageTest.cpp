@@ -507,6 +507,135 @@ TEST (BreathEvents, AnAperiodicSyllableAtTheLevelOfTheSpeechAroundItIsKept)
     }
 }
 
+namespace
+{
+/** A stretch of aperiodic sound from frame 600: `syllables` swells of 40 frames at `peakDb`, each
+    followed by 20 frames at `dipDb`, then quiet; optionally a voiced run of 100 frames at
+    `voicedDb` on either side, `voicedGap` quiet frames away from it. Is frame 20 of syllable
+    `asked` lowered, inside a region scoring as breath a few dB under it? */
+struct SwellScene
+{
+    const char* name;
+    int syllables;
+    double peakDb, dipDb;
+    int asked;
+    double voicedDb; // 0: no voiced speech
+    int voicedGap;
+    bool lowered;
+};
+
+bool lowersInSwells (const SwellScene& c)
+{
+    Script s (2000);
+    const int start = 600, syllable = 60, end = start + c.syllables * syllable;
+    for (int i = 0; i < c.syllables; ++i)
+        for (int k = 0; k < syllable; ++k)
+        {
+            const double db = k < 40 ? c.peakDb : c.dipDb;
+            s.set (start + i * syllable + k, db, db);
+        }
+    if (c.voicedDb < 0.0)
+        for (int from : { start - c.voicedGap - 100, end + c.voicedGap })
+            for (int k = from; k < from + 100; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, c.voicedDb, c.voicedDb);
+            }
+    s.e().framesAnalysed = 2000;
+    const int f = start + c.asked * syllable + 20;
+    BreathEngine::Region r { f - 2, f + 2 };
+    r.score = 75.0f;
+    r.level = (float) c.peakDb - 3.0f;
+    s.e().settings.energy = 0.0;
+    s.e().gainCursor = r.start;
+    s.e().writeRegion (r.end, r);
+    s.e().slot (f).decided = true;
+    return s.e().decideFrame (f);
+}
+} // namespace
+
+// Whispered or breathy speech measures aperiodic throughout, and may lie far from any voiced run;
+// its level rises and falls with its syllables several times a second. A breath is one swell, or
+// two where it falters. A frame above the speech floor in a stretch of sound (between voiced runs
+// and pauses longer than a stop's closure) with three or more swells parted by dips of more than
+// 6 dB is kept, where it lies within 20 dB of the voiced speech around it; with no voiced speech
+// within reach, only between the stretch's first and last dips (a breath may stand at either end
+// of a whispered phrase). A swell against voiced speech belongs to it and does not count.
+TEST (BreathEvents, WhisperedSyllablesAreKept)
+{
+    const SwellScene cases[] = {
+        { "four whispered syllables, no voice near, the second", 4, -36.0, -48.0, 1, 0.0, 0, false },
+        { "four whispered syllables, no voice near, the first", 4, -36.0, -48.0, 0, 0.0, 0, true },
+        { "four whispered syllables, no voice near, the last", 4, -36.0, -48.0, 3, 0.0, 0, true },
+        { "a breath: one swell", 1, -36.0, -48.0, 0, 0.0, 0, true },
+        { "a breath that falters: two swells", 2, -36.0, -48.0, 0, 0.0, 0, true },
+        { "three swells parted by 4 dB", 3, -36.0, -40.0, 1, 0.0, 0, true },
+        { "three syllables between phrases, 14 dB under their voice", 3, -36.0, -48.0, 0, -22.0, 40, false },
+        { "three swells between phrases, 26 dB under their voice", 3, -40.0, -52.0, 1, -14.0, 40, true },
+        { "four swells, two against voiced speech", 4, -36.0, -48.0, 2, -22.0, 0, true },
+        { "five swells, two against voiced speech", 5, -36.0, -48.0, 2, -22.0, 0, false },
+        { "whispered syllables under the speech floor", 4, -52.0, -64.0, 1, 0.0, 0, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (lowersInSwells (c), c.lowered) << c.name;
+}
+
+// Breathy speech between phrases may hold fewer swells than a run of syllables, yet its spectrum
+// moves from phone to phone (formants, frication); a breath's is steady, and over a loud room its
+// bands rise and fall together. A frame above the speech floor within 20 dB of the voiced speech
+// around it is kept where two 35 ms blocks of its stretch differ in spectral shape by more than
+// 12 dB; the 0.1 s beside a voiced run (a consonant's transition into the vowel) does not count.
+TEST (BreathEvents, BreathySpeechWhoseSpectrumMovesIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int stretchStart;     // the stretch runs on to frame 860 at -36 dB
+        int changeFrom, changeTo; // frames whose spectrum is a fricative's (the rest a vowel's); -1: none
+        double bandRise;      // dB all bands rise by in the second half (a swell over a room)
+        double voicedDb;      // the phrases on either side; 0: none
+        bool lowered;
+    } cases[] = {
+        { "breathy speech whose spectrum moves", 540, 700, 760, 0.0, -22.0, false },
+        { "a breath, its spectrum steady", 540, -1, -1, 0.0, -22.0, true },
+        { "a breath whose bands rise together", 540, -1, -1, 10.0, -22.0, true },
+        { "moving only beside the voiced run", 500, 500, 530, 0.0, -22.0, true },
+        { "moving, 26 dB under the voiced speech", 540, 700, 760, 0.0, -10.0, true },
+        { "moving, no voiced speech within reach", 540, 700, 760, 0.0, 0.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (2000);
+        if (c.voicedDb < 0.0)
+            for (int from : { 400, 900 })
+                for (int k = from; k < from + 100; ++k)
+                {
+                    s.e().voiced[(size_t) k] = 1.0;
+                    s.e().aperiodicity[(size_t) k] = 0.1;
+                    s.set (k, c.voicedDb, c.voicedDb);
+                }
+        for (int k = c.stretchStart; k < 860; ++k)
+        {
+            s.set (k, -36.0, -36.0);
+            const bool fricative = k >= c.changeFrom && k < c.changeTo;
+            const double rise = k >= 700 ? c.bandRise : 0.0;
+            for (int b = 0; b < 12; ++b)
+                s.e().bandDb[(size_t) k][(size_t) b] = ((b < 6) != fricative ? -5.0 : -25.0) + rise - 10.0;
+        }
+        s.e().framesAnalysed = 2000;
+        const int f = 650;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = -39.0f;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 TEST (BreathEvents, SilentRegionsAreClassifiedFromTheirStartOnceComplete)
 {
     Script s (1000);
@@ -870,6 +999,73 @@ TEST (BreathEvents, TheRoomsFloorFollowsTheQuietestStretchOfTheLastSixSeconds)
         Script s (3000);
         measureRoom (s, 2840, c.levelDb);
         EXPECT_NEAR (s.e().roomFloorAt (2500), c.floor, 0.5) << c.name;
+    }
+}
+
+// A word's last sound (a final /z/ or the release of a stop) may follow the vowel only after the
+// syllable's aperiodic end (a nasal, an r-coloured vowel), a fall and a stop's closure, further
+// from the voiced run than the word-end rules reach. It is kept where it gives way to the room
+// sooner than the shortest breath lasts, counted from its closure (or from the syllable's end
+// where there is none); over a room's noise, the closure and the pause after the word are that
+// noise, judged against the room's floor. A breath after a word lasts longer, or follows a pause.
+TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
+{
+    const struct
+    {
+        const char* name;
+        bool room;       // a room at -58 dBFS (its floor above 150 Hz at -60 dB), else silence
+        bool vowel;      // a voiced run at -25 dB before the syllable's aperiodic end
+        int fallFrames;  // at -42 dB after the syllable's end, before the closure
+        int closureFrames;
+        int soundFrames; // of the last sound, at -44 dB
+        bool lowered;
+    } cases[] = {
+        { "after the syllable's aperiodic end and a closure, over silence", false, true, 0, 5, 35, false },
+        { "the same, running on for 0.2 s", false, true, 0, 5, 70, true },
+        { "after a fall from the syllable and a closure", false, true, 30, 5, 35, false },
+        { "after a fall from the syllable, no closure", false, true, 30, 0, 35, true },
+        { "after a pause longer than a stop's closure", false, true, 0, 30, 35, true },
+        { "with no vowel before the stretch", false, false, 0, 5, 35, true },
+        { "over a room, after a closure of its noise", true, true, 0, 15, 35, false },
+        { "over a room, running on for 0.2 s", true, true, 0, 15, 70, true },
+        { "over a room, after more of its noise than a closure", true, true, 0, 30, 35, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (3000);
+        const double background = c.room ? -58.0 : -80.0;
+        if (c.room)
+        {
+            measureRoom (s, 2000, [] (int64_t) { return -60.0; });
+            for (int k = 0; k < 3000; ++k)
+                s.set (k, background, background);
+        }
+        if (c.vowel)
+            for (int k = 2300; k < 2330; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, -25.0, -25.0);
+            }
+        for (int k = 2330; k < 2430; ++k) // the syllable's aperiodic end, near the vowel's level
+            s.set (k, -30.0, -30.0);
+        for (int k = 2430; k < 2430 + c.fallFrames; ++k)
+            s.set (k, -42.0, -42.0);
+        const int soundStart = 2430 + c.fallFrames + c.closureFrames;
+        for (int k = soundStart; k < soundStart + c.soundFrames; ++k)
+            s.set (k, -44.0, -44.0);
+        s.e().framesAnalysed = 3000;
+        const int f = soundStart + 10;
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = -46.0f;
+        r.upper = -20.0f; // far above any room
+        r.upperFrames = 130;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
     }
 }
 

@@ -138,7 +138,8 @@ TEST (HeldOutTakes, IndependentSynthesiserPhrasesAreVoiced)
 // regions against voiced speech that are shorter than a breath or at that speech's level: 0.046 s
 // per minute, every breath as before; keeping a word's unvoiced end after its vowel, 0.043 s; keeping
 // a word's tail where it falls from its vowel into the room and its onset where it rises out of
-// the room into its vowel, 0.034 s.
+// the room into its vowel, 0.034 s; with stretches that rise and fall as syllables do (its breathy
+// voices) kept as well, 0.024 s.
 TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("take", { 101u, 102u, 103u, 104u }, [] (uint32_t seed) {
@@ -156,7 +157,7 @@ TEST (HeldOutTakes, BreathsOfEveryKindComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 15) << f.kind;
         EXPECT_GE (total.loweredShare (f.kind), f.share) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.035);
+    EXPECT_LT (total.speechCutPerMinute(), 0.025);
 }
 
 // Steady room noise alone, pink (with and without hum), white or brown, from -80 to -58 dBFS: the
@@ -376,8 +377,10 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // breath only faintly, 0.074 s per minute; keeping a word's tail where it falls from its vowel into
 // the room and its onset where it rises out of the room into its vowel, where a vowel is voiced or
 // louder than the energy threshold, 0.029 s per minute, and with silence under -65 dB taken for the
-// room as well, 0.017 s per minute); the aim is 95 % and under 0.1 s per minute. espeak-ng
-// is a test-time dependency (scripts/deps.sh).
+// room as well, 0.017 s per minute; keeping breathy stretches whose spectrum moves from phone to
+// phone, within 20 dB of the voiced speech around them, alone 0.040 s per minute, with the rest
+// 0.017 s, every breath as before); the aim is 95 % and under 0.1 s per minute. espeak-ng is a
+// test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
     const char* const kinds[] = { "mouth", "nose", "tilted" };
@@ -400,7 +403,13 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // frames soon after voiced speech that score as breath only faintly, 0.41 s per minute, and a
 // word's tail and onset against the room, 0.40 s per minute: most of
 // what is left is whispered and breathy speech with no voiced run on one side of it within
-// reach); the aim is 95 % of every kind and under 0.1 s per minute.
+// reach; keeping frames in stretches that rise and fall as syllables do, three swells or more
+// clear of voiced speech, 0.34 s per minute, every breath as before; keeping, within 20 dB of
+// the voiced speech around them, stretches of fewer swells whose spectrum moves from phone to
+// phone (a breath's is steady), 0.25 s per minute, every breath as before: what is left is
+// mostly breathy syllables of steady spectrum far from the voiced speech; with a word's last sound
+// kept where it falls into the room sooner than a breath would, 0.244 s per minute); the aim is 95 % of
+// every kind and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -418,7 +427,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.40);
+    EXPECT_LT (total.speechCutPerMinute(), 0.25);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
@@ -428,8 +437,10 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // with a word's unvoiced end after its vowel kept too, 0.11 s per minute with regions within 12 dB
 // of the voiced speech on both sides of them kept, 0.062 s per minute with frames soon after voiced
 // speech that score as breath only faintly kept, 0.022 s per minute with a word's tail and onset
-// against the room kept, 0.017 s per minute with silence under -65 dB taken for the room as well);
-// the aim is 95 % and under 0.1 s per minute.
+// against the room kept, 0.017 s per minute with silence under -65 dB taken for the room as well,
+// and with a word's last sound kept where it falls into the room sooner than a breath would and
+// breathy stretches whose spectrum moves kept, 0.017 s per minute); the aim is 95 % and under
+// 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -459,9 +470,14 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 // breaths of the independent synthesiser (tilted -9 to -12 dB per octave) between the phrases.
 // The floors are the measured figures; the aim is 95 % of the breaths and under 0.1 s of speech
 // cut per minute. A loud floor is the hard case: over white noise at -60 dBFS the dark breaths
-// hardly rise above the room and the speech's frames measure aperiodic. Over brown noise at
-// -58 dBFS speech was cut 0.42 s per minute, 0.32 s since a word's tail that falls from its vowel
-// into the room is kept.
+// hardly rise above the room and the speech's frames measure aperiodic. Speech cut per minute was
+// 0.31 (white -72), 0.36 (white -60), 0.17 (pink -66), 0.31 (brown -70) and 0.42 (brown -58),
+// most of it a word's last sound (the /z/ of "turns" after its aperiodic /rn/, a final /k/'s
+// release) after a closure that over the floor is room noise, not silence; keeping a word's tail
+// that falls from its vowel into the room, brown -58 0.32; keeping a word's last sound that falls
+// into the room sooner than a breath would, judged against the room's floor and counted from the
+// closure before it, and breathy stretches whose spectrum moves, 0, 0, 0, 0 and 0.015; every breath
+// as before.
 TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
 {
     const char* lines[] = {
@@ -487,9 +503,9 @@ TEST (HeldOutTakes, ColouredFloorsBesideSpeechAndDarkBreathsBetweenPhrases)
         bool hum;
         int lowered;           // of the 8 breaths, at least
         double cutPerMinute;   // seconds of speech, under
-    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.32 }, { Floor::white, "white", -60.0, false, 1, 0.36 },
-                   { Floor::pink, "pink", -66.0, true, 2, 0.18 },     { Floor::brown, "brown", -70.0, false, 6, 0.31 },
-                   { Floor::brown, "brown", -58.0, false, 3, 0.33 } };
+    } floors[] = { { Floor::white, "white", -72.0, false, 6, 0.01 }, { Floor::white, "white", -60.0, false, 1, 0.01 },
+                   { Floor::pink, "pink", -66.0, true, 2, 0.01 },     { Floor::brown, "brown", -70.0, false, 6, 0.01 },
+                   { Floor::brown, "brown", -58.0, false, 3, 0.02 } };
     for (const auto& f : floors)
     {
         std::vector<float> audio;
@@ -638,9 +654,11 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // 80 Hz the periodicity search reaches, measure aperiodic), 0.31 s per minute and 0.18 s, and with
 // silence under -65 dB taken for the room as well, 0.305 s per minute and 0.17 s, and with a
 // release after a dip of 6 dB (not only 10) let rise as a burst does, 0.246 s per minute and
-// 0.09 s: most of
-// what is left is the quiet syllables of those low voices, with nothing voiced or loud to anchor
-// them. The aim is under 0.05 s per minute and no window of a last consonant cut.
+// 0.09 s; with stretches that rise and fall as syllables do, breathy stretches whose spectrum
+// moves and a word's last sound that falls into the room sooner than a breath would kept as well,
+// 0.133 s per minute and none: most of what is left is the quiet syllables of those low voices,
+// with nothing voiced or loud to anchor them. The aim is under 0.05 s per minute and no window of a
+// last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
 {
     const char* lines[] = {
@@ -710,6 +728,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.25);
-    EXPECT_LT (total.endingCutSeconds, 0.10);
+    EXPECT_LT (total.speechCutPerMinute(), 0.14);
+    EXPECT_EQ (total.endingCutSeconds, 0.0);
 }

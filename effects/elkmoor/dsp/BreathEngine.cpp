@@ -57,6 +57,9 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     bandDb.assign (ringSize, {});
     floorStep.assign (ringSize, 0);
     features.assign (ringSize, {});
+    swellLevelDb.assign (ringSize, 0.0);
+    swellLevelOf.assign (ringSize, -1);
+    spectrumBlocks.assign (64, {});
     fft1024.prepare (1024);
     fft2048.prepare (2048);
     spectrum.assign (1024, {});
@@ -119,6 +122,7 @@ void BreathEngine::reset() noexcept
     std::fill (bandDb.begin(), bandDb.end(), std::array<double, bandCount> {});
     std::fill (features.begin(), features.end(), std::array<double, featureCount> {});
     std::fill (floorStep.begin(), floorStep.end(), 0);
+    std::fill (swellLevelOf.begin(), swellLevelOf.end(), -1);
     std::fill (spectrum.begin(), spectrum.end(), std::complex<double> {});
     std::fill (corrLong.begin(), corrLong.end(), std::complex<double> {});
     std::fill (corrShort.begin(), corrShort.end(), std::complex<double> {});
@@ -146,6 +150,7 @@ void BreathEngine::reset() noexcept
     tailTested = false;
     peakTestedFrame = -1;
     afterVoicedTestedFrame = -1;
+    aperiodicTestedFrame = -1;
     afterVoicedTested = false;
     fallTestedFrame = -1;
     fallTested = false;

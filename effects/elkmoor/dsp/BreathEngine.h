@@ -203,6 +203,32 @@ public:
     /** Whether frame f is part of a word's tail or onset (inWordFall or inWordRise), asked once
         per frame. */
     bool wordFallAt (int64_t f) noexcept;
+    /** Whether frame f lies in speech that measures aperiodic (whispered or breathy syllables):
+        the stretch of sound around it, between voiced runs and pauses longer than a stop's closure
+        and within 1 s either side, rises and falls as syllables do (three or more swells, each
+        parted from the next by a dip of more than 6 dB), and f lies within 20 dB of the voiced
+        speech around it or, with none within reach, between the stretch's first and last dips.
+        With fewer swells, f is kept where it lies within 20 dB of the voiced speech around it and
+        the stretch's spectrum moves (spectrumMoves), leaving out 0.1 s beside a voiced run.
+        Reads as far past f as frames are analysed (up to 1 s). */
+    bool inAperiodicSpeech (int64_t f) noexcept;
+    /** Whether frame f is the last sound of a word that falls into the room: it lies more than
+        12 dB under a vowel (five or more voiced frames) that ends at most 1 s before it, through
+        sound near that vowel's level and pauses no longer than a stop's closure (both judged
+        against the room's floor), and the sound it is part of, from the closure before it or
+        else the syllable's end, gives way to the room sooner than the shortest breath lasts.
+        Reads up to about 0.3 s past f. */
+    bool fallsIntoRoom (int64_t f) noexcept;
+    /** Whether the spectrum of the sound in frames [from, last] moves as speech does: two blocks
+        of 12 frames (about 35 ms), each mostly sound within 20 dB of the loudest frame, whose
+        band levels from 220 Hz to 10.8 kHz differ by more than 12 dB (RMS). At most
+        spectrumBlocks.size() blocks are compared. */
+    bool spectrumMoves (int64_t from, int64_t last) noexcept;
+    /** The level contour the swells are read from at frame k (dB): the 10 ms level in power
+        averaged over frames k-5 ... k+5, measured once per frame (k + 5 must be analysed). */
+    double swellLevelAt (int64_t k) noexcept;
+    /** inAperiodicSpeech or fallsIntoRoom, asked once per frame. */
+    bool aperiodicSpeechAt (int64_t f) noexcept;
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
@@ -316,6 +342,14 @@ public:
     // The same for a word's tail or onset against its vowel.
     int64_t fallTestedFrame = -1;
     bool fallTested = false;
+    // spectrumMoves' block means (64 blocks: longer than any stretch it is given).
+    std::vector<std::array<double, bandCount>> spectrumBlocks;
+    // swellLevelAt per frame, and the frame each entry holds (-1: none).
+    std::vector<double> swellLevelDb;
+    std::vector<int64_t> swellLevelOf;
+    // The same for aperiodic speech around a frame.
+    int64_t aperiodicTestedFrame = -1;
+    bool aperiodicTested = false;
     // The same for the voiced speech around a frame.
     int64_t peakTestedFrame = -1;
     double peakTested = -1e300;

@@ -58,6 +58,20 @@ constexpr double clearBreathScore = 50.0;
 // level included); a breath swells by more than this after its onset.
 constexpr int64_t releaseRiseFrames = 10;
 constexpr double swellDb = 6.0;
+// Aperiodic speech. A breath is one swell (a rise, a plateau, a fall) of at most a second; a run of
+// whispered or breathy syllables rises and falls several times a second. The level contour is the
+// 10 ms level in power averaged over 11 frames (about 32 ms), which keeps a syllable rate of 3-8 Hz
+// and smooths the frame-to-frame flicker of noise.
+constexpr int64_t syllableReachFrames = longestBreathFrames; // looked at on either side of a frame
+constexpr int64_t syllableSmoothingFrames = 5;               // either side of a frame
+constexpr double syllableDipDb = 6.0;   // a dip that parts two syllables
+constexpr int syllableSwells = 3;        // more swells than a breath beside a syllable makes
+constexpr double roomMarginDb = 12.0;    // sound stands this far above the room's floor
+constexpr double whisperUnderSpeechDb = 20.0; // whispered syllables lie no further under their phrase's voiced speech
+constexpr int64_t transitionFrames = 35;     // about 0.1 s: a consonant's transition into or out of a vowel
+constexpr int64_t spectrumBlockFrames = 12;  // about 35 ms: a phone's steady part
+constexpr double soundUnderPeakDb = 20.0;    // frames of a stretch's sound, not its gaps
+constexpr double spectrumMoveDb = 12.0;      // RMS over the bands: one phone against another, not a breath's drift
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -1085,6 +1099,238 @@ bool BreathEngine::wordFallAt (int64_t f) noexcept
     return fallTested;
 }
 
+bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
+{
+    // Frames on the fixed analysis grid: every span here is the same at every host rate. The
+    // stretch is bounded by a second either side, so a frame costs a few hundred steps at most
+    // (each frame's contour is measured once), and only frames that would be lowered ask.
+    if (f < syllableSmoothingFrames)
+        return false;
+    const double quietBelow = std::max (roomFloorAt (f) + roomMarginDb, soundLevelDb);
+    const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < quietBelow; };
+    const int64_t newest = framesAnalysed - syllableSmoothingFrames - 3; // a voiced run's neighbours too
+    int64_t first = f, last = f;
+    int64_t quiet = 0;
+    // A swell against voiced speech belongs to it (that syllable's consonant, or a breath taken
+    // against the phrase): only the swells clear of voiced speech count as syllables.
+    bool voicedBefore = false, voicedAfter = false;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (syllableSmoothingFrames, f - syllableReachFrames); --k)
+    {
+        if (inVoicedRun (k))
+        {
+            voicedBefore = true;
+            break;
+        }
+        if (isQuiet (k) && ++quiet > closureFrames)
+            break;
+        if (! isQuiet (k))
+        {
+            quiet = 0;
+            first = k;
+        }
+    }
+    quiet = 0;
+    for (int64_t k = f + 1; k < std::min (newest, f + syllableReachFrames); ++k)
+    {
+        if (inVoicedRun (k))
+        {
+            voicedAfter = true;
+            break;
+        }
+        if (isQuiet (k) && ++quiet > closureFrames)
+            break;
+        if (! isQuiet (k))
+        {
+            quiet = 0;
+            last = k;
+        }
+    }
+
+    // Swells of the stretch's contour, counted with a hysteresis of one dip, where the contour's
+    // frames all lie inside the stretch (next to voiced speech it would rise into the vowel).
+    int swells = 0;
+    bool rising = true;
+    double peak = -1e300, dip = 1e300;
+    int64_t dipAt = -1, firstDip = -1, lastDip = -1;
+    for (int64_t k = first + syllableSmoothingFrames; k <= last - syllableSmoothingFrames; ++k)
+    {
+        const double level = swellLevelAt (k);
+        if (rising)
+        {
+            peak = std::max (peak, level);
+            if (level < peak - syllableDipDb)
+            {
+                ++swells;
+                rising = false;
+                dip = level;
+                dipAt = k;
+            }
+        }
+        else
+        {
+            if (level < dip)
+            {
+                dip = level;
+                dipAt = k;
+            }
+            if (level > dip + syllableDipDb)
+            {
+                rising = true;
+                peak = level;
+                firstDip = firstDip < 0 ? dipAt : firstDip;
+                lastDip = dipAt;
+            }
+        }
+    }
+    if (rising && peak > -1e299)
+        ++swells;
+    // Whispered or breathy syllables inside a phrase lie within whisperUnderSpeechDb of its voiced
+    // speech; a breath's own flutter, further under. A stretch with fewer swells is still speech
+    // where its spectrum moves as a syllable's formants and consonants do (a breath's is steady);
+    // the transition into or out of a vowel (about 0.1 s beside a voiced run) does not count, as
+    // a breath against the phrase would take its spectrum from there.
+    const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
+    if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
+        return speech > -1e299 && level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
+               && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0));
+    // With no voiced speech within reach (a whispered phrase), the swells at the stretch's ends
+    // may be a breath beside the syllables: only the frames between its first and last dips count.
+    if (speech > -1e299)
+        return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
+    return f > firstDip && f < lastDip;
+}
+
+bool BreathEngine::spectrumMoves (int64_t from, int64_t last) noexcept
+{
+    // Blocks of a phone's steady length; only frames of the sound count (within 20 dB of its
+    // loudest), and a block needs most of its frames to be sound.
+    double peak = -1e300;
+    for (int64_t k = from; k <= last; ++k)
+        peak = std::max (peak, level20Db[(size_t) ring (k)]);
+    int blocks = 0;
+    for (int64_t b = from; b + spectrumBlockFrames <= last + 1 && blocks < (int) spectrumBlocks.size(); b += spectrumBlockFrames)
+    {
+        auto& m = spectrumBlocks[(size_t) blocks];
+        m.fill (0.0);
+        int n = 0;
+        for (int64_t k = b; k < b + spectrumBlockFrames; ++k)
+            if (level20Db[(size_t) ring (k)] > peak - soundUnderPeakDb)
+            {
+                for (int q = 0; q < bandCount; ++q)
+                    m[(size_t) q] += bandDb[(size_t) ring (k)][(size_t) q];
+                ++n;
+            }
+        if (n * 3 >= spectrumBlockFrames * 2)
+        {
+            // Its shape, not its level: a sound swelling over a loud room changes its bands'
+            // share of the room's power, not the bands' ratios.
+            double mean = 0.0;
+            for (int q = 1; q < bandCount - 1; ++q)
+                mean += m[(size_t) q] / n;
+            mean /= bandCount - 2;
+            for (auto& v : m)
+                v = v / n - mean;
+            ++blocks;
+        }
+    }
+    // Bands 1-10 (220 Hz to 10.8 kHz), where formants and frication lie.
+    for (int i = 0; i < blocks; ++i)
+        for (int j = i + 1; j < blocks; ++j)
+        {
+            double d = 0.0;
+            for (int q = 1; q < bandCount - 1; ++q)
+            {
+                const double e = spectrumBlocks[(size_t) i][(size_t) q] - spectrumBlocks[(size_t) j][(size_t) q];
+                d += e * e;
+            }
+            if (d > spectrumMoveDb * spectrumMoveDb * (bandCount - 2))
+                return true;
+        }
+    return false;
+}
+
+double BreathEngine::swellLevelAt (int64_t k) noexcept
+{
+    const int at = ring (k);
+    if (swellLevelOf[(size_t) at] != k)
+    {
+        double sum = 0.0;
+        for (int64_t j = k - syllableSmoothingFrames; j <= k + syllableSmoothingFrames; ++j)
+            sum += std::pow (10.0, level10Db[(size_t) ring (std::max<int64_t> (0, j))] / 10.0);
+        swellLevelOf[(size_t) at] = k;
+        swellLevelDb[(size_t) at] = 10.0 * std::log10 (std::max (1e-14, sum / (2 * syllableSmoothingFrames + 1)));
+    }
+    return swellLevelDb[(size_t) at];
+}
+
+bool BreathEngine::fallsIntoRoom (int64_t f) noexcept
+{
+    // Over a room's noise a stop's closure and the pause after a word are the room, not silence:
+    // quiet is measured against the room's floor. The vowel's level reaches on through the
+    // aperiodic part of the syllable (a nasal or an r-coloured vowel that measures aperiodic) as
+    // long as the sound stays near it.
+    const double quietBelow = std::max (roomFloorAt (f) + roomMarginDb, soundLevelDb);
+    const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < quietBelow; };
+    int64_t vowelEnd = -1, quiet = 0, run = 0;
+    for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - syllableReachFrames); --k)
+    {
+        if (voiced[(size_t) ring (k)] > 0.5)
+        {
+            if (++run >= adjoinRunFrames)
+            {
+                vowelEnd = k + run;
+                break;
+            }
+            continue;
+        }
+        run = 0;
+        quiet = isQuiet (k) ? quiet + 1 : 0;
+        if (quiet > closureFrames)
+            return false;
+    }
+    if (vowelEnd < 0)
+        return false;
+    double vowelLevel = -1e300;
+    for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
+        if (voiced[(size_t) ring (k)] > 0.5)
+            vowelLevel = std::max (vowelLevel, level20Db[(size_t) ring (k)]);
+    // A frame near the vowel's level is the syllable itself, not the sound after it.
+    if (level20Db[(size_t) ring (f)] > vowelLevel - consonantUnderVowelDb)
+        return false;
+    int64_t syllableEnd = vowelEnd;
+    for (int64_t k = vowelEnd; k < f; ++k)
+        if (level20Db[(size_t) ring (k)] > vowelLevel - consonantUnderVowelDb)
+            syllableEnd = k + 1;
+    // The last sound begins after the closure before it, where there is one.
+    for (int64_t k = f - 1; k >= syllableEnd; --k)
+        if (isQuiet (k))
+        {
+            syllableEnd = k + 1;
+            break;
+        }
+    // That sound ends in the room sooner than the shortest breath lasts.
+    quiet = 0;
+    for (int64_t k = f + 1; k < std::min (framesAnalysed - 2, syllableEnd + shortRegionFrames + closureFrames); ++k)
+    {
+        if (inVoicedRun (k))
+            return false;
+        quiet = isQuiet (k) ? quiet + 1 : 0;
+        if (quiet > closureFrames)
+            return k - quiet + 1 < syllableEnd + shortRegionFrames;
+    }
+    return false;
+}
+
+bool BreathEngine::aperiodicSpeechAt (int64_t f) noexcept
+{
+    if (aperiodicTestedFrame != f)
+    {
+        aperiodicTestedFrame = f;
+        aperiodicTested = inAperiodicSpeech (f) || fallsIntoRoom (f);
+    }
+    return aperiodicTested;
+}
+
 bool BreathEngine::decideFrame (int64_t f) noexcept
 {
     const auto& s = gainRing[(size_t) ring (f)];
@@ -1122,7 +1368,11 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // frame above the speech floor is most likely the word's unvoiced end (/st/, /ft/, a release
     // that runs on), and it is kept unless its smoothed score clearly says breath. So is a frame
     // above the speech floor in a word's tail falling from its vowel into the room, or in its
-    // onset rising out of the room into its vowel.
+    // onset rising out of the room into its vowel. A frame above the speech floor in a stretch
+    // that rises and falls as syllables do (whispered or breathy speech, which measures aperiodic
+    // throughout) is kept as well, and so is a word's last sound that falls into the room sooner
+    // than a breath would (its closure and the pause after it are the room's noise, not silence,
+    // over a loud floor).
     const double frameLevel = level20Db[(size_t) fr];
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
@@ -1135,7 +1385,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
                           || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
                           || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb)
                           || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f))
-                          || (frameLevel > speechLevelDb && wordFallAt (f)));
+                          || (frameLevel > speechLevelDb && wordFallAt (f))
+                          || (frameLevel > speechLevelDb && aperiodicSpeechAt (f)));
 
     const bool second = b && ! a;
     shownScore = second ? s.score2 : s.score1;
