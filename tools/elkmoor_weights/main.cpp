@@ -16,7 +16,10 @@
 //                                                     asked, of the independent synthesiser (tools/
 //                                                     elkmoor_takes: takes=<seconds>, default 0) and of
 //                                                     its words ending in unvoiced consonants, no
-//                                                     breaths (endings=<seconds>, default 0)
+//                                                     breaths (endings=<seconds>, default 0), and the
+//                                                     same words with half of their phrases whispered
+//                                                     (whispers=<seconds>, default 0); with squares=1
+//                                                     it takes the trial settings too (hold=, from= ...)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -34,8 +37,11 @@
 // bring fewer held-out nose breaths down (9-16 of 23), and most either fail the region checks
 // here or still cut a held-out brown room for a few hundredths of a second. Trial settings
 // (name=value): floor (the hinge's share), ceiling, noseanddark, pull (the least-squares share),
-// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, and
-// from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
+// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, hold (with
+// squares=1: the margins' hinges added to the least squares at that share), breathpull (the breath
+// frames' share of the least squares), mouth (a mouth breath's weight), othermargin, regionmargin,
+// otherregionmargin, endregions (1: each word's last consonant and the pause after it a not-breath
+// stretch), and from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
 // second source written apart from the corpus (a glottal flow through an area-function tube,
 // its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
 // speech less (0-0.10 s per minute against 0.13), but every one of them brings fewer held-out
@@ -121,6 +127,14 @@ struct Recipe
         their vowel (no breaths: every frame is not-breath), in takes of 30 s (seeds 9001, 9002,
         ..., far from those its held-out tests use), over floors of every colour and silence. */
     double endingsSeconds = 0.0;
+    /** Each word's last consonant, with the pause or gap after it, is also a not-breath stretch,
+        as the region classifier reads it when the consonant runs on into the room (so that the
+        hinges, where the fit has them, hold its region under 50 as they hold the pauses). */
+    bool endingRegions = false;
+    /** Seconds of the same words with half of their phrases whispered (no breaths: every frame is
+        not-breath), in takes of 30 s (seeds 9501, 9502, ...), over the same floors: speech that is
+        aperiodic throughout, as some voices are. */
+    double whispersSeconds = 0.0;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -159,6 +173,62 @@ Recipe hybridRecipe (double share)
     return r;
 }
 
+/** One trial setting (name=value) on a recipe; a bad one sets error. */
+void applySetting (Recipe& r, const std::string& setting, std::string& error)
+{
+    const auto eq = setting.find ('=');
+    const std::string name = setting.substr (0, eq);
+    if (name == "from" && eq != std::string::npos)
+    {
+        const auto data = weights::readWeightsFile (setting.substr (eq + 1));
+        if (! data.error.empty())
+            error = "cannot read the weights to start from: " + setting.substr (eq + 1) + " " + data.error;
+        else
+            r.fit.anchor = data.weights;
+        return;
+    }
+    char* end = nullptr;
+    const double value = eq == std::string::npos ? 0.0 : std::strtod (setting.c_str() + eq + 1, &end);
+    if (eq == std::string::npos || end == nullptr || *end != '\0' || ! std::isfinite (value) || value < 0.0 || value > 1.0e6)
+        error = "bad setting " + setting;
+    else if (name == "floor")
+        r.fit.floorShare = value;
+    else if (name == "ceiling")
+        r.fit.floorCeiling = value;
+    else if (name == "noseanddark")
+        r.fit.noseAndDarkWeight = value;
+    else if (name == "pull")
+        r.fit.otherSquaresShare = value;
+    else if (name == "hold")
+        r.fit.holdShare = value;
+    else if (name == "starts" && value >= 1.0 && value <= 64.0)
+        r.fit.starts = (int) value;
+    else if (name == "iterations" && value >= 1.0 && value <= 100000.0)
+        r.fit.iterations = (int) value;
+    else if (name == "l2")
+        r.fit.l2 = value;
+    else if (name == "threads" && value >= 1.0 && value <= 64.0)
+        r.fit.threads = (int) value; // the result does not depend on it
+    else if (name == "blends")
+        r.roomBlends = value != 0.0;
+    else if (name == "roomseconds" && value >= 1.0 && value <= 120.0)
+        r.roomSeconds = value;
+    else if (name == "breathpull")
+        r.fit.breathSquaresShare = value;
+    else if (name == "mouth")
+        r.fit.mouthWeight = value;
+    else if (name == "othermargin")
+        r.fit.otherFrameMargin = value;
+    else if (name == "regionmargin")
+        r.fit.regionMargin = value;
+    else if (name == "otherregionmargin")
+        r.fit.otherRegionMargin = value;
+    else if (name == "endregions")
+        r.endingRegions = value != 0.0;
+    else
+        error = "bad setting " + setting;
+}
+
 /** The margins, with every steady floor heard alone (rooms of every colour at every 5 dB from -90 to
     -55 dBFS, with and without hum, and silence) held well under the breathy threshold by a hinge
     of its own, and nose and dark breaths weighing more. Settings as name=value override the
@@ -178,45 +248,7 @@ Recipe floorsRecipe (const std::vector<std::string>& settings, std::string& erro
     r.fit.starts = 3;
     r.fit.iterations = 800;
     for (const auto& setting : settings)
-    {
-        const auto eq = setting.find ('=');
-        const std::string name = setting.substr (0, eq);
-        if (name == "from" && eq != std::string::npos)
-        {
-            const auto data = weights::readWeightsFile (setting.substr (eq + 1));
-            if (! data.error.empty())
-                error = "cannot read the weights to start from: " + setting.substr (eq + 1) + " " + data.error;
-            else
-                r.fit.anchor = data.weights;
-            continue;
-        }
-        char* end = nullptr;
-        const double value = eq == std::string::npos ? 0.0 : std::strtod (setting.c_str() + eq + 1, &end);
-        if (eq == std::string::npos || end == nullptr || *end != '\0' || ! std::isfinite (value) || value < 0.0 || value > 1.0e6)
-            error = "bad setting " + setting;
-        else if (name == "floor")
-            r.fit.floorShare = value;
-        else if (name == "ceiling")
-            r.fit.floorCeiling = value;
-        else if (name == "noseanddark")
-            r.fit.noseAndDarkWeight = value;
-        else if (name == "pull")
-            r.fit.otherSquaresShare = value;
-        else if (name == "starts" && value >= 1.0 && value <= 64.0)
-            r.fit.starts = (int) value;
-        else if (name == "iterations" && value >= 1.0 && value <= 100000.0)
-            r.fit.iterations = (int) value;
-        else if (name == "l2")
-            r.fit.l2 = value;
-        else if (name == "threads" && value >= 1.0 && value <= 64.0)
-            r.fit.threads = (int) value; // the result does not depend on it
-        else if (name == "blends")
-            r.roomBlends = value != 0.0;
-        else if (name == "roomseconds" && value >= 1.0 && value <= 120.0)
-            r.roomSeconds = value;
-        else
-            error = "bad setting " + setting;
-    }
+        applySetting (r, setting, error);
     char text[1024];
     std::snprintf (text, sizeof (text),
                    "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-floors):\n"
@@ -244,13 +276,14 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     double tractSeconds = 600.0;
     double takesSeconds = 0.0;
     double endingsSeconds = 0.0;
+    double whispersSeconds = 0.0;
     int threads = 0;
     for (const auto& setting : settings)
     {
         if (setting == "squares=1")
             squares = true;
         else if (setting.rfind ("tract=", 0) == 0 || setting.rfind ("takes=", 0) == 0 || setting.rfind ("endings=", 0) == 0
-                 || setting.rfind ("threads=", 0) == 0)
+                 || setting.rfind ("whispers=", 0) == 0 || setting.rfind ("threads=", 0) == 0)
         {
             char* end = nullptr;
             const double value = std::strtod (setting.c_str() + setting.find ('=') + 1, &end);
@@ -263,6 +296,8 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
                 takesSeconds = value;
             else if (setting[0] == 'e')
                 endingsSeconds = value;
+            else if (setting[0] == 'w')
+                whispersSeconds = value;
             else
                 threads = (int) std::min (value, 64.0);
         }
@@ -272,14 +307,19 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     Recipe r;
     if (! squares)
         r = floorsRecipe (rest, error);
-    else if (! rest.empty())
-        error = "squares=1 takes only tract=, takes=, endings= and threads=";
+    else
+    {
+        for (const auto& setting : rest)
+            applySetting (r, setting, error);
+        r.floorsAreSteady = r.fit.floorShare > 0.0; // the floors' hinge needs them marked
+    }
     r.tractSeconds = tractSeconds;
     r.takesSeconds = takesSeconds;
     r.endingsSeconds = endingsSeconds;
+    r.whispersSeconds = whispersSeconds;
     if (threads > 0)
         r.fit.threads = threads; // the result does not depend on it
-    char text[512];
+    char text[1024];
     std::snprintf (text, sizeof (text),
                    "# ... plus %g s of takes of the tube-voice generator (tools/elkmoor_weights/TractCorpus, seeds 1001 on,\n"
                    "# a minute each) in the fitting frames (elkmoor_weights_gen --fit-sources%s).\n",
@@ -298,9 +338,48 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
                        "# ... plus %g s of the independent synthesiser's words ending in unvoiced consonants (seeds 9001 on).\n",
                        endingsSeconds);
     }
+    if (whispersSeconds > 0.0)
+    {
+        const auto used = std::strlen (text);
+        std::snprintf (text + used, sizeof (text) - used,
+                       "# ... plus %g s of the same words, half of the phrases whispered (seeds 9501 on).\n", whispersSeconds);
+    }
+    if (squares && (r.fit.holdShare > 0.0 || r.fit.anchor || r.fit.floorShare > 0.0 || r.endingRegions))
+    {
+        const auto used = std::strlen (text);
+        std::snprintf (text + used, sizeof (text) - used,
+                       "# ... plus %g x the margins' hinges (frames %g over and %g under 40, regions %g over and %g under 50;\n"
+                       "# nose and dark breaths weighing %g, mouth %g), every steady floor held at or under a smoothed %g (share %g)%s;\n"
+                       "# breath frames %g x their share of the least squares; %d iterations from %s, L2 %g.\n",
+                       r.fit.holdShare, r.fit.frameMargin, r.fit.otherFrameMargin, r.fit.regionMargin, r.fit.otherRegionMargin,
+                       r.fit.noseAndDarkWeight, r.fit.mouthWeight, r.fit.floorCeiling, r.fit.floorShare,
+                       r.endingRegions ? ", each word's last consonant and the pause after it a stretch" : "", r.fit.breathSquaresShare, r.fit.iterations,
+                       r.fit.anchor ? "the weights before (anchored)" : "small seeded weights", r.fit.l2);
+    }
     description = std::string (r.description) + text;
     r.description = description.c_str();
     return r;
+}
+
+/** The frames of a labelled recording; with endingRegions, each word's last consonant and the
+    pause or gap right after it as one more not-breath stretch. */
+weights::FrameSet framesOf (const std::vector<float>& audio, const std::vector<weights::LabelledSpan>& spans, bool endingRegions)
+{
+    auto set = weights::measureSpans (audio, spans);
+    if (! endingRegions)
+        return set;
+    using What = weights::LabelledSpan::What;
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        if (spans[i].what != What::speech || spans[i].kind != weights::wordEndingKind)
+            continue;
+        const int64_t end = i + 1 < spans.size() && spans[i + 1].what == What::other ? spans[i + 1].end : spans[i].end;
+        const auto first = (size_t) weights::firstFrameFrom (spans[i].start);
+        const auto last = std::min ((size_t) weights::firstFrameFrom (end), set.features.size());
+        if (last > first)
+            set.stretches.push_back ({ first, last, false });
+    }
+    return set;
 }
 
 int fit (const char* dataPath, const Recipe& recipe)
@@ -318,17 +397,21 @@ int fit (const char* dataPath, const Recipe& recipe)
     for (int take = 0; take * 60.0 < recipe.takesSeconds; ++take)
     {
         const auto t = takes::synthesiseTake (5001 + (uint32_t) take, std::min (60.0, recipe.takesSeconds - take * 60.0));
-        frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
+        frames.append (framesOf (t.audio, weights::spansOf (t), recipe.endingRegions));
     }
-    for (int take = 0; take * 30.0 < recipe.endingsSeconds; ++take)
-    {
-        const double peaks[] = { -20.0, -12.0, -5.0 };
-        const takes::Floor floors[] = { takes::Floor::pink, takes::Floor::white, takes::Floor::brown };
-        const double floorLevels[] = { -200.0, -75.0, -60.0 };
-        const auto t = takes::synthesiseWordEndings (9001 + (uint32_t) take, std::min (30.0, recipe.endingsSeconds - take * 30.0),
-                                                     peaks[take % 3], floorLevels[(take / 3) % 3], floors[(take / 9) % 3]);
-        frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
-    }
+    const auto wordTakes = [&] (uint32_t firstSeed, double seconds, double whisperedShare) {
+        for (int take = 0; take * 30.0 < seconds; ++take)
+        {
+            const double peaks[] = { -20.0, -12.0, -5.0 };
+            const takes::Floor floors[] = { takes::Floor::pink, takes::Floor::white, takes::Floor::brown };
+            const double floorLevels[] = { -200.0, -75.0, -60.0 };
+            const auto t = takes::synthesiseWordEndings (firstSeed + (uint32_t) take, std::min (30.0, seconds - take * 30.0), peaks[take % 3],
+                                                         floorLevels[(take / 3) % 3], floors[(take / 9) % 3], whisperedShare);
+            frames.append (framesOf (t.audio, weights::spansOf (t), recipe.endingRegions));
+        }
+    };
+    wordTakes (9001, recipe.endingsSeconds, 0.0);
+    wordTakes (9501, recipe.whispersSeconds, 0.5);
     // Steady tones, silence and rooms of every colour, with and without hum: never breath.
     // A steady tone is what no voice does; its frames count three times.
     weights::FrameSet tones;
