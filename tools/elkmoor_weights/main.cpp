@@ -37,11 +37,13 @@
 // bring fewer held-out nose breaths down (9-16 of 23), and most either fail the region checks
 // here or still cut a held-out brown room for a few hundredths of a second. Trial settings
 // (name=value): floor (the hinge's share), ceiling, noseanddark, pull (the least-squares share),
-// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, hold (with
-// squares=1: the margins' hinges added to the least squares at that share), breathpull (the breath
-// frames' share of the least squares), mouth (a mouth breath's weight), othermargin, regionmargin,
-// otherregionmargin, endregions (1: each word's last consonant and the pause after it a not-breath
-// stretch), and from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
+// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, hold
+// (with squares=1: the margins' hinges added to the least squares at that share), breathpull (the
+// breath frames' share of the least squares), mouth (a mouth breath's weight), othertarget (what
+// the squares pull not-breath frames to), breathmargin, othermargin, regionmargin,
+// otherregionmargin, endregions (1: each word's last consonant and the pause after it a
+// not-breath stretch), and from=<weights.txt> to start from given weights and stay near them.
+// Nor are --fit-sources': a
 // second source written apart from the corpus (a glottal flow through an area-function tube,
 // its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
 // speech less (0-0.10 s per minute against 0.13), but every one of them brings fewer held-out
@@ -72,6 +74,29 @@
 // against 18 or tilted 6-14 of 20 against 15), so they are not the committed ones either.
 // endings=60 with takes=600 passes the checks, but cuts the tube voice's speech 0.71 s per minute
 // and brings 14 of the 23 nose breaths down.
+// With hold=<share> (squares=1) the margins' hinges join the least squares, so that the fit may
+// pull speech down only as far as every breath of the fitting frames stays over its thresholds;
+// every trial below starts from the committed weights (from=) with endings=300 and hold=4 unless
+// said. On the committed weights the cut windows of tube takes 331-336 (not held out) are mostly
+// aperiodic with no voiced frame within 0.3 s, in regions scoring 50-60 as the breaths lowered
+// there do: the network alone hardly tells them apart. Without the synthesiser's takes the fits
+// cut the tube voice 0.29-0.44 s per minute and espeak-ng's words 0.40-0.57, but fail the checks
+// here (breath regions 0.85-0.89, or a 200 Hz tone 40.2-40.7) and bring 4-5 of the 20 tilted
+// breaths down (hold=1, 4, and 4 with l2=1). With takes=300 the synthesiser's kinds and espeak-ng's
+// breaths come down as often or more (its mouth 9-12 of 18; espeak-ng's 13-16 of 18) and
+// espeak-ng's words are cut 0.20-0.30 s per minute, but the brown -58 floor's breaths 1-2 of 8
+// against 3 and the tube voice 0.73-0.87 (endings=300 or 600, or with endregions=1); with
+// takes=150 the tone scores 48. Whispered phrases (whispers=300, 900) bring the tube voice back to
+// 0.67-0.71. With the breaths' own pull and the mouth breaths a quarter (breathpull=0.25,
+// mouth=0.25, whispers=300, endregions=1) at L2 0.02, 0.1 (and floor=1), 0.1, 0.15 (and floor=1):
+// every breath figure held out holds (bar the brown -58 floor's at 0.02, 2 of 8); the synthesiser
+// is cut 0.005 s per minute, espeak-ng with its breaths 0.023, 0.023, 0.040, 0.051, the tube voice
+// 0.34, 0.32, 0.37, 0.41, espeak-ng's words 0.18-0.19 with 0.06-0.08 s of their last consonants,
+// but espeak-ng with the tube voice's breaths 0.028, 0.034, 0.067, 0.056 against 0.062 and the
+// coloured floors 0.19-0.51 against 0.17-0.42 (their cuts are a few consonants inside the same
+// four lines, 0.11 s each); a weight grows past 4 at the first two (4.8, 4.004), the last two pass
+// the checks here. At L2 0.5 nose breaths 16-17 of 23 and the tube voice 0.48-0.50; without
+// whispers the tone scores 47. So none of them is the committed one.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -107,6 +132,7 @@ struct Recipe
     std::vector<double> roomLevelsDb { -90.0, -80.0, -70.0, -62.0, -55.0 };
     double roomSeconds = 0.0; // each room alone (0: aloneCopies x 3 s)
     bool floorsAreSteady = false; // silence and rooms alone marked as steady floors for the fit
+    bool tonesAreSteady = false;  // and the steady tones too
     /** The rooms' seeds step by this. The corpus's generator steps its state by a fixed odd
         constant per draw, so seeds n and n + 1 give the same noise one draw apart: with a step of
         1 every room is one noise. A step of 2^32 puts each room on a stretch of its own. */
@@ -217,6 +243,10 @@ void applySetting (Recipe& r, const std::string& setting, std::string& error)
         r.fit.breathSquaresShare = value;
     else if (name == "mouth")
         r.fit.mouthWeight = value;
+    else if (name == "othertarget" && value <= 40.0)
+        r.fit.otherTarget = value;
+    else if (name == "breathmargin")
+        r.fit.frameMargin = value;
     else if (name == "othermargin")
         r.fit.otherFrameMargin = value;
     else if (name == "regionmargin")
@@ -311,7 +341,8 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     {
         for (const auto& setting : rest)
             applySetting (r, setting, error);
-        r.floorsAreSteady = r.fit.floorShare > 0.0; // the floors' hinge needs them marked
+        // The floors' hinge needs them marked; a steady tone is held under its ceiling as well.
+        r.floorsAreSteady = r.tonesAreSteady = r.fit.floorShare > 0.0;
     }
     r.tractSeconds = tractSeconds;
     r.takesSeconds = takesSeconds;
@@ -349,11 +380,11 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
         const auto used = std::strlen (text);
         std::snprintf (text + used, sizeof (text) - used,
                        "# ... plus %g x the margins' hinges (frames %g over and %g under 40, regions %g over and %g under 50;\n"
-                       "# nose and dark breaths weighing %g, mouth %g), every steady floor held at or under a smoothed %g (share %g)%s;\n"
-                       "# breath frames %g x their share of the least squares; %d iterations from %s, L2 %g.\n",
+                       "# nose and dark breaths weighing %g, mouth %g), every steady floor and tone heard alone held at or under a smoothed %g (share %g)%s;\n"
+                       "# breath frames %g x their share of the least squares, the rest pulled to %g; %d iterations from %s, L2 %g.\n",
                        r.fit.holdShare, r.fit.frameMargin, r.fit.otherFrameMargin, r.fit.regionMargin, r.fit.otherRegionMargin,
                        r.fit.noseAndDarkWeight, r.fit.mouthWeight, r.fit.floorCeiling, r.fit.floorShare,
-                       r.endingRegions ? ", each word's last consonant and the pause after it a stretch" : "", r.fit.breathSquaresShare, r.fit.iterations,
+                       r.endingRegions ? ", each word's last consonant and the pause after it a stretch" : "", r.fit.breathSquaresShare, r.fit.otherTarget, r.fit.iterations,
                        r.fit.anchor ? "the weights before (anchored)" : "small seeded weights", r.fit.l2);
     }
     description = std::string (r.description) + text;
@@ -418,6 +449,8 @@ int fit (const char* dataPath, const Recipe& recipe)
     for (double hz : { 80.0, 100.0, 150.0, 200.0, 250.0, 300.0, 400.0 })
         for (double db : { -40.0, -20.0, -6.0 })
             tones.append (weights::measureFrames (weights::steadyTone (hz, db, 6.0), {}));
+    if (recipe.tonesAreSteady)
+        tones.asSteadyFloor();
     for (int copy = 0; copy < 3; ++copy)
         frames.append (tones);
     const auto alone = [&recipe] (weights::FrameSet set) { return recipe.floorsAreSteady ? set.asSteadyFloor() : set; };
