@@ -96,7 +96,10 @@
 // coloured floors 0.19-0.51 against 0.17-0.42 (their cuts are a few consonants inside the same
 // four lines, 0.11 s each); a weight grows past 4 at the first two (4.8, 4.004), the last two pass
 // the checks here. At L2 0.5 nose breaths 16-17 of 23 and the tube voice 0.48-0.50; without
-// whispers the tone scores 47. So none of them is the committed one.
+// whispers the tone scores 47; with endings=600 at 0.1 (whispers=300, 600) they pass the checks
+// here but bring fewer breaths of some kind down (espeak-ng's with the tube voice's breaths 8 of
+// 18; or the tube voice's mouth 13 of 62 and the brown -70 floor's 4 of 8) and cut the tube voice
+// 0.43-0.47. So none of them is the committed one.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
