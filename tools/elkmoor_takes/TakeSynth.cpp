@@ -196,7 +196,7 @@ std::vector<double> speak (Pcg& rng, const Voice& voice, double seconds)
             else if (phase < oq)
                 flow = std::cos (0.5 * M_PI * (phase - oq * 0.6) / (oq * 0.4));
             const double noise = rng.white();
-            // A whisper sounds the same formants from turbulence alone, some 10-20 dB under the voice.
+            // A whisper sounds the same formants from turbulence at the glottis alone.
             double source = voice.whispered ? 0.5 * noise : flow + voice.breathiness * noise * (0.3 + flow);
             const double radiated = source - radiationLast;
             radiationLast = source;

@@ -378,7 +378,10 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
         std::snprintf (text + used, sizeof (text) - used,
                        "# ... plus %g s of the same words, half of the phrases whispered (seeds 9501 on).\n", whispersSeconds);
     }
-    if (squares && (r.fit.holdShare > 0.0 || r.fit.anchor || r.fit.floorShare > 0.0 || r.endingRegions))
+    const weights::FitOptions plain;
+    if (squares && (r.fit.holdShare > 0.0 || r.fit.anchor || r.fit.floorShare > 0.0 || r.endingRegions || r.fit.breathSquaresShare != plain.breathSquaresShare
+                    || r.fit.mouthWeight != plain.mouthWeight || r.fit.otherTarget != plain.otherTarget || r.fit.l2 != plain.l2
+                    || r.fit.iterations != plain.iterations))
     {
         const auto used = std::strlen (text);
         std::snprintf (text + used, sizeof (text) - used,
