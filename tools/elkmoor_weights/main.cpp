@@ -99,7 +99,8 @@
 // whispers the tone scores 47; with endings=600 at 0.1 (whispers=300, 600) they pass the checks
 // here but bring fewer breaths of some kind down (espeak-ng's with the tube voice's breaths 8 of
 // 18; or the tube voice's mouth 13 of 62 and the brown -70 floor's 4 of 8) and cut the tube voice
-// 0.43-0.47. So none of them is the committed one.
+// 0.43-0.47; with hold=8 (or othertarget=25) a weight grows past 4 (and the tone scores 43; or
+// the tube voice's nose breaths 19 of 44). So none of them is the committed one.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
