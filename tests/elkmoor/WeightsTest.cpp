@@ -84,11 +84,13 @@ TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
         Objective objective;
         double otherSquaresShare, floorShare, noseAndDarkWeight;
         bool anchored;
+        double holdShare = 0.0, breathSquaresShare = 1.0, mouthWeight = 1.0;
     } recipes[] = { { Objective::squares, 0.0, 0.0, 1.0, false },
                     { Objective::margins, 0.0, 0.0, 1.0, false },
                     { Objective::margins, 0.3, 0.0, 1.0, false },
                     { Objective::margins, 0.0, 1.0, 2.0, false },
-                    { Objective::margins, 0.0, 1.0, 2.0, true } };
+                    { Objective::margins, 0.0, 1.0, 2.0, true },
+                    { Objective::squares, 0.0, 1.0, 2.0, true, 4.0, 0.5, 0.5 } };
     for (const auto& recipe : recipes)
     {
         weights::FitOptions options;
@@ -96,6 +98,9 @@ TEST (ScoreWeights, FitGivesTheSameBytesWithAnyThreadCount)
         options.otherSquaresShare = recipe.otherSquaresShare;
         options.floorShare = recipe.floorShare;
         options.noseAndDarkWeight = recipe.noseAndDarkWeight;
+        options.holdShare = recipe.holdShare;
+        options.breathSquaresShare = recipe.breathSquaresShare;
+        options.mouthWeight = recipe.mouthWeight;
         if (recipe.anchored)
             options.anchor = dsp::fittedScoreWeights();
         options.iterations = 15;
@@ -238,6 +243,50 @@ TEST (ScoreWeights, FloorHingeHoldsRoomsFarUnderTheThreshold)
     EXPECT_GE (stats.otherUnflagged, 0.9);
 }
 
+// The least squares with the margins' hinges added and the breaths' own pull to 55 a quarter of
+// what it was: fitted on a short varied corpus and twice as long of words (half of their phrases
+// whispered) whose last consonant runs into the room, the breaths are held by the hinges alone
+// where the squares would have pulled them, so the words' frames come further down while the
+// corpus's breath stretches still calibrate to 50 or more and its breath frames stay flagged.
+TEST (ScoreWeights, HeldBreathsLetTheWordsComeFurtherDown)
+{
+    const auto c = openMouthCorpus();
+    auto frames = weights::measureCorpus (c);
+    std::vector<weights::FrameSet> endings;
+    for (uint32_t seed : { 9901u, 9902u, 9903u, 9904u })
+    {
+        const auto take = takes::synthesiseWordEndings (seed, 30.0, -12.0, -62.0, seed % 2 == 0 ? takes::Floor::brown : takes::Floor::white, 0.5);
+        endings.push_back (weights::measureSpans (take.audio, weights::spansOf (take)));
+        frames.append (endings.back());
+    }
+    weights::FitOptions fit;
+    fit.iterations = 150;
+    const auto squares = weights::fitWeights (frames, fit);
+    fit.holdShare = 4.0;
+    fit.breathSquaresShare = 0.25;
+    const auto held = weights::fitWeights (frames, fit);
+
+    const auto meanEndingScore = [&endings] (const dsp::ScoreWeights& w) {
+        double sum = 0.0, count = 0.0;
+        for (const auto& set : endings)
+            for (const auto& f : set.features)
+            {
+                sum += std::clamp (dsp::rawFrameScore (f.data(), w), 0.0, 100.0);
+                count += 1.0;
+            }
+        return sum / count;
+    };
+    const auto before = weights::evaluateCorpus (c, squares.weights), after = weights::evaluateCorpus (c, held.weights);
+    std::printf ("  breath stretches >= 50: squares %.3f, with the hinges %.3f of %d; breath frames flagged %.3f, %.3f;"
+                 " the words' mean frame score %.1f, %.1f\n",
+                 before.breathRegionsHigh, after.breathRegionsHigh, after.breathRegions, before.breathFlagged, after.breathFlagged,
+                 meanEndingScore (squares.weights), meanEndingScore (held.weights));
+    EXPECT_GE (after.breathRegionsHigh, before.breathRegionsHigh);
+    EXPECT_GE (after.breathRegionsHigh, 0.9);
+    EXPECT_GE (after.breathFlagged, 0.9);
+    EXPECT_LT (meanEndingScore (held.weights), meanEndingScore (squares.weights) - 0.5);
+}
+
 // Open-mouth breaths carry more of their energy above 7 kHz than the plain mouth breaths, and the
 // option leaves a corpus without it as it was.
 TEST (ScoreWeights, OpenMouthBreathsAreBrighter)
@@ -366,4 +415,44 @@ TEST (ScoreWeights, LabelledSpansGiveFramesKindsAndStretches)
         EXPECT_NE (s->what, weights::LabelledSpan::What::speech);
     }
     EXPECT_EQ (breathStretches, breathSpans);
+}
+
+// The independent synthesiser's words with some phrases whispered, a not-breath fitting source:
+// asked for no whispers, the take is the one it always was; asked for half, about half of the
+// phrases' loud frames are aperiodic, where nearly all of the voiced phrases' loud frames are
+// periodic, and the labels say speech (never breath) for all of them.
+TEST (ScoreWeights, WhisperedWordsAreAperiodicSpeech)
+{
+    const auto plain = takes::synthesiseWordEndings (9990, 30.0, -12.0, -75.0, takes::Floor::pink);
+    EXPECT_EQ (plain.audio, takes::synthesiseWordEndings (9990, 30.0, -12.0, -75.0, takes::Floor::pink, 0.0).audio);
+
+    const auto periodicShare = [] (const takes::Take& take) {
+        const auto spans = weights::spansOf (take);
+        const auto frames = weights::measureSpans (take.audio, spans);
+        int loud = 0, periodic = 0;
+        for (const auto& s : spans)
+        {
+            EXPECT_NE (s.what, weights::LabelledSpan::What::breath);
+            if (s.what != weights::LabelledSpan::What::speech || s.kind == weights::wordEndingKind)
+                continue;
+            const auto first = (size_t) weights::firstFrameFrom (s.start), end = std::min (frames.features.size(), (size_t) weights::firstFrameFrom (s.end));
+            double peak = -140.0;
+            for (size_t f = first; f < end; ++f)
+                peak = std::max (peak, frames.level20Db[f]);
+            for (size_t f = first; f < end; ++f)
+                if (frames.level20Db[f] > peak - 10.0)
+                {
+                    ++loud;
+                    periodic += frames.features[f][0] < 0.25 ? 1 : 0;
+                }
+        }
+        return (double) periodic / std::max (1, loud);
+    };
+    const double voiced = periodicShare (plain);
+    const double half = periodicShare (takes::synthesiseWordEndings (9990, 30.0, -12.0, -75.0, takes::Floor::pink, 0.5));
+    const double all = periodicShare (takes::synthesiseWordEndings (9991, 30.0, -12.0, -75.0, takes::Floor::pink, 1.0));
+    std::printf ("  loud speech frames periodic: voiced %.3f, half whispered %.3f, all whispered %.3f\n", voiced, half, all);
+    EXPECT_GT (voiced, 0.75);
+    EXPECT_LT (half, voiced - 0.2);
+    EXPECT_LT (all, 0.1);
 }

@@ -128,6 +128,7 @@ struct Voice
     double formantShift = 1.0;
     double breathiness = 0.0; // aspiration share
     double openQuotient = 0.6; // pressed voices close early
+    bool whispered = false; // turbulence at the glottis in place of its flow
 };
 
 constexpr double kVowels[7][5] = {
@@ -194,7 +195,9 @@ std::vector<double> speak (Pcg& rng, const Voice& voice, double seconds)
                 flow = 0.5 * (1.0 - std::cos (M_PI * phase / (oq * 0.6)));
             else if (phase < oq)
                 flow = std::cos (0.5 * M_PI * (phase - oq * 0.6) / (oq * 0.4));
-            double source = flow + voice.breathiness * rng.white() * (0.3 + flow);
+            const double noise = rng.white();
+            // A whisper sounds the same formants from turbulence at the glottis alone.
+            double source = voice.whispered ? 0.5 * noise : flow + voice.breathiness * noise * (0.3 + flow);
             const double radiated = source - radiationLast;
             radiationLast = source;
             double s = radiated * 20.0;
@@ -419,7 +422,7 @@ std::vector<double> ending (Pcg& rng, int which, double vowelPeak)
 }
 } // namespace
 
-Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, double floorDb, Floor floor)
+Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, double floorDb, Floor floor, double whisperedShare)
 {
     Pcg rng (seed * 7919u + 17u);
     Take take;
@@ -441,6 +444,8 @@ Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, 
             voice.breathiness = rng.coin (0.25) ? rng.between (0.1, 0.3) : rng.between (0.0, 0.05);
             voice.openQuotient = rng.between (0.5, 0.7);
         }
+        if (whisperedShare > 0.0) // drawn only when asked, so that other takes stay as they were
+            voice.whispered = rng.coin (whisperedShare);
         // The phrase's words, each a part of its own; the endings are placed as they come.
         std::vector<double> phrase;
         std::vector<std::pair<int64_t, int64_t>> endings, words;

@@ -60,8 +60,10 @@ enum class Floor
     or /ft/, /st/ (frication, a closure, a release), then a gap between words or the pause after
     the phrase. Phrases of 2-5 words peak at `phrasePeakDb` +- 4 dB (clamped to -4 dBFS); the room
     (`floor` at `floorDb` RMS, none below -150) lies under everything. Each ending is a speech span
-    of its own with `wordEnding` set. */
-Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, double floorDb, Floor floor = Floor::pink);
+    of its own with `wordEnding` set. With `whisperedShare` above 0, that share of the phrases is
+    whispered: the same words sounded by turbulence at the glottis alone, aperiodic throughout. */
+Take synthesiseWordEndings (uint32_t seed, double seconds, double phrasePeakDb, double floorDb, Floor floor = Floor::pink,
+                            double whisperedShare = 0.0);
 
 /** The room alone (noise of a colour at `levelDb` RMS, hum when asked) for `seconds`. */
 std::vector<float> roomOnly (uint32_t seed, double seconds, double levelDb, bool hum, Floor colour = Floor::pink);

@@ -63,9 +63,11 @@ struct Region
 };
 
 /** A breath's weight for its kind. */
-double kindWeight (corpus::BreathKind kind, double noseAndDark) noexcept
+double kindWeight (corpus::BreathKind kind, const FitOptions& options) noexcept
 {
-    return kind == corpus::BreathKind::nose || kind == corpus::BreathKind::dark ? noseAndDark : 1.0;
+    if (kind == corpus::BreathKind::nose || kind == corpus::BreathKind::dark)
+        return options.noseAndDarkWeight;
+    return kind == corpus::BreathKind::mouth ? options.mouthWeight : 1.0;
 }
 
 /** Squared hinge: 0.5 max(0, u)^2 and its slope. */
@@ -81,6 +83,7 @@ struct Problem
     std::vector<std::array<double, featureCount>> z;
     std::vector<bool> breath;
     std::vector<double> frameWeight;
+    std::vector<double> hingeWeight;   // the frame hinges' weight (margins, or the squares' hold)
     std::vector<double> floorWeight;   // margins: the steady-floor hinge's weight (empty: none)
     std::vector<double> target;        // squares
     std::vector<double> squaresWeight; // margins: the pull of not-breath frames to otherTarget
@@ -91,6 +94,8 @@ struct Problem
     std::vector<double> anchorX; // the anchor's free weights (empty: none)
 
     bool margins() const noexcept { return options.objective == FitOptions::Objective::margins; }
+    /** Whether the decision margins' hinges are part of the loss. */
+    bool hinges() const noexcept { return margins() || options.holdShare > 0.0; }
 
     template <typename Run>
     void inParallel (Run&& runChunk) const
@@ -114,7 +119,7 @@ struct Problem
         for (size_t k = 0; k < n; ++k)
         {
             const double floorPart = floorWeight.empty() ? 0.0 : floorWeight[k];
-            if (frameWeight[k] == 0.0 && floorPart == 0.0)
+            if (hingeWeight[k] == 0.0 && floorPart == 0.0)
                 continue;
             const auto first = (int64_t) recordingOf[k], last = (int64_t) recordingEnd[k] - 1;
             double sum = 0.0;
@@ -122,10 +127,10 @@ struct Problem
                 sum += score[(size_t) std::clamp<int64_t> ((int64_t) k + d, first, last)];
             const double smoothed = sum / (2 * smoothingReach + 1);
             double slope = 0.0;
-            loss += frameWeight[k] * hinge (breath[k] ? breathyThreshold + options.frameMargin - smoothed
+            loss += hingeWeight[k] * hinge (breath[k] ? breathyThreshold + options.frameMargin - smoothed
                                                       : smoothed - (breathyThreshold - options.otherFrameMargin),
                                             slope);
-            double g = frameWeight[k] * slope * (breath[k] ? -1.0 : 1.0) / (2 * smoothingReach + 1);
+            double g = hingeWeight[k] * slope * (breath[k] ? -1.0 : 1.0) / (2 * smoothingReach + 1);
             if (floorPart != 0.0)
             {
                 double floorSlope = 0.0;
@@ -205,7 +210,7 @@ struct Problem
         // uses for the margins, on the network's output for the squares.
         std::vector<double> dScore (n, 0.0);
         double loss = 0.0;
-        if (margins())
+        if (hinges())
         {
             std::vector<double> score (n);
             for (size_t i = 0; i < n; ++i)
@@ -240,6 +245,8 @@ struct Problem
                     const double r = raw[i] - target[i];
                     chunkLoss[(size_t) c] += 0.5 * frameWeight[i] * r * r;
                     slope = frameWeight[i] * r;
+                    if (hinges() && raw[i] >= 0.0 && raw[i] <= 100.0)
+                        slope += dScore[i];
                 }
                 for (int m = 0; m < hiddenCount; ++m)
                 {
@@ -396,7 +403,7 @@ std::vector<bool> framesToScore (const FrameSet& frames, double fadeDb)
 
 /** The stretches as the region classifier reads them, each class weighing regionShare in all;
     those it caps for being voiced are left out. */
-std::vector<Region> regionsOf (const FrameSet& frames, double regionShare, double noseAndDarkWeight)
+std::vector<Region> regionsOf (const FrameSet& frames, double regionShare, const FitOptions& options)
 {
     std::vector<Region> regions;
     for (const auto& s : frames.stretches)
@@ -433,10 +440,10 @@ std::vector<Region> regionsOf (const FrameSet& frames, double regionShare, doubl
     }
     double breathRegions = 0.0;
     for (const auto& r : regions)
-        breathRegions += r.breath ? kindWeight (r.kind, noseAndDarkWeight) : 0.0;
+        breathRegions += r.breath ? kindWeight (r.kind, options) : 0.0;
     const auto otherRegions = (double) std::count_if (regions.begin(), regions.end(), [] (const Region& r) { return ! r.breath; });
     for (auto& r : regions)
-        r.weight = regionShare / std::max (1.0, r.breath ? breathRegions : otherRegions) * (r.breath ? kindWeight (r.kind, noseAndDarkWeight) : 1.0);
+        r.weight = regionShare / std::max (1.0, r.breath ? breathRegions : otherRegions) * (r.breath ? kindWeight (r.kind, options) : 1.0);
     return regions;
 }
 } // namespace
@@ -444,28 +451,45 @@ std::vector<Region> regionsOf (const FrameSet& frames, double regionShare, doubl
 FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
 {
     const Layout layout;
-    Problem problem { layout, {}, frames.breath, {}, {}, {}, {}, {}, {}, {}, options };
+    Problem problem { layout, {}, frames.breath, {}, {}, {}, {}, {}, {}, {}, {}, options };
     const size_t n = frames.features.size();
     const bool margins = problem.margins();
+    const bool hinges = problem.hinges();
 
-    const auto counted = margins ? framesToScore (frames, options.fadeDb) : std::vector<bool> (n, true);
-    const auto weightOf = [&] (size_t i) { return frames.breath[i] ? kindWeight (frames.breathKind[i], options.noseAndDarkWeight) : 1.0; };
-    double breathCount = 0.0, otherCount = 0.0;
-    for (size_t i = 0; i < n; ++i)
-        if (counted[i])
-            (frames.breath[i] ? breathCount : otherCount) += weightOf (i);
+    // Each class weighs as much as the other, whatever its share of the frames: over every frame
+    // for the squares, over the frames whose label says enough for the hinges.
+    const auto balanced = [&frames, &options, n] (const std::vector<bool>& counted) {
+        const auto weightOf = [&] (size_t i) { return frames.breath[i] ? kindWeight (frames.breathKind[i], options) : 1.0; };
+        double breathCount = 0.0, otherCount = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            if (counted[i])
+                (frames.breath[i] ? breathCount : otherCount) += weightOf (i);
+        std::vector<double> w (n, 0.0);
+        for (size_t i = 0; i < n; ++i)
+            w[i] = counted[i] ? 1.0 / std::max (1.0, frames.breath[i] ? breathCount : otherCount) * weightOf (i) : 0.0;
+        return w;
+    };
+    problem.frameWeight = balanced (margins ? framesToScore (frames, options.fadeDb) : std::vector<bool> (n, true));
+    if (! margins && options.breathSquaresShare != 1.0)
+        for (size_t i = 0; i < n; ++i)
+            problem.frameWeight[i] *= frames.breath[i] ? options.breathSquaresShare : 1.0;
+    if (margins)
+        problem.hingeWeight = problem.frameWeight;
+    else if (hinges)
+    {
+        problem.hingeWeight = balanced (framesToScore (frames, options.fadeDb));
+        for (auto& w : problem.hingeWeight)
+            w *= options.holdShare;
+    }
     for (size_t i = 0; i < n; ++i)
     {
         std::array<double, featureCount> zi {};
         for (int j = 0; j < featureCount; ++j)
             zi[(size_t) j] = dsp::normalisedFeature (j, frames.features[i][(size_t) j]);
         problem.z.push_back (zi);
-        const bool b = frames.breath[i];
-        problem.target.push_back (b ? options.breathTarget : options.otherTarget);
-        // Each class weighs as much as the other, whatever its share of the frames.
-        problem.frameWeight.push_back (counted[i] ? 1.0 / std::max (1.0, b ? breathCount : otherCount) * weightOf (i) : 0.0);
+        problem.target.push_back (frames.breath[i] ? options.breathTarget : options.otherTarget);
     }
-    if (margins)
+    if (hinges)
     {
         // The pull weighs otherSquaresShare over all not-breath frames, as the squares fit weighs them.
         const auto others = (size_t) std::count (frames.breath.begin(), frames.breath.end(), false);
@@ -486,7 +510,7 @@ FitResult fitWeights (const FrameSet& frames, const FitOptions& options)
                 problem.recordingEnd[i] = to;
             }
         }
-        problem.regions = regionsOf (frames, options.regionShare, options.noseAndDarkWeight);
+        problem.regions = regionsOf (frames, options.regionShare * (margins ? 1.0 : options.holdShare), options);
         if (options.floorShare > 0.0)
         {
             const auto floors = (double) std::count (frames.steadyFloor.begin(), frames.steadyFloor.end(), true);

@@ -50,6 +50,19 @@ struct FitOptions
     /** margins: the weight of a nose or dark breath's frames and stretches against a mouth or
         plain one's, so that the quieter kinds are not traded for the rest. */
     double noseAndDarkWeight = 1.0;
+    /** squares: the share of the margins' hinges (frames and stretches, both sides, nose and dark
+        breaths weighing noseAndDarkWeight, and the steady-floor hinge when floorShare is set) added
+        to the least squares (0: none). A hinge costs nothing while its side is clear, so the squares
+        can pull speech down where they like while every breath of the fitting frames is held over
+        its threshold. */
+    double holdShare = 0.0;
+    /** squares: the breath frames' share of the least squares (1: as much as the rest). Below 1
+        the breaths are held mostly by the hinges, which ask only that each stays over its
+        threshold, not that it scores like every other breath. */
+    double breathSquaresShare = 1.0;
+    /** The weight of a mouth breath's frames and stretches against a plain one's, as
+        noseAndDarkWeight is for those kinds (below 1: a kind the fit may give up sooner). */
+    double mouthWeight = 1.0;
 
     double l2 = 0.02;             // penalty on the fitted weights (on their distance from anchor, if given)
     /** Weights to start from and stay near (empty: small seeded starts, pulled to zero): a refit

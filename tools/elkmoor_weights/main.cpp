@@ -16,7 +16,10 @@
 //                                                     asked, of the independent synthesiser (tools/
 //                                                     elkmoor_takes: takes=<seconds>, default 0) and of
 //                                                     its words ending in unvoiced consonants, no
-//                                                     breaths (endings=<seconds>, default 0)
+//                                                     breaths (endings=<seconds>, default 0), and the
+//                                                     same words with half of their phrases whispered
+//                                                     (whispers=<seconds>, default 0); with squares=1
+//                                                     it takes the trial settings too (hold=, from= ...)
 //   elkmoor_weights_gen --emit <weights.txt> <out.cpp> check the committed data, write the C++ source
 //
 // The fit's last bits depend on the platform's libm, so its result is committed as data
@@ -34,8 +37,13 @@
 // bring fewer held-out nose breaths down (9-16 of 23), and most either fail the region checks
 // here or still cut a held-out brown room for a few hundredths of a second. Trial settings
 // (name=value): floor (the hinge's share), ceiling, noseanddark, pull (the least-squares share),
-// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, and
-// from=<weights.txt> to start from given weights and stay near them. Nor are --fit-sources': a
+// l2, starts, iterations, roomseconds, blends (1: rooms between the colours too), threads, hold
+// (with squares=1: the margins' hinges added to the least squares at that share), breathpull (the
+// breath frames' share of the least squares), mouth (a mouth breath's weight), othertarget (what
+// the squares pull not-breath frames to), breathmargin, othermargin, regionmargin,
+// otherregionmargin, endregions (1: each word's last consonant and the pause after it a
+// not-breath stretch), and from=<weights.txt> to start from given weights and stay near them.
+// Nor are --fit-sources': a
 // second source written apart from the corpus (a glottal flow through an area-function tube,
 // its own consonants, breaths and rooms) widens what the fit sees, and its fits cut held-out
 // speech less (0-0.10 s per minute against 0.13), but every one of them brings fewer held-out
@@ -66,6 +74,33 @@
 // against 18 or tilted 6-14 of 20 against 15), so they are not the committed ones either.
 // endings=60 with takes=600 passes the checks, but cuts the tube voice's speech 0.71 s per minute
 // and brings 14 of the 23 nose breaths down.
+// With hold=<share> (squares=1) the margins' hinges join the least squares, so that the fit may
+// pull speech down only as far as every breath of the fitting frames stays over its thresholds;
+// every trial below starts from the committed weights (from=) with endings=300 and hold=4 unless
+// said. On the committed weights the cut windows of tube takes 331-336 (not held out) are mostly
+// aperiodic with no voiced frame within 0.3 s, in regions scoring 50-60 as the breaths lowered
+// there do: the network alone hardly tells them apart. Without the synthesiser's takes the fits
+// cut the tube voice 0.29-0.44 s per minute and espeak-ng's words 0.40-0.57, but fail the checks
+// here (breath regions 0.85-0.89, or a 200 Hz tone 40.2-40.7) and bring 4-5 of the 20 tilted
+// breaths down (hold=1, 4, and 4 with l2=1). With takes=300 the synthesiser's kinds and espeak-ng's
+// breaths come down as often or more (its mouth 9-12 of 18; espeak-ng's 13-16 of 18) and
+// espeak-ng's words are cut 0.20-0.30 s per minute, but the brown -58 floor's breaths 1-2 of 8
+// against 3 and the tube voice 0.73-0.87 (endings=300 or 600, or with endregions=1); with
+// takes=150 the tone scores 48. Whispered phrases (whispers=300, 900) bring the tube voice back to
+// 0.67-0.71. With the breaths' own pull and the mouth breaths a quarter (breathpull=0.25,
+// mouth=0.25, whispers=300, endregions=1) at L2 0.02, 0.1 (and floor=1), 0.1, 0.15 (and floor=1):
+// every breath figure held out holds (bar the brown -58 floor's at 0.02, 2 of 8); the synthesiser
+// is cut 0.005 s per minute, espeak-ng with its breaths 0.023, 0.023, 0.040, 0.051, the tube voice
+// 0.34, 0.32, 0.37, 0.41, espeak-ng's words 0.18-0.19 with 0.06-0.08 s of their last consonants,
+// but espeak-ng with the tube voice's breaths 0.028, 0.034, 0.067, 0.056 against 0.062 and the
+// coloured floors 0.19-0.51 against 0.17-0.42 (their cuts are a few consonants inside the same
+// four lines, 0.11 s each); a weight grows past 4 at the first two (4.8, 4.004), the last two pass
+// the checks here. At L2 0.5 nose breaths 16-17 of 23 and the tube voice 0.48-0.50; without
+// whispers the tone scores 47; with endings=600 at 0.1 (whispers=300, 600) they pass the checks
+// here but bring fewer breaths of some kind down (espeak-ng's with the tube voice's breaths 8 of
+// 18; or the tube voice's mouth 13 of 62 and the brown -70 floor's 4 of 8) and cut the tube voice
+// 0.43-0.47; with hold=8 (or othertarget=25) a weight grows past 4 (and the tone scores 43; or
+// the tube voice's nose breaths 19 of 44). So none of them is the committed one.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
@@ -101,6 +136,7 @@ struct Recipe
     std::vector<double> roomLevelsDb { -90.0, -80.0, -70.0, -62.0, -55.0 };
     double roomSeconds = 0.0; // each room alone (0: aloneCopies x 3 s)
     bool floorsAreSteady = false; // silence and rooms alone marked as steady floors for the fit
+    bool tonesAreSteady = false;  // and the steady tones too
     /** The rooms' seeds step by this. The corpus's generator steps its state by a fixed odd
         constant per draw, so seeds n and n + 1 give the same noise one draw apart: with a step of
         1 every room is one noise. A step of 2^32 puts each room on a stretch of its own. */
@@ -121,6 +157,14 @@ struct Recipe
         their vowel (no breaths: every frame is not-breath), in takes of 30 s (seeds 9001, 9002,
         ..., far from those its held-out tests use), over floors of every colour and silence. */
     double endingsSeconds = 0.0;
+    /** Each word's last consonant, with the pause or gap after it, is also a not-breath stretch,
+        as the region classifier reads it when the consonant runs on into the room (so that the
+        hinges, where the fit has them, hold its region under 50 as they hold the pauses). */
+    bool endingRegions = false;
+    /** Seconds of the same words with half of their phrases whispered (no breaths: every frame is
+        not-breath), in takes of 30 s (seeds 9501, 9502, ...), over the same floors: speech that is
+        aperiodic throughout, as some voices are. */
+    double whispersSeconds = 0.0;
     weights::FitOptions fit;
     const char* description = weights::committedRecipe;
 };
@@ -159,6 +203,66 @@ Recipe hybridRecipe (double share)
     return r;
 }
 
+/** One trial setting (name=value) on a recipe; a bad one sets error. */
+void applySetting (Recipe& r, const std::string& setting, std::string& error)
+{
+    const auto eq = setting.find ('=');
+    const std::string name = setting.substr (0, eq);
+    if (name == "from" && eq != std::string::npos)
+    {
+        const auto data = weights::readWeightsFile (setting.substr (eq + 1));
+        if (! data.error.empty())
+            error = "cannot read the weights to start from: " + setting.substr (eq + 1) + " " + data.error;
+        else
+            r.fit.anchor = data.weights;
+        return;
+    }
+    char* end = nullptr;
+    const double value = eq == std::string::npos ? 0.0 : std::strtod (setting.c_str() + eq + 1, &end);
+    if (eq == std::string::npos || end == nullptr || *end != '\0' || ! std::isfinite (value) || value < 0.0 || value > 1.0e6)
+        error = "bad setting " + setting;
+    else if (name == "floor")
+        r.fit.floorShare = value;
+    else if (name == "ceiling")
+        r.fit.floorCeiling = value;
+    else if (name == "noseanddark")
+        r.fit.noseAndDarkWeight = value;
+    else if (name == "pull")
+        r.fit.otherSquaresShare = value;
+    else if (name == "hold")
+        r.fit.holdShare = value;
+    else if (name == "starts" && value >= 1.0 && value <= 64.0)
+        r.fit.starts = (int) value;
+    else if (name == "iterations" && value >= 1.0 && value <= 100000.0)
+        r.fit.iterations = (int) value;
+    else if (name == "l2")
+        r.fit.l2 = value;
+    else if (name == "threads" && value >= 1.0 && value <= 64.0)
+        r.fit.threads = (int) value; // the result does not depend on it
+    else if (name == "blends")
+        r.roomBlends = value != 0.0;
+    else if (name == "roomseconds" && value >= 1.0 && value <= 120.0)
+        r.roomSeconds = value;
+    else if (name == "breathpull")
+        r.fit.breathSquaresShare = value;
+    else if (name == "mouth")
+        r.fit.mouthWeight = value;
+    else if (name == "othertarget" && value <= 40.0)
+        r.fit.otherTarget = value;
+    else if (name == "breathmargin")
+        r.fit.frameMargin = value;
+    else if (name == "othermargin")
+        r.fit.otherFrameMargin = value;
+    else if (name == "regionmargin")
+        r.fit.regionMargin = value;
+    else if (name == "otherregionmargin")
+        r.fit.otherRegionMargin = value;
+    else if (name == "endregions")
+        r.endingRegions = value != 0.0;
+    else
+        error = "bad setting " + setting;
+}
+
 /** The margins, with every steady floor heard alone (rooms of every colour at every 5 dB from -90 to
     -55 dBFS, with and without hum, and silence) held well under the breathy threshold by a hinge
     of its own, and nose and dark breaths weighing more. Settings as name=value override the
@@ -178,45 +282,7 @@ Recipe floorsRecipe (const std::vector<std::string>& settings, std::string& erro
     r.fit.starts = 3;
     r.fit.iterations = 800;
     for (const auto& setting : settings)
-    {
-        const auto eq = setting.find ('=');
-        const std::string name = setting.substr (0, eq);
-        if (name == "from" && eq != std::string::npos)
-        {
-            const auto data = weights::readWeightsFile (setting.substr (eq + 1));
-            if (! data.error.empty())
-                error = "cannot read the weights to start from: " + setting.substr (eq + 1) + " " + data.error;
-            else
-                r.fit.anchor = data.weights;
-            continue;
-        }
-        char* end = nullptr;
-        const double value = eq == std::string::npos ? 0.0 : std::strtod (setting.c_str() + eq + 1, &end);
-        if (eq == std::string::npos || end == nullptr || *end != '\0' || ! std::isfinite (value) || value < 0.0 || value > 1.0e6)
-            error = "bad setting " + setting;
-        else if (name == "floor")
-            r.fit.floorShare = value;
-        else if (name == "ceiling")
-            r.fit.floorCeiling = value;
-        else if (name == "noseanddark")
-            r.fit.noseAndDarkWeight = value;
-        else if (name == "pull")
-            r.fit.otherSquaresShare = value;
-        else if (name == "starts" && value >= 1.0 && value <= 64.0)
-            r.fit.starts = (int) value;
-        else if (name == "iterations" && value >= 1.0 && value <= 100000.0)
-            r.fit.iterations = (int) value;
-        else if (name == "l2")
-            r.fit.l2 = value;
-        else if (name == "threads" && value >= 1.0 && value <= 64.0)
-            r.fit.threads = (int) value; // the result does not depend on it
-        else if (name == "blends")
-            r.roomBlends = value != 0.0;
-        else if (name == "roomseconds" && value >= 1.0 && value <= 120.0)
-            r.roomSeconds = value;
-        else
-            error = "bad setting " + setting;
-    }
+        applySetting (r, setting, error);
     char text[1024];
     std::snprintf (text, sizeof (text),
                    "# Breath score weights fitted by tools/elkmoor_weights (elkmoor_weights_gen --fit-floors):\n"
@@ -244,13 +310,14 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     double tractSeconds = 600.0;
     double takesSeconds = 0.0;
     double endingsSeconds = 0.0;
+    double whispersSeconds = 0.0;
     int threads = 0;
     for (const auto& setting : settings)
     {
         if (setting == "squares=1")
             squares = true;
         else if (setting.rfind ("tract=", 0) == 0 || setting.rfind ("takes=", 0) == 0 || setting.rfind ("endings=", 0) == 0
-                 || setting.rfind ("threads=", 0) == 0)
+                 || setting.rfind ("whispers=", 0) == 0 || setting.rfind ("threads=", 0) == 0)
         {
             char* end = nullptr;
             const double value = std::strtod (setting.c_str() + setting.find ('=') + 1, &end);
@@ -263,6 +330,8 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
                 takesSeconds = value;
             else if (setting[0] == 'e')
                 endingsSeconds = value;
+            else if (setting[0] == 'w')
+                whispersSeconds = value;
             else
                 threads = (int) std::min (value, 64.0);
         }
@@ -272,14 +341,20 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
     Recipe r;
     if (! squares)
         r = floorsRecipe (rest, error);
-    else if (! rest.empty())
-        error = "squares=1 takes only tract=, takes=, endings= and threads=";
+    else
+    {
+        for (const auto& setting : rest)
+            applySetting (r, setting, error);
+        // The floors' hinge needs them marked; a steady tone is held under its ceiling as well.
+        r.floorsAreSteady = r.tonesAreSteady = r.fit.floorShare > 0.0;
+    }
     r.tractSeconds = tractSeconds;
     r.takesSeconds = takesSeconds;
     r.endingsSeconds = endingsSeconds;
+    r.whispersSeconds = whispersSeconds;
     if (threads > 0)
         r.fit.threads = threads; // the result does not depend on it
-    char text[512];
+    char text[1024];
     std::snprintf (text, sizeof (text),
                    "# ... plus %g s of takes of the tube-voice generator (tools/elkmoor_weights/TractCorpus, seeds 1001 on,\n"
                    "# a minute each) in the fitting frames (elkmoor_weights_gen --fit-sources%s).\n",
@@ -298,9 +373,51 @@ Recipe sourcesRecipe (const std::vector<std::string>& settings, std::string& err
                        "# ... plus %g s of the independent synthesiser's words ending in unvoiced consonants (seeds 9001 on).\n",
                        endingsSeconds);
     }
+    if (whispersSeconds > 0.0)
+    {
+        const auto used = std::strlen (text);
+        std::snprintf (text + used, sizeof (text) - used,
+                       "# ... plus %g s of the same words, half of the phrases whispered (seeds 9501 on).\n", whispersSeconds);
+    }
+    const weights::FitOptions plain;
+    if (squares && (r.fit.holdShare > 0.0 || r.fit.anchor || r.fit.floorShare > 0.0 || r.endingRegions || r.fit.breathSquaresShare != plain.breathSquaresShare
+                    || r.fit.mouthWeight != plain.mouthWeight || r.fit.otherTarget != plain.otherTarget || r.fit.l2 != plain.l2
+                    || r.fit.iterations != plain.iterations))
+    {
+        const auto used = std::strlen (text);
+        std::snprintf (text + used, sizeof (text) - used,
+                       "# ... plus %g x the margins' hinges (frames %g over and %g under 40, regions %g over and %g under 50;\n"
+                       "# nose and dark breaths weighing %g, mouth %g), every steady floor and tone heard alone held at or under a smoothed %g (share %g)%s;\n"
+                       "# breath frames %g x their share of the least squares, the rest pulled to %g; %d iterations from %s, L2 %g.\n",
+                       r.fit.holdShare, r.fit.frameMargin, r.fit.otherFrameMargin, r.fit.regionMargin, r.fit.otherRegionMargin,
+                       r.fit.noseAndDarkWeight, r.fit.mouthWeight, r.fit.floorCeiling, r.fit.floorShare,
+                       r.endingRegions ? ", each word's last consonant and the pause after it a stretch" : "", r.fit.breathSquaresShare, r.fit.otherTarget, r.fit.iterations,
+                       r.fit.anchor ? "the weights before (anchored)" : "small seeded weights", r.fit.l2);
+    }
     description = std::string (r.description) + text;
     r.description = description.c_str();
     return r;
+}
+
+/** The frames of a labelled recording; with endingRegions, each word's last consonant and the
+    pause or gap right after it as one more not-breath stretch. */
+weights::FrameSet framesOf (const std::vector<float>& audio, const std::vector<weights::LabelledSpan>& spans, bool endingRegions)
+{
+    auto set = weights::measureSpans (audio, spans);
+    if (! endingRegions)
+        return set;
+    using What = weights::LabelledSpan::What;
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        if (spans[i].what != What::speech || spans[i].kind != weights::wordEndingKind)
+            continue;
+        const int64_t end = i + 1 < spans.size() && spans[i + 1].what == What::other ? spans[i + 1].end : spans[i].end;
+        const auto first = (size_t) weights::firstFrameFrom (spans[i].start);
+        const auto last = std::min ((size_t) weights::firstFrameFrom (end), set.features.size());
+        if (last > first)
+            set.stretches.push_back ({ first, last, false });
+    }
+    return set;
 }
 
 int fit (const char* dataPath, const Recipe& recipe)
@@ -318,23 +435,29 @@ int fit (const char* dataPath, const Recipe& recipe)
     for (int take = 0; take * 60.0 < recipe.takesSeconds; ++take)
     {
         const auto t = takes::synthesiseTake (5001 + (uint32_t) take, std::min (60.0, recipe.takesSeconds - take * 60.0));
-        frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
+        frames.append (framesOf (t.audio, weights::spansOf (t), recipe.endingRegions));
     }
-    for (int take = 0; take * 30.0 < recipe.endingsSeconds; ++take)
-    {
-        const double peaks[] = { -20.0, -12.0, -5.0 };
-        const takes::Floor floors[] = { takes::Floor::pink, takes::Floor::white, takes::Floor::brown };
-        const double floorLevels[] = { -200.0, -75.0, -60.0 };
-        const auto t = takes::synthesiseWordEndings (9001 + (uint32_t) take, std::min (30.0, recipe.endingsSeconds - take * 30.0),
-                                                     peaks[take % 3], floorLevels[(take / 3) % 3], floors[(take / 9) % 3]);
-        frames.append (weights::measureSpans (t.audio, weights::spansOf (t)));
-    }
+    const auto wordTakes = [&] (uint32_t firstSeed, double seconds, double whisperedShare) {
+        for (int take = 0; take * 30.0 < seconds; ++take)
+        {
+            const double peaks[] = { -20.0, -12.0, -5.0 };
+            const takes::Floor floors[] = { takes::Floor::pink, takes::Floor::white, takes::Floor::brown };
+            const double floorLevels[] = { -200.0, -75.0, -60.0 };
+            const auto t = takes::synthesiseWordEndings (firstSeed + (uint32_t) take, std::min (30.0, seconds - take * 30.0), peaks[take % 3],
+                                                         floorLevels[(take / 3) % 3], floors[(take / 9) % 3], whisperedShare);
+            frames.append (framesOf (t.audio, weights::spansOf (t), recipe.endingRegions));
+        }
+    };
+    wordTakes (9001, recipe.endingsSeconds, 0.0);
+    wordTakes (9501, recipe.whispersSeconds, 0.5);
     // Steady tones, silence and rooms of every colour, with and without hum: never breath.
     // A steady tone is what no voice does; its frames count three times.
     weights::FrameSet tones;
     for (double hz : { 80.0, 100.0, 150.0, 200.0, 250.0, 300.0, 400.0 })
         for (double db : { -40.0, -20.0, -6.0 })
             tones.append (weights::measureFrames (weights::steadyTone (hz, db, 6.0), {}));
+    if (recipe.tonesAreSteady)
+        tones.asSteadyFloor();
     for (int copy = 0; copy < 3; ++copy)
         frames.append (tones);
     const auto alone = [&recipe] (weights::FrameSet set) { return recipe.floorsAreSteady ? set.asSteadyFloor() : set; };
