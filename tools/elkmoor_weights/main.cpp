@@ -100,7 +100,18 @@
 // here but bring fewer breaths of some kind down (espeak-ng's with the tube voice's breaths 8 of
 // 18; or the tube voice's mouth 13 of 62 and the brown -70 floor's 4 of 8) and cut the tube voice
 // 0.43-0.47; with hold=8 (or othertarget=25) a weight grows past 4 (and the tone scores 43; or
-// the tube voice's nose breaths 19 of 44). So none of them is the committed one.
+// the tube voice's nose breaths 19 of 44). So none of them is the committed one. Judged again once
+// the engine kept a word's tail and onset against the room, its last sound into the room and
+// whispered or breathy syllables: the last of those four (l2=0.15, floor=1, noseanddark=2, the
+// command reproduces its bytes) cuts every held-out source less (the synthesiser 0.024 -> 0.005 s
+// per minute, espeak-ng with its breaths 0.017 -> 0.006 and with the tube voice's 0.017 -> 0.006,
+// the tube voice 0.244 -> 0.208, espeak-ng's words 0.133 -> 0.063, the word endings 0.003 ->
+// 0.001) but for two coloured floors (white -60 0 -> 0.015, brown -58 0.015 -> 0.031), and brings
+// every held-out kind down as often or more (the synthesiser's mouth 9 of 18, tilted 16 of 20;
+// espeak-ng's 14 and 11 of 18; the tube voice's dark 17, mouth 23, nose 23; white floors 8 and 3 of
+// 8, brown -70 7), but on the seeded corpus of seed 4 through the engine one nose and one dark
+// breath fewer (18 of 27 and 12 of 15 against 19 and 13), under that test's 70 %; so it is not
+// committed either.
 #include "Checks.h"
 #include "Fit.h"
 #include "FrameSet.h"
