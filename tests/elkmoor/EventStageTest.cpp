@@ -581,6 +581,56 @@ TEST (BreathEvents, WhisperedSyllablesAreKept)
         EXPECT_EQ (lowersInSwells (c), c.lowered) << c.name;
 }
 
+// Inside a phrase, the breathy part of a word may run from one voiced run straight into the next,
+// one or two swells of steady spectrum far under the vowels. A breath needs the voice to stop: a
+// stretch with no pause longer than a stop's closure on either side, shorter than 0.5 s, is kept
+// however far under the voiced speech it lies and however breathy it scores; with a pause on
+// either side, or longer than a word, it is judged as any stretch between phrases.
+TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int length;          // frames of the stretch from frame 600: two swells at -40 dB, a dip at -52 dB
+        int gapBefore, gapAfter; // quiet frames between it and the voiced runs at -14 dB
+        bool lowered;
+    } cases[] = {
+        { "two swells straight between voiced runs", 160, 0, 0, false },
+        { "a closure's length of quiet on either side", 160, 20, 20, false },
+        { "a pause before it", 160, 40, 0, true },
+        { "a pause after it", 160, 0, 40, true },
+        { "longer than a word", 240, 0, 0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (2000);
+        const int start = 600, end = start + c.length;
+        for (int k = start; k < end; ++k)
+        {
+            const bool dip = k >= start + c.length / 2 - 10 && k < start + c.length / 2 + 10;
+            s.set (k, dip ? -52.0 : -40.0, dip ? -52.0 : -40.0);
+            s.e().smoothedScore[(size_t) k] = 70.0;
+        }
+        for (int from : { start - c.gapBefore - 100, end + c.gapAfter })
+            for (int k = from; k < from + 100; ++k)
+            {
+                s.e().voiced[(size_t) k] = 1.0;
+                s.e().aperiodicity[(size_t) k] = 0.1;
+                s.set (k, -14.0, -14.0);
+            }
+        s.e().framesAnalysed = 2000;
+        const int f = start + c.length / 2 + 30; // in the second swell, over 0.3 s from the vowel before
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = -43.0f;
+        s.e().settings.energy = 0.0;
+        s.e().gainCursor = r.start;
+        s.e().writeRegion (r.end, r);
+        s.e().slot (f).decided = true;
+        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+    }
+}
+
 // Breathy speech between phrases may hold fewer swells than a run of syllables, yet its spectrum
 // moves from phone to phone (formants, frication); a breath's is steady, and over a loud room its
 // bands rise and fall together. A frame above the speech floor within 20 dB of the voiced speech

@@ -408,8 +408,10 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // the voiced speech around them, stretches of fewer swells whose spectrum moves from phone to
 // phone (a breath's is steady), 0.25 s per minute, every breath as before: what is left is
 // mostly breathy syllables of steady spectrum far from the voiced speech; with a word's last sound
-// kept where it falls into the room sooner than a breath would, 0.244 s per minute); the aim is 95 % of
-// every kind and under 0.1 s per minute.
+// kept where it falls into the room sooner than a breath would, 0.244 s per minute; keeping a
+// stretch shorter than a word that runs from one voiced run straight into the next, however far
+// under them, 0.234 s per minute, every breath as before); the aim is 95 % of every kind and under
+// 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -427,7 +429,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.25);
+    EXPECT_LT (total.speechCutPerMinute(), 0.235);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the

@@ -209,7 +209,9 @@ public:
         parted from the next by a dip of more than 6 dB), and f lies within 20 dB of the voiced
         speech around it or, with none within reach, between the stretch's first and last dips.
         With fewer swells, f is kept where it lies within 20 dB of the voiced speech around it and
-        the stretch's spectrum moves (spectrumMoves), leaving out 0.1 s beside a voiced run.
+        the stretch's spectrum moves (spectrumMoves), leaving out 0.1 s beside a voiced run, and
+        wherever the stretch runs from a voiced run straight into the next one (no pause longer
+        than a stop's closure on either side) and lasts under 0.5 s, a word's length.
         Reads as far past f as frames are analysed (up to 1 s). */
     bool inAperiodicSpeech (int64_t f) noexcept;
     /** Whether frame f is the last sound of a word that falls into the room: it lies more than

@@ -72,6 +72,7 @@ constexpr int64_t transitionFrames = 35;     // about 0.1 s: a consonant's trans
 constexpr int64_t spectrumBlockFrames = 12;  // about 35 ms: a phone's steady part
 constexpr double soundUnderPeakDb = 20.0;    // frames of a stretch's sound, not its gaps
 constexpr double spectrumMoveDb = 12.0;      // RMS over the bands: one phone against another, not a breath's drift
+constexpr int64_t wordFrames = 172;          // about 0.5 s: a word of a syllable or two
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -1188,11 +1189,16 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     // speech; a breath's own flutter, further under. A stretch with fewer swells is still speech
     // where its spectrum moves as a syllable's formants and consonants do (a breath's is steady);
     // the transition into or out of a vowel (about 0.1 s beside a voiced run) does not count, as
-    // a breath against the phrase would take its spectrum from there.
+    // a breath against the phrase would take its spectrum from there. A stretch no longer than a
+    // word that runs from one voiced run straight into the next, with no pause longer than a stop's
+    // closure on either side, is the breathy part of a word inside the phrase, however far under
+    // the vowels: a breath needs the voice to stop, and one taken inside a phrase runs on for
+    // longer than that with the consonants around it, or adds a swell of its own.
     const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
     if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
-        return speech > -1e299 && level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
-               && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0));
+        return (voicedBefore && voicedAfter && last - first < wordFrames)
+               || (speech > -1e299 && level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
+                   && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0)));
     // With no voiced speech within reach (a whispered phrase), the swells at the stretch's ends
     // may be a breath beside the syllables: only the frames between its first and last dips count.
     if (speech > -1e299)
