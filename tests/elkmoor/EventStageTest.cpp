@@ -43,6 +43,24 @@ public:
 
     BreathEngine& e() { return *engine; }
 
+    /** A region around frame f that scores clearly as breath (75), at the given level. */
+    static BreathEngine::Region breathRegionAround (int64_t f, float level)
+    {
+        BreathEngine::Region r { f - 2, f + 2 };
+        r.score = 75.0f;
+        r.level = level;
+        return r;
+    }
+
+    /** Frame f decided as region r, written into the gain ring from its start, would have it. */
+    bool decideIn (const BreathEngine::Region& r, int64_t f)
+    {
+        e().gainCursor = r.start;
+        e().writeRegion (r.end, r);
+        e().slot (f).decided = true;
+        return e().decideFrame (f);
+    }
+
     void set (int k, double level10, double level20)
     {
         e().level10Db[(size_t) k] = level10;
@@ -385,14 +403,9 @@ bool decideAfterVowel (int vowelFrames, int framesAfterVowel, int quietFrames, d
     for (int k = vowelEnd; k < vowelEnd + quietFrames; ++k)
         s.set (k, -80.0, -80.0);
     s.e().framesAnalysed = 1000;
-    BreathEngine::Region r { f - 2, f + 2 };
-    r.score = 75.0f;
-    r.level = (float) frameDb - 3.0f;
+    auto r = Script::breathRegionAround (f, (float) frameDb - 3.0f);
     s.e().settings.energy = 0.0;
-    s.e().gainCursor = r.start;
-    s.e().writeRegion (r.end, r);
-    s.e().slot (f).decided = true;
-    return s.e().decideFrame (f);
+    return s.decideIn (r, f);
 }
 } // namespace
 
@@ -496,14 +509,9 @@ TEST (BreathEvents, AnAperiodicSyllableAtTheLevelOfTheSpeechAroundItIsKept)
         for (int k = 600; k < 700; ++k)
             s.set (k, c.frameDb, c.frameDb);
         s.e().framesAnalysed = 2000;
-        BreathEngine::Region r { f - 2, f + 2 };
-        r.score = 75.0f;
-        r.level = (float) c.regionDb;
+        auto r = Script::breathRegionAround (f, (float) c.regionDb);
         s.e().settings.energy = 0.0;
-        s.e().gainCursor = r.start;
-        s.e().writeRegion (r.end, r);
-        s.e().slot (f).decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
     }
 }
 
@@ -544,14 +552,9 @@ bool lowersInSwells (const SwellScene& c)
             }
     s.e().framesAnalysed = 2000;
     const int f = start + c.asked * syllable + 20;
-    BreathEngine::Region r { f - 2, f + 2 };
-    r.score = 75.0f;
-    r.level = (float) c.peakDb - 3.0f;
+    auto r = Script::breathRegionAround (f, (float) c.peakDb - 3.0f);
     s.e().settings.energy = 0.0;
-    s.e().gainCursor = r.start;
-    s.e().writeRegion (r.end, r);
-    s.e().slot (f).decided = true;
-    return s.e().decideFrame (f);
+    return s.decideIn (r, f);
 }
 } // namespace
 
@@ -620,14 +623,9 @@ TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
             }
         s.e().framesAnalysed = 2000;
         const int f = start + c.length / 2 + 30; // in the second swell, over 0.3 s from the vowel before
-        BreathEngine::Region r { f - 2, f + 2 };
-        r.score = 75.0f;
-        r.level = -43.0f;
+        auto r = Script::breathRegionAround (f, -43.0f);
         s.e().settings.energy = 0.0;
-        s.e().gainCursor = r.start;
-        s.e().writeRegion (r.end, r);
-        s.e().slot (f).decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
     }
 }
 
@@ -675,14 +673,9 @@ TEST (BreathEvents, BreathySpeechWhoseSpectrumMovesIsKept)
         }
         s.e().framesAnalysed = 2000;
         const int f = 650;
-        BreathEngine::Region r { f - 2, f + 2 };
-        r.score = 75.0f;
-        r.level = -39.0f;
+        auto r = Script::breathRegionAround (f, -39.0f);
         s.e().settings.energy = 0.0;
-        s.e().gainCursor = r.start;
-        s.e().writeRegion (r.end, r);
-        s.e().slot (f).decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
     }
 }
 
@@ -1106,16 +1099,11 @@ TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
             s.set (k, -44.0, -44.0);
         s.e().framesAnalysed = 3000;
         const int f = soundStart + 10;
-        BreathEngine::Region r { f - 2, f + 2 };
-        r.score = 75.0f;
-        r.level = -46.0f;
+        auto r = Script::breathRegionAround (f, -46.0f);
         r.upper = -20.0f; // far above any room
         r.upperFrames = 130;
         s.e().settings.energy = 0.0;
-        s.e().gainCursor = r.start;
-        s.e().writeRegion (r.end, r);
-        s.e().slot (f).decided = true;
-        EXPECT_EQ (s.e().decideFrame (f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
     }
 }
 
@@ -1175,13 +1163,8 @@ bool lowersBesideVowel (double roomDb, std::initializer_list<Stretch> before, st
     lay (2330, after);
     s.e().framesAnalysed = 2840;
     s.e().slopeCount = 2839;
-    BreathEngine::Region r { f - 2, f + 2 };
-    r.score = 75.0f;
-    r.level = -46.0f;
-    s.e().gainCursor = r.start;
-    s.e().writeRegion (r.end, r);
-    s.e().slot (f).decided = true;
-    return s.e().decideFrame (f);
+    auto r = Script::breathRegionAround (f, -46.0f);
+    return s.decideIn (r, f);
 }
 } // namespace
 

@@ -146,15 +146,11 @@ void BreathEngine::reset() noexcept
     tail = BreathEvent {};
     tailOf = -1;
     cutSpeechEnd = -1;
-    tailTestedFrame = -1;
-    tailTested = false;
-    peakTestedFrame = -1;
-    afterVoicedTestedFrame = -1;
-    aperiodicTestedFrame = -1;
-    afterVoicedTested = false;
-    fallTestedFrame = -1;
-    fallTested = false;
-    peakTested = -1e300;
+    tailMemo = {};
+    afterVoicedMemo = {};
+    fallMemo = {};
+    aperiodicMemo = {};
+    peakMemo = {};
     blockPeakOf.fill (-1);
     std::fill (gainRing.begin(), gainRing.end(), GainSlot {});
 

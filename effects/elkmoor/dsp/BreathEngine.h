@@ -335,26 +335,33 @@ public:
     // switch between them is a linear crossfade.
     qmfx::dsp::LinearFade monitorFade;
     uint32_t noiseState = 20261118u;
-    // The frame the word-end test last ran for, and its answer (the sample path asks per sample).
-    int64_t tailTestedFrame = -1;
-    bool tailTested = false;
-    // The same for voiced speech just before a frame.
-    int64_t afterVoicedTestedFrame = -1;
-    bool afterVoicedTested = false;
-    // The same for a word's tail or onset against its vowel.
-    int64_t fallTestedFrame = -1;
-    bool fallTested = false;
+    /** A per-frame test's answer for the frame it last ran for (the sample path asks per sample). */
+    template <typename T>
+    struct FrameMemo
+    {
+        int64_t frame = -1;
+        T value {};
+
+        template <typename Test>
+        T at (int64_t f, Test&& test) noexcept
+        {
+            if (frame != f)
+            {
+                frame = f;
+                value = test();
+            }
+            return value;
+        }
+    };
+    // The word-end test, voiced speech just before a frame, a word's tail or onset against its
+    // vowel, aperiodic speech around a frame and the voiced speech around it.
+    FrameMemo<bool> tailMemo, afterVoicedMemo, fallMemo, aperiodicMemo;
+    FrameMemo<double> peakMemo;
     // spectrumMoves' block means (64 blocks: longer than any stretch it is given).
     std::vector<std::array<double, bandCount>> spectrumBlocks;
     // swellLevelAt per frame, and the frame each entry holds (-1: none).
     std::vector<double> swellLevelDb;
     std::vector<int64_t> swellLevelOf;
-    // The same for aperiodic speech around a frame.
-    int64_t aperiodicTestedFrame = -1;
-    bool aperiodicTested = false;
-    // The same for the voiced speech around a frame.
-    int64_t peakTestedFrame = -1;
-    double peakTested = -1e300;
     // The loudest frame of voiced runs per block of peakBlockFrames frames, for the blocks last
     // measured (blockPeakOf: the block each entry holds, -1 while none).
     static constexpr int peakBlockFrames = 64;

@@ -851,12 +851,7 @@ double BreathEngine::voicedPeakAround (int64_t f) noexcept
 
 double BreathEngine::voicedPeakAt (int64_t f) noexcept
 {
-    if (peakTestedFrame != f)
-    {
-        peakTestedFrame = f;
-        peakTested = voicedPeakAround (f);
-    }
-    return peakTested;
+    return peakMemo.at (f, [this, f] { return voicedPeakAround (f); });
 }
 
 void BreathEngine::markDecided() noexcept
@@ -899,12 +894,7 @@ void BreathEngine::markDecided() noexcept
 
 bool BreathEngine::wordTailAt (int64_t f) noexcept
 {
-    if (tailTestedFrame != f)
-    {
-        tailTestedFrame = f;
-        tailTested = inWordTail (f);
-    }
-    return tailTested;
+    return tailMemo.at (f, [this, f] { return inWordTail (f); });
 }
 
 bool BreathEngine::soonAfterVoiced (int64_t f) const noexcept
@@ -925,12 +915,7 @@ bool BreathEngine::soonAfterVoiced (int64_t f) const noexcept
 
 bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
 {
-    if (afterVoicedTestedFrame != f)
-    {
-        afterVoicedTestedFrame = f;
-        afterVoicedTested = soonAfterVoiced (f);
-    }
-    return afterVoicedTested;
+    return afterVoicedMemo.at (f, [this, f] { return soonAfterVoiced (f); });
 }
 
 bool BreathEngine::inWordNucleus (int64_t k) const noexcept
@@ -1092,12 +1077,7 @@ bool BreathEngine::inWordRise (int64_t f) const noexcept
 
 bool BreathEngine::wordFallAt (int64_t f) noexcept
 {
-    if (fallTestedFrame != f)
-    {
-        fallTestedFrame = f;
-        fallTested = inWordFall (f) || inWordRise (f);
-    }
-    return fallTested;
+    return fallMemo.at (f, [this, f] { return inWordFall (f) || inWordRise (f); });
 }
 
 bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
@@ -1329,12 +1309,7 @@ bool BreathEngine::fallsIntoRoom (int64_t f) noexcept
 
 bool BreathEngine::aperiodicSpeechAt (int64_t f) noexcept
 {
-    if (aperiodicTestedFrame != f)
-    {
-        aperiodicTestedFrame = f;
-        aperiodicTested = inAperiodicSpeech (f) || fallsIntoRoom (f);
-    }
-    return aperiodicTested;
+    return aperiodicMemo.at (f, [this, f] { return inAperiodicSpeech (f) || fallsIntoRoom (f); });
 }
 
 bool BreathEngine::decideFrame (int64_t f) noexcept
