@@ -1,4 +1,5 @@
 #include "tests/host/ModuleHost.h"
+#include "tests/host/Vst3Processor.h"
 
 #include "framework/ui/EditorSettings.h"
 
@@ -6,9 +7,6 @@
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Errors.h"
-
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -194,26 +192,6 @@ std::vector<std::vector<float>> renderChannels (juce::AudioPluginInstance& plugi
     }
     return out;
 }
-
-namespace
-{
-/** The module's VST3 audio processor interface (released by the caller), or null. */
-Steinberg::Vst::IAudioProcessor* audioProcessorOf (juce::AudioPluginInstance& plugin)
-{
-    using namespace Steinberg;
-    struct ComponentOf final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Vst::IComponent* component = nullptr;
-    } visitor;
-    plugin.getExtensions (visitor);
-    Vst::IAudioProcessor* processor = nullptr;
-    if (visitor.component == nullptr
-        || visitor.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
-        return nullptr;
-    return processor;
-}
-} // namespace
 
 bool stopAndRestartProcessing (juce::AudioPluginInstance& plugin)
 {

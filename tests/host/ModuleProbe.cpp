@@ -7,11 +7,9 @@
 // The bundles are looked up by their file name in the folder given, so the probe of one build
 // reads another build's modules.
 #include "ModuleTable.h"
+#include "Vst3Processor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <algorithm>
 #include <array>
@@ -179,16 +177,8 @@ juce::MemoryBlock moduleBlock (juce::AudioPluginInstance& plugin)
 
 int processorLatency (juce::AudioPluginInstance& plugin)
 {
-    using namespace Steinberg;
-    struct ComponentOf final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Vst::IComponent* component = nullptr;
-    } visitor;
-    plugin.getExtensions (visitor);
-    Vst::IAudioProcessor* processor = nullptr;
-    if (visitor.component == nullptr
-        || visitor.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
+    auto* processor = qmtest::audioProcessorOf (plugin);
+    if (processor == nullptr)
         return -1;
     const auto latency = (int) processor->getLatencySamples();
     processor->release();
