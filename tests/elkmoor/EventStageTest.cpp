@@ -28,7 +28,7 @@ public:
         {
             set (k, -80.0, -80.0);
             e().levelSlope[(size_t) k] = 0.0;
-            e().voiced[(size_t) k] = 0.0;
+            voice (k, 0.0);
             e().aperiodicity[(size_t) k] = 0.35;
             e().energyDb[(size_t) k] = -60.0;
             e().frameScore[(size_t) k] = 30.0;
@@ -59,6 +59,13 @@ public:
         e().writeRegion (r.end, r);
         e().slot (f).decided = true;
         return e().decideFrame (f);
+    }
+
+    /** Frame k voiced (1) or not (0), as both pitch searches would measure it. */
+    void voice (int64_t k, double v)
+    {
+        e().voiced[(size_t) k] = v;
+        e().lowVoiced[(size_t) k] = v;
     }
 
     void set (int k, double level10, double level20)
@@ -124,7 +131,7 @@ Script breathWithAWord (int breathyFrames)
         s.set (k, -40.0, -40.0);
     for (int k = 380; k < 390; ++k)
     {
-        s.e().voiced[(size_t) k] = 1.0;
+        s.voice (k, 1.0);
         s.e().aperiodicity[(size_t) k] = 0.1;
         s.set (k, -30.0, -30.0);
     }
@@ -137,6 +144,7 @@ struct FrameInRegion
     double regionLevel;
     double aperiodicity, voiced, energy, level20, frameScore;
     double energyThreshold = -30.0;
+    double lowVoiced = -1.0; // voiced by the longer pitch search (-1: as voiced)
 };
 
 /** Whether the sample path lowers that frame. */
@@ -151,7 +159,9 @@ bool lowers (const FrameInRegion& c)
     slot.decided = true;
     s.e().settings.energy = c.energyThreshold;
     s.e().aperiodicity[(size_t) f] = c.aperiodicity;
-    s.e().voiced[(size_t) f] = c.voiced;
+    s.voice (f, c.voiced);
+    if (c.lowVoiced >= 0.0)
+        s.e().lowVoiced[(size_t) f] = c.lowVoiced;
     s.e().energyDb[(size_t) f] = c.energy;
     s.e().level20Db[(size_t) f] = c.level20;
     s.e().frameScore[(size_t) f] = c.frameScore;
@@ -232,7 +242,7 @@ TEST (BreathEvents, OnsetCutAndRelease)
         if (c.speechAt >= 0)
             for (int k = c.speechAt; k < c.speechAt + 10; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.set (k, -30.0, -30.0);
             }
         s.advanceTo (900);
@@ -287,16 +297,16 @@ TEST (BreathEvents, RegionScoresAndCaps)
         for (int k = c.start; k < c.end; ++k)
             s.e().frameScore[(size_t) k] = c.score;
         for (int k = c.start; k < c.start + (int) (c.voicedShare * (c.end - c.start)); ++k)
-            s.e().voiced[(size_t) k] = 1.0;
+            s.voice (k, 1.0);
         if (c.voicedAfter)
             for (int k = c.end; k < c.end + 10; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.set (k, -40.0, -40.0);
             }
         if (c.voicedBefore)
             for (int k = c.start - 12; k < c.start; ++k)
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
         s.e().framesAnalysed = 1000;
         s.e().scoredCount = 900;
         BreathEngine::Region r { c.start, c.end };
@@ -353,7 +363,7 @@ TEST (BreathEvents, ARegionAgainstVoicedSpeechShorterThanABreathOrAtItsLevelIsKe
         const auto vowel = [&] (int from) {
             for (int k = from; k < from + c.vowelFrames; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, -30.0, -30.0);
             }
@@ -390,7 +400,7 @@ bool decideAfterVowel (int vowelFrames, int framesAfterVowel, int quietFrames, d
     const int vowelEnd = 390, f = vowelEnd + framesAfterVowel;
     for (int k = vowelEnd - vowelFrames; k < vowelEnd; ++k)
     {
-        s.e().voiced[(size_t) k] = 1.0;
+        s.voice (k, 1.0);
         s.e().aperiodicity[(size_t) k] = 0.1;
         s.set (k, -25.0, -25.0);
     }
@@ -496,7 +506,7 @@ TEST (BreathEvents, AnAperiodicSyllableAtTheLevelOfTheSpeechAroundItIsKept)
         const auto voice = [&] (int from, int to, double db) {
             for (int k = from; k < to; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, db, db);
             }
@@ -546,7 +556,7 @@ bool lowersInSwells (const SwellScene& c)
         for (int from : { start - c.voicedGap - 100, end + c.voicedGap })
             for (int k = from; k < from + 100; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, c.voicedDb, c.voicedDb);
             }
@@ -617,7 +627,7 @@ TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
         for (int from : { start - c.gapBefore - 100, end + c.gapAfter })
             for (int k = from; k < from + 100; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, -14.0, -14.0);
             }
@@ -659,7 +669,7 @@ TEST (BreathEvents, BreathySpeechWhoseSpectrumMovesIsKept)
             for (int from : { 400, 900 })
                 for (int k = from; k < from + 100; ++k)
                 {
-                    s.e().voiced[(size_t) k] = 1.0;
+                    s.voice (k, 1.0);
                     s.e().aperiodicity[(size_t) k] = 0.1;
                     s.set (k, c.voicedDb, c.voicedDb);
                 }
@@ -919,17 +929,19 @@ TEST (BreathEvents, AVoicedFrameIsKeptEvenNearItsRegionsLevel)
 {
     const struct
     {
-        double aperiodicity, voiced, level20;
+        double aperiodicity, voiced, lowVoiced, level20;
         bool lowered;
     } cases[] = {
-        { 0.08, 1.0, -45.0, false }, // a soft vowel, 5 dB above its region
-        { 0.08, 0.0, -45.0, true },  // periodic, but not voiced
-        { 0.08, 1.0, -52.0, true },  // voiced, under the speech floor
-        { 0.45, 1.0, -45.0, true },  // voiced flag on an aperiodic frame
+        { 0.08, 1.0, 1.0, -45.0, false }, // a soft vowel, 5 dB above its region
+        { 0.08, 0.0, 0.0, -45.0, true },  // periodic, but not voiced
+        { 0.08, 1.0, 1.0, -52.0, true },  // voiced, under the speech floor
+        { 0.45, 1.0, 0.0, -45.0, true },  // voiced flag on an aperiodic frame
+        { 0.45, 0.0, 1.0, -45.0, false }, // a low voice's vowel: only the longer search finds its period
+        { 0.45, 0.0, 1.0, -52.0, true },  // the same under the speech floor
     };
     for (const auto& c : cases)
-        EXPECT_EQ (lowers ({ -50.0, c.aperiodicity, c.voiced, c.level20, c.level20, 60.0 }), c.lowered)
-            << c.aperiodicity << " " << c.voiced << " " << c.level20;
+        EXPECT_EQ (lowers ({ -50.0, c.aperiodicity, c.voiced, c.level20, c.level20, 60.0, -30.0, c.lowVoiced }), c.lowered)
+            << c.aperiodicity << " " << c.voiced << " " << c.lowVoiced << " " << c.level20;
 }
 
 namespace
@@ -1086,7 +1098,7 @@ TEST (BreathEvents, AWordsLastSoundFallingIntoTheRoomIsKept)
         if (c.vowel)
             for (int k = 2300; k < 2330; ++k)
             {
-                s.e().voiced[(size_t) k] = 1.0;
+                s.voice (k, 1.0);
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, -25.0, -25.0);
             }
@@ -1147,7 +1159,7 @@ bool lowersBesideVowel (double roomDb, std::initializer_list<Stretch> before, st
     if (vowel != Vowel::none)
         for (int64_t k = 2300; k < 2330; ++k)
         {
-            s.e().voiced[(size_t) k] = vowel == Vowel::voiced ? 1.0 : 0.0;
+            s.voice (k, vowel == Vowel::voiced ? 1.0 : 0.0);
             s.e().aperiodicity[(size_t) k] = vowel == Vowel::voiced ? 0.1 : 0.5;
             setLevel (k, vowel == Vowel::quiet ? -35.0 : -25.0);
         }

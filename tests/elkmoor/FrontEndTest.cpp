@@ -209,3 +209,42 @@ TEST (BreathFrontEnd, SteadyToneIsVoicedAndNoiseIsNot)
         }
     }
 }
+
+TEST (BreathFrontEnd, ALowVoiceIsVoicedForTheSpeechRulesOnly)
+{
+    // A voice-like tone (30 equal harmonics, phases spread so no lag short of the
+    // period repeats it): at 150 Hz the pitch search finds it; at 72 Hz its period lies past that
+    // search, and only the longer search the speech rules read finds it. Noise is neither.
+    const struct
+    {
+        double f0;
+        bool voiced, lowVoiced;
+    } cases[] = { { 150.0, true, true }, { 72.0, false, true }, { 0.0, false, false } };
+    for (const auto& c : cases)
+    {
+        auto engine = preparedEngine (44100.0);
+        std::vector<float> x (44100);
+        uint32_t r = 7;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            r ^= r << 13;
+            r ^= r >> 17;
+            r ^= r << 5;
+            double v = 0.05 * ((double) r * 0x1p-31 - 1.0);
+            if (c.f0 > 0.0)
+            {
+                v = 0.0;
+                for (int h = 1; h <= 30; ++h)
+                    v += 0.01 * std::sin (2.0 * M_PI * c.f0 * h * (double) i / 44100.0 + M_PI * h * h / 30.0);
+            }
+            x[i] = (float) v;
+        }
+        run (*engine, x);
+        for (int64_t k = 20; k < engine->framesAnalysed; ++k)
+        {
+            const int f = BreathEngine::ring (k);
+            ASSERT_EQ (engine->voiced[(size_t) f] == 1.0, c.voiced) << c.f0 << " Hz, frame " << k;
+            ASSERT_EQ (engine->lowVoiced[(size_t) f] == 1.0, c.lowVoiced) << c.f0 << " Hz, frame " << k;
+        }
+    }
+}

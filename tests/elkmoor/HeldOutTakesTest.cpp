@@ -379,7 +379,8 @@ const std::map<std::string, std::vector<std::vector<float>>>& tubeBreaths()
 // louder than the energy threshold, 0.029 s per minute, and with silence under -65 dB taken for the
 // room as well, 0.017 s per minute; keeping breathy stretches whose spectrum moves from phone to
 // phone, within 20 dB of the voiced speech around them, alone 0.040 s per minute, with the rest
-// 0.017 s, every breath as before); the aim is 95 % and under 0.1 s per minute. espeak-ng is a
+// 0.017 s, and with the speech rules' pitch search reaching down to 70 Hz (a low voice's vowels),
+// none, every breath as before); the aim is 95 % and under 0.1 s per minute. espeak-ng is a
 // test-time dependency (scripts/deps.sh).
 TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 {
@@ -389,7 +390,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
     std::printf ("  espeak-ng speech: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 11);
-    EXPECT_LT (v.speechCutPerMinute(), 0.018);
+    EXPECT_LT (v.speechCutPerMinute(), 0.01);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -410,8 +411,9 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // mostly breathy syllables of steady spectrum far from the voiced speech; with a word's last sound
 // kept where it falls into the room sooner than a breath would, 0.244 s per minute; keeping a
 // stretch shorter than a word that runs from one voiced run straight into the next, however far
-// under them, 0.234 s per minute, every breath as before); the aim is 95 % of every kind and under
-// 0.1 s per minute.
+// under them, 0.234 s per minute; with the speech rules' pitch search reaching down to 70 Hz,
+// 0.195 s per minute, every breath as before); the aim is 95 % of every kind and under 0.1 s per
+// minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -429,7 +431,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.235);
+    EXPECT_LT (total.speechCutPerMinute(), 0.2);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the
@@ -441,8 +443,8 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 // speech that score as breath only faintly kept, 0.022 s per minute with a word's tail and onset
 // against the room kept, 0.017 s per minute with silence under -65 dB taken for the room as well,
 // and with a word's last sound kept where it falls into the room sooner than a breath would and
-// breathy stretches whose spectrum moves kept, 0.017 s per minute); the aim is 95 % and under
-// 0.1 s per minute.
+// breathy stretches whose spectrum moves kept, 0.017 s per minute, and none with the speech rules'
+// pitch search reaching down to 70 Hz); the aim is 95 % and under 0.1 s per minute.
 TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
 {
     const auto& pool = tubeBreaths();
@@ -464,7 +466,7 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechWithTubeVoiceBreathsBetween)
     std::printf ("  espeak-ng speech, tube breaths: %s\n", v.summary().c_str());
     EXPECT_EQ (v.breathCount(), 18);
     EXPECT_GE (v.breathsLowered(), 10);
-    EXPECT_LT (v.speechCutPerMinute(), 0.018);
+    EXPECT_LT (v.speechCutPerMinute(), 0.01);
     EXPECT_EQ (v.otherCutSeconds, 0.0);
 }
 
@@ -658,9 +660,9 @@ std::vector<std::pair<int64_t, int64_t>> unvoicedWordEnds (const std::vector<flo
 // release after a dip of 6 dB (not only 10) let rise as a burst does, 0.246 s per minute and
 // 0.09 s; with stretches that rise and fall as syllables do, breathy stretches whose spectrum
 // moves and a word's last sound that falls into the room sooner than a breath would kept as well,
-// 0.133 s per minute and none: most of what is left is the quiet syllables of those low voices,
-// with nothing voiced or loud to anchor them. The aim is under 0.05 s per minute and no window of a
-// last consonant cut.
+// 0.133 s per minute and none, most of it the quiet syllables of those low voices; with the speech
+// rules' pitch search reaching down to 70 Hz, 0.035 s per minute and none. The aim is under 0.05 s
+// per minute and no window of a last consonant cut.
 TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
 {
     const char* lines[] = {
@@ -730,6 +732,6 @@ TEST (HeldOutTakes, FormantSynthesiserWordEndingsStay)
     }
     std::printf ("  all espeak-ng words: %s\n", total.summary().c_str());
     EXPECT_GT (total.endingSeconds, 2.0);
-    EXPECT_LT (total.speechCutPerMinute(), 0.14);
+    EXPECT_LT (total.speechCutPerMinute(), 0.05);
     EXPECT_EQ (total.endingCutSeconds, 0.0);
 }

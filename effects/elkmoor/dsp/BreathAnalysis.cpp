@@ -20,6 +20,7 @@ constexpr int shortWindow = 512;      // pitch windows start at c - 256
 constexpr int longWindow = 1063;
 constexpr int maxLag = 551;
 constexpr int minLag = 35;            // 1260 Hz
+constexpr int lowLag = 630;           // 70 Hz: how far the speech rules' pitch search reaches
 constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
 constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
 static_assert (frameSpan == 256 + longWindow, "the long pitch window ends on the frame's last sample");
@@ -344,6 +345,25 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
     aperiodicity[(size_t) f] = energyDb[(size_t) f] < -90.0 ? 1.0 : std::clamp (minimum, 0.0, 1.5);
 
     voiced[(size_t) f] = (aperiodicity[(size_t) f] < voicedAperiodicity && energyDb[(size_t) f] > -50.0) ? 1.0 : 0.0;
+
+    // A low voice's period lies past the last lag. The same correlation reaches further, over the
+    // part of the short window that still meets the long one (the long window reads zeros past its
+    // end), so each difference is scaled back to the whole window's length.
+    double lowMinimum = minimum, shortPart = h;
+    for (int tau = maxLag + 1; tau <= lowLag; ++tau)
+    {
+        const int overlap = longWindow - tau;
+        shortPart -= w[overlap] * w[overlap];
+        kEnergy -= w[tau - 1] * w[tau - 1];
+        const double r = corrShort[(size_t) tau].real() / corrSize;
+        const double d = std::max (0.0, kEnergy + shortPart - 2.0 * r) * shortWindow / overlap;
+        cumulative += d;
+        lowMinimum = std::min (lowMinimum, tau * d / std::max (1e-20, cumulative));
+    }
+    lowVoiced[(size_t) f] = voiced[(size_t) f] > 0.5
+                                    || (energyDb[(size_t) f] > -50.0 && lowMinimum < voicedAperiodicity)
+                                ? 1.0
+                                : 0.0;
 }
 
 void BreathEngine::advanceFrames() noexcept

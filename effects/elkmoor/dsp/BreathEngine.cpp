@@ -51,7 +51,7 @@ void BreathEngine::prepare (double rate, int blockSize, double latencySeconds)
     pendingValue.assign (mostPerBlock, 0.0);
     pendingAfter.assign (mostPerBlock, 0);
     analysisRing.assign (ringSize, 0.0);
-    for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
+    for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &lowVoiced, &levelSlope,
                           &relativeEnergyDb, &frameScore, &smoothedScore, &upperPower, &upperConcentration, &floorDb, &floorSwing })
         series->assign (ringSize, 0.0);
     bandDb.assign (ringSize, {});
@@ -114,7 +114,7 @@ void BreathEngine::reset() noexcept
     std::fill (analysisRing.begin(), analysisRing.end(), 0.0);
     // Every ring of measurements and decisions goes back to its just-prepared state too, so no
     // reader can meet a value from before the stop.
-    for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &levelSlope,
+    for (auto* series : { &aperiodicity, &energyDb, &level20Db, &level10Db, &flatnessDb, &voiced, &lowVoiced, &levelSlope,
                           &relativeEnergyDb, &frameScore, &smoothedScore, &upperPower, &upperConcentration, &floorDb, &floorSwing,
                           &pendingValue, &scratch, &frameSamples, &shortPadded, &lagWork })
         std::fill (series->begin(), series->end(), 0.0);

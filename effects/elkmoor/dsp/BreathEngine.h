@@ -231,6 +231,8 @@ public:
     double swellLevelAt (int64_t k) noexcept;
     /** inAperiodicSpeech or fallsIntoRoom, asked once per frame. */
     bool aperiodicSpeechAt (int64_t f) noexcept;
+    /** Whether frame k is voiced, counting a low voice's vowels (lowVoiced). */
+    bool speechVoiced (int64_t k) const noexcept { return lowVoiced[(size_t) ring (k)] > 0.5; }
     /** Whether frame k is voiced and one of a run of three or more voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
@@ -276,6 +278,9 @@ public:
 
     // Per-frame rings, indexed by frame mod 8192.
     std::vector<double> aperiodicity, energyDb, level20Db, level10Db, flatnessDb, voiced;
+    // Voiced, or voiced by a pitch search that reaches down to 70 Hz (a low voice's vowels measure
+    // aperiodic above): what the speech-keeping rules read, never the breath-finding stages.
+    std::vector<double> lowVoiced;
     std::vector<double> levelSlope, relativeEnergyDb, frameScore, smoothedScore;
     std::vector<double> upperPower; // mean square of the frame's spectrum above 150 Hz
     std::vector<double> upperConcentration; // how few of its bins hold that power (see analyseFrame)

@@ -709,7 +709,7 @@ bool BreathEngine::inWordTail (int64_t f) const noexcept
     // than the shortest breath and lies further under the vowel.
     const double pause = level20Db[(size_t) ring (f)] - closureBelowDb;
     const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < pause; };
-    const auto isVoiced = [this] (int64_t k) { return voiced[(size_t) ring (k)] > 0.5; };
+    const auto isVoiced = [this] (int64_t k) { return speechVoiced (k); };
     int64_t vowelEnd = -1;
     int64_t quiet = 0, run = 0;
     for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - consonantReachFrames - adjoinRunFrames); --k)
@@ -757,7 +757,7 @@ bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, dou
     // after a region do not see it. A breath beside speech is longer than the shortest breath an
     // event can hold and lies well under the speech it touches; a stretch shorter than that, or as
     // loud as the voiced frames it touches, is part of the word.
-    const auto isVoiced = [this] (int64_t k) { return k >= 0 && k < framesAnalysed && voiced[(size_t) ring (k)] > 0.5; };
+    const auto isVoiced = [this] (int64_t k) { return k >= 0 && k < framesAnalysed && speechVoiced (k); };
     const bool isShortRegion = e - sound < shortRegionFrames || e - s < shortRegionFrames;
     double speechLevel = -1e300;
     bool adjoins = false;
@@ -802,7 +802,7 @@ bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, dou
 bool BreathEngine::inVoicedRun (int64_t k) const noexcept
 {
     // Only runs of voiced frames count: a breath can hold a stray voiced frame or two.
-    const auto isVoiced = [this] (int64_t j) { return j >= 0 && j < framesAnalysed && voiced[(size_t) ring (j)] > 0.5; };
+    const auto isVoiced = [this] (int64_t j) { return j >= 0 && j < framesAnalysed && speechVoiced (j); };
     if (! isVoiced (k))
         return false;
     static_assert (speechRunFrames == 3, "the run test below looks two frames either side");
@@ -920,12 +920,11 @@ bool BreathEngine::soonAfterVoicedAt (int64_t f) noexcept
 
 bool BreathEngine::inWordNucleus (int64_t k) const noexcept
 {
-    // A vowel: a run of frames that are voiced or louder than the energy threshold (kept as they
-    // are, whatever they measure: a low voice's vowels, under the 80 Hz the periodicity search
-    // reaches, measure aperiodic), as long as the voiced speech beside a region (about 15 ms) -
-    // longer than the stray voiced frames a breath can hold.
+    // A vowel: a run of frames that are voiced (down to 70 Hz) or louder than the energy threshold
+    // (kept as they are, whatever they measure), as long as the voiced speech beside a region
+    // (about 15 ms) - longer than the stray voiced frames a breath can hold.
     const auto vowelLike = [this] (int64_t j) {
-        return j >= 0 && j < framesAnalysed && (voiced[(size_t) ring (j)] > 0.5 || level20Db[(size_t) ring (j)] > settings.energy);
+        return j >= 0 && j < framesAnalysed && (speechVoiced (j) || level20Db[(size_t) ring (j)] > settings.energy);
     };
     if (! vowelLike (k))
         return false;
@@ -1260,7 +1259,7 @@ bool BreathEngine::fallsIntoRoom (int64_t f) noexcept
     int64_t vowelEnd = -1, quiet = 0, run = 0;
     for (int64_t k = f - 1; k >= std::max<int64_t> (0, f - syllableReachFrames); --k)
     {
-        if (voiced[(size_t) ring (k)] > 0.5)
+        if (speechVoiced (k))
         {
             if (++run >= adjoinRunFrames)
             {
@@ -1278,7 +1277,7 @@ bool BreathEngine::fallsIntoRoom (int64_t f) noexcept
         return false;
     double vowelLevel = -1e300;
     for (int64_t k = std::max<int64_t> (0, vowelEnd - vowelFrames); k < vowelEnd; ++k)
-        if (voiced[(size_t) ring (k)] > 0.5)
+        if (speechVoiced (k))
             vowelLevel = std::max (vowelLevel, level20Db[(size_t) ring (k)]);
     // A frame near the vowel's level is the syllable itself, not the sound after it.
     if (level20Db[(size_t) ring (f)] > vowelLevel - consonantUnderVowelDb)
@@ -1340,7 +1339,8 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     // from the pause or breath around it). A frame louder than the energy threshold is kept as
     // well: the region's level is measured on its first frames only, and nothing louder than the
     // threshold is what the user asked to have lowered. A breath is never voiced: a periodic,
-    // voiced frame above the speech floor (a soft vowel in a stretch scored as breath) is kept too,
+    // voiced frame above the speech floor (a soft vowel in a stretch scored as breath, or a low voice's
+    // vowel whose period only the longer pitch search finds) is kept too,
     // and so is the speech a breath was cut for (the rise from the cut into the voiced run), and a
     // word's unvoiced end after its vowel above the speech floor. A breath lies well under the
     // voiced speech on both sides of it: a region within 12 dB of the louder side is an aperiodic
@@ -1358,11 +1358,11 @@ bool BreathEngine::decideFrame (int64_t f) noexcept
     const double regionLevel = (double) (a ? s.level1 : s.level2);
     const bool far = frameLevel > regionLevel + frameAboveRegionDb;
     const bool keep = (a || b)
-                      && ((aperiodicity[(size_t) fr] < 0.25 && (energyDb[(size_t) fr] > -30.0 || far))
+                      && (((aperiodicity[(size_t) fr] < 0.25 || lowVoiced[(size_t) fr] > 0.5) && (energyDb[(size_t) fr] > -30.0 || far))
                           || (far && frameScore[(size_t) fr] < breathyFrameScore)
                           || frameLevel > regionLevel + riseAboveRegionDb
                           || frameLevel > (double) energyThreshold
-                          || (aperiodicity[(size_t) fr] < 0.25 && voiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
+                          || (lowVoiced[(size_t) fr] > 0.5 && frameLevel > speechLevelDb)
                           || s.cutSpeech || (frameLevel > speechLevelDb && wordTailAt (f))
                           || (frameLevel > speechLevelDb && regionLevel > voicedPeakAt (f) - breathUnderSpeechDb)
                           || (frameLevel > speechLevelDb && smoothedScore[(size_t) fr] < clearBreathScore && soonAfterVoicedAt (f))
