@@ -551,6 +551,7 @@ bool lowersInSwells (const SwellScene& c)
         {
             const double db = k < 40 ? c.peakDb : c.dipDb;
             s.set (start + i * syllable + k, db, db);
+            s.e().aperiodicity[(size_t) (start + i * syllable + k)] = 0.9; // as turbulent as a breath
         }
     if (c.voicedDb < 0.0)
         for (int from : { start - c.voicedGap - 100, end + c.voicedGap })
@@ -597,8 +598,10 @@ TEST (BreathEvents, WhisperedSyllablesAreKept)
 // Inside a phrase, the breathy part of a word may run from one voiced run straight into the next,
 // one or two swells of steady spectrum far under the vowels. A breath needs the voice to stop: a
 // stretch with no pause longer than a stop's closure on either side, shorter than 0.5 s, is kept
-// however far under the voiced speech it lies and however breathy it scores; with a pause on
-// either side, or longer than a word, it is judged as any stretch between phrases.
+// however far under the voiced speech it lies and however breathy it scores; so is a longer one
+// that is still part periodic (a breathy voice's vowels: mean aperiodicity under 0.7, where a
+// breath's turbulence lies above). With a pause on either side, or longer than a word and as
+// aperiodic as a breath, it is judged as any stretch between phrases.
 TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
 {
     const struct
@@ -606,13 +609,17 @@ TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
         const char* name;
         int length;          // frames of the stretch from frame 600: two swells at -40 dB, a dip at -52 dB
         int gapBefore, gapAfter; // quiet frames between it and the voiced runs at -14 dB
+        double aperiodicity; // of the stretch's frames
         bool lowered;
     } cases[] = {
-        { "two swells straight between voiced runs", 160, 0, 0, false },
-        { "a closure's length of quiet on either side", 160, 20, 20, false },
-        { "a pause before it", 160, 40, 0, true },
-        { "a pause after it", 160, 0, 40, true },
-        { "longer than a word", 240, 0, 0, true },
+        { "two swells straight between voiced runs", 160, 0, 0, 0.9, false },
+        { "a closure's length of quiet on either side", 160, 20, 20, 0.9, false },
+        { "a pause before it", 160, 40, 0, 0.9, true },
+        { "a pause after it", 160, 0, 40, 0.9, true },
+        { "longer than a word", 240, 0, 0, 0.9, true },
+        { "longer than a word, part periodic", 240, 0, 0, 0.6, false },
+        { "longer than a word, just aperiodic enough for a breath", 240, 0, 0, 0.72, true },
+        { "part periodic with a pause before it", 240, 40, 0, 0.6, true },
     };
     for (const auto& c : cases)
     {
@@ -623,6 +630,7 @@ TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
             const bool dip = k >= start + c.length / 2 - 10 && k < start + c.length / 2 + 10;
             s.set (k, dip ? -52.0 : -40.0, dip ? -52.0 : -40.0);
             s.e().smoothedScore[(size_t) k] = 70.0;
+            s.e().aperiodicity[(size_t) k] = c.aperiodicity;
         }
         for (int from : { start - c.gapBefore - 100, end + c.gapAfter })
             for (int k = from; k < from + 100; ++k)

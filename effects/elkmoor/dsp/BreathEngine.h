@@ -211,7 +211,8 @@ public:
         With fewer swells, f is kept where it lies within 20 dB of the voiced speech around it and
         the stretch's spectrum moves (spectrumMoves), leaving out 0.1 s beside a voiced run, and
         wherever the stretch runs from a voiced run straight into the next one (no pause longer
-        than a stop's closure on either side) and lasts under 0.5 s, a word's length.
+        than a stop's closure on either side) and lasts under 0.5 s, a word's length, or longer
+        with a mean aperiodicity under 0.7 (a breathy voice).
         Reads as far past f as frames are analysed (up to 1 s). */
     bool inAperiodicSpeech (int64_t f) noexcept;
     /** Whether frame f is the last sound of a word that falls into the room: it lies more than
@@ -226,6 +227,8 @@ public:
         band levels from 220 Hz to 10.8 kHz differ by more than 12 dB (RMS). At most
         spectrumBlocks.size() blocks are compared. */
     bool spectrumMoves (int64_t from, int64_t last) noexcept;
+    /** The mean aperiodicity of frames [from, last]. */
+    double meanAperiodicityIn (int64_t from, int64_t last) const noexcept;
     /** The level contour the swells are read from at frame k (dB): the 10 ms level in power
         averaged over frames k-5 ... k+5, measured once per frame (k + 5 must be analysed). */
     double swellLevelAt (int64_t k) noexcept;

@@ -73,6 +73,7 @@ constexpr int64_t spectrumBlockFrames = 12;  // about 35 ms: a phone's steady pa
 constexpr double soundUnderPeakDb = 20.0;    // frames of a stretch's sound, not its gaps
 constexpr double spectrumMoveDb = 12.0;      // RMS over the bands: one phone against another, not a breath's drift
 constexpr int64_t wordFrames = 172;          // about 0.5 s: a word of a syllable or two
+constexpr double breathyVoiceAperiodicity = 0.7; // a breathy voice's mean, still part periodic; a breath's lies above
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -1172,10 +1173,12 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     // word that runs from one voiced run straight into the next, with no pause longer than a stop's
     // closure on either side, is the breathy part of a word inside the phrase, however far under
     // the vowels: a breath needs the voice to stop, and one taken inside a phrase runs on for
-    // longer than that with the consonants around it, or adds a swell of its own.
+    // longer than that with the consonants around it, or adds a swell of its own. Longer, such a
+    // stretch is still a breathy voice while it stays part periodic on the whole (its vowels'
+    // pulses under the aspiration); a breath's turbulence measures more aperiodic than that.
     const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
     if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
-        return (voicedBefore && voicedAfter && last - first < wordFrames)
+        return (voicedBefore && voicedAfter && (last - first < wordFrames || meanAperiodicityIn (first, last) < breathyVoiceAperiodicity))
                || (speech > -1e299 && level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
                    && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0)));
     // With no voiced speech within reach (a whispered phrase), the swells at the stretch's ends
@@ -1183,6 +1186,14 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     if (speech > -1e299)
         return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
     return f > firstDip && f < lastDip;
+}
+
+double BreathEngine::meanAperiodicityIn (int64_t from, int64_t last) const noexcept
+{
+    double sum = 0.0;
+    for (int64_t k = from; k <= last; ++k)
+        sum += aperiodicity[(size_t) ring (k)];
+    return sum / (double) std::max<int64_t> (1, last - from + 1);
 }
 
 bool BreathEngine::spectrumMoves (int64_t from, int64_t last) noexcept
