@@ -21,6 +21,14 @@ constexpr int longWindow = 1063;
 constexpr int maxLag = 551;
 constexpr int minLag = 35;            // 1260 Hz
 constexpr int lowLag = 630;           // 70 Hz: how far the speech rules' pitch search reaches
+// Past the long window's end, per lag from maxLag + 1: the short window's length over the part of
+// it that still overlaps.
+constexpr auto lowLagScale = [] {
+    std::array<double, lowLag - maxLag> scale {};
+    for (int tau = maxLag + 1; tau <= lowLag; ++tau)
+        scale[(size_t) (tau - maxLag - 1)] = (double) shortWindow / (double) (longWindow - tau);
+    return scale;
+}();
 constexpr int newestNeeded = 870;     // newest sample frame k reads, from 128k
 constexpr int frameSpan = newestNeeded - spectrumOffset + 1;
 static_assert (frameSpan == 256 + longWindow, "the long pitch window ends on the frame's last sample");
@@ -348,22 +356,27 @@ void BreathEngine::analyseFrame (int64_t k) noexcept
 
     // A low voice's period lies past the last lag. The same correlation reaches further, over the
     // part of the short window that still meets the long one (the long window reads zeros past its
-    // end), so each difference is scaled back to the whole window's length.
-    double lowMinimum = minimum, shortPart = h;
-    for (int tau = maxLag + 1; tau <= lowLag; ++tau)
+    // end), so each difference is scaled back to the whole window's length. Only an unvoiced frame
+    // above the speech floor asks, and the search stops at the first lag that repeats it.
+    lowVoiced[(size_t) f] = voiced[(size_t) f];
+    if (voiced[(size_t) f] < 0.5 && energyDb[(size_t) f] > -50.0)
     {
-        const int overlap = longWindow - tau;
-        shortPart -= w[overlap] * w[overlap];
-        kEnergy -= w[tau - 1] * w[tau - 1];
-        const double r = corrShort[(size_t) tau].real() / corrSize;
-        const double d = std::max (0.0, kEnergy + shortPart - 2.0 * r) * shortWindow / overlap;
-        cumulative += d;
-        lowMinimum = std::min (lowMinimum, tau * d / std::max (1e-20, cumulative));
+        double shortPart = h;
+        for (int tau = maxLag + 1; tau <= lowLag; ++tau)
+        {
+            const int overlap = longWindow - tau;
+            shortPart -= w[overlap] * w[overlap];
+            kEnergy -= w[tau - 1] * w[tau - 1];
+            const double r = corrShort[(size_t) tau].real() * (1.0 / corrSize);
+            const double d = std::max (0.0, kEnergy + shortPart - 2.0 * r) * lowLagScale[(size_t) (tau - maxLag - 1)];
+            cumulative += d;
+            if (tau * d < voicedAperiodicity * cumulative)
+            {
+                lowVoiced[(size_t) f] = 1.0;
+                break;
+            }
+        }
     }
-    lowVoiced[(size_t) f] = voiced[(size_t) f] > 0.5
-                                    || (energyDb[(size_t) f] > -50.0 && lowMinimum < voicedAperiodicity)
-                                ? 1.0
-                                : 0.0;
 }
 
 void BreathEngine::advanceFrames() noexcept
