@@ -595,6 +595,44 @@ TEST (BreathEvents, WhisperedSyllablesAreKept)
         EXPECT_EQ (lowersInSwells (c), c.lowered) << c.name;
 }
 
+// A whispered phrase's words are parted by gaps longer than a stop's closure, each word a single
+// swell. With no voiced speech within reach, the phrase is read across gaps of up to 0.13 s: a frame
+// between its first and last dips is kept. A breath beside the words stands at one end of that
+// reading, or further off than a word's gap.
+TEST (BreathEvents, WhisperedWordsPartedByShortGapsAreKept)
+{
+    const struct
+    {
+        const char* name;
+        int gap;   // quiet frames between words of 40 frames at -36 dB
+        int asked; // which of the four words
+        bool lowered;
+    } cases[] = {
+        { "the second of four whispered words, 0.1 s apart", 35, 1, false },
+        { "the third of four whispered words, 0.1 s apart", 35, 2, false },
+        { "the first of them", 35, 0, true },
+        { "the last of them", 35, 3, true },
+        { "the second of four swells 0.2 s apart", 70, 1, true },
+    };
+    for (const auto& c : cases)
+    {
+        Script s (2000);
+        const int start = 600, word = 40;
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < word; ++k)
+            {
+                const int at = start + i * (word + c.gap) + k;
+                s.set (at, -36.0, -36.0);
+                s.e().aperiodicity[(size_t) at] = 0.9;
+            }
+        s.e().framesAnalysed = 2000;
+        const int f = start + c.asked * (word + c.gap) + word / 2;
+        auto r = Script::breathRegionAround (f, -39.0f);
+        s.e().settings.energy = 0.0;
+        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
+    }
+}
+
 // Inside a phrase, the breathy part of a word may run from one voiced run straight into the next,
 // one or two swells of steady spectrum far under the vowels. A breath needs the voice to stop: a
 // stretch with no pause longer than a stop's closure on either side, shorter than 0.5 s, is kept

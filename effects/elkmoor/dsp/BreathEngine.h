@@ -207,7 +207,8 @@ public:
         the stretch of sound around it, between voiced runs and pauses longer than a stop's closure
         and within 1 s either side, rises and falls as syllables do (three or more swells, each
         parted from the next by a dip of more than 6 dB), and f lies within 20 dB of the voiced
-        speech around it or, with none within reach, between the stretch's first and last dips.
+        speech around it or, with none within reach, between the stretch's first and last dips
+        (there read across gaps of up to 0.13 s as well, the gaps between whispered words).
         With fewer swells, f is kept where it lies within 20 dB of the voiced speech around it and
         the stretch's spectrum moves (spectrumMoves), leaving out 0.1 s beside a voiced run, and
         wherever the stretch runs from a voiced run straight into the next one (no pause longer
@@ -222,6 +223,18 @@ public:
         else the syllable's end, gives way to the room sooner than the shortest breath lasts.
         Reads up to about 0.3 s past f. */
     bool fallsIntoRoom (int64_t f) noexcept;
+    /** The stretch of sound around frame f: from the first to the last frame above the room's
+        margin, up to a voiced run or a gap of more than longestGap quiet frames on either side
+        (and within 1 s of f), and whether a voiced run ends it on each side. */
+    struct SoundStretch
+    {
+        int64_t first = 0, last = 0;
+        bool voicedBefore = false, voicedAfter = false;
+    };
+    SoundStretch stretchAround (int64_t f, int64_t longestGap) noexcept;
+    /** How many swells the level contour of frames [first, last] makes (each parted from the next
+        by a dip of more than 6 dB), and the first and last of those dips (-1: none). */
+    int swellsIn (int64_t first, int64_t last, int64_t& firstDip, int64_t& lastDip) noexcept;
     /** Whether the spectrum of the sound in frames [from, last] moves as speech does: two blocks
         of 12 frames (about 35 ms), each mostly sound within 20 dB of the loudest frame, whose
         band levels from 220 Hz to 10.8 kHz differ by more than 12 dB (RMS). At most

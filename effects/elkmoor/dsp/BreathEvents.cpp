@@ -73,6 +73,7 @@ constexpr int64_t spectrumBlockFrames = 12;  // about 35 ms: a phone's steady pa
 constexpr double soundUnderPeakDb = 20.0;    // frames of a stretch's sound, not its gaps
 constexpr double spectrumMoveDb = 12.0;      // RMS over the bands: one phone against another, not a breath's drift
 constexpr int64_t wordFrames = 172;          // about 0.5 s: a word of a syllable or two
+constexpr int64_t wordGapFrames = 45;        // about 0.13 s: the longest gap between a whispered phrase's words
 constexpr double breathyVoiceAperiodicity = 0.7; // a breathy voice's mean, still part periodic; a breath's lies above
 } // namespace
 
@@ -1080,34 +1081,26 @@ bool BreathEngine::wordFallAt (int64_t f) noexcept
     return fallMemo.at (f, [this, f] { return inWordFall (f) || inWordRise (f); });
 }
 
-bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
+BreathEngine::SoundStretch BreathEngine::stretchAround (int64_t f, int64_t longestGap) noexcept
 {
-    // Frames on the fixed analysis grid: every span here is the same at every host rate. The
-    // stretch is bounded by a second either side, so a frame costs a few hundred steps at most
-    // (each frame's contour is measured once), and only frames that would be lowered ask.
-    if (f < syllableSmoothingFrames)
-        return false;
     const double quietBelow = std::max (roomFloorAt (f) + roomMarginDb, soundLevelDb);
     const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < quietBelow; };
     const int64_t newest = framesAnalysed - syllableSmoothingFrames - 3; // a voiced run's neighbours too
-    int64_t first = f, last = f;
+    SoundStretch st { f, f, false, false };
     int64_t quiet = 0;
-    // A swell against voiced speech belongs to it (that syllable's consonant, or a breath taken
-    // against the phrase): only the swells clear of voiced speech count as syllables.
-    bool voicedBefore = false, voicedAfter = false;
     for (int64_t k = f - 1; k >= std::max<int64_t> (syllableSmoothingFrames, f - syllableReachFrames); --k)
     {
         if (inVoicedRun (k))
         {
-            voicedBefore = true;
+            st.voicedBefore = true;
             break;
         }
-        if (isQuiet (k) && ++quiet > closureFrames)
+        if (isQuiet (k) && ++quiet > longestGap)
             break;
         if (! isQuiet (k))
         {
             quiet = 0;
-            first = k;
+            st.first = k;
         }
     }
     quiet = 0;
@@ -1115,24 +1108,29 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     {
         if (inVoicedRun (k))
         {
-            voicedAfter = true;
+            st.voicedAfter = true;
             break;
         }
-        if (isQuiet (k) && ++quiet > closureFrames)
+        if (isQuiet (k) && ++quiet > longestGap)
             break;
         if (! isQuiet (k))
         {
             quiet = 0;
-            last = k;
+            st.last = k;
         }
     }
+    return st;
+}
 
-    // Swells of the stretch's contour, counted with a hysteresis of one dip, where the contour's
-    // frames all lie inside the stretch (next to voiced speech it would rise into the vowel).
+int BreathEngine::swellsIn (int64_t first, int64_t last, int64_t& firstDip, int64_t& lastDip) noexcept
+{
+    // Counted with a hysteresis of one dip, where the contour's frames all lie inside the stretch
+    // (next to voiced speech it would rise into the vowel).
     int swells = 0;
     bool rising = true;
     double peak = -1e300, dip = 1e300;
-    int64_t dipAt = -1, firstDip = -1, lastDip = -1;
+    int64_t dipAt = -1;
+    firstDip = lastDip = -1;
     for (int64_t k = first + syllableSmoothingFrames; k <= last - syllableSmoothingFrames; ++k)
     {
         const double level = swellLevelAt (k);
@@ -1165,6 +1163,23 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     }
     if (rising && peak > -1e299)
         ++swells;
+    return swells;
+}
+
+bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
+{
+    // Frames on the fixed analysis grid: every span here is the same at every host rate. The
+    // stretch is bounded by a second either side, so a frame costs a few hundred steps at most
+    // (each frame's contour is measured once), and only frames that would be lowered ask.
+    if (f < syllableSmoothingFrames)
+        return false;
+    // A swell against voiced speech belongs to it (that syllable's consonant, or a breath taken
+    // against the phrase): only the swells clear of voiced speech count as syllables.
+    const auto st = stretchAround (f, closureFrames);
+    const int64_t first = st.first, last = st.last;
+    const bool voicedBefore = st.voicedBefore, voicedAfter = st.voicedAfter;
+    int64_t firstDip = -1, lastDip = -1;
+    const int swells = swellsIn (first, last, firstDip, lastDip);
     // Whispered or breathy syllables inside a phrase lie within whisperUnderSpeechDb of its voiced
     // speech; a breath's own flutter, further under. A stretch with fewer swells is still speech
     // where its spectrum moves as a syllable's formants and consonants do (a breath's is steady);
@@ -1177,15 +1192,25 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     // stretch is still a breathy voice while it stays part periodic on the whole (its vowels'
     // pulses under the aspiration); a breath's turbulence measures more aperiodic than that.
     const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
-    if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
-        return (voicedBefore && voicedAfter && (last - first < wordFrames || meanAperiodicityIn (first, last) < breathyVoiceAperiodicity))
-               || (speech > -1e299 && level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
-                   && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0)));
+    if (speech > -1e299)
+    {
+        if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
+            return (voicedBefore && voicedAfter && (last - first < wordFrames || meanAperiodicityIn (first, last) < breathyVoiceAperiodicity))
+                   || (level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
+                       && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0)));
+        return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
+    }
     // With no voiced speech within reach (a whispered phrase), the swells at the stretch's ends
     // may be a breath beside the syllables: only the frames between its first and last dips count.
-    if (speech > -1e299)
-        return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
-    return f > firstDip && f < lastDip;
+    if (swells >= syllableSwells && f > firstDip && f < lastDip)
+        return true;
+    // A whispered phrase's words are parted by gaps longer than a stop's closure, each word a
+    // swell or two: read across the gaps between words, the phrase holds the syllables (a breath
+    // beside it still stands at one of its ends, past the first or last dip).
+    const auto phrase = stretchAround (f, wordGapFrames);
+    if (phrase.voicedBefore || phrase.voicedAfter)
+        return false;
+    return swellsIn (phrase.first, phrase.last, firstDip, lastDip) >= syllableSwells && f > firstDip && f < lastDip;
 }
 
 double BreathEngine::meanAperiodicityIn (int64_t from, int64_t last) const noexcept
