@@ -803,8 +803,11 @@ bool BreathEngine::adjoinsVoicedSpeech (int64_t s, int64_t sound, int64_t e, dou
 
 bool BreathEngine::inVoicedRun (int64_t k) const noexcept
 {
-    // Only runs of voiced frames count: a breath can hold a stray voiced frame or two.
-    const auto isVoiced = [this] (int64_t j) { return j >= 0 && j < framesAnalysed && speechVoiced (j); };
+    // Only runs of voiced frames count: a breath can hold a stray voiced frame or two. The shorter
+    // pitch search only: these runs bound the stretches the syllable rules read, and a breath
+    // against a run found by the longer one (a dark breath's low resonance) would pass for the
+    // breathy end of a word.
+    const auto isVoiced = [this] (int64_t j) { return j >= 0 && j < framesAnalysed && voiced[(size_t) ring (j)] > 0.5; };
     if (! isVoiced (k))
         return false;
     static_assert (speechRunFrames == 3, "the run test below looks two frames either side");
