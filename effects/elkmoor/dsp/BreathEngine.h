@@ -249,7 +249,8 @@ public:
     bool aperiodicSpeechAt (int64_t f) noexcept;
     /** Whether frame k is voiced, counting a low voice's vowels (lowVoiced). */
     bool speechVoiced (int64_t k) const noexcept { return lowVoiced[(size_t) ring (k)] > 0.5; }
-    /** Whether frame k is voiced (the shorter pitch search) and one of a run of three or more voiced frames. */
+    /** Whether frame k is voiced (by the shorter pitch search) and one of a run of three or more
+        voiced frames. */
     bool inVoicedRun (int64_t k) const noexcept;
     /** The loudest frame of voiced runs in [from, to), as far as frames are analysed (-1e300: none). */
     double voicedPeakIn (int64_t from, int64_t to) noexcept;
