@@ -52,6 +52,15 @@ public:
         return r;
     }
 
+    /** Frame f decided inside breathRegionAround (f, level), with every scripted frame analysed
+        and no energy threshold. */
+    bool decideAsBreath (int64_t f, float level)
+    {
+        e().framesAnalysed = (int64_t) flags.size();
+        e().settings.energy = 0.0;
+        return decideIn (breathRegionAround (f, level), f);
+    }
+
     /** Frame f decided as region r, written into the gain ring from its start, would have it. */
     bool decideIn (const BreathEngine::Region& r, int64_t f)
     {
@@ -412,10 +421,7 @@ bool decideAfterVowel (int vowelFrames, int framesAfterVowel, int quietFrames, d
     }
     for (int k = vowelEnd; k < vowelEnd + quietFrames; ++k)
         s.set (k, -80.0, -80.0);
-    s.e().framesAnalysed = 1000;
-    auto r = Script::breathRegionAround (f, (float) frameDb - 3.0f);
-    s.e().settings.energy = 0.0;
-    return s.decideIn (r, f);
+    return s.decideAsBreath (f, (float) frameDb - 3.0f);
 }
 } // namespace
 
@@ -518,10 +524,7 @@ TEST (BreathEvents, AnAperiodicSyllableAtTheLevelOfTheSpeechAroundItIsKept)
         const int f = 650;
         for (int k = 600; k < 700; ++k)
             s.set (k, c.frameDb, c.frameDb);
-        s.e().framesAnalysed = 2000;
-        auto r = Script::breathRegionAround (f, (float) c.regionDb);
-        s.e().settings.energy = 0.0;
-        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideAsBreath (f, (float) c.regionDb), c.lowered) << c.name;
     }
 }
 
@@ -561,11 +564,8 @@ bool lowersInSwells (const SwellScene& c)
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, c.voicedDb, c.voicedDb);
             }
-    s.e().framesAnalysed = 2000;
     const int f = start + c.asked * syllable + 20;
-    auto r = Script::breathRegionAround (f, (float) c.peakDb - 3.0f);
-    s.e().settings.energy = 0.0;
-    return s.decideIn (r, f);
+    return s.decideAsBreath (f, (float) c.peakDb - 3.0f);
 }
 } // namespace
 
@@ -625,11 +625,8 @@ TEST (BreathEvents, WhisperedWordsPartedByShortGapsAreKept)
                 s.set (at, -36.0, -36.0);
                 s.e().aperiodicity[(size_t) at] = 0.9;
             }
-        s.e().framesAnalysed = 2000;
         const int f = start + c.asked * (word + c.gap) + word / 2;
-        auto r = Script::breathRegionAround (f, -39.0f);
-        s.e().settings.energy = 0.0;
-        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideAsBreath (f, -39.0f), c.lowered) << c.name;
     }
 }
 
@@ -677,11 +674,8 @@ TEST (BreathEvents, BreathySpeechRunningBetweenVoicedRunsIsKept)
                 s.e().aperiodicity[(size_t) k] = 0.1;
                 s.set (k, -14.0, -14.0);
             }
-        s.e().framesAnalysed = 2000;
         const int f = start + c.length / 2 + 30; // in the second swell, over 0.3 s from the vowel before
-        auto r = Script::breathRegionAround (f, -43.0f);
-        s.e().settings.energy = 0.0;
-        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideAsBreath (f, -43.0f), c.lowered) << c.name;
     }
 }
 
@@ -727,11 +721,8 @@ TEST (BreathEvents, BreathySpeechWhoseSpectrumMovesIsKept)
             for (int b = 0; b < 12; ++b)
                 s.e().bandDb[(size_t) k][(size_t) b] = ((b < 6) != fricative ? -5.0 : -25.0) + rise - 10.0;
         }
-        s.e().framesAnalysed = 2000;
         const int f = 650;
-        auto r = Script::breathRegionAround (f, -39.0f);
-        s.e().settings.energy = 0.0;
-        EXPECT_EQ (s.decideIn (r, f), c.lowered) << c.name;
+        EXPECT_EQ (s.decideAsBreath (f, -39.0f), c.lowered) << c.name;
     }
 }
 

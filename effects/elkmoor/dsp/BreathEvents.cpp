@@ -1090,38 +1090,28 @@ BreathEngine::SoundStretch BreathEngine::stretchAround (int64_t f, int64_t longe
     const auto isQuiet = [&] (int64_t k) { return level20Db[(size_t) ring (k)] < quietBelow; };
     const int64_t newest = framesAnalysed - syllableSmoothingFrames - 3; // a voiced run's neighbours too
     SoundStretch st { f, f, false, false };
-    int64_t quiet = 0;
-    for (int64_t k = f - 1; k >= std::max<int64_t> (syllableSmoothingFrames, f - syllableReachFrames); --k)
-    {
-        if (inVoicedRun (k))
+    // Out from f one way (step -1 or +1, up to but not including `end`): the sound's edge, and
+    // whether a voiced run stopped the walk.
+    const auto walk = [&] (int64_t step, int64_t end, int64_t& edge, bool& endsAtVoice) {
+        int64_t quiet = 0;
+        for (int64_t k = f + step; k != end; k += step)
         {
-            st.voicedBefore = true;
-            break;
+            if (inVoicedRun (k))
+            {
+                endsAtVoice = true;
+                return;
+            }
+            if (isQuiet (k) && ++quiet > longestGap)
+                return;
+            if (! isQuiet (k))
+            {
+                quiet = 0;
+                edge = k;
+            }
         }
-        if (isQuiet (k) && ++quiet > longestGap)
-            break;
-        if (! isQuiet (k))
-        {
-            quiet = 0;
-            st.first = k;
-        }
-    }
-    quiet = 0;
-    for (int64_t k = f + 1; k < std::min (newest, f + syllableReachFrames); ++k)
-    {
-        if (inVoicedRun (k))
-        {
-            st.voicedAfter = true;
-            break;
-        }
-        if (isQuiet (k) && ++quiet > longestGap)
-            break;
-        if (! isQuiet (k))
-        {
-            quiet = 0;
-            st.last = k;
-        }
-    }
+    };
+    walk (-1, std::min (f, std::max<int64_t> (syllableSmoothingFrames, f - syllableReachFrames)) - 1, st.first, st.voicedBefore);
+    walk (1, std::max (f + 1, std::min (newest, f + syllableReachFrames)), st.last, st.voicedAfter);
     return st;
 }
 
