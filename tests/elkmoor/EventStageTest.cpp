@@ -543,6 +543,7 @@ struct SwellScene
     double voicedDb; // 0: no voiced speech
     int voicedGap;
     bool lowered;
+    double aperiodicity = 0.9; // of the stretch's frames: as turbulent as a breath
 };
 
 bool lowersInSwells (const SwellScene& c)
@@ -554,7 +555,7 @@ bool lowersInSwells (const SwellScene& c)
         {
             const double db = k < 40 ? c.peakDb : c.dipDb;
             s.set (start + i * syllable + k, db, db);
-            s.e().aperiodicity[(size_t) (start + i * syllable + k)] = 0.9; // as turbulent as a breath
+            s.e().aperiodicity[(size_t) (start + i * syllable + k)] = c.aperiodicity;
         }
     if (c.voicedDb < 0.0)
         for (int from : { start - c.voicedGap - 100, end + c.voicedGap })
@@ -573,9 +574,11 @@ bool lowersInSwells (const SwellScene& c)
 // its level rises and falls with its syllables several times a second. A breath is one swell, or
 // two where it falters. A frame above the speech floor in a stretch of sound (between voiced runs
 // and pauses longer than a stop's closure) with three or more swells parted by dips of more than
-// 6 dB is kept, where it lies within 20 dB of the voiced speech around it; with no voiced speech
-// within reach, only between the stretch's first and last dips (a breath may stand at either end
-// of a whispered phrase). A swell against voiced speech belongs to it and does not count.
+// 6 dB is kept, where it lies within 20 dB of the voiced speech around it (26 dB where the
+// stretch is part periodic on the whole, mean aperiodicity under 0.66, as a breathy voice); with
+// no voiced speech within reach, only between the stretch's first and last dips (a breath may
+// stand at either end of a whispered phrase). A swell against voiced speech belongs to it and
+// does not count.
 TEST (BreathEvents, WhisperedSyllablesAreKept)
 {
     const SwellScene cases[] = {
@@ -587,6 +590,9 @@ TEST (BreathEvents, WhisperedSyllablesAreKept)
         { "three swells parted by 4 dB", 3, -36.0, -40.0, 1, 0.0, 0, true },
         { "three syllables between phrases, 14 dB under their voice", 3, -36.0, -48.0, 0, -22.0, 40, false },
         { "three swells between phrases, 26 dB under their voice", 3, -40.0, -52.0, 1, -14.0, 40, true },
+        { "three breathy syllables, part periodic, 24 dB under their voice", 3, -38.0, -50.0, 1, -14.0, 40, false, 0.6 },
+        { "three swells as aperiodic as the least aperiodic breath, 24 dB under", 3, -38.0, -50.0, 1, -14.0, 40, true, 0.68 },
+        { "three breathy syllables, part periodic, 28 dB under their voice", 3, -42.0, -54.0, 1, -14.0, 40, true, 0.6 },
         { "four swells, two against voiced speech", 4, -36.0, -48.0, 2, -22.0, 0, true },
         { "five swells, two against voiced speech", 5, -36.0, -48.0, 2, -22.0, 0, false },
         { "whispered syllables under the speech floor", 4, -52.0, -64.0, 1, 0.0, 0, true },

@@ -414,9 +414,11 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // under them, 0.234 s per minute; with the speech rules' pitch search reaching down to 70 Hz,
 // 0.195 s per minute; keeping a longer such stretch that is part periodic on the whole (a breathy
 // voice), 0.144 s per minute, and 0.150 s with the voiced runs that bound those stretches found by
-// the shorter pitch search alone (which keeps breaths beside a low resonance lowered elsewhere),
-// every breath as before: what is left is mostly wholly whispered phrases and breathy syllables
-// that begin after a pause); the aim is 95 % of every kind and under 0.1 s per minute.
+// the shorter pitch search alone (which keeps breaths beside a low resonance lowered elsewhere);
+// keeping syllables up to 26 dB under the phrase's voiced speech where their stretch is part
+// periodic on the whole, 0.079 s per minute, every breath as before: what is left is mostly wholly
+// whispered phrases and breathy syllables that begin after a pause); the aim is 95 % of every kind
+// and under 0.1 s per minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {
@@ -434,7 +436,7 @@ TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
         EXPECT_GE (total.breaths[f.kind].count, 20) << f.kind;
         EXPECT_GE (total.breaths[f.kind].lowered, f.lowered) << f.kind;
     }
-    EXPECT_LT (total.speechCutPerMinute(), 0.155);
+    EXPECT_LT (total.speechCutPerMinute(), 0.1);
 }
 
 // espeak-ng's speech as above with the tube voice's breaths between the phrases in place of the

@@ -75,6 +75,8 @@ constexpr double spectrumMoveDb = 12.0;      // RMS over the bands: one phone ag
 constexpr int64_t wordFrames = 172;          // about 0.5 s: a word of a syllable or two
 constexpr int64_t wordGapFrames = 45;        // about 0.13 s: the longest gap between a whispered phrase's words
 constexpr double breathyVoiceAperiodicity = 0.7; // a breathy voice's mean, still part periodic; a breath's lies above
+constexpr double breathyUnderSpeechDb = 26.0;     // part periodic syllables lie no further under their phrase's voiced speech
+constexpr double breathySyllablesAperiodicity = 0.66; // their stretch's mean; the least aperiodic breath measured 0.68
 } // namespace
 
 void BreathEngine::addSegmentFrame (int64_t k, bool breathy) noexcept
@@ -1183,15 +1185,22 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
     // the vowels: a breath needs the voice to stop, and one taken inside a phrase runs on for
     // longer than that with the consonants around it, or adds a swell of its own. Longer, such a
     // stretch is still a breathy voice while it stays part periodic on the whole (its vowels'
-    // pulses under the aspiration); a breath's turbulence measures more aperiodic than that.
+    // pulses under the aspiration); a breath's turbulence measures more aperiodic than that. For
+    // the same reason a stretch that is part periodic on the whole may lie further under the
+    // phrase's voiced speech than whispered syllables do.
     const double speech = std::max (voicedPeakIn (f - speechBeforeFrames, f), voicedPeakIn (f, f + speechAfterFrames));
     if (speech > -1e299)
     {
+        const auto underPhrase = [&] {
+            const double level = level20Db[(size_t) ring (f)];
+            return level > speech - whisperUnderSpeechDb
+                   || (level > speech - breathyUnderSpeechDb && meanAperiodicityIn (first, last) < breathySyllablesAperiodicity);
+        };
         if (swells - (voicedBefore ? 1 : 0) - (voicedAfter ? 1 : 0) < syllableSwells)
             return (voicedBefore && voicedAfter && (last - first < wordFrames || meanAperiodicityIn (first, last) < breathyVoiceAperiodicity))
-                   || (level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb
+                   || (underPhrase()
                        && spectrumMoves (first + (voicedBefore ? transitionFrames : 0), last - (voicedAfter ? transitionFrames : 0)));
-        return level20Db[(size_t) ring (f)] > speech - whisperUnderSpeechDb;
+        return underPhrase();
     }
     // With no voiced speech within reach (a whispered phrase), the swells at the stretch's ends
     // may be a breath beside the syllables: only the frames between its first and last dips count.
