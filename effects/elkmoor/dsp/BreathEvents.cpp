@@ -228,8 +228,10 @@ bool BreathEngine::scanForSpeech (BreathEvent& ev) noexcept
         const int n = (int) (limit - ev.onset);
         for (int i = 0; i < n; ++i)
             scratch[(size_t) i] = level10Db[(size_t) ring (ev.onset + i)];
-        std::sort (scratch.begin(), scratch.begin() + n);
-        ev.median = (n % 2) != 0 ? scratch[(size_t) (n / 2)] : 0.5 * (scratch[(size_t) (n / 2 - 1)] + scratch[(size_t) (n / 2)]);
+        // Only the middle of the order is needed, not the whole of it.
+        const auto mid = scratch.begin() + n / 2;
+        std::nth_element (scratch.begin(), mid, scratch.begin() + n);
+        ev.median = (n % 2) != 0 ? *mid : 0.5 * (*std::max_element (scratch.begin(), mid) + *mid);
         ev.medianDone = true;
         ev.scanCursor = ev.onset + 12;
         ev.runLength = 0;
@@ -324,13 +326,15 @@ int64_t BreathEngine::provisionalEnd (const BreathEvent& ev) const noexcept
 
 double BreathEngine::percentile (int n, double p) noexcept
 {
-    std::sort (scratch.begin(), scratch.begin() + n);
     if (n == 1)
         return scratch[0];
+    // The two values either side of the rank, without ordering the rest.
     const double x = p / 100.0 * (n - 1);
     const int i = (int) std::floor (x);
-    const double lo = scratch[(size_t) i];
-    const double hi = scratch[(size_t) std::min (i + 1, n - 1)];
+    const auto first = scratch.begin(), at = first + i, last = first + n;
+    std::nth_element (first, at, last);
+    const double lo = *at;
+    const double hi = i + 1 < n ? *std::min_element (at + 1, last) : lo;
     return lo + (hi - lo) * (x - i);
 }
 
