@@ -604,7 +604,9 @@ TEST (BreathEvents, WhisperedSyllablesAreKept)
 // A whispered phrase's words are parted by gaps longer than a stop's closure, each word a single
 // swell. With no voiced speech within reach, the phrase is read across gaps of up to 0.13 s: a frame
 // between its first and last dips is kept. A breath beside the words stands at one end of that
-// reading, or further off than a word's gap.
+// reading, or further off than a word's gap. The word at an end is kept too where it is as loud as
+// the words inside (within 6 dB) and the phrase's spectrum moves from phone to phone; a breath
+// lies further under them, and a breath fluttering into swells keeps one spectrum.
 TEST (BreathEvents, WhisperedWordsPartedByShortGapsAreKept)
 {
     const struct
@@ -612,13 +614,20 @@ TEST (BreathEvents, WhisperedWordsPartedByShortGapsAreKept)
         const char* name;
         int gap;   // quiet frames between words of 40 frames at -36 dB
         int asked; // which of the four words
+        bool moving; // the words' spectra alternate between a vowel's and a fricative's
+        double endDb; // the first and last words' level
         bool lowered;
     } cases[] = {
-        { "the second of four whispered words, 0.1 s apart", 35, 1, false },
-        { "the third of four whispered words, 0.1 s apart", 35, 2, false },
-        { "the first of them", 35, 0, true },
-        { "the last of them", 35, 3, true },
-        { "the second of four swells 0.2 s apart", 70, 1, true },
+        { "the second of four whispered words, 0.1 s apart", 35, 1, false, -36.0, false },
+        { "the third of four whispered words, 0.1 s apart", 35, 2, false, -36.0, false },
+        { "the first of them, one spectrum throughout", 35, 0, false, -36.0, true },
+        { "the last of them, one spectrum throughout", 35, 3, false, -36.0, true },
+        { "the first of them, the spectrum moving", 35, 0, true, -36.0, false },
+        { "the last of them, the spectrum moving", 35, 3, true, -36.0, false },
+        { "the first, 4 dB under the words inside", 35, 0, true, -40.0, false },
+        { "a breath before them, 9 dB under the words", 35, 0, true, -45.0, true },
+        { "a breath after them, 9 dB under the words", 35, 3, true, -45.0, true },
+        { "the second of four swells 0.2 s apart", 70, 1, false, -36.0, true },
     };
     for (const auto& c : cases)
     {
@@ -628,8 +637,12 @@ TEST (BreathEvents, WhisperedWordsPartedByShortGapsAreKept)
             for (int k = 0; k < word; ++k)
             {
                 const int at = start + i * (word + c.gap) + k;
-                s.set (at, -36.0, -36.0);
+                const double db = i == 0 || i == 3 ? c.endDb : -36.0;
+                s.set (at, db, db);
                 s.e().aperiodicity[(size_t) at] = 0.9;
+                const bool fricative = c.moving && i % 2 == 1;
+                for (int b = 0; b < 12; ++b)
+                    s.e().bandDb[(size_t) at][(size_t) b] = ((b < 6) != fricative ? -5.0 : -25.0) + db;
             }
         const int f = start + c.asked * (word + c.gap) + word / 2;
         EXPECT_EQ (s.decideAsBreath (f, -39.0f), c.lowered) << c.name;

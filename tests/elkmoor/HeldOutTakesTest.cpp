@@ -416,9 +416,11 @@ TEST (HeldOutTakes, FormantSynthesiserSpeechStaysAndTheBreathsBetweenItGo)
 // voice), 0.144 s per minute, and 0.150 s with the voiced runs that bound those stretches found by
 // the shorter pitch search alone (which keeps breaths beside a low resonance lowered elsewhere);
 // keeping syllables up to 26 dB under the phrase's voiced speech where their stretch is part
-// periodic on the whole, 0.079 s per minute, every breath as before: what is left is mostly wholly
-// whispered phrases and breathy syllables that begin after a pause); the aim is 95 % of every kind
-// and under 0.1 s per minute.
+// periodic on the whole, 0.079 s per minute; keeping a whispered phrase's first and last words
+// where they are as loud as its inner ones and its spectrum moves, 0.073 s per minute, every
+// breath as before: what is left is mostly whispered phrases with stray voiced runs near them and
+// breathy syllables that begin after a pause); the aim is 95 % of every kind and under 0.1 s per
+// minute.
 TEST (HeldOutTakes, TubeVoiceTakesBreathsComeDownAndSpeechStays)
 {
     auto total = judgeTakes ("tube take", { 301u, 302u, 303u, 304u, 311u, 312u, 313u, 314u, 315u, 316u }, [] (uint32_t seed) {

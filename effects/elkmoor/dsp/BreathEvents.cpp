@@ -1212,11 +1212,24 @@ bool BreathEngine::inAperiodicSpeech (int64_t f) noexcept
         return true;
     // A whispered phrase's words are parted by gaps longer than a stop's closure, each word a
     // swell or two: read across the gaps between words, the phrase holds the syllables (a breath
-    // beside it still stands at one of its ends, past the first or last dip).
+    // beside it still stands at one of its ends, past the first or last dip). The swell at an end
+    // is the phrase's first or last word where it stands as loud as the words inside (within a
+    // dip's depth) and the phrase's spectrum moves from phone to phone: a breath lies well under
+    // the words it is taken with, and one that flutters into swells of its own keeps one spectrum.
     const auto phrase = stretchAround (f, wordGapFrames);
-    if (phrase.voicedBefore || phrase.voicedAfter)
+    if (phrase.voicedBefore || phrase.voicedAfter || swellsIn (phrase.first, phrase.last, firstDip, lastDip) < syllableSwells)
         return false;
-    return swellsIn (phrase.first, phrase.last, firstDip, lastDip) >= syllableSwells && f > firstDip && f < lastDip;
+    if (f > firstDip && f < lastDip)
+        return true;
+    const auto loudestIn = [this] (int64_t from, int64_t last) {
+        double loudest = -1e300;
+        for (int64_t k = from; k <= last; ++k)
+            loudest = std::max (loudest, swellLevelAt (k));
+        return loudest;
+    };
+    const double end = f <= firstDip ? loudestIn (phrase.first + syllableSmoothingFrames, firstDip)
+                                     : loudestIn (lastDip, phrase.last - syllableSmoothingFrames);
+    return end > loudestIn (firstDip, lastDip) - syllableDipDb && spectrumMoves (phrase.first, phrase.last);
 }
 
 double BreathEngine::meanAperiodicityIn (int64_t from, int64_t last) const noexcept
