@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 namespace qmtest
@@ -32,6 +33,11 @@ const juce::String programParameterId = juce::String ((juce::int32) 0x70727374);
 
 std::unique_ptr<juce::AudioPluginInstance> instantiate (const ModuleInfo& info, double rate, int block)
 {
+    // Hosts ignore SIGPIPE, so a module's write to a socket whose other end has closed fails with
+    // an error instead of ending the host: JUCE's message queue wakes itself through a socket
+    // pair, and a module's display connection is a socket too.
+    static const bool pipeIgnored = [] { return std::signal (SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    EXPECT_TRUE (pipeIgnored);
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, info.bundle);
