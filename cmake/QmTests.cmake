@@ -3,7 +3,8 @@
 # NO_INTERPOSER leaves out the allocation and lock interposer (tests/support/RealtimeGuard.h), for
 # programs that also run under ThreadSanitizer.
 # Tests are built without fast-math so NaN checks survive. Suites that put windows on screen say
-# ON_SCREEN: keyboard focus is global to the one Xvfb display, so those tests never run side by side.
+# ON_SCREEN: keyboard focus is global to the one Xvfb display, so those tests never run side by side;
+# they are one chain as long as all the others together, so they are started first (COST).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -18,7 +19,7 @@ function(qm_add_test_suite name)
     target_compile_options(${name}_tests PRIVATE -fno-fast-math)
     set(properties LABELS ${name})
     if(ARG_ON_SCREEN)
-        list(APPEND properties RESOURCE_LOCK x11_display_focus)
+        list(APPEND properties RESOURCE_LOCK x11_display_focus COST 1000)
     endif()
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ${properties})
