@@ -207,9 +207,11 @@ public:
         the stretch of sound around it, between voiced runs and pauses longer than a stop's closure
         and within 1 s either side, rises and falls as syllables do (three or more swells, each
         parted from the next by a dip of more than 6 dB), and f lies within 20 dB of the voiced
-        speech around it or, with none within reach, between the stretch's first and last dips
-        (there read across gaps of up to 0.13 s as well, the gaps between whispered words).
-        With fewer swells, f is kept where it lies within 20 dB of the voiced speech around it and
+        speech around it (26 dB where the stretch's mean aperiodicity is under 0.66, still part
+        periodic) or, with none within reach, between the stretch's first and last dips (there
+        read across gaps of up to 0.13 s as well, the gaps between whispered words; an end swell
+        counts too where it peaks within 6 dB of the inner ones and the spectrum moves).
+        With fewer swells, f is kept where it lies within that distance of the voiced speech and
         the stretch's spectrum moves (spectrumMoves), leaving out 0.1 s beside a voiced run, and
         wherever the stretch runs from a voiced run straight into the next one (no pause longer
         than a stop's closure on either side) and lasts under 0.5 s, a word's length, or longer
